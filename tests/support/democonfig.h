@@ -11,8 +11,8 @@
 // devsim's demo configuration with small pictures (16:9, main and sub stream
 // widths as given) and a two-second loop, so a stream's pictures code in moments.
 // Only the devices the demo installer stores: those left for the LAN search
-// ("lan_only") are dropped, and the Hikvision and Dahua devices unless asked
-// for (the other tests look at the maker's four).
+// ("lan_only") and the managed switch are dropped, and the Hikvision and
+// Dahua devices unless asked for (the other tests look at the maker's four).
 namespace DemoConfig {
 
 inline QString binFile(const QString &name)
@@ -20,10 +20,17 @@ inline QString binFile(const QString &name)
     return qEnvironmentVariable("ZELVO_BIN_DIR") + QLatin1Char('/') + name;
 }
 
-// A device of the maker's own protocol (no "vendor", or "maker").
+// The demo's managed PoE switch, which only the topology tests look at.
+inline bool isSwitch(const QJsonObject &device)
+{
+    return device.value(QLatin1String("class")).toString() == QLatin1String("switch");
+}
+
+// A recorder or camera of the maker's own protocol (no "vendor", or "maker").
 inline bool isMakerDevice(const QJsonObject &device)
 {
-    return device.value(QLatin1String("vendor")).toString(QStringLiteral("maker")) == QLatin1String("maker");
+    return device.value(QLatin1String("vendor")).toString(QStringLiteral("maker")) == QLatin1String("maker")
+        && !isSwitch(device);
 }
 
 inline QJsonObject small(int mainWidth, int subWidth, bool vendorDevices = false)
@@ -35,7 +42,8 @@ inline QJsonObject small(int mainWidth, int subWidth, bool vendorDevices = false
     QJsonArray devices = config.value(QLatin1String("devices")).toArray();
     for (int i = devices.size() - 1; i >= 0; --i) {
         const QJsonObject device = devices.at(i).toObject();
-        if (device.value(QLatin1String("lan_only")).toBool() || (!vendorDevices && !isMakerDevice(device)))
+        if (device.value(QLatin1String("lan_only")).toBool() || isSwitch(device)
+            || (!vendorDevices && !isMakerDevice(device)))
             devices.removeAt(i);
     }
     for (int i = 0; i < devices.size(); ++i) {

@@ -12,6 +12,7 @@
 #include "passwordapi.h"
 #include "core/logmask.h"
 #include "simdevice.h"
+#include "switch/deviceswitch.h" // managed PoE switches
 #include "onvif/onvifdeferredanswer.h"
 #include "onvif/onvifdevice.h"
 
@@ -265,6 +266,12 @@ void HttpSession::handle(const Request &request)
     }
     if (script) {
         answerScripted(script->status, script->body, script->contentType, script->delayMs, script->never);
+        return;
+    }
+    DeviceSwitch::Answer switchAnswer;
+    if (DeviceSwitch::answerHttp(m_device, path, switchAnswer)) {
+        answerScripted(switchAnswer.status, switchAnswer.body, "application/json", switchAnswer.delayMs,
+                       switchAnswer.never);
         return;
     }
     int passwordStatus = 200;

@@ -1,6 +1,7 @@
 // devsim: simulated recorders and cameras on 127.0.0.1 for tests and the demo.
 #include "simconfig.h"
 #include "simulator.h"
+#include "switch/switchtopology.h"
 
 #include <QCommandLineParser>
 #include <QFile>
@@ -61,6 +62,22 @@ int main(int argc, char *argv[])
                                         QStringLiteral("folder"));
     QCommandLineOption preencodeOption(QStringLiteral("preencode"),
                                        QStringLiteral("Code every channel's video before serving."));
+    QCommandLineOption topologyOption(QStringLiteral("topology-config"),
+                                      QStringLiteral("Write a configuration of SWITCHES switches of PORTS ports "
+                                                     "in a tree with DEVICES end devices behind them, and exit."));
+    QCommandLineOption fanoutOption(QStringLiteral("topology-fanout"),
+                                    QStringLiteral("Child switches per switch of --topology-config (default 3)."),
+                                    QStringLiteral("n"), QStringLiteral("3"));
+    QCommandLineOption uplinkOption(QStringLiteral("topology-uplink"),
+                                    QStringLiteral("What an uplink reports: \"all\" (every device above, the "
+                                                   "default) or \"switches\" (only the switches above)."),
+                                    QStringLiteral("report"), QStringLiteral("all"));
+    QCommandLineOption passwordOption(QStringLiteral("topology-password"),
+                                      QStringLiteral("The admin password of the generated switches."),
+                                      QStringLiteral("password"));
+    parser.addOptions({topologyOption, fanoutOption, uplinkOption, passwordOption});
+    parser.addPositionalArgument(QStringLiteral("SWITCHES PORTS DEVICES"),
+                                 QStringLiteral("With --topology-config: the size of the network."));
     parser.addOption(configOption);
     parser.addOption(mediaCacheOption);
     parser.addOption(preencodeOption);
@@ -68,6 +85,33 @@ int main(int argc, char *argv[])
     parser.addOption(controlOption);
     parser.process(app);
 
+    if (parser.isSet(topologyOption)) {
+        const QStringList sizes = parser.positionalArguments();
+        bool ok = sizes.size() == 3;
+        int numbers[3] = {0, 0, 0};
+        for (int i = 0; ok && i < 3; ++i)
+            numbers[i] = sizes.at(i).toInt(&ok);
+        const int fanout = parser.value(fanoutOption).toInt();
+        const QString uplink = parser.value(uplinkOption);
+        if (!ok || numbers[0] < 1 || numbers[0] > 10000 || numbers[1] < 2 || numbers[1] > 64 || numbers[2] < 0
+            || numbers[2] > 1000000 || fanout < 1
+            || (uplink != QLatin1String("all") && uplink != QLatin1String("switches"))) {
+            std::fprintf(stderr, "devsim: --topology-config SWITCHES (1..10000) PORTS (2..64) DEVICES "
+                                 "[--topology-fanout n] [--topology-uplink all|switches]\n");
+            return 2;
+        }
+        SwitchTopology::Options options;
+        options.uplink = uplink == QLatin1String("all") ? SwitchTopology::UplinkReport::Everything
+                                                        : SwitchTopology::UplinkReport::SwitchesAbove;
+        if (parser.isSet(passwordOption))
+            options.password = parser.value(passwordOption);
+        const QByteArray text =
+            QJsonDocument(SwitchTopology::tree(numbers[0], numbers[1], numbers[2], fanout).devsimConfig(options))
+                .toJson(QJsonDocument::Compact);
+        std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
+        std::fputc('\n', stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
     if (!parser.isSet(configOption)) {
         std::fprintf(stderr, "devsim: --config is required\n");
         return 2;

@@ -170,31 +170,6 @@ bool parseOnvifConfig(const QJsonObject &object, SimDeviceConfig &device, QStrin
     return true;
 }
 
-// A 64-bit unsigned number given as a JSON number or as decimal text; text
-// keeps values above 2^53 exact through tools that hold numbers as doubles.
-bool unsigned64FromJson(const QJsonValue &value, quint64 &out)
-{
-    if (value.isString()) {
-        bool ok = false;
-        out = value.toString().toULongLong(&ok, 10);
-        return ok;
-    }
-    if (!value.isDouble())
-        return false;
-    const QVariant exact = value.toVariant();
-    if (exact.type() == QVariant::LongLong) {
-        if (exact.toLongLong() < 0)
-            return false;
-        out = quint64(exact.toLongLong());
-        return true;
-    }
-    const double number = value.toDouble();
-    if (number < 0 || number >= 18446744073709551616.0 || number != double(quint64(number)))
-        return false;
-    out = quint64(number);
-    return true;
-}
-
 // Longest channel name kept, in UTF-8 bytes (the channel records hold 127).
 constexpr int kMaxChannelNameBytes = 127;
 constexpr int kMaxUpgradeSteps = 64;
@@ -521,6 +496,29 @@ bool parseLanConfig(const QJsonObject &object, const QString &mac, SimLanConfig 
     return true;
 }
 
+// A managed switch: its "switch" object, one channel per port unless
+// "channels" says otherwise, its model's type word and a MAC in colon form.
+bool parseSwitchDevice(const QJsonObject &object, SimDeviceConfig &device, QString &error)
+{
+    const QJsonValue switchObject = object.value(QLatin1String("switch"));
+    if (!switchObject.isUndefined() && !switchObject.isObject()) {
+        error = QStringLiteral("\"switch\" must be an object");
+        return false;
+    }
+    if (!SimSwitchConfig::parse(switchObject.toObject(), device.switchConfig, error))
+        return false;
+    if (!object.contains(QLatin1String("channels")))
+        device.channels = device.switchConfig.ports.size();
+    device.devType = device.switchConfig.devType;
+    if (device.mac.isEmpty())
+        device.mac = QStringLiteral("02:5A:53:00:%1:%2")
+                         .arg(device.index / 256, 2, 16, QLatin1Char('0'))
+                         .arg(device.index % 256, 2, 16, QLatin1Char('0'))
+                         .toUpper();
+    device.mac.replace(QLatin1Char('-'), QLatin1Char(':'));
+    return true;
+}
+
 QString utf8Prefix(const QString &text, int maxBytes)
 {
     QString cut = text;
@@ -530,6 +528,31 @@ QString utf8Prefix(const QString &text, int maxBytes)
 }
 
 } // namespace
+
+// A 64-bit unsigned number given as a JSON number or as decimal text; text
+// keeps values above 2^53 exact through tools that hold numbers as doubles.
+bool unsigned64FromJson(const QJsonValue &value, quint64 &out)
+{
+    if (value.isString()) {
+        bool ok = false;
+        out = value.toString().toULongLong(&ok, 10);
+        return ok;
+    }
+    if (!value.isDouble())
+        return false;
+    const QVariant exact = value.toVariant();
+    if (exact.type() == QVariant::LongLong) {
+        if (exact.toLongLong() < 0)
+            return false;
+        out = quint64(exact.toLongLong());
+        return true;
+    }
+    const double number = value.toDouble();
+    if (number < 0 || number >= 18446744073709551616.0 || number != double(quint64(number)))
+        return false;
+    out = quint64(number);
+    return true;
+}
 
 QString SimDeviceConfig::boundedChannelName(const QString &name)
 {
@@ -620,6 +643,10 @@ bool SimConfig::parse(const QByteArray &json, SimConfig &config, QString &error)
         device.ipcSearch = object.value(QLatin1String("ipc_search")).toArray();
         device.httpDeviceInfo = object.value(QLatin1String("device_info")).toObject();
         device.devType = quint64(device.deviceClass & 0xf) << 40;
+        if (device.deviceClass == SimSwitchConfig::kDeviceClass && !parseSwitchDevice(object, device, error)) {
+            error = where + error;
+            return false;
+        }
         const QJsonValue devType = device.httpDeviceInfo.take(QLatin1String("dev_type"));
         if (!devType.isUndefined() && !unsigned64FromJson(devType, device.devType)) {
             error = where + QStringLiteral("\"dev_type\" is not an unsigned 64-bit number");
@@ -750,5 +777,7 @@ bool SimConfig::load(const QString &path, SimConfig &config, QString &error)
         error = QStringLiteral("cannot open %1: %2").arg(path, file.errorString());
         return false;
     }
-    return parse(file.read(4 * 1024 * 1024), config, error);
+    // Generated topologies list every device behind every port of hundreds
+    // of switches.
+    return parse(file.read(256 * 1024 * 1024), config, error);
 }

@@ -2,6 +2,7 @@
 
 #include "playbackpictures.h"
 #include "media/mediasource.h"
+#include "switch/switchconfig.h"
 
 #include <QDate>
 #include <QJsonArray>
@@ -215,10 +216,14 @@ struct SimDeviceConfig
     SimPasswordConfig password;
     SimLanConfig lan;
     SimOnvifConfig onvif;
+    SimSwitchConfig switchConfig; // "switch": the managed PoE switch of class 7
 
     // A channel name as the device keeps it: at most 127 UTF-8 bytes.
     static QString boundedChannelName(const QString &name);
 };
+
+// A 64-bit unsigned number given as a JSON number or as decimal text.
+bool unsigned64FromJson(const QJsonValue &value, quint64 &out);
 
 struct SimConfig
 {

@@ -19,6 +19,7 @@
 #include "ptzcontrol.h"
 #include "sdksession.h"
 #include "simdevice.h"
+#include "switch/deviceswitch.h" // managed PoE switches
 #include "onvif/onvifdevice.h"
 #include "onvif/onvifdiscovery.h"
 
@@ -229,6 +230,9 @@ QJsonObject Simulator::runCommand(const QJsonObject &command)
         return reply;
     // IP-camera parameter blocks and the cloud certificate of the web pages
     if (DeviceWebConfig::controlCommand(target, name, command, reply))
+        return reply;
+    // Managed PoE switches: alarms, ports, counters and faults
+    if (DeviceSwitch::controlCommand(target, name, command, reply))
         return reply;
 
     // Firmware from a file and record file conversion

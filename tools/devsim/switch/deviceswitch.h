@@ -1,0 +1,83 @@
+#pragma once
+
+#include "switchconfig.h"
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class SimDevice;
+
+// A device of class "switch" at work: the state of its ports, their traffic
+// counters running with the device's clock, the four paths of its JSON
+// interface, its alarm reports to the logins (message 65503, which the
+// client's wrapper hands on as "KTSDKSwitchAlarmStatusEx") and the control
+// commands that script it. A child of its device, made on first use.
+class DeviceSwitch : public QObject
+{
+public:
+    // An answer of the JSON interface, or the fault that stands in for it.
+    struct Answer
+    {
+        int status = 200;
+        QByteArray body;
+        int delayMs = 0;
+        bool never = false;
+    };
+
+    // The device's switch; null for a device of another class.
+    static DeviceSwitch *of(SimDevice *device);
+
+    // The switch's paths; false for another path or a device that is no switch.
+    static bool answerHttp(SimDevice *device, const QByteArray &path, Answer &answer);
+
+    // The commands "switch_alarm", "switch_port", "switch_state" and
+    // "switch_fault"; false when name is none of them.
+    static bool controlCommand(SimDevice *device, const QString &name, const QJsonObject &command, QJsonObject &reply);
+
+    QJsonObject broadcastData() const;
+    QJsonObject statusData();
+    QJsonObject infoData() const;
+    void clearCounters();
+
+private:
+    struct Traffic
+    {
+        quint64 sentMilli = 0;     // bytes times 1000, so slow ports lose nothing between reads
+        quint64 receivedMilli = 0;
+        quint64 sendPeak = 0;
+        quint64 receivePeak = 0;
+    };
+
+    explicit DeviceSwitch(SimDevice *device);
+
+    // Brings every port's counters up to the device's clock.
+    void advance();
+    quint64 sendRateNow(const SimSwitchPort &port) const;
+    quint64 receiveRateNow(const SimSwitchPort &port) const;
+    QString outputPowerNow(const SimSwitchPort &port) const;
+    QString poePowerNow() const;
+    QJsonObject portStatus(int row) const;
+    QJsonObject portStatusForControl(int row) const;
+    int rowOfPort(int index) const;
+
+    // Sends {"data": {"first_flag", "alarm_list"}} to every login.
+    int sendAlarm(bool firstFlag, const QJsonArray &alarmList, QJsonObject &report);
+    QJsonObject presentStateEntry() const;
+    QString clockText() const;
+
+    QJsonObject alarmCommand(const QJsonObject &command);
+    QJsonObject portCommand(const QJsonObject &command);
+    QJsonObject stateCommand();
+    QJsonObject faultCommand(const QJsonObject &command);
+
+    SimDevice *m_device;
+    SimSwitchConfig m_config; // the ports as they are now
+    QList<Traffic> m_traffic; // by row of m_config.ports
+    qint64 m_sampledAtMs = 0; // device clock of the last advance
+    double m_poePeakWatts = 0;
+    int m_clears = 0;
+};
