@@ -14,7 +14,6 @@
 #include <QPainterPath>
 #include <QPixmapCache>
 #include <QToolTip>
-#include <QtMath>
 
 namespace RectItemArt {
 
@@ -194,7 +193,6 @@ QString ktRectItem::elidedAddress() const
 
 void ktRectItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
 {
-    using namespace RectItemArt;
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
@@ -206,12 +204,13 @@ void ktRectItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWid
 
     if (parentItem() != nullptr) {
         const QRectF dot = dotRect();
-        painter->drawPixmap(dot.toRect(), picture(skinSvgPath(dotPictureName()), dot.size().toSize() * SvgOversample));
+        painter->drawPixmap(dot.toRect(), RectItemArt::picture(skinSvgPath(dotPictureName()),
+                                                             dot.size().toSize() * RectItemArt::SvgOversample));
     }
 
     const QString pictureName = kindPictureName();
     if (!pictureName.isEmpty())
-        painter->drawPixmap(pictureRect().toRect(), picture(skinImagePath(pictureName)));
+        painter->drawPixmap(pictureRect().toRect(), RectItemArt::picture(skinImagePath(pictureName)));
 
     m_Font = painter->font();
     const QString label = kindLabel();

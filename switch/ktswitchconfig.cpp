@@ -32,7 +32,6 @@ QSlider *slider(QWidget *page, const QString &name)
 ktSwitchConfig::ktSwitchConfig(QWidget *parent)
     : Widget_DialogBase(parent)
 {
-    using namespace SwitchConfigForm;
     if (objectName().isEmpty())
         setObjectName(QStringLiteral("ktSwitchConfig"));
     resize(498, 134);
@@ -43,31 +42,32 @@ ktSwitchConfig::ktSwitchConfig(QWidget *parent)
     auto *grid = new QGridLayout();
     rows->addLayout(grid);
 
-    QLabel *levelLabel = label(this, QStringLiteral("m_pLabSetLevel"), QStringLiteral("Set the display level"));
+    QLabel *levelLabel = SwitchConfigForm::label(this, QStringLiteral("m_pLabSetLevel"),
+                                                 QStringLiteral("Set the display level"));
     levelLabel->setMinimumSize(100, 23);
     grid->addWidget(levelLabel, 0, 0);
-    m_LevelSlider = slider(this, QStringLiteral("m_pSliderLevel"));
+    m_LevelSlider = SwitchConfigForm::slider(this, QStringLiteral("m_pSliderLevel"));
     m_LevelSlider->setMinimumWidth(200);
     grid->addWidget(m_LevelSlider, 0, 1);
-    m_LevelLabel = label(this, QStringLiteral("m_pLabLevelNum"));
+    m_LevelLabel = SwitchConfigForm::label(this, QStringLiteral("m_pLabLevelNum"));
     m_LevelLabel->setMinimumSize(80, 23);
     grid->addWidget(m_LevelLabel, 0, 2);
 
     // The upstream bandwidth alarm rows are kept in the form but never shown
     // nor stored.
-    QLabel *oneLabel = label(this, QStringLiteral("m_pLabOneLevel"),
+    QLabel *oneLabel = SwitchConfigForm::label(this, QStringLiteral("m_pLabOneLevel"),
                              QStringLiteral("Upstream bandwidth level one alarm"));
     grid->addWidget(oneLabel, 1, 0);
-    QSlider *oneSlider = slider(this, QStringLiteral("m_pSliderOne"));
+    QSlider *oneSlider = SwitchConfigForm::slider(this, QStringLiteral("m_pSliderOne"));
     grid->addWidget(oneSlider, 1, 1);
-    m_OneLevelLabel = label(this, QStringLiteral("m_pLabOneLevelNum"));
+    m_OneLevelLabel = SwitchConfigForm::label(this, QStringLiteral("m_pLabOneLevelNum"));
     grid->addWidget(m_OneLevelLabel, 1, 2);
-    QLabel *twoLabel = label(this, QStringLiteral("m_pLabTwoLevel"),
+    QLabel *twoLabel = SwitchConfigForm::label(this, QStringLiteral("m_pLabTwoLevel"),
                              QStringLiteral("Upstream bandwidth level two alarm"));
     grid->addWidget(twoLabel, 2, 0);
-    QSlider *twoSlider = slider(this, QStringLiteral("m_pSliderTwo"));
+    QSlider *twoSlider = SwitchConfigForm::slider(this, QStringLiteral("m_pSliderTwo"));
     grid->addWidget(twoSlider, 2, 1);
-    m_TwoLevelLabel = label(this, QStringLiteral("m_pLabTwoLevelNum"));
+    m_TwoLevelLabel = SwitchConfigForm::label(this, QStringLiteral("m_pLabTwoLevelNum"));
     grid->addWidget(m_TwoLevelLabel, 2, 2);
 
     auto *buttonRow = new QHBoxLayout();

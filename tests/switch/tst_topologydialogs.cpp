@@ -546,7 +546,8 @@ void tst_TopologyDialogs::exportFit()
     const QRect dark = TopologyDialogsTest::darkArea(pdf.picture);
     const QSize page36 = pdf.picture.size();
     const int margin = dark.x();
-    QVERIFY2(margin < 20 && qAbs(dark.y() - margin) <= 1, qPrintable(QStringLiteral("%1,%2").arg(dark.x()).arg(dark.y())));
+    QVERIFY2(margin < 20 && qAbs(dark.y() - margin) <= 1,
+             qPrintable(QStringLiteral("%1,%2").arg(dark.x()).arg(dark.y())));
     const qreal aspect = int(scene.width()) / qreal(int(scene.height()));
     if (fillsWidth) {
         QVERIFY2(qAbs(dark.width() - (page36.width() - 2 * margin)) <= 2, qPrintable(QString::number(dark.width())));
