@@ -387,7 +387,7 @@ void tst_ktRectItem::pressOnTheExpandButton()
 {
     QGraphicsScene scene;
     QGraphicsView view(&scene);
-    view.resize(900, 700);
+    view.resize(1400, 900);
     const RectItemTest::Branches tree = RectItemTest::addBranches(scene, {-200, 200});
     auto *lonely = new ktRectItem(TopologyIpc, QStringLiteral("cam"), QString(), QString());
     lonely->setPos(600, 0);
