@@ -5,6 +5,7 @@
 #include <QString>
 
 class QGraphicsScene;
+class QLineEdit;
 
 // The "ExportImage" dialog's page: writes the whole topology scene as one
 // landscape A4 PDF page.
@@ -24,6 +25,11 @@ public slots:
     void saveImage();
 
 private:
+    // Writes the scene as the file's one page; false when the file or the
+    // writer reported an error (the file is then removed).
+    bool writePdf(const QString &fileName);
+
+    QLineEdit *m_PathEdit = nullptr;
     QString m_FileName;
     QGraphicsScene *m_Scene = nullptr;
 };

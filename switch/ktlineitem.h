@@ -2,6 +2,7 @@
 
 #include <QGraphicsItem>
 #include <QObject>
+#include <QPainterPath>
 #include <QPoint>
 #include <QRectF>
 
@@ -24,6 +25,9 @@ public:
     QPoint startPoint() const { return m_Start; }
     QPoint endPoint() const { return m_End; }
     QRectF linkRect() const { return m_LinkRect; }
+    // The curve drawn: a cubic from the start to the end, both control
+    // points at the middle height, one above each end.
+    QPainterPath linkPath() const;
 
 protected:
     void mousePressEvent(QGraphicsSceneMouseEvent *event) override;

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class QLineEdit;
+
 // The "Modify Name" dialog's page: the node's name in an edit field; "Ok"
 // ends the run with 1 when the field is not empty.
 class ktModifyName : public Widget_DialogBase
@@ -24,4 +26,5 @@ public slots:
 
 private:
     QString m_Name;
+    QLineEdit *m_NameEdit = nullptr;
 };

@@ -58,6 +58,19 @@ public:
     QRectF nameRect() const;
     QRectF addressRect() const;
     QRectF expandRect() const;
+    QRectF dotRect() const;
+    QRectF pictureRect() const;
+    // Where the kind caption's baseline starts.
+    QPointF labelAnchor() const;
+    // The skin names of the kind picture (empty for an unknown kind) and of
+    // the connector dot, and the caption, for the current kind and status.
+    QString kindPictureName() const;
+    QString dotPictureName() const;
+    QString kindLabel() const;
+    // The name and address as drawn: cut with "..." when wider than their
+    // rectangles in the font of the last paint.
+    QString elidedName() const;
+    QString elidedAddress() const;
     // The outline, label and text colour of the current status.
     QColor color() const { return m_Color; }
     // The expand picture's skin name ("Switch/b-" ...).

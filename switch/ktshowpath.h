@@ -4,6 +4,7 @@
 
 #include <QList>
 
+class QComboBox;
 class ktRectItem;
 
 // The "ShowPath" dialog's page: one camera node and one switch node, each
@@ -27,4 +28,11 @@ public:
 public slots:
     void onOkclicked();
     void onCancelclicked();
+
+private:
+    QComboBox *m_IpcChoice = nullptr;
+    QComboBox *m_SwitchChoice = nullptr;
+    // The nodes offered, in the order added; not owned.
+    QList<ktRectItem *> m_IpcNodes;
+    QList<ktRectItem *> m_SwitchNodes;
 };

@@ -2,6 +2,9 @@
 
 #include "widgets/widget_dialogbase.h"
 
+class QLabel;
+class QSlider;
+
 // The topology view's display-level popup: how many levels of the tree are
 // shown expanded (1 to 10), kept in the user setting "switch/level".
 class ktSwitchConfig : public Widget_DialogBase
@@ -27,4 +30,8 @@ public slots:
 
 private:
     int m_LevelNum = 7;
+    QSlider *m_LevelSlider = nullptr;
+    QLabel *m_LevelLabel = nullptr;
+    QLabel *m_OneLevelLabel = nullptr;
+    QLabel *m_TwoLevelLabel = nullptr;
 };
