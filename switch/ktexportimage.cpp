@@ -105,7 +105,9 @@ bool ktExportImage::writePdf(const QString &fileName)
             const qreal width = int(area.width());
             const qreal height = int(area.height());
             if (width > 0 && height > 0) {
-                const qreal scale = height < width ? page.width() / width : page.height() / height;
+                // The whole scene fits the page: a scene only a little wider
+                // than high is held by the page's height, not its width.
+                const qreal scale = qMin(page.width() / width, page.height() / height);
                 painter.scale(scale, scale);
                 m_Scene->render(&painter, QRectF(0, 0, width, height), area, Qt::KeepAspectRatio);
             }

@@ -3,6 +3,7 @@
 // with their tooltip, the details page on a double click, and link curves.
 #include "comm/deviceiteminfo.h"
 #include "core/skinresource.h"
+#include "switch/ktdevicedetails.h"
 #include "switch/ktlineitem.h"
 #include "switch/ktrectitem.h"
 #include "widgets/dialog_base.h"
@@ -16,18 +17,16 @@
 
 #include <memory>
 
-// Filled by the details page stand-in of this test program.
+// What a double click opened: the modal dialog's title and details page,
+// seen from inside its run, which is then ended.
 struct DevicedetailsRun
 {
     int opened = 0;
-    int asked = 0;
-    QObject *device = nullptr;
-    int standalone = -1;
-    bool hadParent = false;
     QString title;
     bool applicationModal = false;
+    bool hadParent = true;
+    bool baseInfoShown = false; // only the standalone page shows it
 };
-extern DevicedetailsRun devicedetailsRun;
 
 namespace RectItemTest {
 
@@ -106,7 +105,6 @@ private slots:
 
 void tst_ktRectItem::init()
 {
-    devicedetailsRun = DevicedetailsRun();
     QToolTip::hideText();
 }
 
@@ -492,17 +490,36 @@ void tst_ktRectItem::doubleClick()
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
 
+    // The page runs in a modal dialog: look at it from inside the run, then end it.
+    DevicedetailsRun run;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&run, &watch] {
+        QWidget *modal = QApplication::activeModalWidget();
+        auto *page = modal ? modal->findChild<ktDevicedetails *>() : nullptr;
+        if (!page)
+            return;
+        watch.stop();
+        ++run.opened;
+        run.title = modal->windowTitle();
+        run.applicationModal = modal->windowModality() == Qt::ApplicationModal && modal->isVisible();
+        run.hadParent = modal->parentWidget() != nullptr;
+        auto *baseInfo = page->findChild<QWidget *>(QStringLiteral("m_pGroBoxBaseInfo"));
+        run.baseInfoShown = baseInfo && !baseInfo->isHidden();
+        modal->close();
+    });
+    watch.start();
     QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, view.mapFromScene(node->mapToScene(QPointF(-60, 0))));
-    QCOMPARE(devicedetailsRun.opened, opens ? 1 : 0);
+    // The double click runs the dialog to its end before it returns.
+    watch.stop();
+    QCOMPARE(run.opened, opens ? 1 : 0);
     QCOMPARE(Dialog_Base::openDialogCount, 0);
     if (!opens)
         return;
-    QCOMPARE(devicedetailsRun.device, &device);
-    QCOMPARE(devicedetailsRun.asked, 1);
-    QCOMPARE(devicedetailsRun.standalone, 1);
-    QVERIFY(!devicedetailsRun.hadParent);
-    QCOMPARE(devicedetailsRun.title, QStringLiteral("Device details"));
-    QVERIFY(devicedetailsRun.applicationModal);
+    QVERIFY(!run.hadParent);
+    QVERIFY(run.baseInfoShown);
+    QCOMPARE(run.title, QStringLiteral("Device details"));
+    QVERIFY(run.applicationModal);
 }
 
 QTEST_MAIN(tst_ktRectItem)

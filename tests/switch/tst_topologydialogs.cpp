@@ -518,6 +518,8 @@ void tst_TopologyDialogs::exportFit_data()
     QTest::newRow("wide scene fills the width") << QSizeF(2000, 500) << true;
     QTest::newRow("tall scene fills the height") << QSizeF(500, 2000) << false;
     QTest::newRow("square scene fills the height") << QSizeF(800, 800) << false;
+    QTest::newRow("a scene wider than high but narrower than the page fills the height") << QSizeF(1000, 900)
+                                                                                          << false;
     QTest::newRow("fractions of the scene size are dropped") << QSizeF(2000.9, 500.9) << true;
 }
 
