@@ -41,7 +41,7 @@ QLabel *detailsIcon(const char *name, const char *image, QWidget *parent)
     auto *label = new QLabel(parent);
     label->setObjectName(QLatin1String(name));
     label->setPixmap(QPixmap(skinImagePath(QLatin1String(image), true, QStringLiteral("png")))
-                         .scaled(20, 20, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+                         .scaled(20, 20, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     return label;
 }
 
