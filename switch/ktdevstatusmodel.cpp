@@ -7,7 +7,8 @@ ktDevStatusModel::ktDevStatusModel(int kind, QObject *parent)
     const QString portName = QStringLiteral("Port Name");
     switch (kind) {
     case PortStatusKind:
-        m_Headers = QStringList{portName, QStringLiteral("Rate"), QStringLiteral("Duplex"), QStringLiteral("Flow Control")};
+        m_Headers = QStringList{portName, QStringLiteral("Rate"), QStringLiteral("Duplex"),
+                                QStringLiteral("Flow Control")};
         break;
     case StatisticsKind:
         m_Headers = QStringList{portName,

@@ -100,7 +100,8 @@ void ktSwitchDevSimulation::paintEvent(QPaintEvent *event)
     const QRect panel = panelRect(m_PanelKind);
     if (panel.isNull())
         return;
-    painter.drawImage(panel, switchPanelImage(m_PanelKind == EightPortPanel ? "Switch/switchDev8" : "Switch/switchDev4"));
+    const char *picture = m_PanelKind == EightPortPanel ? "Switch/switchDev8" : "Switch/switchDev4";
+    painter.drawImage(panel, switchPanelImage(picture));
     for (const SwitchPortState &port : ports)
         painter.drawImage(portRect(m_PanelKind, port), portImage(portStateIndex(port)));
 }

@@ -123,8 +123,8 @@ void tst_SwitchStatusPanel::panelShowsPortStates()
     panel.setDevice(&device);
     panel.setPanelKind(kind);
     const QImage image = paintedPanel(&panel);
-    const QImage background =
-        QImage(skinImagePath(kind == ktSwitchDevSimulation::EightPortPanel ? "Switch/switchDev8" : "Switch/switchDev4"));
+    const bool eight = kind == ktSwitchDevSimulation::EightPortPanel;
+    const QImage background(skinImagePath(eight ? "Switch/switchDev8" : "Switch/switchDev4"));
     QVERIFY(!background.isNull());
     // The panel picture fills its place (a point on it away from every port).
     const QRect panelRect = ktSwitchDevSimulation::panelRect(kind);

@@ -39,7 +39,7 @@ QJsonObject infoPort(int index, const QString &category, const QString &link = Q
                        {"port_duplex", 1},
                        {"poe_switch", index % 2 == 1},
                        {"flow_ctrl", true},
-                       {"port_name", category == "poe" ? QStringLiteral("Eth%1").arg(index) : QStringLiteral("G%1").arg(index)},
+                       {"port_name", QString::fromLatin1(category == "poe" ? "Eth%1" : "G%1").arg(index)},
                        {"port_category", category},
                        {"link_state", link}};
 }
@@ -421,7 +421,8 @@ void tst_SwitchStatusRules::panelPorts_data()
     QTest::newRow("8-port: port 3 alarm") << eight << 3 << "poe" << "alarm" << true << 230 << 1;
     QTest::newRow("8-port: port 8") << eight << 8 << "poe" << "online" << true << 540 << 0;
     QTest::newRow("8-port: uplink 9") << eight << 9 << "uplink" << "online" << false << 610 << 0;
-    QTest::newRow("8-port: any non-PoE port at the uplink place") << eight << 2 << "ge" << "online" << false << 610 << 0;
+    QTest::newRow("8-port: any non-PoE port at the uplink place")
+        << eight << 2 << "ge" << "online" << false << 610 << 0;
     QTest::newRow("4-port: port 1") << four << 1 << "poe" << "online" << false << 233 << 0;
     QTest::newRow("4-port: port 4") << four << 4 << "poe" << "online" << false << 419 << 0;
     QTest::newRow("4-port: uplink") << four << 5 << "uplink" << "online" << false << 487 << 0;
