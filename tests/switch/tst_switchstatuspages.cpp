@@ -6,10 +6,12 @@
 #include "comm/deviceiteminfo.h"
 #include "comm/httpobj.h"
 #include "core/languagetable.h"
+#include "core/model_servicelocator.h"
 #include "support/scriptedhttpdevice.h"
 #include "support/testtimescale.h"
 #include "switch/ktdevicedetails.h"
 #include "switch/ktdevicestatuspage.h"
+#include "switch/ktnettopology.h"
 
 #include <QComboBox>
 #include <QJsonArray>
@@ -125,6 +127,21 @@ QTimer *pageTimer(QObject *page)
     return page->findChild<QTimer *>(QStringLiteral("m_RefreshTimer"), Qt::FindDirectChildrenOnly);
 }
 
+// Stands for the main window: answers findPage with the topology page it holds.
+class PageFinder : public QObject
+{
+    Q_OBJECT
+public:
+    Q_INVOKABLE QWidget *findPage(const QString &objectName)
+    {
+        asked << objectName;
+        return objectName == QLatin1String("Topology_Management") ? &topology : nullptr;
+    }
+
+    QStringList asked;
+    KTNetTopology topology;
+};
+
 } // namespace SwitchStatusPagesTest
 
 class tst_SwitchStatusPages : public QObject
@@ -138,11 +155,13 @@ private slots:
     void detailsKeepsOrEmptiesOnOtherReplies_data();
     void detailsKeepsOrEmptiesOnOtherReplies();
     void detailsPollsOnlyStandalone();
+    void detailsAsksTheOpenTopology();
     void statusPageRows_data();
     void statusPageRows();
     void refreshCycleNeedsBothReplies();
     void refreshRateRestartsTheTimer();
     void clearZeroesTheStatisticsAtOnce();
+    void withoutDeviceNothingIsAsked();
     void sectionListPicksThePage();
     void readsGoToTheSwitch();
 };
@@ -266,6 +285,24 @@ void tst_SwitchStatusPages::detailsPollsOnlyStandalone()
     embedded.AnalyseStatusInfo(159, statusReply(1, 2), 0);
     QCOMPARE(embedded.findChild<QTableWidget *>("tableWidget")->rowCount(), 2);
     QVERIFY(!pageTimer(&embedded)->isActive());
+}
+
+void tst_SwitchStatusPages::detailsAsksTheOpenTopology()
+{
+    using namespace SwitchStatusPagesTest;
+    PageFinder window;
+    Model_ServiceLocator::setMainWindow(&window);
+    QCOMPARE(Model_ServiceLocator::getMainWindow(), &window);
+    auto device = makeSwitch(EightPortType);
+    ktDevicedetails page(1);
+    page.getDevice(device.get());
+    emit device->sendSwitchStatusInfo(159, statusReply(1, 2, {{1, 2}}), 0);
+    QCOMPARE(window.asked, QStringList{"Topology_Management"});
+    // The topology has not placed this switch: the row names the port only.
+    const auto *table = page.findChild<QTableWidget *>("tableWidget");
+    QCOMPARE(table->item(0, 0)->text(), QStringLiteral("Eth1"));
+    QVERIFY(table->item(0, 1)->text().isEmpty());
+    QCOMPARE(table->item(1, 1)->text(), QStringLiteral("IPC"));
 }
 
 void tst_SwitchStatusPages::statusPageRows_data()
@@ -441,6 +478,22 @@ void tst_SwitchStatusPages::clearZeroesTheStatisticsAtOnce()
     // The other tables keep what they showed.
     QCOMPARE(page.findChild<QTableView *>("m_pPoeStatusTable")->model()->index(0, 2).data().toString(),
              QStringLiteral("4W"));
+}
+
+void tst_SwitchStatusPages::withoutDeviceNothingIsAsked()
+{
+    KTDeviceStatusPage page(nullptr);
+    auto *statistics = page.findChild<QTableView *>("m_pStatisticsTable");
+    QCOMPARE(statistics->model()->columnCount(), 9);
+    page.GetDevStatusInfo();
+    page.clearData();
+    QCOMPARE(statistics->model()->rowCount(), 0);
+    QTimer *timer = SwitchStatusPagesTest::pageTimer(&page);
+    QVERIFY(!timer->isActive());
+    // Only a rate choice starts the timer; its ticks find nothing to ask.
+    page.findChild<QComboBox *>("comboBox")->setCurrentIndex(1);
+    QVERIFY(timer->isActive());
+    QCOMPARE(timer->interval(), 10000);
 }
 
 void tst_SwitchStatusPages::sectionListPicksThePage()

@@ -92,6 +92,8 @@ private slots:
     void cellsFollowTheDisplayRules();
     void portNames_data();
     void portNames();
+    void peerKindText_data();
+    void peerKindText();
     void sectionList();
     void panelPorts_data();
     void panelPorts();
@@ -391,6 +393,26 @@ void tst_SwitchStatusRules::portNames()
     for (int port : ports)
         found << switchPortDisplayName(port, electric);
     QCOMPARE(found, names);
+}
+
+void tst_SwitchStatusRules::peerKindText_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("switch") << 1 << "SWITCH";
+    QTest::newRow("NVR") << 2 << "NVR";
+    QTest::newRow("DVR") << 3 << "DVR";
+    QTest::newRow("camera") << 4 << "IPC";
+    QTest::newRow("the network's top node") << 0 << "";
+    QTest::newRow("unknown node") << 6 << "";
+    QTest::newRow("device without type") << 7 << "";
+}
+
+void tst_SwitchStatusRules::peerKindText()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, text);
+    QCOMPARE(switchPeerKindText(kind), text);
 }
 
 void tst_SwitchStatusRules::sectionList()
