@@ -5,6 +5,7 @@
 #include "core/skinresource.h"
 #include "switch/ktnettopology.h"
 #include "switch/ktswitchdevsimulation.h"
+#include "switch/switchlogging.h"
 #include "switch/switchportrecord.h"
 #include "switch/topologyrecords.h"
 
@@ -264,6 +265,8 @@ void ktDevicedetails::AnalyseStatusInfo(int index, QJsonObject obj, int res)
     }
 
     const int electric = electricPortCount();
+    QStringList names;
+    int peerRows = 0;
     for (int row = 0; row < ports.size(); ++row) {
         const QJsonObject port = ports.at(row).toObject();
         const int number = port.value(QStringLiteral("index")).toInt();
@@ -282,6 +285,7 @@ void ktDevicedetails::AnalyseStatusInfo(int index, QJsonObject obj, int res)
         case 2: {
             const auto peer = peers.constFind(number);
             if (peer != peers.constEnd()) {
+                ++peerRows;
                 type = switchPeerKindText(peer->kind);
                 ip = peer->ip;
                 alias = peer->name;
@@ -292,10 +296,14 @@ void ktDevicedetails::AnalyseStatusInfo(int index, QJsonObject obj, int res)
             break;
         }
         const QString cells[] = {switchPortDisplayName(number, electric), type, ip, alias};
+        names << cells[0];
         for (int column = 0; column < 4; ++column)
             m_pTableWidget->setItem(row, column, new QTableWidgetItem(cells[column]));
     }
     m_pTableWidget->setColumnWidth(2, 220);
+    qCDebug(lcSwitch).noquote() << "switch details: poe" << m_pLabPOEPercentage->text() << "peak"
+                                << m_pLabPOEPeakPercentage->text() << "ports" << names.join(QLatin1Char(','))
+                                << "rows from the topology" << peerRows;
     m_pPanel->refreshPanel();
     if (m_Standalone) {
         m_RefreshTimer->stop();

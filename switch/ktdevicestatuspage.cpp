@@ -215,7 +215,8 @@ void KTDeviceStatusPage::AnalyseStatusInfo(int index, QJsonObject obj, int res)
     // one beyond it waits for the next cycle.
     if (m_ReplyCount != 2)
         return;
-    qCDebug(lcSwitch) << "switch status refresh cycle complete," << m_PortMap.size() << "ports";
+    qCDebug(lcSwitch) << "switch status refresh cycle complete," << m_PortMap.size() << "ports, next in"
+                      << refreshMs() << "ms";
     m_PoeModel->setPortMap(m_PortMap);
     m_PortStatusModel->setPortMap(m_PortMap);
     m_StatisticsModel->setPortMap(m_PortMap);
@@ -232,6 +233,7 @@ void KTDeviceStatusPage::SwitchRefreshTime(int)
 {
     m_RefreshTimer->stop();
     m_RefreshTimer->start(refreshMs());
+    qCDebug(lcSwitch) << "switch status refresh rate" << refreshMs() << "ms";
 }
 
 void KTDeviceStatusPage::clearData()
@@ -240,4 +242,5 @@ void KTDeviceStatusPage::clearData()
     for (SwitchPortRecord &record : m_PortMap)
         record.clearTraffic();
     m_StatisticsModel->setPortMap(m_PortMap);
+    qCDebug(lcSwitch) << "switch statistics cleared," << m_PortMap.size() << "ports";
 }
