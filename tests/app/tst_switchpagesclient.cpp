@@ -71,6 +71,16 @@ QPoint eventRowBox(int row)
 const QPoint eventClear(750, 53);
 const QRect eventNumbers(28, 105, 14, 420);
 
+// The details page from its top left corner: the PoE bars' rows, and the
+// front panel's port pictures (PoE port n's and the uplink's left edge,
+// where the picture's colour shows beside its socket).
+const QRect detailsBars(120, 150, 300, 60);
+QRect panelPort(int port)
+{
+    const int centre = port == 9 ? 660 : 156 + 62 * (port - 1);
+    return QRect(centre - 25, 318, 6, 40);
+}
+
 // The port status page from its top left corner: the section list's rows,
 // the rate box with its list, the refresh-rate, clear buttons, and the
 // tables' first column and rows.
@@ -87,9 +97,26 @@ bool isRed(const QColor &c)
 {
     return c.red() > 180 && c.green() < 100 && c.blue() < 100;
 }
+bool isGrey(const QColor &c)
+{
+    return c.red() > 150 && qAbs(c.red() - c.green()) < 16 && qAbs(c.red() - c.blue()) < 16;
+}
 bool isNodeBlue(const QColor &c)
 {
     return c.blue() > 180 && c.red() < 120 && c.blue() > c.green() + 40;
+}
+
+// The rows of an area that hold white pixels (the mark in a check box).
+int markRows(const QImage &image, const QRect &area)
+{
+    int rows = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        bool white = false;
+        for (int x = area.left(); x <= area.right() && !white; ++x)
+            white = qGray(image.pixel(x, y)) > 220;
+        rows += white;
+    }
+    return rows;
 }
 
 int pixelsOf(const QImage &image, const QRect &area, bool (*match)(const QColor &))
@@ -387,20 +414,94 @@ void tst_SwitchPagesClient::detailsOfTheRoot()
     QVERIFY2(bars.at(1) * 10 > bars.at(0) * 20 && bars.at(1) * 10 < bars.at(0) * 29,
              qPrintable(QStringLiteral("%1 %2").arg(bars.at(0)).arg(bars.at(1))));
     QVERIFY2(bars.at(0) > 15 && bars.at(0) < 40, qPrintable(QString::number(bars.at(0))));
+
+    // The front panel: port 1 online (green), port 2's PoE alarm (red), port
+    // 3 offline in a first report (grey), the uplink online; port 4 had no
+    // state and shows no picture.
+    const QList<QPair<int, bool (*)(const QColor &)>> panel{{1, isGreen}, {2, isRed}, {3, isGrey}, {9, isGreen}};
+    for (const auto &port : panel)
+        QVERIFY2(pixelsOf(image, panelPort(port.first).translated(at), port.second) > 150,
+                 qPrintable(QStringLiteral("port %1").arg(port.first)));
+    for (const auto match : {isGreen, isRed, isGrey})
+        QCOMPARE(pixelsOf(image, panelPort(4).translated(at), match), 0);
     screen(QStringLiteral("switchpages-b-details"));
     QVERIFY(closeDialog(dialog));
 }
 
+// A later report adds one event per port entry, stored at once, turns R's
+// node red and tells the operator that the topology changed.
 void tst_SwitchPagesClient::laterReportAddsEvents()
 {
+    QVERIFY(m_driver.findWindow(notice).isEmpty());
+    const QJsonArray ports{portAlarm(2, QStringLiteral("poe"), "poe_state", QStringLiteral("poe close")),
+                           portAlarm(4, QStringLiteral("poe"), "link_state", QStringLiteral("online")),
+                           portAlarm(9, QStringLiteral("uplink"), "link_state", QStringLiteral("offline"))};
+    const QJsonObject sent = m_devsim.control({{"cmd", "switch_alarm"},
+                                               {"device", root},
+                                               {"first_flag", false},
+                                               {"alarm_list", QJsonArray{QJsonObject{{"port_alarm", ports}}}}});
+    QCOMPARE(sent.value("sent").toInt(), 1);
+    WAIT_VERIFY(!m_driver.findWindow(notice).isEmpty(), 30000);
+    WAIT_VERIFY(nodeRed(screen()), 30000);
+    screen(QStringLiteral("switchpages-c-later-report"));
+    WAIT_COMPARE(storedEvents(), 3LL, 30000);
+    const QList<QVariant> rows = ClientDatabases().column(
+        QStringLiteral("Alarm.db"),
+        QStringLiteral("SELECT Port || '|' || Source || '|' || PortInfo || '|' || EventContent FROM TSwitchAlarmEvent "
+                       "WHERE DeviceID = ? ORDER BY ID"),
+        {m_rootId});
+    QStringList texts;
+    for (const QVariant &row : rows)
+        texts << row.toString();
+    QCOMPARE(texts, QStringList({QStringLiteral("2|Switch Device:sw-r|Port:Eth2|Port POE power-off alarm"),
+                                 QStringLiteral("4|Switch Device:sw-r|Port:Eth4|Network port connection event"),
+                                 QStringLiteral("9|Switch Device:sw-r|Port:Ge1|Network port disconnection alarm")}));
 }
 
+// The event page lists R's three events; two checked make the header's box
+// partly checked; Clear removes them from the page and the store.
 void tst_SwitchPagesClient::eventPageChecksAndClears()
 {
+    const QString page = openFromRootMenu(menuEventHandling, eventDialog);
+    QVERIFY(!page.isEmpty());
+    WAIT_COMPARE(eventRows(page), 3, 30000);
+    const QPoint at = m_screen.windowPosition(page);
+    const auto box = [&](const QPoint &point) { return QRect(at + point - QPoint(6, 6), QSize(13, 13)); };
+    for (int row = 0; row < 2; ++row) {
+        QVERIFY(m_screen.click(at + eventRowBox(row)));
+        WAIT_VERIFY(pixelsOf(screen(), box(eventRowBox(row)), isGreen) > 20, 30000);
+    }
+    QVERIFY(m_screen.moveTo(at + QPoint(400, 500)));
+    const QImage checked = screen(QStringLiteral("switchpages-d-events-checked"));
+    // A checked box holds a tick over several rows, a partly checked one a
+    // dash of a row or two; both on the green of the box.
+    QCOMPARE(markRows(checked, box(eventRowBox(2))), 0);
+    QVERIFY(markRows(checked, box(eventRowBox(0))) >= 4);
+    QVERIFY(pixelsOf(checked, box(eventHeaderBox), isGreen) > 20);
+    const int dash = markRows(checked, box(eventHeaderBox));
+    QVERIFY2(dash > 0 && dash <= 3, qPrintable(QString::number(dash)));
+
+    QVERIFY(m_screen.click(at + eventClear));
+    WAIT_COMPARE(eventRows(page), 1, 30000);
+    WAIT_COMPARE(storedEvents(), 1LL, 30000);
+    QCOMPARE(ClientDatabases().number(QStringLiteral("Alarm.db"),
+                                      QStringLiteral("SELECT Port FROM TSwitchAlarmEvent WHERE DeviceID = ?"), {m_rootId}),
+             9LL);
+    screen(QStringLiteral("switchpages-e-events-cleared"));
+    QVERIFY(closeDialog(page));
 }
 
 void tst_SwitchPagesClient::portStatusPageRefreshesAndClears()
 {
+    const QString page = openFromRootMenu(menuDeviceStatus, statusDialog);
+    QVERIFY(!page.isEmpty());
+    const QPoint at = m_screen.windowPosition(page);
+    QTest::qWait(1000);
+    for (int row = 1; row < 4; ++row) {
+        QVERIFY(m_screen.click(at + statusSection(row)));
+        QTest::qWait(1500);
+        screen(QStringLiteral("x-status-%1").arg(row));
+    }
 }
 
 void tst_SwitchPagesClient::killedClientKeepsItsEvents()
