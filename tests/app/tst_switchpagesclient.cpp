@@ -86,7 +86,7 @@ QRect panelPort(int port)
 // tables' first column and rows.
 QPoint statusSection(int row)
 {
-    return QPoint(100, 21 + 30 * row);
+    return QPoint(75, 81 + 30 * row);
 }
 
 bool isGreen(const QColor &c)
@@ -491,17 +491,103 @@ void tst_SwitchPagesClient::eventPageChecksAndClears()
     QVERIFY(closeDialog(page));
 }
 
+// R's port status page: a refresh cycle (one status read, one port
+// information read) every 5 s; "20s" restarts the timer at once; clear
+// zeroes the statistics on the page at once and the switch's counters; a
+// port gone offline shows "--" for its speed, duplex and flow control.
 void tst_SwitchPagesClient::portStatusPageRefreshesAndClears()
 {
+    m_output.clear();
+    (void)output();
+    m_output.clear();
     const QString page = openFromRootMenu(menuDeviceStatus, statusDialog);
     QVERIFY(!page.isEmpty());
     const QPoint at = m_screen.windowPosition(page);
-    QTest::qWait(1000);
-    for (int row = 1; row < 4; ++row) {
-        QVERIFY(m_screen.click(at + statusSection(row)));
-        QTest::qWait(1500);
-        screen(QStringLiteral("x-status-%1").arg(row));
+    const QString cycle = QStringLiteral("switch status refresh cycle complete, 9 ports, next in");
+    const auto cycles = [&] { return output().count(cycle); };
+    WAIT_COMPARE(cycles(), 1, 30000);
+    QVERIFY(output().contains(cycle + QStringLiteral(" 5000 ms")));
+    // Two more cycles, each at least a period after the one before (a coarse
+    // timer may fire up to 5 % early); one status read each.
+    const int readsBefore = statusReads();
+    QElapsedTimer period;
+    period.start();
+    for (const int done : {2, 3}) {
+        WAIT_COMPARE(cycles(), done, 30000);
+        QVERIFY2(period.restart() >= 4500, qPrintable(QString::number(done)));
     }
+    QCOMPARE(output().count(cycle + QStringLiteral(" 5000 ms")), 3);
+    QCOMPARE(statusReads() - readsBefore, 2);
+
+    // Port statistics: nine rows with R's traffic.
+    QVERIFY(m_screen.click(at + statusSection(2)));
+    const auto cell = [&](int row, int left, int right) {
+        return QRect(at + QPoint(left + 4, 154 + 31 * row - 10), QSize(right - left - 8, 21));
+    };
+    const auto width = [&](const QImage &image, const QRect &area) {
+        const QList<TextBand> bands = textBands(image, area, 150);
+        return bands.size() == 1 ? bands.first().width() : (bands.isEmpty() ? 0 : -1);
+    };
+    const QList<QPair<int, int>> counters{{355, 440}, {440, 550}, {550, 670}, {670, 800}};
+    const QList<QPair<int, int>> rates{{800, 904}, {904, 1008}, {1008, 1112}, {1112, 1230}};
+    WAIT_VERIFY(width(screen(), cell(0, 355, 440)) > 30, 30000);
+    QCOMPARE(textBands(screen(QStringLiteral("switchpages-f-statistics")), QRect(at + QPoint(275, 140), QSize(70, 290)), 150)
+                 .size(),
+             9);
+
+    // "20s": the timer restarts at 20 s, so no read comes for a while.
+    QVERIFY(m_screen.click(at + QPoint(394, 87)));
+    QVERIFY(m_driver.key(QStringLiteral("Down")) && m_driver.key(QStringLiteral("Down"))
+            && m_driver.key(QStringLiteral("Return")));
+    WAIT_VERIFY(output().contains(QLatin1String("switch status refresh rate 20000 ms")), 30000);
+    QElapsedTimer quiet;
+    quiet.start();
+    const int readsAtTwenty = statusReads();
+
+    // Clear: every counter 0 and every rate "--" at once, the switch told once.
+    const int cyclesAtClear = cycles();
+    QVERIFY(m_screen.click(at + QPoint(1199, 88)));
+    WAIT_VERIFY(output().contains(QLatin1String("switch statistics cleared, 9 ports")), 30000);
+    WAIT_COMPARE(m_devsim.control({{"cmd", "switch_state"}, {"device", root}}).value("clears").toInt(), 1, 30000);
+    const QImage cleared = screen(QStringLiteral("switchpages-g-cleared"));
+    QCOMPARE(cycles(), cyclesAtClear);
+    for (int row = 0; row < 9; ++row) {
+        for (const auto &column : counters)
+            QVERIFY2(width(cleared, cell(row, column.first, column.second)) > 0
+                         && width(cleared, cell(row, column.first, column.second)) < 12,
+                     qPrintable(QStringLiteral("row %1 column %2").arg(row).arg(column.first)));
+        for (const auto &column : rates)
+            QVERIFY2(textBands(cleared, cell(row, column.first, column.second), 150).size() == 1,
+                     qPrintable(QStringLiteral("row %1 column %2").arg(row).arg(column.first)));
+    }
+    // The switch's own counters start again from 0.
+    const QJsonArray ports = m_devsim.control({{"cmd", "switch_state"}, {"device", root}}).value("ports").toArray();
+    QCOMPARE(ports.size(), 9);
+    QVERIFY(ports.at(0).toObject().value("send_bytes").toDouble() < 694528);
+    QVERIFY(QTest::qWaitFor([&] { return quiet.elapsed() >= 7000; }, 10000));
+    QCOMPARE(statusReads(), readsAtTwenty);
+
+    // Port 1 goes offline; a refresh shows "--" for it and its speed for port 2.
+    const QJsonObject changed =
+        m_devsim.control({{"cmd", "switch_port"}, {"device", root}, {"port", 1}, {"link_state", "offline"}});
+    QCOMPARE(changed.value("sent").toInt(), 1);
+    QVERIFY(m_screen.click(at + QPoint(1120, 88)));
+    WAIT_COMPARE(cycles(), cyclesAtClear + 1, 30000);
+    QVERIFY(output().contains(cycle + QStringLiteral(" 20000 ms")));
+    QVERIFY(m_screen.click(at + statusSection(1)));
+    const auto statusCell = [&](int row, int left, int right) {
+        return QRect(at + QPoint(left + 4, 120 + 31 * row - 10), QSize(right - left - 8, 21));
+    };
+    WAIT_VERIFY(width(screen(), statusCell(1, 370, 470)) > 25, 30000);
+    const QImage status = screen(QStringLiteral("switchpages-h-port-status"));
+    for (const auto &column : {qMakePair(370, 470), qMakePair(470, 570), qMakePair(570, 1230)}) {
+        const int offline = width(status, statusCell(0, column.first, column.second));
+        QVERIFY2(offline > 4 && offline < 16, qPrintable(QString::number(offline)));
+        QVERIFY(width(status, statusCell(1, column.first, column.second)) > 25);
+    }
+    // The port's change is an event of its own, stored at once.
+    WAIT_COMPARE(storedEvents(), 2LL, 30000);
+    QVERIFY(closeDialog(page));
 }
 
 void tst_SwitchPagesClient::killedClientKeepsItsEvents()
