@@ -567,9 +567,10 @@ void tst_SwitchPagesClient::portStatusPageRefreshesAndClears()
     QVERIFY(QTest::qWaitFor([&] { return quiet.elapsed() >= 7000; }, 10000));
     QCOMPARE(statusReads(), readsAtTwenty);
 
-    // Port 1 goes offline; a refresh shows "--" for it and its speed for port 2.
+    // The uplink goes offline (R, the root, has nothing above it, so the
+    // topology stays as it is); a refresh shows "--" for it and port 1's speed.
     const QJsonObject changed =
-        m_devsim.control({{"cmd", "switch_port"}, {"device", root}, {"port", 1}, {"link_state", "offline"}});
+        m_devsim.control({{"cmd", "switch_port"}, {"device", root}, {"port", 9}, {"link_state", "offline"}});
     QCOMPARE(changed.value("sent").toInt(), 1);
     QVERIFY(m_screen.click(at + QPoint(1120, 88)));
     WAIT_COMPARE(cycles(), cyclesAtClear + 1, 30000);
@@ -578,24 +579,70 @@ void tst_SwitchPagesClient::portStatusPageRefreshesAndClears()
     const auto statusCell = [&](int row, int left, int right) {
         return QRect(at + QPoint(left + 4, 120 + 31 * row - 10), QSize(right - left - 8, 21));
     };
-    WAIT_VERIFY(width(screen(), statusCell(1, 370, 470)) > 25, 30000);
+    WAIT_VERIFY(width(screen(), statusCell(0, 370, 470)) > 25, 30000);
     const QImage status = screen(QStringLiteral("switchpages-h-port-status"));
     for (const auto &column : {qMakePair(370, 470), qMakePair(470, 570), qMakePair(570, 1230)}) {
-        const int offline = width(status, statusCell(0, column.first, column.second));
+        const int offline = width(status, statusCell(8, column.first, column.second));
         QVERIFY2(offline > 4 && offline < 16, qPrintable(QString::number(offline)));
-        QVERIFY(width(status, statusCell(1, column.first, column.second)) > 25);
+        QVERIFY(width(status, statusCell(0, column.first, column.second)) > 25);
     }
     // The port's change is an event of its own, stored at once.
     WAIT_COMPARE(storedEvents(), 2LL, 30000);
     QVERIFY(closeDialog(page));
 }
 
+// An event stored as it comes survives a killed client: the next run's
+// event page lists it with the others.
 void tst_SwitchPagesClient::killedClientKeepsItsEvents()
 {
+    const QJsonArray ports{portAlarm(5, QStringLiteral("poe"), "poe_state", QStringLiteral("poe open"))};
+    const QJsonObject sent = m_devsim.control({{"cmd", "switch_alarm"},
+                                               {"device", root},
+                                               {"first_flag", false},
+                                               {"alarm_list", QJsonArray{QJsonObject{{"port_alarm", ports}}}}});
+    QCOMPARE(sent.value("sent").toInt(), 1);
+    WAIT_COMPARE(storedEvents(), 3LL, 30000);
+    m_client.kill();
+    QVERIFY(m_client.waitForFinished(TestTimeScale::ms(30000)));
+    QCOMPARE(m_client.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(storedEvents(), 3LL);
+
+    QVERIFY(startClient(false));
+    QVERIFY(openTopology());
+    const QString page = openFromRootMenu(menuEventHandling, eventDialog);
+    QVERIFY(!page.isEmpty());
+    WAIT_COMPARE(eventRows(page), 3, 30000);
+    screen(QStringLiteral("switchpages-i-events-after-kill"));
+    QVERIFY(closeDialog(page));
+    QCOMPARE(storedEvents(), 3LL);
 }
 
+// A regular close saves the events as they are; deleting the switch in
+// device management drops its stored events.
 void tst_SwitchPagesClient::regularCloseAndDeletion()
 {
+    const QString events = QStringLiteral("SELECT Port || '|' || EventContent FROM TSwitchAlarmEvent WHERE DeviceID = ? "
+                                          "ORDER BY ID");
+    const QList<QVariant> before = ClientDatabases().column(QStringLiteral("Alarm.db"), events, {m_rootId});
+    QCOMPARE(before.size(), 3);
+    QVERIFY(ClientDriver::stop(m_client));
+    QCOMPARE(m_client.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(ClientDatabases().column(QStringLiteral("Alarm.db"), events, {m_rootId}), before);
+
+    QVERIFY(startClient(false));
+    WAIT_VERIFY(m_driver.findWindow("640x360").isEmpty(), 60000);
+    QVERIFY(m_screen.click(homeTab) && m_screen.click(DeviceManagementPage::tile));
+    QVERIFY(m_screen.moveTo(QPoint(1000, 1060)));
+    WAIT_COMPARE(textBands(screen(), DeviceManagementPage::deviceNames).size(), 4, 30000);
+    screen(QStringLiteral("switchpages-j-devices"));
+    // Sorted by name, R ("sw-r") is the last row.
+    QVERIFY(DeviceManagementPage::deleteRow(m_driver, m_screen, 3));
+    WAIT_VERIFY(deviceId(root) <= 0, 30000);
+    WAIT_COMPARE(storedEvents(), 0LL, 30000);
+    QVERIFY(ClientDriver::stop(m_client));
+    QCOMPARE(storedEvents(), 0LL);
+    QCOMPARE(ClientDatabases().number(QStringLiteral("Alarm.db"), QStringLiteral("SELECT count(*) FROM TSwitchAlarmEvent")),
+             0LL);
 }
 
 QTEST_GUILESS_MAIN(tst_SwitchPagesClient)
