@@ -291,6 +291,12 @@ void tst_SwitchPagesClient::cleanupTestCase()
 void tst_SwitchPagesClient::cleanup()
 {
     m_screen.grabOnFailure();
+    // A failed step may leave its dialog open over the next test's places.
+    for (const QByteArray &geometry : {detailsDialog, statusDialog, eventDialog}) {
+        const QString left = m_driver.findWindow(geometry);
+        if (!left.isEmpty())
+            closeDialog(left);
+    }
 }
 
 bool tst_SwitchPagesClient::startClient(bool firstRun)
@@ -397,13 +403,18 @@ void tst_SwitchPagesClient::detailsOfTheRoot()
     WAIT_VERIFY(!(dialog = m_driver.findWindow(detailsDialog)).isEmpty(), 30000);
     WAIT_VERIFY(output().contains(QLatin1String("switch details:")), 30000);
     const QRegularExpressionMatch details =
-        QRegularExpression(QStringLiteral("switch details: poe (\\S+) peak (\\S+) ports (\\S+) rows from the topology (\\d+)"))
+        QRegularExpression(
+            QStringLiteral("switch details: (\\S+) poe (\\S+) peak (\\S+) ports (\\S+) rows from the topology (\\d+)"))
             .match(output());
     QVERIFY2(details.hasMatch(), qPrintable(output().right(2000)));
-    QCOMPARE(details.captured(1), QStringLiteral("12.5W/120W"));
-    QCOMPARE(details.captured(2), QStringLiteral("30W/120W"));
-    QCOMPARE(details.captured(3), QStringLiteral("Eth1,Eth2,Eth3,Eth4,Eth5,Eth6,Eth7,Eth8,G1"));
-    QCOMPARE(details.captured(4).toInt(), 2);
+    // The kind from the login's 64-bit type word.
+    QCOMPARE(details.captured(1), QStringLiteral("SWITCH"));
+    QCOMPARE(details.captured(2), QStringLiteral("12.5W/120W"));
+    QCOMPARE(details.captured(3), QStringLiteral("30W/120W"));
+    QCOMPARE(details.captured(4), QStringLiteral("Eth1,Eth2,Eth3,Eth4,Eth5,Eth6,Eth7,Eth8,G1"));
+    // The ports that lead to several devices (1 and 2) filled from the
+    // topology, found under the switch's MAC in its hyphen form.
+    QCOMPARE(details.captured(5).toInt(), 2);
 
     const QPoint at = m_screen.windowPosition(dialog);
     QImage image;
