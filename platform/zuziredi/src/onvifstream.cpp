@@ -226,6 +226,10 @@ static void pictureSize(AVCodecID codec, const std::string &unit, int &width, in
 
 RtspStream::Private::Outcome RtspStream::Private::session()
 {
+    // A stop from the opening status' callback: the address is not asked
+    // for, as whoever answers it may be gone with the stream.
+    if (cancelled)
+        return Outcome::Cancelled;
     const std::string address = settings.resolveUrl ? settings.resolveUrl() : std::string();
     if (address.empty())
         return Outcome::OpenFailed;
@@ -385,6 +389,10 @@ RtspStream::RtspStream(RtspStreamSettings settings, FrameCallback frames, Status
 RtspStream::~RtspStream()
 {
     stop();
+    // From one of its own callbacks: the thread cannot be joined here. It
+    // holds its own reference to d and, cancelled, calls back no more.
+    if (d->thread.joinable())
+        d->thread.detach();
 }
 
 void RtspStream::start()
@@ -398,12 +406,12 @@ void RtspStream::start()
         d->stopping = false;
     }
     d->cancelled = false;
-    d->thread = std::thread([this] { d->run(); });
+    d->thread = std::thread([self = d] { self->run(); });
 }
 
-// Safe from any thread but the stream's own. From a callback this only asks
-// the thread to end; the next stop, start or the destructor on another thread
-// joins it. A stream is never destroyed from its own callbacks.
+// Safe from any thread. From a callback this only asks the thread to end;
+// the next stop or start on another thread joins it, and the destructor lets
+// it end by itself.
 void RtspStream::stop()
 {
     {
