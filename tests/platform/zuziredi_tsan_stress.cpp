@@ -165,6 +165,9 @@ struct ConnectionProbe
     // exactly one per connection. Guarded by lock, as the stops under way.
     int stops = 0;
     int stopsUnderWay = 0;
+    // Its previews' probes, retired with it: a stop of the connection ends
+    // its previews too.
+    std::vector<const void *> previews;
 };
 
 // Stops a connection from any thread, a callback's too; its probe is retired
@@ -176,8 +179,12 @@ void stopConnection(ConnectionProbe *probe, uint64_t handle)
         ++probe->stopsUnderWay;
     }
     const int32_t stopped = timed("a connection stop", [&] { return KTOnvifConnectionStop(&handle); });
-    if (stopped == 1)
+    if (stopped == 1) {
         g_live.retire(probe);
+        std::lock_guard<std::mutex> guard(probe->lock);
+        for (const void *preview : probe->previews)
+            g_live.retire(preview);
+    }
     if (handle != 0)
         fail("a connection's stop left its handle");
     {
@@ -222,6 +229,9 @@ struct SearchProbe
     int results = 0;
     int ends = 0;
     int afterEnd = 0;
+    // Stopped from its own result callback (its null result then comes
+    // inside that stop).
+    std::atomic<uint64_t> stopInCallback{0};
 };
 
 // Every probe lives until the program ends, so that a late callback finds
@@ -380,8 +390,13 @@ int32_t onSearchResult(const onvif_search_result *result, void *user)
         else
             ++probe->ends;
     }
-    if (!result)
+    if (!result) {
         probe->changed.notify_all();
+    } else if (uint64_t handle = probe->stopInCallback.exchange(0)) {
+        ++g_stopsInCallbacks;
+        KTOnvifSearchDevStop(&handle);
+        g_live.retire(probe);
+    }
     return 0;
 }
 
@@ -503,6 +518,10 @@ void startPreview(Session &session, std::mt19937 &random, RunningPreview &previe
     info.statusCallback = onPreviewStatus;
     info.user = preview.probe;
     g_live.add(preview.probe);
+    {
+        std::lock_guard<std::mutex> guard(session.probe->lock);
+        session.probe->previews.push_back(preview.probe);
+    }
     preview.handle = timed("a preview start", [&] { return KTOnvifStartPreview(session.handle, &info); });
     if (preview.handle == 0) {
         g_live.retire(preview.probe);  // nothing of it may call back
@@ -692,10 +711,12 @@ void searcher(const std::atomic<bool> &done)
             continue;
         }
         ++g_searches;
-        const unsigned plan = random() % 3;
+        const unsigned plan = random() % 4;
         if (plan == 0) {
             sleepMs(int(random() % 200));
         } else {
+            if (plan == 3)
+                probe->stopInCallback = handle;
             std::unique_lock<std::mutex> guard(probe->lock);
             const SlowWatch watch("the wait for a search's end");
             probe->changed.wait_for(guard, kSearchEndWait, [probe] { return probe->ends > 0; });

@@ -181,6 +181,9 @@ struct RtspStream::Private
 
 void RtspStream::Private::run()
 {
+    {
+        std::lock_guard<std::mutex> started(mutex);
+    }
     for (;;) {
         report(KTONVIF_PREVIEW_OPENING);
         const Outcome outcome = session();
@@ -401,11 +404,11 @@ void RtspStream::start()
         return; // from a callback: the stream is running already
     stop();
     prepareLibraries();
-    {
-        std::lock_guard<std::mutex> lock(d->mutex);
-        d->stopping = false;
-    }
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->stopping = false;
     d->cancelled = false;
+    // Made under the lock the thread takes first: its callbacks, which may
+    // stop or destroy the stream, only come once the thread is stored.
     d->thread = std::thread([self = d] { self->run(); });
 }
 
