@@ -4,15 +4,19 @@
 // whose answers devsim spoils or delays), open and close main and sub
 // streams, move the PTZ, read the device information, queue snapshots and
 // stop their connections at random moments, also while logging in and while
-// streams run. Meanwhile a searcher starts WS-Discovery searches and stops
-// them early or lets them run out, and the main thread raises and ends
+// streams run; some connections are stopped meanwhile by another thread, by
+// their own status callback or by a preview's frame callback, and some
+// previews stop themselves from their frame callback. Meanwhile a searcher
+// starts WS-Discovery searches and stops them early (some from their own
+// result callback) or lets them run out, and the main thread raises and ends
 // motion (so the pull points have events to pull), spoils the flaky camera
 // and now and then reboots the camera, so connections and streams reconnect.
 //
 // Once KTOnvifConnectionStop, KTOnvifStopPreview or KTOnvifSearchDevStop
-// returned, no callback of what it stopped may run: every callback's user
-// data is looked up in a guarded set of live ones, and one retired counts a
-// late callback. Each search ends with exactly one null result.
+// returned, no callback of what it stopped (a connection's previews too) may
+// run: every callback's user data is looked up in a guarded set of live
+// ones, and one retired counts a late callback. Each connection is stopped
+// exactly once, and each search ends with exactly one null result.
 //
 // Usage: zuziredi_tsan_stress [cycles per worker]. Exit code 0 when sound,
 // 1 when a contract broke or nothing was exercised (logins, frames and
