@@ -72,6 +72,7 @@ std::atomic<int> g_previewsStarted{0};
 std::atomic<int> g_previewsWithFrames{0};
 std::atomic<int> g_ptzTaken{0};
 std::atomic<int> g_captures{0};
+std::atomic<int> g_paramReads{0};
 std::atomic<int> g_searches{0};
 std::atomic<int> g_searchResults{0};
 std::atomic<int> g_reboots{0};
@@ -588,8 +589,46 @@ void queueCapture(const Session &session, const Targets &targets, int worker, in
         ++g_captures;
 }
 
-// What a client does with a logged-in camera: device information, PTZ,
-// a snapshot, and previews stopped at once, at a random moment, after
+// A parameter page's record comes to its callback on the caller's thread,
+// before the query returns.
+struct ParamRead
+{
+    std::thread::id caller = std::this_thread::get_id();
+    int records = 0;
+    bool elsewhere = false;
+};
+
+void onParamRecord(const void *record, void *user)
+{
+    auto *read = static_cast<ParamRead *>(user);
+    ++read->records;
+    if (std::this_thread::get_id() != read->caller)
+        read->elsewhere = true;
+    uint32_t size = 0;
+    if (record)
+        std::memcpy(&size, record, sizeof size);
+    if (size != sizeof(onvif_base_param))
+        fail("a base page record of another size");
+}
+
+void readBasePage(const Session &session)
+{
+    ParamRead read;
+    onvif_query_request request{};
+    request.paramId = KTONVIF_PARAM_BASE;
+    request.baseCallback = onParamRecord;
+    request.user = &read;
+    const int32_t result = timed("a parameter query", [&] { return KTOnvifQueryParam(session.handle, &request); });
+    if (read.elsewhere)
+        fail("a parameter record came on another thread");
+    if (read.records != (result == 1 ? 1 : 0))
+        fail("a parameter query's record did not come exactly once with its success");
+    if (result == 1)
+        ++g_paramReads;
+}
+
+// What a client does with a logged-in camera: device information, a
+// parameter page, PTZ, a snapshot, and previews stopped at once, at a random moment, after
 // their first frame, or left to the connection's stop.
 void useCamera(Session &session, const Targets &targets, int index, int cycle, std::mt19937 &random)
 {
@@ -600,6 +639,8 @@ void useCamera(Session &session, const Targets &targets, int index, int cycle, s
     } else if (info.channelNum != session.channels) {
         fail("the device information names another number of channels");
     }
+    if (random() % 3 == 0)
+        readBasePage(session);
     if (random() % 2)
         moveCamera(session, random);
     if (random() % 3 == 0)
@@ -858,11 +899,11 @@ int main(int argc, char **argv)
     devsim.stop();
 
     std::printf("logins %d, frames %d (previews %d, with frames %d), motion messages %d, channel states %d, "
-                "PTZ commands taken %d, snapshots queued %d, reboots %d, stops from callbacks %d, searches %d, "
-                "results %d, late callbacks %d\n",
+                "PTZ commands taken %d, base pages read %d, snapshots queued %d, reboots %d, "
+                "stops from callbacks %d, searches %d, results %d, late callbacks %d\n",
                 g_logins.load(), g_frames.load(), g_previewsStarted.load(), g_previewsWithFrames.load(),
-                g_motions.load(), g_channelStates.load(), g_ptzTaken.load(), g_captures.load(), g_reboots.load(), g_stopsInCallbacks.load(),
-                g_searches.load(), g_searchResults.load(), g_live.late());
+                g_motions.load(), g_channelStates.load(), g_ptzTaken.load(), g_paramReads.load(), g_captures.load(),
+                g_reboots.load(), g_stopsInCallbacks.load(), g_searches.load(), g_searchResults.load(), g_live.late());
     bool sound = g_failures.load() == 0 && g_live.late() == 0;
     if (g_logins.load() == 0 || g_frames.load() == 0 || g_searchResults.load() == 0) {
         std::printf("nothing was exercised\n");
