@@ -26,6 +26,9 @@ namespace zuziredi {
 
 namespace {
 
+// The stream whose thread this is, for RtspStream::isOwnThread.
+thread_local const void *t_ownStream = nullptr;
+
 // libavformat's lines name their context as "[rtsp @ 0x...]", and a line
 // that names an address with credentials has "user:password@host" in it: a
 // line with an '@' or an authorisation header is never printed. The rest
@@ -184,6 +187,7 @@ void RtspStream::Private::run()
     {
         std::lock_guard<std::mutex> started(mutex);
     }
+    t_ownStream = this;
     for (;;) {
         report(KTONVIF_PREVIEW_OPENING);
         const Outcome outcome = session();
@@ -417,14 +421,24 @@ void RtspStream::start()
 // it end by itself.
 void RtspStream::stop()
 {
+    cancel();
+    if (d->thread.joinable() && d->thread.get_id() != std::this_thread::get_id())
+        d->thread.join();
+}
+
+void RtspStream::cancel()
+{
     {
         std::lock_guard<std::mutex> lock(d->mutex);
         d->stopping = true;
     }
     d->cancelled = true;
     d->wake.notify_all();
-    if (d->thread.joinable() && d->thread.get_id() != std::this_thread::get_id())
-        d->thread.join();
+}
+
+bool RtspStream::isOwnThread() const
+{
+    return t_ownStream == d.get();
 }
 
 } // namespace zuziredi

@@ -46,6 +46,11 @@ public:
     void start();
     // Synchronous: no callback runs once this returns. Safe to call twice.
     void stop();
+    // Only asks the stream to end: no callback starts once this returned,
+    // one under way may still run. Safe from any thread, alongside a stop.
+    void cancel();
+    // True on the stream's own thread, in one of its callbacks.
+    bool isOwnThread() const;
 
 private:
     struct Private;
