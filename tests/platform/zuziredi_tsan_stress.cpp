@@ -502,6 +502,29 @@ struct Session
     uint32_t channels = 2;  // of the camera it logs in to
     std::vector<RunningPreview> previews;  // stopped with the connection
 
+    // The other thread's stop comes at a random moment or, when it races a
+    // preview's stop, as soon as the worker begins to stop one.
+    bool raceAPreviewStop = false;
+    std::mutex raceLock;
+    std::condition_variable raceStarts;
+    bool previewStopBegins = false;
+
+    void beginPreviewStop()
+    {
+        if (!raceAPreviewStop)
+            return;
+        {
+            std::lock_guard<std::mutex> guard(raceLock);
+            previewStopBegins = true;
+        }
+        raceStarts.notify_all();
+    }
+    void waitForRace(int ms)
+    {
+        std::unique_lock<std::mutex> guard(raceLock);
+        raceStarts.wait_for(guard, std::chrono::milliseconds(ms), [this] { return previewStopBegins; });
+    }
+
     // How long the worker waits for what it waits for: a stop from the other
     // thread may mean it never comes.
     std::chrono::steady_clock::duration limit(std::chrono::steady_clock::duration alone) const
@@ -552,6 +575,7 @@ void waitForFirstFrame(const Session &session, PreviewProbe *probe)
 
 void stopPreview(Session &session, RunningPreview &preview)
 {
+    session.beginPreviewStop();
     if (timed("a preview stop", [&] { return KTOnvifStopPreview(session.handle, preview.handle); }) == 1) {
         g_live.retire(preview.probe);
     } else if (session.shared) {
@@ -709,8 +733,12 @@ void worker(int index, int cycles, const Targets &targets)
         session.shared = stoppers < 3;
         std::thread stopper;
         if (stoppers < 2) {
+            session.raceAPreviewStop = stoppers == 1;
             stopper = std::thread([&session, delay = int(random() % 400)] {
-                sleepMs(delay);
+                if (session.raceAPreviewStop)
+                    session.waitForRace(4 * delay);
+                else
+                    sleepMs(delay);
                 stopConnection(session.probe, session.handle);
             });
         } else if (stoppers == 2) {
