@@ -209,6 +209,20 @@ void OnvifConnection::stop()
     }
     for (auto &preview : previews)
         preview.second->stop();
+    // A preview that a caller is stopping on another thread is no longer
+    // among them, but may still call back until that stop has cancelled it:
+    // the connection's stop returns once those stops did. One whose own
+    // callback this is cannot be waited for; it is cancelled here, and calls
+    // back no more once the callback returned.
+    std::unique_lock<std::mutex> stopping(m_stoppingLock);
+    for (RtspStream *stream : m_previewsStopping) {
+        if (stream->isOwnThread())
+            stream->cancel();
+    }
+    m_previewStopped.wait(stopping, [this] {
+        return std::all_of(m_previewsStopping.begin(), m_previewsStopping.end(),
+                           [](const RtspStream *stream) { return stream->isOwnThread(); });
+    });
 }
 
 bool OnvifConnection::stopping() const
@@ -645,8 +659,17 @@ bool OnvifConnection::stopPreview(int32_t preview)
             return false;
         stream = std::move(it->second);
         m_previews.erase(it);
+        // Listed before the previews' lock is let go: a stop of the
+        // connection finds it either among the previews or here.
+        std::lock_guard<std::mutex> stopping(m_stoppingLock);
+        m_previewsStopping.push_back(stream.get());
     }
     stream->stop();
+    {
+        std::lock_guard<std::mutex> stopping(m_stoppingLock);
+        m_previewsStopping.erase(std::find(m_previewsStopping.begin(), m_previewsStopping.end(), stream.get()));
+    }
+    m_previewStopped.notify_all();
     return true;
 }
 

@@ -124,6 +124,11 @@ private:
     std::deque<Capture> m_captures;
     std::recursive_mutex m_previewLock;
     std::map<int32_t, std::unique_ptr<RtspStream>> m_previews;
+    // Previews that callers are stopping, out of m_previews but maybe still
+    // calling back: a stop of the connection waits for them.
+    std::mutex m_stoppingLock;
+    std::condition_variable m_previewStopped;
+    std::vector<RtspStream *> m_previewsStopping;
 
     std::unique_ptr<OnvifSoapClient> m_worker;    // the worker thread's
     std::mutex m_requestLock;                     // one request client user at a time
