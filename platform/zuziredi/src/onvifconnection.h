@@ -94,6 +94,8 @@ private:
     OnvifResult login(OnvifTopology &topology, onvif_device_info &info);
     // Returns when the camera stopped answering (true) or the connection stops.
     bool followEvents(const OnvifTopology &topology);
+    // Unsubscribes the pull point of a connection that is stopping; false.
+    bool endSubscription(const std::string &subscription);
     bool keepAlive();
     void handle(const OnvifTopology &topology, const OnvifNotification &note);
     void reportStatus(int32_t code);
