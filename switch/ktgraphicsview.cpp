@@ -397,14 +397,16 @@ void ktGraphicsView::restoreView()
 
 void ktGraphicsView::ShowDevStatusPage()
 {
-    if (m_MenuItem.isNull())
+    // The node's device may have been deleted since the menu opened.
+    if (m_MenuItem.isNull() || m_MenuItem->device() == nullptr)
         return;
     runPage(new KTDeviceStatusPage(m_MenuItem->device(), nullptr), QStringLiteral("DeviceStatus Page"));
 }
 
 void ktGraphicsView::ShowEventhandlingPage()
 {
-    if (m_MenuItem.isNull())
+    // The node's device may have been deleted since the menu opened.
+    if (m_MenuItem.isNull() || m_MenuItem->device() == nullptr)
         return;
     runPage(new ktEventHandling(m_MenuItem->device(), m_MenuItem->m_DeviceName, nullptr),
             QStringLiteral("event Alarm"));
@@ -412,7 +414,8 @@ void ktGraphicsView::ShowEventhandlingPage()
 
 void ktGraphicsView::ShowRemoteConfigPage()
 {
-    if (m_MenuItem.isNull())
+    // The node's device may have been deleted since the menu opened.
+    if (m_MenuItem.isNull() || m_MenuItem->device() == nullptr)
         return;
     runPage(new ktRemoteSwitchSetting(m_MenuItem->device(), nullptr), QStringLiteral("Remote config"));
 }
