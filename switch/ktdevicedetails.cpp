@@ -301,9 +301,9 @@ void ktDevicedetails::AnalyseStatusInfo(int index, QJsonObject obj, int res)
             m_pTableWidget->setItem(row, column, new QTableWidgetItem(cells[column]));
     }
     m_pTableWidget->setColumnWidth(2, 220);
-    qCDebug(lcSwitch).noquote() << "switch details:" << m_pLabDeviceType->text() << "poe" << m_pLabPOEPercentage->text() << "peak"
-                                << m_pLabPOEPeakPercentage->text() << "ports" << names.join(QLatin1Char(','))
-                                << "rows from the topology" << peerRows;
+    qCDebug(lcSwitch).noquote() << "switch details:" << m_pLabDeviceType->text() << "poe"
+                                << m_pLabPOEPercentage->text() << "peak" << m_pLabPOEPeakPercentage->text()
+                                << "ports" << names.join(QLatin1Char(',')) << "rows from the topology" << peerRows;
     m_pPanel->refreshPanel();
     if (m_Standalone) {
         m_RefreshTimer->stop();

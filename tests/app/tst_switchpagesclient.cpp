@@ -435,6 +435,8 @@ void tst_SwitchPagesClient::detailsOfTheRoot()
                  qPrintable(QStringLiteral("port %1").arg(port.first)));
     for (const auto match : {isGreen, isRed, isGrey})
         QCOMPARE(pixelsOf(image, panelPort(4).translated(at), match), 0);
+    // The address the switch logged in at beside "Device IP".
+    QCOMPARE(textBands(image, QRect(at + QPoint(120, 92), QSize(200, 22)), 150).size(), 1);
     screen(QStringLiteral("switchpages-b-details"));
     QVERIFY(closeDialog(dialog));
 }
