@@ -81,13 +81,15 @@ QRect panelPort(int port)
     return QRect(centre - 25, 318, 6, 40);
 }
 
-// The port status page from its top left corner: the section list's rows,
-// the rate box with its list, the refresh-rate, clear buttons, and the
-// tables' first column and rows.
+// The port status page from its top left corner: the section list's rows;
+// on "Port Statistics" the rate box and the refresh and clear buttons.
 QPoint statusSection(int row)
 {
     return QPoint(75, 81 + 30 * row);
 }
+const QPoint statusRate(394, 87);
+const QPoint statusRefresh(1120, 88);
+const QPoint statusClear(1199, 88);
 
 bool isGreen(const QColor &c)
 {
@@ -231,8 +233,8 @@ private:
     bool closeDialog(const QString &id);
     qlonglong deviceId(const QString &id) const
     {
-        return ClientDatabases().number(QStringLiteral("base.db"), QStringLiteral("SELECT ID FROM TDevice WHERE Name = ?"),
-                                        {id});
+        return ClientDatabases().number(QStringLiteral("base.db"),
+                                        QStringLiteral("SELECT ID FROM TDevice WHERE Name = ?"), {id});
     }
     qlonglong storedEvents() const
     {
@@ -338,7 +340,7 @@ QString tst_SwitchPagesClient::openFromRootMenu(const QPoint &entry, const QByte
             return QString();
         // The menu is a window of its own.
         const QStringList before = m_driver.clientWindows();
-        QTest::qWaitFor([&] { return !m_screen.newWindow(before).isEmpty(); }, TestTimeScale::ms(3000));
+        (void)QTest::qWaitFor([&] { return !m_screen.newWindow(before).isEmpty(); }, TestTimeScale::ms(3000));
         if (!m_screen.click(rootMenuPoint + entry))
             return QString();
         QString dialog;
@@ -362,10 +364,9 @@ void tst_SwitchPagesClient::switchesLogInWithTheirPortCount()
 {
     for (const QString &id : switches)
         WAIT_COMPARE(m_devsim.control({{"cmd", "sessions"}, {"device", id}}).value("logins").toInt(), 1, 60000);
-    ClientDatabases databases;
+    const QString channels = QStringLiteral("SELECT ChannelNum FROM TDevice WHERE Name = ?");
     for (const QString &id : switches)
-        WAIT_COMPARE(databases.number(QStringLiteral("base.db"), QStringLiteral("SELECT ChannelNum FROM TDevice WHERE Name = ?"), {id}),
-                     9LL, 30000);
+        WAIT_COMPARE(ClientDatabases().number(QStringLiteral("base.db"), channels, {id}), 9LL, 30000);
 }
 
 // A first report describes the ports as they are: R's node stays as it was,
@@ -378,8 +379,10 @@ void tst_SwitchPagesClient::firstReportSetsPortStatesOnly()
                            portAlarm(2, QStringLiteral("poe"), "poe_state", QStringLiteral("poe close")),
                            portAlarm(3, QStringLiteral("poe"), "link_state", QStringLiteral("offline")),
                            portAlarm(9, QStringLiteral("uplink"), "link_state", QStringLiteral("online"))};
-    const QJsonObject sent = m_devsim.control(
-        {{"cmd", "switch_alarm"}, {"device", root}, {"first_flag", true}, {"alarm_list", QJsonArray{QJsonObject{{"port_alarm", ports}}}}});
+    const QJsonObject sent = m_devsim.control({{"cmd", "switch_alarm"},
+                                               {"device", root},
+                                               {"first_flag", true},
+                                               {"alarm_list", QJsonArray{QJsonObject{{"port_alarm", ports}}}}});
     QCOMPARE(sent.value("sent").toInt(), 1);
     WAIT_VERIFY(output().contains(QLatin1String("ktEventHandlingModel::AnalysisAlarmEvent")), 30000);
     const QImage image = screen(QStringLiteral("switchpages-a-first-report"));
@@ -420,8 +423,7 @@ void tst_SwitchPagesClient::detailsOfTheRoot()
     QImage image;
     QList<int> bars;
     // The bars: 12.5 W and 30 W of 120 W, the peak's fill 2.4 times the power's.
-    WAIT_VERIFY((bars = filledRuns(image = screen(), QRect(at + QPoint(120, 150), QSize(300, 60)), isGreen)).size() == 2,
-                30000);
+    WAIT_VERIFY((bars = filledRuns(image = screen(), detailsBars.translated(at), isGreen)).size() == 2, 30000);
     QVERIFY2(bars.at(1) * 10 > bars.at(0) * 20 && bars.at(1) * 10 < bars.at(0) * 29,
              qPrintable(QStringLiteral("%1 %2").arg(bars.at(0)).arg(bars.at(1))));
     QVERIFY2(bars.at(0) > 15 && bars.at(0) < 40, qPrintable(QString::number(bars.at(0))));
@@ -498,7 +500,8 @@ void tst_SwitchPagesClient::eventPageChecksAndClears()
     WAIT_COMPARE(eventRows(page), 1, 30000);
     WAIT_COMPARE(storedEvents(), 1LL, 30000);
     QCOMPARE(ClientDatabases().number(QStringLiteral("Alarm.db"),
-                                      QStringLiteral("SELECT Port FROM TSwitchAlarmEvent WHERE DeviceID = ?"), {m_rootId}),
+                                      QStringLiteral("SELECT Port FROM TSwitchAlarmEvent WHERE DeviceID = ?"),
+                                      {m_rootId}),
              9LL);
     screen(QStringLiteral("switchpages-e-events-cleared"));
     QVERIFY(closeDialog(page));
@@ -544,12 +547,11 @@ void tst_SwitchPagesClient::portStatusPageRefreshesAndClears()
     const QList<QPair<int, int>> counters{{355, 440}, {440, 550}, {550, 670}, {670, 800}};
     const QList<QPair<int, int>> rates{{800, 904}, {904, 1008}, {1008, 1112}, {1112, 1230}};
     WAIT_VERIFY(width(screen(), cell(0, 355, 440)) > 30, 30000);
-    QCOMPARE(textBands(screen(QStringLiteral("switchpages-f-statistics")), QRect(at + QPoint(275, 140), QSize(70, 290)), 150)
-                 .size(),
-             9);
+    const QRect portNames(at + QPoint(275, 140), QSize(70, 290));
+    QCOMPARE(textBands(screen(QStringLiteral("switchpages-f-statistics")), portNames, 150).size(), 9);
 
     // "20s": the timer restarts at 20 s, so no read comes for a while.
-    QVERIFY(m_screen.click(at + QPoint(394, 87)));
+    QVERIFY(m_screen.click(at + statusRate));
     QVERIFY(m_driver.key(QStringLiteral("Down")) && m_driver.key(QStringLiteral("Down"))
             && m_driver.key(QStringLiteral("Return")));
     WAIT_VERIFY(output().contains(QLatin1String("switch status refresh rate 20000 ms")), 30000);
@@ -559,7 +561,7 @@ void tst_SwitchPagesClient::portStatusPageRefreshesAndClears()
 
     // Clear: every counter 0 and every rate "--" at once, the switch told once.
     const int cyclesAtClear = cycles();
-    QVERIFY(m_screen.click(at + QPoint(1199, 88)));
+    QVERIFY(m_screen.click(at + statusClear));
     WAIT_VERIFY(output().contains(QLatin1String("switch statistics cleared, 9 ports")), 30000);
     WAIT_COMPARE(m_devsim.control({{"cmd", "switch_state"}, {"device", root}}).value("clears").toInt(), 1, 30000);
     const QImage cleared = screen(QStringLiteral("switchpages-g-cleared"));
@@ -585,7 +587,7 @@ void tst_SwitchPagesClient::portStatusPageRefreshesAndClears()
     const QJsonObject changed =
         m_devsim.control({{"cmd", "switch_port"}, {"device", root}, {"port", 9}, {"link_state", "offline"}});
     QCOMPARE(changed.value("sent").toInt(), 1);
-    QVERIFY(m_screen.click(at + QPoint(1120, 88)));
+    QVERIFY(m_screen.click(at + statusRefresh));
     WAIT_COMPARE(cycles(), cyclesAtClear + 1, 30000);
     QVERIFY(output().contains(cycle + QStringLiteral(" 20000 ms")));
     QVERIFY(m_screen.click(at + statusSection(1)));
@@ -634,8 +636,8 @@ void tst_SwitchPagesClient::killedClientKeepsItsEvents()
 // device management drops its stored events.
 void tst_SwitchPagesClient::regularCloseAndDeletion()
 {
-    const QString events = QStringLiteral("SELECT Port || '|' || EventContent FROM TSwitchAlarmEvent WHERE DeviceID = ? "
-                                          "ORDER BY ID");
+    const QString events = QStringLiteral(
+        "SELECT Port || '|' || EventContent FROM TSwitchAlarmEvent WHERE DeviceID = ? ORDER BY ID");
     const QList<QVariant> before = ClientDatabases().column(QStringLiteral("Alarm.db"), events, {m_rootId});
     QCOMPARE(before.size(), 3);
     QVERIFY(ClientDriver::stop(m_client));
@@ -654,7 +656,8 @@ void tst_SwitchPagesClient::regularCloseAndDeletion()
     WAIT_COMPARE(storedEvents(), 0LL, 30000);
     QVERIFY(ClientDriver::stop(m_client));
     QCOMPARE(storedEvents(), 0LL);
-    QCOMPARE(ClientDatabases().number(QStringLiteral("Alarm.db"), QStringLiteral("SELECT count(*) FROM TSwitchAlarmEvent")),
+    QCOMPARE(ClientDatabases().number(QStringLiteral("Alarm.db"),
+                                      QStringLiteral("SELECT count(*) FROM TSwitchAlarmEvent")),
              0LL);
 }
 
