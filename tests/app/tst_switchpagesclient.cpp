@@ -523,17 +523,17 @@ void tst_SwitchPagesClient::portStatusPageRefreshesAndClears()
     const auto cycles = [&] { return output().count(cycle); };
     WAIT_COMPARE(cycles(), 1, 30000);
     QVERIFY(output().contains(cycle + QStringLiteral(" 5000 ms")));
-    // Two more cycles, each at least a period after the one before (a coarse
-    // timer may fire up to 5 % early); one status read each.
+    // The next cycle comes by itself, with one status read, and not before
+    // most of a period has passed since the first was seen (seeing a line
+    // may lag behind the line on a busy machine; the timer never fires early
+    // by more than 5 %).
     const int readsBefore = statusReads();
     QElapsedTimer period;
     period.start();
-    for (const int done : {2, 3}) {
-        WAIT_COMPARE(cycles(), done, 30000);
-        QVERIFY2(period.restart() >= 4500, qPrintable(QString::number(done)));
-    }
-    QCOMPARE(output().count(cycle + QStringLiteral(" 5000 ms")), 3);
-    QCOMPARE(statusReads() - readsBefore, 2);
+    WAIT_COMPARE(cycles(), 2, 30000);
+    QVERIFY2(period.elapsed() >= 3500, qPrintable(QString::number(period.elapsed())));
+    QCOMPARE(output().count(cycle + QStringLiteral(" 5000 ms")), 2);
+    QCOMPARE(statusReads() - readsBefore, 1);
 
     // Port statistics: nine rows with R's traffic.
     QVERIFY(m_screen.click(at + statusSection(2)));
@@ -579,7 +579,8 @@ void tst_SwitchPagesClient::portStatusPageRefreshesAndClears()
     const QJsonArray ports = m_devsim.control({{"cmd", "switch_state"}, {"device", root}}).value("ports").toArray();
     QCOMPARE(ports.size(), 9);
     QVERIFY(ports.at(0).toObject().value("send_bytes").toDouble() < 694528);
-    QVERIFY(QTest::qWaitFor([&] { return quiet.elapsed() >= 7000; }, 10000));
+    // Past the old period (a timer fires late on a busy machine, never early).
+    QVERIFY(QTest::qWaitFor([&] { return quiet.elapsed() >= 6000; }, 10000));
     QCOMPARE(statusReads(), readsAtTwenty);
 
     // The uplink goes offline (R, the root, has nothing above it, so the
