@@ -535,8 +535,18 @@ void tst_SwitchPagesClient::portStatusPageRefreshesAndClears()
     QCOMPARE(output().count(cycle + QStringLiteral(" 5000 ms")), 2);
     QCOMPARE(statusReads() - readsBefore, 1);
 
-    // Port statistics: nine rows with R's traffic.
+    // Port statistics, at once "20s" (well before the next tick): the timer
+    // restarts at 20 s, so no read comes for a while.
     QVERIFY(m_screen.click(at + statusSection(2)));
+    QVERIFY(m_screen.click(at + statusRate));
+    QVERIFY(m_driver.key(QStringLiteral("Down")) && m_driver.key(QStringLiteral("Down"))
+            && m_driver.key(QStringLiteral("Return")));
+    WAIT_VERIFY(output().contains(QLatin1String("switch status refresh rate 20000 ms")), 30000);
+    QElapsedTimer quiet;
+    quiet.start();
+    const int readsAtTwenty = statusReads();
+
+    // Nine rows with R's traffic.
     const auto cell = [&](int row, int left, int right) {
         return QRect(at + QPoint(left + 4, 154 + 31 * row - 10), QSize(right - left - 8, 21));
     };
@@ -549,15 +559,6 @@ void tst_SwitchPagesClient::portStatusPageRefreshesAndClears()
     WAIT_VERIFY(width(screen(), cell(0, 355, 440)) > 30, 30000);
     const QRect portNames(at + QPoint(275, 140), QSize(70, 290));
     QCOMPARE(textBands(screen(QStringLiteral("switchpages-f-statistics")), portNames, 150).size(), 9);
-
-    // "20s": the timer restarts at 20 s, so no read comes for a while.
-    QVERIFY(m_screen.click(at + statusRate));
-    QVERIFY(m_driver.key(QStringLiteral("Down")) && m_driver.key(QStringLiteral("Down"))
-            && m_driver.key(QStringLiteral("Return")));
-    WAIT_VERIFY(output().contains(QLatin1String("switch status refresh rate 20000 ms")), 30000);
-    QElapsedTimer quiet;
-    quiet.start();
-    const int readsAtTwenty = statusReads();
 
     // Clear: every counter 0 and every rate "--" at once, the switch told once.
     const int cyclesAtClear = cycles();
