@@ -170,6 +170,8 @@ void ktEventHandlingModel::AnalysisAlarmEvent(DeviceIteminfo *device, const QJso
                 added.append(event);
         }
     }
+    qCDebug(lcSwitch) << "switch report of device" << device->ID << (first ? "(first):" : ":")
+                      << m_portStates.value(device).size() << "port states," << added.size() << "new events";
     if (added.isEmpty())
         return;
     m_events[device].append(added);

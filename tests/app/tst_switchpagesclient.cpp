@@ -384,7 +384,8 @@ void tst_SwitchPagesClient::firstReportSetsPortStatesOnly()
                                                {"first_flag", true},
                                                {"alarm_list", QJsonArray{QJsonObject{{"port_alarm", ports}}}}});
     QCOMPARE(sent.value("sent").toInt(), 1);
-    WAIT_VERIFY(output().contains(QLatin1String("ktEventHandlingModel::AnalysisAlarmEvent")), 30000);
+    const QString taken = QStringLiteral("switch report of device %1 (first): 4 port states, 0 new events").arg(m_rootId);
+    WAIT_VERIFY(output().contains(taken), 30000);
     const QImage image = screen(QStringLiteral("switchpages-a-first-report"));
     QVERIFY(!nodeRed(image));
     QVERIFY(pixelsOf(image, rootNode, isNodeBlue) > 200);
@@ -456,6 +457,9 @@ void tst_SwitchPagesClient::laterReportAddsEvents()
                                                {"first_flag", false},
                                                {"alarm_list", QJsonArray{QJsonObject{{"port_alarm", ports}}}}});
     QCOMPARE(sent.value("sent").toInt(), 1);
+    // Ports 2 and 4 join the first report's four states.
+    const QString taken = QStringLiteral("switch report of device %1 : 5 port states, 3 new events").arg(m_rootId);
+    WAIT_VERIFY(output().contains(taken), 30000);
     WAIT_VERIFY(!m_driver.findWindow(notice).isEmpty(), 30000);
     WAIT_VERIFY(nodeRed(screen()), 30000);
     screen(QStringLiteral("switchpages-c-later-report"));
