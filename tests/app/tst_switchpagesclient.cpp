@@ -44,6 +44,8 @@ const QString statusPath = QStringLiteral("/API/switch/portConfig/status/Get");
 // topology tile of the home page.
 const QPoint homeTab(225, 29);
 const QPoint topologyTile(959, 303);
+// The topology page's refresh button, at its top right.
+const QPoint topologyRefresh(1880, 232);
 // The topology page with R as root: R's node (level 1, below the top node)
 // and A's (level 2, right of B).
 const QRect rootNode(842, 300, 236, 116);
@@ -322,14 +324,20 @@ bool tst_SwitchPagesClient::openTopology()
         return false;
     if (!m_screen.click(homeTab) || !m_screen.click(topologyTile) || !m_screen.moveTo(QPoint(1500, 200)))
         return false;
-    // R's node and, once all four reports are in, A's.
-    return QTest::qWaitFor(
-        [&] {
-            const QImage image = screen();
-            return pixelsOf(image, rootNode, isNodeBlue) + pixelsOf(image, rootNode, isRed) > 200
-                && pixelsOf(image, nodeA, isNodeBlue) > 200;
-        },
-        TestTimeScale::ms(60000));
+    // R's node and, once all four reports are in, A's. A switch that logged
+    // in after the page asked is asked again by the page's refresh button.
+    const auto drawn = [&] {
+        const QImage image = screen();
+        return pixelsOf(image, rootNode, isNodeBlue) + pixelsOf(image, rootNode, isRed) > 200
+            && pixelsOf(image, nodeA, isNodeBlue) > 200;
+    };
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (QTest::qWaitFor(drawn, TestTimeScale::ms(20000)))
+            return true;
+        if (!m_screen.click(topologyRefresh) || !m_screen.moveTo(QPoint(1500, 200)))
+            return false;
+    }
+    return false;
 }
 
 QString tst_SwitchPagesClient::openFromRootMenu(const QPoint &entry, const QByteArray &geometry)
