@@ -20,6 +20,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -456,9 +457,10 @@ QList<TopologyPortDevice> KTNetTopology::getApproachingSw(const QList<TopologyPo
 
 void KTNetTopology::removeFartherSw(QString candidateMac, QString currentMac, QStringList &candidates)
 {
-    for (auto it = m_portDevices.constBegin(); it != m_portDevices.constEnd(); ++it) {
-        if (it.key().mac != candidateMac)
-            continue;
+    // Only the candidate's own ports: the map is ordered by MAC, then port.
+    const QMap<TopologyPortKey, QList<TopologyPortDevice>> &ports = m_portDevices;
+    for (auto it = ports.lowerBound(TopologyPortKey{candidateMac, std::numeric_limits<int>::min()});
+         it != ports.constEnd() && it.key().mac == candidateMac; ++it) {
         bool leadsBack = false;
         for (const TopologyPortDevice &device : it.value()) {
             if (device.mac == currentMac) {

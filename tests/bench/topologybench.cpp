@@ -1,7 +1,6 @@
 #include "topologybench.h"
 
 #include "benchevents.h"
-#include "benchheartbeat.h"
 #include "benchspread.h"
 
 #include "comm/deviceiteminfo.h"
@@ -34,8 +33,10 @@
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -48,6 +49,13 @@ const char kPassword[] = "Bench#Switch1";
 // The display level that shows every level of the tree.
 constexpr int kAllLevels = 10;
 constexpr int kHeartbeatMs = 5;
+
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
 
 double msSince(const QElapsedTimer &clock)
 {
@@ -106,6 +114,7 @@ void paintInto(QGraphicsScene *scene, const QRectF &source, QImage *image)
 void bareRun(const SceneShapes &shapes, const QSize &size, Run *run)
 {
     QElapsedTimer clock;
+    const double cpuBefore = threadCpuMs();
     clock.start();
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     {
@@ -125,6 +134,7 @@ void bareRun(const SceneShapes &shapes, const QSize &size, Run *run)
         run->barePaintMs = msSince(clock) - paintStart;
         run->bareMs = msSince(clock);
     }
+    run->bareCpuMs = threadCpuMs() - cpuBefore;
 }
 
 // The switches' sessions, logged in as the client logs in a device.
@@ -201,20 +211,28 @@ private:
     QList<DeviceIteminfo *> m_sessions;
 };
 
-// Counts the neighbour reports as they reach the page and stops the
-// heartbeat at the last: the stall figure covers the replies' arrival, not
-// the placement that follows.
+// Counts the neighbour reports as they reach the page while a heartbeat
+// timer measures the GUI thread's longest stall: until the last reply
+// arrives, and until the refresh returns (the last reply's handler places
+// the tree, which blocks the thread too).
 class ReplyWatch : public QObject
 {
 public:
     ReplyWatch(FaceOperateObj *hub, int expected)
         : m_expected(expected)
     {
+        m_ticks.setTimerType(Qt::PreciseTimer);
+        m_ticks.setInterval(kHeartbeatMs);
+        connect(&m_ticks, &QTimer::timeout, this, [this] {
+            const qint64 now = m_clock.nsecsElapsed();
+            m_longest = std::max(m_longest, now - m_lastTick);
+            m_lastTick = now;
+        });
         // Connected before the page is made: each reply is seen here first.
         connect(hub, &FaceOperateObj::SwitchBroadcastInfo_Req, this, [this] {
             if (++m_replies == m_expected) {
                 m_lastReplyMs = msSince(m_clock);
-                m_stallMs = m_heartbeat.stop();
+                m_repliesStallMs = double(std::max(m_longest, m_clock.nsecsElapsed() - m_lastTick)) / 1e6;
             }
         });
     }
@@ -223,30 +241,37 @@ public:
     {
         m_replies = 0;
         m_lastReplyMs = -1;
-        m_stallMs = -1;
+        m_repliesStallMs = -1;
+        m_longest = 0;
+        m_lastTick = 0;
         m_clock.start();
-        m_heartbeat.start();
+        m_ticks.start();
     }
-    // A run that did not see every reply stops here.
     void finish()
     {
-        if (m_stallMs < 0) {
-            m_stallMs = m_heartbeat.stop();
+        m_ticks.stop();
+        m_longest = std::max(m_longest, m_clock.nsecsElapsed() - m_lastTick);
+        // A run that did not see every reply ends its reply phase here.
+        if (m_lastReplyMs < 0) {
             m_lastReplyMs = msSince(m_clock);
+            m_repliesStallMs = double(m_longest) / 1e6;
         }
     }
 
     int replies() const { return m_replies; }
     double lastReplyMs() const { return m_lastReplyMs; }
-    double stallMs() const { return m_stallMs; }
+    double repliesStallMs() const { return m_repliesStallMs; }
+    double stallMs() const { return double(m_longest) / 1e6; }
 
 private:
-    bench::Heartbeat m_heartbeat{kHeartbeatMs};
+    QTimer m_ticks;
     QElapsedTimer m_clock;
+    qint64 m_lastTick = 0;
+    qint64 m_longest = 0;
     int m_expected = 0;
     int m_replies = 0;
     double m_lastReplyMs = -1;
-    double m_stallMs = -1;
+    double m_repliesStallMs = -1;
 };
 
 QString pdfinfo(const QString &file, int *pages)
@@ -346,6 +371,7 @@ Figures run(const Options &options)
         SceneShapes shapes;
         const auto topologyRun = [&](Run *run) {
             QElapsedTimer clock;
+            const double cpuBefore = threadCpuMs();
             clock.start();
             watch.start();
             view->reGetTopology();
@@ -353,24 +379,23 @@ Figures run(const Options &options)
             const double placed = msSince(clock);
             paintInto(page.scene(), page.scene()->itemsBoundingRect(), &image);
             run->topologyMs = msSince(clock);
+            run->topologyCpuMs = threadCpuMs() - cpuBefore;
             run->paintMs = run->topologyMs - placed;
             run->repliesMs = watch.lastReplyMs();
             run->placementMs = placed - run->repliesMs;
+            run->repliesStallMs = watch.repliesStallMs();
             run->longestStallMs = watch.stallMs();
             shapes = shapesOf(page.scene());
         };
         for (int round = 0; round < options.runs; ++round) {
             Run run;
-            // The two sides take turns at going first; the bare side copies
-            // the scene the previous refresh built (every refresh builds the
-            // same), so the first round starts with the page.
-            if (round % 2 == 0) {
-                topologyRun(&run);
-                bareRun(shapes, options.image, &run);
-            } else {
-                bareRun(shapes, options.image, &run);
-                topologyRun(&run);
-            }
+            // The root is whichever switch answers first, so each refresh may
+            // draw another tree: the bare side copies the one just built.
+            topologyRun(&run);
+            bareRun(shapes, options.image, &run);
+            run.root = page.rootItem() != nullptr ? page.rootItem()->m_DeviceName : QString();
+            run.shownNodes = int(std::count_if(shapes.rects.begin(), shapes.rects.end(),
+                                               [](const SceneShapes::Shape &shape) { return shape.visible; }));
             figures.runs << run;
 
             figures.requests = view->requestCount();
@@ -381,20 +406,22 @@ Figures run(const Options &options)
                 figures.switchNodes += node->m_Kind == TopologySwitch && page.isItemPlaced(node->m_Mac) ? 1 : 0;
             figures.nodes = int(shapes.rects.size());
             figures.links = int(shapes.paths.size());
-            figures.visibleNodes = int(std::count_if(shapes.rects.begin(), shapes.rects.end(),
-                                                     [](const SceneShapes::Shape &shape) { return shape.visible; }));
+            figures.visibleNodes = run.shownNodes;
             figures.complete = figures.complete && figures.replies == sessions.list().size()
                                && figures.switchNodes == options.switches
                                && figures.endDeviceNodes == options.devices;
         }
 
-        std::vector<double> topologyTimes, bareTimes, placements, paints, barePaints;
+        std::vector<double> topologyTimes, bareTimes, placements, paints, barePaints, topologyCpu, bareCpu;
         for (const Run &run : qAsConst(figures.runs)) {
             topologyTimes.push_back(run.topologyMs);
             bareTimes.push_back(run.bareMs);
             placements.push_back(run.placementMs);
             paints.push_back(run.paintMs);
             barePaints.push_back(run.barePaintMs);
+            topologyCpu.push_back(run.topologyCpuMs);
+            bareCpu.push_back(run.bareCpuMs);
+            figures.repliesStallMs = std::max(figures.repliesStallMs, run.repliesStallMs);
             figures.longestStallMs = std::max(figures.longestStallMs, run.longestStallMs);
         }
         figures.topologyMedianMs = median(topologyTimes);
@@ -403,6 +430,9 @@ Figures run(const Options &options)
         figures.paintMedianMs = median(paints);
         figures.barePaintMedianMs = median(barePaints);
         figures.ratio = BenchSpread::ratio(figures.topologyMedianMs, figures.bareMedianMs);
+        figures.topologyCpuMedianMs = median(topologyCpu);
+        figures.bareCpuMedianMs = median(bareCpu);
+        figures.cpuRatio = BenchSpread::ratio(figures.topologyCpuMedianMs, figures.bareCpuMedianMs);
 
         QTemporaryDir folder;
         exportPdf(&page, folder.filePath(QStringLiteral("topology.pdf")), &figures);
@@ -418,8 +448,13 @@ QJsonObject toJson(const Options &options, const Figures &figures)
                                 {"replies_ms", run.repliesMs},
                                 {"placement_ms", run.placementMs},
                                 {"paint_ms", run.paintMs},
+                                {"root", run.root},
+                                {"shown_nodes", run.shownNodes},
+                                {"replies_stall_ms", run.repliesStallMs},
                                 {"longest_stall_ms", run.longestStallMs},
+                                {"gui_cpu_ms", run.topologyCpuMs},
                                 {"bare_ms", run.bareMs},
+                                {"bare_cpu_ms", run.bareCpuMs},
                                 {"bare_build_ms", run.bareBuildMs},
                                 {"bare_paint_ms", run.barePaintMs}});
     return QJsonObject{{"switches", options.switches},
@@ -442,6 +477,10 @@ QJsonObject toJson(const Options &options, const Figures &figures)
                        {"placement_median_ms", figures.placementMedianMs},
                        {"paint_median_ms", figures.paintMedianMs},
                        {"bare_paint_median_ms", figures.barePaintMedianMs},
+                       {"gui_cpu_median_ms", figures.topologyCpuMedianMs},
+                       {"bare_cpu_median_ms", figures.bareCpuMedianMs},
+                       {"gui_cpu_ratio", figures.cpuRatio},
+                       {"replies_stall_ms", figures.repliesStallMs},
                        {"longest_stall_ms", figures.longestStallMs},
                        {"idle_stall_ms", figures.idleStallMs},
                        {"stall_within_goal", figures.longestStallMs <= 200},
@@ -476,20 +515,26 @@ int runMain(bool smoke, const QString &json)
                 figures.complete ? "complete" : "INCOMPLETE", figures.nodes, figures.visibleNodes, figures.links);
     for (int i = 0; i < figures.runs.size(); ++i) {
         const Run &run = figures.runs.at(i);
-        std::printf("  run %d: refresh to painted image %.1f ms (replies %.1f, placement %.1f, paint %.1f), "
-                    "longest stall %.1f ms; bare scene %.1f ms (build %.1f, paint %.1f)\n",
-                    i + 1, run.topologyMs, run.repliesMs, run.placementMs, run.paintMs, run.longestStallMs,
-                    run.bareMs, run.bareBuildMs, run.barePaintMs);
+        std::printf("  run %d (root %s, %d nodes shown): refresh to painted image %.1f ms (replies %.1f, placement %.1f, paint %.1f; GUI "
+                    "thread CPU %.1f ms), longest stall %.1f ms (%.1f until the last reply); bare scene %.1f ms "
+                    "(build %.1f, paint %.1f; CPU %.1f ms)\n",
+                    i + 1, qPrintable(run.root), run.shownNodes, run.topologyMs, run.repliesMs, run.placementMs, run.paintMs, run.topologyCpuMs,
+                    run.longestStallMs, run.repliesStallMs, run.bareMs, run.bareBuildMs, run.barePaintMs,
+                    run.bareCpuMs);
     }
     std::printf("Refresh to painted image, median of %d runs (goal: ratio <= 3)\n"
                 "  topology page %.1f ms, bare QGraphicsScene %.1f ms -> ratio %.2f (%s)\n"
-                "  placement after the last reply %.1f ms, paint %.1f ms against bare paint %.1f ms\n",
+                "  placement after the last reply %.1f ms, paint %.1f ms against bare paint %.1f ms\n"
+                "  GUI thread CPU time: page %.1f ms, bare %.1f ms -> ratio %.2f (the rest of the page's time "
+                "is waiting for the switches)\n",
                 int(figures.runs.size()), figures.topologyMedianMs, figures.bareMedianMs, figures.ratio,
                 figures.ratio > 0 && figures.ratio <= 3 ? "goal met" : "goal missed", figures.placementMedianMs,
-                figures.paintMedianMs, figures.barePaintMedianMs);
+                figures.paintMedianMs, figures.barePaintMedianMs, figures.topologyCpuMedianMs,
+                figures.bareCpuMedianMs, figures.cpuRatio);
     std::printf("GUI thread while the replies arrive (goal: never over 200 ms)\n"
-                "  longest stall %.1f ms (%s); idle %.1f ms\n",
-                figures.longestStallMs, figures.longestStallMs <= 200 ? "goal met" : "goal missed",
+                "  longest stall %.1f ms until the last reply, %.1f ms with the placement in its handler (%s); "
+                "idle %.1f ms\n",
+                figures.repliesStallMs, figures.longestStallMs, figures.longestStallMs <= 200 ? "goal met" : "goal missed",
                 figures.idleStallMs);
     std::printf("PDF export: %s in %.1f ms, pdfinfo: %d page(s) of %s\n",
                 figures.pdfWritten ? "written" : "FAILED", figures.pdfMs, figures.pdfPages,

@@ -29,12 +29,17 @@ struct Options
 
 struct Run
 {
+    QString root;              // the switch that answered first
+    int shownNodes = 0;
     double topologyMs = 0;     // reGetTopology to the painted image
     double repliesMs = 0;      // reGetTopology to the last reply
     double placementMs = 0;    // the last reply to reGetTopology's return
     double paintMs = 0;        // the painting into the image
-    double longestStallMs = 0; // the heartbeat's longest gap until the last reply
+    double repliesStallMs = 0; // the heartbeat's longest gap until the last reply
+    double longestStallMs = 0; // the same until the tree is placed
+    double topologyCpuMs = 0;  // GUI thread CPU time of the refresh and paint
     double bareMs = 0;         // the bare scene built and painted
+    double bareCpuMs = 0;
     double bareBuildMs = 0;
     double barePaintMs = 0;
 };
@@ -48,11 +53,15 @@ struct Figures
     int endDeviceNodes = 0;
     int nodes = 0;             // every node and link of the scene (the top node counted)
     int links = 0;
-    int visibleNodes = 0;
+    int visibleNodes = 0;      // of the last run
     double topologyMedianMs = 0;
     double bareMedianMs = 0;
     double ratio = 0;
-    double longestStallMs = 0; // the largest of every run
+    double repliesStallMs = 0; // the largest of every run
+    double longestStallMs = 0; // the largest of every run, the placement included
+    double topologyCpuMedianMs = 0;
+    double bareCpuMedianMs = 0;
+    double cpuRatio = 0;       // GUI thread CPU time, page against bare
     double idleStallMs = 0;    // the heartbeat's longest gap without any request
     double placementMedianMs = 0;
     double paintMedianMs = 0;
