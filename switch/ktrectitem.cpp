@@ -247,14 +247,12 @@ void ktRectItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWid
 
     const QPen pen(m_Color, 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
     painter->setPen(pen);
-    painter->setBrush(Qt::NoBrush);
+    // The whole network seen from far away: each node a block of its
+    // status colour, which is all that can be told apart at that size.
+    const bool farOut = RectItemArt::tooSmallToRead(painter);
+    painter->setBrush(farOut ? QBrush(m_Color) : QBrush(Qt::NoBrush));
     painter->drawRoundedRect(m_Rect, 10, 10);
-
-    if (RectItemArt::tooSmallToRead(painter)) {
-        // The whole network seen from far away: the outline and the
-        // caption's box in the status colour tell the nodes apart.
-        const QPointF anchor = labelAnchor();
-        painter->fillRect(QRectF(anchor.x() - 5, anchor.y() - 10, m_Rect.width() / 3, 16), m_Color);
+    if (farOut) {
         painter->restore();
         return;
     }
