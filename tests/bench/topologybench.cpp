@@ -1,6 +1,7 @@
 #include "topologybench.h"
 
 #include "benchevents.h"
+#include "benchheartbeat.h"
 #include "benchspread.h"
 
 #include "comm/deviceiteminfo.h"
@@ -46,7 +47,8 @@ namespace TopologyBench {
 namespace {
 
 const char kPassword[] = "Bench#Switch1";
-// The display level that shows every level of the tree.
+// The deepest display level the page offers: a tree rooted at the first
+// switch to answer is shown whole unless that switch lies deep in it.
 constexpr int kAllLevels = 10;
 constexpr int kHeartbeatMs = 5;
 
@@ -341,7 +343,7 @@ Figures run(const Options &options)
         figures.error = QStringLiteral("no face operations hub to carry the replies");
         return figures;
     }
-    // Every level shown, so that the picture holds the whole tree.
+    // As many levels shown as the page can show.
     getUserSettings()->setValue(LocalConfig::instance()->switchLevel.key, kAllLevels);
 
     {
