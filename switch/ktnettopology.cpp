@@ -308,7 +308,13 @@ void KTNetTopology::ResetGetTop()
     LevelRelation(m_rootItem, 1, -1, QString());
     attachItem(m_rootItem, nullptr, false);
     m_childCount.clear();
+    // The tree is laid out off the scene and enters it whole: placing a node
+    // moves whole branches of its elders' siblings, and in the scene every
+    // such move would be announced item by item.
+    if (QGraphicsScene *graph = m_rootLine->scene())
+        graph->removeItem(m_rootLine);
     placeLevel(1);
+    m_rootLine->setParentItem(m_topItem);
     setLevelNum();
 }
 
