@@ -233,7 +233,7 @@ void ktDevicedetails::AnalyseStatusInfo(int index, QJsonObject obj, int res)
 
     if (m_Device != nullptr) {
         m_pLabDeviceType->setText(m_Device->deviceKindText());
-        m_pLabDeviceIP->setText(m_Device->m_DevInfo.value(QStringLiteral("ip")).toString());
+        m_pLabDeviceIP->setText(m_Device->m_HttpIp);
         m_pLabDeviceMode->setText(m_Device->EquipmentType);
     }
 

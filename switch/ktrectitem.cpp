@@ -295,6 +295,11 @@ void ktRectItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWid
     painter->restore();
 }
 
+DeviceIteminfo *ktRectItem::device() const
+{
+    return m_Device.data();
+}
+
 void ktRectItem::setDevice(DeviceIteminfo *device)
 {
     if (device == nullptr)

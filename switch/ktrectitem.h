@@ -9,6 +9,7 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QPointer>
 #include <QRectF>
 #include <QString>
 
@@ -35,7 +36,7 @@ public:
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
     int type() const override { return Type; }
 
-    DeviceIteminfo *device() const { return m_Device; }
+    DeviceIteminfo *device() const;
     // Binds the node to its switch's session and follows its status; null
     // changes nothing.
     void setDevice(DeviceIteminfo *device);
@@ -114,7 +115,8 @@ private:
     void setExpandPicture(bool shown);
     void redrawViews();
 
-    DeviceIteminfo *m_Device = nullptr;
+    // Cleared when the device is deleted while the page is open.
+    QPointer<DeviceIteminfo> m_Device;
     QColor m_Color{110, 149, 250};
     QRectF m_Rect;
     mutable QRectF m_BoundingRect;

@@ -101,6 +101,7 @@ private slots:
     void elidedTextsAndTooltip();
     void doubleClick_data();
     void doubleClick();
+    void deletedDeviceIsForgotten();
 };
 
 void tst_ktRectItem::init()
@@ -537,6 +538,26 @@ void tst_ktRectItem::doubleClick()
     QVERIFY(run.baseInfoShown);
     QCOMPARE(run.title, QStringLiteral("Device details"));
     QVERIFY(run.applicationModal);
+}
+
+// A device deleted while the topology page is open leaves its node without a
+// session: no details open, and nothing reads the freed session.
+void tst_ktRectItem::deletedDeviceIsForgotten()
+{
+    auto *device = new DeviceIteminfo(false, nullptr);
+    QGraphicsScene scene;
+    QGraphicsView view(&scene);
+    auto *node = new ktRectItem(TopologySwitch, QStringLiteral("sw"), QStringLiteral("10.0.0.5"), QStringLiteral("aa-04"));
+    scene.addItem(node);
+    node->setDevice(device);
+    node->setCurStatus(0);
+    QCOMPARE(node->device(), device);
+    delete device;
+    QCOMPARE(node->device(), nullptr);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, view.mapFromScene(node->mapToScene(QPointF(-60, 0))));
+    QCOMPARE(Dialog_Base::openDialogCount, 0);
 }
 
 QTEST_MAIN(tst_ktRectItem)

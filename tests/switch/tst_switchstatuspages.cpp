@@ -90,7 +90,7 @@ std::unique_ptr<DeviceIteminfo> makeSwitch(quint64 type)
     device->DevTypeULL = type;
     device->ChannelNum = 10;
     device->m_MacAddr = QStringLiteral("00-11-22-33-44-55");
-    device->m_DevInfo = QJsonObject{{"ip", "192.0.2.200"}};
+    device->m_HttpIp = QStringLiteral("192.0.2.200");
     device->EquipmentType = QStringLiteral("PS1008");
     return device;
 }
