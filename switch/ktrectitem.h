@@ -101,6 +101,17 @@ protected:
     void mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event) override;
 
 private:
+    // A text as drawn in a rectangle's width, kept until the font, the text
+    // or the width changes: a paint of a large graph draws thousands.
+    struct FittedText
+    {
+        QFont font;
+        QString text;
+        qreal width = -1;
+        QString shown;
+    };
+    QString fitted(FittedText &cache, const QString &text, qreal width) const;
+
     void setExpandPicture(bool shown);
     void redrawViews();
 
@@ -113,4 +124,10 @@ private:
     QImage m_ExpandImage;
     QRectF m_ExpandRect;
     QFont m_Font;
+    mutable FittedText m_FittedName;
+    mutable FittedText m_FittedAddress;
+    // The caption's box in the font of the last paint.
+    QFont m_LabelFont;
+    QString m_LabelText;
+    QRectF m_LabelBounds;
 };

@@ -134,6 +134,15 @@ void tst_ktRectItem::statusColours()
     // The outline's left edge, halfway down, is drawn in the status colour.
     const QImage image = RectItemTest::render(scene);
     QCOMPARE(RectItemTest::pixelAt(image, QPointF(-120, 0)), colour);
+
+    // Seen from far away (a whole large network in one picture) the node is
+    // a block of its status colour: its texts would be under a pixel high.
+    QImage farOut(QSize(60, 40), QImage::Format_ARGB32_Premultiplied);
+    farOut.fill(Qt::transparent);
+    QPainter painter(&farOut);
+    scene.render(&painter, QRectF(0, 0, 60, 40), QRectF(-600, -400, 1200, 800));
+    painter.end();
+    QCOMPARE(farOut.pixelColor(30, 20), colour);
 }
 
 void tst_ktRectItem::followsItsSession()
@@ -459,6 +468,14 @@ void tst_ktRectItem::elidedTextsAndTooltip()
         QCOMPARE(QToolTip::text(), tooltip);
     }
     QToolTip::hideText();
+
+    // Renamed and readdressed (the two texts swapped): the next paint draws
+    // the new texts, not the ones fitted before.
+    node->m_DeviceName = address;
+    node->m_Address = name;
+    RectItemTest::render(scene);
+    QVERIFY2(drawnFits(address, node->elidedName(), 120), qPrintable(node->elidedName()));
+    QVERIFY2(drawnFits(name, node->elidedAddress(), 120), qPrintable(node->elidedAddress()));
 }
 
 void tst_ktRectItem::doubleClick_data()
