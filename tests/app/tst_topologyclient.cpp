@@ -307,11 +307,15 @@ int tst_TopologyClient::openPage(QElapsedTimer *clicked)
 
 bool tst_TopologyClient::closePage()
 {
-    if (!m_screen.moveTo(pageTab))
-        return false;
-    QTest::qWait(300);
-    return m_screen.click(pageTabClose)
-        && QTest::qWaitFor([&] { return greenRuns(screen(), operationIconsY) >= 8; }, TestTimeScale::ms(30000));
+    // The close button shows once the pointer rests on the tab; a click
+    // that comes before it only selects the tab.
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        if (!m_screen.moveTo(pageTab) || !m_screen.click(pageTabClose))
+            return false;
+        if (QTest::qWaitFor([&] { return greenRuns(screen(), operationIconsY) >= 8; }, TestTimeScale::ms(3000)))
+            return true;
+    }
+    return false;
 }
 
 bool tst_TopologyClient::search(const QString &text)
@@ -501,11 +505,16 @@ void tst_TopologyClient::refreshBuildsTheTreeOfLevels()
     QString dialog;
     WAIT_VERIFY(!(dialog = m_screen.newWindow(before)).isEmpty(), 20000);
     WAIT_VERIFY(logged(QStringLiteral("topology reply 3 of 4"), from), 20000);
-    QVERIFY(!logged(QStringLiteral("topology wait closed"), from));
-    QVERIFY(m_driver.clientWindows().contains(dialog));
+    // Until the fourth reply the dialog stays: shown now, or the fourth came.
+    const bool stillShown = m_driver.clientWindows().contains(dialog);
+    QVERIFY(stillShown || logged(QStringLiteral("topology reply 4 of 4"), from));
     screen(QStringLiteral("topology-b-waiting"));
     WAIT_VERIFY(logged(QStringLiteral("topology wait closed, replies 4 of 4"), from), 20000);
     QVERIFY(m_driver.waitGone(dialog, TestTimeScale::ms(20000)));
+    // The wait closed once, after the fourth reply and no other.
+    QCOMPARE(countIn(QStringLiteral("topology wait closed"), from), 1);
+    QVERIFY(log().indexOf(QStringLiteral("topology wait closed"), from)
+            > log().indexOf(QStringLiteral("topology reply 4 of 4"), from));
     // R answered first.
     QVERIFY2(logged(QStringLiteral("topology reply 1 of 4 node %1").arg(macOf(m_r)), from), qPrintable(log().mid(from)));
 
@@ -828,8 +837,8 @@ void tst_TopologyClient::displayLevelIsKeptAcrossAReopen()
     QElapsedTimer opened;
     QVERIFY(openPage(&opened) > 0);
     QCOMPARE(requestsSince(from), 4);
-    // Not before the half second.
-    QVERIFY2(opened.elapsed() >= 500, qPrintable(QString::number(opened.elapsed())));
+    // Not before the half second (less the 5 % a coarse timer may fire early).
+    QVERIFY2(opened.elapsed() >= 475, qPrintable(QString::number(opened.elapsed())));
     WAIT_VERIFY(logged(QStringLiteral("topology wait closed, replies 4 of 4"), from), 20000);
     QList<PlacedNode> tree;
     WAIT_COMPARE((tree = lastTree(from)).size(), 8, 10000);
