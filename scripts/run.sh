@@ -50,7 +50,10 @@ cleanup() {
   rm -rf "$RUN_DIR"
 }
 trap cleanup EXIT
-"$BIN/devsim" --config "$DEMO_CONFIG" --ports-file "$RUN_DIR/ports.json" &
+# The demo's HTTPS devices keep their certificates between runs: the client
+# holds on to the first certificate it saw of each device.
+TLS_DIR="${XDG_DATA_HOME:-$HOME/.local/share}/zelvo-demo/tls"
+"$BIN/devsim" --config "$DEMO_CONFIG" --ports-file "$RUN_DIR/ports.json" --tls-folder "$TLS_DIR" &
 DEVSIM_PID=$!
 for _ in $(seq 1 300); do
   [ -s "$RUN_DIR/ports.json" ] && break

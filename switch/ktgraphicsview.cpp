@@ -203,11 +203,16 @@ void ktGraphicsView::buildForm()
     m_pLinePosi = new QLineEdit(this);
     m_pLinePosi->setObjectName(QStringLiteral("m_pLinePosi"));
     m_pLinePosi->setMinimumSize(250, 25);
-    m_pLinePosi->setMaximumWidth(250);
     m_pLinePosi->setPlaceholderText(QString::fromLatin1(SearchPrompt));
     m_pLinePosi->setClearButtonEnabled(true);
     m_SearchAction = m_pLinePosi->addAction(QIcon(skinSvgPath(QStringLiteral("preview/Zoom"))),
                                             QLineEdit::TrailingPosition);
+    // 250 pixels, or what the prompt needs beside the clear and search
+    // buttons in the style's font.
+    m_pLinePosi->ensurePolished();
+    const int promptWidth = m_pLinePosi->fontMetrics().horizontalAdvance(m_pLinePosi->placeholderText());
+    m_pLinePosi->setMaximumWidth(qMax(250, promptWidth + 2 * 25 + 24));
+    m_pLinePosi->setMinimumWidth(m_pLinePosi->maximumWidth());
     searchRow->addWidget(m_pLinePosi);
     searchRow->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     const struct {
@@ -227,7 +232,9 @@ void ktGraphicsView::buildForm()
         auto *text = new QLabel(QLatin1String(entry.text), this);
         text->setObjectName(QLatin1String(entry.textName));
         text->setMinimumHeight(25);
-        text->setStyleSheet(QStringLiteral("color:#333333"));
+        // The legend sits on the page's light background, whatever colour
+        // the skin gives labels.
+        text->setStyleSheet(QStringLiteral("color:#4d4d4d"));
         searchRow->addWidget(icon);
         searchRow->addWidget(text);
     }
@@ -407,14 +414,16 @@ void ktGraphicsView::restoreView()
 
 void ktGraphicsView::ShowDevStatusPage()
 {
-    if (m_MenuItem.isNull())
+    // The node's device may have been deleted since the menu opened.
+    if (m_MenuItem.isNull() || m_MenuItem->device() == nullptr)
         return;
     runPage(new KTDeviceStatusPage(m_MenuItem->device(), nullptr), QStringLiteral("DeviceStatus Page"));
 }
 
 void ktGraphicsView::ShowEventhandlingPage()
 {
-    if (m_MenuItem.isNull())
+    // The node's device may have been deleted since the menu opened.
+    if (m_MenuItem.isNull() || m_MenuItem->device() == nullptr)
         return;
     runPage(new ktEventHandling(m_MenuItem->device(), m_MenuItem->m_DeviceName, nullptr),
             QStringLiteral("event Alarm"));
@@ -422,7 +431,8 @@ void ktGraphicsView::ShowEventhandlingPage()
 
 void ktGraphicsView::ShowRemoteConfigPage()
 {
-    if (m_MenuItem.isNull())
+    // The node's device may have been deleted since the menu opened.
+    if (m_MenuItem.isNull() || m_MenuItem->device() == nullptr)
         return;
     runPage(new ktRemoteSwitchSetting(m_MenuItem->device(), nullptr), QStringLiteral("Remote config"));
 }

@@ -1,5 +1,6 @@
 #include "switch/ktmodifyname.h"
 
+#include "switch/topologydialogbuttons.h"
 #include "widgets/model_msghelper.h"
 
 #include <QGridLayout>
@@ -31,20 +32,11 @@ ktModifyName::ktModifyName(QWidget *parent)
     nameRow->addWidget(m_NameEdit);
     rows->addLayout(nameRow);
 
-    auto *buttonRow = new QHBoxLayout();
-    buttonRow->addSpacerItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    auto *ok = new QPushButton(QStringLiteral("Ok"), this);
-    ok->setObjectName(QStringLiteral("m_pBtnOk"));
-    ok->setMinimumSize(80, 25);
-    buttonRow->addWidget(ok);
-    auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setObjectName(QStringLiteral("m_pBtnCancel"));
-    cancel->setMinimumSize(80, 25);
-    buttonRow->addWidget(cancel);
-    rows->addLayout(buttonRow);
+    const TopologyDialogButtons buttons = topologyDialogButtons(this);
+    rows->addLayout(buttons.row);
 
-    connect(ok, &QPushButton::clicked, this, &ktModifyName::onOkclicked);
-    connect(cancel, &QPushButton::clicked, this, &ktModifyName::onCancelclicked);
+    connect(buttons.ok, &QPushButton::clicked, this, &ktModifyName::onOkclicked);
+    connect(buttons.cancel, &QPushButton::clicked, this, &ktModifyName::onCancelclicked);
 }
 
 ktModifyName::~ktModifyName() = default;

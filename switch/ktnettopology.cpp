@@ -20,6 +20,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -311,7 +312,13 @@ void KTNetTopology::ResetGetTop()
     LevelRelation(m_rootItem, 1, -1, QString());
     attachItem(m_rootItem, nullptr, false);
     m_childCount.clear();
+    // The tree is laid out off the scene and enters it whole: placing a node
+    // moves whole branches of its elders' siblings, and in the scene every
+    // such move would be announced item by item.
+    if (QGraphicsScene *graph = m_rootLine->scene())
+        graph->removeItem(m_rootLine);
     placeLevel(1);
+    m_rootLine->setParentItem(m_topItem);
     setLevelNum();
     logTree();
 }
@@ -481,9 +488,10 @@ QList<TopologyPortDevice> KTNetTopology::getApproachingSw(const QList<TopologyPo
 
 void KTNetTopology::removeFartherSw(QString candidateMac, QString currentMac, QStringList &candidates)
 {
-    for (auto it = m_portDevices.constBegin(); it != m_portDevices.constEnd(); ++it) {
-        if (it.key().mac != candidateMac)
-            continue;
+    // Only the candidate's own ports: the map is ordered by MAC, then port.
+    const QMap<TopologyPortKey, QList<TopologyPortDevice>> &ports = m_portDevices;
+    for (auto it = ports.lowerBound(TopologyPortKey{candidateMac, std::numeric_limits<int>::min()});
+         it != ports.constEnd() && it.key().mac == candidateMac; ++it) {
         bool leadsBack = false;
         for (const TopologyPortDevice &device : it.value()) {
             if (device.mac == currentMac) {
@@ -596,38 +604,32 @@ void KTNetTopology::spreadSiblings(ktRectItem *node, int mode)
         }
         const QList<ktLineItem *> links = linksOf(parent);
         const int index = node->m_SiblingIndex;
-        auto hasChildren = [this](ktLineItem *link) {
-            ktRectItem *sibling = nodeBelow(link);
-            return sibling != nullptr && m_childCount.value(sibling) > 0;
-        };
-        QList<ktLineItem *> left;
-        QList<ktLineItem *> right;
+        // Siblings before the node are on its left, those after it on its
+        // right; a side is busy when one of its nodes has children.
+        bool leftBusy = false;
+        bool rightBusy = false;
         for (int i = 0; i < links.size(); ++i) {
-            if (i + 1 < index)
-                left << links.at(i);
-            else if (i + 1 > index)
-                right << links.at(i);
+            if (i + 1 == index)
+                continue;
+            ktRectItem *sibling = nodeBelow(links.at(i));
+            const bool busy = sibling != nullptr && m_childCount.value(sibling) > 0;
+            (i + 1 < index ? leftBusy : rightBusy) |= busy;
         }
-        const bool leftBusy = std::any_of(left.begin(), left.end(), hasChildren);
-        const bool rightBusy = std::any_of(right.begin(), right.end(), hasChildren);
-        if (index == 1 || index == parent->childCount()) {
-            // At an edge every other sibling moves away together.
-            if (!leftBusy && !rightBusy)
-                return;
-            const int dx = index == 1 ? shift : -shift;
-            for (ktLineItem *link : qAsConst(left) + right)
-                moveSibling(link, dx);
-        } else {
-            if (!leftBusy && !rightBusy)
-                return;
-            if (leftBusy) {
-                for (ktLineItem *link : qAsConst(left))
-                    moveSibling(link, -shift);
-            }
-            if (rightBusy) {
-                for (ktLineItem *link : qAsConst(right))
-                    moveSibling(link, shift);
-            }
+        if (!leftBusy && !rightBusy)
+            return;
+        // At an edge every other sibling moves away together; in the middle
+        // each busy side moves away from the node.
+        const bool edge = index == 1 || index == parent->childCount();
+        for (int i = 0; i < links.size(); ++i) {
+            if (i + 1 == index)
+                continue;
+            const bool left = i + 1 < index;
+            if (edge)
+                moveSibling(links.at(i), index == 1 ? shift : -shift);
+            else if (left && leftBusy)
+                moveSibling(links.at(i), -shift);
+            else if (!left && rightBusy)
+                moveSibling(links.at(i), shift);
         }
         node = parent;
     }

@@ -9,10 +9,13 @@
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
+#include <QHash>
 #include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPaintEngine>
 #include <QPixmapCache>
+#include <QStyleOptionGraphicsItem>
 #include <QToolTip>
 
 namespace RectItemArt {
@@ -38,6 +41,22 @@ QPixmap picture(const QString &path, const QSize &size = QSize())
     return pixmap;
 }
 
+// The expand buttons: six pictures shared by every node, rasterised once
+// each rather than once per node and per change of its state (a large
+// network makes thousands of nodes and shows or hides them all at once).
+QImage expandImage(const QString &name)
+{
+    static QHash<QString, QImage> images;
+    const auto found = images.constFind(name);
+    if (found != images.constEnd())
+        return found.value();
+    QImageReader reader(skinSvgPath(name));
+    reader.setScaledSize(QSize(ButtonSize, ButtonSize) * SvgOversample);
+    const QImage image = reader.read();
+    images.insert(name, image);
+    return image;
+}
+
 QChar statusLetter(int status)
 {
     if (status == 0)
@@ -45,6 +64,24 @@ QChar statusLetter(int status)
     if (status == 1)
         return QLatin1Char('r');
     return QLatin1Char('g');
+}
+
+// Texts under this many device pixels high cannot be read: a node drawn that
+// small on a screen shows its outline and status colour only. A vector
+// device (the PDF export) always gets every detail, since it is read zoomed in.
+constexpr qreal SmallestReadableText = 3;
+// The height of the name's and the address's line in item units.
+constexpr qreal TextLineHeight = 16;
+
+bool tooSmallToRead(const QPainter *painter)
+{
+    const QPaintEngine *engine = painter->paintEngine();
+    if (engine == nullptr
+        || (engine->type() != QPaintEngine::Raster && engine->type() != QPaintEngine::OpenGL2
+            && engine->type() != QPaintEngine::X11))
+        return false;
+    const qreal scale = QStyleOptionGraphicsItem::levelOfDetailFromTransform(painter->worldTransform());
+    return TextLineHeight * scale < SmallestReadableText;
 }
 
 // The longest start of text that fits width, followed by "...".
@@ -181,14 +218,25 @@ QString ktRectItem::dotPictureName() const
     return QStringLiteral("Switch/") + RectItemArt::statusLetter(m_Status);
 }
 
+QString ktRectItem::fitted(FittedText &cache, const QString &text, qreal width) const
+{
+    if (cache.width != width || cache.text != text || cache.font != m_Font) {
+        cache.font = m_Font;
+        cache.text = text;
+        cache.width = width;
+        cache.shown = RectItemArt::elided(QFontMetricsF(m_Font), text, width);
+    }
+    return cache.shown;
+}
+
 QString ktRectItem::elidedName() const
 {
-    return RectItemArt::elided(QFontMetricsF(m_Font), m_DeviceName, nameRect().width());
+    return fitted(m_FittedName, m_DeviceName, nameRect().width());
 }
 
 QString ktRectItem::elidedAddress() const
 {
-    return RectItemArt::elided(QFontMetricsF(m_Font), m_Address, addressRect().width());
+    return fitted(m_FittedAddress, m_Address, addressRect().width());
 }
 
 void ktRectItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
@@ -199,8 +247,15 @@ void ktRectItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWid
 
     const QPen pen(m_Color, 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
     painter->setPen(pen);
-    painter->setBrush(Qt::NoBrush);
+    // The whole network seen from far away: each node a block of its
+    // status colour, which is all that can be told apart at that size.
+    const bool farOut = RectItemArt::tooSmallToRead(painter);
+    painter->setBrush(farOut ? QBrush(m_Color) : QBrush(Qt::NoBrush));
     painter->drawRoundedRect(m_Rect, 10, 10);
+    if (farOut) {
+        painter->restore();
+        return;
+    }
 
     if (parentItem() != nullptr) {
         const QRectF dot = dotRect();
@@ -214,8 +269,12 @@ void ktRectItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWid
 
     m_Font = painter->font();
     const QString label = kindLabel();
-    const QFontMetricsF metrics(m_Font);
-    const QRectF labelBounds = metrics.boundingRect(label);
+    if (label != m_LabelText || m_Font != m_LabelFont) {
+        m_LabelText = label;
+        m_LabelFont = m_Font;
+        m_LabelBounds = QFontMetricsF(m_Font).boundingRect(label);
+    }
+    const QRectF labelBounds = m_LabelBounds;
     const QPointF anchor = labelAnchor();
     QPainterPath labelBox;
     labelBox.addRoundedRect(QRectF(anchor.x() - 5, anchor.y() - 10, labelBounds.width() + 10, labelBounds.height()),
@@ -236,6 +295,11 @@ void ktRectItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWid
     painter->restore();
 }
 
+DeviceIteminfo *ktRectItem::device() const
+{
+    return m_Device.data();
+}
+
 void ktRectItem::setDevice(DeviceIteminfo *device)
 {
     if (device == nullptr)
@@ -251,11 +315,12 @@ void ktRectItem::addPortDevice(int portIndex, TopologyPortDevice record)
 
 void ktRectItem::setExpandPicture(bool shown)
 {
-    m_ExpandName = QStringLiteral("Switch/") + RectItemArt::statusLetter(m_Status)
+    const QString name = QStringLiteral("Switch/") + RectItemArt::statusLetter(m_Status)
         + (shown ? QLatin1Char('-') : QLatin1Char('+'));
-    QImageReader reader(skinSvgPath(m_ExpandName));
-    reader.setScaledSize(QSize(RectItemArt::ButtonSize, RectItemArt::ButtonSize) * RectItemArt::SvgOversample);
-    m_ExpandImage = reader.read();
+    if (name == m_ExpandName)
+        return;
+    m_ExpandName = name;
+    m_ExpandImage = RectItemArt::expandImage(name);
 }
 
 void ktRectItem::setCurStatus(int index)

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QPointer>
 #include <QRectF>
 #include <QString>
 
@@ -35,7 +36,7 @@ public:
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
     int type() const override { return Type; }
 
-    DeviceIteminfo *device() const { return m_Device; }
+    DeviceIteminfo *device() const;
     // Binds the node to its switch's session and follows its status; null
     // changes nothing.
     void setDevice(DeviceIteminfo *device);
@@ -100,10 +101,22 @@ protected:
     void mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event) override;
 
 private:
+    // A text as drawn in a rectangle's width, kept until the font, the text
+    // or the width changes: a paint of a large graph draws thousands.
+    struct FittedText
+    {
+        QFont font;
+        QString text;
+        qreal width = -1;
+        QString shown;
+    };
+    QString fitted(FittedText &cache, const QString &text, qreal width) const;
+
     void setExpandPicture(bool shown);
     void redrawViews();
 
-    DeviceIteminfo *m_Device = nullptr;
+    // Cleared when the device is deleted while the page is open.
+    QPointer<DeviceIteminfo> m_Device;
     QColor m_Color{110, 149, 250};
     QRectF m_Rect;
     mutable QRectF m_BoundingRect;
@@ -111,4 +124,10 @@ private:
     QImage m_ExpandImage;
     QRectF m_ExpandRect;
     QFont m_Font;
+    mutable FittedText m_FittedName;
+    mutable FittedText m_FittedAddress;
+    // The caption's box in the font of the last paint.
+    QFont m_LabelFont;
+    QString m_LabelText;
+    QRectF m_LabelBounds;
 };

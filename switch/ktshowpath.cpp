@@ -1,6 +1,7 @@
 #include "switch/ktshowpath.h"
 
 #include "switch/ktrectitem.h"
+#include "switch/topologydialogbuttons.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -53,20 +54,11 @@ ktShowPath::ktShowPath(QWidget *parent)
                                              QStringLiteral("Select Switch Device"),
                                              QStringLiteral("m_pComNVRDevice"));
 
-    auto *buttonRow = new QHBoxLayout();
-    buttonRow->addSpacerItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    auto *ok = new QPushButton(QStringLiteral("Ok"), this);
-    ok->setObjectName(QStringLiteral("m_pBtnOk"));
-    ok->setMinimumSize(80, 25);
-    buttonRow->addWidget(ok);
-    auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setObjectName(QStringLiteral("m_pBtnCancel"));
-    cancel->setMinimumSize(80, 25);
-    buttonRow->addWidget(cancel);
-    rows->addLayout(buttonRow);
+    const TopologyDialogButtons buttons = topologyDialogButtons(this);
+    rows->addLayout(buttons.row);
 
-    connect(ok, &QPushButton::clicked, this, &ktShowPath::onOkclicked);
-    connect(cancel, &QPushButton::clicked, this, &ktShowPath::onCancelclicked);
+    connect(buttons.ok, &QPushButton::clicked, this, &ktShowPath::onOkclicked);
+    connect(buttons.cancel, &QPushButton::clicked, this, &ktShowPath::onCancelclicked);
 }
 
 ktShowPath::~ktShowPath() = default;

@@ -29,6 +29,7 @@
 #include "thumbnailbench.h"
 #include "onvifbench.h"
 #include "vendorlivebench.h"
+#include "topologybench.h"
 
 #include <devsim/protocolclient.h>
 #include <support/devsimprocess.h>
@@ -861,7 +862,20 @@ int main(int argc, char *argv[])
                                                             "picture (--frames, --rounds, --opens; small pictures "
                                                             "with --smoke)."));
     parser.addOption(onvifLiveOption);
+    const QCommandLineOption topologyOption(QStringLiteral("topology"),
+                                            QStringLiteral("Only the switch topology page: a devsim tree of 300 "
+                                                           "HTTPS switches of 24 ports with 2,000 end devices "
+                                                           "(12 of 9 ports with 40 devices and 2 runs with "
+                                                           "--smoke), each logged in as a device session; from "
+                                                           "the refresh to the tree painted into an image (median "
+                                                           "of 5) against a bare QGraphicsScene of as many "
+                                                           "rectangles and cubic paths, the GUI thread's longest "
+                                                           "stall while the replies arrive, and the PDF export "
+                                                           "read back with pdfinfo."));
+    parser.addOption(topologyOption);
     parser.process(app);
+    if (parser.isSet(topologyOption))
+        return TopologyBench::runMain(parser.isSet(smokeOption), parser.value(jsonOption));
     if (parser.isSet(thumbnailsOption))
         return ThumbnailBench::runMain(parser.isSet(smokeOption), parser.value(jsonOption));
     if (parser.isSet(localSearchOption))

@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QSslCertificate>
 #include <QXmlStreamReader>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -70,6 +71,7 @@ private slots:
     void sdkLoginCarriesTheDeviceTexts_data();
     void sdkLoginCarriesTheDeviceTexts();
     void httpsWithAReplaceableCertificate();
+    void keptCertificateSurvivesARestart();
     void scriptedAnswers_data();
     void scriptedAnswers();
     void delayedAnswerKeepsTheRequestOrder();
@@ -349,6 +351,47 @@ void tst_DevsimHttp::httpsWithAReplaceableCertificate()
     // A device without HTTPS has no certificate to replace.
     QVERIFY(m_devsim.replaceCertificate("nvr").isEmpty());
     QCOMPARE(m_devsim.control({{"cmd", "replace_certificate"}, {"device", "nvr"}}).value("ok").toBool(), false);
+}
+
+// With --tls-folder an HTTPS device serves the same certificate after a
+// restart (a client that holds on to the first one keeps working); a kept
+// file that holds no usable pair is replaced; without the folder every start
+// has a certificate of its own.
+void tst_DevsimHttp::keptCertificateSurvivesARestart()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QJsonObject config{
+        {"devices", QJsonArray{QJsonObject{{"id", "sw"}, {"class", "switch"}, {"https", true}}}}};
+    const auto startedFingerprint = [&config](const QStringList &arguments) {
+        DevsimProcess devsim;
+        devsim.setExtraArguments(arguments);
+        if (!devsim.start(config))
+            return QString();
+        const QString fingerprint = devsim.certificateFingerprint("sw");
+        devsim.stop();
+        return fingerprint;
+    };
+    const QStringList kept{QStringLiteral("--tls-folder"), folder.path()};
+    const QString first = startedFingerprint(kept);
+    QCOMPARE(first.size(), 64);
+    const QString keptFile = folder.filePath("sw.pem");
+    QVERIFY(QFile::exists(keptFile));
+    QCOMPARE(QFile::permissions(keptFile) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+    QCOMPARE(startedFingerprint(kept), first);
+
+    QFile broken(keptFile);
+    QVERIFY(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    broken.write("not a key");
+    broken.close();
+    const QString renewed = startedFingerprint(kept);
+    QCOMPARE(renewed.size(), 64);
+    QVERIFY(renewed != first);
+    QCOMPARE(startedFingerprint(kept), renewed);
+
+    const QString fresh = startedFingerprint({});
+    QCOMPARE(fresh.size(), 64);
+    QVERIFY(fresh != renewed);
 }
 
 void tst_DevsimHttp::scriptedAnswers_data()

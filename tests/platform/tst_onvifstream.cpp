@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QMutex>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QtTest>
@@ -172,6 +173,29 @@ QByteArray rebootRequest()
            "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
 }
 
+// A stream that one of its own callbacks destroys, as a client that closes a
+// preview from the preview's callback. Its callbacks hold it (and the token
+// the test watches) until the stream's thread lets go of them.
+struct SelfDestroyingStream
+{
+    QMutex lock;
+    std::unique_ptr<RtspStream> stream;
+    std::atomic<int> resolves{0};
+    std::atomic<bool> destroyed{false};
+    std::atomic<int> lateCallbacks{0};
+
+    std::unique_ptr<RtspStream> take()
+    {
+        QMutexLocker guard(&lock);
+        return std::move(stream);
+    }
+    void destroyFromCallback()
+    {
+        take().reset();
+        destroyed = true;
+    }
+};
+
 } // namespace
 
 class tst_OnvifStream : public QObject
@@ -187,6 +211,8 @@ private slots:
     void stopCutsABlockingOpen();
     void libavLogNeverShowsTheCredentials();
     void reconnectsAfterTheCameraRestarts();
+    void destroyedFromItsOwnCallback_data();
+    void destroyedFromItsOwnCallback();
 
 private:
     // A stream of the H.264 camera (device 0), or of the H.265 one (device 1).
@@ -479,6 +505,68 @@ void tst_OnvifStream::reconnectsAfterTheCameraRestarts()
     QCOMPARE(int(header.kind), int(devsim::MediaKey));
     QCOMPARE(header.sequence, 0u);
     QCOMPARE(recorder.lateCallbacks(), 0);
+}
+
+void tst_OnvifStream::destroyedFromItsOwnCallback_data()
+{
+    QTest::addColumn<int>("trigger"); // the status whose callback destroys it; 0: the first frame
+    QTest::addColumn<bool>("cameraThere");
+    QTest::addColumn<int>("resolves"); // how often the stream asked for its address
+    QTest::newRow("at the opening status") << int(KTONVIF_PREVIEW_OPENING) << true << 0;
+    QTest::newRow("at the first frame") << 0 << true << 1;
+    QTest::newRow("at a failed open, before reconnecting") << int(KTONVIF_PREVIEW_OPEN_FAILED) << false << 1;
+}
+
+void tst_OnvifStream::destroyedFromItsOwnCallback()
+{
+    QFETCH(int, trigger);
+    QFETCH(bool, cameraThere);
+    QFETCH(int, resolves);
+    auto owner = std::make_shared<SelfDestroyingStream>();
+    auto token = std::make_shared<int>(0);
+    const std::weak_ptr<int> heldByTheStream = token;
+
+    RtspStreamSettings options = settings(1, 0);
+    options.autoReconnect = true;
+    options.reconnectMs = 100;
+    std::string url = options.resolveUrl();
+    if (!cameraThere) {
+        url = QStringLiteral("rtsp://127.0.0.1:%1/ch1/main").arg(closedPort()).toStdString();
+        options.connectTimeoutMs = 1000;
+    }
+    options.resolveUrl = [owner, url] {
+        ++owner->resolves;
+        return url;
+    };
+    RtspStream::FrameCallback frames = [owner, token, trigger](const uint8_t *, uint32_t) {
+        if (owner->destroyed)
+            ++owner->lateCallbacks;
+        else if (trigger == 0)
+            owner->destroyFromCallback();
+    };
+    RtspStream::StatusCallback statuses = [owner, token, trigger](int32_t code) {
+        if (owner->destroyed)
+            ++owner->lateCallbacks;
+        else if (code == trigger)
+            owner->destroyFromCallback();
+    };
+    {
+        QMutexLocker guard(&owner->lock);
+        owner->stream.reset(new RtspStream(options, frames, statuses));
+        owner->stream->start();
+    }
+    frames = nullptr;
+    statuses = nullptr;
+    token.reset();
+    // Should the callback never come, the stream goes from here instead.
+    const auto release = qScopeGuard([owner] { owner->take().reset(); });
+
+    QTRY_VERIFY_WITH_TIMEOUT(owner->destroyed, TestTimeScale::ms(60000));
+    // The thread ends by itself and lets go of the callbacks, having called
+    // back no more and, stopped, never asked for the address again.
+    QTRY_VERIFY_WITH_TIMEOUT(heldByTheStream.expired(), TestTimeScale::ms(30000));
+    QCOMPARE(owner->lateCallbacks.load(), 0);
+    QCOMPARE(owner->resolves.load(), resolves);
 }
 
 QTEST_GUILESS_MAIN(tst_OnvifStream)

@@ -7,12 +7,14 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 // The ONVIF library against devsim's ONVIF camera, an implementation written
 // apart from the library's gSOAP declarations: logins of both kinds, the
-// device information, and the network page read and written, with the
-// camera's user levels.
+// device information, the network page read and written, with the camera's
+// user levels, and stops made from the library's own callbacks.
 
 namespace {
 
@@ -60,6 +62,77 @@ QByteArray ipv4(const uint8_t bytes[4])
            + QByteArray::number(bytes[3]);
 }
 
+// A connection with one preview whose callbacks may end one of them from
+// inside: the preview or the connection at the preview's first frame, or
+// the connection at its login. From then on any callback is late.
+struct Stopping
+{
+    enum Stop { Nothing, PreviewAtFrame, ConnectionAtFrame, ConnectionAtLogin };
+
+    explicit Stopping(int stop)
+        : stop(Stop(stop))
+    {
+    }
+    ~Stopping()
+    {
+        uint64_t handle = connection.exchange(0);
+        if (handle)
+            KTOnvifConnectionStop(&handle);
+    }
+
+    // The handles are stored just after their start returned; a callback
+    // that needs one waits for it.
+    template<typename T>
+    static T handleOf(const std::atomic<T> &handle)
+    {
+        while (handle.load() == 0)
+            std::this_thread::yield();
+        return handle.load();
+    }
+    void note()
+    {
+        if (stopped)
+            ++lateCallbacks;
+    }
+    void stopInside(Stop at)
+    {
+        if (stop != at || triggered.exchange(true))
+            return;
+        uint64_t handle = handleOf(connection);
+        stopResult = at == PreviewAtFrame ? KTOnvifStopPreview(handle, handleOf(preview)) : KTOnvifConnectionStop(&handle);
+        stopped = true;
+    }
+
+    static void onStatus(int32_t code, void *user)
+    {
+        auto *self = static_cast<Stopping *>(user);
+        self->note();
+        if (code == KTONVIF_STATUS_LOGGED_IN) {
+            self->loggedIn = true;
+            self->stopInside(ConnectionAtLogin);
+        }
+    }
+    static void onFrame(const void *, uint32_t, void *user)
+    {
+        auto *self = static_cast<Stopping *>(user);
+        self->note();
+        ++self->frames;
+        self->stopInside(PreviewAtFrame);
+        self->stopInside(ConnectionAtFrame);
+    }
+    static void onPreviewStatus(int32_t, void *user) { static_cast<Stopping *>(user)->note(); }
+
+    const Stop stop;
+    std::atomic<uint64_t> connection{0};
+    std::atomic<int32_t> preview{0};
+    std::atomic<bool> loggedIn{false};
+    std::atomic<int> frames{0};
+    std::atomic<bool> triggered{false};
+    std::atomic<bool> stopped{false};
+    std::atomic<int> stopResult{-1};
+    std::atomic<int> lateCallbacks{0};
+};
+
 } // namespace
 
 class tst_ZuziRediDevsim : public QObject
@@ -72,9 +145,12 @@ private slots:
     void login_data();
     void login();
     void networkPage();
+    void stopsFromOwnCallbacks_data();
+    void stopsFromOwnCallbacks();
 
 private:
     void connect(Connection &connection, const QString &device, const QByteArray &user, const QByteArray &password);
+    void start(Stopping &stopping);
 
     QTemporaryDir m_dir;
     DevsimProcess m_devsim;
@@ -104,7 +180,12 @@ void tst_ZuziRediDevsim::initTestCase()
                           {"users", users}};
     const QJsonObject dcam{{"id", "dcam"}, {"vendor", "onvif"}, {"class", "ipc"}, {"model", "OC-100"},
                            {"onvif", QJsonObject{{"auth", "digest"}}}, {"users", users}};
-    QVERIFY2(m_devsim.start(QJsonObject{{"devices", QJsonArray{cam, dcam}}}), qPrintable(m_devsim.errorText()));
+    const QJsonObject media{{"main", QJsonObject{{"codec", "h264"}, {"width", 160}, {"height", 96}, {"bitrate", 100000}}},
+                            {"sub", QJsonObject{{"codec", "h264"}, {"width", 96}, {"height", 64}, {"bitrate", 60000}}},
+                            {"loop_seconds", 4}};
+    const QJsonObject live{{"id", "live"}, {"vendor", "onvif"}, {"class", "ipc"}, {"media", media},
+                           {"onvif", QJsonObject{{"rtsp_port", 0}}}, {"users", users}};
+    QVERIFY2(m_devsim.start(QJsonObject{{"devices", QJsonArray{cam, dcam, live}}}), qPrintable(m_devsim.errorText()));
 }
 
 void tst_ZuziRediDevsim::cleanupTestCase()
@@ -216,6 +297,70 @@ void tst_ZuziRediDevsim::networkPage()
     QCOMPARE(ipv4(after.dns1), QByteArray("198.51.100.8"));
     QCOMPARE(after.port, before.port);
     QCOMPARE(after.webPort, before.webPort);
+}
+
+// Logs in to the streaming camera and, unless its login stops it, opens the
+// main stream.
+void tst_ZuziRediDevsim::start(Stopping &stopping)
+{
+    onvif_connect_info info{};
+    info.address = "127.0.0.1";
+    info.port = m_devsim.httpPort("live");
+    info.user = "admin";
+    info.password = kPassword;
+    info.userData = &stopping;
+    info.statusEnabled = 1;
+    info.statusCallback = Stopping::onStatus;
+    const uint64_t handle = KTOnvifConnectionStart(&info);
+    QVERIFY(handle != 0);
+    stopping.connection = handle;
+    if (stopping.stop == Stopping::ConnectionAtLogin)
+        return;
+    QTRY_VERIFY_WITH_TIMEOUT(stopping.loggedIn, TestTimeScale::ms(30000));
+    onvif_preview_info preview{};
+    preview.frameCallback = Stopping::onFrame;
+    preview.statusCallback = Stopping::onPreviewStatus;
+    preview.user = &stopping;
+    stopping.preview = KTOnvifStartPreview(handle, &preview);
+    QVERIFY(stopping.preview != 0);
+}
+
+void tst_ZuziRediDevsim::stopsFromOwnCallbacks_data()
+{
+    QTest::addColumn<int>("stop");
+    QTest::newRow("a preview at its first frame") << int(Stopping::PreviewAtFrame);
+    QTest::newRow("a connection at its preview's first frame") << int(Stopping::ConnectionAtFrame);
+    QTest::newRow("a connection at its login") << int(Stopping::ConnectionAtLogin);
+}
+
+// A stop from inside one of the library's callbacks ends what it names at
+// once: nothing of it calls back any more while a witness preview of the
+// same camera goes on getting frames, and what was stopped is gone.
+void tst_ZuziRediDevsim::stopsFromOwnCallbacks()
+{
+    QFETCH(int, stop);
+    Stopping witness(Stopping::Nothing);
+    start(witness);
+    Stopping stopping(stop);
+    start(stopping);
+    QTRY_VERIFY_WITH_TIMEOUT(stopping.stopped, TestTimeScale::ms(30000));
+    QCOMPARE(stopping.stopResult.load(), 1);
+
+    const int seen = witness.frames;
+    QTRY_VERIFY_WITH_TIMEOUT(witness.frames >= seen + 10, TestTimeScale::ms(30000));
+    QCOMPARE(stopping.lateCallbacks.load(), 0);
+    QCOMPARE(witness.lateCallbacks.load(), 0);
+
+    uint64_t handle = stopping.connection.exchange(0);
+    onvif_device_info info{};
+    if (stop == Stopping::PreviewAtFrame) {
+        QCOMPARE(KTOnvifStopPreview(handle, stopping.preview), 0);
+        QVERIFY(KTOnvifGetDevInfo(handle, &info, int32_t(sizeof info)));
+        QCOMPARE(KTOnvifConnectionStop(&handle), 1);
+    } else {
+        QVERIFY(!KTOnvifGetDevInfo(handle, &info, int32_t(sizeof info)));
+        QCOMPARE(KTOnvifConnectionStop(&handle), 0);
+    }
 }
 
 QTEST_MAIN(tst_ZuziRediDevsim)

@@ -431,8 +431,10 @@ void tst_ZuziRediOnvifMessages::everyRequestMatchesItsOutline()
     }
     QVERIFY(QTest::qWaitFor([&] { return statuses.count(KTONVIF_STATUS_LOGGED_IN) == 2; }, TestTimeScale::ms(60000)));
     QVERIFY(logged(QStringLiteral("GetServices")));
+    // The stop gives the pull point back.
     KTOnvifConnectionStop(&handle);
     collect();
+    QVERIFY(logged(QStringLiteral("Unsubscribe")));
 
     QSet<QString> sent;
     QStringList failures;

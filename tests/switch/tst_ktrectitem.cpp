@@ -101,6 +101,7 @@ private slots:
     void elidedTextsAndTooltip();
     void doubleClick_data();
     void doubleClick();
+    void deletedDeviceIsForgotten();
 };
 
 void tst_ktRectItem::init()
@@ -133,6 +134,15 @@ void tst_ktRectItem::statusColours()
     // The outline's left edge, halfway down, is drawn in the status colour.
     const QImage image = RectItemTest::render(scene);
     QCOMPARE(RectItemTest::pixelAt(image, QPointF(-120, 0)), colour);
+
+    // Seen from far away (a whole large network in one picture) the node is
+    // a block of its status colour: its texts would be under a pixel high.
+    QImage farOut(QSize(60, 40), QImage::Format_ARGB32_Premultiplied);
+    farOut.fill(Qt::transparent);
+    QPainter painter(&farOut);
+    scene.render(&painter, QRectF(0, 0, 60, 40), QRectF(-600, -400, 1200, 800));
+    painter.end();
+    QCOMPARE(farOut.pixelColor(30, 20), colour);
 }
 
 void tst_ktRectItem::followsItsSession()
@@ -458,6 +468,14 @@ void tst_ktRectItem::elidedTextsAndTooltip()
         QCOMPARE(QToolTip::text(), tooltip);
     }
     QToolTip::hideText();
+
+    // Renamed and readdressed (the two texts swapped): the next paint draws
+    // the new texts, not the ones fitted before.
+    node->m_DeviceName = address;
+    node->m_Address = name;
+    RectItemTest::render(scene);
+    QVERIFY2(drawnFits(address, node->elidedName(), 120), qPrintable(node->elidedName()));
+    QVERIFY2(drawnFits(name, node->elidedAddress(), 120), qPrintable(node->elidedAddress()));
 }
 
 void tst_ktRectItem::doubleClick_data()
@@ -520,6 +538,26 @@ void tst_ktRectItem::doubleClick()
     QVERIFY(run.baseInfoShown);
     QCOMPARE(run.title, QStringLiteral("Device details"));
     QVERIFY(run.applicationModal);
+}
+
+// A device deleted while the topology page is open leaves its node without a
+// session: no details open, and nothing reads the freed session.
+void tst_ktRectItem::deletedDeviceIsForgotten()
+{
+    auto *device = new DeviceIteminfo(false, nullptr);
+    QGraphicsScene scene;
+    QGraphicsView view(&scene);
+    auto *node = new ktRectItem(TopologySwitch, QStringLiteral("sw"), QStringLiteral("10.0.0.5"), QStringLiteral("aa-04"));
+    scene.addItem(node);
+    node->setDevice(device);
+    node->setCurStatus(0);
+    QCOMPARE(node->device(), device);
+    delete device;
+    QCOMPARE(node->device(), nullptr);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, view.mapFromScene(node->mapToScene(QPointF(-60, 0))));
+    QCOMPARE(Dialog_Base::openDialogCount, 0);
 }
 
 QTEST_MAIN(tst_ktRectItem)

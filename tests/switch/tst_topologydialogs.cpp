@@ -595,6 +595,17 @@ void tst_TopologyDialogs::exportVeryWideScene()
     const QRect dark = TopologyDialogsTest::darkArea(pdf.picture);
     QVERIFY2(!dark.isNull(), "the page is blank");
     QVERIFY2(dark.width() >= pdf.picture.width() - 2 * dark.x() - 2, qPrintable(QString::number(dark.width())));
+
+    // The page is read zoomed in: however small the nodes are drawn, each
+    // keeps its name and address as text (a screen far out shows blocks).
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        return;
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {file + QStringLiteral(".pdf"), QStringLiteral("-")});
+    QVERIFY(text.waitForFinished(TestTimeScale::ms(30000)));
+    const QString words = QString::fromUtf8(text.readAllStandardOutput());
+    for (const QString &expected : {QStringLiteral("sw0"), QStringLiteral("sw49"), QStringLiteral("10.0.1.49")})
+        QVERIFY2(words.contains(expected), qPrintable(expected));
 }
 
 void tst_TopologyDialogs::exportWithoutNameOrScene_data()

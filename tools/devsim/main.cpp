@@ -4,6 +4,7 @@
 #include "switch/switchtopology.h"
 
 #include <QCommandLineParser>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QJsonDocument>
@@ -60,6 +61,10 @@ int main(int argc, char *argv[])
                                         QStringLiteral("Folder of the coded video kept between runs "
                                                        "(default: the user's cache folder)."),
                                         QStringLiteral("folder"));
+    QCommandLineOption tlsFolderOption(QStringLiteral("tls-folder"),
+                                       QStringLiteral("Folder that keeps each HTTPS device's key and certificate "
+                                                      "between runs (default: new ones at every start)."),
+                                       QStringLiteral("folder"));
     QCommandLineOption preencodeOption(QStringLiteral("preencode"),
                                        QStringLiteral("Code every channel's video before serving."));
     QCommandLineOption topologyOption(QStringLiteral("topology-config"),
@@ -81,6 +86,7 @@ int main(int argc, char *argv[])
     parser.addOption(configOption);
     parser.addOption(mediaCacheOption);
     parser.addOption(preencodeOption);
+    parser.addOption(tlsFolderOption);
     parser.addOption(portsOption);
     parser.addOption(controlOption);
     parser.process(app);
@@ -130,6 +136,12 @@ int main(int argc, char *argv[])
             return 2;
         }
         config.controlPort = port;
+    }
+
+    if (parser.isSet(tlsFolderOption)) {
+        const QDir folder(parser.value(tlsFolderOption));
+        for (SimDeviceConfig &device : config.devices)
+            device.certificateFile = folder.absoluteFilePath(device.id + QStringLiteral(".pem"));
     }
 
     Simulator simulator;

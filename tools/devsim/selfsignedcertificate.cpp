@@ -8,6 +8,12 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
 #include <memory>
 
 namespace {
@@ -86,6 +92,47 @@ bool makeSelfSignedCertificate(const QString &commonName, QSslCertificate &certi
     key = QSslKey(bioBytes(keyBio.get()), QSsl::Ec, QSsl::Pem, QSsl::PrivateKey);
     if (certificate.isNull() || key.isNull()) {
         error = QStringLiteral("the TLS layer does not accept the certificate");
+        return false;
+    }
+    return true;
+}
+
+bool keptSelfSignedCertificate(const QString &file, const QString &commonName, QSslCertificate &certificate,
+                               QSslKey &key, QString &error)
+{
+    QFile kept(file);
+    if (kept.open(QIODevice::ReadOnly)) {
+        const QByteArray pem = kept.read(1 << 20);
+        kept.close();
+        const int split = pem.indexOf("-----BEGIN CERTIFICATE-----");
+        const QSslKey keptKey(split > 0 ? pem.left(split) : QByteArray(), QSsl::Ec, QSsl::Pem);
+        const QList<QSslCertificate> chain = QSslCertificate::fromData(split > 0 ? pem.mid(split) : QByteArray(),
+                                                                       QSsl::Pem);
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        if (!keptKey.isNull() && chain.size() == 1
+            && chain.first().subjectInfo(QSslCertificate::CommonName) == QStringList{commonName}
+            && chain.first().effectiveDate() <= now && now < chain.first().expiryDate()) {
+            key = keptKey;
+            certificate = chain.first();
+            return true;
+        }
+    }
+    if (!makeSelfSignedCertificate(commonName, certificate, key, error))
+        return false;
+    if (!QDir().mkpath(QFileInfo(file).absolutePath())) {
+        error = QStringLiteral("cannot make the folder of %1").arg(file);
+        return false;
+    }
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly)) {
+        error = QStringLiteral("cannot write %1: %2").arg(file, out.errorString());
+        return false;
+    }
+    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    out.write(key.toPem());
+    out.write(certificate.toPem());
+    if (!out.commit()) {
+        error = QStringLiteral("cannot write %1: %2").arg(file, out.errorString());
         return false;
     }
     return true;

@@ -179,6 +179,7 @@ struct SimDeviceConfig
     int connectionLimit = 64; // open connections per port, logged in or not
     int loginTimeoutMs = 5000; // a connection that has not logged in by then is closed
     bool https = false;       // the HTTP side speaks TLS with a certificate made at start
+    QString certificateFile;  // not empty: the HTTPS key and certificate kept there between runs
     bool sdkOnWebPort = false; // a plain web port also takes SDK sessions (a client silent at first)
     QString serial;
     QString model;

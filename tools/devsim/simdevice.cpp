@@ -124,7 +124,16 @@ bool SimDevice::listen(QString &error)
     }
     if (!m_httpServer)
         return true;
-    if (m_config.https && !replaceCertificate(error)) {
+    if (m_config.https && !m_config.certificateFile.isEmpty()) {
+        QSslCertificate certificate;
+        QSslKey key;
+        if (!keptSelfSignedCertificate(m_config.certificateFile, QStringLiteral("127.0.0.1"), certificate, key,
+                                       error)) {
+            error = QStringLiteral("device \"%1\": %2").arg(m_config.id, error);
+            return false;
+        }
+        m_httpServer->setCertificate(certificate, key);
+    } else if (m_config.https && !replaceCertificate(error)) {
         error = QStringLiteral("device \"%1\": %2").arg(m_config.id, error);
         return false;
     }

@@ -17,6 +17,8 @@ namespace zuziredi {
 
 namespace {
 
+// The longest a connection's stop waits for the camera to take back its pull point.
+constexpr int kGoodbyeMs = 1000;
 // A pull point lives this long without a Renew; it is renewed at half of it.
 constexpr int kSubscriptionSeconds = 60;
 constexpr int kMessagesPerPull = 32;
@@ -209,6 +211,20 @@ void OnvifConnection::stop()
     }
     for (auto &preview : previews)
         preview.second->stop();
+    // A preview that a caller is stopping on another thread is no longer
+    // among them, but may still call back until that stop has cancelled it:
+    // the connection's stop returns once those stops did. One whose own
+    // callback this is cannot be waited for; it is cancelled here, and calls
+    // back no more once the callback returned.
+    std::unique_lock<std::mutex> stopping(m_stoppingLock);
+    for (RtspStream *stream : m_previewsStopping) {
+        if (stream->isOwnThread())
+            stream->cancel();
+    }
+    m_previewStopped.wait(stopping, [this] {
+        return std::all_of(m_previewsStopping.begin(), m_previewsStopping.end(),
+                           [](const RtspStream *stream) { return stream->isOwnThread(); });
+    });
 }
 
 bool OnvifConnection::stopping() const
@@ -383,7 +399,7 @@ bool OnvifConnection::followEvents(const OnvifTopology &topology)
     std::string subscription;
     OnvifResult r = client.createPullPoint(events, kSubscriptionSeconds, subscription);
     if (stopping())
-        return false;
+        return r == OnvifResult::Ok ? endSubscription(subscription) : false;
     if (transportFailure(r))
         return true;
     if (r != OnvifResult::Ok) {
@@ -397,7 +413,7 @@ bool OnvifConnection::followEvents(const OnvifTopology &topology)
         const auto asked = std::chrono::steady_clock::now();
         r = client.pullMessages(subscription, m_config.eventPullSeconds, kMessagesPerPull, notes);
         if (stopping())
-            return false;
+            return endSubscription(subscription);
         if (transportFailure(r))
             return true;
         if (r != OnvifResult::Ok) {
@@ -408,7 +424,7 @@ bool OnvifConnection::followEvents(const OnvifTopology &topology)
             resubscribed = true;
             r = client.createPullPoint(events, kSubscriptionSeconds, subscription);
             if (stopping())
-                return false;
+                return r == OnvifResult::Ok ? endSubscription(subscription) : false;
             if (transportFailure(r))
                 return true;
             if (r != OnvifResult::Ok)
@@ -423,7 +439,7 @@ bool OnvifConnection::followEvents(const OnvifTopology &topology)
         if (now - renewed >= std::chrono::seconds(kSubscriptionSeconds / 2)) {
             r = client.renew(subscription, kSubscriptionSeconds);
             if (stopping())
-                return false;
+                return endSubscription(subscription);
             if (transportFailure(r))
                 return true;
             renewed = now;
@@ -431,8 +447,23 @@ bool OnvifConnection::followEvents(const OnvifTopology &topology)
         // A camera that answers at once without waiting is not asked in a
         // tight loop.
         if (notes.empty() && now - asked < std::chrono::milliseconds(200) && !pause(500))
-            return false;
+            return endSubscription(subscription);
     }
+    return endSubscription(subscription);
+}
+
+bool OnvifConnection::endSubscription(const std::string &subscription)
+{
+    // A camera keeps a pull point until it expires, and has few of them: a
+    // connection that ends gives its own back. The worker's client was
+    // interrupted by the stop; a fresh one asks once, briefly, so that a
+    // camera gone silent holds the stop up for a second at most.
+    OnvifSoapClient goodbye(m_deviceAddress, m_user, m_password);
+    const int connectMs = std::min(m_config.connectTimeoutMs, kGoodbyeMs);
+    const int ioMs = std::min(m_config.ioTimeoutMs, kGoodbyeMs);
+    goodbye.setTimeouts(connectMs, ioMs, ioMs);
+    goodbye.setClockOffsetSeconds(m_worker->clockOffsetSeconds());
+    goodbye.unsubscribe(subscription);
     return false;
 }
 
@@ -645,8 +676,17 @@ bool OnvifConnection::stopPreview(int32_t preview)
             return false;
         stream = std::move(it->second);
         m_previews.erase(it);
+        // Listed before the previews' lock is let go: a stop of the
+        // connection finds it either among the previews or here.
+        std::lock_guard<std::mutex> stopping(m_stoppingLock);
+        m_previewsStopping.push_back(stream.get());
     }
     stream->stop();
+    {
+        std::lock_guard<std::mutex> stopping(m_stoppingLock);
+        m_previewsStopping.erase(std::find(m_previewsStopping.begin(), m_previewsStopping.end(), stream.get()));
+    }
+    m_previewStopped.notify_all();
     return true;
 }
 

@@ -94,6 +94,8 @@ private:
     OnvifResult login(OnvifTopology &topology, onvif_device_info &info);
     // Returns when the camera stopped answering (true) or the connection stops.
     bool followEvents(const OnvifTopology &topology);
+    // Unsubscribes the pull point of a connection that is stopping; false.
+    bool endSubscription(const std::string &subscription);
     bool keepAlive();
     void handle(const OnvifTopology &topology, const OnvifNotification &note);
     void reportStatus(int32_t code);
@@ -124,6 +126,11 @@ private:
     std::deque<Capture> m_captures;
     std::recursive_mutex m_previewLock;
     std::map<int32_t, std::unique_ptr<RtspStream>> m_previews;
+    // Previews that callers are stopping, out of m_previews but maybe still
+    // calling back: a stop of the connection waits for them.
+    std::mutex m_stoppingLock;
+    std::condition_variable m_previewStopped;
+    std::vector<RtspStream *> m_previewsStopping;
 
     std::unique_ptr<OnvifSoapClient> m_worker;    // the worker thread's
     std::mutex m_requestLock;                     // one request client user at a time

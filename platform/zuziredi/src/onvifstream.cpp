@@ -26,6 +26,9 @@ namespace zuziredi {
 
 namespace {
 
+// The stream whose thread this is, for RtspStream::isOwnThread.
+thread_local const void *t_ownStream = nullptr;
+
 // libavformat's lines name their context as "[rtsp @ 0x...]", and a line
 // that names an address with credentials has "user:password@host" in it: a
 // line with an '@' or an authorisation header is never printed. The rest
@@ -181,6 +184,10 @@ struct RtspStream::Private
 
 void RtspStream::Private::run()
 {
+    {
+        std::lock_guard<std::mutex> started(mutex);
+    }
+    t_ownStream = this;
     for (;;) {
         report(KTONVIF_PREVIEW_OPENING);
         const Outcome outcome = session();
@@ -226,6 +233,10 @@ static void pictureSize(AVCodecID codec, const std::string &unit, int &width, in
 
 RtspStream::Private::Outcome RtspStream::Private::session()
 {
+    // A stop from the opening status' callback: the address is not asked
+    // for, as whoever answers it may be gone with the stream.
+    if (cancelled)
+        return Outcome::Cancelled;
     const std::string address = settings.resolveUrl ? settings.resolveUrl() : std::string();
     if (address.empty())
         return Outcome::OpenFailed;
@@ -385,6 +396,10 @@ RtspStream::RtspStream(RtspStreamSettings settings, FrameCallback frames, Status
 RtspStream::~RtspStream()
 {
     stop();
+    // From one of its own callbacks: the thread cannot be joined here. It
+    // holds its own reference to d and, cancelled, calls back no more.
+    if (d->thread.joinable())
+        d->thread.detach();
 }
 
 void RtspStream::start()
@@ -393,18 +408,25 @@ void RtspStream::start()
         return; // from a callback: the stream is running already
     stop();
     prepareLibraries();
-    {
-        std::lock_guard<std::mutex> lock(d->mutex);
-        d->stopping = false;
-    }
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->stopping = false;
     d->cancelled = false;
-    d->thread = std::thread([this] { d->run(); });
+    // Made under the lock the thread takes first: its callbacks, which may
+    // stop or destroy the stream, only come once the thread is stored.
+    d->thread = std::thread([self = d] { self->run(); });
 }
 
-// Safe from any thread but the stream's own. From a callback this only asks
-// the thread to end; the next stop, start or the destructor on another thread
-// joins it. A stream is never destroyed from its own callbacks.
+// Safe from any thread. From a callback this only asks the thread to end;
+// the next stop or start on another thread joins it, and the destructor lets
+// it end by itself.
 void RtspStream::stop()
+{
+    cancel();
+    if (d->thread.joinable() && d->thread.get_id() != std::this_thread::get_id())
+        d->thread.join();
+}
+
+void RtspStream::cancel()
 {
     {
         std::lock_guard<std::mutex> lock(d->mutex);
@@ -412,8 +434,11 @@ void RtspStream::stop()
     }
     d->cancelled = true;
     d->wake.notify_all();
-    if (d->thread.joinable() && d->thread.get_id() != std::this_thread::get_id())
-        d->thread.join();
+}
+
+bool RtspStream::isOwnThread() const
+{
+    return t_ownStream == d.get();
 }
 
 } // namespace zuziredi

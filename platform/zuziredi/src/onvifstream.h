@@ -37,7 +37,8 @@ public:
     using StatusCallback = std::function<void(int32_t code)>;
 
     RtspStream(RtspStreamSettings settings, FrameCallback frames, StatusCallback status);
-    // Stops first.
+    // Stops first. Destroyed from one of its own callbacks, the stream's
+    // thread ends by itself once the callback returned, calling back no more.
     ~RtspStream();
     RtspStream(const RtspStream &) = delete;
     RtspStream &operator=(const RtspStream &) = delete;
@@ -45,10 +46,17 @@ public:
     void start();
     // Synchronous: no callback runs once this returns. Safe to call twice.
     void stop();
+    // Only asks the stream to end: no callback starts once this returned,
+    // one under way may still run. Safe from any thread, alongside a stop.
+    void cancel();
+    // True on the stream's own thread, in one of its callbacks.
+    bool isOwnThread() const;
 
 private:
     struct Private;
-    std::unique_ptr<Private> d;
+    // Shared with the stream's thread, which may outlive the stream when
+    // that is destroyed from one of its callbacks.
+    std::shared_ptr<Private> d;
 };
 
 } // namespace zuziredi
