@@ -184,7 +184,7 @@ void ktGraphicsView::buildForm()
     m_pLabShowPath->setObjectName(QStringLiteral("m_pLabShowPath"));
     m_pLabShowPath->setMinimumWidth(100);
     // Dark text: the skin's light text would vanish on the white picture.
-    m_pLabShowPath->setStyleSheet(QStringLiteral("color:#333333"));
+    m_pLabShowPath->setStyleSheet(QStringLiteral("color:#4d4d4d"));
     m_pBtnClosePath = new SSToolButton(this);
     m_pBtnClosePath->setObjectName(QStringLiteral("m_pBtnClosePath"));
     m_pBtnClosePath->setStateImage(skinImagePath(QStringLiteral("common/tab_close"), true, QStringLiteral("svg")),

@@ -57,7 +57,6 @@ const QPoint pageTabClose(303, 8);
 const QRect viewArea(12, 68, 1896, 974);
 const QPoint viewCentre(960, 555);
 const QPoint searchField(132, 109);
-const QPoint searchButton(256, 109);
 const QPoint exportButton(1880, 149);
 const QPoint pathButton(1880, 191);
 const QPoint refreshButton(1880, 232);
@@ -238,6 +237,8 @@ private:
     QString m_centred;
     QPoint m_centredAt;
     double m_scale = 0;
+    // The search button at the right end of the search field.
+    QPoint m_searchButton;
 };
 
 QList<PlacedNode> tst_TopologyClient::lastTree(int from)
@@ -322,7 +323,7 @@ bool tst_TopologyClient::search(const QString &text)
 {
     const int from = logSize();
     if (!m_screen.click(searchField) || !m_driver.key(QStringLiteral("ctrl+a")) || !m_driver.type(text)
-        || !m_screen.click(searchButton) || !m_screen.moveTo(QPoint(960, 1060)))
+        || !m_screen.click(m_searchButton) || !m_screen.moveTo(QPoint(960, 1060)))
         return false;
     static const QRegularExpression centred(
         QStringLiteral("topology centred on (\\S+) at (-?\\d+) (-?\\d+) scale ([0-9.]+)"));
@@ -477,6 +478,14 @@ void tst_TopologyClient::pageAsksNothingWithoutAnHttpsDevice()
     // The view's tools are up: the page is on screen.
     WAIT_VERIFY(toolShown(screen(), refreshButton), 30000);
     QCOMPARE(m_screen.newWindow(before), QString());
+    // The dark search field ends with its search button (found along a
+    // row below the prompt's text).
+    const QImage page = screen();
+    int fieldEnd = searchField.x();
+    while (fieldEnd < 800 && qGray(page.pixel(fieldEnd + 1, searchField.y() + 10)) < 120)
+        ++fieldEnd;
+    QVERIFY(fieldEnd > searchField.x() + 100 && fieldEnd < 800);
+    m_searchButton = QPoint(fieldEnd - 13, searchField.y());
     for (const QJsonValue &request : m_devsim.httpRequests(plainCamera))
         QVERIFY(request.toObject().value(QLatin1String("path")).toString() != broadcastPath);
     screen(QStringLiteral("topology-a-nothing-asked"));
