@@ -438,7 +438,7 @@ void tst_TopologyClient::initTestCase()
 
     QVERIFY(m_x.start(QSize(1920, 1080)));
     QProcessEnvironment env;
-    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("zelvo.switch.debug=true"));
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("zelvo.switch.debug=true\nzelvo.comm.debug=true"));
     // A switch that never answers counts after two seconds; a refused
     // device is tried again soon after it lets the client in.
     env.insert(QStringLiteral("ZELVO_TOPOLOGY_TIMEOUT_S"), QStringLiteral("2"));
@@ -499,12 +499,21 @@ void tst_TopologyClient::refreshBuildsTheTreeOfLevels()
 {
     for (const QString &id : qAsConst(m_switchIds))
         QVERIFY(m_devsim.control({{"cmd", "refuse"}, {"device", id}, {"on", false}}).value("ok").toBool());
+    // Each switch session takes from its login the 8-port panel's type
+    // word, the MAC in hyphen form, its nine ports as channels (stored too)
+    // and the HTTPS web mode.
     ClientDatabases databases;
-    for (const QString &id : qAsConst(m_switchIds)) {
+    for (int node : {m_r, m_a, m_b, m_c}) {
+        const int port = m_devsim.devicePort(m_net.id(node));
         WAIT_COMPARE(databases.number(QStringLiteral("base.db"),
-                                      QStringLiteral("SELECT ChannelNum FROM TDevice WHERE Port = ?"),
-                                      {m_devsim.devicePort(id)}),
+                                      QStringLiteral("SELECT ChannelNum FROM TDevice WHERE Port = ?"), {port}),
                      9LL, 60000);
+        const qlonglong id = databases.number(QStringLiteral("base.db"),
+                                              QStringLiteral("SELECT ID FROM TDevice WHERE Port = ?"), {port});
+        const QString session = QStringLiteral("switch session %1 type word 4b540700012f0901 mac %2 ports 9 web mode 1")
+                                    .arg(id)
+                                    .arg(macOf(node));
+        WAIT_VERIFY(logged(session), 30000);
     }
 
     const int from = logSize();
