@@ -33,10 +33,9 @@ ktUnknownDevList::ktUnknownDevList(QList<SwitchPeerDevInfo> devices, QWidget *pa
     m_Model = new ktUnknownDevModel(this);
     m_Model->setDevices(std::move(devices));
     table->setModel(m_Model);
-    // Each column at least as wide as its title in the style's font.
     const int widths[] = {50, 100, 110, 130, 150};
     for (int column = 0; column < 5; ++column)
-        table->setColumnWidth(column, qMax(widths[column], header->sectionSizeHint(column)));
+        table->setColumnWidth(column, widths[column]);
 }
 
 ktUnknownDevList::~ktUnknownDevList() = default;
