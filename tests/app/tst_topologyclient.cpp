@@ -1,9 +1,15 @@
-// The real client's topology page on devsim's managed switches: root R; A on
-// R's port 1; B on R's port 2; C on B's port 3; two cameras behind A's port 3
-// with no switch between; an NVR on B's port 1. What the page derives and
-// places is read from its debug lines (MACs, kinds, levels and scene
-// places); what it shows, from grabs of the display; what it asks, from
-// devsim's request lists.
+// The real client's topology page (page 21) on devsim's managed HTTPS
+// switches: root R; A on R's port 1; B on R's port 2; C on B's port 3; two
+// cameras behind A's port 3 with no switch between; an NVR on B's port 1.
+// Beside them an HTTPS recorder (which answers the switch paths 404) and a
+// plain camera. One client run goes through the page: nothing asked without
+// an HTTPS device, the refresh and its waiting dialog, the tree of levels,
+// the unknown node's device list, rename, path, zoom limit, search, PDF
+// export, new root, display level across a reopen, replies that make no
+// node, and an account without the topology right. What the page derives
+// and places is read from its debug lines (MACs, kinds, levels and scene
+// places, never names); what it shows, from grabs of the display; what it
+// asks, from devsim's request lists.
 #include "storage/databasewrap.h"
 #include "storage/ktuser.h"
 #include "storage/ktusertable.h"
@@ -21,7 +27,6 @@
 #include "switch/switchtopology.h"
 
 #include <QElapsedTimer>
-#include <QtMath>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -32,6 +37,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cmath>
 
 namespace {
 
@@ -51,9 +58,8 @@ const QPoint topologyTile(959, 300);
 constexpr int operationIconsY = 268;
 const QPoint pageTab(284, 29);
 const QPoint pageTabClose(303, 8);
-// The topology view: its picture area and centre, the search field and its
-// search button, the tools on the right, the settings button at the bottom
-// left, and the close button of a shown path at the top middle.
+// The topology view: its picture area and centre, the search field, the
+// tools on the right and the display level's button at the bottom left.
 const QRect viewArea(12, 68, 1896, 974);
 const QPoint viewCentre(960, 555);
 const QPoint searchField(132, 109);
@@ -339,7 +345,7 @@ bool tst_TopologyClient::search(const QString &text)
 QString tst_TopologyClient::waitNewWindow(const QStringList &known, int timeoutMs)
 {
     QString opened;
-    QTest::qWaitFor([&] { return !(opened = m_screen.newWindow(known)).isEmpty(); }, TestTimeScale::ms(timeoutMs));
+    (void)QTest::qWaitFor([&] { return !(opened = m_screen.newWindow(known)).isEmpty(); }, TestTimeScale::ms(timeoutMs));
     return opened;
 }
 
@@ -357,7 +363,7 @@ int tst_TopologyClient::requestsSince(int from)
 {
     static const QRegularExpression requests(QStringLiteral("topology requests: (\\d+)"));
     int count = -1;
-    QTest::qWaitFor(
+    (void)QTest::qWaitFor(
         [&] {
             const auto match = requests.match(log(), from);
             if (match.hasMatch())
