@@ -1293,6 +1293,11 @@ void DeviceIteminfo::loginSucceeded(const QJsonObject &info, const QJsonObject &
         }
     }
 
+    if (m_DevKind == 7) {
+        // Ids only: what a switch session took from its login.
+        qCDebug(lcComm).noquote() << "switch session" << ID << "type word" << QString::number(DevTypeULL, 16)
+                                  << "mac" << m_MacAddr << "ports" << ChannelNum << "web mode" << m_IsHttps;
+    }
     m_LoginTime = now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     emit sendConnectStatus(1, false, LoginType);
     emit webConnectstatus(1);

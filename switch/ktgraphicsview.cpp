@@ -38,7 +38,16 @@
 
 namespace {
 
-int s_requestTimeoutSeconds = 20;
+// A run under test may shorten the requests' time-out (seconds, 1..20) by
+// ZELVO_TOPOLOGY_TIMEOUT_S, so that a switch that never answers counts soon.
+int defaultRequestTimeout()
+{
+    bool ok = false;
+    const int seconds = qEnvironmentVariableIntValue("ZELVO_TOPOLOGY_TIMEOUT_S", &ok);
+    return ok && seconds >= 1 && seconds <= 20 ? seconds : 20;
+}
+
+int s_requestTimeoutSeconds = defaultRequestTimeout();
 int s_waitLimitMs = 60000;
 
 const char *const SearchPrompt = "Please enter the device Name/Ip";
@@ -174,12 +183,15 @@ void ktGraphicsView::buildForm()
     m_pLabShowPath = new QLabel(QStringLiteral("Show Path"), this);
     m_pLabShowPath->setObjectName(QStringLiteral("m_pLabShowPath"));
     m_pLabShowPath->setMinimumWidth(100);
+    // Dark text: the skin's light text would vanish on the white picture.
+    m_pLabShowPath->setStyleSheet(QStringLiteral("color:#4d4d4d"));
     m_pBtnClosePath = new SSToolButton(this);
     m_pBtnClosePath->setObjectName(QStringLiteral("m_pBtnClosePath"));
     m_pBtnClosePath->setStateImage(skinImagePath(QStringLiteral("common/tab_close"), true, QStringLiteral("svg")),
                                    3, 16, 6, 0);
     m_pBtnClosePath->setIconSize(QSize(16, 16));
-    m_pBtnClosePath->setStyleSheet(QStringLiteral("background-color:#ffffff"));
+    // The state picture is the button's style sheet: another sheet would
+    // replace it and leave the button blank.
     pathRow->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     pathRow->addWidget(m_pLabShowPath);
     pathRow->addWidget(m_pBtnClosePath);
@@ -310,6 +322,7 @@ void ktGraphicsView::stopWaitForDialg()
     if (m_WaitDialog == nullptr)
         return;
     m_WaitTimer->stop();
+    qCDebug(lcSwitch) << "topology wait closed, replies" << m_ReplyCount << "of" << m_RequestCount;
     WaitingDialog *dialog = m_WaitDialog;
     m_WaitDialog = nullptr;
     dialog->setParent(nullptr);
@@ -325,8 +338,12 @@ void ktGraphicsView::setCenCer()
             notices->showMessage(QString::fromLatin1(SearchPrompt));
         return;
     }
-    if (ktRectItem *node = findTopologyNode(text, m_SwitchItems, m_EndDeviceItems))
+    if (ktRectItem *node = findTopologyNode(text, m_SwitchItems, m_EndDeviceItems)) {
         centerOn(node);
+        const QPoint onScreen = viewport()->mapToGlobal(mapFromScene(node->mapToScene(node->rect().center())));
+        qCDebug(lcSwitch).noquote() << "topology centred on" << node->m_Mac << "at" << onScreen.x() << onScreen.y()
+                                    << "scale" << transform().m11();
+    }
 }
 
 void ktGraphicsView::setConfig()
@@ -450,6 +467,12 @@ void ktGraphicsView::ShowUnKnownDetailInfo()
 {
     if (m_MenuItem.isNull())
         return;
+    if (lcSwitch().isDebugEnabled()) {
+        QStringList macs;
+        for (const SwitchPeerDevInfo &peer : qAsConst(m_MenuItem->m_PeerDevices))
+            macs << peer.mac;
+        qCDebug(lcSwitch).noquote() << "topology device list of" << m_MenuItem->m_Mac << macs.join(QLatin1Char(' '));
+    }
     runPage(new ktUnknownDevList(m_MenuItem->m_PeerDevices, nullptr), QStringLiteral("Display device list"));
 }
 

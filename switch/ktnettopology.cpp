@@ -176,7 +176,11 @@ void KTNetTopology::OnAnalyseSwitchRes(QJsonObject obj, DeviceIteminfo *pdev, in
     else
         qCDebug(lcSwitch) << "topology reply without a report, status"
                           << obj.value(QStringLiteral("htt_status")).toInt() << "result" << res;
-    if (m_view->countReply()) {
+    const bool last = m_view->countReply();
+    qCDebug(lcSwitch).noquote() << "topology reply" << m_view->replyCount() << "of" << m_view->requestCount()
+                                << (pdev != nullptr && report ? "node" : "no node")
+                                << (pdev != nullptr ? topologyMac(pdev->m_MacAddr) : QStringLiteral("-"));
+    if (last) {
         m_view->stopWaitForDialg();
         if (!m_firstReply && m_rootItem != nullptr)
             ResetGetTop();
@@ -316,6 +320,27 @@ void KTNetTopology::ResetGetTop()
     placeLevel(1);
     m_rootLine->setParentItem(m_topItem);
     setLevelNum();
+    logTree();
+}
+
+void KTNetTopology::logTree() const
+{
+    if (!lcSwitch().isDebugEnabled())
+        return;
+    // Ids and places only: MACs, kinds, levels and scene positions.
+    qCDebug(lcSwitch) << "topology tree nodes" << m_levelItems.size();
+    for (auto it = m_levelItems.constBegin(); it != m_levelItems.constEnd(); ++it) {
+        const ktRectItem *node = it.value();
+        const QPointF centre = node->mapToScene(node->rect().center());
+        qCDebug(lcSwitch).noquote() << QStringLiteral("topology node level=%1 kind=%2 mac=%3 parent=%4 port=%5 x=%6 y=%7 shown=%8")
+                                           .arg(it.key())
+                                           .arg(node->m_Kind)
+                                           .arg(node->m_Mac, node->m_ParentMac.isEmpty() ? QStringLiteral("-") : node->m_ParentMac)
+                                           .arg(node->m_ShieldPort)
+                                           .arg(qRound(centre.x()))
+                                           .arg(qRound(centre.y()))
+                                           .arg(node->isVisible() ? 1 : 0);
+    }
 }
 
 void KTNetTopology::enterItem(ktRectItem *item, int level)
@@ -677,13 +702,17 @@ void KTNetTopology::setShowPath(ktRectItem *nvr, ktRectItem *ipc)
         return copy;
     };
     QList<ktRectItem *> chain{copyOf(ipc)};
+    QStringList macs{ipc->m_Mac};
     for (ktRectItem *node = parentNodeOf(ipc); node != nullptr; node = parentNodeOf(node)) {
         if (nvr != nullptr && node->m_DeviceName == nvr->m_DeviceName) {
             chain << copyOf(nvr);
+            macs << nvr->m_Mac;
             break;
         }
         chain << copyOf(node);
+        macs << (node->m_Mac.isEmpty() ? QStringLiteral("top") : node->m_Mac);
     }
+    qCDebug(lcSwitch).noquote() << "topology path" << macs.join(QLatin1Char(' '));
     ktRectItem *head = chain.last();
     m_pathScene->addItem(head);
     m_view->m_TopItem = head;
@@ -697,6 +726,7 @@ void KTNetTopology::setRestoreView()
     m_view->setScene(m_scene);
     m_view->m_TopItem = m_topItem;
     m_view->show();
+    qCDebug(lcSwitch) << "topology graph shown again";
 }
 
 void KTNetTopology::zoomStepBy(int value)

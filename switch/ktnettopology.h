@@ -101,6 +101,9 @@ private:
     // Drops a node from every list and map of the model and the view.
     void forgetItem(ktRectItem *item);
     void zoomStepBy(int value);
+    // Debug lines of the placed tree: each node's MAC, kind, level, parent
+    // and scene centre (ids and places only).
+    void logTree() const;
 
     QGridLayout *gridLayout = nullptr;
     ktGraphicsView *m_view = nullptr;
