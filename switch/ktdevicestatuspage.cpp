@@ -6,6 +6,7 @@
 #include "switch/ktdevicestatusmodel.h"
 #include "switch/ktdevstatusmodel.h"
 #include "switch/switchlogging.h"
+#include "widgets/headerfit.h"
 #include "widgets/ktdevicestatusdelegate.h"
 
 #include <QComboBox>
@@ -69,6 +70,8 @@ KTDeviceStatusPage::KTDeviceStatusPage(QObject *device, QWidget *parent)
         m_pStatisticsTable->setColumnWidth(column, statisticsWidths[column]);
     m_pPoeStatusTable->setColumnWidth(0, 100);
     m_pPoeStatusTable->setColumnWidth(1, 100);
+    for (QTableView *table : {m_portStatusTable, m_pStatisticsTable, m_pPoeStatusTable})
+        widenColumnsToHeaders(table);
 
     m_Details->getDevice(m_Device);
     GetDevStatusInfo();

@@ -3,6 +3,7 @@
 #include "core/model_servicelocator.h"
 #include "devices/ktequipmentheadview.h"
 #include "switch/kteventhandlingmodel.h"
+#include "widgets/headerfit.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -53,6 +54,7 @@ ktEventHandling::ktEventHandling(DeviceIteminfo *device, QString name, QWidget *
         return;
     for (int column = 0; column < m_model->columnCount(); ++column)
         m_pTableViewEvent->setColumnWidth(column, column < 2 ? 20 : 170);
+    widenColumnsToHeaders(m_pTableViewEvent);
     connect(m_model, &ktEventHandlingModel::checkstatetoheadview, m_pHeadView,
             &KTEquipmentHeadView::onCheckStateChangeToTable);
     connect(m_pHeadView, &KTEquipmentHeadView::checkStateChange, m_model, &ktEventHandlingModel::oncheckstatechange);

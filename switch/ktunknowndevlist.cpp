@@ -1,6 +1,7 @@
 #include "switch/ktunknowndevlist.h"
 
 #include "switch/ktunknowndevmodel.h"
+#include "widgets/headerfit.h"
 
 #include <QGridLayout>
 #include <QHeaderView>
@@ -36,6 +37,7 @@ ktUnknownDevList::ktUnknownDevList(QList<SwitchPeerDevInfo> devices, QWidget *pa
     const int widths[] = {50, 100, 110, 130, 150};
     for (int column = 0; column < 5; ++column)
         table->setColumnWidth(column, widths[column]);
+    widenColumnsToHeaders(table);
 }
 
 ktUnknownDevList::~ktUnknownDevList() = default;

@@ -71,7 +71,8 @@ QPoint eventRowBox(int row)
     return QPoint(18, 119 + 31 * row);
 }
 const QPoint eventClear(750, 53);
-const QRect eventNumbers(28, 105, 14, 420);
+// The row numbers (and what follows them: rows are counted, not read).
+const QRect eventNumbers(24, 105, 60, 420);
 
 // The details page from its top left corner: the PoE bars' rows, and the
 // front panel's port pictures (PoE port n's and the uplink's left edge,

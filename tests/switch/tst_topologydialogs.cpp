@@ -470,10 +470,16 @@ void tst_TopologyDialogs::peerListPage()
     QCOMPARE(table->selectionMode(), QAbstractItemView::SingleSelection);
     QVERIFY(table->horizontalHeader()->stretchLastSection());
     QVERIFY(!(table->model()->flags(table->model()->index(0, 1)) & Qt::ItemIsEditable));
-    QList<int> widths;
-    for (int column = 0; column < 5; ++column)
-        widths << table->columnWidth(column);
-    QCOMPARE(widths, (QList<int>{50, 100, 110, 130, 150}));
+    // The given widths, or more where the header text would be cut.
+    const QFontMetrics metrics(table->horizontalHeader()->font());
+    const int given[] = {50, 100, 110, 130, 150};
+    for (int column = 0; column < 5; ++column) {
+        const QString text = table->model()->headerData(column, Qt::Horizontal).toString();
+        QVERIFY2(table->columnWidth(column) >= given[column], qPrintable(text));
+        QVERIFY2(table->columnWidth(column) > metrics.horizontalAdvance(text), qPrintable(text));
+        if (metrics.horizontalAdvance(text) + 40 < given[column])
+            QCOMPARE(table->columnWidth(column), given[column]);
+    }
 }
 
 void tst_TopologyDialogs::exportSuffix_data()
