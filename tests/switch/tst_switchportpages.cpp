@@ -111,6 +111,8 @@ private slots:
     void onOffChoiceIsSent();
     void buttons_data();
     void buttons();
+    void laterReplyReplacesEditors_data();
+    void laterReplyReplacesEditors();
 
 private:
     std::unique_ptr<Model_ServiceLocator> m_locator;
@@ -418,6 +420,34 @@ void tst_SwitchPortPages::buttons()
     Model_MsgHelper::instance()->showMessage(QStringLiteral("-- marker --"));
     page.setPortInfo(answer);
     QCOMPARE(lastNotice(), QStringLiteral("-- marker --"));
+}
+
+void tst_SwitchPortPages::laterReplyReplacesEditors_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("editorsPerRow");
+    QTest::newRow("attribute") << int(AttributePage) << 4;
+    QTest::newRow("PoE") << int(PoePage) << 1;
+    QTest::newRow("long distance") << int(LongDistancePage) << 1;
+}
+
+// Each reply rebuilds the table; the editors of the rows before go with them.
+void tst_SwitchPortPages::laterReplyReplacesEditors()
+{
+    QFETCH(int, kind);
+    QFETCH(int, editorsPerRow);
+    Page page = makePage(kind);
+    QJsonArray three;
+    for (int index = 2; index <= 4; ++index)
+        three.append(QJsonObject{{"index", index}, {"port_name", QStringLiteral("Port%1").arg(index)}});
+    page.setPortInfo(reply(three));
+    QTRY_COMPARE(page.table->viewport()->findChildren<QComboBox *>().size(), 3 * editorsPerRow);
+    page.setPortInfo(reply(QJsonArray{QJsonObject{{"index", 9}, {"port_name", "Port9"}}}));
+    QCOMPARE(page.table->model()->rowCount(), 1);
+    QTRY_COMPARE(page.table->viewport()->findChildren<QComboBox *>().size(), editorsPerRow);
+    QVERIFY(editorAt(page.table, 0, 1));
+    QCOMPARE(sentPorts(page.body()).size(), 1);
+    QCOMPARE(sentPorts(page.body()).at(0).toObject().value("index").toInt(), 9);
 }
 
 QTEST_MAIN(tst_SwitchPortPages)
