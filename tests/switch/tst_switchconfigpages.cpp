@@ -10,6 +10,7 @@
 #include "widgets/model_msghelper.h"
 #include "widgets/widget_popup.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -82,6 +84,7 @@ private slots:
     void userSave_data();
     void userSave();
     void userReadWithoutAccount();
+    void userConfirmsInItsFrame();
 
 private:
     std::unique_ptr<Model_ServiceLocator> m_locator;
@@ -435,6 +438,38 @@ void tst_SwitchConfigPages::userReadWithoutAccount()
     QCOMPARE(asked, 0);
     QCOMPARE(save.count(), 1);
     QVERIFY(!save.first().at(0).toJsonObject().value("data").toObject().contains("user_info"));
+}
+
+void tst_SwitchConfigPages::userConfirmsInItsFrame()
+{
+    // Without a runner the confirmation runs in its own modal frame; the
+    // operator types the current password there.
+    ktRemoteSwitchSettingUser page;
+    page.setUserInfo(json(R"({"data":{"user_info":{"username":"admin","password":"old-Pass1"}}})"));
+    field(&page, "m_pLinePassword")->setText(QStringLiteral("new-Pass2"));
+    field(&page, "m_pLineConfirm")->setText(QStringLiteral("new-Pass2"));
+    QSignalSpy save(&page, &ktRemoteSwitchSettingUser::changeCurPassword);
+
+    QTimer operatorAnswer;
+    bool answered = false;
+    connect(&operatorAnswer, &QTimer::timeout, this, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        auto *confirmation = modal != nullptr ? modal->findChild<ktVerifyPassWord *>() : nullptr;
+        if (confirmation == nullptr || answered)
+            return;
+        answered = true;
+        confirmation->findChild<QLineEdit *>(QStringLiteral("m_pLinePassword"))->setText(QStringLiteral("old-Pass1"));
+        confirmation->findChild<QPushButton *>(QStringLiteral("tablebtn"))->click();
+    });
+    operatorAnswer.start(10);
+    button(&page, 0)->click();
+    operatorAnswer.stop();
+
+    QVERIFY(answered);
+    QCOMPARE(save.count(), 1);
+    const QJsonObject data = save.first().at(0).toJsonObject().value("data").toObject();
+    QCOMPARE(data.value("current_password").toString(), QStringLiteral("old-Pass1"));
+    QCOMPARE(data.value("user_info").toObject().value("password").toString(), QStringLiteral("new-Pass2"));
 }
 
 QTEST_MAIN(tst_SwitchConfigPages)
