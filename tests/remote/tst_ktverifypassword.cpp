@@ -21,7 +21,6 @@
 
 namespace VerifyPasswordTest {
 
-const QString Mismatch = QStringLiteral("-- mismatch --");
 const QString Marker = QStringLiteral("-- marker --");
 
 QString lastNotice()
@@ -32,22 +31,13 @@ QString lastNotice()
 
 // The English table leaves the mismatch notice blank; a copy of it with a
 // text there lets the two notices be told apart.
-bool loadTexts(const QString &folder)
+// The language file the program ships: both notices have a text of their
+// own, so the test can tell them apart.
+bool loadTexts()
 {
-    QFile source(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/resources/Language/ENU.xml"));
-    if (!source.open(QIODevice::ReadOnly))
-        return false;
-    QByteArray xml = source.readAll();
-    const QByteArray blank = "<string id=\"1824\"></string>";
-    if (!xml.contains(blank))
-        return false;
-    xml.replace(blank, "<string id=\"1824\">" + Mismatch.toUtf8() + "</string>");
-    QFile copy(folder + QStringLiteral("/texts.xml"));
-    if (!copy.open(QIODevice::WriteOnly) || copy.write(xml) != xml.size())
-        return false;
-    copy.close();
-    LanguageTable::load(copy.fileName());
-    return LanguageTable::text(1824) == Mismatch;
+    LanguageTable::load(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/resources/Language/ENU.xml"));
+    return !LanguageTable::text(1823).isEmpty() && !LanguageTable::text(1824).isEmpty()
+           && LanguageTable::text(1823) != LanguageTable::text(1824);
 }
 
 } // namespace VerifyPasswordTest
@@ -68,20 +58,17 @@ private slots:
     void runsInItsDialogFrame();
 
 private:
-    QTemporaryDir m_dir;
     std::unique_ptr<Model_ServiceLocator> m_locator;
 };
 
 void tst_ktVerifyPassWord::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
     qRegisterMetaType<ResultType>("ResultType");
-    QVERIFY(VerifyPasswordTest::loadTexts(m_dir.path()));
+    QVERIFY(VerifyPasswordTest::loadTexts());
     QVERIFY(!LanguageTable::text(1823).isEmpty());
     m_locator = std::make_unique<Model_ServiceLocator>();
     Model_ServiceLocator::createCoreObjects(m_locator.get());
     Model_MsgHelper::instance()->setShowTimes(600000, 600000);
-    QCOMPARE(LanguageTable::text(1824), VerifyPasswordTest::Mismatch);
 }
 
 void tst_ktVerifyPassWord::init()
@@ -101,7 +88,7 @@ void tst_ktVerifyPassWord::entries_data()
     QTest::addColumn<bool>("verified");
     QTest::addColumn<int>("notice"); // text id of the last notice, 0 for none
 
-    const QString mismatch = VerifyPasswordTest::Mismatch;
+    const QString mismatch = LanguageTable::text(1824);
     QTest::newRow("right entry") << QStringList{"Adm1n!"} << QStringList{"Adm1n!"} << true << 0;
     QTest::newRow("case differs") << QStringList{"Adm1n!"} << QStringList{"adm1n!"} << false << 1824;
     QTest::newRow("empty entry") << QStringList{"Adm1n!"} << QStringList{""} << false << 1823;
