@@ -8,10 +8,13 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QFile>
+#include <QGridLayout>
+#include <QHeaderView>
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -85,6 +88,64 @@ private slots:
         LanguageTable::load(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/resources/Language/ENU.xml"));
         QCOMPARE(LanguageTable::text(157), QStringLiteral("No."));
         QVERIFY(m_dir.isValid());
+    }
+
+    void formPlacesItsFields_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text"); // tells the two buttons apart
+        QTest::addColumn<QRect>("cell"); // column, row, columns spanned, rows spanned
+        QTest::newRow("main type label") << "m_pLabMainType" << "Main Type" << QRect(0, 0, 1, 2);
+        QTest::newRow("main type box") << "m_pComMainType" << "All" << QRect(1, 0, 1, 2);
+        QTest::newRow("start label") << "m_pLabStartTime" << "Start Time" << QRect(0, 2, 1, 1);
+        QTest::newRow("start edit") << "m_pDateTimeEditStart" << QString() << QRect(1, 2, 1, 1);
+        QTest::newRow("end label") << "m_pLabEndTime" << "End Time" << QRect(3, 2, 1, 1);
+        QTest::newRow("end edit") << "m_pDateTimeEditEnd" << QString() << QRect(4, 2, 1, 1);
+        QTest::newRow("export button") << "tablebtn" << "Export" << QRect(5, 1, 1, 1);
+        QTest::newRow("search button") << "tablebtn" << "Search" << QRect(5, 2, 1, 1);
+        QTest::newRow("path label") << "label_2" << "Export path" << QRect(0, 3, 1, 1);
+        QTest::newRow("path") << "line_path" << QString() << QRect(1, 3, 4, 1);
+        QTest::newRow("table") << "m_pTableViewLog" << QString() << QRect(0, 4, 6, 1);
+    }
+
+    void formPlacesItsFields()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        QFETCH(QRect, cell);
+        ktRemoteSwitchSettingLog page;
+        auto *grid = page.findChild<QGridLayout *>(QStringLiteral("gridLayout"));
+        QVERIFY(grid);
+        QWidget *widget = nullptr;
+        for (QWidget *candidate : page.findChildren<QWidget *>(name)) {
+            const QString shown = candidate->property("text").isValid() ? candidate->property("text").toString()
+                                  : candidate->property("currentText").toString();
+            if (text.isEmpty() || shown == text)
+                widget = candidate;
+        }
+        QVERIFY2(widget, qPrintable(name));
+        int row = -1, column = -1, rows = 0, columns = 0;
+        grid->getItemPosition(grid->indexOf(widget), &row, &column, &rows, &columns);
+        QCOMPARE(QRect(column, row, columns, rows), cell);
+        if (auto *button = qobject_cast<QPushButton *>(widget))
+            QVERIFY(button == page.searchButton() || button == page.exportButton());
+    }
+
+    void tableShowsWholeRowsWithoutEditing()
+    {
+        ktRemoteSwitchSettingLog page;
+        auto *table = page.findChild<QTableView *>(QStringLiteral("m_pTableViewLog"));
+        QCOMPARE(table->model(), page.model());
+        QVERIFY(!table->verticalHeader()->isVisibleTo(&page));
+        QVERIFY(table->horizontalHeader()->stretchLastSection());
+        QCOMPARE(table->selectionBehavior(), QAbstractItemView::SelectRows);
+        QCOMPARE(table->selectionMode(), QAbstractItemView::SingleSelection);
+        QCOMPARE(table->focusPolicy(), Qt::NoFocus);
+        QVERIFY(table->alternatingRowColors());
+        QVERIFY(!table->showGrid());
+        QVERIFY(page.findChild<QLineEdit *>(QStringLiteral("line_path"))->isReadOnly());
+        for (const char *edit : {"m_pDateTimeEditStart", "m_pDateTimeEditEnd"})
+            QVERIFY(page.findChild<QDateTimeEdit *>(QLatin1String(edit))->calendarPopup());
     }
 
     void replyEntriesAsRows_data()
