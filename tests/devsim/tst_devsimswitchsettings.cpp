@@ -95,6 +95,8 @@ private slots:
     void logDownloadTakesItsToken();
     void permissionsRefuse_data();
     void permissionsRefuse();
+    void faultsOnAWrite_data();
+    void faultsOnAWrite();
 
 private:
     // Logs in over the SDK port (host) and keeps the login, whose session opens the HTTP side.
@@ -589,6 +591,40 @@ void tst_DevsimSwitchSettings::permissionsRefuse()
     const QJsonObject state = settings("limited");
     QCOMPARE(state.value("name").toString(), QString("Floor 2"));
     QCOMPARE(state.value("reboots").toInt() + state.value("resets").toInt(), 0);
+}
+
+void tst_DevsimSwitchSettings::faultsOnAWrite_data()
+{
+    QTest::addColumn<QJsonObject>("fault");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("errorCode");
+    QTest::addColumn<bool>("taken"); // the new name is kept
+    QTest::newRow("refused") << QJsonObject{{"http_status", 500}} << 500 << "request_failed" << false;
+    QTest::newRow("refused with a code of its own")
+        << QJsonObject{{"http_status", 403}, {"error_code", "no_permission"}} << 403 << "no_permission" << false;
+    QTest::newRow("answered late") << QJsonObject{{"delay_ms", 200}} << 200 << QString() << true;
+}
+
+void tst_DevsimSwitchSettings::faultsOnAWrite()
+{
+    QFETCH(QJsonObject, fault);
+    QFETCH(int, status);
+    QFETCH(QString, errorCode);
+    QFETCH(bool, taken);
+    QJsonObject command = fault;
+    command.insert("cmd", "switch_fault");
+    command.insert("device", "cfg");
+    command.insert("path", kGeneralSet);
+    QVERIFY(m_devsim.control(command).value("ok").toBool());
+    const QString before = settings("cfg").value("name").toString();
+    const QString name = before + QLatin1Char('+');
+    const HttpConnection::Reply reply = post("cfg", kGeneralSet, text(wrapped({{"device_name", name}})));
+    QVERIFY(m_devsim.control({{"cmd", "switch_fault"}, {"device", "cfg"}, {"path", kGeneralSet}, {"none", true}})
+                .value("ok")
+                .toBool());
+    QCOMPARE(reply.status, status);
+    QCOMPARE(reply.json().value("error_code").toString(), errorCode);
+    QCOMPARE(settings("cfg").value("name").toString(), taken ? name : before);
 }
 
 QTEST_GUILESS_MAIN(tst_DevsimSwitchSettings)
