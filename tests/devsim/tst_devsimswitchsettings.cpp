@@ -113,6 +113,13 @@ private:
         return m_devsim.control({{"cmd", "switch_state"}, {"device", device}}).value("settings").toObject();
     }
     QJsonObject portState(const QString &device, int index);
+    // The body of the device's last HTTP request as its request list keeps it.
+    QString lastRecordedBody(const QString &device)
+    {
+        const QJsonArray requests =
+            m_devsim.control({{"cmd", "http_requests"}, {"device", device}}).value("requests").toArray();
+        return requests.isEmpty() ? QString() : requests.last().toObject().value("body").toString();
+    }
 
     DevsimProcess m_devsim;
     QMap<QString, ProtocolClient *> m_logins;
@@ -401,6 +408,10 @@ void tst_DevsimSwitchSettings::resetAndRebootNeedThePassword()
         post(device, path, text(wrapped({{"secondary_authentication", password}})));
     QCOMPARE(reply.status, status);
     QCOMPARE(reply.json().value("error_code").toString(), errorCode);
+    // The request list keeps the confirmation masked.
+    const QString recorded = lastRecordedBody(device);
+    QVERIFY2(recorded.contains("\"secondary_authentication\":\"***\""), qPrintable(recorded));
+    QVERIFY2(!recorded.contains(password), qPrintable(recorded));
     const QJsonObject after = settings(device);
     QCOMPARE(after.value("resets").toInt(), before.value("resets").toInt() + (reset && right ? 1 : 0));
     QCOMPARE(after.value("reboots").toInt(), before.value("reboots").toInt() + (!reset && right ? 1 : 0));
@@ -489,6 +500,7 @@ void tst_DevsimSwitchSettings::upgradeChecksTokenSizeAndHead()
     const QByteArray header = sent == QLatin1String("-") ? QByteArray() : "X-Upgrade-Token: " + sent.toLatin1() + "\r\n";
     const int upgradesBefore = settings("near").value("firmware").toObject().value("upgrades").toInt();
     const HttpConnection::Reply reply = post("near", kUpgrade, upload, header);
+    QCOMPARE(lastRecordedBody("near"), QString("[%1 bytes]").arg(uploadSize));
     QCOMPARE(reply.status, uploadError.isEmpty() ? 200 : 400);
     QCOMPARE(reply.json().value("error_code").toString(), uploadError);
     const QJsonObject received = settings("near").value("firmware").toObject();
@@ -564,6 +576,7 @@ void tst_DevsimSwitchSettings::logDownloadTakesItsToken()
     QVERIFY2(download.body.contains("Power on"), download.body.constData());
     QVERIFY2(download.body.contains("Modify device name"), download.body.constData());
     QVERIFY(download.header("Content-Type").startsWith("text/plain"));
+    QCOMPARE(lastRecordedBody("cfg"), QString("x-download-token:***"));
     // A token serves one download.
     QCOMPARE(post("cfg", kLogDownload, "x-download-token:" + value).status, 400);
 }

@@ -231,6 +231,8 @@ void HttpSession::handle(const Request &request)
                     {QStringLiteral("body"), QString::fromUtf8(DevicePasswords::answersWithoutSession(path)
                                                                    || path.startsWith("/API/RecoverPassword/")
                                                                ? DevicePasswords::maskedBody(request.body.left(kMaxRecordedBody))
+                                                               : SimSwitchConfig::isSwitchPath(path)
+                                                               ? DeviceSwitch::recordedBody(path, request.body, kMaxRecordedBody)
                                                                : maskSecretsInJson(request.body.left(kMaxRecordedBody)))}});
 
     if (path == "/v1/exchange") {

@@ -47,6 +47,10 @@ public:
 
     // The switch's paths; false for another path or a device that is no switch.
     static bool answerHttp(SimDevice *device, const Request &request, Answer &answer);
+    // A request body as the request list keeps it: secrets masked (the
+    // password of the reset, reboot and upgrade included), a firmware
+    // upload by its size only.
+    static QByteArray recordedBody(const QByteArray &path, const QByteArray &body, int limit);
 
     // The commands "switch_alarm", "switch_port", "switch_state" and
     // "switch_fault"; false when name is none of them.

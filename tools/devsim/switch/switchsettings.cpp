@@ -4,6 +4,7 @@
 #include "deviceswitch.h"
 
 #include "devsimlogging.h"
+#include "core/logmask.h"
 #include "simdevice.h"
 
 #include <QCryptographicHash>
@@ -54,6 +55,22 @@ bool isLoopbackAddress(const QHostAddress &address)
 }
 
 } // namespace
+
+QByteArray DeviceSwitch::recordedBody(const QByteArray &path, const QByteArray &body, int limit)
+{
+    if (path == SimSwitchConfig::kUpgradePath)
+        return "[" + QByteArray::number(body.size()) + " bytes]";
+    if (path == SimSwitchConfig::kLogDownloadPath) {
+        const QByteArray prefix = "x-download-token:";
+        return body.startsWith(prefix) ? prefix + maskedSecret(body.mid(prefix.size())).toUtf8()
+                                       : maskedSecret(body).toUtf8();
+    }
+    static const QRegularExpression confirmation(
+        QStringLiteral("(\"secondary_authentication\"\\s*:\\s*)\"(?:[^\"\\\\]|\\\\.)*\""));
+    QString text = QString::fromUtf8(maskSecretsInJson(body.left(limit)));
+    text.replace(confirmation, QStringLiteral("\\1\"***\""));
+    return text.toUtf8();
+}
 
 QString DeviceSwitch::permissionOf(const QByteArray &path)
 {
