@@ -135,7 +135,8 @@ void tst_DevsimSwitchSettings::initTestCase()
                            QJsonObject{{"index", 4}, {"far_switch", true}},
                            QJsonObject{{"index", 9}}};
     const QJsonObject neighbours{
-        {"1", QJsonArray{QJsonObject{{"dev_mac", "AA:BB:CC:00:00:01"}, {"dev_ip", "192.168.1.11"}, {"dev_type", "ipc"}}}}};
+        {"1", QJsonArray{QJsonObject{
+                  {"dev_mac", "AA:BB:CC:00:00:01"}, {"dev_ip", "192.168.1.11"}, {"dev_type", "ipc"}}}}};
     auto device = [&](const QString &id, const QJsonObject &extra) {
         QJsonObject sw{{"ports", ports}, {"neighbours", neighbours}, {"name", "Floor 2"}, {"serial", 7700123}};
         for (auto it = extra.constBegin(); it != extra.constEnd(); ++it)
@@ -246,7 +247,8 @@ void tst_DevsimSwitchSettings::userChangesNeedTheCurrentPassword_data()
     QTest::newRow("no current password changes nothing")
         << QJsonObject{{"user_info", change}} << "password_error" << kPassword << true;
     QTest::newRow("another user's name refused")
-        << QJsonObject{{"current_password", kPassword}, {"user_info", QJsonObject{{"username", "root"}, {"password", "x1"}}}}
+        << QJsonObject{{"current_password", kPassword},
+                       {"user_info", QJsonObject{{"username", "root"}, {"password", "x1"}}}}
         << "invalid_param" << kPassword << true;
     QTest::newRow("a permission that is no flag refused")
         << QJsonObject{{"permission", QJsonObject{{"parameter", 0}}}} << "invalid_param" << kPassword << true;
@@ -309,8 +311,9 @@ void tst_DevsimSwitchSettings::addressChange()
     QCOMPARE(reply.json().value("error_code").toString(), errorCode);
     const QJsonObject state = settings("net");
     QCOMPARE(state.value("addresses").toVariant().toStringList(), served);
-    const QString kept = errorCode == QLatin1String("invalid_param") ? before.value("wan").toObject().value("ip_address").toString()
-                                                                     : address;
+    const QString kept = errorCode == QLatin1String("invalid_param")
+        ? before.value("wan").toObject().value("ip_address").toString()
+        : address;
     QCOMPARE(state.value("wan").toObject().value("ip_address").toString(), kept);
     // The new loopback address takes logins on both ports.
     QVERIFY(login("net", kPassword, "127.0.0.2"));
@@ -400,9 +403,8 @@ void tst_DevsimSwitchSettings::resetAndRebootNeedThePassword()
     const bool reset = path == kReset;
     // Something for a reset to undo.
     QCOMPARE(post(device, kGeneralSet, text(wrapped({{"device_name", "Renamed"}}))).status, 200);
-    QCOMPARE(post(device, kInfoSet, text(wrapped({{"port", QJsonArray{QJsonObject{{"index", 1}, {"poe_switch", false}}}}})))
-                 .status,
-             200);
+    const QJsonArray poeOff{QJsonObject{{"index", 1}, {"poe_switch", false}}};
+    QCOMPARE(post(device, kInfoSet, text(wrapped({{"port", poeOff}}))).status, 200);
     const QJsonObject before = settings(device);
     const HttpConnection::Reply reply =
         post(device, path, text(wrapped({{"secondary_authentication", password}})));
@@ -497,7 +499,8 @@ void tst_DevsimSwitchSettings::upgradeChecksTokenSizeAndHead()
     if (headChanged)
         upload[0] = char(upload.at(0) ^ 0x55);
     const QString sent = tokenSent.isEmpty() ? token : tokenSent;
-    const QByteArray header = sent == QLatin1String("-") ? QByteArray() : "X-Upgrade-Token: " + sent.toLatin1() + "\r\n";
+    const QByteArray header =
+        sent == QLatin1String("-") ? QByteArray() : "X-Upgrade-Token: " + sent.toLatin1() + "\r\n";
     const int upgradesBefore = settings("near").value("firmware").toObject().value("upgrades").toInt();
     const HttpConnection::Reply reply = post("near", kUpgrade, upload, header);
     QCOMPARE(lastRecordedBody("near"), QString("[%1 bytes]").arg(uploadSize));

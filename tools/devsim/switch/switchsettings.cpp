@@ -130,44 +130,58 @@ void DeviceSwitch::answerSetting(const Request &request, Answer &answer)
     } else if (path == SimSwitchConfig::kUserGetPath) {
         switchSuccess(answer, userData());
     } else if (path == SimSwitchConfig::kUserSetPath) {
-        if (!setUser(data, errorCode))
-            return switchRefusal(answer, 400, errorCode);
+        if (!setUser(data, errorCode)) {
+            switchRefusal(answer, 400, errorCode);
+            return;
+        }
         addLog(QStringLiteral("Account"), QStringLiteral("Modify user"), -1, request.peer);
         switchSuccess(answer);
     } else if (path == SimSwitchConfig::kNetGetPath) {
         switchSuccess(answer, networkData());
     } else if (path == SimSwitchConfig::kNetSetPath) {
-        if (!setNetwork(data, errorCode))
-            return switchRefusal(answer, 400, errorCode);
+        if (!setNetwork(data, errorCode)) {
+            switchRefusal(answer, 400, errorCode);
+            return;
+        }
         addLog(QStringLiteral("Operate"), QStringLiteral("Modify network"), -1, request.peer);
         switchSuccess(answer);
     } else if (path == SimSwitchConfig::kInfoSetPath) {
-        if (!setPorts(data.value(QLatin1String("port")), errorCode))
-            return switchRefusal(answer, 400, errorCode);
+        if (!setPorts(data.value(QLatin1String("port")), errorCode)) {
+            switchRefusal(answer, 400, errorCode);
+            return;
+        }
         addLog(QStringLiteral("Operate"), QStringLiteral("Modify port"), -1, request.peer);
         switchSuccess(answer);
     } else if (path == SimSwitchConfig::kResetPath) {
-        if (!secondaryAuthenticated(data))
-            return switchRefusal(answer, 400, QStringLiteral("secondary_authentication_error"));
+        if (!secondaryAuthenticated(data)) {
+            switchRefusal(answer, 400, QStringLiteral("secondary_authentication_error"));
+            return;
+        }
         resetSettings();
         addLog(QStringLiteral("System"), QStringLiteral("Restore defaults"), -1, request.peer);
         // The switch tells that its parameters went back to the factory's.
         switchRefusal(answer, 400, QStringLiteral("param_changed"));
     } else if (path == SimSwitchConfig::kRebootPath) {
-        if (!secondaryAuthenticated(data))
-            return switchRefusal(answer, 400, QStringLiteral("secondary_authentication_error"));
+        if (!secondaryAuthenticated(data)) {
+            switchRefusal(answer, 400, QStringLiteral("secondary_authentication_error"));
+            return;
+        }
         ++m_reboots;
         addLog(QStringLiteral("System"), QStringLiteral("Reboot"), -1, request.peer);
         switchSuccess(answer);
         answer.rebootMs = qMax(1, m_config.rebootMs);
     } else if (path == SimSwitchConfig::kUpgradeTokenPath) {
         QString token;
-        if (!takeUpgradeToken(data, token, errorCode))
-            return switchRefusal(answer, 400, errorCode);
+        if (!takeUpgradeToken(data, token, errorCode)) {
+            switchRefusal(answer, 400, errorCode);
+            return;
+        }
         switchSuccess(answer, QJsonObject{{QStringLiteral("upgrade_token"), token}});
     } else if (path == SimSwitchConfig::kUpgradePath) {
-        if (!takeFirmware(request, errorCode))
-            return switchRefusal(answer, 400, errorCode);
+        if (!takeFirmware(request, errorCode)) {
+            switchRefusal(answer, 400, errorCode);
+            return;
+        }
         addLog(QStringLiteral("System"), QStringLiteral("Upgrade"), -1, request.peer);
         switchSuccess(answer);
         // The new firmware starts as a reboot does.
@@ -175,8 +189,10 @@ void DeviceSwitch::answerSetting(const Request &request, Answer &answer)
     } else if (path == SimSwitchConfig::kLogSearchPath) {
         bool valid = false;
         const QJsonArray found = searchLog(data, valid);
-        if (!valid)
-            return switchRefusal(answer, 400, QStringLiteral("invalid_param"));
+        if (!valid) {
+            switchRefusal(answer, 400, QStringLiteral("invalid_param"));
+            return;
+        }
         switchSuccess(answer, QJsonObject{{QStringLiteral("log"), found}});
     } else if (path == SimSwitchConfig::kLogTokenPath) {
         m_logToken = switchToken();
@@ -184,8 +200,10 @@ void DeviceSwitch::answerSetting(const Request &request, Answer &answer)
         answer.headers.append({QByteArrayLiteral("x-download-token"), m_logToken.toLatin1()});
     } else if (path == SimSwitchConfig::kLogDownloadPath) {
         const QByteArray expected = "x-download-token:" + m_logToken.toLatin1();
-        if (m_logToken.isEmpty() || request.body.trimmed() != expected)
-            return switchRefusal(answer, 400, QStringLiteral("token_error"));
+        if (m_logToken.isEmpty() || request.body.trimmed() != expected) {
+            switchRefusal(answer, 400, QStringLiteral("token_error"));
+            return;
+        }
         m_logToken.clear();
         answer.status = 200;
         answer.contentType = "text/plain; charset=utf-8";
@@ -498,7 +516,8 @@ QJsonArray DeviceSwitch::searchLog(const QJsonObject &data, bool &valid)
                                             QStringLiteral("hh:mm:ss")));
     const QDateTime end(QDate::fromString(data.value(QLatin1String("end_date")).toString(),
                                           QStringLiteral("MM/dd/yyyy")),
-                        QTime::fromString(data.value(QLatin1String("end_time")).toString(), QStringLiteral("hh:mm:ss")));
+                        QTime::fromString(data.value(QLatin1String("end_time")).toString(),
+                                          QStringLiteral("hh:mm:ss")));
     const QString mainType = data.value(QLatin1String("main_type")).toString(QStringLiteral("All"));
     valid = start.isValid() && end.isValid();
     QJsonArray found;
@@ -542,9 +561,10 @@ QJsonObject DeviceSwitch::settingsState() const
     QJsonObject firmware = m_firmwareReceived;
     firmware.insert(QStringLiteral("version"), m_device->config().firmware);
     firmware.insert(QStringLiteral("upgrades"), m_upgrades);
+    const QJsonObject account{{QStringLiteral("username"), user},
+                              {QStringLiteral("password"), m_device->userPassword(user)}};
     return QJsonObject{{QStringLiteral("name"), deviceName()},
-                       {QStringLiteral("user"), QJsonObject{{QStringLiteral("username"), user},
-                                                            {QStringLiteral("password"), m_device->userPassword(user)}}},
+                       {QStringLiteral("user"), account},
                        {QStringLiteral("permission"), m_config.permission},
                        {QStringLiteral("wan"), m_config.wan},
                        {QStringLiteral("addresses"), QJsonArray::fromStringList(addresses)},
