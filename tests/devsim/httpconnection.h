@@ -28,14 +28,14 @@ public:
         QJsonObject json() const { return QJsonDocument::fromJson(body).object(); }
     };
 
-    bool open(int port, bool tls = false, int timeoutMs = 5000)
+    bool open(int port, bool tls = false, int timeoutMs = 5000, const QString &host = QStringLiteral("127.0.0.1"))
     {
         if (tls) {
             m_socket.setPeerVerifyMode(QSslSocket::VerifyNone);
-            m_socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), quint16(port));
+            m_socket.connectToHostEncrypted(host, quint16(port));
             return m_socket.waitForEncrypted(timeoutMs);
         }
-        m_socket.connectToHost(QStringLiteral("127.0.0.1"), quint16(port));
+        m_socket.connectToHost(host, quint16(port));
         return m_socket.waitForConnected(timeoutMs);
     }
 

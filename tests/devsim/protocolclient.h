@@ -15,9 +15,9 @@
 class ProtocolClient
 {
 public:
-    bool connectTo(int port, int timeoutMs = 5000)
+    bool connectTo(int port, int timeoutMs = 5000, const QString &host = QStringLiteral("127.0.0.1"))
     {
-        m_socket.connectToHost(QStringLiteral("127.0.0.1"), quint16(port));
+        m_socket.connectToHost(host, quint16(port));
         return m_socket.waitForConnected(timeoutMs);
     }
 

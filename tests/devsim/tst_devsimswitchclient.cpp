@@ -2,15 +2,19 @@
 // session headers, the local time as query) reach the four paths and come
 // back with the reply object, "htt_status" and "currentIndex" as the switch
 // pages read them; a refusal, a body that is not JSON and a switch that never
-// answers give the results the pages expect.
+// answers give the results the pages expect; the log download and the
+// firmware upgrade go through in their two steps.
 #include "comm/deviceiteminfo.h"
 #include "comm/httpobj.h"
 #include "protocolclient.h"
 #include "support/devsimprocess.h"
 
+#include <QCryptographicHash>
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <functional>
 
 namespace {
 
@@ -27,8 +31,13 @@ private slots:
     void cleanupTestCase();
     void repliesAsTheSwitchPagesReadThem_data();
     void repliesAsTheSwitchPagesReadThem();
+    void newLoopbackAddressIsReachedAtOnce();
+    void logDownloadAndUpgradeInTwoSteps();
 
 private:
+    // One request of the client and its reply object (with "res" added).
+    QJsonObject answer(httpObj &client, const std::function<void()> &send);
+
     DevsimProcess m_devsim;
     ProtocolClient m_login; // its session opens the switch's HTTPS side
     DeviceIteminfo *m_session = nullptr;
@@ -146,6 +155,88 @@ void tst_DevsimSwitchClient::repliesAsTheSwitchPagesReadThem()
                     .toBool());
     else if (control.value("cmd").toString() == QLatin1String("script_http"))
         QVERIFY(m_devsim.clearHttpScript("sw", path));
+}
+
+QJsonObject tst_DevsimSwitchClient::answer(httpObj &client, const std::function<void()> &send)
+{
+    QSignalSpy replies(&client, &httpObj::HttpResp);
+    send();
+    if (!replies.wait(kWaitMs) || replies.size() != 1)
+        return {};
+    QJsonObject reply = replies.first().at(1).toJsonObject();
+    reply.insert("res", replies.first().at(2).toInt());
+    return reply;
+}
+
+void tst_DevsimSwitchClient::newLoopbackAddressIsReachedAtOnce()
+{
+    httpObj client(nullptr, m_session);
+    const QJsonObject read = answer(
+        client, [&] { client.postJson("/API/switch/NetworkConfig/NetBase/Get", QJsonObject(), 157, 60, -1); });
+    QJsonObject wan = read.value("data").toObject().value("wan").toObject();
+    wan.insert("ip_address", "127.0.0.2");
+    const QJsonObject body{{"data", QJsonObject{{"wan", wan}, {"port", read.value("data").toObject().value("port")}}}};
+    const QJsonObject saved =
+        answer(client, [&] { client.postJson("/API/switch/NetworkConfig/NetBase/Set", body, 158, 60, -1); });
+    QCOMPARE(saved.value("htt_status").toInt(), 200);
+    // The same session, asked at the new address.
+    DeviceIteminfo moved(false, nullptr);
+    moved.Name = m_session->Name;
+    moved.Address = QStringLiteral("127.0.0.2");
+    moved.m_IsHttps = 1;
+    moved.m_HttpIp = QStringLiteral("127.0.0.2");
+    moved.m_HttpPort = m_session->m_HttpPort;
+    moved.m_Httptoken = m_session->m_Httptoken;
+    moved.m_HttpCookie = m_session->m_HttpCookie;
+    httpObj there(nullptr, &moved);
+    const QJsonObject general = answer(
+        there, [&] { there.postJson("/API/switch/SystemConfig/General/Get", QJsonObject(), 148, 60, -1); });
+    QCOMPARE(general.value("htt_status").toInt(), 200);
+    QVERIFY(!general.value("data").toObject().value("device_name").toString().isEmpty());
+}
+
+void tst_DevsimSwitchClient::logDownloadAndUpgradeInTwoSteps()
+{
+    httpObj client(nullptr, m_session);
+    // The log: a token from the reply header, then the raw text body that names it.
+    const QJsonObject token =
+        answer(client, [&] { client.postJson("/API/switch/Maintenance/Log/Token", QJsonObject(), 160, 60, -1); });
+    QCOMPARE(token.value("htt_status").toInt(), 200);
+    const QString downloadToken = token.value("x-download-token").toString();
+    QVERIFY(!downloadToken.isEmpty());
+    const QJsonObject log = answer(client, [&] {
+        client.postData("/API/switch/Maintenance/Log/Download", ("x-download-token:" + downloadToken).toLocal8Bit(),
+                        161, 60);
+    });
+    QCOMPARE(log.value("htt_status").toInt(), 200);
+    QCOMPARE(log.value("res").toInt(), 0);
+    QVERIFY2(log.value("download text").toString().contains("Power on"),
+             qPrintable(log.value("download text").toString()));
+
+    // The firmware: announced with its head, then uploaded with the token in its header.
+    QByteArray file(4096, '\0');
+    for (int i = 0; i < file.size(); ++i)
+        file[i] = char(i * 13);
+    QJsonArray head;
+    for (int i = 0; i < 1024; ++i)
+        head.append(int(quint8(file.at(i))));
+    const QJsonObject announce{{"data", QJsonObject{{"secondary_authentication", kPassword},
+                                                    {"file_name", "sw.bin"},
+                                                    {"file_size", file.size()},
+                                                    {"upgrade_head", head}}}};
+    const QJsonObject upgradeToken = answer(
+        client, [&] { client.postJson("/API/switch/Maintenance/SystemUpgrade/Token", announce, 154, 60, -1); });
+    QCOMPARE(upgradeToken.value("htt_status").toInt(), 200);
+    const QString given = upgradeToken.value("data").toObject().value("upgrade_token").toString();
+    QVERIFY(!given.isEmpty());
+    const QJsonObject upload = answer(
+        client, [&] { client.uploadFile("/API/switch/Maintenance/SystemUpgrade/Upgrade", file, given, 155, 120); });
+    QCOMPARE(upload.value("htt_status").toInt(), 200);
+    const QJsonObject firmware = m_devsim.control({{"cmd", "switch_state"}, {"device", "sw"}})
+                                     .value("settings").toObject().value("firmware").toObject();
+    QCOMPARE(firmware.value("size").toInt(), file.size());
+    QCOMPARE(firmware.value("sha256").toString(),
+             QString::fromLatin1(QCryptographicHash::hash(file, QCryptographicHash::Sha256).toHex()));
 }
 
 QTEST_MAIN(tst_DevsimSwitchClient)

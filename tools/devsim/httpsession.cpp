@@ -19,6 +19,7 @@
 #include <keyedlogin.h>
 #include <messages.h>
 
+#include <QHostAddress>
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -230,6 +231,8 @@ void HttpSession::handle(const Request &request)
                     {QStringLiteral("body"), QString::fromUtf8(DevicePasswords::answersWithoutSession(path)
                                                                    || path.startsWith("/API/RecoverPassword/")
                                                                ? DevicePasswords::maskedBody(request.body.left(kMaxRecordedBody))
+                                                               : SimSwitchConfig::isSwitchPath(path)
+                                                               ? DeviceSwitch::recordedBody(path, request.body, kMaxRecordedBody)
                                                                : maskSecretsInJson(request.body.left(kMaxRecordedBody)))}});
 
     if (path == "/v1/exchange") {
@@ -269,9 +272,13 @@ void HttpSession::handle(const Request &request)
         return;
     }
     DeviceSwitch::Answer switchAnswer;
-    if (DeviceSwitch::answerHttp(m_device, path, switchAnswer)) {
-        answerScripted(switchAnswer.status, switchAnswer.body, "application/json", switchAnswer.delayMs,
-                       switchAnswer.never);
+    const DeviceSwitch::Request switchRequest{path, request.body, request.headers,
+                                              m_socket->peerAddress().toString()};
+    if (DeviceSwitch::answerHttp(m_device, switchRequest, switchAnswer)) {
+        answerScripted(switchAnswer.status, switchAnswer.body, switchAnswer.contentType, switchAnswer.delayMs,
+                       switchAnswer.never, switchAnswer.headers);
+        if (switchAnswer.rebootMs > 0)
+            m_device->rebootFor(switchAnswer.rebootMs);
         return;
     }
     int passwordStatus = 200;

@@ -171,8 +171,18 @@ bool SimDevice::setUserLocked(const QString &user, bool locked)
 
 void SimDevice::acceptSdkConnections()
 {
-    while (QTcpSocket *socket = m_sdkServer->nextPendingConnection())
+    auto *server = qobject_cast<QTcpServer *>(sender());
+    if (!server)
+        server = m_sdkServer;
+    while (QTcpSocket *socket = server->nextPendingConnection()) {
+        if (!m_sdkDownUntil.hasExpired()) {
+            // Restarting: nobody answers.
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
         startSdkSession(socket);
+    }
 }
 
 void SimDevice::startSdkSession(QTcpSocket *socket)
@@ -191,7 +201,10 @@ void SimDevice::startSdkSession(QTcpSocket *socket)
 
 void SimDevice::acceptHttpConnections()
 {
-    while (QTcpSocket *socket = m_httpServer->nextPendingConnection()) {
+    auto *server = qobject_cast<QTcpServer *>(sender());
+    if (!server)
+        server = m_httpServer;
+    while (QTcpSocket *socket = server->nextPendingConnection()) {
         m_httpSessions.removeAll(nullptr);
         if (!m_httpDownUntil.hasExpired()) {
             // Restarting: nobody answers.
@@ -277,6 +290,54 @@ void SimDevice::rebootFromOnvif()
             session->closeWhenSent();
     }
     restart();
+}
+
+void SimDevice::rebootFor(int ms)
+{
+    qCDebug(lcDevsim, "devsim: %s: rebooting for %d ms", qPrintable(m_config.id), ms);
+    m_httpDownUntil = QDeadlineTimer(ms);
+    m_sdkDownUntil = QDeadlineTimer(ms);
+    for (const QPointer<HttpSession> &session : qAsConst(m_httpSessions)) {
+        if (session)
+            session->closeWhenSent();
+    }
+    restart();
+}
+
+bool SimDevice::listenAlso(const QHostAddress &address, QString &error)
+{
+    if (address == QHostAddress(QHostAddress::LocalHost) || extraAddresses().contains(address.toString()))
+        return true;
+    auto *sdk = new QTcpServer(this);
+    connect(sdk, &QTcpServer::newConnection, this, &SimDevice::acceptSdkConnections);
+    if (!sdk->listen(address, sdkPort())) {
+        error = QStringLiteral("SDK port %1 on %2: %3").arg(sdkPort()).arg(address.toString(), sdk->errorString());
+        delete sdk;
+        return false;
+    }
+    m_extraServers.append(sdk);
+    if (!m_httpServer)
+        return true;
+    auto *http = new TlsServer(this);
+    http->setCertificate(m_httpServer->certificate(), m_httpServer->key());
+    connect(http, &QTcpServer::newConnection, this, &SimDevice::acceptHttpConnections);
+    if (!http->listen(address, httpPort())) {
+        error = QStringLiteral("HTTP port %1 on %2: %3").arg(httpPort()).arg(address.toString(), http->errorString());
+        delete http;
+        return false;
+    }
+    m_extraServers.append(http);
+    return true;
+}
+
+QStringList SimDevice::extraAddresses() const
+{
+    QStringList addresses;
+    for (const QTcpServer *server : m_extraServers) {
+        if (!addresses.contains(server->serverAddress().toString()))
+            addresses.append(server->serverAddress().toString());
+    }
+    return addresses;
 }
 
 int SimDevice::pushMessage(quint16 code, const QByteArray &bytes)

@@ -15,12 +15,14 @@
 #include <QObject>
 #include <QPointer>
 #include <QSet>
+#include <QStringList>
 
 class DevicePasswords;
 class DeviceUsers;
 class FirmwareUpgrade;
 class MediaGopCache;
 class OnvifDevice;
+class QHostAddress;
 class QTcpServer;
 class QTcpSocket;
 class RemoteTestDesk;
@@ -213,6 +215,13 @@ public:
     // closes once its answers are out and the HTTP port takes none for the
     // configured time.
     void rebootFromOnvif();
+    // Restarts as a switch does: every connection closes once its answers
+    // are out and neither port takes a connection for ms.
+    void rebootFor(int ms);
+    // Serves the SDK and HTTP ports on address as well (a loopback address
+    // the device's network settings moved it to); true when already served.
+    bool listenAlso(const QHostAddress &address, QString &error);
+    QStringList extraAddresses() const;
 
     RemoteTestDesk *remoteTests();
     QJsonObject remoteTestCommand(const QJsonObject &command);
@@ -242,6 +251,8 @@ private:
     DeviceUsers *m_users = nullptr;
     OnvifDevice *m_onvif = nullptr;
     QDeadlineTimer m_httpDownUntil; // expired: the HTTP port takes connections
+    QDeadlineTimer m_sdkDownUntil;  // expired: the SDK port takes connections
+    QList<QTcpServer *> m_extraServers; // SDK and HTTP servers on further addresses
     ParamStore m_params;
     MediaGopCache *m_mediaCache = nullptr;
     RecordingCatalogue m_recordings;

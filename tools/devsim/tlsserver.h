@@ -16,6 +16,7 @@ public:
 
     void setCertificate(const QSslCertificate &certificate, const QSslKey &key);
     const QSslCertificate &certificate() const { return m_certificate; }
+    const QSslKey &key() const { return m_key; }
 
 protected:
     void incomingConnection(qintptr descriptor) override;

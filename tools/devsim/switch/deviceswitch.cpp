@@ -59,6 +59,7 @@ DeviceSwitch::DeviceSwitch(SimDevice *device)
     , m_device(device)
     , m_config(device->config().switchConfig)
     , m_sampledAtMs(device->now().toMSecsSinceEpoch())
+    , m_factory(device->config().switchConfig)
 {
     for (int row = 0; row < m_config.ports.size(); ++row)
         m_traffic.append(Traffic());
@@ -77,8 +78,9 @@ DeviceSwitch *DeviceSwitch::of(SimDevice *device)
     return found;
 }
 
-bool DeviceSwitch::answerHttp(SimDevice *device, const QByteArray &path, Answer &answer)
+bool DeviceSwitch::answerHttp(SimDevice *device, const Request &request, Answer &answer)
 {
+    const QByteArray &path = request.path;
     if (!SimSwitchConfig::isSwitchPath(path))
         return false;
     DeviceSwitch *sw = of(device);
@@ -91,6 +93,16 @@ bool DeviceSwitch::answerHttp(SimDevice *device, const QByteArray &path, Answer 
         // A refused or unanswered request changes nothing on the switch.
         answer.status = fault.status;
         answer.body = compact(QJsonObject{{QStringLiteral("error_code"), fault.errorCode}});
+        return true;
+    }
+    const QString permission = permissionOf(path);
+    if (!permission.isEmpty() && !sw->m_config.permission.value(permission).toBool()) {
+        answer.status = 403;
+        answer.body = compact(QJsonObject{{QStringLiteral("error_code"), QStringLiteral("no_permission")}});
+        return true;
+    }
+    if (!SimSwitchConfig::isPortPath(path)) {
+        sw->answerSetting(request, answer);
         return true;
     }
     QJsonObject data;
@@ -236,7 +248,11 @@ QJsonObject DeviceSwitch::infoData() const
                                  {QStringLiteral("flow_ctrl"), port.flowControl},
                                  {QStringLiteral("port_name"), port.name},
                                  {QStringLiteral("port_category"), port.category},
-                                 {QStringLiteral("link_state"), port.linkState}});
+                                 {QStringLiteral("link_state"), port.linkState},
+                                 {QStringLiteral("port_switch"), port.portSwitch},
+                                 {QStringLiteral("far_switch"), port.farSwitch},
+                                 {QStringLiteral("bandwidth"), SimSwitchConfig::megabits(port.bandwidth)},
+                                 {QStringLiteral("port_type"), port.portType}});
     }
     return QJsonObject{{QStringLiteral("port"), ports}};
 }
@@ -395,7 +411,8 @@ QJsonObject DeviceSwitch::stateCommand()
                                                            {QStringLiteral("power"), status.value(QLatin1String("poe_power"))},
                                                            {QStringLiteral("peak"), status.value(QLatin1String("poe_peak"))}}},
                        {QStringLiteral("clears"), m_clears},
-                       {QStringLiteral("faults"), faults}};
+                       {QStringLiteral("faults"), faults},
+                       {QStringLiteral("settings"), settingsState()}};
 }
 
 QJsonObject DeviceSwitch::faultCommand(const QJsonObject &command)
@@ -403,7 +420,7 @@ QJsonObject DeviceSwitch::faultCommand(const QJsonObject &command)
     const QByteArray path =
         command.value(QLatin1String("path")).toString(QLatin1String(SimSwitchConfig::kBroadcastPath)).toUtf8();
     if (!SimSwitchConfig::isSwitchPath(path))
-        return controlError(QStringLiteral("\"path\" must be one of the switch's four paths"));
+        return controlError(QStringLiteral("\"path\" must be one of the switch's paths"));
     if (command.value(QLatin1String("none")).toBool()) {
         m_config.faults.remove(path);
         return QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("path"), QString::fromUtf8(path)}};

@@ -3,6 +3,8 @@
 #include "switchconfig.h"
 
 #include <QByteArray>
+#include <QHash>
+#include <QPair>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
@@ -26,13 +28,29 @@ public:
         QByteArray body;
         int delayMs = 0;
         bool never = false;
+        QList<QPair<QByteArray, QByteArray>> headers;
+        QByteArray contentType = "application/json";
+        int rebootMs = 0; // > 0: the switch restarts once the answer is out
+    };
+
+    // What the HTTP session knows of a request.
+    struct Request
+    {
+        QByteArray path;
+        QByteArray body;
+        QHash<QByteArray, QByteArray> headers; // lower-case names
+        QString peer;                          // the client's address
     };
 
     // The device's switch; null for a device of another class.
     static DeviceSwitch *of(SimDevice *device);
 
     // The switch's paths; false for another path or a device that is no switch.
-    static bool answerHttp(SimDevice *device, const QByteArray &path, Answer &answer);
+    static bool answerHttp(SimDevice *device, const Request &request, Answer &answer);
+    // A request body as the request list keeps it: secrets masked (the
+    // password of the reset, reboot and upgrade included), a firmware
+    // upload by its size only.
+    static QByteArray recordedBody(const QByteArray &path, const QByteArray &body, int limit);
 
     // The commands "switch_alarm", "switch_port", "switch_state" and
     // "switch_fault"; false when name is none of them.
@@ -72,6 +90,27 @@ private:
     QJsonObject alarmCommand(const QJsonObject &command);
     QJsonObject portCommand(const QJsonObject &command);
     QJsonObject stateCommand();
+
+    // The configuration paths (switchsettings.cpp).
+    void answerSetting(const Request &request, Answer &answer);
+    // The permission a path needs; empty for the reads anyone logged in may do.
+    static QString permissionOf(const QByteArray &path);
+    QJsonObject generalData() const;
+    QJsonObject userData() const;
+    QJsonObject networkData() const;
+    bool setPorts(const QJsonValue &ports, QString &errorCode);
+    bool setNetwork(const QJsonObject &data, QString &errorCode);
+    bool setUser(const QJsonObject &data, QString &errorCode);
+    bool takeUpgradeToken(const QJsonObject &data, QString &token, QString &errorCode);
+    bool takeFirmware(const Request &request, QString &errorCode);
+    QJsonArray searchLog(const QJsonObject &data, bool &valid);
+    QByteArray logText();
+    void ensureLog();
+    void addLog(const QString &mainType, const QString &subType, int port, const QString &ip);
+    bool secondaryAuthenticated(const QJsonObject &data) const;
+    QString deviceName() const;
+    QJsonObject settingsState() const;
+    void resetSettings();
     QJsonObject faultCommand(const QJsonObject &command);
 
     SimDevice *m_device;
@@ -80,4 +119,16 @@ private:
     qint64 m_sampledAtMs = 0; // device clock of the last advance
     double m_poePeakWatts = 0;
     int m_clears = 0;
+
+    SimSwitchConfig m_factory; // what a reset returns to
+    bool m_logMade = false;
+    QString m_upgradeToken;    // of the announced firmware; empty: none announced
+    QString m_upgradeName;
+    qint64 m_upgradeSize = 0;
+    QByteArray m_upgradeHead;
+    QJsonObject m_firmwareReceived; // "file_name", "size", "sha256" of the last upload taken
+    int m_upgrades = 0;
+    QString m_logToken; // good for one download
+    int m_reboots = 0;
+    int m_resets = 0;
 };

@@ -122,7 +122,7 @@ bool portFromJson(const QJsonObject &object, int poePorts, SimSwitchPort &port, 
         error = QStringLiteral("port %1: \"output_power\" must read like \"6.5W\"").arg(port.index);
         return false;
     }
-    for (const char *key : {"poe_switch", "flow_ctrl"}) {
+    for (const char *key : {"poe_switch", "flow_ctrl", "port_switch", "far_switch"}) {
         const QJsonValue value = object.value(QLatin1String(key));
         if (!value.isUndefined() && !value.isBool()) {
             error = QStringLiteral("port %1: \"%2\" must be true or false").arg(port.index).arg(QLatin1String(key));
@@ -131,6 +131,9 @@ bool portFromJson(const QJsonObject &object, int poePorts, SimSwitchPort &port, 
     }
     port.poe = object.value(QLatin1String("poe_switch")).toBool(!uplink);
     port.flowControl = object.value(QLatin1String("flow_ctrl")).toBool(false);
+    port.portSwitch = object.value(QLatin1String("port_switch")).toBool(true);
+    port.farSwitch = object.value(QLatin1String("far_switch")).toBool(false);
+    port.portType = object.value(QLatin1String("port_type")).toInt(uplink ? 2 : 1);
     port.rate = object.value(QLatin1String("port_rate")).toInt(-1);
     port.duplex = object.value(QLatin1String("port_duplex")).toInt(port.duplex);
     port.multiChannel = object.value(QLatin1String("multi_channel")).toInt(-1);
@@ -188,7 +191,32 @@ bool SimSwitchConfig::isWattText(const QString &text)
 
 bool SimSwitchConfig::isSwitchPath(const QByteArray &path)
 {
+    static const QSet<QByteArray> paths{kBroadcastPath,     kStatusPath,       kInfoPath,       kClearPath,
+                                        kGeneralGetPath,    kGeneralSetPath,   kUserGetPath,    kUserSetPath,
+                                        kNetGetPath,        kNetSetPath,       kInfoSetPath,    kResetPath,
+                                        kRebootPath,        kUpgradeTokenPath, kUpgradePath,    kLogSearchPath,
+                                        kLogTokenPath,      kLogDownloadPath};
+    return paths.contains(path);
+}
+
+bool SimSwitchConfig::isPortPath(const QByteArray &path)
+{
     return path == kBroadcastPath || path == kStatusPath || path == kInfoPath || path == kClearPath;
+}
+
+int SimSwitchConfig::megabits(const QString &bandwidth)
+{
+    if (bandwidth == QLatin1String("1G"))
+        return 1000;
+    QString number = bandwidth;
+    number.remove(QLatin1Char('M'));
+    return number.toInt();
+}
+
+QStringList SimSwitchConfig::permissionKeys()
+{
+    return {QStringLiteral("log_search"), QStringLiteral("parameter"), QStringLiteral("remote_reboot"),
+            QStringLiteral("remote_upgrade"), QStringLiteral("remote_reset")};
 }
 
 bool SimSwitchConfig::typeFromJson(const QJsonValue &value, quint64 &type)
@@ -307,6 +335,49 @@ bool SimSwitchConfig::parse(const QJsonObject &object, SimSwitchConfig &config, 
             error = QStringLiteral("\"switch\": \"poe\" values must read like \"120W\"");
             return false;
         }
+    }
+
+    const QJsonValue name = object.value(QLatin1String("name"));
+    const QJsonValue modelName = object.value(QLatin1String("model_name"));
+    const QJsonValue serial = object.value(QLatin1String("serial"));
+    const QJsonValue reboot = object.value(QLatin1String("reboot_seconds"));
+    if ((!name.isUndefined() && !name.isString()) || (!modelName.isUndefined() && !modelName.isString())
+        || (!serial.isUndefined() && (!serial.isDouble() || serial.toDouble() < 0 || serial.toDouble() > 2e9))
+        || (!reboot.isUndefined() && (!reboot.isDouble() || reboot.toDouble() < 0 || reboot.toDouble() > 600))) {
+        error = QStringLiteral("\"switch\": \"name\" and \"model_name\" must be texts, \"serial\" 0 to 2000000000 "
+                               "and \"reboot_seconds\" 0 to 600");
+        return false;
+    }
+    config.deviceName = name.toString();
+    config.modelName = modelName.toString(config.modelName);
+    config.serial = qint64(serial.toDouble(double(config.serial)));
+    config.rebootMs = int(reboot.toDouble(config.rebootMs / 1000.0) * 1000);
+    const QJsonObject permission = object.value(QLatin1String("permission")).toObject();
+    for (const QString &key : permissionKeys()) {
+        const QJsonValue value = permission.value(key);
+        if (!value.isUndefined() && !value.isBool()) {
+            error = QStringLiteral("\"switch\": \"permission\" \"%1\" must be true or false").arg(key);
+            return false;
+        }
+        config.permission.insert(key, value.toBool(true));
+    }
+    config.wan = QJsonObject{{QStringLiteral("ip_address"), QStringLiteral("127.0.0.1")},
+                             {QStringLiteral("subnet_mask"), QStringLiteral("255.0.0.0")},
+                             {QStringLiteral("gateway"), QStringLiteral("127.0.0.254")},
+                             {QStringLiteral("dns1"), QStringLiteral("127.0.0.53")},
+                             {QStringLiteral("dns2"), QString()},
+                             {QStringLiteral("ipv6_address"), QString()},
+                             {QStringLiteral("ipv6_prefixlen"), 64},
+                             {QStringLiteral("ipv6_gateway"), QString()}};
+    const QJsonObject wan = object.value(QLatin1String("wan")).toObject();
+    for (auto it = wan.constBegin(); it != wan.constEnd(); ++it) {
+        if (!config.wan.contains(it.key()) || it.key() == QLatin1String("ip_address")
+            || (it.key() == QLatin1String("ipv6_prefixlen") ? !it.value().isDouble() : !it.value().isString())) {
+            error = QStringLiteral("\"switch\": \"wan\" takes \"subnet_mask\", \"gateway\", \"dns1\", \"dns2\", "
+                                   "\"ipv6_address\", \"ipv6_gateway\" (texts) and \"ipv6_prefixlen\" (a number)");
+            return false;
+        }
+        config.wan.insert(it.key(), it.value());
     }
 
     SimSwitchFault broadcast;
