@@ -7,7 +7,7 @@ namespace {
 const QRegularExpression &secretNamePattern()
 {
     static const QRegularExpression pattern(
-        QStringLiteral("pass|pwd|token|cookie|secret|salt|key|csrf|session|psk|pw$"),
+        QStringLiteral("pass|pwd|token|cookie|secret|salt|key|csrf|session|psk|authentication|pw$"),
         QRegularExpression::CaseInsensitiveOption);
     return pattern;
 }

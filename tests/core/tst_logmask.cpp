@@ -42,6 +42,9 @@ void tst_LogMask::masksSecretMembers_data()
     QTest::newRow("names ending in PW and wireless keys")
         << R"({"SendEmailPW":"m1","UserPW":"d2","pskValue":"w3","PSK":"w4","ssid":"home"})"
         << R"({"SendEmailPW":"***","UserPW":"***","pskValue":"***","PSK":"***","ssid":"home"})";
+    QTest::newRow("a switch's confirmation password")
+        << R"({"secondary_authentication":"Admin123","reboot":1})"
+        << R"({"secondary_authentication":"***","reboot":1})";
     QTest::newRow("PW inside a name is no secret")
         << R"({"PWMode":1,"PowerPWM":2})" << R"({"PWMode":1,"PowerPWM":2})";
     QTest::newRow("body cut right after an escape inside the secret")
