@@ -1,0 +1,416 @@
+#include "switch/ktremoteswitchsettingsysmain.h"
+
+#include "core/languagetable.h"
+#include "remote/ktverifypassword.h"
+#include "widgets/dialog_base.h"
+#include "widgets/ktfiledialog.h"
+#include "widgets/ktitemdelegate.h"
+#include "widgets/model_msghelper.h"
+#include "widgets/widget_confirmbox.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpacerItem>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+const char *const HeadingLineStyle = "border-top: 4px solid #336ed3; background-color: #336ed3;";
+const int UpgradeHeadSize = 1024;
+const int ReadChunkSize = 1024;
+
+void maintenanceNotice(const QString &text)
+{
+    if (Model_MsgHelper *helper = Model_MsgHelper::instance())
+        helper->showMessage(text);
+}
+
+QFrame *headingLine(QWidget *owner, const char *name)
+{
+    auto *line = new QFrame(owner);
+    line->setObjectName(QString::fromLatin1(name));
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    line->setLineWidth(4);
+    line->setStyleSheet(QString::fromLatin1(HeadingLineStyle));
+    return line;
+}
+
+QLabel *headingLabel(QWidget *owner, const char *name, int textId)
+{
+    auto *label = new QLabel(LanguageTable::text(textId), owner);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setMinimumSize(140, 25);
+    return label;
+}
+
+QPushButton *pageButton(QWidget *owner, const QString &text, int minimumWidth)
+{
+    auto *button = new QPushButton(text, owner);
+    button->setMinimumSize(minimumWidth, 24);
+    return button;
+}
+
+QString runFirmwareFileDialog()
+{
+    KTFileDialog dialog;
+    dialog.fileMode = 3; // existing files
+    dialog.directory = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    dialog.nameFilter = QStringLiteral("*.sw");
+    dialog.exec();
+    return dialog.selectedFiles.value(0);
+}
+
+QString runLogFileDialog()
+{
+    QFileDialog dialog;
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(QStringLiteral(".txt"));
+    dialog.setItemDelegate(new KtItemDelegate(&dialog));
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    return dialog.selectedFiles().value(0);
+}
+
+bool askLogOverwrite(const QString &path)
+{
+    auto *confirm = new Widget_ConfirmBox(LanguageTable::text(1959).arg(QDir::toNativeSeparators(path)));
+    Dialog_Base dialog(confirm, QStringLiteral("DownLoad Log"));
+    dialog.setWindowModality(Qt::ApplicationModal);
+    return dialog.exec() == ResultConfirmed;
+}
+
+} // namespace
+
+ktRemoteSwitchSettingSysMain::ktRemoteSwitchSettingSysMain(QWidget *parent)
+    : QWidget(parent)
+    , m_chooseFile(runFirmwareFileDialog)
+    , m_chooseLogFile(runLogFileDialog)
+    , m_askOverwrite(askLogOverwrite)
+{
+    buildForm();
+
+    m_progressTimer = new QTimer(this);
+    m_progressTimer->setInterval(500);
+    m_countdownTimer = new QTimer(this);
+    m_countdownTimer->setInterval(1000);
+    connect(m_progressTimer, &QTimer::timeout, this, &ktRemoteSwitchSettingSysMain::onProgressTick);
+    connect(m_countdownTimer, &QTimer::timeout, this, &ktRemoteSwitchSettingSysMain::onCountdownTick);
+
+    connect(m_pBtnRestore, &QPushButton::clicked, this, &ktRemoteSwitchSettingSysMain::onRestoreClicked);
+    connect(m_pBtnReboot, &QPushButton::clicked, this, &ktRemoteSwitchSettingSysMain::onRebootClicked);
+    connect(m_pBtnDownLoadLog, &QPushButton::clicked, this, &ktRemoteSwitchSettingSysMain::onDownLoadLogClicked);
+    connect(m_pBtnOpenFile, &QPushButton::clicked, this, &ktRemoteSwitchSettingSysMain::onOpenFileClicked);
+    connect(m_pBtnUpgrade, &QPushButton::clicked, this, &ktRemoteSwitchSettingSysMain::onUpgradeClicked);
+
+    // The buttons share the style name; the members keep them apart.
+    for (QPushButton *button : {m_pBtnRestore, m_pBtnReboot, m_pBtnDownLoadLog, m_pBtnOpenFile, m_pBtnUpgrade})
+        button->setObjectName(QStringLiteral("tablebtn"));
+}
+
+void ktRemoteSwitchSettingSysMain::buildForm()
+{
+    if (objectName().isEmpty())
+        setObjectName(QStringLiteral("ktRemoteSwitchSettingSysMain"));
+    resize(559, 530);
+
+    auto *outer = new QGridLayout(this);
+    outer->setObjectName(QStringLiteral("gridLayout_2"));
+    auto *grid = new QGridLayout();
+    grid->setObjectName(QStringLiteral("gridLayout"));
+    outer->addLayout(grid, 0, 0);
+    outer->addItem(new QSpacerItem(20, 101, QSizePolicy::Minimum, QSizePolicy::Expanding), 1, 0);
+
+    auto *row0 = new QHBoxLayout();
+    row0->setObjectName(QStringLiteral("horizontalLayout_5"));
+    row0->addWidget(headingLabel(this, "label", 1810));
+    row0->addWidget(headingLine(this, "line"), 1);
+    grid->addLayout(row0, 0, 0);
+
+    auto *row1 = new QHBoxLayout();
+    row1->setObjectName(QStringLiteral("horizontalLayout_3"));
+    row1->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    auto *operations = new QVBoxLayout();
+    operations->setObjectName(QStringLiteral("verticalLayout_2"));
+    m_pBtnRestore = pageButton(this, LanguageTable::text(361), 100);
+    m_pBtnReboot = pageButton(this, LanguageTable::text(359), 100);
+    m_pBtnDownLoadLog = new QPushButton(QStringLiteral("DownLoad Log"), this);
+    operations->addWidget(m_pBtnRestore);
+    operations->addWidget(m_pBtnReboot);
+    operations->addWidget(m_pBtnDownLoadLog);
+    row1->addLayout(operations);
+    row1->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    grid->addLayout(row1, 1, 0);
+
+    auto *row2 = new QHBoxLayout();
+    row2->setObjectName(QStringLiteral("horizontalLayout_6"));
+    row2->addWidget(headingLabel(this, "label_2", 360));
+    row2->addWidget(headingLine(this, "line_2"), 1);
+    grid->addLayout(row2, 2, 0);
+
+    auto *row3 = new QVBoxLayout();
+    row3->setObjectName(QStringLiteral("verticalLayout"));
+    auto *fileRow = new QHBoxLayout();
+    fileRow->setObjectName(QStringLiteral("horizontalLayout"));
+    auto *fileLabel = new QLabel(LanguageTable::text(1811), this);
+    fileLabel->setObjectName(QStringLiteral("m_pLabUpgradeFile"));
+    fileLabel->setMinimumSize(120, 24);
+    m_pLinePath = new QLineEdit(this);
+    m_pLinePath->setObjectName(QStringLiteral("m_pLinePath"));
+    m_pLinePath->setMinimumSize(280, 24);
+    m_pBtnOpenFile = new QPushButton(QStringLiteral("..."), this);
+    m_pBtnOpenFile->setMinimumHeight(24);
+    fileRow->addWidget(fileLabel);
+    fileRow->addWidget(m_pLinePath);
+    fileRow->addWidget(m_pBtnOpenFile);
+    row3->addLayout(fileRow);
+
+    auto *upgradeRow = new QHBoxLayout();
+    upgradeRow->setObjectName(QStringLiteral("horizontalLayout_2"));
+    auto *upgradeLabel = new QLabel(LanguageTable::text(1814), this);
+    upgradeLabel->setObjectName(QStringLiteral("m_pLabUpgrade"));
+    upgradeLabel->setMinimumSize(120, 24);
+    m_pPgBar = new QProgressBar(this);
+    m_pPgBar->setObjectName(QStringLiteral("m_pPgBar"));
+    m_pPgBar->setMinimumHeight(24);
+    m_pPgBar->setTextVisible(false);
+    m_pPgBar->setStyleSheet(QStringLiteral("border:1px solid #808080;background: #f5f7f8;"));
+    m_pPgBar->setRange(1, 100);
+    m_pPgBar->setValue(1);
+    m_pBtnUpgrade = pageButton(this, LanguageTable::text(1812), 100);
+    upgradeRow->addWidget(upgradeLabel);
+    upgradeRow->addWidget(m_pPgBar);
+    upgradeRow->addWidget(m_pBtnUpgrade);
+    row3->addLayout(upgradeRow);
+    grid->addLayout(row3, 3, 0);
+
+    auto *row4 = new QHBoxLayout();
+    row4->setObjectName(QStringLiteral("horizontalLayout_4"));
+    m_pLabRestart = new QLabel(this);
+    m_pLabRestart->setObjectName(QStringLiteral("m_pLabRestart"));
+    m_pLabCountdown = new QLabel(this);
+    m_pLabCountdown->setObjectName(QStringLiteral("m_pLabCountdown"));
+    m_pLabCountdown->setMinimumSize(100, 100);
+    m_pLabCountdown->setStyleSheet(QStringLiteral("font-size: 50px;"));
+    row4->addWidget(m_pLabRestart);
+    row4->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    row4->addWidget(m_pLabCountdown);
+    row4->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    grid->addLayout(row4, 4, 0);
+}
+
+void ktRemoteSwitchSettingSysMain::setRestartText(const QString &text)
+{
+    m_pLabRestart->setText(text);
+}
+
+void ktRemoteSwitchSettingSysMain::setControlsDisabled(bool b)
+{
+    for (QWidget *control : std::initializer_list<QWidget *>{m_pBtnRestore, m_pBtnReboot, m_pBtnUpgrade,
+                                                             m_pBtnOpenFile, m_pLinePath, m_pBtnDownLoadLog})
+        control->setDisabled(b);
+    emit disablebtn(b);
+}
+
+bool ktRemoteSwitchSettingSysMain::confirmPassword()
+{
+    auto *confirmation = new ktVerifyPassWord();
+    if (!m_password.isEmpty())
+        confirmation->setPassword(m_password);
+    if (m_confirm) {
+        m_confirm(confirmation);
+        const bool verified = confirmation->isVerified();
+        delete confirmation;
+        return verified;
+    }
+    // The frame frees the confirmation with itself when this scope ends.
+    Dialog_Base dialog(confirmation, LanguageTable::text(1815), nullptr, true, 0);
+    dialog.enableMaximize(true);
+    dialog.activateWindow();
+    dialog.raise();
+    dialog.exec();
+    return confirmation->isVerified();
+}
+
+void ktRemoteSwitchSettingSysMain::onRestoreClicked()
+{
+    const QJsonObject body{
+        {QStringLiteral("data"), QJsonObject{{QStringLiteral("secondary_authentication"), m_password}}}};
+    if (confirmPassword())
+        emit restoreSig(body);
+}
+
+void ktRemoteSwitchSettingSysMain::onRebootClicked()
+{
+    if (!confirmPassword())
+        return;
+    setControlsDisabled(true);
+    m_countdownTimer->start();
+    m_countdownSeconds = 60;
+    m_pLabRestart->setText(QStringLiteral("Restart countdown"));
+    emit rebootSig();
+}
+
+void ktRemoteSwitchSettingSysMain::onDownLoadLogClicked()
+{
+    if (confirmPassword())
+        emit DownLoadLogSig();
+}
+
+void ktRemoteSwitchSettingSysMain::onOpenFileClicked()
+{
+    const QString path = m_chooseFile ? m_chooseFile() : QString();
+    if (path.isEmpty()) {
+        maintenanceNotice(LanguageTable::text(1816));
+        return;
+    }
+    m_fileName = path.split(QLatin1Char('/')).last();
+    m_pLinePath->setText(path);
+    if (path == m_filePath)
+        return;
+    // The firmware actually sent is read again when the upgrade is confirmed;
+    // this load only fills the page early.
+    loadFirmware(path);
+}
+
+bool ktRemoteSwitchSettingSysMain::loadFirmware(const QString &path)
+{
+    m_filePath = path;
+    m_fileName = path.split(QLatin1Char('/')).last();
+    m_fileSize = 0;
+    m_fileData.clear();
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const qint64 size = file.size();
+    QByteArray data;
+    data.resize(int(size));
+    qint64 done = 0;
+    while (done < size) {
+        const qint64 got = file.read(data.data() + done, qMin<qint64>(ReadChunkSize, size - done));
+        if (got <= 0)
+            return false; // a read error or a file shorter than it claimed
+        done += got;
+    }
+    m_fileSize = size;
+    m_fileData = data;
+    return true;
+}
+
+void ktRemoteSwitchSettingSysMain::onUpgradeClicked()
+{
+    const QString path = m_pLinePath->text();
+    if (path.isEmpty()) {
+        maintenanceNotice(LanguageTable::text(1816));
+        return;
+    }
+    if (!confirmPassword())
+        return;
+    // The file the path names now is the one sent, read whole; a typed path
+    // or a file changed since it was chosen counts as it stands.
+    if (!loadFirmware(path) || m_fileData.isEmpty()) {
+        maintenanceNotice(LanguageTable::text(1816));
+        return;
+    }
+
+    QJsonArray head;
+    const int headSize = qMin(UpgradeHeadSize, m_fileData.size());
+    for (int i = 0; i < headSize; ++i)
+        head.append(int(quint8(m_fileData.at(i))));
+    const QJsonObject body{{QStringLiteral("data"),
+                            QJsonObject{{QStringLiteral("secondary_authentication"), m_password},
+                                        {QStringLiteral("file_name"), m_fileName},
+                                        {QStringLiteral("file_size"), double(m_fileSize)},
+                                        {QStringLiteral("upgrade_head"), head}}}};
+
+    setControlsDisabled(true);
+    m_progressTimer->start();
+    m_pLabRestart->setText(QStringLiteral("Restart countdown"));
+    emit upgradeSig(body);
+}
+
+void ktRemoteSwitchSettingSysMain::onProgressTick()
+{
+    if (m_progressValue >= 100)
+        return;
+    m_pPgBar->setValue(m_progressValue);
+    ++m_progressValue;
+}
+
+void ktRemoteSwitchSettingSysMain::upgradeSucceeded()
+{
+    m_pLabRestart->setText(QStringLiteral("Upgrade successfully,Restart countdown"));
+    m_progressTimer->stop();
+    m_pPgBar->setValue(100);
+    m_countdownSeconds = 90;
+    setControlsDisabled(true);
+    m_countdownTimer->start();
+}
+
+void ktRemoteSwitchSettingSysMain::upgradeFailed()
+{
+    // Only an upgrade under way is ended; a countdown after a success or a
+    // reboot runs to its end.
+    if (!m_progressTimer->isActive())
+        return;
+    m_progressTimer->stop();
+    m_progressValue = 1;
+    m_pPgBar->setValue(1);
+    m_pLabRestart->setText(QStringLiteral("Upgrade failed"));
+    setControlsDisabled(false);
+}
+
+void ktRemoteSwitchSettingSysMain::onCountdownTick()
+{
+    const int c = m_countdownSeconds;
+    if (c > 0) {
+        m_countdownSeconds = c - 1;
+        m_pLabCountdown->setText(QString::number(c));
+        return;
+    }
+    setControlsDisabled(false);
+    m_countdownTimer->stop();
+    m_progressValue = 1;
+    m_pPgBar->setValue(1);
+    m_pLabCountdown->clear();
+    m_pLabRestart->clear();
+    m_countdownSeconds = 90;
+    emit loginDevice();
+}
+
+QString ktRemoteSwitchSettingSysMain::logFilePath(const QString &chosen)
+{
+    if (chosen.isEmpty())
+        return QString();
+    const int slash = chosen.lastIndexOf(QLatin1Char('/'));
+    const int dot = chosen.indexOf(QLatin1Char('.'), slash + 1);
+    return (dot >= 0 ? chosen.left(dot) : chosen) + QStringLiteral(".txt");
+}
+
+QString ktRemoteSwitchSettingSysMain::chooseLogFile() const
+{
+    const QString chosen = m_chooseLogFile ? m_chooseLogFile() : QString();
+    const QString path = logFilePath(chosen);
+    if (path.isEmpty())
+        return QString();
+    // The dialog asked about the file it showed; another existing file is
+    // asked about here before it is replaced.
+    if (QFileInfo(path).absoluteFilePath() != QFileInfo(chosen).absoluteFilePath() && QFileInfo::exists(path)
+        && !(m_askOverwrite && m_askOverwrite(path)))
+        return QString();
+    return path;
+}

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QTimer;
+class ktVerifyPassWord;
+
+// The "Management" tab of a switch's configuration window: restore factory
+// settings, reboot, download the switch's log and upgrade its firmware from a
+// "*.sw" file. Every operation is confirmed with the device password first.
+// The page builds the bodies and holds the firmware; the window sends the
+// requests, uploads the firmware and reports back. While the switch restarts
+// the page locks its controls and asks the window to lock its navigation.
+class ktRemoteSwitchSettingSysMain : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ktRemoteSwitchSettingSysMain(QWidget *parent = nullptr);
+
+    // Runs the password confirmation modally; tests answer in place of the
+    // operator. The page reads the confirmation's verified flag afterwards.
+    using ConfirmRunner = std::function<void(ktVerifyPassWord *confirmation)>;
+    void setConfirmRunner(const ConfirmRunner &runner) { m_confirm = runner; }
+    // Returns the firmware file the operator picked, empty when none.
+    using FileChooser = std::function<QString()>;
+    void setFileChooser(const FileChooser &chooser) { m_chooseFile = chooser; }
+
+    // Where a downloaded switch log is written. The save dialog and the
+    // question asked before replacing a file the dialog did not show are
+    // replaceable by tests; the question returns true when the file may go.
+    using OverwriteQuestion = std::function<bool(const QString &path)>;
+    void setLogFileChooser(const FileChooser &chooser) { m_chooseLogFile = chooser; }
+    void setOverwriteQuestion(const OverwriteQuestion &question) { m_askOverwrite = question; }
+    // Asks for the log file; empty when cancelled or the replacement refused.
+    QString chooseLogFile() const;
+    // The file a chosen log path is written to: the file name is cut at its
+    // first dot and ".txt" appended; dots of folders do not count.
+    static QString logFilePath(const QString &chosen);
+
+    void setPassword(const QString &password) { m_password = password; }
+    void setRestartText(const QString &text);
+
+    // The upload reply arrived: the switch restarts, counted down from 90.
+    void upgradeSucceeded();
+    // The token request or the upload failed or went unanswered: the page
+    // unlocks and says so.
+    void upgradeFailed();
+
+    // The firmware confirmed last; the window uploads exactly these bytes.
+    QByteArray fileData() const { return m_fileData; }
+
+    void setControlsDisabled(bool b);
+
+public slots:
+    void onRestoreClicked();
+    void onRebootClicked();
+    void onDownLoadLogClicked();
+    void onOpenFileClicked();
+    void onUpgradeClicked();
+
+    // The timers' ticks; the timers call them every 500 ms and 1000 ms.
+    void onProgressTick();
+    void onCountdownTick();
+
+signals:
+    void restoreSig(QJsonObject obj);
+    void rebootSig();
+    void DownLoadLogSig();
+    void upgradeSig(QJsonObject obj);
+    void disablebtn(bool b);
+    void loginDevice();
+
+private:
+    void buildForm();
+    bool confirmPassword();
+    // Reads the whole named file into the firmware members; false, with the
+    // firmware emptied, when it cannot be opened or read to its end.
+    bool loadFirmware(const QString &path);
+
+    QString m_password;
+    QString m_filePath;
+    QString m_fileName;
+    qint64 m_fileSize = 0;
+    QByteArray m_fileData;
+    QTimer *m_progressTimer = nullptr;
+    QTimer *m_countdownTimer = nullptr;
+    int m_progressValue = 1;
+    int m_countdownSeconds = 90;
+    ConfirmRunner m_confirm;
+    FileChooser m_chooseFile;
+    FileChooser m_chooseLogFile;
+    OverwriteQuestion m_askOverwrite;
+
+    QPushButton *m_pBtnRestore = nullptr;
+    QPushButton *m_pBtnReboot = nullptr;
+    QPushButton *m_pBtnDownLoadLog = nullptr;
+    QLineEdit *m_pLinePath = nullptr;
+    QPushButton *m_pBtnOpenFile = nullptr;
+    QProgressBar *m_pPgBar = nullptr;
+    QPushButton *m_pBtnUpgrade = nullptr;
+    QLabel *m_pLabRestart = nullptr;
+    QLabel *m_pLabCountdown = nullptr;
+};
