@@ -362,10 +362,16 @@ QString tst_WebConfigClient::windowTitled(const QString &title) const
 
 QString tst_WebConfigClient::openRemote(int row, const QString &title)
 {
+    // A click that lands while the main window is still taking back the
+    // focus from a dialog that just closed can be lost: click again when no
+    // window came. The dialog is modal, so a slow first one takes the second
+    // click itself and no second window opens.
     QString window;
-    if (!m_screen.click(rowRemote(row)))
-        return QString();
-    (void)QTest::qWaitFor([&] { return !(window = windowTitled(title)).isEmpty(); }, TestTimeScale::ms(30000));
+    for (int attempt = 0; attempt < 3 && window.isEmpty(); ++attempt) {
+        if (!m_screen.click(rowRemote(row)))
+            return QString();
+        (void)QTest::qWaitFor([&] { return !(window = windowTitled(title)).isEmpty(); }, TestTimeScale::ms(10000));
+    }
     return window;
 }
 
