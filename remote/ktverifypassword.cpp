@@ -2,6 +2,7 @@
 
 #include "core/languagetable.h"
 #include "core/skinresource.h"
+#include "widgets/dialog_base.h"
 #include "widgets/ktlineedit.h"
 #include "widgets/model_msghelper.h"
 
@@ -100,4 +101,23 @@ void ktVerifyPassWord::onOKClicked()
         return;
     }
     verifyNotice(LanguageTable::text(1824));
+}
+
+bool ktVerifyPassWord::confirm(const QString &expected, const Runner &runner)
+{
+    auto *confirmation = new ktVerifyPassWord();
+    confirmation->setPassword(expected);
+    if (runner) {
+        runner(confirmation);
+        const bool verified = confirmation->isVerified();
+        delete confirmation;
+        return verified;
+    }
+    // The frame frees the confirmation with itself when this scope ends.
+    Dialog_Base dialog(confirmation, LanguageTable::text(1815), nullptr, true, 0);
+    dialog.enableMaximize(true);
+    dialog.activateWindow();
+    dialog.raise();
+    dialog.exec();
+    return confirmation->isVerified();
 }

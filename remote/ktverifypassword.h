@@ -2,6 +2,8 @@
 
 #include "widgets/widget_dialogbase.h"
 
+#include <functional>
+
 class QAction;
 class QLabel;
 class QPushButton;
@@ -20,6 +22,13 @@ public:
     // An empty password leaves the expected one as it was.
     void setPassword(const QString &password);
     bool isVerified() const { return m_verified; }
+
+    // Stands in for the operator in tests: answers the confirmation instead
+    // of the modal dialog.
+    using Runner = std::function<void(ktVerifyPassWord *confirmation)>;
+    // Asks for expected (empty: nothing can be confirmed) in its dialog
+    // titled UI text 1815, run modally; true when it was confirmed.
+    static bool confirm(const QString &expected, const Runner &runner = Runner());
 
 public slots:
     void ShowpassWord();

@@ -1,6 +1,7 @@
 #include "switch/ktremoteswitchsettinginfo.h"
 
 #include "switch/switchlogging.h"
+#include "switch/switchpagebuttons.h"
 #include "widgets/model_msghelper.h"
 
 #include <QGridLayout>
@@ -92,21 +93,16 @@ ktRemoteSwitchSettingInfo::ktRemoteSwitchSettingInfo(QWidget *parent)
     setColumnWidths();
     outer->addWidget(m_table, 1);
 
-    auto *buttons = new QHBoxLayout();
-    buttons->addStretch();
-    m_pBtnSave = new QPushButton(QStringLiteral("Save"), this);
-    m_pBtnRefresh = new QPushButton(QStringLiteral("Refresh"), this);
-    buttons->addWidget(m_pBtnSave);
-    buttons->addWidget(m_pBtnRefresh);
-    outer->addLayout(buttons);
+    const SwitchPageButtons buttons = switchPageButtons(this);
+    m_pBtnSave = buttons.save;
+    m_pBtnRefresh = buttons.refresh;
+    outer->addLayout(buttons.row);
 
     connect(m_pBtnSave, &QPushButton::clicked, this, &ktRemoteSwitchSettingInfo::SaveDevInfoSig);
     connect(m_pBtnRefresh, &QPushButton::clicked, this, [this] {
         m_refreshPending = true;
         emit refreshDeviceInfo();
     });
-    m_pBtnSave->setObjectName(QStringLiteral("tablebtn"));
-    m_pBtnRefresh->setObjectName(QStringLiteral("tablebtn"));
 }
 
 QString ktRemoteSwitchSettingInfo::portTypeText(int portType)

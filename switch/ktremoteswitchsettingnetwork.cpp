@@ -1,5 +1,6 @@
 #include "switch/ktremoteswitchsettingnetwork.h"
 
+#include "switch/switchpagebuttons.h"
 #include "widgets/model_msghelper.h"
 
 #include <QGridLayout>
@@ -49,21 +50,16 @@ ktRemoteSwitchSettingNetWork::ktRemoteSwitchSettingNetWork(QWidget *parent)
     outer->addLayout(grid);
     outer->addStretch();
 
-    auto *buttons = new QHBoxLayout();
-    buttons->addStretch();
-    m_pBtnSave = new QPushButton(QStringLiteral("Save"), this);
-    m_pBtnRefresh = new QPushButton(QStringLiteral("Refresh"), this);
-    buttons->addWidget(m_pBtnSave);
-    buttons->addWidget(m_pBtnRefresh);
-    outer->addLayout(buttons);
+    const SwitchPageButtons buttons = switchPageButtons(this);
+    m_pBtnSave = buttons.save;
+    m_pBtnRefresh = buttons.refresh;
+    outer->addLayout(buttons.row);
 
     connect(m_pBtnSave, &QPushButton::clicked, this, &ktRemoteSwitchSettingNetWork::onSaveClicked);
     connect(m_pBtnRefresh, &QPushButton::clicked, this, [this] {
         m_refreshPending = true;
         emit refreshNetwork();
     });
-    m_pBtnSave->setObjectName(QStringLiteral("tablebtn"));
-    m_pBtnRefresh->setObjectName(QStringLiteral("tablebtn"));
 }
 
 void ktRemoteSwitchSettingNetWork::setNetworkInfo(const QJsonObject &reply)

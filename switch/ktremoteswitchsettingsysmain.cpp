@@ -227,22 +227,7 @@ void ktRemoteSwitchSettingSysMain::setControlsDisabled(bool b)
 
 bool ktRemoteSwitchSettingSysMain::confirmPassword()
 {
-    auto *confirmation = new ktVerifyPassWord();
-    if (!m_password.isEmpty())
-        confirmation->setPassword(m_password);
-    if (m_confirm) {
-        m_confirm(confirmation);
-        const bool verified = confirmation->isVerified();
-        delete confirmation;
-        return verified;
-    }
-    // The frame frees the confirmation with itself when this scope ends.
-    Dialog_Base dialog(confirmation, LanguageTable::text(1815), nullptr, true, 0);
-    dialog.enableMaximize(true);
-    dialog.activateWindow();
-    dialog.raise();
-    dialog.exec();
-    return confirmation->isVerified();
+    return ktVerifyPassWord::confirm(m_password, m_confirm);
 }
 
 void ktRemoteSwitchSettingSysMain::onRestoreClicked()

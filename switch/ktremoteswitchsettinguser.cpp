@@ -1,9 +1,8 @@
 #include "switch/ktremoteswitchsettinguser.h"
 
 #include "accounts/widget_cipherstrength.h"
-#include "core/languagetable.h"
 #include "remote/ktverifypassword.h"
-#include "widgets/dialog_base.h"
+#include "switch/switchpagebuttons.h"
 #include "widgets/ktlineedit.h"
 #include "widgets/model_msghelper.h"
 
@@ -117,21 +116,16 @@ ktRemoteSwitchSettingUser::ktRemoteSwitchSettingUser(QWidget *parent)
     }
     outer->addStretch();
 
-    auto *buttons = new QHBoxLayout();
-    buttons->addStretch();
-    m_pBtnSave = new QPushButton(QStringLiteral("Save"), this);
-    m_pBtnRefresh = new QPushButton(QStringLiteral("Refresh"), this);
-    buttons->addWidget(m_pBtnSave);
-    buttons->addWidget(m_pBtnRefresh);
-    outer->addLayout(buttons);
+    const SwitchPageButtons buttons = switchPageButtons(this);
+    m_pBtnSave = buttons.save;
+    m_pBtnRefresh = buttons.refresh;
+    outer->addLayout(buttons.row);
 
     connect(m_pBtnSave, &QPushButton::clicked, this, &ktRemoteSwitchSettingUser::onSaveClicked);
     connect(m_pBtnRefresh, &QPushButton::clicked, this, [this] {
         m_refreshPending = true;
         emit refreshUser();
     });
-    m_pBtnSave->setObjectName(QStringLiteral("tablebtn"));
-    m_pBtnRefresh->setObjectName(QStringLiteral("tablebtn"));
 }
 
 void ktRemoteSwitchSettingUser::setUserInfo(const QJsonObject &reply)
@@ -165,21 +159,7 @@ QString ktRemoteSwitchSettingUser::passwordText() const
 
 bool ktRemoteSwitchSettingUser::confirmCurrentPassword()
 {
-    auto *confirmation = new ktVerifyPassWord();
-    confirmation->setPassword(m_currentPassword);
-    if (m_confirm) {
-        m_confirm(confirmation);
-        const bool verified = confirmation->isVerified();
-        delete confirmation;
-        return verified;
-    }
-    // The frame frees the confirmation with itself when this scope ends.
-    Dialog_Base dialog(confirmation, LanguageTable::text(1815), nullptr, true, 0);
-    dialog.enableMaximize(true);
-    dialog.activateWindow();
-    dialog.raise();
-    dialog.exec();
-    return confirmation->isVerified();
+    return ktVerifyPassWord::confirm(m_currentPassword, m_confirm);
 }
 
 void ktRemoteSwitchSettingUser::onSaveClicked()

@@ -1,0 +1,18 @@
+#include "switch/switchpagebuttons.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+
+SwitchPageButtons switchPageButtons(QWidget *page)
+{
+    SwitchPageButtons buttons;
+    buttons.row = new QHBoxLayout();
+    buttons.row->addStretch();
+    buttons.save = new QPushButton(QStringLiteral("Save"), page);
+    buttons.refresh = new QPushButton(QStringLiteral("Refresh"), page);
+    buttons.row->addWidget(buttons.save);
+    buttons.row->addWidget(buttons.refresh);
+    buttons.save->setObjectName(QStringLiteral("tablebtn"));
+    buttons.refresh->setObjectName(QStringLiteral("tablebtn"));
+    return buttons;
+}
