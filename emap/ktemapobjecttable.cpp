@@ -186,6 +186,18 @@ void KTEmapObjectTable::upgradeSchema(QSqlQuery *query)
 {
     if (!query)
         return;
+    // Databases made before the maps existed lack both tables.
+    const QStringList create{
+        QStringLiteral("CREATE TABLE IF NOT EXISTS TEmap (ID INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT, "
+                       "Path TEXT, ZoomRate REAL, CoordinateX REAL, CoordinateY REAL, Width REAL, Height REAL)"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS TEmapObject (ID INTEGER PRIMARY KEY AUTOINCREMENT, "
+                       "CoordinateX REAL, CoordinateY REAL, Type INTEGER, EmapID INTEGER, ChannelID INTEGER, "
+                       "LinkMapID INTEGER, Name TEXT, ColorName TEXT, picType INTEGER, Reserve4 TEXT)"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS IX_TEmapObject_EmapID ON TEmapObject(EmapID)")};
+    for (const QString &statement : create) {
+        if (!query->exec(statement))
+            qWarning() << "sql errno:" << query->lastError().text();
+    }
     if (query->exec(QStringLiteral("SELECT picType FROM TEmapObject")))
         return;
     if (query->exec(QStringLiteral("ALTER TABLE TEmapObject ADD picType INTEGER")))

@@ -465,14 +465,20 @@ void tst_EmapTables::removes()
 void tst_EmapTables::upgrade_data()
 {
     QTest::addColumn<bool>("withPicType");
-    QTest::newRow("table of the template, with picType") << true;
-    QTest::newRow("older table without picType") << false;
+    QTest::addColumn<bool>("withTables");
+    QTest::newRow("table of the template, with picType") << true << true;
+    QTest::newRow("older table without picType") << false << true;
+    QTest::newRow("database made before the maps") << false << false;
 }
 
 void tst_EmapTables::upgrade()
 {
     QFETCH(bool, withPicType);
-    if (!withPicType) {
+    QFETCH(bool, withTables);
+    if (!withTables) {
+        QVERIFY(BaseQueries::run(QStringLiteral("DROP TABLE TEmapObject")));
+        QVERIFY(BaseQueries::run(QStringLiteral("DROP TABLE TEmap")));
+    } else if (!withPicType) {
         QVERIFY(BaseQueries::run(QStringLiteral("DROP TABLE TEmapObject")));
         QVERIFY(BaseQueries::run(QStringLiteral(
             "CREATE TABLE TEmapObject (ID INTEGER PRIMARY KEY AUTOINCREMENT, CoordinateX REAL, CoordinateY REAL, "
@@ -489,6 +495,13 @@ void tst_EmapTables::upgrade()
         KTEmapObjectTable::upgradeSchema(&query);
         KTEmapObjectTable::upgradeSchema(nullptr);
     });
+    if (!withTables) {
+        // The tables are made as the template has them, and a map can be kept.
+        KTEmap map(QStringLiteral("Floor"), QStringLiteral("/maps/floor.png"));
+        QVERIFY(KTEmapTable().insert(&map));
+        QVERIFY(BaseQueries::run(QStringLiteral(
+            "INSERT INTO TEmapObject(Type, EmapID, ChannelID, picType) VALUES (0, 1, 5, 0), (0, 2, 6, 0)")));
+    }
     const QVariantList picTypes = BaseQueries::column(QStringLiteral("SELECT picType FROM TEmapObject ORDER BY ID"));
     QCOMPARE(picTypes.size(), 2);
     if (withPicType) {
