@@ -324,6 +324,7 @@ void tst_WidgetEmapObject::hideAlarmMarksOnlyHides()
     icon.show();
     for (int type : {0, 1, 8, 9, 11})
         raise(&icon, type, true);
+    grabOf(&icon).save(QStringLiteral("/tmp/emapw-icon-all-marks.png"));
     icon.hideAlarmMarks();
     for (int type : {0, 1, 8, 9, 11}) {
         QVERIFY(!icon.alarmMark(type)->isVisible());
