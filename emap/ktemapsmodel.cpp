@@ -43,7 +43,9 @@ void KTEMapsModel::loadAll(QObject *receiver)
 void KTEMapsModel::copyMaps(QEvent *event)
 {
     const QList<KTEmap *> read = KTEmapSelectEvent::takeMaps(event);
-    qDeleteAll(m_emapList);
+    // A load after another login: pages may still hold the earlier records.
+    for (KTEmap *earlier : qAsConst(m_emapList))
+        earlier->setParent(this);
     m_emapList.clear();
     for (KTEmap *map : read) {
         m_emapList.append(new KTEmap(*map));
@@ -77,6 +79,8 @@ bool KTEMapsModel::addMap(KTEmap *map)
 {
     if (!KTEmapTable().insert(map))
         return false;
+    // The model owns its maps, whatever made them (the add dialog goes).
+    map->setParent(this);
     m_emapList.append(map);
     return true;
 }

@@ -33,7 +33,8 @@ public:
 
     // The maps themselves are shared, the list is a copy.
     QList<KTEmap *> maps() const { return m_emapList; }
-    // Inserts the map (giving it its ID) and appends it; false when the insert failed.
+    // Inserts the map (giving it its ID) and appends it, taking it over as
+    // its parent; false, leaving the map alone, when the insert failed.
     bool addMap(KTEmap *map);
     // Exact, case-sensitive match of a map's Name.
     bool hasMapName(const QString &name) const;

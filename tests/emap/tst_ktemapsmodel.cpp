@@ -232,9 +232,13 @@ void tst_KTEMapsModel::startUpLoadThroughLocator()
     QVERIFY(!marked(102));
     QVERIFY(!marked(103));
 
-    // A second load (another login) starts from what is stored, not on top of it.
+    // A second load (another login) starts from what is stored, not on top
+    // of it, and the records pages held stay valid.
+    const QPointer<KTEmap> earlier(model()->maps().at(0));
     runStartUpLoad();
     QCOMPARE(model()->maps().size(), 2);
+    QVERIFY(!earlier.isNull());
+    QVERIFY(!model()->maps().contains(earlier.data()));
     QCOMPARE(model()->channelMaps(101), (Ids{floor, floor}));
 }
 
@@ -243,11 +247,15 @@ void tst_KTEMapsModel::mapListEdits()
     runStartUpLoad();
     QVERIFY(model()->maps().isEmpty());
 
-    auto *floor = new KTEmap(QStringLiteral("Floor"), QStringLiteral("/maps/Floor.png"));
+    // Made by a dialog that goes once the map is added.
+    auto *dialog = new QObject;
+    QPointer<KTEmap> floor = new KTEmap(QStringLiteral("Floor"), QStringLiteral("/maps/Floor.png"), dialog);
     QVERIFY(model()->addMap(floor));
+    delete dialog;
+    QVERIFY(!floor.isNull());
     QVERIFY(floor->ID != 0);
-    QCOMPARE(model()->maps(), QList<KTEmap *>{floor});
-    QCOMPARE(model()->findMap(floor->ID), floor);
+    QCOMPARE(model()->maps(), QList<KTEmap *>{floor.data()});
+    QCOMPARE(model()->findMap(floor->ID), floor.data());
     QCOMPARE(model()->findMap(floor->ID + 1), nullptr);
 
     QVERIFY(model()->hasMapName(QStringLiteral("Floor")));
@@ -256,7 +264,7 @@ void tst_KTEMapsModel::mapListEdits()
     QVERIFY(!model()->hasMapName(QStringLiteral("Flo")));
 
     // A changed copy is written and copied into the list's record.
-    KTEmap changed(*floor);
+    KTEmap changed(*floor.data());
     changed.Name = QStringLiteral("Ground floor");
     changed.ZoomRate = 0.5;
     QVERIFY(model()->modifyMap(&changed));
@@ -266,7 +274,7 @@ void tst_KTEMapsModel::mapListEdits()
              QVariantList{QStringLiteral("Ground floor")});
 
     // A record whose ID the list does not hold writes nothing.
-    KTEmap stranger(*floor);
+    KTEmap stranger(*floor.data());
     stranger.ID = floor->ID + 100;
     stranger.Name = QStringLiteral("Stranger");
     QVERIFY(!model()->modifyMap(&stranger));
@@ -281,7 +289,7 @@ void tst_KTEMapsModel::mapListEdits()
     changed.Name = QStringLiteral("Not written");
     QVERIFY(!model()->modifyMap(&changed));
     QVERIFY(BaseQueries::run(QStringLiteral("ALTER TABLE TEmapAway RENAME TO TEmap")));
-    QCOMPARE(model()->maps(), QList<KTEmap *>{floor});
+    QCOMPARE(model()->maps(), QList<KTEmap *>{floor.data()});
     QCOMPARE(floor->Name, QStringLiteral("Ground floor"));
 }
 
