@@ -6,6 +6,7 @@
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
+#include "remote/kthttp.h"
 #include "remote/ktremoteparametersettingmaintain.h"
 #include "remote/ktverifypassword.h"
 #include "widgets/model_msghelper.h"
@@ -172,10 +173,13 @@ void tst_OnvifUpload::uploadToDevsim()
     LogCapture capture(LogCapture::Everything);
     UploadPage p(user, password, path,
                  QStringLiteral("http://127.0.0.1:%1/onvif/upgrade").arg(m_devsim.httpPort("cam")));
+    QSignalSpy answers(p.page.findChild<KTHttp *>(), &KTHttp::httpRespSig);
     p.upgrade();
     QTRY_VERIFY_WITH_TIMEOUT(p.ended(), TestTimeScale::ms(60000));
     capture.finish();
     QCOMPARE(p.status(), LanguageTable::text(taken ? 1817 : 1818));
+    QCOMPARE(answers.count(), 1);
+    QCOMPARE(answers.first().at(0).toInt(), taken ? 1 : 0);
 
     // devsim lists each post by size and hash; the one it took came with
     // the administrator's digest and is the file, byte for byte.
