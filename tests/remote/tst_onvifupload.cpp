@@ -40,8 +40,8 @@ QByteArray firmwareBytes(int size, int seed)
 }
 
 // A page for a device with the given account on 127.0.0.1; the operator
-// confirms with the stored password and picks `firmware`, and the window's
-// part, posting to the address the device named, is played by `url`.
+// confirms with the stored password and picks `firmware`, and what the window
+// does, posting to the address the device named, is played with `url`.
 struct UploadPage
 {
     DeviceIteminfo device{false, nullptr};
