@@ -1,6 +1,7 @@
 #include "switch/ktremoteswitchsettingsysmain.h"
 
 #include "core/languagetable.h"
+#include "core/wholefile.h"
 #include "remote/ktverifypassword.h"
 #include "widgets/ktfiledialog.h"
 #include "widgets/model_msghelper.h"
@@ -23,7 +24,6 @@ namespace {
 
 const char *const HeadingLineStyle = "border-top: 4px solid #336ed3; background-color: #336ed3;";
 const int UpgradeHeadSize = 1024;
-const int ReadChunkSize = 1024;
 
 void maintenanceNotice(const QString &text)
 {
@@ -118,8 +118,8 @@ void ktRemoteSwitchSettingSysMain::buildForm()
     row1->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     auto *operations = new QVBoxLayout();
     operations->setObjectName(QStringLiteral("verticalLayout_2"));
-    m_pBtnRestore = pageButton(this, LanguageTable::text(361), 100);
-    m_pBtnReboot = pageButton(this, LanguageTable::text(359), 100);
+    m_pBtnRestore = pageButton(this, LanguageTable::text(221), 100);
+    m_pBtnReboot = pageButton(this, LanguageTable::text(361), 100);
     m_pBtnDownLoadLog = new QPushButton(QStringLiteral("DownLoad Log"), this);
     operations->addWidget(m_pBtnRestore);
     operations->addWidget(m_pBtnReboot);
@@ -249,23 +249,9 @@ bool ktRemoteSwitchSettingSysMain::loadFirmware(const QString &path)
     m_filePath = path;
     m_fileName = path.split(QLatin1Char('/')).last();
     m_fileSize = 0;
-    m_fileData.clear();
-
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!readWholeFile(path, m_fileData))
         return false;
-    const qint64 size = file.size();
-    QByteArray data;
-    data.resize(int(size));
-    qint64 done = 0;
-    while (done < size) {
-        const qint64 got = file.read(data.data() + done, qMin<qint64>(ReadChunkSize, size - done));
-        if (got <= 0)
-            return false; // a read error or a file shorter than it claimed
-        done += got;
-    }
-    m_fileSize = size;
-    m_fileData = data;
+    m_fileSize = m_fileData.size();
     return true;
 }
 
