@@ -134,12 +134,20 @@ KTAddEmapWidget::KTAddEmapWidget(QWidget *parent, KTEmap *map)
 KTAddEmapWidget::~KTAddEmapWidget()
 {
     finishModify(false);
+    discardNewMaps();
+}
+
+void KTAddEmapWidget::discardNewMaps()
+{
     // Records the model did not take (their add failed or never came) take
-    // their pictures with them; the records themselves are children.
+    // their pictures with them.
     for (KTEmap *map : qAsConst(m_newMaps)) {
-        if (map->parent() == this)
+        if (map->parent() == this) {
             removeUnusedPicture(map->Path);
+            delete map;
+        }
     }
+    m_newMaps.clear();
 }
 
 void KTAddEmapWidget::choosePictures()
@@ -170,6 +178,7 @@ void KTAddEmapWidget::addEmap()
         showHint(m_pEmapPath, TextPictureMissing);
         return;
     }
+    discardNewMaps();
     if (m_selectedFiles.isEmpty()) {
         emit doneRequest(ResultAccepted, nullptr);
         return;
@@ -313,12 +322,12 @@ void KTAddEmapWidget::modifyEmap()
         }
     }
 
-    delete m_modifiedMap;
+    delete m_modifiedMap.data();
     m_modifiedMap = new KTEmap(*m_pEmap);
     m_modifiedMap->setParent(this);
     m_modifiedMap->Name = name;
     m_modifiedMap->Path = newPath;
-    emit doneRequest(ResultAccepted, m_modifiedMap);
+    emit doneRequest(ResultAccepted, m_modifiedMap.data());
 }
 
 bool KTAddEmapWidget::applyModify(KTEMapsModel *model)
