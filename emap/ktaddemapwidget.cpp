@@ -28,23 +28,23 @@
 namespace {
 
 // UI texts of the dialog's refusals.
-constexpr int TextNameMissing = 1195;
-constexpr int TextPictureMissing = 1196;
-constexpr int TextNameTaken = 1197;
-constexpr int TextFolderNotMade = 1198;
-constexpr int TextNotStored = 1199;
-constexpr int TextModifyPictureMissing = 1200;
-constexpr int TextPictureUnreadable = 1230;
-constexpr int TextNameNotPlain = 1963;
+constexpr int AddMapTextNameMissing = 1195;
+constexpr int AddMapTextPictureMissing = 1196;
+constexpr int AddMapTextNameTaken = 1197;
+constexpr int AddMapTextFolderNotMade = 1198;
+constexpr int AddMapTextNotStored = 1199;
+constexpr int AddMapTextModifyPictureMissing = 1200;
+constexpr int AddMapTextPictureUnreadable = 1230;
+constexpr int AddMapTextNameNotPlain = 1963;
 
-bool isReadable(const QString &path)
+bool isReadablePicture(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly);
 }
 
 // The file name of path up to its last dot, and what follows that dot.
-void splitFileName(const QString &path, QString *base, QString *suffix)
+void splitPictureFileName(const QString &path, QString *base, QString *suffix)
 {
     const QString fileName = QFileInfo(path).fileName();
     const int dot = fileName.lastIndexOf(QLatin1Char('.'));
@@ -171,11 +171,11 @@ void KTAddEmapWidget::addEmap()
 {
     const QString baseName = m_pEditMapName->text();
     if (baseName.isEmpty()) {
-        showHint(m_pEditMapName, TextNameMissing);
+        showHint(m_pEditMapName, AddMapTextNameMissing);
         return;
     }
     if (m_pEmapPath->text().isEmpty()) {
-        showHint(m_pEmapPath, TextPictureMissing);
+        showHint(m_pEmapPath, AddMapTextPictureMissing);
         return;
     }
     discardNewMaps();
@@ -194,22 +194,22 @@ void KTAddEmapWidget::addEmap()
             name += QStringLiteral("(%1)").arg(i);
         if (!isPlainMapName(name)) {
             m_pEditMapName->setFocus();
-            showNotice(TextNameNotPlain);
+            showNotice(AddMapTextNameNotPlain);
             return;
         }
         if (model && model->hasMapName(name)) {
-            showHint(m_pEditMapName, TextNameTaken);
+            showHint(m_pEditMapName, AddMapTextNameTaken);
             return;
         }
-        if (!isReadable(m_selectedFiles.at(i))) {
-            showNotice(TextPictureUnreadable);
+        if (!isReadablePicture(m_selectedFiles.at(i))) {
+            showNotice(AddMapTextPictureUnreadable);
             return;
         }
         names << name;
     }
     const QString folder = emapPictureFolder();
     if (!QDir().mkpath(folder)) {
-        showNotice(TextFolderNotMade);
+        showNotice(AddMapTextFolderNotMade);
         return;
     }
 
@@ -225,7 +225,7 @@ void KTAddEmapWidget::addEmap()
             for (KTEmap *map : qAsConst(prepared))
                 removeUnusedPicture(map->Path);
             qDeleteAll(prepared);
-            showNotice(TextNotStored);
+            showNotice(AddMapTextNotStored);
             return;
         }
         prepared << new KTEmap(names.at(i), destination, this);
@@ -240,17 +240,17 @@ void KTAddEmapWidget::modifyEmap()
         return;
     const QString path = m_pEmapPath->text();
     if (path.isEmpty()) {
-        showNotice(TextModifyPictureMissing);
+        showNotice(AddMapTextModifyPictureMissing);
         return;
     }
     const QString name = m_pEditMapName->text();
     if (name.isEmpty()) {
-        showHint(m_pEditMapName, TextNameMissing);
+        showHint(m_pEditMapName, AddMapTextNameMissing);
         return;
     }
     if (!isPlainMapName(name)) {
         m_pEditMapName->setFocus();
-        showNotice(TextNameNotPlain);
+        showNotice(AddMapTextNameNotPlain);
         return;
     }
     // A press after an earlier prepared one starts over.
@@ -264,11 +264,11 @@ void KTAddEmapWidget::modifyEmap()
         // The stored picture stays; only the name changes. The map's own name
         // counts as taken: pressing without a change changes nothing.
         if (model && model->hasMapName(name)) {
-            showHint(m_pEditMapName, TextNameTaken);
+            showHint(m_pEditMapName, AddMapTextNameTaken);
             return;
         }
         QString oldBase, suffix;
-        splitFileName(oldPath, &oldBase, &suffix);
+        splitPictureFileName(oldPath, &oldBase, &suffix);
         // The file follows the name when it can: a copy under the new name in
         // the same folder, the old one retired once the change is written.
         // Otherwise the path stays.
@@ -286,21 +286,21 @@ void KTAddEmapWidget::modifyEmap()
     } else {
         // A new picture. Keeping the name is fine; another map's name is not.
         if (model && name != m_pEmap->Name && model->hasMapName(name)) {
-            showHint(m_pEditMapName, TextNameTaken);
+            showHint(m_pEditMapName, AddMapTextNameTaken);
             return;
         }
-        if (!isReadable(path)) {
-            showNotice(TextPictureUnreadable);
+        if (!isReadablePicture(path)) {
+            showNotice(AddMapTextPictureUnreadable);
             return;
         }
         if (!QDir().mkpath(folder)) {
-            showNotice(TextFolderNotMade);
+            showNotice(AddMapTextFolderNotMade);
             return;
         }
         const QString suffix = emapPictureSuffix(path);
         const QString staged = stageEmapPicture(path, folder);
         if (staged.isEmpty()) {
-            showNotice(TextNotStored);
+            showNotice(AddMapTextNotStored);
             return;
         }
         const QString sameName = emapStoredPicturePath(folder, name, suffix);
@@ -313,7 +313,7 @@ void KTAddEmapWidget::modifyEmap()
             const QString destination = freeDestination(folder, name, suffix);
             if (!placeStagedEmapPicture(staged, destination)) {
                 QFile::remove(staged);
-                showNotice(TextNotStored);
+                showNotice(AddMapTextNotStored);
                 return;
             }
             newPath = destination;
