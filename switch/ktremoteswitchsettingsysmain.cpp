@@ -1,6 +1,7 @@
 #include "switch/ktremoteswitchsettingsysmain.h"
 
 #include "core/languagetable.h"
+#include "core/wholefile.h"
 #include "remote/ktverifypassword.h"
 #include "widgets/dialog_base.h"
 #include "widgets/ktfiledialog.h"
@@ -9,7 +10,6 @@
 #include "widgets/widget_confirmbox.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
@@ -29,7 +29,6 @@ namespace {
 
 const char *const HeadingLineStyle = "border-top: 4px solid #336ed3; background-color: #336ed3;";
 const int UpgradeHeadSize = 1024;
-const int ReadChunkSize = 1024;
 
 void maintenanceNotice(const QString &text)
 {
@@ -276,23 +275,9 @@ bool ktRemoteSwitchSettingSysMain::loadFirmware(const QString &path)
     m_filePath = path;
     m_fileName = path.split(QLatin1Char('/')).last();
     m_fileSize = 0;
-    m_fileData.clear();
-
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!readWholeFile(path, m_fileData))
         return false;
-    const qint64 size = file.size();
-    QByteArray data;
-    data.resize(int(size));
-    qint64 done = 0;
-    while (done < size) {
-        const qint64 got = file.read(data.data() + done, qMin<qint64>(ReadChunkSize, size - done));
-        if (got <= 0)
-            return false; // a read error or a file shorter than it claimed
-        done += got;
-    }
-    m_fileSize = size;
-    m_fileData = data;
+    m_fileSize = m_fileData.size();
     return true;
 }
 
