@@ -1,6 +1,7 @@
 #include "remote/ktremoteparametersettingnetwork.h"
 
 #include "core/languagetable.h"
+#include "remote/onvifparamsections.h"
 #include "widgets/ktxpcombobox.h"
 
 #include <QGridLayout>
@@ -81,7 +82,9 @@ void ktRemoteParameterSettingNetWork::setNetworkParam(OnvifNetworkParam *record)
     if (record == nullptr)
         return;
     m_networkParam.reset(record);
-    m_pComType->setCurrentIndex(record->networkMode);
+    // The device layer writes 2 for a static address where this page has
+    // 1: whatever is not automatic shows as static.
+    m_pComType->setCurrentIndex(record->networkMode == 0 ? 0 : 1);
     // The rule follows the index shown even when it did not change.
     curTypeChange(m_pComType->currentIndex());
     m_pLineRTSPPort->setText(QString::number(record->port));
@@ -98,4 +101,5 @@ void ktRemoteParameterSettingNetWork::curTypeChange(int index)
     const bool editable = index != 0;
     for (QLineEdit *edit : {m_pLineIPAddress, m_pLineSubnetMask, m_pLineGateway, m_pLineDNS1})
         edit->setEnabled(editable);
+    qCDebug(lcOnvifDialog) << "network page: address type" << index << "fields editable" << editable;
 }

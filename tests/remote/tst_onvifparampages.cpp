@@ -223,14 +223,18 @@ void tst_OnvifParamPages::sectionRecords()
 void tst_OnvifParamPages::networkFieldEnabling_data()
 {
     QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("index"); // the address type shown
     QTest::addColumn<bool>("editable");
-    QTest::newRow("automatic address greys the fields") << 0 << false;
-    QTest::newRow("static address lets them be edited") << 1 << true;
+    QTest::newRow("automatic address greys the fields") << 0 << 0 << false;
+    QTest::newRow("static address lets them be edited") << 1 << 1 << true;
+    // The device layer's own number for a static address.
+    QTest::newRow("device layer's static 2 shows static") << 2 << 1 << true;
 }
 
 void tst_OnvifParamPages::networkFieldEnabling()
 {
     QFETCH(int, mode);
+    QFETCH(int, index);
     QFETCH(bool, editable);
     ktRemoteParameterSettingNetWork page;
     const QStringList addressFields = {"m_pLineIPAddress", "m_pLineSubnetMask", "m_pLineGateway", "m_pLineDNS1"};
@@ -253,7 +257,7 @@ void tst_OnvifParamPages::networkFieldEnabling()
     page.setNetworkParam(record);
 
     auto *type = page.findChild<QComboBox *>(QStringLiteral("m_pComType"));
-    QCOMPARE(type->currentIndex(), mode);
+    QCOMPARE(type->currentIndex(), index);
     QCOMPARE(type->count(), 2);
     QCOMPARE(type->itemText(0), LanguageTable::text(772));
     QCOMPARE(type->itemText(1), LanguageTable::text(1822));
@@ -263,7 +267,7 @@ void tst_OnvifParamPages::networkFieldEnabling()
     QCOMPARE(page.findChild<QLineEdit *>(QStringLiteral("m_pLineRTSPPort"))->text(), QStringLiteral("554"));
 
     // The operator switching the type applies the same rule.
-    type->setCurrentIndex(mode == 0 ? 1 : 0);
+    type->setCurrentIndex(index == 0 ? 1 : 0);
     for (const QString &name : addressFields)
         QCOMPARE(page.findChild<QLineEdit *>(name)->isEnabled(), !editable);
 }
