@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <cstdint>
 #include <memory>
 
 class DeviceIteminfo;
@@ -53,6 +54,10 @@ protected:
 
 private:
     void onOsdTick();
+    // Device-layer threads: posts one picture per WebPicturePacer::PostGapMs
+    // for all streams of the process, only while the stream is registered.
+    static void livePictureCallback(const uint8_t *data, int32_t length, int64_t value, void *context);
+    void showPlaceholder();
 
     QLabel *m_pLabName = nullptr;
     QLineEdit *m_pLineName = nullptr;
@@ -72,4 +77,7 @@ private:
     std::unique_ptr<OnvifLiveParam> m_liveParam;
     QTimer m_osdTimer;
     QImage m_lastPicture;
+    // Counts the streams opened; a picture posted by an earlier stream
+    // carries an older count and is not shown.
+    quintptr m_streamGeneration = 0;
 };
