@@ -3,13 +3,11 @@
 #include "core/languagetable.h"
 #include "core/wholefile.h"
 #include "remote/ktverifypassword.h"
-#include "widgets/dialog_base.h"
 #include "widgets/ktfiledialog.h"
-#include "widgets/ktitemdelegate.h"
 #include "widgets/model_msghelper.h"
-#include "widgets/widget_confirmbox.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
@@ -72,33 +70,12 @@ QString runFirmwareFileDialog()
     return dialog.selectedFiles.value(0);
 }
 
-QString runLogFileDialog()
-{
-    QFileDialog dialog;
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilter(QStringLiteral(".txt"));
-    dialog.setItemDelegate(new KtItemDelegate(&dialog));
-    if (dialog.exec() != QDialog::Accepted)
-        return QString();
-    return dialog.selectedFiles().value(0);
-}
-
-bool askLogOverwrite(const QString &path)
-{
-    auto *confirm = new Widget_ConfirmBox(LanguageTable::text(1959).arg(QDir::toNativeSeparators(path)));
-    Dialog_Base dialog(confirm, QStringLiteral("DownLoad Log"));
-    dialog.setWindowModality(Qt::ApplicationModal);
-    return dialog.exec() == ResultConfirmed;
-}
-
 } // namespace
 
 ktRemoteSwitchSettingSysMain::ktRemoteSwitchSettingSysMain(QWidget *parent)
     : QWidget(parent)
     , m_chooseFile(runFirmwareFileDialog)
-    , m_chooseLogFile(runLogFileDialog)
-    , m_askOverwrite(askLogOverwrite)
+    , m_logFile(QStringLiteral(".txt"), QStringLiteral("DownLoad Log"))
 {
     buildForm();
 
@@ -364,23 +341,10 @@ void ktRemoteSwitchSettingSysMain::onCountdownTick()
 
 QString ktRemoteSwitchSettingSysMain::logFilePath(const QString &chosen)
 {
-    if (chosen.isEmpty())
-        return QString();
-    const int slash = chosen.lastIndexOf(QLatin1Char('/'));
-    const int dot = chosen.indexOf(QLatin1Char('.'), slash + 1);
-    return (dot >= 0 ? chosen.left(dot) : chosen) + QStringLiteral(".txt");
+    return SaveFileQuestion::pathWithExtension(chosen, QStringLiteral(".txt"));
 }
 
 QString ktRemoteSwitchSettingSysMain::chooseLogFile() const
 {
-    const QString chosen = m_chooseLogFile ? m_chooseLogFile() : QString();
-    const QString path = logFilePath(chosen);
-    if (path.isEmpty())
-        return QString();
-    // The dialog asked about the file it showed; another existing file is
-    // asked about here before it is replaced.
-    if (QFileInfo(path).absoluteFilePath() != QFileInfo(chosen).absoluteFilePath() && QFileInfo::exists(path)
-        && !(m_askOverwrite && m_askOverwrite(path)))
-        return QString();
-    return path;
+    return m_logFile.choose();
 }
