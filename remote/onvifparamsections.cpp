@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-Q_LOGGING_CATEGORY(lcOnvifDialog, "zelvo.remote.onvif.dialog", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcOnvifDialog, "zelvo.remote.onvifdialog", QtWarningMsg)
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <QLoggingCategory>
 #include <QString>
 
-// Debug lines of the ONVIF parameter window ("zelvo.remote.onvif.dialog"),
+// Debug lines of the ONVIF parameter window ("zelvo.remote.onvifdialog"),
 // off unless switched on in the logging rules.
 Q_DECLARE_LOGGING_CATEGORY(lcOnvifDialog)
 
