@@ -87,6 +87,12 @@ ktRemoteParameterSetting::ktRemoteParameterSetting(QWidget *parent)
     connect(m_pWidgetMaintain, &ktRemoteParameterSettingMaintain::disablebtn, this,
             &ktRemoteParameterSetting::disablebtnSlot);
     connect(m_runner, &OnvifCallRunner::busyChanged, this, &ktRemoteParameterSetting::showWaiting);
+
+    // The whole-client tests count the restart down in moments instead of 30 s.
+    bool shortened = false;
+    const int tickMs = qEnvironmentVariableIntValue("ZELVO_ONVIF_RESTART_TICK_MS", &shortened);
+    if (shortened && tickMs > 0)
+        m_pWidgetMaintain->setTimerIntervals(100, tickMs);
 }
 
 ktRemoteParameterSetting::~ktRemoteParameterSetting()
@@ -490,6 +496,7 @@ void ktRemoteParameterSetting::UpgradeClickedSlot()
 
 void ktRemoteParameterSetting::disablebtnSlot(bool b)
 {
+    qCDebug(lcOnvifDialog) << "navigation locked" << b;
     for (KTFaceDevBtn *button : {m_pBtnLive, m_pBtnNetWork, m_pBtnReboot, m_pBtnMaintain, m_pBtnInfo})
         button->setEnabled(!b);
 }
