@@ -67,6 +67,16 @@ ktRemoteParameterSettingLive::ktRemoteParameterSettingLive(QWidget *parent)
     m_pLabShowTime = new QLabel(LanguageTable::text(860), this);
     m_pChkShowTime = new QCheckBox(this);
     m_preview = new PreviewPicStream(this);
+    m_pLabName->setObjectName(QStringLiteral("m_pLabName"));
+    m_pLineName->setObjectName(QStringLiteral("m_pLineName"));
+    m_pLabHourSys->setObjectName(QStringLiteral("m_pLabHourSys"));
+    m_pComHourSys->setObjectName(QStringLiteral("m_pComHourSys"));
+    m_pLabDateMode->setObjectName(QStringLiteral("m_pLabDateMode"));
+    m_pComDateMode->setObjectName(QStringLiteral("m_pComDateMode"));
+    m_pLabShowName->setObjectName(QStringLiteral("m_pLabShowName"));
+    m_pChkShowName->setObjectName(QStringLiteral("m_pChkShowName"));
+    m_pLabShowTime->setObjectName(QStringLiteral("m_pLabShowTime"));
+    m_pChkShowTime->setObjectName(QStringLiteral("m_pChkShowTime"));
     m_preview->setObjectName(QStringLiteral("widget"));
     m_preview->setMinimumSize(375, 301);
 
@@ -118,7 +128,8 @@ void ktRemoteParameterSettingLive::setDevice(DeviceIteminfo *device)
     if (device == nullptr)
         return;
     if (m_device != nullptr && m_device != device)
-        disconnect(m_device, &DeviceIteminfo::DevLogout, this, &ktRemoteParameterSettingLive::logoutStreamstop);
+        disconnect(m_device.data(), &DeviceIteminfo::DevLogout, this,
+                   &ktRemoteParameterSettingLive::logoutStreamstop);
     connect(device, &DeviceIteminfo::DevLogout, this, &ktRemoteParameterSettingLive::logoutStreamstop,
             Qt::UniqueConnection);
     m_device = device;

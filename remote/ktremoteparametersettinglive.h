@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QList>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -73,7 +74,8 @@ private:
 
     void *m_previewHandle = nullptr;
     QList<ktChannelData *> m_channels;
-    DeviceIteminfo *m_device = nullptr;
+    // Cleared when the session goes, which takes its streams with it.
+    QPointer<DeviceIteminfo> m_device;
     std::unique_ptr<OnvifLiveParam> m_liveParam;
     QTimer m_osdTimer;
     QImage m_lastPicture;
