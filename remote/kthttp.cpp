@@ -18,7 +18,7 @@ namespace {
 // the credentials were refused, and they are not offered again.
 const char *const ChallengeAnsweredProperty = "ktHttpChallengeAnswered";
 
-bool sameHost(const QString &a, const QString &b)
+bool ktHttpSameHost(const QString &a, const QString &b)
 {
     if (a.isEmpty() || b.isEmpty())
         return false;
@@ -29,7 +29,7 @@ bool sameHost(const QString &a, const QString &b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-QString hostOf(const QUrl &url)
+QString ktHttpHostOf(const QUrl &url)
 {
     return url.host(QUrl::FullyDecoded);
 }
@@ -69,15 +69,15 @@ void KTHttp::postData(QNetworkRequest &request, const QString &url, const QByteA
 bool KTHttp::mayAnswerChallenge(const QString &challengingHost, const QString &postedHost,
                                 const QString &credentialHost)
 {
-    if (!sameHost(challengingHost, postedHost))
+    if (!ktHttpSameHost(challengingHost, postedHost))
         return false;
-    return credentialHost.isEmpty() || sameHost(challengingHost, credentialHost);
+    return credentialHost.isEmpty() || ktHttpSameHost(challengingHost, credentialHost);
 }
 
 void KTHttp::authenticationReq(QNetworkReply *reply, QAuthenticator *authenticator)
 {
-    const QString challenging = hostOf(reply->url());
-    const QString posted = hostOf(reply->request().url());
+    const QString challenging = ktHttpHostOf(reply->url());
+    const QString posted = ktHttpHostOf(reply->request().url());
     if (reply->property(ChallengeAnsweredProperty).toBool()) {
         qCDebug(lcOnvifUpload, "the device refused the credentials");
         return;

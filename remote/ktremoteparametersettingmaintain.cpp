@@ -21,7 +21,7 @@
 
 namespace {
 
-const int RestartSeconds = 30;
+const int OnvifRestartSeconds = 30;
 
 void onvifMaintenanceNotice(const QString &text)
 {
@@ -38,14 +38,14 @@ QString runOnvifFirmwareFileDialog()
     return dialog.selectedFiles.value(0);
 }
 
-QPushButton *maintenanceButton(QWidget *owner, int textId)
+QPushButton *onvifMaintenanceButton(QWidget *owner, int textId)
 {
     auto *button = new QPushButton(LanguageTable::text(textId), owner);
     button->setMinimumSize(100, 24);
     return button;
 }
 
-QLabel *maintenanceLabel(QWidget *owner, const char *name, int textId)
+QLabel *onvifMaintenanceLabel(QWidget *owner, const char *name, int textId)
 {
     auto *label = new QLabel(LanguageTable::text(textId), owner);
     label->setObjectName(QString::fromLatin1(name));
@@ -99,8 +99,8 @@ void ktRemoteParameterSettingMaintain::buildForm()
     groupBox_2 = new QGroupBox(LanguageTable::text(1810), this);
     groupBox_2->setObjectName(QStringLiteral("groupBox_2"));
     auto *operations = new QHBoxLayout(groupBox_2);
-    m_pBtnRestore = maintenanceButton(groupBox_2, 361);
-    m_pBtnReboot = maintenanceButton(groupBox_2, 359);
+    m_pBtnRestore = onvifMaintenanceButton(groupBox_2, 361);
+    m_pBtnReboot = onvifMaintenanceButton(groupBox_2, 359);
     operations->addWidget(m_pBtnRestore);
     operations->addWidget(m_pBtnReboot);
     operations->addStretch();
@@ -109,7 +109,7 @@ void ktRemoteParameterSettingMaintain::buildForm()
     groupBox = new QGroupBox(LanguageTable::text(360), this);
     groupBox->setObjectName(QStringLiteral("groupBox"));
     auto *upgrade = new QGridLayout(groupBox);
-    m_pLabUpgradeFile = maintenanceLabel(groupBox, "m_pLabUpgradeFile", 1811);
+    m_pLabUpgradeFile = onvifMaintenanceLabel(groupBox, "m_pLabUpgradeFile", 1811);
     m_pLinePath = new QLineEdit(groupBox);
     m_pLinePath->setObjectName(QStringLiteral("m_pLinePath"));
     m_pLinePath->setMinimumSize(280, 24);
@@ -118,14 +118,14 @@ void ktRemoteParameterSettingMaintain::buildForm()
     upgrade->addWidget(m_pLabUpgradeFile, 0, 0);
     upgrade->addWidget(m_pLinePath, 0, 1);
     upgrade->addWidget(m_pBtnOpenFile, 0, 2);
-    m_pLabUpgrade = maintenanceLabel(groupBox, "m_pLabUpgrade", 1814);
+    m_pLabUpgrade = onvifMaintenanceLabel(groupBox, "m_pLabUpgrade", 1814);
     m_pPgBar = new QProgressBar(groupBox);
     m_pPgBar->setObjectName(QStringLiteral("m_pPgBar"));
     m_pPgBar->setRange(1, 100);
     m_pPgBar->setValue(1);
     m_pPgBar->setTextVisible(false);
     m_pPgBar->setStyleSheet(QStringLiteral("border:1px solid #808080;background: #f5f7f8;"));
-    m_pBtnUpgrade = maintenanceButton(groupBox, 1812);
+    m_pBtnUpgrade = onvifMaintenanceButton(groupBox, 1812);
     upgrade->addWidget(m_pLabUpgrade, 1, 0);
     upgrade->addWidget(m_pPgBar, 1, 1);
     upgrade->addWidget(m_pBtnUpgrade, 1, 2);
@@ -295,7 +295,7 @@ void ktRemoteParameterSettingMaintain::onCountdownTick()
     m_pPgBar->setValue(1);
     m_pLabInformation->clear();
     showRestartBox(false);
-    m_countdownSeconds = RestartSeconds;
+    m_countdownSeconds = OnvifRestartSeconds;
 }
 
 void ktRemoteParameterSettingMaintain::showUnsupported()

@@ -6,6 +6,7 @@
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
+#include "remote/kthttp.h"
 #include "remote/ktremoteparametersettingmaintain.h"
 #include "remote/ktverifypassword.h"
 #include "widgets/model_msghelper.h"
@@ -39,8 +40,8 @@ QByteArray firmwareBytes(int size, int seed)
 }
 
 // A page for a device with the given account on 127.0.0.1; the operator
-// confirms with the stored password and picks `firmware`, and the window's
-// part, posting to the address the device named, is played by `url`.
+// confirms with the stored password and picks `firmware`, and what the window
+// does, posting to the address the device named, is played with `url`.
 struct UploadPage
 {
     DeviceIteminfo device{false, nullptr};
@@ -172,10 +173,13 @@ void tst_OnvifUpload::uploadToDevsim()
     LogCapture capture(LogCapture::Everything);
     UploadPage p(user, password, path,
                  QStringLiteral("http://127.0.0.1:%1/onvif/upgrade").arg(m_devsim.httpPort("cam")));
+    QSignalSpy answers(p.page.findChild<KTHttp *>(), &KTHttp::httpRespSig);
     p.upgrade();
     QTRY_VERIFY_WITH_TIMEOUT(p.ended(), TestTimeScale::ms(60000));
     capture.finish();
     QCOMPARE(p.status(), LanguageTable::text(taken ? 1817 : 1818));
+    QCOMPARE(answers.count(), 1);
+    QCOMPARE(answers.first().at(0).toInt(), taken ? 1 : 0);
 
     // devsim lists each post by size and hash; the one it took came with
     // the administrator's digest and is the file, byte for byte.
