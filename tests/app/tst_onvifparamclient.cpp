@@ -97,6 +97,19 @@ const QPoint upgradeButton(789, 208);
 // The live page's preview.
 const QRect preview(445, 22, 400, 440);
 
+// The restart box's countdown digits on the maintenance tab.
+const QRect countdownDigits(450, 250, 390, 120);
+
+int darkPixels(const QImage &image, const QRect &area)
+{
+    int dark = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            dark += qGray(image.pixel(x, y)) < 90;
+    }
+    return dark;
+}
+
 // How many colours of a coarse palette an area shows: a picture shows many,
 // a black or plain placeholder one or two.
 int colourCount(const QImage &image, const QRect &area)
@@ -427,6 +440,8 @@ void tst_OnvifParamClient::rebootCountsDownWithNavigationLocked()
     onvifRequests(camera, true);
     QVERIFY(confirmWith(rebootButton, m_devicePassword));
     WAIT_VERIFY(output().contains(QLatin1String("navigation locked true")), 30000);
+    // The seconds left, in large digits beside the restart text.
+    WAIT_VERIFY(darkPixels(screen(), countdownDigits.translated(m_origin)) > 100, 30000);
     screen(QStringLiteral("onvifparamclient-e-reboot-countdown"));
     WAIT_COMPARE(operations(camera, QStringLiteral("SystemReboot")), 1, 30000);
     // 31 ticks of the shortened countdown, then everything unlocks.
