@@ -6,6 +6,7 @@
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
+#include "storage/localconfig.h"
 #include "support/fakedevice.h"
 #include "remote/ktremoteparametersetting.h"
 #include "remote/ktremoteparametersettinginfo.h"
@@ -165,6 +166,8 @@ private slots:
     void upgrade_data();
     void upgrade();
     void lockedNavigationDuringRestart();
+    void lookByBrand_data();
+    void lookByBrand();
     void callsRunOffTheGuiThreadBehindTheWaitingDialog();
     void closedWhileACallRuns();
     void logoutWaitsForTheRunningCall();
@@ -591,6 +594,37 @@ void tst_OnvifParamSetting::lockedNavigationDuringRestart()
         for (const QString &name : buttons)
             QCOMPARE(window->findChild<KTFaceDevBtn *>(name)->isEnabled(), !locked);
     }
+}
+
+void tst_OnvifParamSetting::lookByBrand_data()
+{
+    QTest::addColumn<QString>("brand"); // applied before the window is made; empty: none yet
+    QTest::addColumn<QColor>("background");
+    QTest::newRow("neutral build") << QString() << QColor(214, 226, 236);
+    QTest::newRow("BRAND_200") << "BRAND_200" << QColor(119, 119, 119);
+    QTest::newRow("BRAND_010") << "BRAND_010" << QColor(185, 185, 185);
+    QTest::newRow("another brand") << "BRAND_006" << QColor(214, 226, 236);
+}
+
+void tst_OnvifParamSetting::lookByBrand()
+{
+    QFETCH(QString, brand);
+    QFETCH(QColor, background);
+    if (!brand.isEmpty())
+        LocalConfig::instance()->applyBrandDefaults(brand, QString(), false, true);
+    ktRemoteParameterSetting window;
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        QCOMPARE(window.palette().color(group, QPalette::Window), background);
+    QVERIFY(window.autoFillBackground());
+    QCOMPARE(window.minimumSize(), QSize(870, 630));
+    QCOMPARE(window.maximumSize(), QSize(870, 630));
+    const QList<QPushButton *> styled = window.findChildren<QPushButton *>(QStringLiteral("tablebtn"));
+    QStringList texts;
+    for (QPushButton *push : styled) {
+        if (push->parentWidget() == &window)
+            texts << push->text();
+    }
+    QCOMPARE(texts, (QStringList{LanguageTable::text(1342), LanguageTable::text(224)}));
 }
 
 void tst_OnvifParamSetting::callsRunOffTheGuiThreadBehindTheWaitingDialog()
