@@ -206,7 +206,11 @@ bool KTEditEmapWidget::restoreMapState(int width, int height)
     if (m_pEmap == nullptr)
         return false;
     m_zoom = m_pEmap->ZoomRate > 0 ? m_pEmap->ZoomRate : m_fitZoom;
+    // Icons of an earlier state go with their records.
+    const QList<Widget_emap_Object *> earlier = m_pThumbnails->m_icons;
     m_pThumbnails->m_icons.clear();
+    m_pThumbnails->m_pSelectedIcon = nullptr;
+    qDeleteAll(earlier);
 
     QList<KTEmapObject *> records;
     KTEmapObjectTable().selectByMap(m_pEmap->ID, &records);

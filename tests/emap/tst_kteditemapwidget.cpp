@@ -18,6 +18,7 @@
 #include "emap/widget_emap_object.h"
 #include "emap/widget_emap_thumbnails_preview.h"
 #include "model/ktchanneldata.h"
+#include "model/ktdevtablemodel.h"
 #include "model/kttreemodel.h"
 #include "model/kttreemodelservices.h"
 #include "storage/databasewrap.h"
@@ -1070,6 +1071,18 @@ void tst_KTEditEmapWidget::alarmsReachTheIconsOfTheirChannel()
     canvas->clearAllAlarm();
     QVERIFY(!motion102->isVisible());
     QVERIFY(!motion102->isFlashing());
+
+    // A press on an icon hides its marks; in preview mode it also stops them.
+    for (bool editMode : {true, false}) {
+        canvas->m_bEditMode = editMode;
+        emit alarms->sendAlarmInfoForEmap(&alarm, 102);
+        QTest::mouseClick(iconOf(*canvas, 102)->pictureArea(), Qt::LeftButton, {}, QPoint(30, 30));
+        QVERIFY(!motion102->isVisible());
+        QCOMPARE(motion102->isFlashing(), editMode);
+    }
+    // A canvas without a map shows nothing and does not fail.
+    emit alarms->sendAlarmInfoForEmap(&alarm, 101);
+    QCOMPARE(unloaded.icons().size(), 0);
 }
 
 void tst_KTEditEmapWidget::removedChannels_data()
@@ -1081,6 +1094,8 @@ void tst_KTEditEmapWidget::removedChannels_data()
                                          << QList<qulonglong>{103};
     QTest::newRow("a device's channels removed") << QStringLiteral("device") << QList<qulonglong>{101, 201, 202}
                                                  << QList<qulonglong>{201, 202};
+    QTest::newRow("checked rows of the channel table deleted")
+        << QStringLiteral("table") << QList<qulonglong>{101, 104, 105} << QList<qulonglong>{104, 105};
 }
 
 void tst_KTEditEmapWidget::removedChannels()
@@ -1108,9 +1123,21 @@ void tst_KTEditEmapWidget::removedChannels()
 
     if (how == QLatin1String("channel")) {
         tree()->deleteChannel(gone.first());
-    } else {
+    } else if (how == QLatin1String("device")) {
         QList<qulonglong> removed;
         tree()->removeChannelsOfGroups(removed, {20});
+    } else {
+        QList<ktChannelData *> rows;
+        for (qulonglong id : placed) {
+            ktChannelData *channel = tree()->findChannel(id);
+            channel->setCheckState(gone.contains(id) ? 2 : 0);
+            rows << channel;
+        }
+        ktDevTableModel::instance()->setChannels(rows);
+        // The completion of the rows' deletion comes to the test object, which outlives it.
+        ktDevTableModel::instance()->deleteCheckedChannels(this);
+        QCOMPARE(ktDevTableModel::instance()->deletedIds(), gone);
+        ktDevTableModel::instance()->setChannels({});
     }
     QCOMPARE(canvas->selectedIcon(), nullptr);
     QVariantList kept;
