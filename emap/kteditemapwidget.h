@@ -1,5 +1,8 @@
 #pragma once
 
+// The generated meta-object code registers the pointer types of slot
+// arguments, which needs them complete.
+#include "alarms/alarm_modelitem.h"
 #include "widgets/dialog_base.h"
 
 #include <QList>
@@ -16,7 +19,6 @@ class KTEmapObject;
 class QMimeData;
 class Widget_emap_Object;
 class Widget_emap_movePanel;
-class alarm_modelitem;
 class ktChannelData;
 class widget_emap_thumbnails_preview;
 

@@ -9,6 +9,7 @@
 #include "core/model_servicelocator.h"
 #include "devices/ktequipmentmodel.h"
 #include "emap/emapcolor.h"
+#include "emap/emapgeometry.h"
 #include "emap/emaplogging.h"
 #include "emap/ktemap.h"
 #include "emap/ktemapobject.h"
@@ -36,7 +37,6 @@
 
 namespace {
 
-constexpr int IconShift = 20;
 // At most this many live channel panes are open over all canvases.
 constexpr int MaxPreviewDialogs = 6;
 const char channelIdProperty[] = "emapChannelId";
@@ -217,7 +217,7 @@ bool KTEditEmapWidget::dropChannel(const QObject *source, const QMimeData *mime,
     m_pThumbnails->m_icons.append(icon);
     selectIcon(icon, true);
     icon->show();
-    icon->move(point.x() - IconShift, point.y() - IconShift);
+    icon->move(point.x() - EmapGeometry::IconOffset, point.y() - EmapGeometry::IconOffset);
     icon->raise();
     m_pThumbnails->raise();
     emit showEditEmapObjectButton(true, 0);
@@ -299,7 +299,7 @@ void KTEditEmapWidget::finishHotRegions(QList<KTEmap *> candidates)
         }
         Widget_emap_Object *icon = makeIcon(record);
         m_pThumbnails->m_icons.append(icon);
-        icon->move(centre.x() - IconShift, centre.y() - IconShift);
+        icon->move(centre.x() - EmapGeometry::IconOffset, centre.y() - EmapGeometry::IconOffset);
         icon->show();
         icon->raise();
         m_pThumbnails->raise();
