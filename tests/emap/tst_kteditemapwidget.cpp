@@ -10,6 +10,7 @@
 #include "emap/ktemaptable.h"
 #include "alarms/alarm_modelitem.h"
 #include "alarms/alarm_tablemodel.h"
+#include "alarms/ktpreviewvideoforemap.h"
 #include "emap/ktlabelforalarm.h"
 #include "emap/widget_emap_addhotregion.h"
 #include "emap/widget_emap_modify_object.h"
@@ -87,6 +88,7 @@ private slots:
     void previewDialogLimit_data();
     void previewDialogLimit();
     void previewNeedsTheLiveViewRight();
+    void livePaneOfAChannel();
     void savedStateReadBack();
     void panningByDraggingTheMap_data();
     void panningByDraggingTheMap();
@@ -1083,6 +1085,38 @@ void tst_KTEditEmapWidget::alarmsReachTheIconsOfTheirChannel()
     // A canvas without a map shows nothing and does not fail.
     emit alarms->sendAlarmInfoForEmap(&alarm, 101);
     QCOMPARE(unloaded.icons().size(), 0);
+}
+
+void tst_KTEditEmapWidget::livePaneOfAChannel()
+{
+    std::unique_ptr<KTEmap> map = storeMap(QStringLiteral("Floor"), 1.0, QRectF(0, 0, 210, 180));
+    QVERIFY(map);
+    QVERIFY(storeChannelObject(map->ID, 102, QPointF(100, 100)) != 0);
+    QWidget view;
+    view.resize(420, 360);
+    std::unique_ptr<KTEditEmapWidget> owned = openCanvas(map.get(), 420, 360, &view);
+    QVERIFY(owned);
+    KTEditEmapWidget *canvas = owned.release();
+    canvas->m_bEditMode = false;
+    QTest::mouseDClick(iconOf(*canvas, 102)->pictureArea(), Qt::LeftButton, {}, QPoint(30, 30));
+    QCOMPARE(canvas->previewDialogs().size(), 1);
+    QPointer<Dialog_Base> dialog = canvas->previewDialogs().first();
+    // The channel's small live pane, without title strip, in a frame named after it.
+    auto *pane = qobject_cast<KTPreviewVideoForEmap *>(dialog->content());
+    QVERIFY(pane);
+    QVERIFY(pane->isSmall());
+    QCOMPARE(pane->size(), QSize(352, 288));
+    QVERIFY(pane->channel() != nullptr);
+    QCOMPARE(pane->channel()->id(), qulonglong(102));
+    QVERIFY(!pane->titleStrip()->isVisible());
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Hall"));
+    QCOMPARE(dialog->parentWidget(), &view);
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(KTEditEmapWidget::previewDialogCount(), 1);
+    dialog->closeDialog();
+    QTRY_VERIFY_WITH_TIMEOUT(dialog.isNull(), TestTimeScale::ms(5000));
+    QCOMPARE(KTEditEmapWidget::previewDialogCount(), 0);
+    QCOMPARE(canvas->previewDialogs().size(), 0);
 }
 
 void tst_KTEditEmapWidget::removedChannels_data()
