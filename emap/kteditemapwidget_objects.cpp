@@ -444,11 +444,11 @@ void KTEditEmapWidget::removeChannelIcons(qulonglong channelId)
 
 void KTEditEmapWidget::deleteEmapObject(int type, int ChID)
 {
-    if (m_pThumbnails->m_icons.isEmpty())
-        return;
+    // Also without icons here: the channels' rows on other maps go.
     QList<qulonglong> ids;
     if (type == 0) {
-        ids << qulonglong(qint64(ChID));
+        // The tree hands the id over as an int.
+        ids << qulonglong(quint32(ChID));
     } else if (type == 1) {
         if (KTEquipmentModel *devices = Model_ServiceLocator::getEquipmentModel())
             ids = devices->removedChannelIds();

@@ -102,6 +102,7 @@ private slots:
     void alarmsReachTheIconsOfTheirChannel();
     void removedChannels_data();
     void removedChannels();
+    void rowsOfRemovedChannelsGoWithoutIcons();
 
     void cleanupTestCase();
 
@@ -1191,6 +1192,23 @@ void tst_KTEditEmapWidget::removedChannels()
     QTRY_COMPARE_WITH_TIMEOUT(
         BaseQueries::column(QStringLiteral("SELECT ChannelID FROM TEmapObject ORDER BY ChannelID")), kept,
         TestTimeScale::ms(5000));
+}
+
+void tst_KTEditEmapWidget::rowsOfRemovedChannelsGoWithoutIcons()
+{
+    std::unique_ptr<KTEmap> map = storeMap(QStringLiteral("Floor"), 1.0, QRectF(0, 0, 210, 180));
+    std::unique_ptr<KTEmap> yard = storeMap(QStringLiteral("Yard"), 1.0, QRectF(0, 0, 210, 180));
+    QVERIFY(map && yard);
+    QVERIFY(storeChannelObject(yard->ID, 106, QPointF(60, 60)) != 0);
+    QVERIFY(storeChannelObject(yard->ID, 107, QPointF(90, 60)) != 0);
+    model()->registerChannel(106, yard->ID);
+    std::unique_ptr<KTEditEmapWidget> canvas = openCanvas(map.get(), 420, 360);
+    QVERIFY(canvas);
+    QCOMPARE(canvas->icons().size(), 0);
+    tree()->deleteChannel(106);
+    QVERIFY(model()->channelMaps(106).isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(BaseQueries::column(QStringLiteral("SELECT ChannelID FROM TEmapObject")),
+                              QVariantList{qlonglong(107)}, TestTimeScale::ms(5000));
 }
 
 void tst_KTEditEmapWidget::cleanupTestCase()
