@@ -78,6 +78,7 @@ private slots:
     void iconPlacement_data();
     void iconPlacement();
     void hotRegionsAtTheCentre();
+    void refusedHotRegionIsSkipped();
     void unreadablePicture_data();
     void unreadablePicture();
     void savedViewWithoutSize_data();
@@ -401,6 +402,34 @@ void tst_KTEditEmapWidget::hotRegionsAtTheCentre()
     canvas->addHotRegion();
     QTRY_COMPARE_WITH_TIMEOUT(lastNotice(), LanguageTable::text(1190), TestTimeScale::ms(5000));
     QCOMPARE(canvas->icons().size(), 2);
+}
+
+void tst_KTEditEmapWidget::refusedHotRegionIsSkipped()
+{
+    std::unique_ptr<KTEmap> floor = storeMap(QStringLiteral("Floor"), 1.0, QRectF(0, 0, 210, 180));
+    std::unique_ptr<KTEmap> yard = storeMap(QStringLiteral("Yard"));
+    std::unique_ptr<KTEmap> roof = storeMap(QStringLiteral("Roof"));
+    QVERIFY(floor && yard && roof);
+    QVERIFY(BaseQueries::run(QStringLiteral("CREATE TRIGGER refuse_objects BEFORE INSERT ON TEmapObject WHEN "
+                                            "NEW.LinkMapID = %1 BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                                 .arg(yard->ID)));
+    std::unique_ptr<KTEditEmapWidget> canvas = openCanvas(floor.get(), 420, 360);
+    QVERIFY(canvas);
+    bool asked = false;
+    canvas->m_runDialog = [&](QWidget *content, const QString &title) {
+        auto *chooser = qobject_cast<Widget_emap_addHotRegion *>(content);
+        asked = chooser != nullptr && title == LanguageTable::text(1191);
+        for (int row = 0; chooser && row < chooser->maps().size(); ++row)
+            chooser->mapsTable()->item(row, 0)->setCheckState(Qt::Checked);
+        return int(ResultAccepted);
+    };
+    canvas->addHotRegion();
+    QTRY_VERIFY_WITH_TIMEOUT(asked, TestTimeScale::ms(5000));
+    QCOMPARE(lastNotice(), LanguageTable::text(1192));
+    QCOMPARE(canvas->icons().size(), 1);
+    QCOMPARE(canvas->icons().first()->emapObject()->LinkMapID, roof->ID);
+    QCOMPARE(BaseQueries::column(QStringLiteral("SELECT LinkMapID FROM TEmapObject")),
+             QVariantList{qlonglong(roof->ID)});
 }
 
 void tst_KTEditEmapWidget::unreadablePicture_data()
