@@ -10,7 +10,7 @@
 // picture pixels, canvas pixels and map coordinates (the overview's 210 x 180
 // drawing area onto which the whole picture is stretched). The target
 // rectangle T is where the picture is drawn on the canvas; the visible
-// rectangle V is the part of the map, in map coordinates, that T shows.
+// rectangle V is the stretch of the map, in map coordinates, that T shows.
 namespace EmapGeometry {
 
 constexpr double MapWidth = 210;
@@ -37,7 +37,7 @@ Placement placeTarget(const QSize &picture, double zoom, const QSizeF &area, con
 // The size of V that an area shows of the picture at zoom (the overview keeps
 // it inside the map); an empty size without picture or zoom.
 QSizeF visibleSize(const QSize &picture, double zoom, const QSizeF &area);
-// S: the part of the picture that V covers; the whole picture for the whole map.
+// S: the stretch of the picture that V covers; the whole picture for the whole map.
 QRectF sourceRect(const QSize &picture, const QRectF &view);
 // Whether a saved view can be shown: finite, with width and height.
 bool isUsableView(const QRectF &view);

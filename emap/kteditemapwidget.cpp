@@ -369,7 +369,7 @@ void KTEditEmapWidget::mouseMoveEvent(QMouseEvent *event)
 
 void KTEditEmapWidget::mouseReleaseEvent(QMouseEvent *event)
 {
-    // The deepest child under the point may be a part of an icon.
+    // The deepest child under the point may be a child of an icon.
     for (QWidget *child = childAt(event->pos()); child != nullptr && child != this; child = child->parentWidget()) {
         auto *icon = qobject_cast<Widget_emap_Object *>(child);
         if (icon == nullptr || !m_pThumbnails->m_icons.contains(icon))

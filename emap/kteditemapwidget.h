@@ -22,7 +22,7 @@ class Widget_emap_movePanel;
 class ktChannelData;
 class widget_emap_thumbnails_preview;
 
-// The canvas of one map: the visible part of the map picture, one icon per
+// The canvas of one map: what is in view of the map picture, one icon per
 // object of the map (channels and hot regions), and the move pad and the
 // overview through which the view is zoomed and panned.
 //

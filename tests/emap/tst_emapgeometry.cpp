@@ -5,7 +5,7 @@
 #include <cmath>
 
 // The map canvas's arithmetic without a window: the zoom the requests ask
-// the slider for, where the picture lies in the canvas, which part of it V
+// the slider for, where the picture lies in the canvas, which stretch of it V
 // shows, and the way between map coordinates and canvas points.
 class tst_EmapGeometry : public QObject
 {
