@@ -543,7 +543,9 @@ void tst_Widget_Device_Online::deviceOfBothSearchesIsOneRow()
     found.activated = false;
     QVERIFY(OnlinePageIntake::feed(*m_page, device.replyDatagram(searchAnswer(found, "nvr-id"), m_page->ownPublicKey())));
     QCOMPARE(int(m_page->foundList().size()), 1);
-    QCOMPARE(m_page->pendingCount(), 2);
+    // Both reports are checked: the device is asked twice (the first check may
+    // already be answered when the second starts).
+    QTRY_COMPARE(m_devices.last()->requests.size(), 2);
     postSdkEnd(m_page.get());
     QTRY_VERIFY(m_page->isSearchIdle());
     QCOMPARE(m_page->model()->rowCount(), 1);
