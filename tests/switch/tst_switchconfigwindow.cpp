@@ -248,6 +248,8 @@ private slots:
     void navigationAndTabs_data();
     void navigationAndTabs();
     void restartLocksTheDeviceTabs();
+    void pageButtonsSendTheirRequests_data();
+    void pageButtonsSendTheirRequests();
 
     void repliesReachTheirPages_data();
     void repliesReachTheirPages();
@@ -422,6 +424,57 @@ void tst_SwitchConfigWindow::restartLocksTheDeviceTabs()
     // The end of the countdown unlocks them.
     emit maintenance->disablebtn(false);
     QCOMPARE(enabledTabs().size(), 8);
+}
+
+void tst_SwitchConfigWindow::pageButtonsSendTheirRequests_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("sent");
+    QTest::addColumn<QString>("portKey"); // a port write: the key only the asking page sends
+    const QString general = QStringLiteral("/API/switch/SystemConfig/General/");
+    const QString ports = QStringLiteral("/API/switch/portConfig/info/");
+
+    QTest::newRow("information save") << "m_Information" << "Save" << general + "Set" << "";
+    QTest::newRow("information refresh") << "m_Information" << "Refresh" << general + "Get," + ports + "Get" << "";
+    QTest::newRow("network refresh") << "m_General" << "Refresh" << "/API/switch/NetworkConfig/NetBase/Get" << "";
+    QTest::newRow("network save") << "m_General" << "Save" << "/API/switch/NetworkConfig/NetBase/Set" << "";
+    QTest::newRow("attribute save") << "m_Attribute" << "Save" << ports + "Set" << "port_rate";
+    QTest::newRow("attribute refresh") << "m_Attribute" << "Refresh" << ports + "Get" << "";
+    QTest::newRow("long distance save") << "m_LongDistance" << "Save" << ports + "Set" << "far_switch";
+    QTest::newRow("long distance refresh") << "m_LongDistance" << "Refresh" << ports + "Get" << "";
+    QTest::newRow("PoE save") << "m_POEportA" << "Save" << ports + "Set" << "poe_switch";
+    QTest::newRow("PoE refresh") << "m_POEportA" << "Refresh" << ports + "Get" << "";
+    QTest::newRow("user save") << "m_UserA" << "Save" << "/API/switch/SystemConfig/User/Set" << "";
+    QTest::newRow("user refresh") << "m_UserA" << "Refresh" << "/API/switch/SystemConfig/User/Get" << "";
+    QTest::newRow("log search") << "m_LogA" << "Search" << "/API/switch/Maintenance/Log/Search" << "";
+}
+
+void tst_SwitchConfigWindow::pageButtonsSendTheirRequests()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, button);
+    QFETCH(QString, sent);
+    QFETCH(QString, portKey);
+
+    Fixture f;
+    QVERIFY(f.start());
+    f.open();
+    emit f.device->sendSwitchRemoteSetting(
+        150, QJsonObject{{"htt_status", 200}, {"data", QJsonObject{{"port", QJsonArray{port(1), port(2)}}}}}, 0);
+    QPushButton *pressed = nullptr;
+    for (QPushButton *candidate : f.child<QWidget>(qPrintable(page))->findChildren<QPushButton *>()) {
+        if (candidate->text() == button)
+            pressed = candidate;
+    }
+    QVERIFY(pressed != nullptr);
+    QCOMPARE(f.sentBy([pressed] { pressed->click(); }), sent.split(QLatin1Char(',')));
+    if (!portKey.isEmpty()) {
+        const QJsonArray written = json(f.requestsTo(sent.toLatin1()).value(0).body)
+                                       .value("data").toObject().value("port").toArray();
+        QCOMPARE(written.size(), 2);
+        QVERIFY2(written.at(0).toObject().contains(portKey), qPrintable(QJsonDocument(written).toJson()));
+    }
 }
 
 void tst_SwitchConfigWindow::repliesReachTheirPages_data()
