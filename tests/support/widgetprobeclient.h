@@ -90,7 +90,10 @@ public:
         return QJsonObject();
     }
     QString text(const QString &path) { return widget(path).value("text").toString(); }
-    bool visible(const QString &path) { return widget(path).value("visible").toBool(); }
+    bool visible(const QString &path, const QString &className = QString())
+    {
+        return widget(path, className).value("visible").toBool();
+    }
     bool enabled(const QString &path) { return widget(path).value("enabled").toBool(); }
 
     // The rows of an item view: each cell's "text", "rect" and, for a

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGenericPlugin>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -143,7 +144,6 @@ public:
         watched->installEventFilter(this);
     }
     QJsonArray seen() const { return m_seen; }
-    bool watches(const QWidget *w) const { return m_watched == w; }
     void note()
     {
         if (!m_watched)
@@ -270,14 +270,14 @@ private:
             const QList<QWidget *> widgets = findPath(path, className);
             if (widgets.isEmpty())
                 return QJsonObject{{"error", "no such widget"}};
-            TextWatch *watch = nullptr;
-            for (TextWatch *w : findChildren<TextWatch *>()) {
-                if (w->watches(widgets.first()))
-                    watch = w;
-            }
+            QWidget *watched = widgets.first();
+            TextWatch *watch = m_watches.value(watched);
             if (cmd == QLatin1String("watch")) {
                 delete watch;
-                watch = new TextWatch(widgets.first(), this);
+                watch = new TextWatch(watched, this);
+                m_watches.insert(watched, watch);
+                // A watched widget that goes takes its watch with it.
+                connect(watched, &QObject::destroyed, this, [this, watched] { delete m_watches.take(watched); });
             }
             if (!watch)
                 return QJsonObject{{"error", "not watched"}};
@@ -289,6 +289,7 @@ private:
 
     QLocalServer *m_server = nullptr;
     QJsonArray m_notices;
+    QHash<QWidget *, TextWatch *> m_watches;
 };
 
 } // namespace
