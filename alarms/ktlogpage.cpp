@@ -18,7 +18,6 @@
 #include "model/kttreemodelproxy.h"
 #include "storage/ktuser.h"
 #include "storage/xlsxworkbook.h"
-#include "widgets/dialog_base.h"
 #include "widgets/ktdatetimeedit.h"
 #include "widgets/ktitemdelegate.h"
 #include "widgets/kttreeview.h"
@@ -26,14 +25,11 @@
 #include "widgets/model_msghelper.h"
 #include "widgets/sstoolbutton.h"
 #include "widgets/waitingdialog.h"
-#include "widgets/widget_confirmbox.h"
 
 #include <QAction>
-#include <QDir>
 #include <QDomDocument>
 #include <QFile>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -67,12 +63,12 @@ QString logPageIcon(const QString &name)
     return skinImagePath(name, true, QStringLiteral("svg"));
 }
 
-QString runLogPageFileDialog(QFileDialog::FileMode mode, QFileDialog::AcceptMode accept, const QString &filter)
+QString runLogPageOpenDialog()
 {
     QFileDialog dialog;
-    dialog.setFileMode(mode);
-    dialog.setAcceptMode(accept);
-    dialog.setNameFilter(filter);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setNameFilter(QStringLiteral("*.xml"));
     dialog.setItemDelegate(new KtItemDelegate(&dialog));
     if (dialog.exec() != QDialog::Accepted)
         return QString();
@@ -84,20 +80,9 @@ QString runLogPageFileDialog(QFileDialog::FileMode mode, QFileDialog::AcceptMode
 
 KTLogPage::KTLogPage(QWidget *parent)
     : QFrame(parent)
+    , m_backupFile(QStringLiteral(".xlsx"), LanguageTable::text(814))
+    , m_chooseOpenFile(runLogPageOpenDialog)
 {
-    m_chooseSaveFile = [] {
-        return runLogPageFileDialog(QFileDialog::AnyFile, QFileDialog::AcceptSave, QStringLiteral(".xlsx"));
-    };
-    m_chooseOpenFile = [] {
-        return runLogPageFileDialog(QFileDialog::ExistingFile, QFileDialog::AcceptOpen, QStringLiteral("*.xml"));
-    };
-    m_askOverwrite = [](const QString &path) {
-        // The question names the file that would be replaced.
-        auto *confirm = new Widget_ConfirmBox(LanguageTable::text(1959).arg(QDir::toNativeSeparators(path)));
-        Dialog_Base dialog(confirm, LanguageTable::text(814));
-        dialog.setWindowModality(Qt::ApplicationModal);
-        return dialog.exec() == ResultConfirmed;
-    };
 
     buildForm();
 
@@ -705,24 +690,13 @@ void KTLogPage::notify(const QString &text)
 
 QString KTLogPage::backupFilePath(const QString &chosen)
 {
-    if (chosen.isEmpty())
-        return QString();
-    const int slash = chosen.lastIndexOf(QLatin1Char('/'));
-    const int dot = chosen.indexOf(QLatin1Char('.'), slash + 1);
-    const QString stem = dot >= 0 ? chosen.left(dot) : chosen;
-    return stem + QStringLiteral(".xlsx");
+    return SaveFileQuestion::pathWithExtension(chosen, QStringLiteral(".xlsx"));
 }
 
 void KTLogPage::backupBtnOnClicked()
 {
-    const QString chosen = m_chooseSaveFile ? m_chooseSaveFile() : QString();
-    if (chosen.isEmpty())
-        return;
-    const QString path = backupFilePath(chosen);
-    // The dialog asked about the file it showed; another existing file is
-    // asked about here before it is replaced.
-    if (QFileInfo(path).absoluteFilePath() != QFileInfo(chosen).absoluteFilePath() && QFileInfo::exists(path)
-        && !(m_askOverwrite && m_askOverwrite(path)))
+    const QString path = m_backupFile.choose();
+    if (path.isEmpty())
         return;
     if (!writeBackup(path)) {
         notify(LanguageTable::text(481));

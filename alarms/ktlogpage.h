@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/savefilequestion.h"
+
 #include <QFrame>
 #include <QList>
 #include <QMap>
@@ -42,11 +44,11 @@ public:
     // The file dialogs and the overwrite question, replaceable by tests. A
     // chooser returns the chosen path, empty when the dialog was cancelled;
     // the question returns true when the file may be replaced.
-    using FileChooser = std::function<QString()>;
-    using OverwriteQuestion = std::function<bool(const QString &path)>;
-    void setSaveFileChooser(FileChooser chooser) { m_chooseSaveFile = std::move(chooser); }
+    using FileChooser = SaveFileQuestion::FileChooser;
+    using OverwriteQuestion = SaveFileQuestion::OverwriteQuestion;
+    void setSaveFileChooser(FileChooser chooser) { m_backupFile.setChooser(std::move(chooser)); }
     void setOpenFileChooser(FileChooser chooser) { m_chooseOpenFile = std::move(chooser); }
-    void setOverwriteQuestion(OverwriteQuestion question) { m_askOverwrite = std::move(question); }
+    void setOverwriteQuestion(OverwriteQuestion question) { m_backupFile.setQuestion(std::move(question)); }
     // How long the waiting dialog waits for a result (30000 ms).
     void setWaitTimeout(int ms);
 
@@ -145,7 +147,6 @@ private:
     int m_pageCount = 0;
     int m_waitTimeoutMs = 30000;
     QString m_lastNotice;
-    FileChooser m_chooseSaveFile;
+    SaveFileQuestion m_backupFile;
     FileChooser m_chooseOpenFile;
-    OverwriteQuestion m_askOverwrite;
 };

@@ -479,8 +479,10 @@ void Model_ServiceLocator::customEvent(QEvent *event)
         }
     } else if (type == 1049 && kind == 3) {
         if (s.emapsModel)
-            s.emapsModel->copyMaps();
+            s.emapsModel->copyMaps(dbEvent);
     } else if (type == 1050 && kind == 3) {
+        if (s.emapsModel)
+            s.emapsModel->copyObjects(dbEvent);
         mapObjectsLoaded();
     } else if (type == 1052 && kind == 5) {
         deletedChannelsLoaded();
@@ -502,8 +504,6 @@ void Model_ServiceLocator::channelsLoaded()
 void Model_ServiceLocator::mapObjectsLoaded()
 {
     LocatorSlots &s = locatorSlots();
-    if (s.emapsModel)
-        s.emapsModel->copyObjects();
     QObject *window = s.mainWindow.data();
     if (!window)
         return;

@@ -1,29 +1,178 @@
 #include "emap/ktemapsmodel.h"
 
-#include "storage/databasewrap.h"
-#include "storage/ktdatabase.h"
-#include <QPointer>
+#include "core/model_servicelocator.h"
+#include "emap/emaplogging.h"
+#include "emap/ktemap.h"
+#include "emap/ktemapobject.h"
+#include "emap/ktemapobjecttable.h"
+#include "emap/ktemapselectevent.h"
+#include "emap/ktemaptable.h"
+#include "model/ktchanneldata.h"
+#include "model/kttreemodel.h"
+
+#include <QSet>
+
+namespace {
+
+constexpr qulonglong leftDeviceList = ~0ULL;
+
+} // namespace
 
 KTEMapsModel::KTEMapsModel(QObject *parent)
     : QObject(parent)
 {
 }
 
-KTEMapsModel::~KTEMapsModel() = default;
+KTEMapsModel::~KTEMapsModel()
+{
+    qDeleteAll(m_emapList);
+    qDeleteAll(m_objectList);
+}
+
+ktTreeModel *KTEMapsModel::treeModel() const
+{
+    return m_treeModel ? m_treeModel.data() : Model_ServiceLocator::getTreeModel();
+}
 
 void KTEMapsModel::loadAll(QObject *receiver)
 {
-    QPointer<QObject> target(receiver);
-    DataBaseWrap::instance(QStringLiteral("base"))->postSql([target](ktDataBase *) {
-        postDataBaseEvent(1049, 3, 1, target);
-        postDataBaseEvent(1050, 3, 1, target);
-    });
+    KTEmapTable().selectAll(receiver);
+    KTEmapObjectTable().loadChannelObjects(receiver);
 }
 
-void KTEMapsModel::copyMaps()
+void KTEMapsModel::copyMaps(QEvent *event)
 {
+    const QList<KTEmap *> read = KTEmapSelectEvent::takeMaps(event);
+    // A load after another login: pages may still hold the earlier records.
+    for (KTEmap *earlier : qAsConst(m_emapList))
+        earlier->setParent(this);
+    m_emapList.clear();
+    for (KTEmap *map : read) {
+        m_emapList.append(new KTEmap(*map));
+        delete map;
+    }
+    qCDebug(lcEmap) << "maps loaded:" << m_emapList.size();
 }
 
-void KTEMapsModel::copyObjects()
+void KTEMapsModel::copyObjects(QEvent *event)
 {
+    const QList<KTEmapObject *> read = KTEmapSelectEvent::takeObjects(event);
+    qDeleteAll(m_objectList);
+    m_objectList.clear();
+    m_channelMaps.clear();
+    QList<qulonglong> channels;
+    for (KTEmapObject *object : read) {
+        auto *copy = new KTEmapObject(*object);
+        delete object;
+        m_objectList.append(copy);
+        if (copy->Type != KTEmapObject::ChannelObject)
+            continue;
+        registerChannel(copy->ChannelID, copy->EmapID);
+        channels.append(copy->ChannelID);
+    }
+    if (ktTreeModel *tree = treeModel())
+        tree->markChannelsOnMap(channels);
+    qCDebug(lcEmap) << "channel objects loaded:" << m_objectList.size();
+}
+
+bool KTEMapsModel::addMap(KTEmap *map)
+{
+    if (!KTEmapTable().insert(map))
+        return false;
+    // The model owns its maps, whatever made them (the add dialog goes).
+    map->setParent(this);
+    m_emapList.append(map);
+    return true;
+}
+
+bool KTEMapsModel::hasMapName(const QString &name) const
+{
+    for (const KTEmap *map : m_emapList) {
+        if (map->Name == name)
+            return true;
+    }
+    return false;
+}
+
+KTEmap *KTEMapsModel::findMap(qulonglong id) const
+{
+    for (KTEmap *map : m_emapList) {
+        if (map->ID == id)
+            return map;
+    }
+    return nullptr;
+}
+
+bool KTEMapsModel::modifyMap(KTEmap *map)
+{
+    if (map == nullptr)
+        return false;
+    KTEmap *entry = findMap(map->ID);
+    if (entry == nullptr || !KTEmapTable().update(map))
+        return false;
+    *entry = *map;
+    return true;
+}
+
+bool KTEMapsModel::deleteMap(KTEmap *map)
+{
+    if (map == nullptr || !m_emapList.contains(map))
+        return false;
+    const qulonglong mapId = map->ID;
+    QList<KTEmapObject *> objects;
+    KTEmapObjectTable().selectByMap(mapId, &objects);
+    QList<qulonglong> channels;
+    for (const KTEmapObject *object : qAsConst(objects)) {
+        if (object->Type != KTEmapObject::ChannelObject)
+            continue;
+        unregisterChannel(object->ChannelID, mapId);
+        if (!channels.contains(object->ChannelID))
+            channels.append(object->ChannelID);
+    }
+    qDeleteAll(objects);
+
+    // A channel on another map keeps its mark.
+    if (ktTreeModel *tree = treeModel()) {
+        for (qulonglong channelId : qAsConst(channels)) {
+            ktChannelData *channel = tree->findChannel(channelId);
+            if (channel == nullptr || m_channelMaps.contains(channelId))
+                continue;
+            channel->m_onMap = false;
+            tree->notifyItemChanged(channel);
+        }
+    }
+
+    m_emapList.removeOne(map);
+    // The chooser and the views may still hold the record for a moment.
+    map->setParent(this);
+    KTEmapObjectTable().removeMapObjects(mapId);
+    KTEmapTable().remove(mapId);
+    qCDebug(lcEmap) << "map deleted:" << mapId << "channels:" << channels.size();
+    return true;
+}
+
+void KTEMapsModel::registerChannel(qulonglong channelId, qulonglong mapId)
+{
+    m_channelMaps[channelId].append(mapId);
+}
+
+bool KTEMapsModel::unregisterChannel(qulonglong channelId, qulonglong mapId)
+{
+    if (mapId == leftDeviceList) {
+        m_channelMaps.remove(channelId);
+        return false;
+    }
+    auto entry = m_channelMaps.find(channelId);
+    if (entry == m_channelMaps.end())
+        return true;
+    entry->removeOne(mapId);
+    if (!entry->isEmpty())
+        return false;
+    m_channelMaps.erase(entry);
+    return true;
+}
+
+bool KTEMapsModel::isChannelOnCurrentMap(qulonglong channelId) const
+{
+    return m_channelMaps.value(channelId).contains(m_curMapId);
 }

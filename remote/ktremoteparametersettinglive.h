@@ -4,9 +4,11 @@
 
 #include <QImage>
 #include <QList>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
+#include <cstdint>
 #include <memory>
 
 class DeviceIteminfo;
@@ -53,6 +55,10 @@ protected:
 
 private:
     void onOsdTick();
+    // Device-layer threads: posts one picture per WebPicturePacer::PostGapMs
+    // for all streams of the process, only while the stream is registered.
+    static void livePictureCallback(const uint8_t *data, int32_t length, int64_t value, void *context);
+    void showPlaceholder();
 
     QLabel *m_pLabName = nullptr;
     QLineEdit *m_pLineName = nullptr;
@@ -68,8 +74,12 @@ private:
 
     void *m_previewHandle = nullptr;
     QList<ktChannelData *> m_channels;
-    DeviceIteminfo *m_device = nullptr;
+    // Cleared when the session goes, which takes its streams with it.
+    QPointer<DeviceIteminfo> m_device;
     std::unique_ptr<OnvifLiveParam> m_liveParam;
     QTimer m_osdTimer;
     QImage m_lastPicture;
+    // Counts the streams opened; a picture posted by an earlier stream
+    // carries an older count and is not shown.
+    quintptr m_streamGeneration = 0;
 };

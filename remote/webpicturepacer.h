@@ -2,9 +2,10 @@
 
 #include <QtGlobal>
 
-// Paces the live pictures of the built-in device pages. Pictures come on the
-// devices' threads at the devices' frame rates; at most one every 200 ms is
-// copied and posted to the GUI thread, for all pages together. Times are
+// Paces the live pictures of the built-in device pages and of the ONVIF
+// window's live page. Pictures come on the devices' threads at the devices'
+// frame rates; at most one every 200 ms is copied and posted to the GUI
+// thread, for all pages together. Times are
 // taken on a monotonic clock, so neither midnight nor a change of the time of
 // day stalls or floods the stream.
 class WebPicturePacer

@@ -3,17 +3,11 @@
 #include "core/languagetable.h"
 #include "storage/xlsxworkbook.h"
 #include "switch/switchlogging.h"
-#include "widgets/dialog_base.h"
 #include "widgets/ktdatetimeedit.h"
-#include "widgets/ktitemdelegate.h"
 #include "widgets/ktxpcombobox.h"
-#include "widgets/widget_confirmbox.h"
 
 #include <QDate>
 #include <QDateTime>
-#include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QJsonArray>
@@ -25,34 +19,10 @@
 #include <QTableView>
 #include <QTime>
 
-namespace {
-
-QString runExportFileDialog()
-{
-    QFileDialog dialog;
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilter(QStringLiteral(".xlsx"));
-    dialog.setItemDelegate(new KtItemDelegate(&dialog));
-    if (dialog.exec() != QDialog::Accepted)
-        return QString();
-    const QStringList files = dialog.selectedFiles();
-    return files.isEmpty() ? QString() : files.first();
-}
-
-} // namespace
-
 ktRemoteSwitchSettingLog::ktRemoteSwitchSettingLog(QWidget *parent)
     : QWidget(parent)
-    , m_chooseSaveFile(runExportFileDialog)
+    , m_exportFile(QStringLiteral(".xlsx"), QStringLiteral("Export"))
 {
-    m_askOverwrite = [](const QString &path) {
-        auto *confirm = new Widget_ConfirmBox(LanguageTable::text(1959).arg(QDir::toNativeSeparators(path)));
-        Dialog_Base dialog(confirm, QStringLiteral("Export"));
-        dialog.setWindowModality(Qt::ApplicationModal);
-        return dialog.exec() == ResultConfirmed;
-    };
-
     buildForm();
 
     connect(m_pBtnSearch, &QPushButton::clicked, this, &ktRemoteSwitchSettingLog::SearchSwitchLogReq);
@@ -191,12 +161,7 @@ void ktRemoteSwitchSettingLog::AnalysisSwitchLog(const QJsonObject &reply)
 
 QString ktRemoteSwitchSettingLog::exportFilePath(const QString &chosen)
 {
-    if (chosen.isEmpty())
-        return QString();
-    const int slash = chosen.lastIndexOf(QLatin1Char('/'));
-    const int dot = chosen.indexOf(QLatin1Char('.'), slash + 1);
-    const QString stem = dot >= 0 ? chosen.left(dot) : chosen;
-    return stem + QStringLiteral(".xlsx");
+    return SaveFileQuestion::pathWithExtension(chosen, QStringLiteral(".xlsx"));
 }
 
 bool ktRemoteSwitchSettingLog::writeWorkbook(const QString &path, const QList<SwitchLogRecord> &records)
@@ -226,14 +191,8 @@ void ktRemoteSwitchSettingLog::exportSwitchLog()
 {
     if (m_logList.isEmpty())
         return;
-    const QString chosen = m_chooseSaveFile ? m_chooseSaveFile() : QString();
-    if (chosen.isEmpty())
-        return;
-    const QString path = exportFilePath(chosen);
-    // The dialog asked about the file it showed; another existing file is
-    // asked about here before it is replaced.
-    if (QFileInfo(path).absoluteFilePath() != QFileInfo(chosen).absoluteFilePath() && QFileInfo::exists(path)
-        && !(m_askOverwrite && m_askOverwrite(path)))
+    const QString path = m_exportFile.choose();
+    if (path.isEmpty())
         return;
     if (writeWorkbook(path, m_logList))
         m_linePath->setText(path);

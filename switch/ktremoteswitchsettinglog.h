@@ -1,6 +1,7 @@
 #pragma once
 
 #include "switch/ktswitchsettinglogmodel.h"
+#include "widgets/savefilequestion.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -27,10 +28,10 @@ public:
     // file the dialog did not show, replaceable by tests. The chooser returns
     // the chosen path, empty when cancelled; the question returns true when
     // the file may be replaced.
-    using FileChooser = std::function<QString()>;
-    using OverwriteQuestion = std::function<bool(const QString &path)>;
-    void setSaveFileChooser(FileChooser chooser) { m_chooseSaveFile = std::move(chooser); }
-    void setOverwriteQuestion(OverwriteQuestion question) { m_askOverwrite = std::move(question); }
+    using FileChooser = SaveFileQuestion::FileChooser;
+    using OverwriteQuestion = SaveFileQuestion::OverwriteQuestion;
+    void setSaveFileChooser(FileChooser chooser) { m_exportFile.setChooser(std::move(chooser)); }
+    void setOverwriteQuestion(OverwriteQuestion question) { m_exportFile.setQuestion(std::move(question)); }
 
     // {"data": {"start_date", "end_date", "start_time", "end_time", "main_type"}}
     // from the two date-time edits and the main type box.
@@ -70,6 +71,5 @@ private:
     QTableView *m_pTableViewLog = nullptr;
     KTSwitchSettingLogModel *m_model = nullptr;
     QList<SwitchLogRecord> m_logList;
-    FileChooser m_chooseSaveFile;
-    OverwriteQuestion m_askOverwrite;
+    SaveFileQuestion m_exportFile;
 };

@@ -1,17 +1,12 @@
 #include "switch/ktremoteswitchsettingsysmain.h"
 
 #include "core/languagetable.h"
+#include "core/wholefile.h"
 #include "remote/ktverifypassword.h"
-#include "widgets/dialog_base.h"
 #include "widgets/ktfiledialog.h"
-#include "widgets/ktitemdelegate.h"
 #include "widgets/model_msghelper.h"
-#include "widgets/widget_confirmbox.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -29,7 +24,6 @@ namespace {
 
 const char *const HeadingLineStyle = "border-top: 4px solid #336ed3; background-color: #336ed3;";
 const int UpgradeHeadSize = 1024;
-const int ReadChunkSize = 1024;
 
 // A run under test may shorten the restart countdown's second (ms, 10..1000)
 // by ZELVO_SWITCH_COUNTDOWN_TICK_MS; the numbers shown stay the same.
@@ -82,33 +76,12 @@ QString runFirmwareFileDialog()
     return dialog.selectedFiles.value(0);
 }
 
-QString runLogFileDialog()
-{
-    QFileDialog dialog;
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilter(QStringLiteral(".txt"));
-    dialog.setItemDelegate(new KtItemDelegate(&dialog));
-    if (dialog.exec() != QDialog::Accepted)
-        return QString();
-    return dialog.selectedFiles().value(0);
-}
-
-bool askLogOverwrite(const QString &path)
-{
-    auto *confirm = new Widget_ConfirmBox(LanguageTable::text(1959).arg(QDir::toNativeSeparators(path)));
-    Dialog_Base dialog(confirm, QStringLiteral("DownLoad Log"));
-    dialog.setWindowModality(Qt::ApplicationModal);
-    return dialog.exec() == ResultConfirmed;
-}
-
 } // namespace
 
 ktRemoteSwitchSettingSysMain::ktRemoteSwitchSettingSysMain(QWidget *parent)
     : QWidget(parent)
     , m_chooseFile(runFirmwareFileDialog)
-    , m_chooseLogFile(runLogFileDialog)
-    , m_askOverwrite(askLogOverwrite)
+    , m_logFile(QStringLiteral(".txt"), QStringLiteral("DownLoad Log"))
 {
     buildForm();
 
@@ -154,8 +127,8 @@ void ktRemoteSwitchSettingSysMain::buildForm()
     row1->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     auto *operations = new QVBoxLayout();
     operations->setObjectName(QStringLiteral("verticalLayout_2"));
-    m_pBtnRestore = pageButton(this, LanguageTable::text(361), 100);
-    m_pBtnReboot = pageButton(this, LanguageTable::text(359), 100);
+    m_pBtnRestore = pageButton(this, LanguageTable::text(221), 100);
+    m_pBtnReboot = pageButton(this, LanguageTable::text(361), 100);
     m_pBtnDownLoadLog = new QPushButton(QStringLiteral("DownLoad Log"), this);
     operations->addWidget(m_pBtnRestore);
     operations->addWidget(m_pBtnReboot);
@@ -285,23 +258,9 @@ bool ktRemoteSwitchSettingSysMain::loadFirmware(const QString &path)
     m_filePath = path;
     m_fileName = path.split(QLatin1Char('/')).last();
     m_fileSize = 0;
-    m_fileData.clear();
-
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!readWholeFile(path, m_fileData))
         return false;
-    const qint64 size = file.size();
-    QByteArray data;
-    data.resize(int(size));
-    qint64 done = 0;
-    while (done < size) {
-        const qint64 got = file.read(data.data() + done, qMin<qint64>(ReadChunkSize, size - done));
-        if (got <= 0)
-            return false; // a read error or a file shorter than it claimed
-        done += got;
-    }
-    m_fileSize = size;
-    m_fileData = data;
+    m_fileSize = m_fileData.size();
     return true;
 }
 
@@ -388,23 +347,10 @@ void ktRemoteSwitchSettingSysMain::onCountdownTick()
 
 QString ktRemoteSwitchSettingSysMain::logFilePath(const QString &chosen)
 {
-    if (chosen.isEmpty())
-        return QString();
-    const int slash = chosen.lastIndexOf(QLatin1Char('/'));
-    const int dot = chosen.indexOf(QLatin1Char('.'), slash + 1);
-    return (dot >= 0 ? chosen.left(dot) : chosen) + QStringLiteral(".txt");
+    return SaveFileQuestion::pathWithExtension(chosen, QStringLiteral(".txt"));
 }
 
 QString ktRemoteSwitchSettingSysMain::chooseLogFile() const
 {
-    const QString chosen = m_chooseLogFile ? m_chooseLogFile() : QString();
-    const QString path = logFilePath(chosen);
-    if (path.isEmpty())
-        return QString();
-    // The dialog asked about the file it showed; another existing file is
-    // asked about here before it is replaced.
-    if (QFileInfo(path).absoluteFilePath() != QFileInfo(chosen).absoluteFilePath() && QFileInfo::exists(path)
-        && !(m_askOverwrite && m_askOverwrite(path)))
-        return QString();
-    return path;
+    return m_logFile.choose();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/savefilequestion.h"
+
 #include <QByteArray>
 #include <QJsonObject>
 #include <QString>
@@ -37,9 +39,9 @@ public:
     // Where a downloaded switch log is written. The save dialog and the
     // question asked before replacing a file the dialog did not show are
     // replaceable by tests; the question returns true when the file may go.
-    using OverwriteQuestion = std::function<bool(const QString &path)>;
-    void setLogFileChooser(const FileChooser &chooser) { m_chooseLogFile = chooser; }
-    void setOverwriteQuestion(const OverwriteQuestion &question) { m_askOverwrite = question; }
+    using OverwriteQuestion = SaveFileQuestion::OverwriteQuestion;
+    void setLogFileChooser(const FileChooser &chooser) { m_logFile.setChooser(chooser); }
+    void setOverwriteQuestion(const OverwriteQuestion &question) { m_logFile.setQuestion(question); }
     // Asks for the log file; empty when cancelled or the replacement refused.
     QString chooseLogFile() const;
     // The file a chosen log path is written to: the file name is cut at its
@@ -97,8 +99,7 @@ private:
     int m_countdownSeconds = 90;
     ConfirmRunner m_confirm;
     FileChooser m_chooseFile;
-    FileChooser m_chooseLogFile;
-    OverwriteQuestion m_askOverwrite;
+    SaveFileQuestion m_logFile;
 
     QPushButton *m_pBtnRestore = nullptr;
     QPushButton *m_pBtnReboot = nullptr;

@@ -20,10 +20,17 @@
 
 const char DragPayload::treeFormat[] = "DragedIndex";
 const char DragPayload::tableFormat[] = "table-item-drag";
+const char DragPayload::emapChannelFormat[] = "DragChannel_emap";
 
 namespace DragPayloadSources {
 
 QSet<const QObject *> &liveViews()
+{
+    static QSet<const QObject *> views;
+    return views;
+}
+
+QSet<const QObject *> &liveEmapViews()
 {
     static QSet<const QObject *> views;
     return views;
@@ -76,6 +83,37 @@ bool DragPayload::readTableRow(const QByteArray &payload, quint64 *address)
     return true;
 }
 
+QByteArray DragPayload::encodeEmapChannel(quint64 address)
+{
+    QByteArray payload;
+    QDataStream stream(&payload, QIODevice::WriteOnly);
+    stream.setVersion(QDataStream::Qt_5_12);
+    stream << qint64(address);
+    return payload;
+}
+
+bool DragPayload::readEmapChannel(const QByteArray &payload, quint64 *address)
+{
+    if (payload.size() != 8)
+        return false;
+    QDataStream stream(payload);
+    stream.setVersion(QDataStream::Qt_5_12);
+    qint64 readAddress = 0;
+    stream >> readAddress;
+    if (stream.status() != QDataStream::Ok)
+        return false;
+    if (address != nullptr)
+        *address = quint64(readAddress);
+    return true;
+}
+
+QMimeData *DragPayload::emapChannelMimeData(const ktChannelData *channel)
+{
+    auto *mime = new QMimeData;
+    mime->setData(QLatin1String(emapChannelFormat), encodeEmapChannel(quint64(quintptr(channel))));
+    return mime;
+}
+
 ktItemData *DragPayload::treeNode(const QDropEvent *event, int *kind)
 {
     return event != nullptr ? treeNode(event->source(), event->mimeData(), kind) : nullptr;
@@ -115,6 +153,21 @@ ktChannelData *DragPayload::tableRow(const QObject *source, const QMimeData *mim
     return qobject_cast<ktChannelData *>(ktItemData::liveNode(address));
 }
 
+ktChannelData *DragPayload::emapChannel(const QDropEvent *event)
+{
+    return event != nullptr ? emapChannel(event->source(), event->mimeData()) : nullptr;
+}
+
+ktChannelData *DragPayload::emapChannel(const QObject *source, const QMimeData *mime)
+{
+    if (!isLiveEmapSource(source) || mime == nullptr)
+        return nullptr;
+    quint64 address = 0;
+    if (!readEmapChannel(mime->data(QLatin1String(emapChannelFormat)), &address) || address == 0)
+        return nullptr;
+    return qobject_cast<ktChannelData *>(ktItemData::liveNode(address));
+}
+
 void DragPayload::startWindowDrag(QWidget *window, const char *format)
 {
     auto *mime = new QMimeData;
@@ -150,4 +203,22 @@ void DragPayload::unregisterSource(const QObject *view)
 bool DragPayload::isLiveSource(const QObject *object)
 {
     return object != nullptr && DragPayloadSources::liveViews().contains(object);
+}
+
+void DragPayload::registerEmapSource(QObject *view)
+{
+    if (view == nullptr || DragPayloadSources::liveEmapViews().contains(view))
+        return;
+    DragPayloadSources::liveEmapViews().insert(view);
+    QObject::connect(view, &QObject::destroyed, [view]() { DragPayloadSources::liveEmapViews().remove(view); });
+}
+
+void DragPayload::unregisterEmapSource(const QObject *view)
+{
+    DragPayloadSources::liveEmapViews().remove(view);
+}
+
+bool DragPayload::isLiveEmapSource(const QObject *object)
+{
+    return object != nullptr && DragPayloadSources::liveEmapViews().contains(object);
 }

@@ -9,7 +9,8 @@ class QWidget;
 class ktChannelData;
 class ktItemData;
 
-// The in-process drag payloads of the device tree and the channel table.
+// The in-process drag payloads of the device tree, the channel table and the
+// e-map tree.
 // Both name a tree node by its address, which means something only inside
 // this process and only while the node lives. Receivers read a drop only
 // through treeNode and tableRow: a drop counts only when it comes from a
@@ -26,6 +27,9 @@ public:
     // Mime format of the channel table's payload: the 8 bytes of the row
     // node's address in the machine's byte order.
     static const char tableFormat[];
+    // Mime format of the e-map tree's channel payload: 8 bytes, the channel
+    // node's address as a big-endian qint64.
+    static const char emapChannelFormat[];
 
     static QByteArray encodeTreeNode(int kind, quint64 address);
     // False unless the payload is exactly 12 bytes.
@@ -33,6 +37,12 @@ public:
     static QByteArray encodeTableRow(quint64 address);
     // False unless the payload is exactly 8 bytes.
     static bool readTableRow(const QByteArray &payload, quint64 *address);
+    static QByteArray encodeEmapChannel(quint64 address);
+    // False unless the payload is exactly 8 bytes.
+    static bool readEmapChannel(const QByteArray &payload, quint64 *address);
+    // New mime data naming the channel in the e-map format, for a drag
+    // started by an e-map tree; the caller (the drag) owns it.
+    static QMimeData *emapChannelMimeData(const ktChannelData *channel);
 
     // The tree node a drop names, with its kind (2 or 3); null when the drop is
     // not a live tree drag of this process.
@@ -42,6 +52,11 @@ public:
     // table drag of this process.
     static ktChannelData *tableRow(const QDropEvent *event);
     static ktChannelData *tableRow(const QObject *source, const QMimeData *mime);
+    // The channel an e-map tree drop names; null unless the source is a live
+    // e-map tree of this process (registerEmapSource) and the address is that
+    // of a live channel node.
+    static ktChannelData *emapChannel(const QDropEvent *event);
+    static ktChannelData *emapChannel(const QObject *source, const QMimeData *mime);
 
     // A video window dragged onto another: the payload under format is the
     // 8 bytes of the window's own address (machine byte order). startWindowDrag
@@ -55,6 +70,12 @@ public:
     static void registerSource(const QObject *view);
     static void unregisterSource(const QObject *view);
     static bool isLiveSource(const QObject *object);
+    // The e-map tree views register here while they live; the e-map canvas
+    // accepts channel drops from these alone. A view that is destroyed
+    // without unregistering is forgotten with its destroyed signal.
+    static void registerEmapSource(QObject *view);
+    static void unregisterEmapSource(const QObject *view);
+    static bool isLiveEmapSource(const QObject *object);
 
 private:
     DragPayload() = delete;

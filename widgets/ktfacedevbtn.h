@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/tabbuttonstate.h"
+
 #include <QFrame>
 
 class QHBoxLayout;
@@ -36,6 +38,11 @@ protected:
     void leaveEvent(QEvent *event) override;
 
 private:
+    void buildForm();
+
+    TabButtonState m_state; // the name label "m_pLabName" and the click
+    QHBoxLayout *horizontalLayout = nullptr;
+    SSToolButton *m_pBtnClose = nullptr;
     bool m_selected = false;
     bool m_clickArmed = false;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/tabbuttonstate.h"
+
 #include <QFrame>
 
 class QLabel;
@@ -30,6 +32,9 @@ protected:
     void leaveEvent(QEvent *event) override;
 
 private:
+    void buildForm();
+
+    TabButtonState m_state; // the caption "m_pLabName" and the click
     bool m_selected = false;
     bool m_pressed = false;
     bool m_textColorMode = false;

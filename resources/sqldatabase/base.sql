@@ -1,5 +1,5 @@
 -- Template of "base.db": devices, groups, channels, client accounts and rights,
--- saved views and tour plans.
+-- saved views, tour plans and the e-map.
 -- Columns that later versions added are left to the schema upgrade at start-up.
 PRAGMA user_version = 1;
 
@@ -164,3 +164,34 @@ CREATE TABLE TTreeChannel (
     ChStream INTEGER DEFAULT 0
 );
 CREATE INDEX IX_TTreeChannel_GroupID ON TTreeChannel(GroupID);
+
+-- E-map: the maps (a saved view of 0 means none was saved) and the objects on
+-- them. A channel object (Type 0) has no LinkMapID, a hot region (Type 1) no
+-- ChannelID, which start-up relies on to load channel objects alone. Map ids
+-- are never handed out again, so a hot region left behind never leads to a
+-- newer map.
+CREATE TABLE TEmap (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    Name TEXT,
+    Path TEXT,
+    ZoomRate REAL,
+    CoordinateX REAL,
+    CoordinateY REAL,
+    Width REAL,
+    Height REAL
+);
+
+CREATE TABLE TEmapObject (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    CoordinateX REAL,
+    CoordinateY REAL,
+    Type INTEGER,
+    EmapID INTEGER,
+    ChannelID INTEGER,
+    LinkMapID INTEGER,
+    Name TEXT,
+    ColorName TEXT,
+    picType INTEGER,
+    Reserve4 TEXT
+);
+CREATE INDEX IX_TEmapObject_EmapID ON TEmapObject(EmapID);

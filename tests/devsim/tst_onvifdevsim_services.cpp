@@ -1,8 +1,9 @@
 // devsim's ONVIF camera beyond the device and media basics, met with
 // hand-written SOAP requests: PTZ moves, presets and focus with the PTZ log,
 // OSDs, the capabilities the configuration switches, the firmware upgrade
-// address, pull-point event subscriptions with motion, and snapshots behind
-// HTTP authentication.
+// address and the upload there behind an administrator's HTTP digest,
+// pull-point event subscriptions with motion, and snapshots behind HTTP
+// authentication.
 #include "httpconnection.h"
 #include "onviftestmessages.h"
 
@@ -98,6 +99,8 @@ private slots:
     void capabilitiesFollowConfiguration_data();
     void capabilitiesFollowConfiguration();
     void firmwareUpgradeAddress();
+    void firmwareUploadTakesAdminDigest_data();
+    void firmwareUploadTakesAdminDigest();
     void motionReachesPullPoint();
     void synchronizationPointTellsState();
     void pullWaitsForItsTimeout();
@@ -512,19 +515,80 @@ void tst_OnvifDevsimServices::firmwareUpgradeAddress()
     QCOMPARE(uri, QStringLiteral("http://127.0.0.1:%1/onvif/upgrade").arg(m_devsim.httpPort("cam")));
     QCOMPARE(valueOf(reply.body, "UploadDelay"), QStringLiteral("PT5S"));
     QCOMPARE(valueOf(reply.body, "ExpectedDownTime"), QStringLiteral("PT60S"));
+}
 
-    // The upload is taken, and listed by its size only.
+void tst_OnvifDevsimServices::firmwareUploadTakesAdminDigest_data()
+{
+    QTest::addColumn<QString>("scheme"); // "", "basic" or "digest"
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<int>("status");
+    QTest::newRow("no credentials: challenged") << "" << "" << "" << 401;
+    QTest::newRow("administrator's digest") << "digest" << "admin" << kPassword << 200;
+    QTest::newRow("digest, wrong password") << "digest" << "admin" << "Onvif-2025!" << 401;
+    QTest::newRow("digest, unknown user") << "digest" << "nobody" << kPassword << 401;
+    QTest::newRow("digest of an operator") << "digest" << "op" << kPassword << 403;
+    QTest::newRow("basic, right password") << "basic" << "admin" << kPassword << 401;
+}
+
+void tst_OnvifDevsimServices::firmwareUploadTakesAdminDigest()
+{
+    QFETCH(QString, scheme);
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    QFETCH(int, status);
+    const QByteArray target = "/onvif/upgrade";
+    QByteArray firmware(3000 + status, Qt::Uninitialized);
+    for (int i = 0; i < firmware.size(); ++i)
+        firmware[i] = char((i * 31 + status) & 0xff);
+
     QVERIFY(m_devsim.control(QJsonObject{{"cmd", "onvif_requests"}, {"device", "cam"}, {"clear", true}}).value("ok").toBool());
     HttpConnection connection;
     QVERIFY(connection.open(m_devsim.httpPort("cam"), false, TestTimeScale::ms(10000)));
-    const QByteArray firmware(3000, 'F');
-    QCOMPARE(connection.post(QUrl(uri).path().toLatin1(), firmware, {}, TestTimeScale::ms(30000)).status, 200);
+    const HttpConnection::Reply challenge = connection.post(target, firmware, {}, TestTimeScale::ms(30000));
+    QCOMPARE(challenge.status, 401);
+    const QString header = QString::fromLatin1(challenge.header("WWW-Authenticate"));
+    QVERIFY2(header.startsWith("Digest ") && header.contains("qop=\"auth\""), qPrintable(header));
+    HttpConnection::Reply reply = challenge;
+    if (scheme == QLatin1String("basic")) {
+        reply = connection.post(target, firmware,
+                                "Authorization: Basic " + (user + ':' + password).toUtf8().toBase64() + "\r\n",
+                                TestTimeScale::ms(30000));
+    } else if (scheme == QLatin1String("digest")) {
+        const QByteArray realm = QRegularExpression("realm=\"([^\"]*)\"").match(header).captured(1).toLatin1();
+        const QByteArray nonce = QRegularExpression("nonce=\"([^\"]*)\"").match(header).captured(1).toLatin1();
+        const QByteArray cnonce = "5a0f9e21";
+        const QByteArray response = md5Hex(md5Hex(user.toUtf8() + ':' + realm + ':' + password.toUtf8()) + ':' + nonce
+                                           + ":00000001:" + cnonce + ":auth:" + md5Hex("POST:" + target));
+        reply = connection.post(target, firmware,
+                                "Authorization: Digest username=\"" + user.toUtf8() + "\", realm=\"" + realm
+                                    + "\", nonce=\"" + nonce + "\", uri=\"" + target + "\", qop=auth, nc=00000001, cnonce=\""
+                                    + cnonce + "\", response=\"" + response + "\"\r\n",
+                                TestTimeScale::ms(30000));
+    }
+    QCOMPARE(reply.status, status);
+    if (status == 401)
+        QVERIFY(reply.header("WWW-Authenticate").startsWith("Digest "));
+
+    // Every post is listed by size and hash, never by content; only the
+    // accepted one counts as an administrator's.
     const QJsonArray requests =
         m_devsim.control(QJsonObject{{"cmd", "onvif_requests"}, {"device", "cam"}}).value("requests").toArray();
-    QCOMPARE(requests.size(), 1);
-    QCOMPARE(requests.at(0).toObject().value("operation").toString(), QStringLiteral("upload"));
-    QCOMPARE(requests.at(0).toObject().value("bytes").toInt(), firmware.size());
-    QVERIFY(!QJsonDocument(requests).toJson().contains("FFFF"));
+    QCOMPARE(requests.size(), scheme.isEmpty() ? 1 : 2);
+    for (const QJsonValue &value : requests) {
+        const QJsonObject entry = value.toObject();
+        QCOMPARE(entry.value("operation").toString(), QStringLiteral("upload"));
+        QCOMPARE(entry.value("bytes").toInt(), firmware.size());
+        QCOMPARE(entry.value("sha256").toString().toLatin1(),
+                 QCryptographicHash::hash(firmware, QCryptographicHash::Sha256).toHex());
+    }
+    const QJsonObject last = requests.last().toObject();
+    QCOMPARE(last.value("authenticated").toBool(), status != 401);
+    QCOMPARE(last.value("user").toString(), status != 401 ? user : QString());
+    const QByteArray listed = QJsonDocument(requests).toJson();
+    QVERIFY(!listed.contains(firmware.left(16).toHex()) && !listed.contains(firmware.left(16).toBase64()));
+    if (!password.isEmpty())
+        QVERIFY(!listed.contains(password.toUtf8()));
 }
 
 void tst_OnvifDevsimServices::motionReachesPullPoint()

@@ -66,8 +66,15 @@ ScriptedHttpDevice::ScriptedHttpDevice(bool tls, const TlsIdentity &identity)
 
 quint16 ScriptedHttpDevice::start()
 {
-    if (!listen(QHostAddress::LocalHost, 0))
-        qFatal("cannot listen on 127.0.0.1");
+    return start(QHostAddress(QHostAddress::LocalHost));
+}
+
+quint16 ScriptedHttpDevice::start(const QHostAddress &address)
+{
+    if (!address.isLoopback())
+        qFatal("a scripted device listens on loopback addresses only");
+    if (!listen(address, 0))
+        qFatal("cannot listen on %s", qPrintable(address.toString()));
     return serverPort();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QHostAddress>
 #include <QList>
 #include <QPair>
 #include <QPointer>
@@ -61,6 +62,8 @@ public:
     explicit ScriptedHttpDevice(bool tls, const TlsIdentity &identity = TlsIdentity());
 
     quint16 start();
+    // Listens on another loopback address (127.0.0.2, ...) instead.
+    quint16 start(const QHostAddress &address);
     void setIdentity(const TlsIdentity &identity) { m_identity = identity; }
     // Answers every held request with the default answer.
     void releaseHeld();

@@ -25,6 +25,9 @@ private slots:
     void treeDrop();
     void tableDrop_data();
     void tableDrop();
+    void emapPayloadBytes();
+    void emapDrop_data();
+    void emapDrop();
 };
 
 namespace {
@@ -225,6 +228,109 @@ void tst_DragPayload::tableDrop()
         mime.setData(QLatin1String(DragPayload::tableFormat), bytes);
 
     QCOMPARE(DragPayload::tableRow(sourceObject, &mime), accepted ? expected : nullptr);
+}
+
+void tst_DragPayload::emapPayloadBytes()
+{
+    // Big-endian, whatever the machine's order.
+    QCOMPARE(DragPayload::encodeEmapChannel(0x00007f0102030405ULL), hex("00007f0102030405"));
+    quint64 address = 0;
+    QVERIFY(DragPayload::readEmapChannel(hex("00007f0102030405"), &address));
+    QCOMPARE(address, quint64(0x00007f0102030405ULL));
+    address = 1;
+    for (const QByteArray &bytes : {QByteArray(), hex("00007f01020304"), hex("00007f010203040506")})
+        QVERIFY(!DragPayload::readEmapChannel(bytes, &address));
+    QCOMPARE(address, quint64(1));
+
+    ktChannelData channel;
+    std::unique_ptr<QMimeData> mime(DragPayload::emapChannelMimeData(&channel));
+    QCOMPARE(mime->formats(), QStringList{QStringLiteral("DragChannel_emap")});
+    QVERIFY(DragPayload::readEmapChannel(mime->data(QStringLiteral("DragChannel_emap")), &address));
+    QCOMPARE(address, addressOf(&channel));
+}
+
+void tst_DragPayload::emapDrop_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("payload");
+    QTest::addColumn<bool>("accepted");
+
+    QTest::newRow("live e-map tree, live channel") << "emap" << "channel" << true;
+    QTest::newRow("device tree of the process") << "tree" << "channel" << false;
+    QTest::newRow("channel table of the process") << "table" << "channel" << false;
+    QTest::newRow("plain tree view of the process") << "other" << "channel" << false;
+    QTest::newRow("e-map tree destroyed before the drop") << "deleted" << "channel" << false;
+    QTest::newRow("e-map tree that unregistered") << "unregistered" << "channel" << false;
+    QTest::newRow("drop from another process") << "none" << "channel" << false;
+    QTest::newRow("channel deleted between drag and drop") << "emap" << "deletedNode" << false;
+    QTest::newRow("live node that is not a channel") << "emap" << "group" << false;
+    QTest::newRow("address of no node") << "emap" << "stranger" << false;
+    QTest::newRow("null address") << "emap" << "null" << false;
+    QTest::newRow("address in the machine's order") << "emap" << "machineOrder" << false;
+    QTest::newRow("payload one byte short") << "emap" << "short" << false;
+    QTest::newRow("payload in the tree's format") << "emap" << "treeFormat" << false;
+}
+
+void tst_DragPayload::emapDrop()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, payload);
+    QFETCH(bool, accepted);
+
+    // Stand-in for the e-map tree view, which registers the same way.
+    QTreeView emapTree;
+    DragPayload::registerEmapSource(&emapTree);
+    KtTreeView tree;
+    TableView table;
+    QTreeView other;
+    const QObject *sourceObject = nullptr;
+    if (source == QLatin1String("emap")) {
+        sourceObject = &emapTree;
+    } else if (source == QLatin1String("tree")) {
+        sourceObject = &tree;
+    } else if (source == QLatin1String("table")) {
+        sourceObject = &table;
+    } else if (source == QLatin1String("other")) {
+        sourceObject = &other;
+    } else if (source == QLatin1String("deleted")) {
+        // Gone without unregistering: its address is forgotten all the same.
+        auto *gone = new QTreeView;
+        DragPayload::registerEmapSource(gone);
+        sourceObject = gone;
+        delete gone;
+    } else if (source == QLatin1String("unregistered")) {
+        DragPayload::unregisterEmapSource(&emapTree);
+        sourceObject = &emapTree;
+    }
+
+    auto group = std::make_unique<ktGroupData>();
+    auto channel = std::make_unique<ktChannelData>();
+    QObject notANode;
+    QByteArray bytes = DragPayload::encodeEmapChannel(addressOf(channel.get()));
+    const char *format = DragPayload::emapChannelFormat;
+    if (payload == QLatin1String("deletedNode"))
+        channel.reset();
+    else if (payload == QLatin1String("group"))
+        bytes = DragPayload::encodeEmapChannel(addressOf(group.get()));
+    else if (payload == QLatin1String("stranger"))
+        bytes = DragPayload::encodeEmapChannel(addressOf(&notANode));
+    else if (payload == QLatin1String("null"))
+        bytes = DragPayload::encodeEmapChannel(0);
+    else if (payload == QLatin1String("machineOrder"))
+        bytes = DragPayload::encodeTableRow(addressOf(channel.get()));
+    else if (payload == QLatin1String("short"))
+        bytes.chop(1);
+    else if (payload == QLatin1String("treeFormat"))
+        format = DragPayload::treeFormat;
+
+    QMimeData mime;
+    mime.setData(QLatin1String(format), bytes);
+    QCOMPARE(DragPayload::emapChannel(sourceObject, &mime), accepted ? channel.get() : nullptr);
+    QCOMPARE(DragPayload::emapChannel(sourceObject, nullptr), nullptr);
+    // A synthetic drop event names no source.
+    QDropEvent drop(QPointF(1, 1), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCOMPARE(DragPayload::emapChannel(&drop), nullptr);
+    DragPayload::unregisterEmapSource(&emapTree);
 }
 
 QTEST_MAIN(tst_DragPayload)

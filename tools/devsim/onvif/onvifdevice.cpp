@@ -519,7 +519,6 @@ OnvifDevice::Answer OnvifDevice::snapshot(const QByteArray &method, const QByteA
 OnvifDevice::Answer OnvifDevice::firmwareUpload(const QByteArray &method, const QByteArray &target,
                                                 const QByteArray &authorization, const QByteArray &body)
 {
-    Q_UNUSED(target)
     const QString operation = QStringLiteral("upload");
     Answer answer;
     if (method != "POST") {
@@ -527,12 +526,18 @@ OnvifDevice::Answer OnvifDevice::firmwareUpload(const QByteArray &method, const 
         answer.body = "only POST is served";
         return answer;
     }
-    // Only the size is kept: the bytes are the client's firmware file.
+    // HTTP digest only, whatever "auth" says, as a camera's upload address
+    // takes it; Basic would carry the password in clear.
+    QString user;
+    const Level level = checkHttpDigest(method, target, authorization, user);
+    // Only the size and a hash are kept: the bytes are the client's firmware file.
     QJsonObject entry{{QStringLiteral("path"), QStringLiteral("/onvif/upgrade")},
                       {QStringLiteral("operation"), operation},
-                      {QStringLiteral("authenticated"), false},
-                      {QStringLiteral("user"), QString()},
+                      {QStringLiteral("authenticated"), level != Level::None},
+                      {QStringLiteral("user"), level != Level::None ? user : QString()},
                       {QStringLiteral("bytes"), body.size()},
+                      {QStringLiteral("sha256"),
+                       QString::fromLatin1(QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex())},
                       {QStringLiteral("body"), QString()}};
     if (!authorization.isEmpty())
         entry.insert(QStringLiteral("authorization"), QStringLiteral("***"));
@@ -546,6 +551,19 @@ OnvifDevice::Answer OnvifDevice::firmwareUpload(const QByteArray &method, const 
         answer.body = "no firmware upgrade";
         return answer;
     }
+    if (level == Level::None) {
+        answer.status = 401;
+        answer.body = "authentication required";
+        answer.headers.append({"WWW-Authenticate", digestChallenge()});
+        return answer;
+    }
+    // A firmware upgrade is the administrator's, as StartFirmwareUpgrade is.
+    if (level != Level::Admin) {
+        answer.status = 403;
+        answer.body = "not allowed";
+        return answer;
+    }
+    qCDebug(lcDevsim, "devsim: %s: firmware of %d bytes received", qPrintable(m_device->config().id), int(body.size()));
     answer.body = "firmware received";
     return answer;
 }

@@ -111,7 +111,8 @@ private:
                     const QByteArray &path);
     // GET /onvif/snapshot?channel=<N>: a JPEG of the channel, HTTP digest or Basic.
     Answer snapshot(const QByteArray &method, const QByteArray &target, const QByteArray &authorization);
-    // POST /onvif/upgrade: the firmware StartFirmwareUpgrade asked for.
+    // POST /onvif/upgrade: the firmware StartFirmwareUpgrade asked for, taken
+    // with an administrator's HTTP digest only; listed by size and SHA-256.
     Answer firmwareUpload(const QByteArray &method, const QByteArray &target, const QByteArray &authorization,
                           const QByteArray &body);
     Level checkBasic(const QByteArray &authorization, QString &user) const;

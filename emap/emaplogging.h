@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+// Debug lines of the e-map. Off in a normal run; on with "zelvo.emap.debug=true" among the
+// logging rules (QT_LOGGING_RULES), or "zelvo.*.debug=true" for every area.
+Q_DECLARE_LOGGING_CATEGORY(lcEmap)
