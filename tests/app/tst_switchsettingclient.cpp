@@ -634,7 +634,7 @@ void tst_SwitchSettingClient::logDownloadedAndSettingsRestored()
 
     m_probe.clearNotices();
     const int resets = settings().value("resets").toInt();
-    QVERIFY(clickButton(QStringLiteral("m_System"), LanguageTable::text(361)));
+    QVERIFY(clickButton(QStringLiteral("m_System"), LanguageTable::text(221)));
     QVERIFY(confirm(m_password));
     WAIT_VERIFY(noticed(QStringLiteral("Restore system default parameters successfully!")), 30000);
     QCOMPARE(settings().value("resets").toInt(), resets + 1);
@@ -724,7 +724,7 @@ void tst_SwitchSettingClient::rebootCountsDownAndLogsInAgain()
     m_probe.watch(QStringLiteral("m_System/m_pLabCountdown"));
     const int reboots = settings().value("reboots").toInt();
     const int attempts = loginAttempts();
-    QVERIFY(clickButton(QStringLiteral("m_System"), LanguageTable::text(359)));
+    QVERIFY(clickButton(QStringLiteral("m_System"), LanguageTable::text(361)));
     QVERIFY(confirm(m_password));
     WAIT_VERIFY(!m_probe.enabled(QStringLiteral("m_pWidInformation")), 30000);
     QVERIFY(!m_probe.enabled(QStringLiteral("m_pWidSystem")));
