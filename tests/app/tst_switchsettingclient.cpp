@@ -144,6 +144,16 @@ private:
     bool noticed(const QString &text) { return m_probe.notices().contains(text); }
     // The switch's paths the client asked since the last call.
     QStringList switchRequests(bool clear = true);
+    // The last request to the path since the list was last cleared; empty when none came.
+    QJsonObject request(const QString &path)
+    {
+        QJsonObject found;
+        for (const QJsonValue &r : m_devsim.httpRequests(device)) {
+            if (r.toObject().value(QLatin1String("path")).toString() == path)
+                found = r.toObject();
+        }
+        return found;
+    }
     QJsonObject switchState() { return m_devsim.control({{"cmd", "switch_state"}, {"device", device}}); }
     QJsonObject settings() { return switchState().value("settings").toObject(); }
     QJsonObject port(int index);
@@ -768,7 +778,9 @@ void tst_SwitchSettingClient::networkMovesTheSwitch()
     // The window's next read reaches the switch at its new address.
     switchRequests();
     QVERIFY(navigate(Config));
-    WAIT_VERIFY(switchRequests(false).contains(generalGet), 30000);
+    QJsonObject read;
+    WAIT_VERIFY(!(read = request(generalGet)).isEmpty(), 30000);
+    QCOMPARE(read.value("address").toString(), QStringLiteral("127.0.0.2"));
     WAIT_VERIFY(!m_probe.text(QStringLiteral("m_Information/m_pLabModel")).isEmpty(), 30000);
 }
 
