@@ -275,8 +275,12 @@ bool tst_SwitchSettingClient::retype(const QString &path, const QString &text)
     return m_driver.key(QStringLiteral("End"))
         && m_driver.xdotool({QStringLiteral("key"), QStringLiteral("--repeat"), QString::number(length),
                              QStringLiteral("BackSpace")})
-        && m_driver.type(text)
-        && QTest::qWaitFor([&] { return m_probe.text(path) == text; }, TestTimeScale::ms(10000));
+        && m_driver.type(text) && QTest::qWaitFor([&] {
+               // A password field tells only how long its text is.
+               const QJsonObject now = m_probe.widget(path);
+               return now.value("text").toString()
+                   == (now.value("masked").toBool() ? QString(text.size(), QLatin1Char('*')) : text);
+           }, TestTimeScale::ms(10000));
 }
 
 bool tst_SwitchSettingClient::choose(const QJsonObject &combo, const QString &text)

@@ -44,8 +44,10 @@ QString shownText(const QWidget *w)
         return label->text();
     if (auto button = qobject_cast<const QAbstractButton *>(w))
         return button->text();
-    if (auto edit = qobject_cast<const QLineEdit *>(w))
-        return edit->text();
+    if (auto edit = qobject_cast<const QLineEdit *>(w)) {
+        // A password never leaves the client: its length does.
+        return edit->echoMode() == QLineEdit::Normal ? edit->text() : QString(edit->text().size(), QLatin1Char('*'));
+    }
     if (auto combo = qobject_cast<const QComboBox *>(w))
         return combo->currentText();
     if (auto text = qobject_cast<const QTextEdit *>(w))
@@ -66,8 +68,10 @@ QJsonObject describe(const QWidget *w)
                      {"window", w->window()->windowTitle()}};
     if (auto button = qobject_cast<const QAbstractButton *>(w))
         info.insert("checked", button->isChecked());
-    if (auto edit = qobject_cast<const QLineEdit *>(w))
+    if (auto edit = qobject_cast<const QLineEdit *>(w)) {
         info.insert("readOnly", edit->isReadOnly());
+        info.insert("masked", edit->echoMode() != QLineEdit::Normal);
+    }
     if (auto stack = qobject_cast<const QStackedWidget *>(w)) {
         info.insert("currentIndex", stack->currentIndex());
         info.insert("currentName", stack->currentWidget() ? stack->currentWidget()->objectName() : QString());
