@@ -421,9 +421,15 @@ void tst_SwitchConfigWindow::restartLocksTheDeviceTabs()
     QCOMPARE(enabledTabs(), others);
     QVERIFY(f.child<QListWidget>("listWidget")->isEnabled());
 
-    // The end of the countdown unlocks them.
-    emit maintenance->disablebtn(false);
+    // The end of the countdown (60 seconds) unlocks them and logs the switch in again.
+    for (int second = 0; second < 60; ++second)
+        maintenance->onCountdownTick();
+    QCOMPARE(enabledTabs(), others);
+    QVERIFY(f.device->m_conn == nullptr);
+    maintenance->onCountdownTick();
     QCOMPARE(enabledTabs().size(), 8);
+    QVERIFY(f.device->m_conn != nullptr);
+    f.device->logout(true);
 }
 
 void tst_SwitchConfigWindow::pageButtonsSendTheirRequests_data()
