@@ -41,6 +41,16 @@ const char NavigationStyle[] =
     "QListWidget::Item:hover{background:#d5e6ef;color:black; }"
     "QListWidget::item:selected{border:0px;background:#ffffff; color:#0f4cb2; }";
 
+// A run under test may shorten the requests' time-out (seconds, 1..20) by
+// ZELVO_SWITCH_TIMEOUT_S, so that a switch that never answers counts soon.
+int requestTimeoutSeconds()
+{
+    bool ok = false;
+    const int seconds = qEnvironmentVariableIntValue("ZELVO_SWITCH_TIMEOUT_S", &ok);
+    return ok && seconds >= 1 && seconds <= ktRemoteSwitchSetting::RequestTimeout ? seconds
+                                                                                  : ktRemoteSwitchSetting::RequestTimeout;
+}
+
 void notice(const QString &text)
 {
     if (Model_MsgHelper *toast = Model_MsgHelper::instance())
@@ -418,7 +428,7 @@ void ktRemoteSwitchSetting::post(int index, const QJsonObject &body)
     if (!canSend())
         return;
     qCDebug(lcSwitch) << "switch request" << index << requestPath(index);
-    m_device->m_httpObj->postJson(requestPath(index), body, index, RequestTimeout, -1);
+    m_device->m_httpObj->postJson(requestPath(index), body, index, requestTimeoutSeconds(), -1);
 }
 
 void ktRemoteSwitchSetting::requestSettings(int kind)
@@ -516,7 +526,7 @@ void ktRemoteSwitchSetting::GetBoardEndLog(QJsonObject obj)
         return;
     m_device->m_httpObj->postData(requestPath(LogDownload),
                                   QStringLiteral("x-download-token:%1").arg(token).toLocal8Bit(), LogDownload,
-                                  RequestTimeout);
+                                  requestTimeoutSeconds());
 }
 
 // ---- replies ----

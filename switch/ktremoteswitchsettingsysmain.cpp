@@ -25,6 +25,15 @@ namespace {
 const char *const HeadingLineStyle = "border-top: 4px solid #336ed3; background-color: #336ed3;";
 const int UpgradeHeadSize = 1024;
 
+// A run under test may shorten the restart countdown's second (ms, 10..1000)
+// by ZELVO_SWITCH_COUNTDOWN_TICK_MS; the numbers shown stay the same.
+int countdownTickMs()
+{
+    bool ok = false;
+    const int ms = qEnvironmentVariableIntValue("ZELVO_SWITCH_COUNTDOWN_TICK_MS", &ok);
+    return ok && ms >= 10 && ms <= 1000 ? ms : 1000;
+}
+
 void maintenanceNotice(const QString &text)
 {
     if (Model_MsgHelper *helper = Model_MsgHelper::instance())
@@ -79,7 +88,7 @@ ktRemoteSwitchSettingSysMain::ktRemoteSwitchSettingSysMain(QWidget *parent)
     m_progressTimer = new QTimer(this);
     m_progressTimer->setInterval(500);
     m_countdownTimer = new QTimer(this);
-    m_countdownTimer->setInterval(1000);
+    m_countdownTimer->setInterval(countdownTickMs());
     connect(m_progressTimer, &QTimer::timeout, this, &ktRemoteSwitchSettingSysMain::onProgressTick);
     connect(m_countdownTimer, &QTimer::timeout, this, &ktRemoteSwitchSettingSysMain::onCountdownTick);
 

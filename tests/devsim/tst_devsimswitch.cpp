@@ -423,15 +423,20 @@ void tst_DevsimSwitch::faultsOfTheInterface_data()
     QTest::addColumn<int>("status");        // 0: never answered
     QTest::addColumn<QString>("errorCode");
     QTest::addColumn<int>("atLeastMs");
+    QTest::addColumn<QByteArray>("body");   // the body as it came; empty: a JSON body
     QTest::newRow("refused with 404 and its error code")
         << "sw" << kBroadcast << QJsonObject{{"http_status", 404}, {"error_code", "no_permission"}} << 404
-        << "no_permission" << 0;
-    QTest::newRow("held back, then answered") << "sw" << kInfo << QJsonObject{{"delay_ms", 400}} << 200 << "" << 400;
-    QTest::newRow("never answered") << "sw" << kStatus << QJsonObject{{"silent", true}} << 0 << "" << 0;
-    QTest::newRow("silent by configuration") << "quiet" << kBroadcast << QJsonObject() << 0 << "" << 0;
-    QTest::newRow("silent only where configured") << "quiet" << kInfo << QJsonObject() << 200 << "" << 0;
-    QTest::newRow("404 by configuration") << "late" << kBroadcast << QJsonObject() << 404 << "request_failed" << 0;
-    QTest::newRow("a recorder has no switch paths") << "nvr" << kBroadcast << QJsonObject() << 404 << "" << 0;
+        << "no_permission" << 0 << QByteArray();
+    QTest::newRow("held back, then answered") << "sw" << kInfo << QJsonObject{{"delay_ms", 400}} << 200 << "" << 400 << QByteArray();
+    QTest::newRow("never answered") << "sw" << kStatus << QJsonObject{{"silent", true}} << 0 << "" << 0 << QByteArray();
+    QTest::newRow("silent by configuration") << "quiet" << kBroadcast << QJsonObject() << 0 << "" << 0 << QByteArray();
+    QTest::newRow("silent only where configured") << "quiet" << kInfo << QJsonObject() << 200 << "" << 0 << QByteArray();
+    QTest::newRow("404 by configuration") << "late" << kBroadcast << QJsonObject() << 404 << "request_failed" << 0 << QByteArray();
+    QTest::newRow("a body that is not JSON, status 200")
+        << "sw" << kInfo << QJsonObject{{"body", "<html>busy</html>"}} << 200 << "" << 0 << QByteArray("<html>busy</html>");
+    QTest::newRow("a scripted body with its status")
+        << "sw" << kStatus << QJsonObject{{"body", "{}"}, {"http_status", 500}} << 500 << "" << 0 << QByteArray("{}");
+    QTest::newRow("a recorder has no switch paths") << "nvr" << kBroadcast << QJsonObject() << 404 << "" << 0 << QByteArray();
 }
 
 void tst_DevsimSwitch::faultsOfTheInterface()
@@ -442,6 +447,7 @@ void tst_DevsimSwitch::faultsOfTheInterface()
     QFETCH(int, status);
     QFETCH(QString, errorCode);
     QFETCH(int, atLeastMs);
+    QFETCH(QByteArray, body);
     if (!fault.isEmpty()) {
         QJsonObject command = fault;
         command.insert("cmd", "switch_fault");
@@ -455,7 +461,9 @@ void tst_DevsimSwitch::faultsOfTheInterface()
     const HttpConnection::Reply reply = post(device, path.toLatin1(), status == 0 ? 1000 : kWaitMs);
     QCOMPARE(reply.status, status);
     QVERIFY(clock.elapsed() >= atLeastMs);
-    if (status == 200)
+    if (!body.isEmpty())
+        QCOMPARE(reply.body, body);
+    else if (status == 200)
         QVERIFY(reply.json().value("data").isObject());
     if (!errorCode.isEmpty())
         QCOMPARE(reply.json().value("error_code").toString(), errorCode);

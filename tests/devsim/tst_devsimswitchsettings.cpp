@@ -320,6 +320,11 @@ void tst_DevsimSwitchSettings::addressChange()
     const HttpConnection::Reply there = post("net", kGeneralGet, "{}", {}, "127.0.0.2");
     QCOMPARE(there.status, 200);
     QCOMPARE(there.json().value("data").toObject().value("device_name").toString(), QString("Floor 2"));
+    // The request list tells which address each request reached.
+    const QJsonArray requests = m_devsim.httpRequests("net");
+    QVERIFY(requests.size() >= 2);
+    QCOMPARE(requests.last().toObject().value("address").toString(), QString("127.0.0.2"));
+    QCOMPARE(requests.at(requests.size() - 2).toObject().value("address").toString(), QString("127.0.0.1"));
 }
 
 void tst_DevsimSwitchSettings::portSettings_data()

@@ -33,6 +33,15 @@
 
 namespace {
 
+// The address a request reached, IPv4 in its dotted form also when the
+// socket holds it mapped into IPv6.
+QString reachedAddress(const QHostAddress &local)
+{
+    bool isV4 = false;
+    const quint32 v4 = local.toIPv4Address(&isV4);
+    return isV4 ? QHostAddress(v4).toString() : local.toString();
+}
+
 constexpr int kMaxHeaderBytes = 16 * 1024;
 constexpr int kMaxBodyBytes = 1024 * 1024;
 constexpr int kHttpIdleTimeoutMs = 30000;
@@ -226,6 +235,7 @@ void HttpSession::handle(const Request &request)
         QJsonObject{{QStringLiteral("method"), QString::fromLatin1(request.method)},
                     {QStringLiteral("path"), QString::fromLatin1(path)},
                     {QStringLiteral("query"), QString::fromUtf8(QByteArray::fromPercentEncoding(query))},
+                    {QStringLiteral("address"), reachedAddress(m_socket->localAddress())},
                     {QStringLiteral("token_matched"), tokenMatched},
                     {QStringLiteral("cookie_matched"), cookieMatched},
                     {QStringLiteral("body"), QString::fromUtf8(DevicePasswords::answersWithoutSession(path)

@@ -46,10 +46,13 @@ QJsonObject peerJson(const SimSwitchPeer &peer)
 
 QJsonObject faultJson(const SimSwitchFault &fault)
 {
-    return QJsonObject{{QStringLiteral("http_status"), fault.status},
-                       {QStringLiteral("error_code"), fault.errorCode},
-                       {QStringLiteral("delay_ms"), fault.delayMs},
-                       {QStringLiteral("silent"), fault.silent}};
+    QJsonObject json{{QStringLiteral("http_status"), fault.status},
+                     {QStringLiteral("error_code"), fault.errorCode},
+                     {QStringLiteral("delay_ms"), fault.delayMs},
+                     {QStringLiteral("silent"), fault.silent}};
+    if (fault.raw)
+        json.insert(QStringLiteral("body"), QString::fromUtf8(fault.rawBody));
+    return json;
 }
 
 } // namespace
@@ -89,6 +92,13 @@ bool DeviceSwitch::answerHttp(SimDevice *device, const Request &request, Answer 
     const SimSwitchFault fault = sw->m_config.faults.value(path);
     answer.delayMs = fault.delayMs;
     answer.never = fault.silent;
+    if (fault.raw && !fault.silent) {
+        // A body of the script's own, JSON or not; changes nothing either.
+        answer.status = fault.status;
+        answer.body = fault.rawBody;
+        answer.contentType = "text/plain; charset=utf-8";
+        return true;
+    }
     if (fault.silent || fault.status != 200) {
         // A refused or unanswered request changes nothing on the switch.
         answer.status = fault.status;
@@ -430,6 +440,9 @@ QJsonObject DeviceSwitch::faultCommand(const QJsonObject &command)
     const QJsonValue delay = command.value(QLatin1String("delay_ms"));
     const QJsonValue silent = command.value(QLatin1String("silent"));
     const QJsonValue errorCode = command.value(QLatin1String("error_code"));
+    const QJsonValue body = command.value(QLatin1String("body"));
+    if (!body.isUndefined() && !body.isString())
+        return controlError(QStringLiteral("\"body\" must be a text"));
     if ((!status.isUndefined() && (!status.isDouble() || status.toInt() < 100 || status.toInt() > 599))
         || (!delay.isUndefined() && (!delay.isDouble() || delay.toInt(-1) < 0 || delay.toInt(-1) > 600000))
         || (!silent.isUndefined() && !silent.isBool()) || (!errorCode.isUndefined() && !errorCode.isString()))
@@ -439,8 +452,10 @@ QJsonObject DeviceSwitch::faultCommand(const QJsonObject &command)
     fault.delayMs = delay.toInt(0);
     fault.silent = silent.toBool(false);
     fault.errorCode = errorCode.toString(fault.errorCode);
+    fault.raw = body.isString();
+    fault.rawBody = body.toString().toUtf8();
     if (!fault.active())
-        return controlError(QStringLiteral("give \"http_status\", \"delay_ms\", \"silent\" or \"none\""));
+        return controlError(QStringLiteral("give \"http_status\", \"delay_ms\", \"silent\", \"body\" or \"none\""));
     m_config.faults.insert(path, fault);
     return QJsonObject{{QStringLiteral("ok"), true},
                        {QStringLiteral("path"), QString::fromUtf8(path)},

@@ -56,8 +56,10 @@ struct SimSwitchFault
     QString errorCode = QStringLiteral("request_failed");
     int delayMs = 0;    // the answer is held back so long
     bool silent = false; // the request is never answered
+    bool raw = false;    // "body": answered with rawBody as it is (not JSON), with status
+    QByteArray rawBody;
 
-    bool active() const { return status != 200 || delayMs > 0 || silent; }
+    bool active() const { return status != 200 || delayMs > 0 || silent || raw; }
 };
 
 // An entry of the switch's own log.
