@@ -1,0 +1,442 @@
+#include "core/languagetable.h"
+#include "faceID/facetilelook.h"
+#include "faceID/ktattendancefaceimagewidget.h"
+#include "faceID/ktfaceimagewidget.h"
+#include "widgets/ktpopmenuwidget.h"
+
+#include <QAction>
+#include <QBuffer>
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+QByteArray jpeg(const QColor &colour)
+{
+    QImage image(60, 60, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG");
+    return bytes;
+}
+
+// Which bars and boxes of a tile a kind leaves on screen.
+struct Shown {
+    bool checkBox, bottomBar, channel, similarity;
+};
+
+Shown shownItems(const QWidget &tile)
+{
+    auto shown = [&](const char *name) {
+        QWidget *item = tile.findChild<QWidget *>(QLatin1String(name));
+        return item != nullptr && item->isVisibleTo(&tile);
+    };
+    return {shown("m_pChkSel"), shown("m_pFrameBottom"), shown("m_pLabCh"), shown("m_pLabSimilarity")};
+}
+
+QColor borderColour(QWidget &tile)
+{
+    return tile.grab().toImage().pixelColor(tile.width() / 2, 0);
+}
+
+} // namespace
+
+// The picture tiles of the face pages: what each kind shows, the
+// style-sheet look driven by their properties, clicks, the title that is
+// elided with its full text kept, and the kind-6 menu of the face library.
+class tst_KTFaceImageWidget : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void kindsShowTheirBars_data();
+    void kindsShowTheirBars();
+    void startsUploadedAndIdle();
+    void lookFollowsProperties_data();
+    void lookFollowsProperties();
+    void pressEmitsClickUnlessIdIsZero_data();
+    void pressEmitsClickUnlessIdIsZero();
+    void clickNeedsPressAndRelease();
+    void checkBoxReportsState();
+    void infoButtonOpensInfo();
+    void titleElision_data();
+    void titleElision();
+    void kindSixMenu_data();
+    void kindSixMenu();
+    void attendanceTile_data();
+    void attendanceTile();
+    void attendanceUploadOnlyForKindZero_data();
+    void attendanceUploadOnlyForKindZero();
+
+private:
+    QWidget *m_host = nullptr;
+};
+
+void tst_KTFaceImageWidget::initTestCase()
+{
+    LanguageTable::load(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/resources/Language/ENU.xml"));
+    QVERIFY(!LanguageTable::text(1551).isEmpty());
+    QFile style(QStringLiteral(":/qss/res/darkgreen/Quillon_gray1.qss"));
+    QVERIFY(style.open(QIODevice::ReadOnly));
+    qApp->setStyleSheet(QString::fromUtf8(style.readAll()));
+}
+
+void tst_KTFaceImageWidget::kindsShowTheirBars_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("checkBox");
+    QTest::addColumn<bool>("bottomBar");
+    QTest::addColumn<bool>("similarity");
+    QTest::newRow("0 compare strip: no bottom bar") << 0 << true << false << false;
+    QTest::newRow("1 snapshot: everything") << 1 << true << true << true;
+    QTest::newRow("2 picker open: no similarity") << 2 << true << true << false;
+    QTest::newRow("3 group faces: no bottom bar") << 3 << true << false << false;
+    QTest::newRow("4 human and vehicle: everything") << 4 << true << true << true;
+    QTest::newRow("5 extra pictures: no check box") << 5 << false << true << true;
+    QTest::newRow("6 added faces: no bottom bar") << 6 << true << false << false;
+}
+
+void tst_KTFaceImageWidget::kindsShowTheirBars()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, checkBox);
+    QFETCH(bool, bottomBar);
+    QFETCH(bool, similarity);
+
+    KTFaceImageWidget tile(jpeg(Qt::gray), kind);
+    const Shown shown = shownItems(tile);
+    QCOMPARE(shown.checkBox, checkBox);
+    QCOMPARE(shown.bottomBar, bottomBar);
+    QCOMPARE(shown.channel, bottomBar);
+    QCOMPARE(shown.similarity, similarity);
+    QCOMPARE(tile.size(), QSize(155, 200));
+    QCOMPARE(tile.findChild<QWidget *>(QStringLiteral("m_pWidgetPic"))->size(), QSize(150, 140));
+    // The information button shows only when asked for, whatever the kind.
+    QVERIFY(!tile.findChild<QToolButton *>(QStringLiteral("m_pBtnInfo"))->isVisibleTo(&tile));
+    KTFaceImageWidget withInfo(jpeg(Qt::gray), kind, nullptr, true);
+    QVERIFY(withInfo.findChild<QToolButton *>(QStringLiteral("m_pBtnInfo"))->isVisibleTo(&withInfo));
+
+    if (kind != 1)
+        return;
+    // A full snapshot tile as the grid fills it, for a look at /tmp.
+    tile.setTitleText(QStringLiteral("2026-12-18 09:41:07"));
+    tile.setChannelText(QStringLiteral("Ch1"));
+    tile.setSimilarityText(QStringLiteral("85%"));
+    tile.setChecked(true);
+    const QString shots = qEnvironmentVariable("ZELVO_TILE_SHOTS");
+    if (!shots.isEmpty())
+        tile.grab().save(shots + QStringLiteral("/face-tile-kind1.png"));
+    for (const char *name : {"m_pLabTime", "m_pLabCh", "m_pLabSimilarity"}) {
+        auto *label = tile.findChild<QLabel *>(QLatin1String(name));
+        QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(), name);
+        QVERIFY2(label->fontMetrics().height() <= label->height(), name);
+    }
+}
+
+void tst_KTFaceImageWidget::startsUploadedAndIdle()
+{
+    KTFaceImageWidget tile(QByteArray(), 1);
+    QCOMPARE(tile.objectName(), QStringLiteral("KTFaceImageWidget"));
+    QCOMPARE(tile.property("upload").toBool(), true);
+    for (const char *name : {"hover", "selected", "pressed"})
+        QCOMPARE(tile.property(name).toBool(), false);
+    QCOMPARE(tile.personId(), qint64(-1));
+    QCOMPARE(tile.tileNumber(), 0);
+    QVERIFY(!tile.id().isValid());
+    QVERIFY(!tile.isChecked());
+}
+
+void tst_KTFaceImageWidget::lookFollowsProperties_data()
+{
+    QTest::addColumn<bool>("hover");
+    QTest::addColumn<bool>("selected");
+    QTest::addColumn<QColor>("border");
+    const QColor idle(0x9f, 0xc3, 0xd6);
+    const QColor blue(0x33, 0x6e, 0xd3);
+    QTest::newRow("idle") << false << false << idle;
+    QTest::newRow("hovered but not selected keeps the idle border") << true << false << idle;
+    QTest::newRow("selected") << false << true << blue;
+    QTest::newRow("selected and hovered") << true << true << blue;
+}
+
+void tst_KTFaceImageWidget::lookFollowsProperties()
+{
+    QFETCH(bool, hover);
+    QFETCH(bool, selected);
+    QFETCH(QColor, border);
+
+    KTFaceImageWidget tile(jpeg(Qt::gray), 1);
+    if (hover) {
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(&tile, &enter);
+    }
+    tile.setSelected(selected);
+    QCOMPARE(tile.property("hover").toBool(), hover);
+    QCOMPARE(tile.property("selected").toBool(), selected);
+    QCOMPARE(tile.isSelected(), selected);
+    QCOMPARE(borderColour(tile), border);
+
+    // Title bar: light while the picture is on the device, red when not.
+    auto *title = tile.findChild<QWidget *>(QStringLiteral("m_pFrameTitle"));
+    const QPoint inTitle = title->geometry().center() - QPoint(40, 0);
+    QCOMPARE(tile.grab().toImage().pixelColor(inTitle), QColor(0xd5, 0xe6, 0xef));
+    QVERIFY(setTileLook(&tile, "upload", false));
+    QVERIFY(!setTileLook(&tile, "upload", false));
+    QCOMPARE(tile.grab().toImage().pixelColor(inTitle), QColor(0xe4, 0x33, 0x33));
+}
+
+void tst_KTFaceImageWidget::pressEmitsClickUnlessIdIsZero_data()
+{
+    QTest::addColumn<QVariant>("id");
+    QTest::addColumn<bool>("emitted");
+    QTest::newRow("snapshot id") << QVariant(QStringLiteral("a1b2")) << true;
+    QTest::newRow("number id") << QVariant(17) << true;
+    QTest::newRow("integer 0") << QVariant(0) << false;
+    QTest::newRow("0 from a JSON number") << QVariant(0.0) << false;
+    QTest::newRow("invalid id") << QVariant() << true;
+}
+
+void tst_KTFaceImageWidget::pressEmitsClickUnlessIdIsZero()
+{
+    QFETCH(QVariant, id);
+    QFETCH(bool, emitted);
+
+    KTFaceImageWidget tile(jpeg(Qt::gray), 1);
+    tile.setId(id);
+    QSignalSpy clicks(&tile, &KTFaceImageWidget::picIsClick);
+    QSignalSpy doubles(&tile, &KTFaceImageWidget::DoubleClicked);
+    QTest::mousePress(&tile, Qt::RightButton, {}, QPoint(70, 100));
+    QCOMPARE(clicks.count(), 0);
+    QTest::mousePress(&tile, Qt::LeftButton, {}, QPoint(70, 100));
+    QCOMPARE(clicks.count(), emitted ? 1 : 0);
+    if (emitted)
+        QCOMPARE(clicks.first().first(), id);
+    QTest::mouseRelease(&tile, Qt::LeftButton, {}, QPoint(70, 100));
+    QTest::mouseDClick(&tile, Qt::LeftButton, {}, QPoint(70, 100));
+    QCOMPARE(doubles.count(), 1);
+    QCOMPARE(doubles.first().first(), id);
+}
+
+void tst_KTFaceImageWidget::clickNeedsPressAndRelease()
+{
+    KTFaceImageWidget tile(jpeg(Qt::gray), 1);
+    QSignalSpy clicked(&tile, &KTFaceImageWidget::LeftbtnClicked);
+
+    QTest::mouseRelease(&tile, Qt::LeftButton, {}, QPoint(70, 100));
+    QCOMPARE(clicked.count(), 0);
+
+    QTest::mousePress(&tile, Qt::LeftButton, {}, QPoint(70, 100));
+    QCOMPARE(tile.property("pressed").toBool(), true);
+    QCOMPARE(borderColour(tile), QColor(0x9f, 0xc3, 0xd6)); // the selected rule decides
+    QTest::mouseRelease(&tile, Qt::LeftButton, {}, QPoint(70, 100));
+    QCOMPARE(tile.property("pressed").toBool(), false);
+    QCOMPARE(clicked.count(), 1);
+
+    QTest::mouseRelease(&tile, Qt::LeftButton, {}, QPoint(70, 100));
+    QCOMPARE(clicked.count(), 1);
+}
+
+void tst_KTFaceImageWidget::checkBoxReportsState()
+{
+    KTFaceImageWidget tile(jpeg(Qt::gray), 2);
+    QSignalSpy states(&tile, &KTFaceImageWidget::sendChkStatus);
+    QSignalSpy current(&tile, &KTFaceImageWidget::SendCurPicStatus);
+    tile.setChecked(true);
+    tile.setChecked(true);
+    tile.setChecked(false);
+    QCOMPARE(states.count(), 2);
+    QCOMPARE(states.at(0).first().toInt(), 2);
+    QCOMPARE(states.at(1).first().toInt(), 0);
+    QCOMPARE(current.count(), 2);
+    QCOMPARE(current.at(0).at(0).value<KTFaceImageWidget *>(), &tile);
+    QCOMPARE(current.at(0).at(1).toInt(), 2);
+    // The check box is two-state: a click never leaves it half checked.
+    auto *box = tile.findChild<QCheckBox *>(QStringLiteral("m_pChkSel"));
+    box->click();
+    box->click();
+    QCOMPARE(box->checkState(), Qt::Unchecked);
+}
+
+void tst_KTFaceImageWidget::infoButtonOpensInfo()
+{
+    KTFaceImageWidget tile(jpeg(Qt::gray), 1, nullptr, true);
+    tile.setId(QStringLiteral("uuid-7"));
+    QSignalSpy info(&tile, &KTFaceImageWidget::OpenInfo);
+    tile.findChild<QToolButton *>(QStringLiteral("m_pBtnInfo"))->click();
+    QCOMPARE(info.count(), 1);
+    QCOMPARE(info.first().first().toString(), QStringLiteral("uuid-7"));
+}
+
+void tst_KTFaceImageWidget::titleElision_data()
+{
+    QTest::addColumn<bool>("infoButton");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("elided");
+    QTest::newRow("snapshot time fits") << false << "2026-12-18 09:41:07" << false;
+    QTest::newRow("the same beside the info button is elided") << true << "2026-12-18 09:41:07" << true;
+    QTest::newRow("short name fits") << true << "Anna" << false;
+    QTest::newRow("long name is elided")
+        << true << "Maximiliane Alexandra von Hohenberg-Wittelsbach" << true;
+    QTest::newRow("empty") << false << "" << false;
+}
+
+void tst_KTFaceImageWidget::titleElision()
+{
+    QFETCH(bool, infoButton);
+    QFETCH(QString, title);
+    QFETCH(bool, elided);
+
+    KTFaceImageWidget tile(jpeg(Qt::gray), 1, nullptr, infoButton);
+    auto *label = tile.findChild<QLabel *>(QStringLiteral("m_pLabTime"));
+    label->setToolTip(QStringLiteral("earlier tooltip"));
+    tile.setTitleText(title);
+    QCOMPARE(tile.isTitleElided(), elided);
+    QCOMPARE(tile.titleText(), title);
+    QCOMPARE(label->toolTip(), elided ? title : QStringLiteral("earlier tooltip"));
+    if (elided) {
+        QVERIFY(label->text() != title);
+        QVERIFY(label->text().endsWith(QChar(0x2026)));
+    } else {
+        QCOMPARE(label->text(), title);
+    }
+    // What shows fits the title line of a shown tile.
+    tile.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tile));
+    QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(),
+              qPrintable(QStringLiteral("%1 in %2").arg(label->text()).arg(label->width())));
+    QCOMPARE(tile.size(), QSize(155, 200));
+    const QString shots = qEnvironmentVariable("ZELVO_TILE_SHOTS");
+    if (elided && !shots.isEmpty())
+        tile.grab().save(shots + QStringLiteral("/face-tile-elided.png"));
+
+    // A later short title clears the elided state.
+    tile.setTitleText(QStringLiteral("Ben"));
+    QVERIFY(!tile.isTitleElided());
+    QCOMPARE(tile.titleText(), QStringLiteral("Ben"));
+}
+
+void tst_KTFaceImageWidget::kindSixMenu_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("addTile");
+    QTest::addColumn<bool>("menuShown");
+    QTest::newRow("face of the face library") << 6 << false << true;
+    QTest::newRow("add tile of the face library") << 6 << true << false;
+    QTest::newRow("snapshot tile") << 1 << false << false;
+    QTest::newRow("extra picture") << 5 << false << false;
+}
+
+void tst_KTFaceImageWidget::kindSixMenu()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, addTile);
+    QFETCH(bool, menuShown);
+
+    QVERIFY(!KTFaceImageWidget::addTilePicture().isEmpty());
+    KTFaceImageWidget tile(addTile ? KTFaceImageWidget::addTilePicture() : jpeg(Qt::gray), kind);
+    tile.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tile));
+    ktPopMenuWidget *menu = tile.menu();
+    QTest::mouseClick(&tile, Qt::RightButton, {}, QPoint(70, 100));
+    QCOMPARE(menu->isVisible(), menuShown);
+    if (!menuShown)
+        return;
+
+    const QList<QAction *> actions = menu->actions();
+    QCOMPARE(actions.size(), 2);
+    QCOMPARE(actions.at(0)->text(), LanguageTable::text(1551));
+    QCOMPARE(actions.at(0)->data().toInt(), 1);
+    QCOMPARE(actions.at(1)->text(), LanguageTable::text(54));
+    QCOMPARE(actions.at(1)->data().toInt(), 2);
+    QSignalSpy moveTo(&tile, &KTFaceImageWidget::setFaceInfoMoveTo);
+    QSignalSpy remove(&tile, &KTFaceImageWidget::setFaceInfoDelete);
+    actions.at(0)->trigger();
+    actions.at(1)->trigger();
+    actions.at(1)->trigger();
+    QCOMPARE(moveTo.count(), 1);
+    QCOMPARE(remove.count(), 2);
+    menu->hide();
+}
+
+void tst_KTFaceImageWidget::attendanceTile_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("checkBox");
+    QTest::addColumn<bool>("bottomBar");
+    QTest::addColumn<bool>("similarity");
+    QTest::addColumn<bool>("pressToggles");
+    QTest::newRow("0 compare picture") << 0 << true << false << false << true;
+    QTest::newRow("1 snapshot") << 1 << true << true << true << false;
+    QTest::newRow("2 picker open") << 2 << true << true << false << true;
+    QTest::newRow("3 group face") << 3 << true << false << false << true;
+    QTest::newRow("4 human and vehicle") << 4 << true << true << true << false;
+    QTest::newRow("5 extra picture: hidden box still toggles") << 5 << false << true << true << true;
+}
+
+void tst_KTFaceImageWidget::attendanceTile()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, checkBox);
+    QFETCH(bool, bottomBar);
+    QFETCH(bool, similarity);
+    QFETCH(bool, pressToggles);
+
+    ktAttendanceFaceImageWidget tile(jpeg(Qt::gray), kind);
+    QCOMPARE(tile.objectName(), QStringLiteral("ktAttendanceFaceImageWidget"));
+    const Shown shown = shownItems(tile);
+    QCOMPARE(shown.checkBox, checkBox);
+    QCOMPARE(shown.bottomBar, bottomBar);
+    QCOMPARE(shown.similarity, similarity);
+
+    QSignalSpy states(&tile, &ktAttendanceFaceImageWidget::sendChkStatus);
+    QSignalSpy clicked(&tile, &ktAttendanceFaceImageWidget::LeftbtnClicked);
+    QTest::mousePress(&tile, Qt::LeftButton, {}, QPoint(30, 50));
+    QCOMPARE(tile.isChecked(), pressToggles);
+    QCOMPARE(states.count(), pressToggles ? 1 : 0);
+    QCOMPARE(clicked.count(), 0);
+    QTest::mouseRelease(&tile, Qt::LeftButton, {}, QPoint(30, 50));
+    QCOMPARE(clicked.count(), 1);
+    QTest::mouseRelease(&tile, Qt::LeftButton, {}, QPoint(30, 50));
+    QCOMPARE(clicked.count(), 1);
+}
+
+void tst_KTFaceImageWidget::attendanceUploadOnlyForKindZero_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("redTitle");
+    QTest::newRow("compare picture not on the device") << 0 << true;
+    QTest::newRow("extra picture keeps its look") << 5 << false;
+}
+
+void tst_KTFaceImageWidget::attendanceUploadOnlyForKindZero()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, redTitle);
+
+    ktAttendanceFaceImageWidget tile(jpeg(Qt::gray), kind);
+    tile.setTimeText(QStringLiteral("12"));
+    tile.setUploaded(false);
+    QCOMPARE(tile.property("upload").toBool(), !redTitle);
+    auto *title = tile.findChild<QWidget *>(QStringLiteral("m_pFrameTitle"));
+    tile.resize(tile.sizeHint());
+    tile.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tile));
+    const QImage shot = tile.grab().toImage();
+    const QString shots = qEnvironmentVariable("ZELVO_TILE_SHOTS");
+    if (!shots.isEmpty())
+        shot.save(shots + QStringLiteral("/compare-tile-kind%1.png").arg(kind));
+    QCOMPARE(shot.pixelColor(title->geometry().topLeft() + QPoint(4, 3)),
+             redTitle ? QColor(0xe4, 0x33, 0x33) : QColor(0xd5, 0xe6, 0xef));
+    auto *number = tile.findChild<QLabel *>(QStringLiteral("m_pLabTime"));
+    QVERIFY(number->fontMetrics().horizontalAdvance(QStringLiteral("200")) <= number->width());
+}
+
+QTEST_MAIN(tst_KTFaceImageWidget)
+#include "tst_ktfaceimagewidget.moc"
