@@ -37,7 +37,7 @@ ktVerifyPassWord::ktVerifyPassWord(QWidget *parent)
     auto *outer = new QVBoxLayout(this);
 
     auto *fieldRow = new QHBoxLayout();
-    m_pLabPassword = new QLabel(LanguageTable::text(1823), this);
+    m_pLabPassword = new QLabel(LanguageTable::text(177), this);
     m_pLabPassword->setObjectName(QStringLiteral("m_pLabPassword"));
     m_pLabPassword->setMinimumSize(176, 24);
     fieldRow->addWidget(m_pLabPassword);

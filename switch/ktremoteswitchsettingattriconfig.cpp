@@ -4,6 +4,7 @@
 #include "widgets/ktpropertyconfigdelegate.h"
 #include "widgets/model_msghelper.h"
 
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -15,6 +16,17 @@
 namespace {
 constexpr int AttriNameColumnWidth = 100;
 constexpr int AttriChoiceColumnWidth = 150;
+
+// The width a rate or duplex editor needs to show its longest choice whole in
+// the table's style and font; never below the usual column width.
+int choiceColumnWidth(QTableView *table)
+{
+    QComboBox probe(table);
+    probe.setFixedHeight(20);
+    probe.addItems({QStringLiteral("Self-negotiation"), QStringLiteral("Half duplex"), QStringLiteral("Full duplex")});
+    probe.ensurePolished();
+    return qMax(AttriChoiceColumnWidth, probe.sizeHint().width());
+}
 } // namespace
 
 void applySwitchPortTableLook(QTableView *table)
@@ -104,12 +116,13 @@ void ktRemoteSwitchSettingAttriConfig::resizeEvent(QResizeEvent *event)
     const int sections = m_pTableViewAttri->horizontalHeader()->count();
     if (sections <= 0)
         return;
+    const int choiceWidth = choiceColumnWidth(m_pTableViewAttri);
     for (int column = 0; column < sections; ++column) {
         int columnWidth = (width - AttriNameColumnWidth) / sections;
         if (column == 0)
             columnWidth = AttriNameColumnWidth;
         else if (column == 1 || column == 2)
-            columnWidth = AttriChoiceColumnWidth;
+            columnWidth = choiceWidth;
         m_pTableViewAttri->setColumnWidth(column, columnWidth);
     }
 }

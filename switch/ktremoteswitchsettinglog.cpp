@@ -3,6 +3,7 @@
 #include "core/languagetable.h"
 #include "storage/xlsxworkbook.h"
 #include "switch/switchlogging.h"
+#include "widgets/headerfit.h"
 #include "widgets/ktdatetimeedit.h"
 #include "widgets/ktxpcombobox.h"
 
@@ -116,6 +117,7 @@ void ktRemoteSwitchSettingLog::buildForm()
     m_pTableViewLog->setShowGrid(false);
     m_pTableViewLog->setMouseTracking(true);
     m_pTableViewLog->setItemDelegate(new QStyledItemDelegate(m_pTableViewLog));
+    widenColumnsToHeaders(m_pTableViewLog);
 }
 
 QJsonObject ktRemoteSwitchSettingLog::searchBody() const
@@ -157,6 +159,9 @@ void ktRemoteSwitchSettingLog::AnalysisSwitchLog(const QJsonObject &reply)
                       << reply.value(QStringLiteral("data")).toObject().value(QStringLiteral("log")).toArray().size();
     m_logList = logRecords(reply);
     m_model->setLogList(m_logList);
+    // Times, types and ports are shown whole; the address takes the rest.
+    for (int column = 0; column + 1 < m_model->columnCount(); ++column)
+        m_pTableViewLog->resizeColumnToContents(column);
 }
 
 QString ktRemoteSwitchSettingLog::exportFilePath(const QString &chosen)

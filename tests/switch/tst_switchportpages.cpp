@@ -281,8 +281,16 @@ void tst_SwitchPortPages::columnWidths()
     QTableView *table = page.table();
     QTRY_COMPARE(table->columnWidth(3), (table->width() - 100) / 5);
     QCOMPARE(table->columnWidth(0), 100);
-    QCOMPARE(table->columnWidth(1), 150);
-    QCOMPARE(table->columnWidth(2), 150);
+    // Rate and duplex are 150 wide, or wider where their longest choice
+    // needs it: an open editor shows "Self-negotiation" whole.
+    QVERIFY(table->columnWidth(1) >= 150);
+    QCOMPARE(table->columnWidth(2), table->columnWidth(1));
+    QComboBox probe;
+    probe.setFixedHeight(20);
+    probe.addItem(QStringLiteral("Self-negotiation"));
+    table->ensurePolished();
+    probe.setStyleSheet(table->styleSheet());
+    QVERIFY(probe.sizeHint().width() <= table->columnWidth(1));
     QVERIFY(table->horizontalHeader()->stretchLastSection());
 }
 
