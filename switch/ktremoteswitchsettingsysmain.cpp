@@ -139,7 +139,7 @@ void ktRemoteSwitchSettingSysMain::buildForm()
 
     auto *row2 = new QHBoxLayout();
     row2->setObjectName(QStringLiteral("horizontalLayout_6"));
-    row2->addWidget(headingLabel(this, "label_2", 360));
+    row2->addWidget(headingLabel(this, "label_2", 568));
     row2->addWidget(headingLine(this, "line_2"), 1);
     grid->addLayout(row2, 2, 0);
 
