@@ -94,8 +94,8 @@ const QPoint restoreButton(205, 104);
 const QPoint rebootButton(311, 104);
 const QPoint firmwarePath(507, 173);
 const QPoint upgradeButton(789, 208);
-// The live page's preview.
-const QRect preview(445, 22, 400, 440);
+// The live page's preview, 375 x 301 wherever the window is.
+const QRect preview(475, 147, 375, 301);
 
 // The restart box's countdown digits on the maintenance tab.
 const QRect countdownDigits(450, 250, 390, 120);

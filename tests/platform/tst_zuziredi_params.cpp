@@ -766,7 +766,10 @@ void tst_ZuziRediParams::untouchedLiveSaveChangesNothing()
 
 namespace {
 
-QByteArray protocolsAnswer(const QList<QPair<QByteArray, int>> &protocols)
+// Protocol names and their ports, in the camera's order.
+using Protocols = QList<QPair<QByteArray, int>>;
+
+QByteArray protocolsAnswer(const Protocols &protocols)
 {
     QByteArray body = "<tds:GetNetworkProtocolsResponse>";
     for (const auto &p : protocols) {
@@ -781,10 +784,9 @@ QByteArray protocolsAnswer(const QList<QPair<QByteArray, int>> &protocols)
 // "Port" of the network page is the RTSP port, "WebPort" the HTTP one.
 void tst_ZuziRediParams::readsNetworkPorts_data()
 {
-    QTest::addColumn<QList<QPair<QByteArray, int>>>("protocols");
+    QTest::addColumn<Protocols>("protocols");
     QTest::addColumn<int>("port");
     QTest::addColumn<int>("webPort");
-    using Protocols = QList<QPair<QByteArray, int>>;
     QTest::newRow("both") << Protocols{{"HTTP", 8080}, {"HTTPS", 443}, {"RTSP", 5554}} << 5554 << 8080;
     QTest::newRow("RTSP told first") << Protocols{{"RTSP", 554}, {"HTTP", 80}} << 554 << 80;
     QTest::newRow("no RTSP") << Protocols{{"HTTP", 8000}} << 0 << 8000;
@@ -793,7 +795,7 @@ void tst_ZuziRediParams::readsNetworkPorts_data()
 
 void tst_ZuziRediParams::readsNetworkPorts()
 {
-    QFETCH(QList<QPair<QByteArray, int>>, protocols);
+    QFETCH(Protocols, protocols);
     QFETCH(int, port);
     QFETCH(int, webPort);
     const QByteArray answer = protocolsAnswer(protocols);
