@@ -78,7 +78,9 @@ ktRemoteParameterSettingLive::ktRemoteParameterSettingLive(QWidget *parent)
     m_pLabShowTime->setObjectName(QStringLiteral("m_pLabShowTime"));
     m_pChkShowTime->setObjectName(QStringLiteral("m_pChkShowTime"));
     m_preview->setObjectName(QStringLiteral("widget"));
-    m_preview->setMinimumSize(375, 301);
+    // A fixed preview keeps the conversion to the OSD frame the same for
+    // every window: (352, 288) shows at (187, 150) and saves as (351, 287).
+    m_preview->setFixedSize(375, 301);
 
     auto *form = new QGridLayout;
     const QList<QPair<QWidget *, QWidget *>> rows{{m_pLabName, m_pLineName},
@@ -226,6 +228,17 @@ void ktRemoteParameterSettingLive::setLiveParam(OnvifLiveParam *record)
     m_preview->setOsdLayout(shown->chnName, namePos, dateTimePos);
     m_preview->setFormats(shown->dateMode, shown->timeMode);
     m_preview->setDateTime(QDateTime::currentDateTime());
+    // What the operator now sees; an index the combos lack shows blank.
+    qCDebug(lcOnvifLive).noquote() << QStringLiteral("shown: hour system %1 \"%2\", date mode %3 \"%4\", name at %5,%6 "
+                                                     "on a preview of %7x%8")
+                                          .arg(m_pComHourSys->currentIndex())
+                                          .arg(m_pComHourSys->currentText())
+                                          .arg(m_pComDateMode->currentIndex())
+                                          .arg(m_pComDateMode->currentText())
+                                          .arg(m_preview->namePosition().x())
+                                          .arg(m_preview->namePosition().y())
+                                          .arg(width)
+                                          .arg(height);
 }
 
 OnvifLiveParam *ktRemoteParameterSettingLive::liveParam()

@@ -94,8 +94,8 @@ const QPoint restoreButton(205, 104);
 const QPoint rebootButton(311, 104);
 const QPoint firmwarePath(507, 173);
 const QPoint upgradeButton(789, 208);
-// The live page's preview.
-const QRect preview(445, 22, 400, 440);
+// The live page's preview, 375 x 301 wherever the window is.
+const QRect preview(475, 147, 375, 301);
 
 // The restart box's countdown digits on the maintenance tab.
 const QRect countdownDigits(450, 250, 390, 120);
@@ -317,18 +317,27 @@ int tst_OnvifParamClient::soap(const QString &id, const QString &service, const 
 }
 
 // The camera's picture plays in the preview; the OSD record read from the
-// camera is saved back to it, unmoved, as the window shows it.
+// camera is shown in its combos and on the preview, and saved back to it,
+// unmoved, as the window shows it.
 void tst_OnvifParamClient::livePageShowsThePictureAndSavesTheOsd()
 {
-    // The name text in the device layer's units at (352, 288).
+    // The name text at the centre of the picture: (352, 288) of the device
+    // layer's 704 x 576 frame.
     const QString placeName = R"(<trt:SetOSD><trt:OSD token="osd1_name">
 <tt:VideoSourceConfigurationToken>source1</tt:VideoSourceConfigurationToken><tt:Type>Text</tt:Type>
-<tt:Position><tt:Type>Custom</tt:Type><tt:Pos x="-0.9296" y="0.9424"/></tt:Position>
+<tt:Position><tt:Type>Custom</tt:Type><tt:Pos x="0" y="0"/></tt:Position>
 <tt:TextString><tt:Type>Plain</tt:Type><tt:PlainText>Car Park</tt:PlainText></tt:TextString>
 </trt:OSD></trt:SetOSD>)";
     QCOMPARE(soap(camera, QStringLiteral("media_service"), placeName), 200);
     QVERIFY(!openRemote(cameraRow, QStringLiteral("Car Park Camera")).isEmpty());
     WAIT_VERIFY(output().contains(QLatin1String("read \"LiveParam\" 0")), 30000);
+    // devsim's date OSD is yyyy-MM-dd, HH:mm:ss: the second date mode and
+    // the 24-hour system; the name lands at (187, 150) of the 375 x 301
+    // preview.
+    const QString shown = QStringLiteral("shown: hour system 0 \"%1\", date mode 1 \"yyyy-MM-dd\", name at 187,150 "
+                                         "on a preview of 375x301")
+                              .arg(LanguageTable::text(1809));
+    WAIT_VERIFY(output().contains(shown), 30000);
     WAIT_VERIFY(colourCount(screen(), preview.translated(m_origin)) > 20, 30000);
     screen(QStringLiteral("onvifparamclient-a-live"));
 
@@ -342,18 +351,28 @@ void tst_OnvifParamClient::livePageShowsThePictureAndSavesTheOsd()
             setOsd = request.toObject();
     }
     QVERIFY(!setOsd.isEmpty());
-    // The name and its place as the window read them; the preview's
-    // conversion truncates, so the place comes back at most one unit of the
-    // device layer lower and left.
+    // The preview's conversion truncates both ways: the unmoved name is
+    // saved at (351, 287), which the camera receives as x = 351 / 704 x 2 - 1
+    // and y = 1 - 287 / 576 x 2.
     const QString sent = setOsd.value("body").toString();
     QVERIFY2(sent.contains(QLatin1String("Car Park")), qPrintable(sent));
     const QRegularExpressionMatch pos =
-        QRegularExpression(QStringLiteral("Pos x=\"([-0-9.e]+)\" y=\"([-0-9.e]+)\"")).match(sent);
+        QRegularExpression(QStringLiteral("Pos x=\"([-+0-9.eE]+)\" y=\"([-+0-9.eE]+)\"")).match(sent);
     QVERIFY2(pos.hasMatch(), qPrintable(sent));
-    const int x = qRound((pos.captured(1).toDouble() + 1) / 2 * 10000);
-    const int y = qRound((1 - pos.captured(2).toDouble()) / 2 * 10000);
-    QVERIFY2(x >= 351 && x <= 352 && y >= 287 && y <= 288, qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
-    QVERIFY(operations(camera, QStringLiteral("SetOSD")) >= 1);
+    const double x = pos.captured(1).toDouble();
+    const double y = pos.captured(2).toDouble();
+    QVERIFY2(qAbs(x - (351.0 / 704 * 2 - 1)) < 1e-6 && qAbs(y - (1 - 287.0 / 576 * 2)) < 1e-6,
+             qPrintable(QStringLiteral("%1,%2").arg(x, 0, 'g', 9).arg(y, 0, 'g', 9)));
+    QCOMPARE(operations(camera, QStringLiteral("SetOSD")), 2);
+    // Nothing else was touched: the date keeps the camera's formats.
+    for (const QJsonValue &request : onvifRequests(camera)) {
+        const QString body = request.toObject().value("body").toString();
+        if (body.contains(QLatin1String("osd1_time"))) {
+            QVERIFY2(body.contains(QLatin1String("<tt:DateFormat>yyyy-MM-dd</tt:DateFormat>"))
+                         && body.contains(QLatin1String("<tt:TimeFormat>HH:mm:ss</tt:TimeFormat>")),
+                     qPrintable(body));
+        }
+    }
 }
 
 void tst_OnvifParamClient::cameraWithoutOsdRefusesSave()

@@ -292,8 +292,8 @@ void tst_OnvifDeviceDevsim::parameterPages()
     const QJsonObject network =
         camera.query({{"type", "NetworkParam"}, {"flag", 1}}, &result).value("data").toObject();
     QCOMPARE(result, 0);
-    QCOMPARE(network.value("Port").toInt(), m_devsim.httpPort("cam"));
-    QCOMPARE(network.value("WebPort").toInt(), m_devsim.rtspPort("cam"));
+    QCOMPARE(network.value("Port").toInt(), m_devsim.rtspPort("cam"));
+    QCOMPARE(network.value("WebPort").toInt(), m_devsim.httpPort("cam"));
     QVERIFY2(network.value("IPAddr").toString().count('.') == 3, qPrintable(compact(network)));
 
     const QJsonObject general =

@@ -266,8 +266,8 @@ void tst_ZuziRediDevsim::networkPage()
     };
     onvif_network_param before;
     QCOMPARE(read(admin.handle, before), 1);
-    QCOMPARE(before.port, uint32_t(m_devsim.httpPort("cam")));
-    QCOMPARE(before.webPort, uint32_t(m_devsim.rtspPort("cam")));
+    QCOMPARE(before.port, uint32_t(m_devsim.rtspPort("cam")));
+    QCOMPARE(before.webPort, uint32_t(m_devsim.httpPort("cam")));
     QCOMPARE(int(before.networkMode), 2);
     QVERIFY(before.ipAddr[0] != 0);
 

@@ -345,10 +345,10 @@ void tst_ZuziRediOnvifMessages::everyRequestMatchesItsOutline()
     // ... and written: the on-screen texts moved, fixed addresses.
     onvif_live_param live{};
     live.size = sizeof live;
-    live.chnNamePosX = 1000;
-    live.chnNamePosY = 1000;
-    live.dateTimePosX = 6000;
-    live.dateTimePosY = 1000;
+    live.chnNamePosX = 70;
+    live.chnNamePosY = 58;
+    live.dateTimePosX = 422;
+    live.dateTimePosY = 58;
     std::strcpy(live.chnName, "Gate");
     live.showChnNameFlag = 1;
     live.showDateTimeFlag = 1;

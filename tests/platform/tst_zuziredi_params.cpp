@@ -63,19 +63,31 @@ void takeLive(const void *record, void *user)
     static_cast<Delivered *>(user)->live = QByteArray(static_cast<const char *>(record), int(size));
 }
 
-const QByteArray kOsds =
-        "<trt:GetOSDsResponse>"
-        "<trt:OSDs token=\"OSD_name\"><tt:VideoSourceConfigurationToken>VSC_1</tt:VideoSourceConfigurationToken>"
-        "<tt:Type>Text</tt:Type><tt:Position><tt:Type>Custom</tt:Type><tt:Pos x=\"-0.5\" y=\"0.5\"/></tt:Position>"
-        "<tt:TextString><tt:Type>Plain</tt:Type><tt:FontSize>32</tt:FontSize><tt:PlainText>Gate East</tt:PlainText></tt:TextString>"
-        "</trt:OSDs>"
-        "<trt:OSDs token=\"OSD_logo\"><tt:VideoSourceConfigurationToken>VSC_1</tt:VideoSourceConfigurationToken>"
-        "<tt:Type>Image</tt:Type><tt:Position><tt:Type>LowerRight</tt:Type></tt:Position></trt:OSDs>"
-        "<trt:OSDs token=\"OSD_date\"><tt:VideoSourceConfigurationToken>VSC_1</tt:VideoSourceConfigurationToken>"
-        "<tt:Type>Text</tt:Type><tt:Position><tt:Type>UpperRight</tt:Type></tt:Position>"
-        "<tt:TextString><tt:Type>DateAndTime</tt:Type><tt:DateFormat>yyyy-MM-dd</tt:DateFormat>"
-        "<tt:TimeFormat>HH:mm:ss</tt:TimeFormat></tt:TextString></trt:OSDs>"
-        "</trt:GetOSDsResponse>";
+// A camera's OSDs: the channel name at namePosition (what its tt:Position
+// holds), a logo, and the date and time upper right in the formats given
+// (an empty format is left out).
+QByteArray osdsAnswer(const QByteArray &namePosition, const QByteArray &dateFormat = "yyyy-MM-dd",
+                      const QByteArray &timeFormat = "HH:mm:ss", const QByteArray &dateType = "DateAndTime")
+{
+    QByteArray formats;
+    if (!dateFormat.isEmpty())
+        formats += "<tt:DateFormat>" + dateFormat + "</tt:DateFormat>";
+    if (!timeFormat.isEmpty())
+        formats += "<tt:TimeFormat>" + timeFormat + "</tt:TimeFormat>";
+    return "<trt:GetOSDsResponse>"
+           "<trt:OSDs token=\"OSD_name\"><tt:VideoSourceConfigurationToken>VSC_1</tt:VideoSourceConfigurationToken>"
+           "<tt:Type>Text</tt:Type><tt:Position>" + namePosition + "</tt:Position>"
+           "<tt:TextString><tt:Type>Plain</tt:Type><tt:FontSize>32</tt:FontSize><tt:PlainText>Gate East</tt:PlainText></tt:TextString>"
+           "</trt:OSDs>"
+           "<trt:OSDs token=\"OSD_logo\"><tt:VideoSourceConfigurationToken>VSC_1</tt:VideoSourceConfigurationToken>"
+           "<tt:Type>Image</tt:Type><tt:Position><tt:Type>LowerRight</tt:Type></tt:Position></trt:OSDs>"
+           "<trt:OSDs token=\"OSD_date\"><tt:VideoSourceConfigurationToken>VSC_1</tt:VideoSourceConfigurationToken>"
+           "<tt:Type>Text</tt:Type><tt:Position><tt:Type>UpperRight</tt:Type></tt:Position>"
+           "<tt:TextString><tt:Type>" + dateType + "</tt:Type>" + formats + "</tt:TextString></trt:OSDs>"
+           "</trt:GetOSDsResponse>";
+}
+
+const QByteArray kOsds = osdsAnswer("<tt:Type>Custom</tt:Type><tt:Pos x=\"-0.5\" y=\"0.5\"/>");
 
 const QByteArray kProtocols =
         "<tds:GetNetworkProtocolsResponse>"
@@ -142,6 +154,44 @@ QStringList operationsFrom(const ScriptedOnvifCamera &camera, int from)
     return found;
 }
 
+// The value of an outline line, "" when the outline has no such line.
+QString valueAt(const QStringList &outline, const QString &path)
+{
+    for (const QString &line : outline) {
+        if (line.startsWith(path + '='))
+            return line.mid(path.size() + 1);
+    }
+    return QString();
+}
+
+// The live page as the library reads it.
+onvif_live_param readLive(uint64_t handle)
+{
+    Delivered delivered;
+    onvif_query_request request{};
+    request.paramId = KTONVIF_PARAM_LIVE;
+    request.liveCallback = takeLive;
+    request.user = &delivered;
+    onvif_live_param live{};
+    if (finish([&] { return KTOnvifQueryParam(handle, &request); }) == 1
+        && delivered.live.size() == int(sizeof live))
+        std::memcpy(&live, delivered.live.constData(), sizeof live);
+    return live;
+}
+
+// The network page as the library reads it; size 0 when it was not read.
+onvif_network_param readNetwork(uint64_t handle)
+{
+    onvif_network_param network{};
+    onvif_query_request request{};
+    request.paramId = KTONVIF_PARAM_NETWORK;
+    request.result = &network;
+    request.outputSize = int64_t(sizeof network);
+    if (finish([&] { return KTOnvifQueryParamEx(handle, &request); }) != 1)
+        network.size = 0;
+    return network;
+}
+
 } // namespace
 
 class tst_ZuziRediParams : public QObject
@@ -159,6 +209,19 @@ private slots:
     void setNetworkStopsAtTheFirstRefusal_data();
     void setNetworkStopsAtTheFirstRefusal();
     void setLive();
+    void readsOsdPositions_data();
+    void readsOsdPositions();
+    void writesOsdPositions_data();
+    void writesOsdPositions();
+    void readsOsdFormats_data();
+    void readsOsdFormats();
+    void writesOsdFormats_data();
+    void writesOsdFormats();
+    void untouchedLiveSaveChangesNothing();
+    void readsNetworkPorts_data();
+    void readsNetworkPorts();
+    void writesNetworkPorts_data();
+    void writesNetworkPorts();
     void setCommands_data();
     void setCommands();
     void ptz_data();
@@ -263,14 +326,15 @@ void tst_ZuziRediParams::queryPages()
     std::memcpy(&live, delivered.live.constData(), sizeof live);
     QCOMPARE(QByteArray(live.chnName), QByteArray("Gate East"));
     QCOMPARE(int(live.showChnNameFlag), 1);
-    // (-0.5, 0.5): a quarter in from the left, a quarter down from the top.
-    QCOMPARE(int(live.chnNamePosX), 2500);
-    QCOMPARE(int(live.chnNamePosY), 2500);
+    // (-0.5, 0.5): a quarter in from the left, a quarter down from the top
+    // of the 704 x 576 frame; upper right is the frame's right edge.
+    QCOMPARE(int(live.chnNamePosX), 176);
+    QCOMPARE(int(live.chnNamePosY), 144);
     QCOMPARE(int(live.showDateTimeFlag), 1);
-    QCOMPARE(int(live.dateTimePosX), 10000);
+    QCOMPARE(int(live.dateTimePosX), 704);
     QCOMPARE(int(live.dateTimePosY), 0);
-    // yyyy-MM-dd is date format 4, HH:mm:ss time format 3.
-    QCOMPARE(int(live.dateTimeMode), 0x43);
+    // yyyy-MM-dd is date mode 1, HH:mm:ss time mode 0 (24-hour).
+    QCOMPARE(int(live.dateTimeMode), 0x10);
 
     from = m_camera->calls.size();
     delivered.live.clear();
@@ -309,8 +373,8 @@ void tst_ZuziRediParams::queryPagesEx()
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(network.netMask), 4), QByteArray("\xff\xff\xfc\x00", 4));
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(network.gateWay), 4), QByteArray("\xc0\x00\x02\x01", 4));
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(network.dns1), 4), QByteArray("\xc6\x33\x64\x35", 4));
-    QCOMPARE(network.port, 8080u);
-    QCOMPARE(network.webPort, 5554u);
+    QCOMPARE(network.port, 5554u);
+    QCOMPARE(network.webPort, 8080u);
     QCOMPARE(int(network.networkMode), 2);
     QCOMPARE(int(network.enableDhcp), 0);
     QCOMPARE(int(network.reserved32[0]), 0);
@@ -367,8 +431,8 @@ onvif_network_param staticNetwork()
     std::memcpy(network.netMask, mask, 4);
     std::memcpy(network.gateWay, gateway, 4);
     std::memcpy(network.dns1, dns, 4);
-    network.port = 8081;
-    network.webPort = 5555;
+    network.port = 5555;
+    network.webPort = 8081;
     network.networkMode = 2;
     return network;
 }
@@ -454,12 +518,12 @@ void tst_ZuziRediParams::setLive()
     live.size = sizeof live;
     std::strcpy(live.chnName, "Dock 3");
     live.chnNamePosX = 0;
-    live.chnNamePosY = 10000;
-    live.dateTimePosX = 7500;
-    live.dateTimePosY = 2500;
+    live.chnNamePosY = 576;
+    live.dateTimePosX = 528;
+    live.dateTimePosY = 144;
     live.showChnNameFlag = 1;
     live.showDateTimeFlag = 1;
-    live.dateTimeMode = 0x22; // dd/MM/yyyy, H:mm:ss
+    live.dateTimeMode = 0x21; // dd/MM/yyyy, 12-hour
     onvif_set_request request{};
     request.paramId = KTONVIF_PARAM_LIVE;
     request.live = &live;
@@ -484,8 +548,302 @@ void tst_ZuziRediParams::setLive()
                                          "trt:SetOSD/trt:OSD/tt:Position/tt:Pos@y=0.5",
                                          "trt:SetOSD/trt:OSD/tt:TextString/tt:Type=DateAndTime",
                                          "trt:SetOSD/trt:OSD/tt:TextString/tt:DateFormat=dd/MM/yyyy",
-                                         "trt:SetOSD/trt:OSD/tt:TextString/tt:TimeFormat=H:mm:ss"}));
+                                         "trt:SetOSD/trt:OSD/tt:TextString/tt:TimeFormat=hh:mm:ss tt"}));
     QCOMPARE(m_camera->last("SetOSD").target, QByteArray("/onvif/media"));
+}
+
+// Where the camera puts its texts, in the record's 704 x 576 frame.
+void tst_ZuziRediParams::readsOsdPositions_data()
+{
+    QTest::addColumn<QByteArray>("position"); // the name OSD's tt:Position
+    QTest::addColumn<int>("x");
+    QTest::addColumn<int>("y");
+    const auto custom = [](const char *x, const char *y) {
+        return QByteArray("<tt:Type>Custom</tt:Type><tt:Pos x=\"") + x + "\" y=\"" + y + "\"/>";
+    };
+    QTest::newRow("centre") << custom("0", "0") << 352 << 288;
+    QTest::newRow("top left") << custom("-1", "1") << 0 << 0;
+    QTest::newRow("bottom right") << custom("1", "-1") << 704 << 576;
+    QTest::newRow("right half up") << custom("0.5", "0.5") << 528 << 144;
+    QTest::newRow("to the nearest unit") << custom("0.3", "-0.3") << 458 << 374;  // 457.6, 374.4
+    QTest::newRow("to the nearest unit, mirrored") << custom("-0.3", "0.3") << 246 << 202; // 246.4, 201.6
+    QTest::newRow("a hair from the edge") << custom("-0.9995", "0.9995") << 0 << 0;
+    QTest::newRow("beyond the frame") << custom("3", "-7.5") << 704 << 576;
+    QTest::newRow("upper left") << QByteArray("<tt:Type>UpperLeft</tt:Type>") << 0 << 0;
+    QTest::newRow("upper right") << QByteArray("<tt:Type>UpperRight</tt:Type>") << 704 << 0;
+    QTest::newRow("lower left") << QByteArray("<tt:Type>LowerLeft</tt:Type>") << 0 << 576;
+    QTest::newRow("lower right") << QByteArray("<tt:Type>LowerRight</tt:Type>") << 704 << 576;
+}
+
+void tst_ZuziRediParams::readsOsdPositions()
+{
+    QFETCH(QByteArray, position);
+    QFETCH(int, x);
+    QFETCH(int, y);
+    m_camera->answers["GetOSDs"] = [position](const SoapCall &) { return soapAnswer(osdsAnswer(position)); };
+    QVERIFY(logIn());
+    const onvif_live_param live = readLive(m_handle);
+    QCOMPARE(live.size, uint32_t(sizeof live));
+    QCOMPARE(QPoint(live.chnNamePosX, live.chnNamePosY), QPoint(x, y));
+}
+
+// The record's places sent back as Custom positions; each sent value is
+// read back as the same place.
+void tst_ZuziRediParams::writesOsdPositions_data()
+{
+    QTest::addColumn<QPoint>("place");
+    QTest::addColumn<double>("x");
+    QTest::addColumn<double>("y");
+    QTest::addColumn<QPoint>("readBack");
+    QTest::newRow("top left") << QPoint(0, 0) << -1.0 << 1.0 << QPoint(0, 0);
+    QTest::newRow("bottom right") << QPoint(704, 576) << 1.0 << -1.0 << QPoint(704, 576);
+    QTest::newRow("centre") << QPoint(352, 288) << 0.0 << 0.0 << QPoint(352, 288);
+    QTest::newRow("left half down") << QPoint(176, 432) << -0.5 << -0.5 << QPoint(176, 432);
+    QTest::newRow("a unit up and left of the centre") << QPoint(351, 287) << -1.0 / 352 << 1.0 / 288 << QPoint(351, 287);
+    QTest::newRow("one unit from the far edges") << QPoint(703, 575) << 351.0 / 352 << -287.0 / 288 << QPoint(703, 575);
+    QTest::newRow("beyond the frame") << QPoint(5000, 60000) << 1.0 << -1.0 << QPoint(704, 576);
+}
+
+void tst_ZuziRediParams::writesOsdPositions()
+{
+    QFETCH(QPoint, place);
+    QFETCH(double, x);
+    QFETCH(double, y);
+    QFETCH(QPoint, readBack);
+    QVERIFY(logIn());
+    onvif_live_param live = readLive(m_handle);
+    QCOMPARE(live.size, uint32_t(sizeof live));
+    live.chnNamePosX = uint16_t(place.x());
+    live.chnNamePosY = uint16_t(place.y());
+    onvif_set_request request{};
+    request.paramId = KTONVIF_PARAM_LIVE;
+    request.live = &live;
+    const int from = m_camera->calls.size();
+    const uint64_t handle = m_handle;
+    QCOMPARE(finish([&] { return KTOnvifSetParam(handle, &request); }), 1);
+    const QStringList sent = outlinesFrom(*m_camera, from + 1).value(0);
+    QCOMPARE(valueAt(sent, "trt:SetOSD/trt:OSD@token"), QString("OSD_name"));
+    QCOMPARE(valueAt(sent, "trt:SetOSD/trt:OSD/tt:Position/tt:Type"), QString("Custom"));
+    bool ok = false;
+    const double sentX = valueAt(sent, "trt:SetOSD/trt:OSD/tt:Position/tt:Pos@x").toDouble(&ok);
+    QVERIFY2(ok, qPrintable(sent.join('\n')));
+    const double sentY = valueAt(sent, "trt:SetOSD/trt:OSD/tt:Position/tt:Pos@y").toDouble(&ok);
+    QVERIFY2(ok, qPrintable(sent.join('\n')));
+    // Sent as single-precision numbers: a millionth is far below a unit.
+    QVERIFY2(qAbs(sentX - x) < 1e-6 && qAbs(sentY - y) < 1e-6, qPrintable(QString("%1 %2").arg(sentX).arg(sentY)));
+
+    const QByteArray position = "<tt:Type>Custom</tt:Type><tt:Pos x=\"" + QByteArray::number(sentX, 'g', 9) + "\" y=\""
+                                + QByteArray::number(sentY, 'g', 9) + "\"/>";
+    m_camera->answers["GetOSDs"] = [position](const SoapCall &) { return soapAnswer(osdsAnswer(position)); };
+    const onvif_live_param again = readLive(handle);
+    QCOMPARE(QPoint(again.chnNamePosX, again.chnNamePosY), readBack);
+}
+
+// The camera's formats as the parameter window's date modes (0 MM/dd/yyyy,
+// 1 yyyy-MM-dd, 2 dd/MM/yyyy, 3 yyyy/MM/dd) and hour systems (0 24-hour,
+// 1 12-hour).
+void tst_ZuziRediParams::readsOsdFormats_data()
+{
+    QTest::addColumn<QByteArray>("dateFormat");
+    QTest::addColumn<QByteArray>("timeFormat");
+    QTest::addColumn<int>("dateMode");
+    QTest::addColumn<int>("timeMode");
+    QTest::newRow("M/d/yyyy, H:mm:ss") << QByteArray("M/d/yyyy") << QByteArray("H:mm:ss") << 0 << 0;
+    QTest::newRow("MM/dd/yyyy, h:mm:ss tt") << QByteArray("MM/dd/yyyy") << QByteArray("h:mm:ss tt") << 0 << 1;
+    QTest::newRow("yyyy-MM-dd, HH:mm:ss") << QByteArray("yyyy-MM-dd") << QByteArray("HH:mm:ss") << 1 << 0;
+    QTest::newRow("dd/MM/yyyy, hh:mm:ss tt") << QByteArray("dd/MM/yyyy") << QByteArray("hh:mm:ss tt") << 2 << 1;
+    QTest::newRow("yyyy/MM/dd, HH:mm:ss") << QByteArray("yyyy/MM/dd") << QByteArray("HH:mm:ss") << 3 << 0;
+    QTest::newRow("long date, 12-hour") << QByteArray("dddd, MMMM dd, yyyy") << QByteArray("hh:mm:ss tt") << 0 << 1;
+    QTest::newRow("month name date") << QByteArray("dd MMMM, yyyy") << QByteArray("H:mm:ss") << 0 << 0;
+    QTest::newRow("no formats told") << QByteArray() << QByteArray() << 0 << 0;
+}
+
+void tst_ZuziRediParams::readsOsdFormats()
+{
+    QFETCH(QByteArray, dateFormat);
+    QFETCH(QByteArray, timeFormat);
+    QFETCH(int, dateMode);
+    QFETCH(int, timeMode);
+    m_camera->answers["GetOSDs"] = [dateFormat, timeFormat](const SoapCall &) {
+        return soapAnswer(osdsAnswer("<tt:Type>UpperLeft</tt:Type>", dateFormat, timeFormat));
+    };
+    QVERIFY(logIn());
+    const onvif_live_param live = readLive(m_handle);
+    QCOMPARE(live.size, uint32_t(sizeof live));
+    QCOMPARE(int(live.dateTimeMode >> 4), dateMode);
+    QCOMPARE(int(live.dateTimeMode & 0x0F), timeMode);
+}
+
+// The modes written back: the window's format of a mode, or the camera's
+// own while it already reads as that mode.
+void tst_ZuziRediParams::writesOsdFormats_data()
+{
+    QTest::addColumn<QByteArray>("dateType");
+    QTest::addColumn<QByteArray>("dateFormat"); // the camera's
+    QTest::addColumn<QByteArray>("timeFormat");
+    QTest::addColumn<int>("dateMode");          // the record's
+    QTest::addColumn<int>("timeMode");
+    QTest::addColumn<QString>("sentDate");       // "" when none is sent
+    QTest::addColumn<QString>("sentTime");
+    const QByteArray both = "DateAndTime";
+    QTest::newRow("to MM/dd/yyyy, 24-hour") << both << QByteArray("yyyy-MM-dd") << QByteArray("hh:mm:ss tt") << 0 << 0
+                                            << "MM/dd/yyyy" << "HH:mm:ss";
+    QTest::newRow("to yyyy-MM-dd, 12-hour") << both << QByteArray("dd/MM/yyyy") << QByteArray("HH:mm:ss") << 1 << 1
+                                            << "yyyy-MM-dd" << "hh:mm:ss tt";
+    QTest::newRow("to dd/MM/yyyy") << both << QByteArray("yyyy-MM-dd") << QByteArray("HH:mm:ss") << 2 << 0
+                                   << "dd/MM/yyyy" << "HH:mm:ss";
+    QTest::newRow("to yyyy/MM/dd") << both << QByteArray("yyyy-MM-dd") << QByteArray("HH:mm:ss") << 3 << 0
+                                   << "yyyy/MM/dd" << "HH:mm:ss";
+    QTest::newRow("camera's short forms kept") << both << QByteArray("M/d/yyyy") << QByteArray("h:mm:ss tt") << 0 << 1
+                                               << "M/d/yyyy" << "h:mm:ss tt";
+    QTest::newRow("camera's H:mm:ss kept") << both << QByteArray("yyyy/MM/dd") << QByteArray("H:mm:ss") << 3 << 0
+                                           << "yyyy/MM/dd" << "H:mm:ss";
+    QTest::newRow("a long date kept as mode 0") << both << QByteArray("dddd, MMMM dd, yyyy") << QByteArray("HH:mm:ss")
+                                                << 0 << 0 << "dddd, MMMM dd, yyyy" << "HH:mm:ss";
+    QTest::newRow("a long date to yyyy-MM-dd") << both << QByteArray("dddd, MMMM dd, yyyy") << QByteArray("HH:mm:ss")
+                                               << 1 << 0 << "yyyy-MM-dd" << "HH:mm:ss";
+    QTest::newRow("modes the window lacks change nothing") << both << QByteArray("dd/MM/yyyy")
+                                                           << QByteArray("hh:mm:ss tt") << 4 << 2 << "dd/MM/yyyy"
+                                                           << "hh:mm:ss tt";
+    QTest::newRow("a date OSD gets no time") << QByteArray("Date") << QByteArray("yyyy-MM-dd") << QByteArray() << 2 << 1
+                                             << "dd/MM/yyyy" << "";
+    QTest::newRow("a time OSD gets no date") << QByteArray("Time") << QByteArray() << QByteArray("HH:mm:ss") << 2 << 1
+                                             << "" << "hh:mm:ss tt";
+}
+
+void tst_ZuziRediParams::writesOsdFormats()
+{
+    QFETCH(QByteArray, dateType);
+    QFETCH(QByteArray, dateFormat);
+    QFETCH(QByteArray, timeFormat);
+    QFETCH(int, dateMode);
+    QFETCH(int, timeMode);
+    QFETCH(QString, sentDate);
+    QFETCH(QString, sentTime);
+    m_camera->answers["GetOSDs"] = [=](const SoapCall &) {
+        return soapAnswer(osdsAnswer("<tt:Type>UpperLeft</tt:Type>", dateFormat, timeFormat, dateType));
+    };
+    QVERIFY(logIn());
+    onvif_live_param live = readLive(m_handle);
+    QCOMPARE(live.size, uint32_t(sizeof live));
+    live.dateTimeMode = uint8_t(dateMode << 4 | timeMode);
+    onvif_set_request request{};
+    request.paramId = KTONVIF_PARAM_LIVE;
+    request.live = &live;
+    const int from = m_camera->calls.size();
+    const uint64_t handle = m_handle;
+    QCOMPARE(finish([&] { return KTOnvifSetParam(handle, &request); }), 1);
+    const QStringList sent = outlinesFrom(*m_camera, from + 1).value(1);
+    QCOMPARE(valueAt(sent, "trt:SetOSD/trt:OSD@token"), QString("OSD_date"));
+    QCOMPARE(valueAt(sent, "trt:SetOSD/trt:OSD/tt:TextString/tt:DateFormat"), sentDate);
+    QCOMPARE(valueAt(sent, "trt:SetOSD/trt:OSD/tt:TextString/tt:TimeFormat"), sentTime);
+}
+
+// The page read and written again as it came: the camera is sent its own
+// positions and formats.
+void tst_ZuziRediParams::untouchedLiveSaveChangesNothing()
+{
+    m_camera->answers["GetOSDs"] = [](const SoapCall &) {
+        return soapAnswer(osdsAnswer("<tt:Type>Custom</tt:Type><tt:Pos x=\"-0.75\" y=\"-0.25\"/>", "M/d/yyyy",
+                                     "h:mm:ss tt"));
+    };
+    QVERIFY(logIn());
+    onvif_live_param live = readLive(m_handle);
+    QCOMPARE(live.size, uint32_t(sizeof live));
+    onvif_set_request request{};
+    request.paramId = KTONVIF_PARAM_LIVE;
+    request.live = &live;
+    const int from = m_camera->calls.size();
+    const uint64_t handle = m_handle;
+    QCOMPARE(finish([&] { return KTOnvifSetParam(handle, &request); }), 1);
+    const QList<QStringList> sets = outlinesFrom(*m_camera, from + 1);
+    QCOMPARE(valueAt(sets.value(0), "trt:SetOSD/trt:OSD/tt:Position/tt:Pos@x"), QString("-0.75"));
+    QCOMPARE(valueAt(sets.value(0), "trt:SetOSD/trt:OSD/tt:Position/tt:Pos@y"), QString("-0.25"));
+    QCOMPARE(valueAt(sets.value(0), "trt:SetOSD/trt:OSD/tt:TextString/tt:PlainText"), QString("Gate East"));
+    QCOMPARE(valueAt(sets.value(1), "trt:SetOSD/trt:OSD/tt:TextString/tt:DateFormat"), QString("M/d/yyyy"));
+    QCOMPARE(valueAt(sets.value(1), "trt:SetOSD/trt:OSD/tt:TextString/tt:TimeFormat"), QString("h:mm:ss tt"));
+}
+
+namespace {
+
+// Protocol names and their ports, in the camera's order.
+using Protocols = QList<QPair<QByteArray, int>>;
+
+QByteArray protocolsAnswer(const Protocols &protocols)
+{
+    QByteArray body = "<tds:GetNetworkProtocolsResponse>";
+    for (const auto &p : protocols) {
+        body += "<tds:NetworkProtocols><tt:Name>" + p.first + "</tt:Name><tt:Enabled>true</tt:Enabled><tt:Port>"
+                + QByteArray::number(p.second) + "</tt:Port></tds:NetworkProtocols>";
+    }
+    return body + "</tds:GetNetworkProtocolsResponse>";
+}
+
+} // namespace
+
+// "Port" of the network page is the RTSP port, "WebPort" the HTTP one.
+void tst_ZuziRediParams::readsNetworkPorts_data()
+{
+    QTest::addColumn<Protocols>("protocols");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<int>("webPort");
+    QTest::newRow("both") << Protocols{{"HTTP", 8080}, {"HTTPS", 443}, {"RTSP", 5554}} << 5554 << 8080;
+    QTest::newRow("RTSP told first") << Protocols{{"RTSP", 554}, {"HTTP", 80}} << 554 << 80;
+    QTest::newRow("no RTSP") << Protocols{{"HTTP", 8000}} << 0 << 8000;
+    QTest::newRow("no HTTP") << Protocols{{"HTTPS", 443}, {"RTSP", 10554}} << 10554 << 0;
+}
+
+void tst_ZuziRediParams::readsNetworkPorts()
+{
+    QFETCH(Protocols, protocols);
+    QFETCH(int, port);
+    QFETCH(int, webPort);
+    const QByteArray answer = protocolsAnswer(protocols);
+    m_camera->answers["GetNetworkProtocols"] = [answer](const SoapCall &) { return soapAnswer(answer); };
+    QVERIFY(logIn());
+    const onvif_network_param network = readNetwork(m_handle);
+    QCOMPARE(network.size, uint32_t(sizeof network));
+    QCOMPARE(int(network.port), port);
+    QCOMPARE(int(network.webPort), webPort);
+}
+
+void tst_ZuziRediParams::writesNetworkPorts_data()
+{
+    QTest::addColumn<int>("port");
+    QTest::addColumn<int>("webPort");
+    QTest::addColumn<QStringList>("sent"); // SetNetworkProtocols, empty when it is not sent
+    const QString protocol = "tds:SetNetworkProtocols/tds:NetworkProtocols/tt:";
+    QTest::newRow("both") << 10554 << 8000
+                          << QStringList{protocol + "Name=HTTP", protocol + "Enabled=true", protocol + "Port=8000",
+                                         protocol + "Name=RTSP", protocol + "Enabled=true", protocol + "Port=10554"};
+    QTest::newRow("RTSP only") << 554 << 0
+                               << QStringList{protocol + "Name=RTSP", protocol + "Enabled=true", protocol + "Port=554"};
+    QTest::newRow("HTTP only, RTSP out of range")
+            << 70000 << 80 << QStringList{protocol + "Name=HTTP", protocol + "Enabled=true", protocol + "Port=80"};
+    QTest::newRow("neither") << 0 << 0 << QStringList();
+}
+
+void tst_ZuziRediParams::writesNetworkPorts()
+{
+    QFETCH(int, port);
+    QFETCH(int, webPort);
+    QFETCH(QStringList, sent);
+    QVERIFY(logIn());
+    onvif_network_param network = staticNetwork();
+    network.port = uint32_t(port);
+    network.webPort = uint32_t(webPort);
+    onvif_set_request request{};
+    request.paramId = KTONVIF_PARAM_NETWORK;
+    request.network = &network;
+    const int from = m_camera->calls.size();
+    const uint64_t handle = m_handle;
+    QCOMPARE(finish([&] { return KTOnvifSetParam(handle, &request); }), 1);
+    QStringList protocols;
+    for (int i = from; i < m_camera->calls.size(); ++i) {
+        if (m_camera->calls[i].operation == "SetNetworkProtocols")
+            protocols = m_camera->calls[i].outline();
+    }
+    QCOMPARE(protocols, sent);
 }
 
 void tst_ZuziRediParams::setCommands_data()

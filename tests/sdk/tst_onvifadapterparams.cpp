@@ -39,8 +39,8 @@ QByteArray networkRecord()
     std::memcpy(record.data() + 4, address, 4);
     std::memcpy(record.data() + 8, mask, 4);
     std::memcpy(record.data() + 12, gateway, 4);
-    put<uint32_t>(record, 16, 80);
-    put<uint32_t>(record, 20, 554);
+    put<uint32_t>(record, 16, 554); // RTSP
+    put<uint32_t>(record, 20, 80);  // HTTP
     record[24] = 2;
     std::memcpy(record.data() + 28, dns, 4);
     record[268] = 1;
@@ -361,8 +361,8 @@ void tst_OnvifAdapterParams::networkQuery()
     QCOMPARE(answer.data.value("NetMask").toString(), QString("255.255.255.0"));
     QCOMPARE(answer.data.value("GateWay").toString(), QString("192.168.1.1"));
     QCOMPARE(answer.data.value("dns1").toString(), QString("8.8.4.4"));
-    QCOMPARE(answer.data.value("Port").toInt(), 80);
-    QCOMPARE(answer.data.value("WebPort").toInt(), 554);
+    QCOMPARE(answer.data.value("Port").toInt(), 554);
+    QCOMPARE(answer.data.value("WebPort").toInt(), 80);
     QCOMPARE(answer.data.value("NetworkMode").toInt(), 2);
     QCOMPARE(answer.data.value("EnableDHCP").toInt(), 1);
     const auto calls = fakezuziredi::callsOf("KTOnvifQueryParamEx");
@@ -518,7 +518,7 @@ void tst_OnvifAdapterParams::setNetworkParam()
     QCOMPARE(device.login(), 0);
     QCOMPARE(onvifSetParam(device.connection,
                            R"({"type": "NetworkParam", "IPAddr": "10.0.0.5.7", "NetMask": "255.255.0.0",
-                               "GateWay": "10.0.0.1", "dns1": "1..2", "Port": 8080, "WebPort": 554,
+                               "GateWay": "10.0.0.1", "dns1": "1..2", "Port": 554, "WebPort": 8080,
                                "NetworkMode": 258, "EnableDHCP": 1})",
                            nullptr),
              0);
@@ -533,8 +533,8 @@ void tst_OnvifAdapterParams::setNetworkParam()
     QCOMPARE(network.mid(28, 4), QByteArray("\x01\x00\x02\x00", 4));
     uint32_t ports[2];
     std::memcpy(ports, network.constData() + 16, sizeof ports);
-    QCOMPARE(ports[0], 8080u);
-    QCOMPARE(ports[1], 554u);
+    QCOMPARE(ports[0], 554u);
+    QCOMPARE(ports[1], 8080u);
     QCOMPARE(int(network[24]), 2);              // 258: the low 8 bits
     QCOMPARE(int(network[268]), 0);             // not taken from the request
     QCOMPARE(network.left(4), QByteArray(4, '\0'));

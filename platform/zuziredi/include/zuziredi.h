@@ -234,15 +234,16 @@ struct onvif_live_param
 {
     uint32_t size;
     uint32_t reserved4;
-    uint16_t chnNamePosX;      // 8   0 .. 10000 of the picture's width
-    uint16_t chnNamePosY;      // 10  0 .. 10000 of its height
+    uint16_t chnNamePosX;      // 8   0 .. 704: the picture as a 704 x 576 frame, x rightwards
+    uint16_t chnNamePosY;      // 10  0 .. 576, y downwards
     uint16_t dateTimePosX;     // 12
     uint16_t dateTimePosY;     // 14
     char chnName[32];          // 16
     uint8_t reserved48[8];     // 48
     uint8_t showChnNameFlag;   // 56
     uint8_t showDateTimeFlag;  // 57
-    uint8_t dateTimeMode;      // 58  date format in bits 4 to 7, time format in bits 0 to 3
+    uint8_t dateTimeMode;      // 58  date mode in bits 4 to 7 (0 MM/dd/yyyy, 1 yyyy-MM-dd, 2 dd/MM/yyyy,
+                               //     3 yyyy/MM/dd), time mode in bits 0 to 3 (0 24-hour, 1 12-hour)
     uint8_t reserved59[1637];  // 59
 };
 static_assert(sizeof(onvif_live_param) == 1696, "onvif_live_param");
@@ -270,8 +271,8 @@ struct onvif_network_param
     uint8_t ipAddr[4];        // 4
     uint8_t netMask[4];       // 8
     uint8_t gateWay[4];       // 12
-    uint32_t port;            // 16  HTTP port of the ONVIF service
-    uint32_t webPort;         // 20  RTSP port
+    uint32_t port;            // 16  RTSP port
+    uint32_t webPort;         // 20  HTTP port of the ONVIF service
     uint8_t networkMode;      // 24  0 dhcp, 2 static
     uint8_t reserved25[3];
     uint8_t dns1[4];          // 28

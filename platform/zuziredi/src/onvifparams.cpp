@@ -11,20 +11,44 @@ namespace zuziredi {
 
 namespace {
 
-// Date and time formats of a text OSD, by their index in the live record's
-// dateTimeMode (date in bits 4 to 7, time in bits 0 to 3).
-const char *const kDateFormats[] = {"M/d/yyyy", "MM/dd/yyyy", "dd/MM/yyyy", "yyyy/MM/dd",
-                                    "yyyy-MM-dd", "dddd, MMMM dd, yyyy", "MMMM dd, yyyy", "dd MMMM, yyyy"};
-const char *const kTimeFormats[] = {"h:mm:ss tt", "hh:mm:ss tt", "H:mm:ss", "HH:mm:ss"};
-
-template<size_t N>
-int formatIndex(const char *const (&table)[N], const std::string &format)
+// The live record's date and time modes are the parameter window's: four
+// date orders and two hour systems. Each mode is written as its first
+// format here; a camera's other formats are read as the mode they show.
+struct OsdFormat
 {
-    for (size_t i = 0; i < N; ++i) {
-        if (format == table[i])
-            return int(i);
+    const char *format;
+    int mode;
+};
+const OsdFormat kDateFormats[] = {{"MM/dd/yyyy", 0}, {"yyyy-MM-dd", 1}, {"dd/MM/yyyy", 2},
+                                  {"yyyy/MM/dd", 3}, {"M/d/yyyy", 0}};
+const OsdFormat kTimeFormats[] = {{"HH:mm:ss", 0}, {"hh:mm:ss tt", 1}, {"H:mm:ss", 0}, {"h:mm:ss tt", 1}};
+constexpr int kDateModes = 4;
+constexpr int kTimeModes = 2;
+
+// A format the window cannot show reads as mode 0.
+template<size_t N>
+int modeOf(const OsdFormat (&table)[N], const std::string &format)
+{
+    for (const OsdFormat &f : table) {
+        if (format == f.format)
+            return f.mode;
     }
     return 0;
+}
+
+// The format to write for a mode: the camera's own while it reads as that
+// mode, so that saving an untouched page changes nothing; a mode the
+// window does not have leaves the format as it is.
+template<size_t N>
+std::string formatFor(const OsdFormat (&table)[N], int modes, int mode, const std::string &current)
+{
+    if (mode >= modes || modeOf(table, current) == mode)
+        return current;
+    for (const OsdFormat &f : table) {
+        if (f.mode == mode)
+            return f.format;
+    }
+    return current;
 }
 
 template<size_t N>
@@ -109,8 +133,8 @@ void recordPosition(const OnvifOsd &osd, uint16_t &x, uint16_t &y)
         x = osdCoordinateToRecord(osd.x, false);
         y = osdCoordinateToRecord(osd.y, true);
     } else {
-        x = osd.positionType.find("Right") != std::string::npos ? 10000 : 0;
-        y = osd.positionType.find("Lower") != std::string::npos ? 10000 : 0;
+        x = uint16_t(osd.positionType.find("Right") != std::string::npos ? kOsdFrameWidth : 0);
+        y = uint16_t(osd.positionType.find("Lower") != std::string::npos ? kOsdFrameHeight : 0);
     }
 }
 
@@ -134,15 +158,26 @@ uint16_t osdCoordinateToRecord(float value, bool vertical)
 {
     if (!std::isfinite(value))
         return 0;
-    const float clamped = std::max(-1.0f, std::min(1.0f, value));
-    const float share = vertical ? (1.0f - clamped) / 2.0f : (clamped + 1.0f) / 2.0f;
-    return uint16_t(std::lround(share * 10000.0f));
+    const double clamped = std::max(-1.0, std::min(1.0, double(value)));
+    const double share = vertical ? (1.0 - clamped) / 2.0 : (clamped + 1.0) / 2.0;
+    return uint16_t(std::lround(share * (vertical ? kOsdFrameHeight : kOsdFrameWidth)));
 }
 
 float osdCoordinateFromRecord(uint16_t value, bool vertical)
 {
-    const float share = std::min<uint16_t>(value, 10000) / 10000.0f;
-    return vertical ? 1.0f - 2.0f * share : 2.0f * share - 1.0f;
+    const int frame = vertical ? kOsdFrameHeight : kOsdFrameWidth;
+    const double share = double(std::min<int>(value, frame)) / frame;
+    return float(vertical ? 1.0 - 2.0 * share : 2.0 * share - 1.0);
+}
+
+int osdDateModeOf(const std::string &format)
+{
+    return modeOf(kDateFormats, format);
+}
+
+int osdTimeModeOf(const std::string &format)
+{
+    return modeOf(kTimeFormats, format);
 }
 
 int prefixOfMask(const uint8_t mask[4])
@@ -227,8 +262,7 @@ int32_t queryParam(OnvifConnection &connection, const onvif_query_request &reque
             if (const OnvifOsd *date = findOsd(osds, true)) {
                 live.showDateTimeFlag = 1;
                 recordPosition(*date, live.dateTimePosX, live.dateTimePosY);
-                live.dateTimeMode = uint8_t((formatIndex(kDateFormats, date->dateFormat) << 4)
-                                            | formatIndex(kTimeFormats, date->timeFormat));
+                live.dateTimeMode = uint8_t((osdDateModeOf(date->dateFormat) << 4) | osdTimeModeOf(date->timeFormat));
             }
             request.liveCallback(&live, request.user);
             answer = 1;
@@ -288,8 +322,8 @@ int32_t queryParamEx(OnvifConnection &connection, const onvif_query_request &req
                 if (parseIPv4(server, network.dns1))
                     break;
             }
-            network.port = uint32_t(std::max(0, portOf(protocols, "HTTP")));
-            network.webPort = uint32_t(std::max(0, portOf(protocols, "RTSP")));
+            network.port = uint32_t(std::max(0, portOf(protocols, "RTSP")));
+            network.webPort = uint32_t(std::max(0, portOf(protocols, "HTTP")));
             const bool dhcp = !nics.empty() && nics.front().dhcp;
             network.networkMode = dhcp ? 0 : 2;
             network.enableDhcp = dhcp ? 1 : 0;
@@ -345,12 +379,10 @@ bool setLive(OnvifSoapClient &client, const OnvifTopology &topology, const onvif
     if (date) {
         OnvifOsd changed = *date;
         placeAt(changed, live.dateTimePosX, live.dateTimePosY);
-        const size_t dateIndex = live.dateTimeMode >> 4;
-        const size_t timeIndex = live.dateTimeMode & 0x0F;
-        if (dateIndex < sizeof kDateFormats / sizeof *kDateFormats && changed.textType != "Time")
-            changed.dateFormat = kDateFormats[dateIndex];
-        if (timeIndex < sizeof kTimeFormats / sizeof *kTimeFormats && changed.textType != "Date")
-            changed.timeFormat = kTimeFormats[timeIndex];
+        if (changed.textType != "Time")
+            changed.dateFormat = formatFor(kDateFormats, kDateModes, live.dateTimeMode >> 4, changed.dateFormat);
+        if (changed.textType != "Date")
+            changed.timeFormat = formatFor(kTimeFormats, kTimeModes, live.dateTimeMode & 0x0F, changed.timeFormat);
         if (client.setOsd(topology.mediaAddress, changed) != OnvifResult::Ok)
             return false;
     }
@@ -383,10 +415,10 @@ bool setNetwork(OnvifSoapClient &client, const onvif_network_param &network)
             return false;
     }
     std::vector<OnvifNetworkProtocol> protocols;
-    if (network.port > 0 && network.port <= 65535)
-        protocols.push_back(OnvifNetworkProtocol{"HTTP", true, {int(network.port)}});
     if (network.webPort > 0 && network.webPort <= 65535)
-        protocols.push_back(OnvifNetworkProtocol{"RTSP", true, {int(network.webPort)}});
+        protocols.push_back(OnvifNetworkProtocol{"HTTP", true, {int(network.webPort)}});
+    if (network.port > 0 && network.port <= 65535)
+        protocols.push_back(OnvifNetworkProtocol{"RTSP", true, {int(network.port)}});
     if (!protocols.empty() && client.setNetworkProtocols(protocols) != OnvifResult::Ok)
         return false;
     return true;

@@ -17,11 +17,17 @@ int32_t queryParamEx(OnvifConnection &connection, const onvif_query_request &req
 int32_t setParam(OnvifConnection &connection, const onvif_set_request &request);
 int32_t ptzControl(OnvifConnection &connection, int32_t command, const onvif_ptz_param &param);
 
-// Helpers shared with the tests' expectations: OSD positions in -1 .. 1 (y
-// upwards) against 0 .. 10000 of the picture (y downwards), and IPv4 masks.
+// The live record places its texts in the picture taken as a frame of
+// 704 x 576 (y downwards); ONVIF's Custom positions run -1 .. 1 (y upwards).
+constexpr int kOsdFrameWidth = 704;
+constexpr int kOsdFrameHeight = 576;
 uint16_t osdCoordinateToRecord(float value, bool vertical);
 float osdCoordinateFromRecord(uint16_t value, bool vertical);
-// Prefix length of a contiguous mask, -1 otherwise.
+// The live record's date mode (0 .. 3) and time mode (0 24-hour, 1 12-hour)
+// of an OSD's DateFormat and TimeFormat.
+int osdDateModeOf(const std::string &format);
+int osdTimeModeOf(const std::string &format);
+// The prefix length of a contiguous IPv4 mask, -1 otherwise.
 int prefixOfMask(const uint8_t mask[4]);
 bool parseIPv4(const std::string &text, uint8_t out[4]);
 
