@@ -475,8 +475,8 @@ void tst_KTEditEmapWidget::unreadablePicture()
         QCOMPARE(canvas->m_pThumbnails->m_visibleRect, viewBefore);
         QVERIFY(!canvas->grab().isNull());
         // A drop has no place to land.
-        QVERIFY(!canvas->dropChannel(m_emapTree.get(),
-                                     DragPayload::emapChannelMimeData(tree()->findChannel(101)), QPoint(100, 100)));
+        const std::unique_ptr<QMimeData> mime(DragPayload::emapChannelMimeData(tree()->findChannel(101)));
+        QVERIFY(!canvas->dropChannel(m_emapTree.get(), mime.get(), QPoint(100, 100)));
         QCOMPARE(canvas->icons().size(), 0);
     }
 }
