@@ -70,10 +70,10 @@ QString today(const char *time)
 QJsonValue at(const QJsonValue &value, const QString &path)
 {
     QJsonValue current = value;
-    for (const QString &part : path.split('/', Qt::SkipEmptyParts)) {
+    for (const QString &step : path.split('/', Qt::SkipEmptyParts)) {
         bool index = false;
-        const int i = part.toInt(&index);
-        current = index ? current.toArray().at(i) : current.toObject().value(part);
+        const int i = step.toInt(&index);
+        current = index ? current.toArray().at(i) : current.toObject().value(step);
     }
     return current;
 }
