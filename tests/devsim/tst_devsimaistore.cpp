@@ -556,12 +556,16 @@ void tst_DevsimAiStore::httpSideEdges()
     QFETCH(bool, scripted);
     QFETCH(int, status);
     QFETCH(QJsonValue, result);
+    control({{"cmd", "ai_requests"}, {"device", kDevice}, {"clear", true}});
     if (scripted)
         QVERIFY(m_devsim.scriptHttp(kDevice, path, 200, QJsonObject{{"data", QJsonObject{{"Result", 5}}}}));
     const HttpConnection::Reply reply = m_http.post(path, body, m_sessionHeaders, kWaitMs);
     if (scripted)
         QVERIFY(m_devsim.clearHttpScript(kDevice, path));
     QCOMPARE(reply.status, status);
+    // Every AI request the device took is listed, whoever answered it.
+    const QJsonArray listed = control({{"cmd", "ai_requests"}, {"device", kDevice}}).value("requests").toArray();
+    QCOMPARE(listed.size(), status == 200 ? 1 : 0);
     if (!result.isNull())
         QCOMPARE(at(reply.json(), "data/Result"), result);
     // Nothing but the store's own answer changes the store.

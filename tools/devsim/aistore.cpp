@@ -380,14 +380,7 @@ QJsonObject AiStore::answer(const QJsonObject &envelope, Route route, const QStr
     const QString msgType = route == HttpRoute ? msgTypeOfPath(path)
                                                : envelope.value(QLatin1String("msgType")).toString();
     const QJsonObject data = envelope.value(QLatin1String("data")).toObject();
-    QJsonObject logged{{QStringLiteral("route"), route == HttpRoute ? QStringLiteral("http") : QStringLiteral("sdk")},
-                       {QStringLiteral("msgType"), envelope.value(QLatin1String("msgType"))},
-                       {QStringLiteral("data"), masked(data)}};
-    if (route == HttpRoute)
-        logged.insert(QStringLiteral("path"), path);
-    m_requests.append(logged);
-    while (m_requests.size() > kRequestLogLength)
-        m_requests.removeFirst();
+    noteRequest(envelope, route, path);
 
     QJsonObject replyData;
     QJsonObject envelopeOut{{QStringLiteral("msgType"), msgType}};
@@ -412,6 +405,18 @@ QJsonObject AiStore::answer(const QJsonObject &envelope, Route route, const QStr
             route == HttpRoute ? "http" : "sdk",
             result.isArray() ? "list" : qPrintable(QString::number(result.toDouble())));
     return envelopeOut;
+}
+
+void AiStore::noteRequest(const QJsonObject &envelope, Route route, const QString &path)
+{
+    QJsonObject logged{{QStringLiteral("route"), route == HttpRoute ? QStringLiteral("http") : QStringLiteral("sdk")},
+                       {QStringLiteral("msgType"), envelope.value(QLatin1String("msgType"))},
+                       {QStringLiteral("data"), masked(envelope.value(QLatin1String("data")).toObject())}};
+    if (route == HttpRoute)
+        logged.insert(QStringLiteral("path"), path);
+    m_requests.append(logged);
+    while (m_requests.size() > kRequestLogLength)
+        m_requests.removeFirst();
 }
 
 QJsonObject AiStore::groupsReply(const QJsonObject &)

@@ -35,6 +35,9 @@ public:
     // (plus "result" when a test scripted one). For the HTTP route the path
     // names the operation, for the SDK route the envelope's "msgType".
     QJsonObject answer(const QJsonObject &envelope, Route route, const QString &path = QString());
+    // Notes a request that a scripted answer (script_http, face_param_reply)
+    // takes instead of the store: it is listed all the same.
+    void noteRequest(const QJsonObject &envelope, Route route, const QString &path = QString());
 
     // Snapshots pushed now on a channel (from 1): faces of the given enrolled
     // face ids (-1: unmatched), objects of the given types (1..6). Records as

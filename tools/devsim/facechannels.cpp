@@ -215,9 +215,11 @@ QByteArray FaceChannels::answerParamMessage(const QByteArray &text)
                                : QString::fromUtf8(maskSecretsInJson(text)));
     while (m_paramLog.size() > kParamLogLength)
         m_paramLog.removeFirst();
+    auto *device = static_cast<SimDevice *>(parent());
+    if (m_paramReplyScripted && envelope)
+        AiStore::of(device)->noteRequest(document.object(), AiStore::SdkRoute);
     if (m_paramReplyScripted || !envelope)
         return m_paramReply;
-    auto *device = static_cast<SimDevice *>(parent());
     return QJsonDocument(AiStore::of(device)->answer(document.object(), AiStore::SdkRoute))
         .toJson(QJsonDocument::Compact);
 }

@@ -280,6 +280,10 @@ void HttpSession::handle(const Request &request)
         return;
     }
     if (script) {
+        if (!AiStore::msgTypeOfPath(QString::fromLatin1(path)).isEmpty()) {
+            AiStore::of(m_device)->noteRequest(QJsonDocument::fromJson(request.body).object(), AiStore::HttpRoute,
+                                               QString::fromLatin1(path));
+        }
         answerScripted(script->status, script->body, script->contentType, script->delayMs, script->never);
         return;
     }
