@@ -544,6 +544,9 @@ void tst_DevsimAiStore::httpSideEdges_data()
         << QByteArray("/API/AI/Faces/Modify") << modify << true << 200 << QJsonValue(5);
     QTest::newRow("a body that is not JSON") << QByteArray("/API/AI/Faces/Modify") << QByteArray("Name=Changed")
                                              << false << 400 << QJsonValue();
+    QTest::newRow("an operation the store does not hold")
+        << QByteArray("/API/AI/MaintainDB/Config") << QByteArray(R"({"data":{"MsgId":"x_Zelvo"}})") << false << 200
+        << QJsonValue(1);
     QTest::newRow("an operation the device lacks") << QByteArray("/API/AI/Nothing/Get")
                                                    << QByteArray(R"({"data":{"MsgId":"x_Zelvo"}})") << false << 404
                                                    << QJsonValue();

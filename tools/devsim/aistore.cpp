@@ -40,6 +40,12 @@ const QPair<const char *, const char *> kOperations[] = {
     {"AI_getSnapedObjects", "/API/AI/SnapedObjects/GetByIndex"},
     {"AI_getSnapedObjectsById", "/API/AI/SnapedObjects/GetById"},
     {"AI_stopSearchSnapedObjects", "/API/AI/SnapedObjects/StopSearch"},
+    // Served paths whose operations the store does not hold: "Result" 1.
+    {"AI_addCompareFaces", "/API/AI/CompareFaces/Add"},
+    {"AI_getSnapedFeaturesId", "/API/AI/SnapedFeaturesId/Get"},
+    {"AI_filterSnapedFaces", "/API/AI/FilterSnapedFaces/Get"},
+    {"AI_matchAddedFaces", "/API/AI/MatchAddedFaces/Get"},
+    {"AI_maintainDB", "/API/AI/MaintainDB/Config"},
 };
 
 // The person fields of an enrolled face besides "Id" and "GrpId".
