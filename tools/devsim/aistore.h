@@ -43,6 +43,7 @@ public:
     // face ids (-1: unmatched), objects of the given types (1..6). Records as
     // the face report carries them, kept for later searches.
     QJsonArray pushFaces(int channel, const QList<qint64> &faceIds);
+    bool holdsFace(qint64 id) const { return m_faces.contains(id); }
     QJsonArray pushObjects(int channel, const QList<int> &types);
 
     // A copy of a request or record with its pictures as sizes and its

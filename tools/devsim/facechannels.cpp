@@ -16,7 +16,6 @@
 #include <QImage>
 #include <QJsonDocument>
 #include <QPainter>
-#include <QSet>
 #include <QTimer>
 #include <QtEndian>
 
@@ -276,17 +275,9 @@ QJsonObject FaceChannels::pushStoreRecords(const QJsonObject &request)
     const int version = request.value(QLatin1String("version")).toInt(4);
     const QJsonArray faceIds = request.value(QLatin1String("faces")).toArray();
     const QJsonArray objectTypes = request.value(QLatin1String("objects")).toArray();
-    const QSet<qint64> enrolled = [&] {
-        QSet<qint64> ids;
-        for (const QJsonValue &face : AiStore::runCommand(device, QStringLiteral("ai_store"), {})
-                                          .value(QLatin1String("faces"))
-                                          .toArray())
-            ids.insert(qint64(face.toObject().value(QLatin1String("Id")).toDouble()));
-        return ids;
-    }();
     QList<qint64> faces;
     for (const QJsonValue &id : faceIds) {
-        if (!id.isDouble() || (id.toDouble() != -1 && !enrolled.contains(qint64(id.toDouble()))))
+        if (!id.isDouble() || (id.toDouble() != -1 && !store->holdsFace(qint64(id.toDouble()))))
             return commandError(QStringLiteral("\"faces\" lists enrolled face ids, -1 for a face not matched"));
         faces.append(qint64(id.toDouble()));
     }
