@@ -491,7 +491,9 @@ void tst_DevsimAiStore::faceParamFaults()
     QVERIFY(control({{"cmd", "face_param"}, {"device", kDevice}, {"fault", "drop"}}).value("ok").toBool());
     int before = m_param.size();
     QByteArray text = QJsonDocument(first).toJson(QJsonDocument::Compact);
-    AlarmParamMessageRecord record{text.constData(), quint32(text.size())};
+    AlarmParamMessageRecord record{};
+    record.Json = text.constData();
+    record.Length = quint32(text.size());
     QCOMPARE(KTNetSendAlarmParamJson(m_paramChannel, &record), 0);
     QCOMPARE(msgIdOf(sendSdkRaw(second, before)), QStringLiteral("second_Zelvo"));
     QCOMPARE(m_param.size(), before + 1);
@@ -733,7 +735,9 @@ void tst_DevsimAiStore::recorderWithoutHttpSideAnswersOverSdk()
         const QByteArray text
             = QJsonDocument(QJsonObject{{"msgType", msgType}, {"data", data}}).toJson(QJsonDocument::Compact);
         const int before = answers.size();
-        AlarmParamMessageRecord message{text.constData(), quint32(text.size())};
+        AlarmParamMessageRecord message{};
+        message.Json = text.constData();
+        message.Length = quint32(text.size());
         if (KTNetSendAlarmParamJson(channel, &message) != 0
             || !QTest::qWaitFor([&] { return answers.size() > before; }, kWaitMs))
             return QJsonObject();
