@@ -1,0 +1,3 @@
+#include "faceID/facesnapengine.h"
+
+int g_faceSnapEngine = 0;
