@@ -1,6 +1,7 @@
 #include "comm/deviceiteminfo.h"
 #include "faceID/addfacetogrpwidget.h"
 #include "faceID/groupwidget.h"
+#include "widgets/dialog_base.h"
 #include "widgets/ktxpcombobox.h"
 
 #include <QCheckBox>
@@ -152,16 +153,28 @@ void tst_FaceGroupChoosers::enrolmentOffersOnlyRealGroups()
 
 void tst_FaceGroupChoosers::enrolmentReturnsTheChosenGroup()
 {
-    AddFaceToGrpWidget chooser(groups({{1, "Family"}, {4, "Blocked"}, {7, "Staff"}}));
-    chooser.show();
-    QCOMPARE(chooser.get(), -1);
+    const GroupMap deviceGroups = groups({{1, "Family"}, {4, "Blocked"}, {7, "Staff"}});
 
-    QSignalSpy done(&chooser, &Widget_DialogBase::doneRequest);
-    chooser.groupCombo()->setCurrentIndex(1);
-    QTest::mouseClick(chooser.addButton(), Qt::LeftButton);
-    QCOMPARE(done.count(), 1);
-    QCOMPARE(done.first().at(0).toInt(), int(ResultAccepted));
-    QCOMPARE(chooser.get(), 7);
+    // Run as the callers run it: hosted in a counted frame, modally.
+    auto *chooser = new AddFaceToGrpWidget(deviceGroups);
+    QTimer::singleShot(0, chooser, [chooser] {
+        chooser->groupCombo()->setCurrentIndex(1);
+        QTest::mouseClick(chooser->addButton(), Qt::LeftButton);
+    });
+    {
+        Dialog_Base dialog(chooser, QStringLiteral("Add"), nullptr, true, 0);
+        QCOMPARE(dialog.exec(), int(ResultAccepted));
+        QCOMPARE(chooser->get(), 7);
+    }
+
+    // Closed from the frame: nothing chosen.
+    auto *closed = new AddFaceToGrpWidget(deviceGroups);
+    {
+        Dialog_Base dialog(closed, QStringLiteral("Add"), nullptr, true, 0);
+        QTimer::singleShot(0, &dialog, [&dialog] { dialog.close(); });
+        QCOMPARE(dialog.exec(), int(ResultCancelled));
+        QCOMPARE(closed->get(), -1);
+    }
 }
 
 GroupMap tst_FaceGroupChoosers::fiveGroups()
