@@ -204,6 +204,9 @@ void ktPicSelwidget::getCheckedPicObjs(QList<QJsonObject> &out) const
 
 void ktPicSelwidget::toggleCheckById(const QVariant &id)
 {
+    // Added pictures carry no id: an empty id names no tile.
+    if (!id.isValid() || id.isNull())
+        return;
     for (KTFaceImageWidget *tile : faceTiles()) {
         if (tile->id() == id) {
             tile->setChecked(!tile->isChecked());

@@ -239,14 +239,16 @@ void tst_KtPicSelwidget::toggleById()
     strip.setHeadPics({face(21), face(22)});
     QSignalSpy selected(&strip, &ktPicSelwidget::HeadPicSelReq);
 
+    strip.addPicObjs({snapshot(23)}, false);
     strip.toggleCheckById(QVariant(99));
-    QCOMPARE(checks(strip), (QVector<bool>{true, true}));
+    strip.toggleCheckById(QVariant());
+    QCOMPARE(checks(strip), (QVector<bool>{true, true, true}));
     QCOMPARE(selected.count(), 0);
 
     strip.toggleCheckById(QVariant(22));
-    QCOMPARE(checks(strip), (QVector<bool>{true, false}));
+    QCOMPARE(checks(strip), (QVector<bool>{true, false, true}));
     strip.toggleCheckById(QVariant(22));
-    QCOMPARE(checks(strip), (QVector<bool>{true, true}));
+    QCOMPARE(checks(strip), (QVector<bool>{true, true, true}));
     QCOMPARE(selected.count(), 2);
     QCOMPARE(selected.last().at(0).toInt(), 0);
 }
