@@ -57,23 +57,45 @@ KTSearchPicWidget::~KTSearchPicWidget() = default;
 
 void KTSearchPicWidget::clearTiles()
 {
+    // The tiles leave the layout but stay where they are until the new page
+    // is placed; those the new records do not reuse are deleted then.
+    // Repaints wait until the page is complete, so that placing a page of
+    // tiles costs one repaint rather than one per tile moved.
+    setUpdatesEnabled(false);
+    while (QLayoutItem *item = m_pLayout->takeAt(m_pLayout->count() - 1))
+        delete item;
     for (KTFaceImageWidget *tile : qAsConst(m_order)) {
-        m_pLayout->removeWidget(tile);
         tile->removeEventFilter(this);
         tile->disconnect(this);
-        tile->hide();
-        // A fill may run from a slot of one of these tiles' own signals.
-        tile->deleteLater();
+        disconnect(tile, nullptr, this, nullptr);
     }
+    m_spare = m_order;
     m_order.clear();
     m_tiles.clear();
     m_quickCompareId = QVariant();
 }
 
+KTFaceImageWidget *KTSearchPicWidget::takeTile(const QByteArray &picture, int kind, bool infoButton)
+{
+    for (int n = 0; n < m_spare.size(); ++n) {
+        KTFaceImageWidget *tile = m_spare.at(n);
+        if (tile->kind() == kind && tile->hasInfoButton() == infoButton) {
+            m_spare.removeAt(n);
+            tile->resetFor(picture);
+            return tile;
+        }
+    }
+    auto *tile = new KTFaceImageWidget(picture, kind, this, infoButton);
+    // Shown with the rest of the page when it is placed (finishFill), not
+    // one by one from the event queue.
+    tile->hide();
+    return tile;
+}
+
 KTFaceImageWidget *KTSearchPicWidget::addTile(const QJsonObject &record, const QByteArray &picture, int kind,
                                               bool infoButton, Forward forward)
 {
-    auto *tile = new KTFaceImageWidget(picture, kind, this, infoButton);
+    KTFaceImageWidget *tile = takeTile(picture, kind, infoButton);
     switch (forward) {
     case Forward::RepeatVisitor:
         connect(tile, &KTFaceImageWidget::DoubleClicked, this, &KTSearchPicWidget::picDoubleClickReq);
@@ -100,6 +122,23 @@ KTFaceImageWidget *KTSearchPicWidget::addTile(const QJsonObject &record, const Q
 
 void KTSearchPicWidget::finishFill(bool emitSelection)
 {
+    for (KTFaceImageWidget *tile : qAsConst(m_spare)) {
+        tile->hide();
+        // A fill may run from a slot of one of these tiles' own signals.
+        tile->deleteLater();
+    }
+    m_spare.clear();
+    // Showing a tile makes Qt place the whole grid again; with the layout
+    // held, the page is placed once, after the last tile is shown.
+    m_pLayout->setEnabled(false);
+    for (KTFaceImageWidget *tile : qAsConst(m_order)) {
+        if (tile->isHidden())
+            tile->show();
+    }
+    m_pLayout->setEnabled(true);
+    // The page is placed at once while repaints wait, then painted once.
+    m_pLayout->activate();
+    setUpdatesEnabled(true);
     if (emitSelection)
         emit picSelReq(0);
     emit addPicFinish();

@@ -77,6 +77,7 @@ private:
     enum class TileAction { Click, Delete, MoveTo, Edit };
 
     void clearTiles();
+    KTFaceImageWidget *takeTile(const QByteArray &picture, int kind, bool infoButton);
     KTFaceImageWidget *addTile(const QJsonObject &record, const QByteArray &picture, int kind,
                                bool infoButton, Forward forward);
     void fillSnapshots(const QList<QJsonObject> &records, bool withSimilarity);
@@ -88,6 +89,8 @@ private:
     KTFlowlayout *m_pLayout = nullptr;
     QMap<QWidget *, QJsonObject> m_tiles;
     QList<KTFaceImageWidget *> m_order;
+    // The previous page's tiles during a fill, for reuse by the new records.
+    QList<KTFaceImageWidget *> m_spare;
     ktPopMenuWidget *m_pQuickMenu = nullptr;
     QVariant m_quickCompareId;
 };

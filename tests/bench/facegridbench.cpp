@@ -74,6 +74,7 @@ double bareDecode(const QList<QJsonObject> &records)
 struct Pass
 {
     double fillMs = 0;
+    double buildMs = 0; // the fill call alone, within fillMs
     double hoverMs = 0;
     double grabMs = 0;
     double totalMs() const { return fillMs + hoverMs + grabMs; }
@@ -98,7 +99,8 @@ Pass fillOnce(KTSearchPicWidget &grid, QScrollArea &area, QWidget &window, const
     QElapsedTimer clock;
     clock.start();
     grid.showSnapedFacePics(records);
-    // The previous page's tiles go, the new ones are laid out.
+    pass.buildMs = clock.nsecsElapsed() / 1e6;
+    // The previous page's tiles go, the new ones are laid out and painted.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::sendPostedEvents();
     pass.fillMs = clock.nsecsElapsed() / 1e6;
@@ -169,7 +171,7 @@ Figures run(const Options &options)
     f.idleLatenessMs = std::max(0.0, idle.stop() - kHeartbeatMs);
 
     // The pages, one per turn of the event loop, under the heartbeat.
-    std::vector<double> pageMs, fillMs, hoverMs, grabMs;
+    std::vector<double> pageMs, fillMs, buildMs, hoverMs, grabMs;
     bench::Heartbeat heartbeat(kHeartbeatMs);
     heartbeat.start();
     {
@@ -183,6 +185,7 @@ Figures run(const Options &options)
                 f.error = QStringLiteral("the window's grab is empty");
             pageMs.push_back(pass.totalMs());
             fillMs.push_back(pass.fillMs);
+            buildMs.push_back(pass.buildMs);
             hoverMs.push_back(pass.hoverMs);
             grabMs.push_back(pass.grabMs);
             if (++page == options.pages)
@@ -201,6 +204,7 @@ Figures run(const Options &options)
     f.pageMedianMs = pages.median;
     f.pageMaxMs = pages.maximum;
     f.fillMedianMs = BenchSpread::of(fillMs).median;
+    f.buildMedianMs = BenchSpread::of(buildMs).median;
     f.hoverMedianMs = BenchSpread::of(hoverMs).median;
     f.grabMedianMs = BenchSpread::of(grabMs).median;
     f.barePageMedianMs = BenchSpread::of(bareMs).median;
@@ -210,6 +214,7 @@ Figures run(const Options &options)
     const Pass bigPass = fillOnce(*grid, *area, window, big, nullptr);
     f.bigMs = bigPass.totalMs();
     f.bigFillMs = bigPass.fillMs;
+    f.bigBuildMs = bigPass.buildMs;
     f.bareBigMs = bareDecode(big);
     f.bigRatio = BenchSpread::ratio(f.bigMs, f.bareBigMs);
     if (grid->tiles().size() != big.size())
@@ -227,6 +232,8 @@ QJsonObject toJson(const Options &options, const Figures &f)
         {QStringLiteral("page_median_ms"), f.pageMedianMs},
         {QStringLiteral("page_max_ms"), f.pageMaxMs},
         {QStringLiteral("page_fill_median_ms"), f.fillMedianMs},
+        {QStringLiteral("page_build_median_ms"), f.buildMedianMs},
+        {QStringLiteral("big_build_ms"), f.bigBuildMs},
         {QStringLiteral("page_hover_median_ms"), f.hoverMedianMs},
         {QStringLiteral("page_grab_median_ms"), f.grabMedianMs},
         {QStringLiteral("bare_page_median_ms"), f.barePageMedianMs},
@@ -264,12 +271,12 @@ int runMain(bool smoke, const QString &json)
                 "decoding, loadFromData and scaling of the same pictures (goals: ratio at most 2 per page, 3 for "
                 "%d records; no heartbeat late over 50 ms)\n",
                 options.pages, options.pageSize, f.generateSeconds, options.bigFill);
-    std::printf("  page %.1f ms (fill %.1f, hover over %d tiles %.1f, grab %.1f; slowest %.1f), bare %.2f ms -> "
+    std::printf("  page %.1f ms (fill %.1f of which the fill call %.1f, hover over %d tiles %.1f, grab %.1f; slowest %.1f), bare %.2f ms -> "
                 "ratio %.2f\n",
-                f.pageMedianMs, f.fillMedianMs, f.tilesInView, f.hoverMedianMs, f.grabMedianMs, f.pageMaxMs,
+                f.pageMedianMs, f.fillMedianMs, f.buildMedianMs, f.tilesInView, f.hoverMedianMs, f.grabMedianMs, f.pageMaxMs,
                 f.barePageMedianMs, f.pageRatio);
-    std::printf("  %d records %.1f ms (fill %.1f), bare %.1f ms -> ratio %.2f\n", options.bigFill, f.bigMs,
-                f.bigFillMs, f.bareBigMs, f.bigRatio);
+    std::printf("  %d records %.1f ms (fill %.1f of which the fill call %.1f), bare %.1f ms -> ratio %.2f\n",
+                options.bigFill, f.bigMs, f.bigFillMs, f.bigBuildMs, f.bareBigMs, f.bigRatio);
     std::printf("  worst lateness of a %d ms heartbeat during the page fills %.1f ms (%.1f ms idle)\n", kHeartbeatMs,
                 f.worstLatenessMs, f.idleLatenessMs);
     if (json.isEmpty())

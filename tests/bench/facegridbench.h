@@ -30,10 +30,12 @@ struct Figures
     double barePageMedianMs = 0; // the page's pictures decoded and scaled
     double pageRatio = 0;
     double fillMedianMs = 0;     // of a page: the fill alone
+    double buildMedianMs = 0;    // the fill call alone, without the layout and paint it leaves
     double hoverMedianMs = 0;    // the hover across its tiles
     double grabMedianMs = 0;     // the grab of the window
     double bigMs = 0;            // 3,000 records: fill, hover across the tiles in view, grab
     double bigFillMs = 0;
+    double bigBuildMs = 0;
     double bareBigMs = 0;
     double bigRatio = 0;
     double worstLatenessMs = 0;  // the heartbeat's longest gap past its 5 ms, over the page fills

@@ -185,6 +185,17 @@ void tst_KTSearchPicWidget::fillMakesTiles()
 
     g_faceSnapEngine = engine;
     KTSearchPicWidget grid;
+    // Pages of every fill before, with their tiles checked, selected and
+    // numbered: nothing of them may show through in the page under test.
+    const QMap<QString, Fill> all = fills(&m_visitors);
+    for (auto it = all.cbegin(); it != all.cend(); ++it) {
+        it.value()(grid, records(2));
+        for (KTFaceImageWidget *earlier : grid.tiles()) {
+            earlier->setChecked(true);
+            earlier->setTileNumber(5);
+        }
+        QTest::mouseClick(grid.tiles().last(), Qt::LeftButton);
+    }
     fills(&m_visitors).value(fill)(grid, {fullRecord(0)});
     QCOMPARE(grid.tiles().size(), 1);
     KTFaceImageWidget *tile = grid.tiles().first();
@@ -195,7 +206,13 @@ void tst_KTSearchPicWidget::fillMakesTiles()
     QCOMPARE(labelText(tile, "m_pLabSimilarity"), similarity);
     QCOMPARE(tile->id(), id);
     QCOMPARE(tile->isChecked(), false);
+    QCOMPARE(tile->isSelected(), false);
+    QCOMPARE(tile->tileNumber(), 0);
+    QCOMPARE(tile->property("hover").toBool(), false);
     QCOMPARE(tile->parentWidget(), &grid);
+    QList<QJsonObject> checked;
+    grid.getCheckedPicObjs(checked);
+    QVERIFY(checked.isEmpty());
 }
 
 void tst_KTSearchPicWidget::fillSignals_data()
@@ -264,22 +281,43 @@ void tst_KTSearchPicWidget::nextPageReplacesTiles()
     for (KTFaceImageWidget *tile : grid.tiles())
         firstPage.append(tile);
     firstPage.first()->setChecked(true);
+    QTest::mouseClick(firstPage.at(1), Qt::LeftButton);
+    grid.filterByName(QStringLiteral("no such time"));
 
     QList<QJsonObject> next;
     for (int n = 30; n < 42; ++n)
         next.append(fullRecord(n));
+    QSignalSpy states(&grid, &KTSearchPicWidget::picSelReq);
+    QSignalSpy clicks(&grid, &KTSearchPicWidget::picClickReq);
     grid.showSnapedFacePics(next);
+    QCOMPARE(states.size(), 1);
 
     QCOMPARE(grid.tiles().size(), 12);
-    for (int n = 0; n < 12; ++n)
-        QCOMPARE(grid.tiles().at(n)->id(), QVariant(QStringLiteral("u%1").arg(30 + n)));
+    for (int n = 0; n < 12; ++n) {
+        KTFaceImageWidget *tile = grid.tiles().at(n);
+        QCOMPARE(tile->id(), QVariant(QStringLiteral("u%1").arg(30 + n)));
+        QVERIFY(!tile->isChecked());
+        QVERIFY(!tile->isSelected());
+        QVERIFY(tile->isVisible());
+    }
+    QVERIFY(grid.selectedTile() == nullptr);
     QList<QJsonObject> checked;
     grid.getCheckedPicObjs(checked);
     QVERIFY(checked.isEmpty());
-    QTRY_VERIFY(std::all_of(firstPage.cbegin(), firstPage.cend(), [](const auto &tile) { return tile.isNull(); }));
+    // The first page's tiles are gone, but for those the new page shows.
+    QTRY_VERIFY(std::all_of(firstPage.cbegin(), firstPage.cend(), [&grid](const auto &tile) {
+        return tile.isNull() || grid.tiles().contains(tile.data());
+    }));
+
+    // Each tile of the new page reports once, with its own id.
+    states.clear();
+    grid.tiles().at(0)->setChecked(true);
+    QCOMPARE(states.size(), 1);
+    QTest::mouseClick(grid.tiles().at(3), Qt::LeftButton);
+    QCOMPARE(clicks.size(), 1);
+    QCOMPARE(clicks.at(0).at(0), QVariant(QStringLiteral("u33")));
 
     // The tiles flow left to right and wrap into rows, in record order.
-    QTRY_VERIFY(grid.tiles().at(1)->isVisible());
     QVERIFY(grid.tiles().at(0)->x() < grid.tiles().at(1)->x());
     QVERIFY(grid.tiles().at(11)->y() > grid.tiles().at(0)->y());
 }
