@@ -59,9 +59,6 @@ void KTSearchPicWidget::clearTiles()
 {
     // The tiles leave the layout but stay where they are until the new page
     // is placed; those the new records do not reuse are deleted then.
-    // Repaints wait until the page is complete, so that placing a page of
-    // tiles costs one repaint rather than one per tile moved.
-    setUpdatesEnabled(false);
     while (QLayoutItem *item = m_pLayout->takeAt(m_pLayout->count() - 1))
         delete item;
     for (KTFaceImageWidget *tile : qAsConst(m_order)) {
@@ -136,9 +133,7 @@ void KTSearchPicWidget::finishFill(bool emitSelection)
             tile->show();
     }
     m_pLayout->setEnabled(true);
-    // The page is placed at once while repaints wait, then painted once.
     m_pLayout->activate();
-    setUpdatesEnabled(true);
     if (emitSelection)
         emit picSelReq(0);
     emit addPicFinish();

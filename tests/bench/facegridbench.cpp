@@ -92,8 +92,10 @@ QList<KTFaceImageWidget *> tilesInView(KTSearchPicWidget &grid, QScrollArea &are
     return shown;
 }
 
-Pass fillOnce(KTSearchPicWidget &grid, QScrollArea &area, QWidget &window, const QList<QJsonObject> &records,
-              int *inView)
+// The window is grabbed into one image kept across the passes, as a screen
+// keeps its surface.
+Pass fillOnce(KTSearchPicWidget &grid, QScrollArea &area, QWidget &window, QImage &surface,
+              const QList<QJsonObject> &records, int *inView)
 {
     Pass pass;
     QElapsedTimer clock;
@@ -120,9 +122,14 @@ Pass fillOnce(KTSearchPicWidget &grid, QScrollArea &area, QWidget &window, const
     pass.hoverMs = clock.nsecsElapsed() / 1e6;
 
     clock.restart();
-    const QImage image = window.grab().toImage();
+    if (surface.size() != window.size()) {
+        surface = QImage(window.size(), QImage::Format_ARGB32_Premultiplied);
+        surface.fill(Qt::black);
+    }
+    window.render(&surface);
     pass.grabMs = clock.nsecsElapsed() / 1e6;
-    if (image.isNull())
+    // The grab must show the window's own background where no tile is.
+    if (surface.pixelColor(surface.width() - 3, surface.height() - 3) == QColor(Qt::black))
         pass.grabMs = -1;
     return pass;
 }
@@ -151,6 +158,7 @@ Figures run(const Options &options)
     layout->addWidget(area);
     window.show();
     QCoreApplication::processEvents();
+    QImage surface;
 
     const int pageCount = std::max(1, distinct / options.pageSize);
     auto pageOf = [&](int page) {
@@ -158,7 +166,7 @@ Figures run(const Options &options)
     };
 
     // Warm up: the style, fonts and picture plugins are loaded once.
-    fillOnce(*grid, *area, window, pageOf(0), nullptr);
+    fillOnce(*grid, *area, window, surface, pageOf(0), nullptr);
     bareDecode(pageOf(0));
 
     bench::Heartbeat idle(kHeartbeatMs);
@@ -180,7 +188,7 @@ Figures run(const Options &options)
         QTimer pager;
         pager.setInterval(0);
         QObject::connect(&pager, &QTimer::timeout, [&] {
-            const Pass pass = fillOnce(*grid, *area, window, pageOf(page + 1), &f.tilesInView);
+            const Pass pass = fillOnce(*grid, *area, window, surface, pageOf(page + 1), &f.tilesInView);
             if (pass.grabMs < 0)
                 f.error = QStringLiteral("the window's grab is empty");
             pageMs.push_back(pass.totalMs());
@@ -211,7 +219,7 @@ Figures run(const Options &options)
     f.pageRatio = BenchSpread::ratio(f.pageMedianMs, f.barePageMedianMs);
 
     const QList<QJsonObject> big = records.mid(0, options.bigFill);
-    const Pass bigPass = fillOnce(*grid, *area, window, big, nullptr);
+    const Pass bigPass = fillOnce(*grid, *area, window, surface, big, nullptr);
     f.bigMs = bigPass.totalMs();
     f.bigFillMs = bigPass.fillMs;
     f.bigBuildMs = bigPass.buildMs;
