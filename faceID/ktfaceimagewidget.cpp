@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace {
@@ -172,6 +173,31 @@ QByteArray KTFaceImageWidget::addTilePicture()
         return png;
     }();
     return bytes;
+}
+
+void KTFaceImageWidget::resetFor(const QByteArray &picture)
+{
+    m_picture = picture;
+    m_pWidgetPic->setImageData(m_picture);
+    m_pLabTime->clear();
+    m_pLabTime->setToolTip(QString());
+    m_bTitleElided = false;
+    m_pLabCh->clear();
+    m_pLabSimilarity->clear();
+    m_id = QVariant();
+    m_nPersonId = -1;
+    m_nTileNumber = 0;
+    {
+        const QSignalBlocker quiet(m_pChkSel);
+        m_pChkSel->setChecked(false);
+    }
+    m_pChkSel->setVisible(m_nKind != 5);
+    m_bPressLatch = false;
+    m_bSelected = false;
+    setTileLook(this, "upload", true);
+    setTileLook(this, "hover", false);
+    setTileLook(this, "pressed", false);
+    setTileLook(this, "selected", false);
 }
 
 void KTFaceImageWidget::setTitleText(const QString &text)

@@ -29,6 +29,7 @@ public:
                       bool showInfoButton = false);
 
     int kind() const { return m_nKind; }
+    bool hasInfoButton() const { return m_bShowInfoButton; }
     QByteArray picture() const { return m_picture; }
 
     // Elided on the right, with the full text as tooltip, when wider than the
@@ -58,6 +59,12 @@ public:
     int tileNumber() const { return m_nTileNumber; }
 
     ktPopMenuWidget *menu() const { return m_pMenu; }
+
+    // Makes the tile show another record, as a new tile of its kind would:
+    // the picture, empty texts, no id, person id -1, tile number 0, check box
+    // unchecked (no check signal) and shown unless the kind hides it, idle and
+    // not selected. Lets a grid reuse its tiles from one page to the next.
+    void resetFor(const QByteArray &picture);
 
     // The add tile's picture: the "emap/AddMap" icon rendered and saved as PNG.
     static QByteArray addTilePicture();

@@ -1,7 +1,7 @@
 #include "faceID/ktpicselwidget.h"
 
 #include "core/skinresource.h"
-#include "faceID/facesnapengine.h"
+#include "faceID/facepageflags.h"
 #include "faceID/ktfaceimagewidget.h"
 
 #include <QHBoxLayout>

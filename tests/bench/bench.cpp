@@ -15,6 +15,7 @@
 #include "gridphases.h"
 #include "seekbench.h"
 #include "treefilterbench.h"
+#include "facegridbench.h"
 #include "facereportbench.h"
 #include "logsearchbench.h"
 #include "importlistbench.h"
@@ -873,7 +874,18 @@ int main(int argc, char *argv[])
                                                            "stall while the replies arrive, and the PDF export "
                                                            "read back with pdfinfo."));
     parser.addOption(topologyOption);
+    const QCommandLineOption faceGridOption(QStringLiteral("face-grid"),
+                                            QStringLiteral("Only the face pages' picture grid: 100 pages of 30 full "
+                                                           "snapshot records (120 x 150 JPEG faces in base64) and "
+                                                           "one fill of 3,000, each hovered across and grabbed "
+                                                           "offscreen, against bare base64 decoding, loadFromData "
+                                                           "and scaling of the same pictures; the worst lateness "
+                                                           "of a 5 ms heartbeat during the page fills (3 pages of "
+                                                           "6 and 40 records with --smoke)."));
+    parser.addOption(faceGridOption);
     parser.process(app);
+    if (parser.isSet(faceGridOption))
+        return FaceGridBench::runMain(parser.isSet(smokeOption), parser.value(jsonOption));
     if (parser.isSet(topologyOption))
         return TopologyBench::runMain(parser.isSet(smokeOption), parser.value(jsonOption));
     if (parser.isSet(thumbnailsOption))

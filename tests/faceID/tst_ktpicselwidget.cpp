@@ -1,4 +1,4 @@
-#include "faceID/facesnapengine.h"
+#include "faceID/facepageflags.h"
 #include "faceID/ktfaceimagewidget.h"
 #include "faceID/ktpicselwidget.h"
 

@@ -1,3 +1,0 @@
-#include "faceID/facesnapengine.h"
-
-int g_faceSnapEngine = 0;
