@@ -532,6 +532,12 @@ void KTEquipmentModel::removeFromTree(DeviceIteminfo *device)
     tree->forgetItem(device->ID);
     QList<qulonglong> channelIds;
     tree->removeDeviceChannels(device->ID, channelIds, &m_removedKeptChannels);
+    // The tree announces the removal inside removeChannelsOfGroups; the map
+    // canvases read this list then.
+    for (qulonglong id : qAsConst(channelIds)) {
+        if (!m_removedChannelIds.contains(id))
+            m_removedChannelIds.append(id);
+    }
     tree->removeChannelsOfGroups(channelIds, groupIds);
     tree->removeDeviceNodes(device->ID);
     for (qulonglong id : groupIds)

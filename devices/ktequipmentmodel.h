@@ -93,6 +93,9 @@ public:
     void deletepartInfo(QObject *receiver);
     DeviceIteminfo *blockedDevice() const { return m_blockedDevice; }
     QList<qulonglong> deletedIds() const { return m_deldev; }
+    // The channels that left the tree with the last deleted devices; filled
+    // before the tree announces their removal, so that its listeners read it.
+    QList<qulonglong> removedChannelIds() const { return m_removedChannelIds; }
     QList<qulonglong> busyCheckedIds() const { return m_ExecuTaskDev; }
 
     // The table's rows become the device list from index from on.

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 
 namespace {
 
@@ -152,6 +153,11 @@ void KTEmapObjectTable::removeMapObjects(qulonglong mapId)
                mapId);
 }
 
+void KTEmapObjectTable::removeChannelObjects(qulonglong channelId)
+{
+    postDelete({QStringLiteral("DELETE FROM TEmapObject WHERE Type = 0 AND ChannelID = ?")}, channelId);
+}
+
 void KTEmapObjectTable::loadChannelObjects(QObject *receiver)
 {
     const QPointer<QObject> target(receiver);
@@ -172,12 +178,16 @@ void KTEmapObjectTable::selectByMap(qulonglong mapId, QList<KTEmapObject *> *lis
     if (list == nullptr)
         return;
     QList<KTEmapObject *> objects;
+    // The records are made on the database thread; they belong to the caller's.
+    QThread *caller = QThread::currentThread();
     emapObjectBase()->sendSql([&](ktDataBase *db) {
         QSqlQuery query(db->db);
         query.prepare(QStringLiteral("SELECT %1 FROM TEmapObject where EmapID = ?").arg(QLatin1String(selectColumns)));
         query.addBindValue(qint64(mapId));
         if (db->exec(query))
             readObjects(query, objects);
+        for (KTEmapObject *object : qAsConst(objects))
+            object->moveToThread(caller);
     });
     list->append(objects);
 }

@@ -31,6 +31,8 @@ public:
     // Queues the deletion of every object on the map and of every hot region
     // that leads to it.
     void removeMapObjects(qulonglong mapId);
+    // Queues the deletion of every object of the channel, on every map.
+    void removeChannelObjects(qulonglong channelId);
     // Queues the read of every channel object; the receiver gets a
     // KTEmapSelectEvent of type 1050 that carries the records.
     void loadChannelObjects(QObject *receiver);

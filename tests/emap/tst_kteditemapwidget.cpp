@@ -1,0 +1,784 @@
+#include "storage/ktuser.h"
+#include "core/languagetable.h"
+#include "core/model_servicelocator.h"
+#include "emap/kteditemapwidget.h"
+#include "emap/ktemap.h"
+#include "emap/ktemapobject.h"
+#include "emap/ktemapobjecttable.h"
+#include "emap/ktemapsmodel.h"
+#include "emap/ktemaptable.h"
+#include "emap/widget_emap_addhotregion.h"
+#include "emap/widget_emap_movepanel.h"
+#include "emap/widget_emap_object.h"
+#include "emap/widget_emap_thumbnails_preview.h"
+#include "model/ktchanneldata.h"
+#include "model/kttreemodel.h"
+#include "model/kttreemodelservices.h"
+#include "storage/databasewrap.h"
+#include "storage/sqlcipher/sqlcipherdriver.h"
+#include "widgets/dialog_base.h"
+#include "widgets/dragpayload.h"
+#include "widgets/model_msghelper.h"
+#include "widgets/widget_popup.h"
+
+#include <QLabel>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "../model/treefixture.h"
+#include "support/basequeries.h"
+#include "support/testtimescale.h"
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// A mouse event delivered as the window system would, so that a widget that
+// ignores it passes it on to its parent.
+void sendMouse(QWidget *target, QEvent::Type type, QPoint point)
+{
+    QMouseEvent event(type, point, target->mapToGlobal(point), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &event);
+}
+
+} // namespace
+
+// The map canvas on a copy of the "base" template with an in-memory device
+// tree: zoom steps through the slider, where icons land for a zoom and a
+// visible rectangle, the drop and hot-region paths with their rows, a picture
+// that cannot be read, a saved view without size, the live-pane limit, the
+// icons of removed channels and the saved state read back by a new canvas.
+class tst_KTEditEmapWidget : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void zoomSteps_data();
+    void zoomSteps();
+    void iconPlacement_data();
+    void iconPlacement();
+    void hotRegionsAtTheCentre();
+    void unreadablePicture_data();
+    void unreadablePicture();
+    void savedViewWithoutSize_data();
+    void savedViewWithoutSize();
+    void droppedChannel_data();
+    void droppedChannel();
+    void dropsFromOtherSourcesAreRefused();
+    void previewDialogLimit_data();
+    void previewDialogLimit();
+    void previewNeedsTheLiveViewRight();
+    void savedStateReadBack();
+    void removedChannels_data();
+    void removedChannels();
+
+    void cleanupTestCase();
+
+private:
+    KTEMapsModel *model() const { return Model_ServiceLocator::getEMapsModel(); }
+    ktTreeModel *tree() const { return Model_ServiceLocator::getTreeModel(); }
+    QString picture() const
+    {
+        return qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/tests/emap/map.png");
+    }
+    // A stored map of the fixture picture with a saved view (zoom 0: none).
+    std::unique_ptr<KTEmap> storeMap(const QString &name, double zoom = 0, QRectF view = QRectF(),
+                                     const QString &path = QString());
+    qulonglong storeChannelObject(qulonglong mapId, qulonglong channelId, QPointF at);
+    // A shown canvas of w x h with the map loaded.
+    std::unique_ptr<KTEditEmapWidget> openCanvas(KTEmap *map, int w, int h, QWidget *parent = nullptr);
+    Widget_emap_Object *iconOf(KTEditEmapWidget &canvas, qulonglong channelId) const;
+    QString lastNotice() const
+    {
+        Model_MsgHelper *notices = Model_MsgHelper::instance();
+        return notices && notices->popupWindow() ? notices->popupWindow()->textLabel()->text() : QString();
+    }
+    void clearNotice()
+    {
+        if (Model_MsgHelper *notices = Model_MsgHelper::instance()) {
+            if (notices->popupWindow())
+                notices->popupWindow()->textLabel()->clear();
+        }
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<Model_ServiceLocator> m_locator;
+    TreeFixture::Services m_services;
+    // Stands for the e-map tree: the drag source the canvas accepts.
+    std::unique_ptr<QObject> m_emapTree;
+};
+
+void tst_KTEditEmapWidget::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QVERIFY(QFile::exists(picture()));
+    registerSqlCipherDriver();
+    LanguageTable::load(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/resources/Language/ENU.xml"));
+    QVERIFY(BaseQueries::startFromTemplate(QStringLiteral("base"), m_dir.filePath(QStringLiteral("base.db"))));
+    ktTreeModelServices::setServices(&m_services);
+    m_locator = std::make_unique<Model_ServiceLocator>();
+    Model_ServiceLocator::createCoreObjects(m_locator.get());
+    Model_ServiceLocator::createObjects(m_locator.get());
+    QVERIFY(model() != nullptr);
+    QVERIFY(tree() != nullptr);
+    QVERIFY(Model_MsgHelper::instance() != nullptr);
+    Model_MsgHelper::instance()->setShowTimes(60000, 60000);
+    auto *user = new KTUser;
+    user->ID = 1;
+    user->Type = 0;
+    QVERIFY(Model_ServiceLocator::setCurrentUser(user) != nullptr);
+    m_emapTree = std::make_unique<QObject>();
+    DragPayload::registerEmapSource(m_emapTree.get());
+    // Channels 101..107 on device 10 (group 10), 201 and 202 on device 20
+    // (group 20). The cases that remove channels come last.
+    TreeFixture::load(*tree(),
+                      {{1, QStringLiteral("Devices"), 0, 1},
+                       {2, QStringLiteral("Custom"), 0, 1},
+                       {10, QStringLiteral("NVR"), 1, 1},
+                       {20, QStringLiteral("DVR"), 1, 1}},
+                      {{101, QStringLiteral("Door"), 10, 10, 0},
+                       {102, QStringLiteral("Hall"), 10, 10, 1},
+                       {103, QStringLiteral("Yard"), 10, 10, 2},
+                       {104, QStringLiteral("Gate"), 10, 10, 3},
+                       {105, QStringLiteral("Dock"), 10, 10, 4},
+                       {106, QStringLiteral("Lift"), 10, 10, 5},
+                       {107, QStringLiteral("Roof"), 10, 10, 6},
+                       {201, QStringLiteral("Shop"), 20, 20, 0},
+                       {202, QStringLiteral("Till"), 20, 20, 1}});
+}
+
+void tst_KTEditEmapWidget::init()
+{
+    QVERIFY(BaseQueries::run(QStringLiteral("DROP TRIGGER IF EXISTS refuse_objects")));
+    QVERIFY(BaseQueries::run(QStringLiteral("DELETE FROM TEmapObject")));
+    QVERIFY(BaseQueries::run(QStringLiteral("DELETE FROM TEmap")));
+    clearNotice();
+}
+
+void tst_KTEditEmapWidget::cleanup()
+{
+    for (ktChannelData *channel : tree()->channelMap()) {
+        model()->unregisterChannel(channel->id(), ~0ULL);
+        channel->m_onMap = false;
+    }
+}
+
+std::unique_ptr<KTEmap> tst_KTEditEmapWidget::storeMap(const QString &name, double zoom, QRectF view,
+                                                       const QString &path)
+{
+    auto map = std::make_unique<KTEmap>(name, path.isEmpty() ? picture() : path);
+    if (!KTEmapTable().insert(map.get()))
+        return nullptr;
+    map->ZoomRate = zoom;
+    map->CoordinateX = view.x();
+    map->CoordinateY = view.y();
+    map->Width = view.width();
+    map->Height = view.height();
+    if (!KTEmapTable().update(map.get()))
+        return nullptr;
+    return map;
+}
+
+qulonglong tst_KTEditEmapWidget::storeChannelObject(qulonglong mapId, qulonglong channelId, QPointF at)
+{
+    KTEmapObject object;
+    object.Type = KTEmapObject::ChannelObject;
+    object.EmapID = mapId;
+    object.ChannelID = channelId;
+    object.Name = QStringLiteral("CH%1").arg(channelId);
+    object.CoordinateX = at.x();
+    object.CoordinateY = at.y();
+    return KTEmapObjectTable().insert(&object) ? object.ID : 0;
+}
+
+std::unique_ptr<KTEditEmapWidget> tst_KTEditEmapWidget::openCanvas(KTEmap *map, int w, int h, QWidget *parent)
+{
+    auto canvas = std::make_unique<KTEditEmapWidget>(parent);
+    canvas->resize(w, h);
+    canvas->show();
+    if (parent != nullptr)
+        parent->show();
+    if (!QTest::qWaitForWindowExposed(parent ? parent : canvas.get()))
+        return nullptr;
+    // The layout follows the canvas's size; it must have settled first.
+    if (!QTest::qWaitFor([&] { return canvas->size() == QSize(w, h); }, TestTimeScale::ms(5000)))
+        return nullptr;
+    if (!canvas->loadMap(map, w, h))
+        return nullptr;
+    return canvas;
+}
+
+Widget_emap_Object *tst_KTEditEmapWidget::iconOf(KTEditEmapWidget &canvas, qulonglong channelId) const
+{
+    for (Widget_emap_Object *icon : canvas.icons()) {
+        if (icon->emapObject() && icon->emapObject()->Type == 0 && icon->emapObject()->ChannelID == channelId)
+            return icon;
+    }
+    return nullptr;
+}
+
+void tst_KTEditEmapWidget::zoomSteps_data()
+{
+    QTest::addColumn<int>("canvasWidth");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<QString>("request");
+    QTest::addColumn<int>("slider");
+
+    // The picture is 420 x 360; on a 100 x 100 canvas its fit zoom is 0.238.
+    QTest::newRow("larger from 0.33") << 600 << 33 << "larger" << 35;
+    QTest::newRow("smaller from 0.35 clamps 32 to 33") << 600 << 35 << "smaller" << 33;
+    QTest::newRow("larger from 1.00") << 600 << 100 << "larger" << 107;
+    QTest::newRow("smaller from 1.00") << 600 << 100 << "smaller" << 93;
+    QTest::newRow("wheel up from 1.00") << 600 << 100 << "wheel up" << 110;
+    QTest::newRow("wheel down from 1.00") << 600 << 100 << "wheel down" << 90;
+    QTest::newRow("larger at the top stays") << 600 << 330 << "larger" << 330;
+    QTest::newRow("fit below 0.33 gives 0.33") << 100 << 200 << "fit" << 33;
+    QTest::newRow("fit of a wide canvas") << 840 << 200 << "fit" << 100;
+}
+
+void tst_KTEditEmapWidget::zoomSteps()
+{
+    QFETCH(int, canvasWidth);
+    QFETCH(int, start);
+    QFETCH(QString, request);
+    QFETCH(int, slider);
+
+    std::unique_ptr<KTEmap> map = storeMap(QStringLiteral("Floor"));
+    QVERIFY(map);
+    std::unique_ptr<KTEditEmapWidget> canvas = openCanvas(map.get(), canvasWidth, 360);
+    QVERIFY(canvas);
+    QSlider *zoom = canvas->m_pMovePanel->verticalSlider;
+    zoom->setValue(start);
+    QCOMPARE(canvas->m_zoom, start / 100.0);
+
+    if (request == QLatin1String("larger")) {
+        canvas->largerres();
+    } else if (request == QLatin1String("smaller")) {
+        canvas->smaller();
+    } else if (request == QLatin1String("fit")) {
+        canvas->fullScreen();
+    } else {
+        const int delta = request == QLatin1String("wheel up") ? 120 : -120;
+        QWheelEvent wheel(QPointF(50, 50), canvas->mapToGlobal(QPoint(50, 50)), QPoint(), QPoint(0, delta),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(canvas.get(), &wheel);
+    }
+    QCOMPARE(zoom->value(), slider);
+    QCOMPARE(canvas->m_zoom, slider / 100.0);
+    // The picture is drawn at that zoom wherever it still fits.
+    if (420 * canvas->m_zoom <= canvasWidth && 360 * canvas->m_zoom <= 360)
+        QCOMPARE(canvas->m_targetRect.width(), 420 * canvas->m_zoom);
+}
+
+void tst_KTEditEmapWidget::iconPlacement_data()
+{
+    QTest::addColumn<QSize>("canvasSize");
+    QTest::addColumn<double>("zoom");
+    QTest::addColumn<QRectF>("view");
+    QTest::addColumn<QPointF>("mapPoint");
+    QTest::addColumn<QRectF>("target");
+    QTest::addColumn<QPoint>("corner");
+
+    // Picture 420 x 360: map units are 2 picture pixels each way.
+    QTest::newRow("whole picture, exact fit") << QSize(420, 360) << 1.0 << QRectF(0, 0, 210, 180)
+                                              << QPointF(105, 90) << QRectF(0, 0, 420, 360) << QPoint(190, 160);
+    QTest::newRow("whole picture, centred") << QSize(600, 500) << 1.0 << QRectF(0, 0, 210, 180)
+                                            << QPointF(105, 90) << QRectF(90, 70, 420, 360) << QPoint(280, 230);
+    QTest::newRow("zoomed in and panned") << QSize(420, 360) << 2.0 << QRectF(50, 40, 105, 90)
+                                          << QPointF(102.5, 85) << QRectF(0, 0, 420, 360) << QPoint(190, 160);
+    QTest::newRow("wider than the canvas, lower than it")
+        << QSize(300, 500) << 1.0 << QRectF(30, 0, 150, 180) << QPointF(105, 90) << QRectF(0, 70, 300, 360)
+        << QPoint(130, 230);
+    QTest::newRow("left of the view lies left of the canvas")
+        << QSize(420, 360) << 2.0 << QRectF(50, 40, 105, 90) << QPointF(25, 40) << QRectF(0, 0, 420, 360)
+        << QPoint(-120, -20);
+}
+
+void tst_KTEditEmapWidget::iconPlacement()
+{
+    QFETCH(QSize, canvasSize);
+    QFETCH(double, zoom);
+    QFETCH(QRectF, view);
+    QFETCH(QPointF, mapPoint);
+    QFETCH(QRectF, target);
+    QFETCH(QPoint, corner);
+
+    std::unique_ptr<KTEmap> map = storeMap(QStringLiteral("Floor"), zoom, view);
+    QVERIFY(map);
+    QVERIFY(storeChannelObject(map->ID, 101, mapPoint) != 0);
+    std::unique_ptr<KTEditEmapWidget> canvas = openCanvas(map.get(), canvasSize.width(), canvasSize.height());
+    QVERIFY(canvas);
+
+    QCOMPARE(canvas->m_zoom, zoom);
+    QCOMPARE(canvas->m_targetRect, target);
+    QCOMPARE(canvas->m_pThumbnails->m_visibleRect, view);
+    Widget_emap_Object *icon = iconOf(*canvas, 101);
+    QVERIFY(icon);
+    QCOMPARE(icon->pos(), corner);
+    QCOMPARE(canvas->iconCorner(mapPoint.x(), mapPoint.y()), corner);
+    // Back from the icon's reference point to map coordinates.
+    const QPointF back = canvas->toMapPoint(QPointF(corner + QPoint(20, 20)));
+    QVERIFY2(std::fabs(back.x() - mapPoint.x()) < 1e-9 && std::fabs(back.y() - mapPoint.y()) < 1e-9,
+             qPrintable(QStringLiteral("%1,%2").arg(back.x()).arg(back.y())));
+    // The source rectangle is V in picture pixels.
+    QCOMPARE(canvas->m_sourceRect, QRectF(view.x() * 2, view.y() * 2, view.width() * 2, view.height() * 2));
+}
+
+void tst_KTEditEmapWidget::hotRegionsAtTheCentre()
+{
+    std::unique_ptr<KTEmap> floor = storeMap(QStringLiteral("Floor"), 2.0, QRectF(50, 40, 105, 90));
+    std::unique_ptr<KTEmap> yard = storeMap(QStringLiteral("Yard"));
+    std::unique_ptr<KTEmap> roof = storeMap(QStringLiteral("Roof"));
+    QVERIFY(floor && yard && roof);
+    std::unique_ptr<KTEditEmapWidget> canvas = openCanvas(floor.get(), 420, 360);
+    QVERIFY(canvas);
+
+    QList<qulonglong> offered;
+    canvas->m_runDialog = [&](QWidget *content, const QString &) {
+        auto *chooser = qobject_cast<Widget_emap_addHotRegion *>(content);
+        if (chooser == nullptr)
+            return -1;
+        for (int row = 0; row < chooser->maps().size(); ++row) {
+            offered << chooser->maps().at(row)->ID;
+            chooser->mapsTable()->item(row, 0)->setCheckState(Qt::Checked);
+            chooser->mapsTable()->item(row, 1)->setText(QStringLiteral("To %1").arg(chooser->maps().at(row)->Name));
+        }
+        return int(ResultAccepted);
+    };
+    QSignalSpy buttons(canvas.get(), &KTEditEmapWidget::showEditEmapObjectButton);
+    canvas->addHotRegion();
+    QTRY_COMPARE_WITH_TIMEOUT(canvas->icons().size(), 2, TestTimeScale::ms(5000));
+    std::sort(offered.begin(), offered.end());
+    QCOMPARE(offered, (QList<qulonglong>{yard->ID, roof->ID}));
+
+    // Centre of T (210, 180) is map point (102.5, 85) in this view.
+    for (Widget_emap_Object *icon : canvas->icons()) {
+        QCOMPARE(icon->pos(), QPoint(190, 160));
+        QCOMPARE(int(icon->emapObject()->Type), 1);
+        QCOMPARE(icon->emapObject()->CoordinateX, 102.5);
+        QCOMPARE(icon->emapObject()->CoordinateY, 85.0);
+    }
+    QCOMPARE(buttons.size(), 2);
+    QCOMPARE(buttons.at(1), (QVariantList{true, 1}));
+    QCOMPARE(BaseQueries::column(QStringLiteral("SELECT LinkMapID || ':' || CoordinateX || ':' || CoordinateY || ':' "
+                                                "|| Name FROM TEmapObject WHERE Type = 1 ORDER BY LinkMapID")),
+             (QVariantList{QStringLiteral("%1:102.5:85.0:To Yard").arg(yard->ID),
+                           QStringLiteral("%1:102.5:85.0:To Roof").arg(roof->ID)}));
+
+    // Both maps are linked now: nothing is left to offer.
+    canvas->addHotRegion();
+    QTRY_COMPARE_WITH_TIMEOUT(lastNotice(), LanguageTable::text(1190), TestTimeScale::ms(5000));
+    QCOMPARE(canvas->icons().size(), 2);
+}
+
+void tst_KTEditEmapWidget::unreadablePicture_data()
+{
+    QTest::addColumn<QString>("content");
+    QTest::newRow("missing file") << QString();
+    QTest::newRow("not a picture") << QStringLiteral("plain text, no picture");
+    QTest::newRow("empty file") << QStringLiteral("");
+}
+
+void tst_KTEditEmapWidget::unreadablePicture()
+{
+    QFETCH(QString, content);
+    const QString path = m_dir.filePath(QStringLiteral("broken.png"));
+    QFile::remove(path);
+    if (!content.isNull()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content.toUtf8());
+    }
+    for (double zoom : {0.0, 1.5}) {
+        std::unique_ptr<KTEmap> map = storeMap(QStringLiteral("Broken"), zoom, QRectF(10, 10, 100, 90), path);
+        QVERIFY(map);
+        std::unique_ptr<KTEditEmapWidget> canvas = openCanvas(map.get(), 600, 500);
+        QVERIFY(canvas);
+        QVERIFY(!canvas->hasImage());
+        QCOMPARE(canvas->m_fitZoom, 0.0);
+        QVERIFY(canvas->m_targetRect.isEmpty());
+        QVERIFY(!canvas->m_pMovePanel->isEnabled());
+        const double zoomBefore = canvas->m_zoom;
+        QVERIFY(std::isfinite(zoomBefore));
+        const QRectF viewBefore = canvas->m_pThumbnails->m_visibleRect;
+
+        // No zoom and no pan; drawing and dragging do not fail.
+        canvas->largerres();
+        canvas->fullScreen();
+        canvas->valueChangedRes(250);
+        canvas->forwordToRight();
+        sendMouse(canvas.get(), QEvent::MouseButtonPress, QPoint(100, 100));
+        sendMouse(canvas.get(), QEvent::MouseMove, QPoint(50, 60));
+        sendMouse(canvas.get(), QEvent::MouseButtonRelease, QPoint(50, 60));
+        QCOMPARE(canvas->m_zoom, zoomBefore);
+        QCOMPARE(canvas->m_pThumbnails->m_visibleRect, viewBefore);
+        QVERIFY(!canvas->grab().isNull());
+        // A drop has no place to land.
+        QVERIFY(!canvas->dropChannel(m_emapTree.get(),
+                                     DragPayload::emapChannelMimeData(tree()->findChannel(101)), QPoint(100, 100)));
+        QCOMPARE(canvas->icons().size(), 0);
+    }
+}
+
+void tst_KTEditEmapWidget::savedViewWithoutSize_data()
+{
+    QTest::addColumn<QRectF>("view");
+    QTest::newRow("no width") << QRectF(20, 30, 0, 90);
+    QTest::newRow("no height") << QRectF(20, 30, 100, 0);
+    QTest::newRow("nothing") << QRectF(0, 0, 0, 0);
+    QTest::newRow("negative width") << QRectF(20, 30, -5, 90);
+}
+
+void tst_KTEditEmapWidget::savedViewWithoutSize()
+{
+    QFETCH(QRectF, view);
+    std::unique_ptr<KTEmap> map = storeMap(QStringLiteral("Floor"), 1.0, view);
+    QVERIFY(map);
+    QVERIFY(storeChannelObject(map->ID, 101, QPointF(105, 90)) != 0);
+    std::unique_ptr<KTEditEmapWidget> canvas = openCanvas(map.get(), 600, 500);
+    QVERIFY(canvas);
+    QCOMPARE(canvas->m_pThumbnails->m_visibleRect, QRectF(0, 0, 210, 180));
+    QCOMPARE(canvas->m_targetRect, QRectF(90, 70, 420, 360));
+    QCOMPARE(iconOf(*canvas, 101)->pos(), QPoint(280, 230));
+}
+
+void tst_KTEditEmapWidget::droppedChannel_data()
+{
+    QTest::addColumn<bool>("refuseInsert");
+    QTest::newRow("stored") << false;
+    QTest::newRow("insert refused") << true;
+}
+
+void tst_KTEditEmapWidget::droppedChannel()
+{
+    QFETCH(bool, refuseInsert);
+    std::unique_ptr<KTEmap> map = storeMap(QStringLiteral("Floor"), 2.0, QRectF(50, 40, 105, 90));
+    QVERIFY(map);
+    std::unique_ptr<KTEditEmapWidget> canvas = openCanvas(map.get(), 420, 360);
+    QVERIFY(canvas);
+    if (refuseInsert) {
+        QVERIFY(BaseQueries::run(QStringLiteral("CREATE TRIGGER refuse_objects BEFORE INSERT ON TEmapObject "
+                                                "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+    }
+    ktChannelData *channel = tree()->findChannel(102);
+    QVERIFY(channel);
+    QSignalSpy buttons(canvas.get(), &KTEditEmapWidget::showEditEmapObjectButton);
+    std::unique_ptr<QMimeData> mime(DragPayload::emapChannelMimeData(channel));
+    const bool placed = canvas->dropChannel(m_emapTree.get(), mime.get(), QPoint(315, 90));
+
+    QCOMPARE(placed, !refuseInsert);
+    QCOMPARE(buttons.size(), 1);
+    QCOMPARE(buttons.at(0), (QVariantList{true, 0}));
+    QCOMPARE(channel->m_onMap, !refuseInsert);
+    QCOMPARE(model()->channelMaps(102), refuseInsert ? QList<qulonglong>{} : QList<qulonglong>{map->ID});
+    const QVariantList rows =
+        BaseQueries::column(QStringLiteral("SELECT ChannelID || ':' || CoordinateX || ':' || CoordinateY FROM "
+                                           "TEmapObject"));
+    if (refuseInsert) {
+        QCOMPARE(lastNotice(), LanguageTable::text(1183));
+        QCOMPARE(canvas->icons().size(), 0);
+        QCOMPARE(rows, QVariantList{});
+        return;
+    }
+    // (315, 90) lies at map point (50 + 105 * 315 / 420, 40 + 90 * 90 / 360).
+    QCOMPARE(rows, QVariantList{QStringLiteral("102:128.75:62.5")});
+    Widget_emap_Object *icon = iconOf(*canvas, 102);
+    QVERIFY(icon);
+    QCOMPARE(canvas->selectedIcon(), icon);
+    QCOMPARE(icon->pos(), QPoint(295, 70));
+    QCOMPARE(icon->emapObject()->Name, QStringLiteral("Hall"));
+    QVERIFY(icon->emapObject()->ID != 0);
+}
+
+void tst_KTEditEmapWidget::dropsFromOtherSourcesAreRefused()
+{
+    std::unique_ptr<KTEmap> map = storeMap(QStringLiteral("Floor"));
+    QVERIFY(map);
+    std::unique_ptr<KTEditEmapWidget> canvas = openCanvas(map.get(), 420, 360);
+    QVERIFY(canvas);
+    QObject otherView;
+    std::unique_ptr<QMimeData> mime(DragPayload::emapChannelMimeData(tree()->findChannel(101)));
+    std::unique_ptr<QMimeData> forged(new QMimeData);
+    forged->setData(QLatin1String(DragPayload::emapChannelFormat), DragPayload::encodeEmapChannel(0x1234));
+
+    struct Case
+    {
+        const char *name;
+        const QObject *source;
+        QMimeData *mime;
+        bool editMode;
+        QPoint point;
+    } cases[] = {
+        {"another view", &otherView, mime.get(), true, QPoint(100, 100)},
+        {"no source", nullptr, mime.get(), true, QPoint(100, 100)},
+        {"preview mode", m_emapTree.get(), mime.get(), false, QPoint(100, 100)},
+        {"an address that is no channel", m_emapTree.get(), forged.get(), true, QPoint(100, 100)},
+    };
+    for (const Case &c : cases) {
+        canvas->m_bEditMode = c.editMode;
+        QVERIFY2(!canvas->dropChannel(c.source, c.mime, c.point), c.name);
+        QVERIFY2(canvas->icons().isEmpty(), c.name);
+    }
+    QCOMPARE(BaseQueries::column(QStringLiteral("SELECT ID FROM TEmapObject")), QVariantList{});
+    QVERIFY(!tree()->findChannel(101)->m_onMap);
+
+    // Entering with a drag from elsewhere, or in preview mode, tells why.
+    for (bool editMode : {true, false}) {
+        clearNotice();
+        canvas->m_bEditMode = editMode;
+        QDragEnterEvent enter(QPoint(100, 100), Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(canvas.get(), &enter);
+        QVERIFY(!enter.isAccepted());
+        QCOMPARE(lastNotice(), LanguageTable::text(1182));
+    }
+}
+
+void tst_KTEditEmapWidget::previewDialogLimit_data()
+{
+    QTest::addColumn<QString>("freeing");
+    QTest::newRow("a pane is closed") << QStringLiteral("close");
+    QTest::newRow("a pane is destroyed") << QStringLiteral("destroy");
+    QTest::newRow("the view goes with its panes") << QStringLiteral("view");
+}
+
+void tst_KTEditEmapWidget::previewDialogLimit()
+{
+    QFETCH(QString, freeing);
+    std::unique_ptr<KTEmap> map = storeMap(QStringLiteral("Floor"), 1.0, QRectF(0, 0, 210, 180));
+    QVERIFY(map);
+    const QList<qulonglong> channels{101, 102, 103, 104, 105, 106, 107};
+    for (int i = 0; i < channels.size(); ++i)
+        QVERIFY(storeChannelObject(map->ID, channels.at(i), QPointF(20 + 25 * i, 50)) != 0);
+
+    auto view = std::make_unique<QWidget>();
+    view->resize(420, 360);
+    std::unique_ptr<KTEditEmapWidget> owned = openCanvas(map.get(), 420, 360, view.get());
+    QVERIFY(owned);
+    // The view owns its canvas from here on.
+    KTEditEmapWidget *canvas = owned.release();
+    canvas->m_bEditMode = false;
+    QList<qulonglong> opened;
+    canvas->m_makePreview = [&](ktChannelData *channel) {
+        opened << channel->id();
+        return new QLabel(channel->name());
+    };
+    auto doubleClick = [&](qulonglong channelId) {
+        Widget_emap_Object *icon = iconOf(*canvas, channelId);
+        QVERIFY(icon);
+        QTest::mouseDClick(icon->pictureArea(), Qt::LeftButton, Qt::NoModifier, QPoint(30, 30));
+    };
+    const int before = KTEditEmapWidget::previewDialogCount();
+    QCOMPARE(before, 0);
+    for (int i = 0; i < 7; ++i)
+        doubleClick(channels.at(i));
+    QCOMPARE(opened, channels.mid(0, 6));
+    QCOMPARE(KTEditEmapWidget::previewDialogCount(), 6);
+    // A second double click on an open channel raises its pane.
+    doubleClick(101);
+    QCOMPARE(opened.size(), 6);
+    QCOMPARE(canvas->previewDialogs().size(), 6);
+    for (Dialog_Base *dialog : canvas->previewDialogs())
+        QCOMPARE(dialog->parentWidget(), view.get());
+
+    std::unique_ptr<KTEditEmapWidget> other;
+    std::unique_ptr<KTEmap> otherMap;
+    if (freeing == QLatin1String("close")) {
+        QPointer<Dialog_Base> first = canvas->previewDialogs().first();
+        first->closeDialog();
+        QTRY_VERIFY_WITH_TIMEOUT(first.isNull(), TestTimeScale::ms(5000));
+    } else if (freeing == QLatin1String("destroy")) {
+        delete canvas->previewDialogs().first();
+    } else {
+        view.reset();
+    }
+    QCOMPARE(KTEditEmapWidget::previewDialogCount(), freeing == QLatin1String("view") ? 0 : 5);
+
+    if (freeing == QLatin1String("view")) {
+        otherMap = storeMap(QStringLiteral("Yard"), 1.0, QRectF(0, 0, 210, 180));
+        QVERIFY(otherMap);
+        QVERIFY(storeChannelObject(otherMap->ID, 107, QPointF(100, 100)) != 0);
+        other = openCanvas(otherMap.get(), 420, 360);
+        QVERIFY(other);
+        canvas = other.get();
+        canvas->m_bEditMode = false;
+        canvas->m_makePreview = [&](ktChannelData *channel) {
+            opened << channel->id();
+            return new QLabel(channel->name());
+        };
+    }
+    doubleClick(107);
+    QCOMPARE(opened.last(), qulonglong(107));
+    QCOMPARE(KTEditEmapWidget::previewDialogCount(), freeing == QLatin1String("view") ? 1 : 6);
+    for (Dialog_Base *dialog : canvas->previewDialogs())
+        delete dialog;
+    QCOMPARE(KTEditEmapWidget::previewDialogCount(), 0);
+}
+
+void tst_KTEditEmapWidget::previewNeedsTheLiveViewRight()
+{
+    std::unique_ptr<KTEmap> map = storeMap(QStringLiteral("Floor"), 1.0, QRectF(0, 0, 210, 180));
+    QVERIFY(map);
+    QVERIFY(storeChannelObject(map->ID, 101, QPointF(100, 100)) != 0);
+    std::unique_ptr<KTEditEmapWidget> canvas = openCanvas(map.get(), 420, 360);
+    QVERIFY(canvas);
+    canvas->m_bEditMode = false;
+    int made = 0;
+    canvas->m_makePreview = [&](ktChannelData *) {
+        ++made;
+        return new QLabel;
+    };
+    // An operator account without channel rights.
+    auto *operatorUser = new KTUser;
+    operatorUser->ID = 2;
+    operatorUser->Type = 1;
+    QVERIFY(Model_ServiceLocator::setCurrentUser(operatorUser) != nullptr);
+    QTest::mouseDClick(iconOf(*canvas, 101)->pictureArea(), Qt::LeftButton, Qt::NoModifier, QPoint(30, 30));
+    QCOMPARE(made, 0);
+    QCOMPARE(lastNotice(), LanguageTable::text(183));
+    auto *administrator = new KTUser;
+    administrator->ID = 1;
+    administrator->Type = 0;
+    QVERIFY(Model_ServiceLocator::setCurrentUser(administrator) != nullptr);
+}
+
+void tst_KTEditEmapWidget::savedStateReadBack()
+{
+    std::unique_ptr<KTEmap> map = storeMap(QStringLiteral("Floor"));
+    QVERIFY(map);
+    // Rows of a map whose view was never saved are not shown.
+    QVERIFY(storeChannelObject(map->ID, 103, QPointF(30, 30)) != 0);
+    std::unique_ptr<KTEditEmapWidget> canvas = openCanvas(map.get(), 420, 360);
+    QVERIFY(canvas);
+    QCOMPARE(canvas->m_zoom, 1.0);
+    QCOMPARE(canvas->m_pMovePanel->verticalSlider->value(), 100);
+    QCOMPARE(canvas->icons().size(), 0);
+
+    // Zoom in by the slider, pan right and down by the arrows, drop a channel
+    // and drag its icon.
+    canvas->m_pMovePanel->verticalSlider->setValue(200);
+    QCOMPARE(canvas->m_pThumbnails->m_visibleRect, QRectF(0, 0, 105, 90));
+    for (int i = 0; i < 5; ++i) {
+        canvas->forwordToRight();
+        canvas->forwordToDown();
+    }
+    QCOMPARE(canvas->m_pThumbnails->m_visibleRect, QRectF(15, 15, 105, 90));
+    std::unique_ptr<QMimeData> mime(DragPayload::emapChannelMimeData(tree()->findChannel(101)));
+    QVERIFY(canvas->dropChannel(m_emapTree.get(), mime.get(), QPoint(100, 100)));
+    Widget_emap_Object *icon = iconOf(*canvas, 101);
+    QVERIFY(icon);
+    sendMouse(icon->pictureArea(), QEvent::MouseButtonPress, QPoint(20, 20));
+    QCOMPARE(canvas->selectedIcon(), icon);
+    sendMouse(icon->pictureArea(), QEvent::MouseMove, QPoint(60, 40));
+    QCOMPARE(icon->pos(), QPoint(120, 100));
+    sendMouse(icon->pictureArea(), QEvent::MouseMove, QPoint(40, 40));
+    // The icon moved under the pointer: the release lies at its reference point.
+    sendMouse(icon->pictureArea(), QEvent::MouseButtonRelease, QPoint(20, 20));
+    QCOMPARE(icon->pos(), QPoint(140, 120));
+    // (160, 140) in the view (15, 15, 105, 90): map point (55, 50).
+    QCOMPARE(icon->emapObject()->CoordinateX, 55.0);
+    QCOMPARE(icon->emapObject()->CoordinateY, 50.0);
+    QCOMPARE(BaseQueries::column(QStringLiteral("SELECT CoordinateX || ':' || CoordinateY FROM TEmapObject "
+                                                "WHERE ChannelID = 101")),
+             QVariantList{QStringLiteral("55.0:50.0")});
+    canvas->saveStateToDB();
+    canvas.reset();
+
+    // A new canvas reads the map as it was stored.
+    QCOMPARE(BaseQueries::column(QStringLiteral("SELECT ZoomRate || ':' || CoordinateX || ':' || CoordinateY || ':' || "
+                                                "Width || ':' || Height FROM TEmap WHERE ID = %1")
+                                     .arg(map->ID)),
+             QVariantList{QStringLiteral("2.0:15.0:15.0:105.0:90.0")});
+    KTEmap stored(*map);
+    std::unique_ptr<KTEditEmapWidget> reopened = openCanvas(&stored, 420, 360);
+    QVERIFY(reopened);
+    QCOMPARE(reopened->m_zoom, 2.0);
+    QCOMPARE(reopened->m_pThumbnails->m_visibleRect, QRectF(15, 15, 105, 90));
+    QCOMPARE(reopened->icons().size(), 2);
+    QCOMPARE(iconOf(*reopened, 101)->pos(), QPoint(140, 120));
+    // The row stored before lies left of and above the view.
+    QCOMPARE(iconOf(*reopened, 103)->pos(), reopened->iconCorner(30, 30));
+    QCOMPARE(reopened->iconCorner(30, 30), QPoint(40, 40));
+}
+
+void tst_KTEditEmapWidget::removedChannels_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QList<qulonglong>>("placed");
+    QTest::addColumn<QList<qulonglong>>("gone");
+    QTest::newRow("one channel deleted") << QStringLiteral("channel") << QList<qulonglong>{101, 103, 201}
+                                         << QList<qulonglong>{103};
+    QTest::newRow("a device's channels removed") << QStringLiteral("device") << QList<qulonglong>{101, 201, 202}
+                                                 << QList<qulonglong>{201, 202};
+}
+
+void tst_KTEditEmapWidget::removedChannels()
+{
+    QFETCH(QString, how);
+    QFETCH(QList<qulonglong>, placed);
+    QFETCH(QList<qulonglong>, gone);
+    std::unique_ptr<KTEmap> map = storeMap(QStringLiteral("Floor"), 1.0, QRectF(0, 0, 210, 180));
+    std::unique_ptr<KTEmap> yard = storeMap(QStringLiteral("Yard"), 1.0, QRectF(0, 0, 210, 180));
+    QVERIFY(map && yard);
+    for (int i = 0; i < placed.size(); ++i) {
+        QVERIFY(storeChannelObject(map->ID, placed.at(i), QPointF(30 + 50 * i, 50)) != 0);
+        model()->registerChannel(placed.at(i), map->ID);
+        tree()->findChannel(placed.at(i))->m_onMap = true;
+    }
+    // The first removed channel also lies on a map that is not open.
+    QVERIFY(storeChannelObject(yard->ID, gone.first(), QPointF(60, 60)) != 0);
+    model()->registerChannel(gone.first(), yard->ID);
+    std::unique_ptr<KTEditEmapWidget> canvas = openCanvas(map.get(), 420, 360);
+    QVERIFY(canvas);
+    QCOMPARE(canvas->icons().size(), placed.size());
+    // The icon of a removed channel is selected when it goes.
+    QTest::mouseClick(iconOf(*canvas, gone.first())->pictureArea(), Qt::LeftButton, Qt::NoModifier, QPoint(30, 30));
+    QCOMPARE(canvas->selectedIcon(), iconOf(*canvas, gone.first()));
+
+    if (how == QLatin1String("channel")) {
+        tree()->deleteChannel(gone.first());
+    } else {
+        QList<qulonglong> removed;
+        tree()->removeChannelsOfGroups(removed, {20});
+    }
+    QCOMPARE(canvas->selectedIcon(), nullptr);
+    QVariantList kept;
+    for (qulonglong id : placed) {
+        if (gone.contains(id)) {
+            QVERIFY(iconOf(*canvas, id) == nullptr);
+            QVERIFY(model()->channelMaps(id).isEmpty());
+        } else {
+            QVERIFY(iconOf(*canvas, id) != nullptr);
+            QCOMPARE(model()->channelMaps(id), QList<qulonglong>{map->ID});
+            QVERIFY(tree()->findChannel(id)->m_onMap);
+            kept << qlonglong(id);
+        }
+    }
+    QCOMPARE(canvas->icons().size(), kept.size());
+    // The rows of the removed channels go on every map, the others stay.
+    QTRY_COMPARE_WITH_TIMEOUT(
+        BaseQueries::column(QStringLiteral("SELECT ChannelID FROM TEmapObject ORDER BY ChannelID")), kept,
+        TestTimeScale::ms(5000));
+}
+
+void tst_KTEditEmapWidget::cleanupTestCase()
+{
+    DragPayload::unregisterEmapSource(m_emapTree.get());
+    m_emapTree.reset();
+    Model_ServiceLocator::setCurrentUser(nullptr);
+    m_locator.reset();
+    ktTreeModelServices::setServices(nullptr);
+    DataBaseWrap::closeDataBase(QStringLiteral("base"));
+}
+
+QTEST_MAIN(tst_KTEditEmapWidget)
+#include "tst_kteditemapwidget.moc"
