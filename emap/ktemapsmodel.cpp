@@ -29,6 +29,11 @@ KTEMapsModel::~KTEMapsModel()
     qDeleteAll(m_objectList);
 }
 
+void KTEMapsModel::setTreeModel(ktTreeModel *model)
+{
+    m_treeModel = model;
+}
+
 ktTreeModel *KTEMapsModel::treeModel() const
 {
     return m_treeModel ? m_treeModel.data() : Model_ServiceLocator::getTreeModel();

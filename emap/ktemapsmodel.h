@@ -64,7 +64,7 @@ public:
 
     // The tree whose on-map marks the model keeps; the service locator's one
     // unless another is set.
-    void setTreeModel(ktTreeModel *model) { m_treeModel = model; }
+    void setTreeModel(ktTreeModel *model);
 
 private:
     ktTreeModel *treeModel() const;

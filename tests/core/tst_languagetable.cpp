@@ -98,12 +98,12 @@ void tst_LanguageTable::idOutsideTable()
 
 void tst_LanguageTable::deployedEnglishFile()
 {
-    // The shipped file holds one element per id, ids 0 to 1962.
+    // The shipped file holds one element per id, ids 0 to 1963.
     const QString path = qEnvironmentVariable("ZELVO_BIN_DIR") + QStringLiteral("/Language/ENU.xml");
     if (!QFile::exists(path))
         QSKIP("the deployed language file is not beside the program");
     LanguageTable::load(path);
-    QVERIFY(LanguageTable::count() >= 1962);
+    QVERIFY(LanguageTable::count() >= 1963);
     QCOMPARE(LanguageTable::text(315), QStringLiteral("Yes"));
 }
 
