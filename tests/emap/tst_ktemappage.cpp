@@ -354,7 +354,7 @@ void tst_KTEmapPage::addTileAppendsPreparedMaps()
             QImage picture(64, 48, QImage::Format_RGB32);
             picture.fill(Qt::darkGray);
             picture.save(path);
-            dialog->m_newMaps << new KTEmap(QString::fromLatin1(name), path);
+            dialog->m_newMaps << new KTEmap(QString::fromLatin1(name), path, dialog);
         }
         return answer;
     };
