@@ -6,6 +6,7 @@
 #include "alarms/alarm_modelitem.h"
 #include "alarms/alarm_tablemodel.h"
 #include "core/model_servicelocator.h"
+#include "emap/emapgeometry.h"
 #include "emap/emaplogging.h"
 #include "emap/ktemap.h"
 #include "emap/ktemapobject.h"
@@ -24,12 +25,6 @@
 #include <cmath>
 
 namespace {
-
-// The overview's drawing area: the map coordinates.
-constexpr double MapWidth = 210;
-constexpr double MapHeight = 180;
-// An icon's reference point lies this far right of and below its corner.
-constexpr int IconOffset = 20;
 
 bool nearZero(double value, double epsilon)
 {
@@ -125,35 +120,14 @@ void KTEditEmapWidget::computeFitZoom(int width, int height)
 {
     const int w = width == 0 ? this->width() : width;
     const int h = height == 0 ? this->height() : height;
-    if (!hasImage()) {
-        m_fitZoom = 0;
-        return;
-    }
-    m_fitZoom = qMin(double(w) / m_image.width(), double(h) / m_image.height());
+    m_fitZoom = EmapGeometry::fitZoom(m_image.size(), QSizeF(w, h));
 }
 
 void KTEditEmapWidget::placeTarget(int width, int height, bool *fits)
 {
-    *fits = false;
-    if (!hasImage()) {
-        m_targetRect = QRectF();
-        *fits = true;
-        return;
-    }
-    const double W = width;
-    const double H = height;
-    const double a = m_image.width() * m_zoom;
-    const double d = m_image.height() * m_zoom;
-    if (a <= W && d <= H) {
-        m_targetRect = QRectF((W - a) / 2, (H - d) / 2, a, d);
-        *fits = true;
-    } else if (a > W && d > H) {
-        m_targetRect = QRectF(0, 0, W, H);
-    } else if (a < W) {
-        m_targetRect = QRectF((W - a) / 2, 0, a, this->height());
-    } else if (d < H) {
-        m_targetRect = QRectF(0, (H - d) / 2, this->width(), d);
-    }
+    const EmapGeometry::Placement placement =
+        EmapGeometry::placeTarget(m_image.size(), m_zoom, QSizeF(width, height), QSizeF(size()), &m_targetRect);
+    *fits = placement == EmapGeometry::Placement::Fits;
 }
 
 bool KTEditEmapWidget::layoutImage(int width, int height)
@@ -170,9 +144,8 @@ bool KTEditEmapWidget::layoutImage(int width, int height)
         m_pThumbnails->adjustVisibleRect(0, 0, 0, 0);
         return true;
     }
-    const double a = m_image.width() * m_zoom;
-    const double d = m_image.height() * m_zoom;
-    m_pThumbnails->adjustVisibleRect(width * MapWidth / a, MapHeight * height / d, 0, 0);
+    const QSizeF shown = EmapGeometry::visibleSize(m_image.size(), m_zoom, QSizeF(width, height));
+    m_pThumbnails->adjustVisibleRect(shown.width(), shown.height(), 0, 0);
     return true;
 }
 
@@ -191,9 +164,9 @@ void KTEditEmapWidget::showPanels(int width)
     m_pMovePanel->move(10, 10);
     m_pMovePanel->show();
     if (m_zoom > 1e-12) {
-        setSliderValue(int(m_zoom * 100));
+        setSliderValue(EmapGeometry::sliderValue(m_zoom));
     } else {
-        setSliderValue(int(m_fitZoom * 100));
+        setSliderValue(EmapGeometry::sliderValue(m_fitZoom));
         m_zoom = m_fitZoom;
     }
     m_pThumbnails->move(width - m_pThumbnails->width(), height() - m_pThumbnails->height());
@@ -207,7 +180,11 @@ bool KTEditEmapWidget::restoreMapState(int width, int height)
     if (m_pEmap == nullptr)
         return false;
     m_zoom = m_pEmap->ZoomRate > 0 ? m_pEmap->ZoomRate : m_fitZoom;
+    // Icons of an earlier state go with their records.
+    const QList<Widget_emap_Object *> earlier = m_pThumbnails->m_icons;
     m_pThumbnails->m_icons.clear();
+    m_pThumbnails->m_pSelectedIcon = nullptr;
+    qDeleteAll(earlier);
 
     QList<KTEmapObject *> records;
     KTEmapObjectTable().selectByMap(m_pEmap->ID, &records);
@@ -219,51 +196,27 @@ bool KTEditEmapWidget::restoreMapState(int width, int height)
 
     // A view saved with no size would divide by zero: the whole map instead.
     const QRectF saved(m_pEmap->CoordinateX, m_pEmap->CoordinateY, m_pEmap->Width, m_pEmap->Height);
-    const bool usable = std::isfinite(saved.x()) && std::isfinite(saved.y()) && std::isfinite(saved.width())
-        && std::isfinite(saved.height()) && saved.width() > 1e-9 && saved.height() > 1e-9;
-    m_pThumbnails->m_visibleRect = usable ? saved : QRectF(0, 0, MapWidth, MapHeight);
+    m_pThumbnails->m_visibleRect =
+        EmapGeometry::isUsableView(saved) ? saved : QRectF(0, 0, EmapGeometry::MapWidth, EmapGeometry::MapHeight);
     relayoutImage(width, height);
     return true;
 }
 
 void KTEditEmapWidget::updateEditEmapRes()
 {
-    const QRectF v = visibleRect();
-    const QRectF whole(0, 0, MapWidth, MapHeight);
-    const bool all = qFuzzyCompare(v.x() + 1, whole.x() + 1) && qFuzzyCompare(v.y() + 1, whole.y() + 1)
-        && qFuzzyCompare(v.width(), whole.width()) && qFuzzyCompare(v.height(), whole.height());
-    if (!hasImage()) {
-        m_sourceRect = QRectF();
-    } else if (all) {
-        m_sourceRect = QRectF(m_image.rect());
-    } else {
-        const double iw = m_image.width();
-        const double ih = m_image.height();
-        m_sourceRect = QRectF(iw * v.x() / MapWidth, ih * v.y() / MapHeight, iw * v.width() / MapWidth,
-                              ih * v.height() / MapHeight);
-    }
+    m_sourceRect = EmapGeometry::sourceRect(m_image.size(), visibleRect());
     update();
     placeIcons();
 }
 
 QPoint KTEditEmapWidget::iconCorner(double mapX, double mapY) const
 {
-    const QRectF v = visibleRect();
-    const QRectF &t = m_targetRect;
-    if (v.width() <= 0 || v.height() <= 0)
-        return QPoint(-IconOffset, -IconOffset);
-    return QPoint(int(t.width() * (mapX - v.x()) / v.width() - IconOffset + t.x()),
-                  int(t.y() + t.height() * (mapY - v.y()) / v.height() - IconOffset));
+    return EmapGeometry::iconCorner(m_targetRect, visibleRect(), QPointF(mapX, mapY));
 }
 
 QPointF KTEditEmapWidget::toMapPoint(const QPointF &canvasPoint) const
 {
-    const QRectF v = visibleRect();
-    const QRectF &t = m_targetRect;
-    if (t.width() <= 0 || t.height() <= 0)
-        return v.topLeft();
-    return QPointF(v.x() + v.width() * (canvasPoint.x() - t.x()) / t.width(),
-                   v.y() + v.height() * (canvasPoint.y() - t.y()) / t.height());
+    return EmapGeometry::mapPoint(m_targetRect, visibleRect(), canvasPoint);
 }
 
 void KTEditEmapWidget::placeIcons()
@@ -286,8 +239,7 @@ void KTEditEmapWidget::paintEvent(QPaintEvent *)
 void KTEditEmapWidget::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    if (hasImage())
-        m_fitZoom = qMin(double(width()) / m_image.width(), double(height()) / m_image.height());
+    m_fitZoom = EmapGeometry::fitZoom(m_image.size(), QSizeF(size()));
     layoutImage(0, 0);
     m_pThumbnails->move(width() - m_pThumbnails->width(), height() - m_pThumbnails->height());
 }
@@ -309,23 +261,21 @@ void KTEditEmapWidget::largerres()
 {
     if (!hasImage())
         return;
-    const int a = int(m_zoom * 1.07 * 100);
-    const int b = int(m_zoom * 100);
-    setSliderValue(a == b ? a + 4 : a);
+    setSliderValue(EmapGeometry::largerStep(m_zoom));
 }
 
 void KTEditEmapWidget::smaller()
 {
     if (!hasImage())
         return;
-    setSliderValue(int(m_zoom / 1.07 * 100));
+    setSliderValue(EmapGeometry::smallerStep(m_zoom));
 }
 
 void KTEditEmapWidget::fullScreen()
 {
     if (!hasImage())
         return;
-    setSliderValue(int(m_fitZoom * 100));
+    setSliderValue(EmapGeometry::sliderValue(m_fitZoom));
 }
 
 void KTEditEmapWidget::wheelEvent(QWheelEvent *event)
@@ -334,10 +284,7 @@ void KTEditEmapWidget::wheelEvent(QWheelEvent *event)
         event->ignore();
         return;
     }
-    if (event->angleDelta().y() > 0)
-        setSliderValue(int(m_zoom * 1.1 * 100));
-    else
-        setSliderValue(int(m_zoom / 1.1 * 100));
+    setSliderValue(EmapGeometry::wheelStep(m_zoom, event->angleDelta().y() > 0));
     event->accept();
 }
 
@@ -367,7 +314,9 @@ void KTEditEmapWidget::forwordToRight()
 
 bool KTEditEmapWidget::inOverviewArea(const QPoint &point) const
 {
-    return QRect(width() - int(MapWidth), height() - int(MapHeight), int(MapWidth), int(MapHeight)).contains(point);
+    const int w = int(EmapGeometry::MapWidth);
+    const int h = int(EmapGeometry::MapHeight);
+    return QRect(width() - w, height() - h, w, h).contains(point);
 }
 
 void KTEditEmapWidget::mousePressEvent(QMouseEvent *event)
@@ -398,7 +347,7 @@ void KTEditEmapWidget::mouseMoveEvent(QMouseEvent *event)
         }
         if (!m_targetRect.contains(point) || selected->emapObject() == nullptr)
             return;
-        selected->move(point.x() - IconOffset, point.y() - IconOffset);
+        selected->move(point.x() - EmapGeometry::IconOffset, point.y() - EmapGeometry::IconOffset);
         const QRectF v = visibleRect();
         const QRectF &t = m_targetRect;
         KTEmapObject *record = selected->emapObject();
@@ -421,7 +370,7 @@ void KTEditEmapWidget::mouseMoveEvent(QMouseEvent *event)
 
 void KTEditEmapWidget::mouseReleaseEvent(QMouseEvent *event)
 {
-    // The deepest child under the point may be a part of an icon.
+    // The deepest child under the point may be a child of an icon.
     for (QWidget *child = childAt(event->pos()); child != nullptr && child != this; child = child->parentWidget()) {
         auto *icon = qobject_cast<Widget_emap_Object *>(child);
         if (icon == nullptr || !m_pThumbnails->m_icons.contains(icon))

@@ -1,5 +1,8 @@
 #pragma once
 
+// The generated meta-object code registers the pointer types of slot
+// arguments, which needs them complete.
+#include "alarms/alarm_modelitem.h"
 #include "widgets/dialog_base.h"
 
 #include <QList>
@@ -16,11 +19,10 @@ class KTEmapObject;
 class QMimeData;
 class Widget_emap_Object;
 class Widget_emap_movePanel;
-class alarm_modelitem;
 class ktChannelData;
 class widget_emap_thumbnails_preview;
 
-// The canvas of one map: the visible part of the map picture, one icon per
+// The canvas of one map: what is in view of the map picture, one icon per
 // object of the map (channels and hot regions), and the move pad and the
 // overview through which the view is zoomed and panned.
 //

@@ -9,6 +9,7 @@
 #include "core/model_servicelocator.h"
 #include "devices/ktequipmentmodel.h"
 #include "emap/emapcolor.h"
+#include "emap/emapgeometry.h"
 #include "emap/emaplogging.h"
 #include "emap/ktemap.h"
 #include "emap/ktemapobject.h"
@@ -36,7 +37,6 @@
 
 namespace {
 
-constexpr int IconShift = 20;
 // At most this many live channel panes are open over all canvases.
 constexpr int MaxPreviewDialogs = 6;
 const char channelIdProperty[] = "emapChannelId";
@@ -217,7 +217,7 @@ bool KTEditEmapWidget::dropChannel(const QObject *source, const QMimeData *mime,
     m_pThumbnails->m_icons.append(icon);
     selectIcon(icon, true);
     icon->show();
-    icon->move(point.x() - IconShift, point.y() - IconShift);
+    icon->move(point.x() - EmapGeometry::IconOffset, point.y() - EmapGeometry::IconOffset);
     icon->raise();
     m_pThumbnails->raise();
     emit showEditEmapObjectButton(true, 0);
@@ -299,7 +299,7 @@ void KTEditEmapWidget::finishHotRegions(QList<KTEmap *> candidates)
         }
         Widget_emap_Object *icon = makeIcon(record);
         m_pThumbnails->m_icons.append(icon);
-        icon->move(centre.x() - IconShift, centre.y() - IconShift);
+        icon->move(centre.x() - EmapGeometry::IconOffset, centre.y() - EmapGeometry::IconOffset);
         icon->show();
         icon->raise();
         m_pThumbnails->raise();
@@ -444,11 +444,11 @@ void KTEditEmapWidget::removeChannelIcons(qulonglong channelId)
 
 void KTEditEmapWidget::deleteEmapObject(int type, int ChID)
 {
-    if (m_pThumbnails->m_icons.isEmpty())
-        return;
+    // Also without icons here: the channels' rows on other maps go.
     QList<qulonglong> ids;
     if (type == 0) {
-        ids << qulonglong(qint64(ChID));
+        // The tree hands the id over as an int.
+        ids << qulonglong(quint32(ChID));
     } else if (type == 1) {
         if (KTEquipmentModel *devices = Model_ServiceLocator::getEquipmentModel())
             ids = devices->removedChannelIds();

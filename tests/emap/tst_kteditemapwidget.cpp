@@ -1,17 +1,25 @@
 #include "storage/ktuser.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
+#include "emap/emapcolor.h"
 #include "emap/kteditemapwidget.h"
 #include "emap/ktemap.h"
 #include "emap/ktemapobject.h"
 #include "emap/ktemapobjecttable.h"
 #include "emap/ktemapsmodel.h"
 #include "emap/ktemaptable.h"
+#include "alarms/alarm_modelitem.h"
+#include "alarms/alarm_tablemodel.h"
+#include "alarms/ktpreviewvideoforemap.h"
+#include "emap/ktlabelforalarm.h"
 #include "emap/widget_emap_addhotregion.h"
+#include "emap/widget_emap_modify_object.h"
+#include "widgets/ktxpcombobox.h"
 #include "emap/widget_emap_movepanel.h"
 #include "emap/widget_emap_object.h"
 #include "emap/widget_emap_thumbnails_preview.h"
 #include "model/ktchanneldata.h"
+#include "model/ktdevtablemodel.h"
 #include "model/kttreemodel.h"
 #include "model/kttreemodelservices.h"
 #include "storage/databasewrap.h"
@@ -19,9 +27,11 @@
 #include "widgets/dialog_base.h"
 #include "widgets/dragpayload.h"
 #include "widgets/model_msghelper.h"
+#include "widgets/widget_confirmbox.h"
 #include "widgets/widget_popup.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QSlider>
@@ -68,6 +78,7 @@ private slots:
     void iconPlacement_data();
     void iconPlacement();
     void hotRegionsAtTheCentre();
+    void refusedHotRegionIsSkipped();
     void unreadablePicture_data();
     void unreadablePicture();
     void savedViewWithoutSize_data();
@@ -78,9 +89,21 @@ private slots:
     void previewDialogLimit_data();
     void previewDialogLimit();
     void previewNeedsTheLiveViewRight();
+    void livePaneOfAChannel();
     void savedStateReadBack();
+    void panningByDraggingTheMap_data();
+    void panningByDraggingTheMap();
+    void selectionAndTreeClicks();
+    void editingAnObject_data();
+    void editingAnObject();
+    void deletingAnObject_data();
+    void deletingAnObject();
+    void withoutSelection();
+    void doubleClicksByMode();
+    void alarmsReachTheIconsOfTheirChannel();
     void removedChannels_data();
     void removedChannels();
+    void rowsOfRemovedChannelsGoWithoutIcons();
 
     void cleanupTestCase();
 
@@ -379,6 +402,34 @@ void tst_KTEditEmapWidget::hotRegionsAtTheCentre()
     canvas->addHotRegion();
     QTRY_COMPARE_WITH_TIMEOUT(lastNotice(), LanguageTable::text(1190), TestTimeScale::ms(5000));
     QCOMPARE(canvas->icons().size(), 2);
+}
+
+void tst_KTEditEmapWidget::refusedHotRegionIsSkipped()
+{
+    std::unique_ptr<KTEmap> floor = storeMap(QStringLiteral("Floor"), 1.0, QRectF(0, 0, 210, 180));
+    std::unique_ptr<KTEmap> yard = storeMap(QStringLiteral("Yard"));
+    std::unique_ptr<KTEmap> roof = storeMap(QStringLiteral("Roof"));
+    QVERIFY(floor && yard && roof);
+    QVERIFY(BaseQueries::run(QStringLiteral("CREATE TRIGGER refuse_objects BEFORE INSERT ON TEmapObject WHEN "
+                                            "NEW.LinkMapID = %1 BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                                 .arg(yard->ID)));
+    std::unique_ptr<KTEditEmapWidget> canvas = openCanvas(floor.get(), 420, 360);
+    QVERIFY(canvas);
+    bool asked = false;
+    canvas->m_runDialog = [&](QWidget *content, const QString &title) {
+        auto *chooser = qobject_cast<Widget_emap_addHotRegion *>(content);
+        asked = chooser != nullptr && title == LanguageTable::text(1191);
+        for (int row = 0; chooser && row < chooser->maps().size(); ++row)
+            chooser->mapsTable()->item(row, 0)->setCheckState(Qt::Checked);
+        return int(ResultAccepted);
+    };
+    canvas->addHotRegion();
+    QTRY_VERIFY_WITH_TIMEOUT(asked, TestTimeScale::ms(5000));
+    QCOMPARE(lastNotice(), LanguageTable::text(1192));
+    QCOMPARE(canvas->icons().size(), 1);
+    QCOMPARE(canvas->icons().first()->emapObject()->LinkMapID, roof->ID);
+    QCOMPARE(BaseQueries::column(QStringLiteral("SELECT LinkMapID FROM TEmapObject")),
+             QVariantList{qlonglong(roof->ID)});
 }
 
 void tst_KTEditEmapWidget::unreadablePicture_data()
@@ -710,6 +761,394 @@ void tst_KTEditEmapWidget::savedStateReadBack()
     QCOMPARE(reopened->iconCorner(30, 30), QPoint(40, 40));
 }
 
+void tst_KTEditEmapWidget::panningByDraggingTheMap_data()
+{
+    QTest::addColumn<QSize>("canvasSize");
+    QTest::addColumn<int>("slider");
+    QTest::addColumn<QPoint>("press");
+    QTest::addColumn<QPoint>("move");
+    QTest::addColumn<QRectF>("view");
+
+    // Zoom 2 on 420 x 360: V is 105 x 90 and starts at (30, 30).
+    QTest::newRow("the map follows the mouse") << QSize(420, 360) << 200 << QPoint(100, 100) << QPoint(58, 60)
+                                               << QRectF(40.5, 40, 105, 90);
+    QTest::newRow("dragging the other way") << QSize(420, 360) << 200 << QPoint(58, 60) << QPoint(100, 100)
+                                            << QRectF(19.5, 20, 105, 90);
+    QTest::newRow("a press on the overview's place never pans")
+        << QSize(420, 360) << 200 << QPoint(300, 300) << QPoint(100, 100) << QRectF(30, 30, 105, 90);
+    QTest::newRow("a picture that fits does not pan") << QSize(600, 500) << 100 << QPoint(100, 100)
+                                                      << QPoint(50, 50) << QRectF(0, 0, 210, 180);
+}
+
+void tst_KTEditEmapWidget::panningByDraggingTheMap()
+{
+    QFETCH(QSize, canvasSize);
+    QFETCH(int, slider);
+    QFETCH(QPoint, press);
+    QFETCH(QPoint, move);
+    QFETCH(QRectF, view);
+    const QRectF start = slider == 100 ? QRectF(0, 0, 210, 180) : QRectF(30, 30, 105, 90);
+    std::unique_ptr<KTEmap> map = storeMap(QStringLiteral("Floor"), slider / 100.0, start);
+    QVERIFY(map);
+    std::unique_ptr<KTEditEmapWidget> canvas = openCanvas(map.get(), canvasSize.width(), canvasSize.height());
+    QVERIFY(canvas);
+    QCOMPARE(canvas->m_pThumbnails->m_visibleRect, start);
+    QSignalSpy buttons(canvas.get(), &KTEditEmapWidget::showEditEmapObjectButton);
+    sendMouse(canvas.get(), QEvent::MouseButtonPress, press);
+    sendMouse(canvas.get(), QEvent::MouseMove, move);
+    sendMouse(canvas.get(), QEvent::MouseButtonRelease, move);
+    QCOMPARE(canvas->m_pThumbnails->m_visibleRect, view);
+    // A press on the background always ends the selection.
+    QCOMPARE(buttons.size(), 1);
+    QCOMPARE(buttons.at(0), (QVariantList{true, -1}));
+}
+
+void tst_KTEditEmapWidget::selectionAndTreeClicks()
+{
+    std::unique_ptr<KTEmap> map = storeMap(QStringLiteral("Floor"), 1.0, QRectF(0, 0, 210, 180));
+    QVERIFY(map);
+    QVERIFY(storeChannelObject(map->ID, 101, QPointF(30, 30)) != 0);
+    QVERIFY(storeChannelObject(map->ID, 102, QPointF(90, 30)) != 0);
+    std::unique_ptr<KTEditEmapWidget> canvas = openCanvas(map.get(), 420, 360);
+    QVERIFY(canvas);
+    Widget_emap_Object *first = iconOf(*canvas, 101);
+    Widget_emap_Object *second = iconOf(*canvas, 102);
+    QVERIFY(first && second);
+    QSignalSpy buttons(canvas.get(), &KTEditEmapWidget::showEditEmapObjectButton);
+    QSignalSpy pressed(canvas.get(), &KTEditEmapWidget::pressEmaoObjectReq);
+
+    struct Step
+    {
+        const char *what;
+        std::function<void()> act;
+        Widget_emap_Object *selected;
+        bool firstMarked;
+        bool secondMarked;
+    } steps[] = {
+        {"press on the first", [&] { QTest::mouseClick(first->pictureArea(), Qt::LeftButton, {}, QPoint(30, 30)); },
+         first, true, false},
+        {"press on the second", [&] { QTest::mouseClick(second->pictureArea(), Qt::LeftButton, {}, QPoint(30, 30)); },
+         second, false, true},
+        {"tree click on the first", [&] { canvas->onTreeChannelResp(101); }, first, true, false},
+        {"tree click on a channel not here", [&] { canvas->onTreeChannelResp(103); }, nullptr, false, false},
+        {"press on the second again", [&] { QTest::mouseClick(second->pictureArea(), Qt::LeftButton, {}, QPoint(30, 30)); },
+         second, false, true},
+        {"press on the background", [&] { sendMouse(canvas.get(), QEvent::MouseButtonPress, QPoint(10, 300)); },
+         nullptr, false, false},
+    };
+    for (const Step &step : steps) {
+        step.act();
+        QVERIFY2(canvas->selectedIcon() == step.selected, step.what);
+        QVERIFY2(first->isSelected() == step.firstMarked, step.what);
+        QVERIFY2(second->isSelected() == step.secondMarked, step.what);
+    }
+    QCOMPARE(pressed.size(), 3);
+    QCOMPARE(pressed.at(0).at(0).toULongLong(), qulonglong(101));
+    QCOMPARE(pressed.at(1).at(0).toULongLong(), qulonglong(102));
+    QCOMPARE(buttons.first(), (QVariantList{true, 0}));
+    QCOMPARE(buttons.last(), (QVariantList{true, -1}));
+}
+
+void tst_KTEditEmapWidget::editingAnObject_data()
+{
+    QTest::addColumn<int>("result");
+    QTest::newRow("cancelled") << int(ResultCancelled);
+    QTest::newRow("confirmed") << int(ResultConfirmed);
+}
+
+void tst_KTEditEmapWidget::editingAnObject()
+{
+    QFETCH(int, result);
+    std::unique_ptr<KTEmap> map = storeMap(QStringLiteral("Floor"), 1.0, QRectF(0, 0, 210, 180));
+    QVERIFY(map);
+    QVERIFY(storeChannelObject(map->ID, 101, QPointF(30, 30)) != 0);
+    std::unique_ptr<KTEditEmapWidget> canvas = openCanvas(map.get(), 420, 360);
+    QVERIFY(canvas);
+    Widget_emap_Object *icon = iconOf(*canvas, 101);
+    QTest::mouseClick(icon->pictureArea(), Qt::LeftButton, {}, QPoint(30, 30));
+    const QColor textBefore = icon->textColor();
+    const QColor backgroundBefore = icon->backgroundColor();
+
+    QString title;
+    QString chosenText;
+    QString chosenBackground;
+    canvas->m_runDialog = [&](QWidget *content, const QString &dialogTitle) {
+        title = dialogTitle;
+        auto *editor = qobject_cast<Widget_emap_modify_object *>(content);
+        if (editor == nullptr)
+            return -1;
+        editor->m_objectname_edit->clear();
+        QTest::keyClicks(editor->m_objectname_edit, QStringLiteral("Lobby"));
+        editor->m_comboBox->setCurrentIndex((editor->m_comboBox->currentIndex() + 3) % editor->m_comboBox->count());
+        editor->m_comboBoxBackGround->setCurrentIndex((editor->m_comboBoxBackGround->currentIndex() + 2)
+                                                      % editor->m_comboBoxBackGround->count());
+        editor->m_picComBox->setCurrentIndex(1);
+        chosenText = editor->textColorName();
+        chosenBackground = editor->backgroundColorName();
+        // The icon shows every change at once.
+        if (icon->displayName() != QLatin1String("Lobby") || icon->textColor() == textBefore
+            || icon->backgroundColor() == backgroundBefore || icon->emapObject()->picType != 1)
+            return -2;
+        return result;
+    };
+    canvas->modifyEmapObject();
+    QCOMPARE(title, LanguageTable::text(1186));
+    const QString row = BaseQueries::column(QStringLiteral("SELECT Name || ':' || ColorName || ':' || Reserve4 || ':' "
+                                                           "|| picType FROM TEmapObject"))
+                            .value(0)
+                            .toString();
+    if (result == ResultCancelled) {
+        QCOMPARE(icon->displayName(), QStringLiteral("CH101"));
+        QCOMPARE(icon->textColor(), textBefore);
+        QCOMPARE(icon->backgroundColor(), backgroundBefore);
+        QCOMPARE(int(icon->emapObject()->picType), 0);
+        QCOMPARE(icon->emapObject()->Name, QStringLiteral("CH101"));
+        QCOMPARE(row, QStringLiteral("CH101:Black:White:0"));
+        return;
+    }
+    QVERIFY(!chosenText.isEmpty() && !chosenBackground.isEmpty());
+    QCOMPARE(icon->emapObject()->Name, QStringLiteral("Lobby"));
+    QCOMPARE(icon->emapObject()->ColorName, chosenText);
+    QCOMPARE(icon->emapObject()->Reserve4, chosenBackground);
+    QCOMPARE(icon->textColor(), emapPaintColor(chosenText));
+    QCOMPARE(icon->pictureArea()->toolTip(), QStringLiteral("Lobby"));
+    QCOMPARE(row, QStringLiteral("Lobby:%1:%2:1").arg(chosenText, chosenBackground));
+}
+
+void tst_KTEditEmapWidget::deletingAnObject_data()
+{
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("markAfter");
+    QTest::newRow("channel on this map only") << QStringLiteral("101") << int(ResultConfirmed) << false;
+    QTest::newRow("channel also on another map") << QStringLiteral("102") << int(ResultConfirmed) << true;
+    QTest::newRow("hot region") << QStringLiteral("hot region") << int(ResultConfirmed) << true;
+    QTest::newRow("cancelled") << QStringLiteral("101") << int(ResultCancelled) << true;
+}
+
+void tst_KTEditEmapWidget::deletingAnObject()
+{
+    QFETCH(QString, object);
+    QFETCH(int, answer);
+    QFETCH(bool, markAfter);
+    std::unique_ptr<KTEmap> map = storeMap(QStringLiteral("Floor"), 1.0, QRectF(0, 0, 210, 180));
+    std::unique_ptr<KTEmap> yard = storeMap(QStringLiteral("Yard"), 1.0, QRectF(0, 0, 210, 180));
+    QVERIFY(map && yard);
+    const qulonglong on101 = storeChannelObject(map->ID, 101, QPointF(30, 30));
+    const qulonglong on102 = storeChannelObject(map->ID, 102, QPointF(90, 30));
+    const qulonglong yard102 = storeChannelObject(yard->ID, 102, QPointF(90, 30));
+    KTEmapObject region;
+    region.Type = KTEmapObject::HotRegion;
+    region.EmapID = map->ID;
+    region.LinkMapID = yard->ID;
+    region.ChannelID = 0;
+    region.CoordinateX = 150;
+    region.CoordinateY = 30;
+    QVERIFY(on101 && on102 && yard102 && KTEmapObjectTable().insert(&region));
+    for (auto placed : {std::make_pair(101, map->ID), std::make_pair(102, map->ID), std::make_pair(102, yard->ID)}) {
+        model()->registerChannel(placed.first, placed.second);
+        tree()->findChannel(placed.first)->m_onMap = true;
+    }
+    std::unique_ptr<KTEditEmapWidget> canvas = openCanvas(map.get(), 420, 360);
+    QVERIFY(canvas);
+    QCOMPARE(canvas->icons().size(), 3);
+    Widget_emap_Object *icon = nullptr;
+    for (Widget_emap_Object *each : canvas->icons()) {
+        const bool isRegion = each->emapObject()->Type == KTEmapObject::HotRegion;
+        if (object == QLatin1String("hot region") ? isRegion
+                                                   : !isRegion && each->emapObject()->ChannelID == object.toULongLong())
+            icon = each;
+    }
+    QVERIFY(icon);
+    const qulonglong rowId = icon->emapObject()->ID;
+    const qulonglong channelId = object == QLatin1String("hot region") ? 101 : object.toULongLong();
+    QTest::mouseClick(icon->pictureArea(), Qt::LeftButton, {}, QPoint(30, 30));
+
+    QStringList texts;
+    canvas->m_runDialog = [&](QWidget *content, const QString &) {
+        if (qobject_cast<Widget_ConfirmBox *>(content) != nullptr) {
+            for (const QLabel *label : content->findChildren<QLabel *>())
+                texts << label->text();
+        }
+        return answer;
+    };
+    QSignalSpy buttons(canvas.get(), &KTEditEmapWidget::showEditEmapObjectButton);
+    QPointer<Widget_emap_Object> watched(icon);
+    canvas->deleteEmapObject();
+    QVERIFY(texts.contains(LanguageTable::text(object == QLatin1String("hot region") ? 1189 : 1188)));
+    QCOMPARE(tree()->findChannel(channelId)->m_onMap, markAfter);
+    if (answer != ResultConfirmed) {
+        QVERIFY(!watched.isNull());
+        QCOMPARE(canvas->icons().size(), 3);
+        QCOMPARE(buttons.size(), 0);
+        return;
+    }
+    QVERIFY(watched.isNull());
+    QCOMPARE(canvas->icons().size(), 2);
+    QCOMPARE(canvas->selectedIcon(), nullptr);
+    QCOMPARE(buttons.size(), 1);
+    QCOMPARE(buttons.at(0), (QVariantList{true, -1}));
+    QTRY_VERIFY_WITH_TIMEOUT(!BaseQueries::column(QStringLiteral("SELECT ID FROM TEmapObject"))
+                                  .contains(QVariant(qlonglong(rowId))),
+                             TestTimeScale::ms(5000));
+    QCOMPARE(BaseQueries::column(QStringLiteral("SELECT COUNT(*) FROM TEmapObject")).value(0).toInt(), 3);
+    if (object == QLatin1String("102"))
+        QCOMPARE(model()->channelMaps(102), QList<qulonglong>{yard->ID});
+    if (object == QLatin1String("101"))
+        QVERIFY(model()->channelMaps(101).isEmpty());
+}
+
+void tst_KTEditEmapWidget::withoutSelection()
+{
+    std::unique_ptr<KTEmap> map = storeMap(QStringLiteral("Floor"), 1.0, QRectF(0, 0, 210, 180));
+    QVERIFY(map);
+    std::unique_ptr<KTEditEmapWidget> canvas = openCanvas(map.get(), 420, 360);
+    QVERIFY(canvas);
+    int dialogs = 0;
+    canvas->m_runDialog = [&](QWidget *, const QString &) {
+        ++dialogs;
+        return int(ResultConfirmed);
+    };
+    for (auto act : {&KTEditEmapWidget::modifyEmapObject,
+                     static_cast<void (KTEditEmapWidget::*)()>(&KTEditEmapWidget::deleteEmapObject)}) {
+        clearNotice();
+        (canvas.get()->*act)();
+        QCOMPARE(lastNotice(), LanguageTable::text(1184));
+    }
+    QCOMPARE(dialogs, 0);
+}
+
+void tst_KTEditEmapWidget::doubleClicksByMode()
+{
+    std::unique_ptr<KTEmap> map = storeMap(QStringLiteral("Floor"), 1.0, QRectF(0, 0, 210, 180));
+    QVERIFY(map);
+    // The linked map is one of the model's maps; the model owns it.
+    auto *yard = new KTEmap(QStringLiteral("Yard"), picture());
+    QVERIFY(model()->addMap(yard));
+    KTEmapObject region;
+    region.Type = KTEmapObject::HotRegion;
+    region.EmapID = map->ID;
+    region.LinkMapID = yard->ID;
+    region.ChannelID = 0;
+    region.Name = QStringLiteral("To Yard");
+    region.CoordinateX = 100;
+    region.CoordinateY = 100;
+    QVERIFY(KTEmapObjectTable().insert(&region));
+    std::unique_ptr<KTEditEmapWidget> canvas = openCanvas(map.get(), 420, 360);
+    QVERIFY(canvas);
+    QCOMPARE(canvas->icons().size(), 1);
+    Widget_emap_Object *icon = canvas->icons().first();
+    QStringList titles;
+    canvas->m_runDialog = [&](QWidget *, const QString &title) {
+        titles << title;
+        return int(ResultCancelled);
+    };
+    QList<KTEmap *> opened;
+    connect(canvas.get(), &KTEditEmapWidget::onDbClickRegion, this, [&](KTEmap *linked) { opened << linked; });
+
+    // Edit mode: the object dialog of a hot region.
+    QTest::mouseDClick(icon->pictureArea(), Qt::LeftButton, {}, QPoint(30, 30));
+    QCOMPARE(titles, QStringList{LanguageTable::text(1187)});
+    QCOMPARE(opened.size(), 0);
+    // Preview mode: the linked map opens.
+    canvas->m_bEditMode = false;
+    QTest::mouseDClick(icon->pictureArea(), Qt::LeftButton, {}, QPoint(30, 30));
+    QCOMPARE(titles.size(), 1);
+    QCOMPARE(opened.size(), 1);
+    QCOMPARE(opened.at(0), yard);
+    // A link whose map is gone does nothing.
+    QVERIFY(model()->deleteMap(yard));
+    QTest::mouseDClick(icon->pictureArea(), Qt::LeftButton, {}, QPoint(30, 30));
+    QCOMPARE(opened.size(), 1);
+}
+
+void tst_KTEditEmapWidget::alarmsReachTheIconsOfTheirChannel()
+{
+    std::unique_ptr<KTEmap> map = storeMap(QStringLiteral("Floor"), 1.0, QRectF(0, 0, 210, 180));
+    QVERIFY(map);
+    QVERIFY(storeChannelObject(map->ID, 101, QPointF(30, 30)) != 0);
+    QVERIFY(storeChannelObject(map->ID, 102, QPointF(90, 30)) != 0);
+    KTEditEmapWidget unloaded;
+    std::unique_ptr<KTEditEmapWidget> canvas = openCanvas(map.get(), 420, 360);
+    QVERIFY(canvas);
+    KTLabelForAlarm *motion101 = iconOf(*canvas, 101)->alarmMark(0);
+    KTLabelForAlarm *motion102 = iconOf(*canvas, 102)->alarmMark(0);
+    alarm_tablemodel *alarms = alarm_tablemodel::instance();
+
+    alarm_modelitem alarm;
+    alarm.type = 0;
+    alarm.isStart = 1;
+    emit alarms->sendAlarmInfoForEmap(&alarm, 101);
+    QVERIFY(motion101->isVisible());
+    QVERIFY(motion101->isFlashing());
+    QVERIFY(!motion102->isVisible());
+    QVERIFY(!motion102->isFlashing());
+
+    // The alarm list was cleared: the marks hide.
+    emit alarms->clearAllAlarmForEmap();
+    QVERIFY(!motion101->isVisible());
+
+    // The end of the alarm leaves the mark empty and still.
+    emit alarms->sendAlarmInfoForEmap(&alarm, 101);
+    alarm.isStart = 0;
+    emit alarms->sendAlarmInfoForEmap(&alarm, 101);
+    QVERIFY(motion101->isVisible());
+    QVERIFY(!motion101->isFlashing());
+    QVERIFY(!motion101->isPictureShown());
+
+    // The clear-alarm button empties, hides and stops every mark.
+    alarm.isStart = 1;
+    emit alarms->sendAlarmInfoForEmap(&alarm, 102);
+    QVERIFY(motion102->isFlashing());
+    canvas->clearAllAlarm();
+    QVERIFY(!motion102->isVisible());
+    QVERIFY(!motion102->isFlashing());
+
+    // A press on an icon hides its marks; in preview mode it also stops them.
+    for (bool editMode : {true, false}) {
+        canvas->m_bEditMode = editMode;
+        emit alarms->sendAlarmInfoForEmap(&alarm, 102);
+        QTest::mouseClick(iconOf(*canvas, 102)->pictureArea(), Qt::LeftButton, {}, QPoint(30, 30));
+        QVERIFY(!motion102->isVisible());
+        QCOMPARE(motion102->isFlashing(), editMode);
+    }
+    // A canvas without a map shows nothing and does not fail.
+    emit alarms->sendAlarmInfoForEmap(&alarm, 101);
+    QCOMPARE(unloaded.icons().size(), 0);
+}
+
+void tst_KTEditEmapWidget::livePaneOfAChannel()
+{
+    std::unique_ptr<KTEmap> map = storeMap(QStringLiteral("Floor"), 1.0, QRectF(0, 0, 210, 180));
+    QVERIFY(map);
+    QVERIFY(storeChannelObject(map->ID, 102, QPointF(100, 100)) != 0);
+    QWidget view;
+    view.resize(420, 360);
+    std::unique_ptr<KTEditEmapWidget> owned = openCanvas(map.get(), 420, 360, &view);
+    QVERIFY(owned);
+    KTEditEmapWidget *canvas = owned.release();
+    canvas->m_bEditMode = false;
+    QTest::mouseDClick(iconOf(*canvas, 102)->pictureArea(), Qt::LeftButton, {}, QPoint(30, 30));
+    QCOMPARE(canvas->previewDialogs().size(), 1);
+    QPointer<Dialog_Base> dialog = canvas->previewDialogs().first();
+    // The channel's small live pane, without title strip, in a frame named after it.
+    auto *pane = qobject_cast<KTPreviewVideoForEmap *>(dialog->content());
+    QVERIFY(pane);
+    QVERIFY(pane->isSmall());
+    QCOMPARE(pane->size(), QSize(352, 288));
+    QVERIFY(pane->channel() != nullptr);
+    QCOMPARE(pane->channel()->id(), qulonglong(102));
+    QVERIFY(!pane->titleStrip()->isVisible());
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Hall"));
+    QCOMPARE(dialog->parentWidget(), &view);
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(KTEditEmapWidget::previewDialogCount(), 1);
+    dialog->closeDialog();
+    QTRY_VERIFY_WITH_TIMEOUT(dialog.isNull(), TestTimeScale::ms(5000));
+    QCOMPARE(KTEditEmapWidget::previewDialogCount(), 0);
+    QCOMPARE(canvas->previewDialogs().size(), 0);
+}
+
 void tst_KTEditEmapWidget::removedChannels_data()
 {
     QTest::addColumn<QString>("how");
@@ -719,6 +1158,8 @@ void tst_KTEditEmapWidget::removedChannels_data()
                                          << QList<qulonglong>{103};
     QTest::newRow("a device's channels removed") << QStringLiteral("device") << QList<qulonglong>{101, 201, 202}
                                                  << QList<qulonglong>{201, 202};
+    QTest::newRow("checked rows of the channel table deleted")
+        << QStringLiteral("table") << QList<qulonglong>{101, 104, 105} << QList<qulonglong>{104, 105};
 }
 
 void tst_KTEditEmapWidget::removedChannels()
@@ -746,9 +1187,21 @@ void tst_KTEditEmapWidget::removedChannels()
 
     if (how == QLatin1String("channel")) {
         tree()->deleteChannel(gone.first());
-    } else {
+    } else if (how == QLatin1String("device")) {
         QList<qulonglong> removed;
         tree()->removeChannelsOfGroups(removed, {20});
+    } else {
+        QList<ktChannelData *> rows;
+        for (qulonglong id : placed) {
+            ktChannelData *channel = tree()->findChannel(id);
+            channel->setCheckState(gone.contains(id) ? 2 : 0);
+            rows << channel;
+        }
+        ktDevTableModel::instance()->setChannels(rows);
+        // The completion of the rows' deletion comes to the test object, which outlives it.
+        ktDevTableModel::instance()->deleteCheckedChannels(this);
+        QCOMPARE(ktDevTableModel::instance()->deletedIds(), gone);
+        ktDevTableModel::instance()->setChannels({});
     }
     QCOMPARE(canvas->selectedIcon(), nullptr);
     QVariantList kept;
@@ -768,6 +1221,23 @@ void tst_KTEditEmapWidget::removedChannels()
     QTRY_COMPARE_WITH_TIMEOUT(
         BaseQueries::column(QStringLiteral("SELECT ChannelID FROM TEmapObject ORDER BY ChannelID")), kept,
         TestTimeScale::ms(5000));
+}
+
+void tst_KTEditEmapWidget::rowsOfRemovedChannelsGoWithoutIcons()
+{
+    std::unique_ptr<KTEmap> map = storeMap(QStringLiteral("Floor"), 1.0, QRectF(0, 0, 210, 180));
+    std::unique_ptr<KTEmap> yard = storeMap(QStringLiteral("Yard"), 1.0, QRectF(0, 0, 210, 180));
+    QVERIFY(map && yard);
+    QVERIFY(storeChannelObject(yard->ID, 106, QPointF(60, 60)) != 0);
+    QVERIFY(storeChannelObject(yard->ID, 107, QPointF(90, 60)) != 0);
+    model()->registerChannel(106, yard->ID);
+    std::unique_ptr<KTEditEmapWidget> canvas = openCanvas(map.get(), 420, 360);
+    QVERIFY(canvas);
+    QCOMPARE(canvas->icons().size(), 0);
+    tree()->deleteChannel(106);
+    QVERIFY(model()->channelMaps(106).isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(BaseQueries::column(QStringLiteral("SELECT ChannelID FROM TEmapObject")),
+                              QVariantList{qlonglong(107)}, TestTimeScale::ms(5000));
 }
 
 void tst_KTEditEmapWidget::cleanupTestCase()
