@@ -13,10 +13,10 @@
 namespace {
 
 // Read and write for owner and user, read for others (0x6604).
-constexpr QFileDevice::Permissions StoredPicturePermissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+constexpr QFileDevice::Permissions EmapStoredPicturePermissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner
     | QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ReadOther;
 
-QString comparablePath(const QString &path)
+QString comparableEmapPicturePath(const QString &path)
 {
     const QFileInfo info(path);
     const QString canonical = info.canonicalFilePath();
@@ -64,13 +64,13 @@ bool isSamePicturePath(const QString &a, const QString &b)
 {
     if (a.isEmpty() || b.isEmpty())
         return false;
-    return comparablePath(a) == comparablePath(b);
+    return comparableEmapPicturePath(a) == comparableEmapPicturePath(b);
 }
 
 bool isDirectlyInFolder(const QString &path, const QString &folder)
 {
     const QFileInfo info(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
-    return comparablePath(info.absolutePath()) == comparablePath(folder);
+    return comparableEmapPicturePath(info.absolutePath()) == comparableEmapPicturePath(folder);
 }
 
 QString stageEmapPicture(const QString &source, const QString &folder)
@@ -90,7 +90,7 @@ QString stageEmapPicture(const QString &source, const QString &folder)
         if (got == 0)
             break;
     }
-    if (!staged.flush() || !staged.setPermissions(StoredPicturePermissions))
+    if (!staged.flush() || !staged.setPermissions(EmapStoredPicturePermissions))
         return QString();
     staged.setAutoRemove(false);
     const QString path = staged.fileName();

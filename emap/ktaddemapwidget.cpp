@@ -28,23 +28,23 @@
 namespace {
 
 // UI texts of the dialog's refusals.
-constexpr int TextNameMissing = 1195;
-constexpr int TextPictureMissing = 1196;
-constexpr int TextNameTaken = 1197;
-constexpr int TextFolderNotMade = 1198;
-constexpr int TextNotStored = 1199;
-constexpr int TextModifyPictureMissing = 1200;
-constexpr int TextPictureUnreadable = 1230;
-constexpr int TextNameNotPlain = 1963;
+constexpr int AddMapTextNameMissing = 1195;
+constexpr int AddMapTextPictureMissing = 1196;
+constexpr int AddMapTextNameTaken = 1197;
+constexpr int AddMapTextFolderNotMade = 1198;
+constexpr int AddMapTextNotStored = 1199;
+constexpr int AddMapTextModifyPictureMissing = 1200;
+constexpr int AddMapTextPictureUnreadable = 1230;
+constexpr int AddMapTextNameNotPlain = 1963;
 
-bool isReadable(const QString &path)
+bool isReadablePicture(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly);
 }
 
 // The file name of path up to its last dot, and what follows that dot.
-void splitFileName(const QString &path, QString *base, QString *suffix)
+void splitPictureFileName(const QString &path, QString *base, QString *suffix)
 {
     const QString fileName = QFileInfo(path).fileName();
     const int dot = fileName.lastIndexOf(QLatin1Char('.'));
@@ -134,12 +134,20 @@ KTAddEmapWidget::KTAddEmapWidget(QWidget *parent, KTEmap *map)
 KTAddEmapWidget::~KTAddEmapWidget()
 {
     finishModify(false);
+    discardNewMaps();
+}
+
+void KTAddEmapWidget::discardNewMaps()
+{
     // Records the model did not take (their add failed or never came) take
-    // their pictures with them; the records themselves are children.
+    // their pictures with them.
     for (KTEmap *map : qAsConst(m_newMaps)) {
-        if (map->parent() == this)
+        if (map->parent() == this) {
             removeUnusedPicture(map->Path);
+            delete map;
+        }
     }
+    m_newMaps.clear();
 }
 
 void KTAddEmapWidget::choosePictures()
@@ -163,13 +171,14 @@ void KTAddEmapWidget::addEmap()
 {
     const QString baseName = m_pEditMapName->text();
     if (baseName.isEmpty()) {
-        showHint(m_pEditMapName, TextNameMissing);
+        showHint(m_pEditMapName, AddMapTextNameMissing);
         return;
     }
     if (m_pEmapPath->text().isEmpty()) {
-        showHint(m_pEmapPath, TextPictureMissing);
+        showHint(m_pEmapPath, AddMapTextPictureMissing);
         return;
     }
+    discardNewMaps();
     if (m_selectedFiles.isEmpty()) {
         emit doneRequest(ResultAccepted, nullptr);
         return;
@@ -185,22 +194,22 @@ void KTAddEmapWidget::addEmap()
             name += QStringLiteral("(%1)").arg(i);
         if (!isPlainMapName(name)) {
             m_pEditMapName->setFocus();
-            showNotice(TextNameNotPlain);
+            showNotice(AddMapTextNameNotPlain);
             return;
         }
         if (model && model->hasMapName(name)) {
-            showHint(m_pEditMapName, TextNameTaken);
+            showHint(m_pEditMapName, AddMapTextNameTaken);
             return;
         }
-        if (!isReadable(m_selectedFiles.at(i))) {
-            showNotice(TextPictureUnreadable);
+        if (!isReadablePicture(m_selectedFiles.at(i))) {
+            showNotice(AddMapTextPictureUnreadable);
             return;
         }
         names << name;
     }
     const QString folder = emapPictureFolder();
     if (!QDir().mkpath(folder)) {
-        showNotice(TextFolderNotMade);
+        showNotice(AddMapTextFolderNotMade);
         return;
     }
 
@@ -216,7 +225,7 @@ void KTAddEmapWidget::addEmap()
             for (KTEmap *map : qAsConst(prepared))
                 removeUnusedPicture(map->Path);
             qDeleteAll(prepared);
-            showNotice(TextNotStored);
+            showNotice(AddMapTextNotStored);
             return;
         }
         prepared << new KTEmap(names.at(i), destination, this);
@@ -231,17 +240,17 @@ void KTAddEmapWidget::modifyEmap()
         return;
     const QString path = m_pEmapPath->text();
     if (path.isEmpty()) {
-        showNotice(TextModifyPictureMissing);
+        showNotice(AddMapTextModifyPictureMissing);
         return;
     }
     const QString name = m_pEditMapName->text();
     if (name.isEmpty()) {
-        showHint(m_pEditMapName, TextNameMissing);
+        showHint(m_pEditMapName, AddMapTextNameMissing);
         return;
     }
     if (!isPlainMapName(name)) {
         m_pEditMapName->setFocus();
-        showNotice(TextNameNotPlain);
+        showNotice(AddMapTextNameNotPlain);
         return;
     }
     // A press after an earlier prepared one starts over.
@@ -255,11 +264,11 @@ void KTAddEmapWidget::modifyEmap()
         // The stored picture stays; only the name changes. The map's own name
         // counts as taken: pressing without a change changes nothing.
         if (model && model->hasMapName(name)) {
-            showHint(m_pEditMapName, TextNameTaken);
+            showHint(m_pEditMapName, AddMapTextNameTaken);
             return;
         }
         QString oldBase, suffix;
-        splitFileName(oldPath, &oldBase, &suffix);
+        splitPictureFileName(oldPath, &oldBase, &suffix);
         // The file follows the name when it can: a copy under the new name in
         // the same folder, the old one retired once the change is written.
         // Otherwise the path stays.
@@ -277,21 +286,21 @@ void KTAddEmapWidget::modifyEmap()
     } else {
         // A new picture. Keeping the name is fine; another map's name is not.
         if (model && name != m_pEmap->Name && model->hasMapName(name)) {
-            showHint(m_pEditMapName, TextNameTaken);
+            showHint(m_pEditMapName, AddMapTextNameTaken);
             return;
         }
-        if (!isReadable(path)) {
-            showNotice(TextPictureUnreadable);
+        if (!isReadablePicture(path)) {
+            showNotice(AddMapTextPictureUnreadable);
             return;
         }
         if (!QDir().mkpath(folder)) {
-            showNotice(TextFolderNotMade);
+            showNotice(AddMapTextFolderNotMade);
             return;
         }
         const QString suffix = emapPictureSuffix(path);
         const QString staged = stageEmapPicture(path, folder);
         if (staged.isEmpty()) {
-            showNotice(TextNotStored);
+            showNotice(AddMapTextNotStored);
             return;
         }
         const QString sameName = emapStoredPicturePath(folder, name, suffix);
@@ -304,7 +313,7 @@ void KTAddEmapWidget::modifyEmap()
             const QString destination = freeDestination(folder, name, suffix);
             if (!placeStagedEmapPicture(staged, destination)) {
                 QFile::remove(staged);
-                showNotice(TextNotStored);
+                showNotice(AddMapTextNotStored);
                 return;
             }
             newPath = destination;
@@ -313,12 +322,12 @@ void KTAddEmapWidget::modifyEmap()
         }
     }
 
-    delete m_modifiedMap;
+    delete m_modifiedMap.data();
     m_modifiedMap = new KTEmap(*m_pEmap);
     m_modifiedMap->setParent(this);
     m_modifiedMap->Name = name;
     m_modifiedMap->Path = newPath;
-    emit doneRequest(ResultAccepted, m_modifiedMap);
+    emit doneRequest(ResultAccepted, m_modifiedMap.data());
 }
 
 bool KTAddEmapWidget::applyModify(KTEMapsModel *model)

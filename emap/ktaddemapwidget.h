@@ -3,6 +3,7 @@
 #include "widgets/widget_dialogbase.h"
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -78,13 +79,16 @@ private:
     // Removes a file of the pictures' folder unless a map stores its picture
     // there; files elsewhere are never touched.
     void removeUnusedPicture(const QString &path);
+    // Drops prepared records the model did not take, with their pictures.
+    void discardNewMaps();
     // Ends a modify that was prepared: applied keeps the new file and retires
     // the old one, otherwise the new file goes.
     void finishModify(bool applied);
 
     std::function<void(KTFileDialog &)> m_pictureChooser;
 
-    KTEmap *m_modifiedMap = nullptr;
+    // The dialog's child; an opener that takes the result object may delete it.
+    QPointer<KTEmap> m_modifiedMap;
     // What a prepared modify wrote and what it leaves once it is applied.
     QString m_writtenPicture;
     QString m_replacedPicture;

@@ -61,6 +61,7 @@ private slots:
     void failedModifyLeavesEverything_data();
     void failedModifyLeavesEverything();
     void retiredPictureOfAnotherMapStays();
+    void pictureOutsideTheFolderIsNeverTouched();
 
 private:
     KTEMapsModel *model() const { return Model_ServiceLocator::getEMapsModel(); }
@@ -469,6 +470,7 @@ void tst_KTAddEmapWidget::anotherMapsPictureIsNeverReplaced()
 void tst_KTAddEmapWidget::modify_data()
 {
     QTest::addColumn<QString>("name");
+    // "@": a file that is gone, "=": a file of the pictures' folder.
     QTest::addColumn<QString>("newPicture");
     QTest::addColumn<int>("hintId");
     QTest::addColumn<int>("noticeId");
@@ -491,6 +493,9 @@ void tst_KTAddEmapWidget::modify_data()
                                                    << Files{{"Floor.JPG", "new"}, {"Yard.png", "yard"}, {"Office.png", "left"}};
     QTest::newRow("new picture and name") << "Hall" << "new.png" << -1 << -1 << "Hall.png"
                                           << Files{{"Hall.png", "new"}, {"Yard.png", "yard"}, {"Office.png", "left"}};
+    QTest::newRow("another map's stored picture chosen")
+        << "Floor" << "=Yard.png" << -1 << -1 << "Floor.png"
+        << Files{{"Floor.png", "yard"}, {"Yard.png", "yard"}, {"Office.png", "left"}};
     QTest::newRow("new picture under another map's name") << "Yard" << "new.png" << 1197 << -1 << "Floor.png" << untouched;
     QTest::newRow("up and out") << "../x" << "" << -1 << 1963 << "Floor.png" << untouched;
     QTest::newRow("new picture, into a sub-folder") << "a/b" << "new.png" << -1 << 1963 << "Floor.png" << untouched;
@@ -524,6 +529,8 @@ void tst_KTAddEmapWidget::modify()
     dialog.m_pEditMapName->setText(name);
     if (newPicture.startsWith(QLatin1Char('@')))
         choose(dialog, {m_dir.filePath(QStringLiteral("src/") + newPicture.mid(1))});
+    else if (newPicture.startsWith(QLatin1Char('=')))
+        choose(dialog, {folder() + newPicture.mid(1)});
     else if (!newPicture.isEmpty())
         choose(dialog, {source(newPicture, "new")});
     dialog.m_pAddEmap->click();
@@ -623,6 +630,36 @@ void tst_KTAddEmapWidget::retiredPictureOfAnotherMapStays()
     // The last map to use it has left it.
     QCOMPARE(floor->Path, folder() + QStringLiteral("Hall.png"));
     QCOMPARE(folderFiles(), (Files{{"Hall.png", "shared"}, {"Yard.png", "new"}}));
+}
+
+void tst_KTAddEmapWidget::pictureOutsideTheFolderIsNeverTouched()
+{
+    // A map whose picture lies elsewhere (a database of another home).
+    const QString elsewhere = source(QStringLiteral("elsewhere/Old.png"), "old");
+    auto *old = new KTEmap(QStringLiteral("Old"), elsewhere);
+    QVERIFY(model()->addMap(old));
+
+    {
+        KTAddEmapWidget dialog(nullptr, old);
+        dialog.m_pEditMapName->setText(QStringLiteral("Renamed"));
+        dialog.m_pAddEmap->click();
+        QVERIFY(dialog.applyModify(model()));
+    }
+    QCOMPARE(old->Name, QStringLiteral("Renamed"));
+    QCOMPARE(old->Path, elsewhere);
+    QCOMPARE(QDir(QFileInfo(elsewhere).absolutePath()).entryList(QDir::Files | QDir::Hidden), QStringList{"Old.png"});
+
+    {
+        KTAddEmapWidget dialog(nullptr, old);
+        choose(dialog, {source(QStringLiteral("new.png"), "new")});
+        dialog.m_pAddEmap->click();
+        QVERIFY(dialog.applyModify(model()));
+    }
+    QCOMPARE(old->Path, folder() + QStringLiteral("Renamed.png"));
+    QCOMPARE(folderFiles(), (Files{{"Renamed.png", "new"}}));
+    QFile kept(elsewhere);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("old"));
 }
 
 QTEST_MAIN(tst_KTAddEmapWidget)
