@@ -4,7 +4,9 @@
 // edit mode with only back, add-hot-region and preview, three channels of the
 // recorder dragged from the e-map tree with the real pointer (one row each in
 // TEmapObject; a channel already on the map is not dragged again), back to
-// the chooser, and a restart that reopens "Floor" with its three channels.
+// the chooser, a restart that reopens "Floor" as it was left, a hot region
+// leading to "Yard", and preview mode: the hot region opens "Yard" and back
+// returns to "Floor", a channel's icon opens its 352 x 288 live pane.
 // What the page stored is read from the client's "base" database; what it
 // shows, from grabs of the display.
 #include "core/languagetable.h"
@@ -50,6 +52,15 @@ const QPoint addDialogName(992, 477);
 const QPoint addDialogPicture(1207, 518);
 const QPoint addDialogYes(1207, 584);
 const QPoint backButton(444, 1004);
+const QPoint addHotRegionButton(1121, 1004);
+const QPoint previewButton(1829, 1004);
+// The hot region dialog: the first map's box and Yes.
+const QPoint hotRegionFirstBox(729, 448);
+const QPoint hotRegionYes(1011, 614);
+// Icons on "Floor" as placed here: the hot region (at the canvas's centre)
+// and channel 1.
+const QPoint hotRegionIcon(1162, 517);
+const QPoint firstChannelIcon(909, 406);
 const QRect mapViewBar(400, 962, 1505, 84);
 // The chooser's tiles: the light bar under each map picture.
 const QRect tileRow(400, 90, 1500, 220);
@@ -163,6 +174,8 @@ private slots:
     void channelsDraggedFromTheTree();
     void backReturnsToTheChooser();
     void restartKeepsTheMapAndItsChannels();
+    void hotRegionLeadsToYard();
+    void previewOpensTheLinkedMapAndLiveVideo();
 
 private:
     bool startClient(bool firstStart);
@@ -366,6 +379,57 @@ void tst_EmapClient::restartKeepsTheMapAndItsChannels()
     QVERIFY(!m_floorLeft.isNull());
     const int differing = differingPixels(m_floorLeft, reopened, mapArea);
     QVERIFY2(differing < 400, qPrintable(QString::number(differing)));
+}
+
+void tst_EmapClient::hotRegionLeadsToYard()
+{
+    QVERIFY(m_screen.click(addHotRegionButton));
+    const QString dialog = waitForDialog();
+    QVERIFY(!dialog.isEmpty());
+    screen(QStringLiteral("emap-f-hot-region-dialog"));
+    QVERIFY(m_screen.click(hotRegionFirstBox));
+    QVERIFY(m_screen.click(hotRegionYes));
+    QVERIFY(m_driver.waitGone(dialog));
+    const qlonglong yard = baseNumber(QStringLiteral("SELECT ID FROM TEmap WHERE Name = 'Yard'"));
+    const qlonglong floor = baseNumber(QStringLiteral("SELECT ID FROM TEmap WHERE Name = 'Floor'"));
+    WAIT_COMPARE(baseNumber(QStringLiteral("SELECT count(*) FROM TEmapObject WHERE Type = 1 AND EmapID = ? AND LinkMapID = ?"),
+                            {floor, yard}),
+                 1LL, 30000);
+    screen(QStringLiteral("emap-g-hot-region"));
+}
+
+// Preview mode: only clear-alarm and the mode button; a double click on the
+// hot region opens "Yard" over "Floor", and back returns to "Floor", still
+// in preview mode, which has to be left before going back to the chooser.
+void tst_EmapClient::previewOpensTheLinkedMapAndLiveVideo()
+{
+    QVERIFY(m_screen.click(previewButton));
+    WAIT_COMPARE(lightRuns(screen(), mapViewBar), 2, 30000);
+    screen(QStringLiteral("emap-h-preview"));
+    QVERIFY(m_screen.doubleClick(hotRegionIcon));
+    QVERIFY(m_screen.moveTo(QPoint(1700, 1060)));
+    // Yard's green grid in edit mode.
+    WAIT_VERIFY(qGreen(screen().pixel(mapArea.center())) > qBlue(screen().pixel(mapArea.center())), 30000);
+    WAIT_COMPARE(lightRuns(screen(), mapViewBar), 3, 30000);
+    screen(QStringLiteral("emap-i-yard"));
+    QVERIFY(m_screen.click(backButton));
+    WAIT_VERIFY(qBlue(screen().pixel(mapArea.center())) > qGreen(screen().pixel(mapArea.center())), 30000);
+    WAIT_COMPARE(lightRuns(screen(), mapViewBar), 2, 30000);
+
+    // A double click on channel 1's icon opens its live pane.
+    const QStringList known = m_driver.clientWindows();
+    QVERIFY(m_screen.doubleClick(firstChannelIcon));
+    QString pane;
+    WAIT_VERIFY(!(pane = m_screen.newWindow(known)).isEmpty(), 30000);
+    // 352 x 288 of video under the pane's title bar.
+    WAIT_VERIFY(m_screen.windowRect(pane).width() == 352 && m_screen.windowRect(pane).height() > 288, 30000);
+    screen(QStringLiteral("emap-j-live-pane"));
+
+    // Out of preview mode, back leads to the chooser.
+    QVERIFY(m_screen.click(previewButton));
+    WAIT_COMPARE(lightRuns(screen(), mapViewBar), 3, 30000);
+    QVERIFY(m_screen.click(backButton));
+    WAIT_COMPARE(tileBars(screen()), 2, 30000);
 }
 
 QTEST_MAIN(tst_EmapClient)
