@@ -6,7 +6,8 @@
 // TEmapObject; a channel already on the map is not dragged again), back to
 // the chooser, a restart that reopens "Floor" as it was left, a hot region
 // leading to "Yard", and preview mode: the hot region opens "Yard" and back
-// returns to "Floor", a channel's icon opens its 352 x 288 live pane.
+// returns to "Floor", a channel's icon opens its 352 x 288 live pane; and
+// deleting "Yard" from its tile takes its row and the hot region leading to it.
 // What the page stored is read from the client's "base" database; what it
 // shows, from grabs of the display.
 #include "core/languagetable.h"
@@ -48,6 +49,9 @@ constexpr int treeRowHeight = 23;
 const QPoint addTile(537, 195);
 const QPoint firstMapTile(794, 195);
 const QPoint secondMapTile(1050, 195);
+const QPoint secondTileDelete(1146, 277);
+// Yes of the confirm box that a tile's delete icon opens.
+const QPoint confirmYes(982, 547);
 const QPoint addDialogName(992, 477);
 const QPoint addDialogPicture(1207, 518);
 const QPoint addDialogYes(1207, 584);
@@ -176,6 +180,7 @@ private slots:
     void restartKeepsTheMapAndItsChannels();
     void hotRegionLeadsToYard();
     void previewOpensTheLinkedMapAndLiveVideo();
+    void deletingYardTakesItsTileAndHotRegion();
 
 private:
     bool startClient(bool firstStart);
@@ -430,6 +435,23 @@ void tst_EmapClient::previewOpensTheLinkedMapAndLiveVideo()
     WAIT_COMPARE(lightRuns(screen(), mapViewBar), 3, 30000);
     QVERIFY(m_screen.click(backButton));
     WAIT_COMPARE(tileBars(screen()), 2, 30000);
+}
+
+void tst_EmapClient::deletingYardTakesItsTileAndHotRegion()
+{
+    QVERIFY(m_screen.click(secondTileDelete));
+    const QString confirm = waitForDialog();
+    QVERIFY(!confirm.isEmpty());
+    screen(QStringLiteral("emap-k-delete-confirm"));
+    QVERIFY(m_screen.click(confirmYes));
+    QVERIFY(m_driver.waitGone(confirm));
+    WAIT_COMPARE(tileBars(screen()), 1, 30000);
+    WAIT_COMPARE(baseNumber(QStringLiteral("SELECT count(*) FROM TEmapObject WHERE Type = 1")), 0LL, 30000);
+    QCOMPARE(baseNumber(QStringLiteral("SELECT count(*) FROM TEmap WHERE Name = 'Yard'")), 0LL);
+    QCOMPARE(baseNumber(QStringLiteral("SELECT count(*) FROM TEmap WHERE Name = 'Floor'")), 1LL);
+    // Floor keeps its channels.
+    QCOMPARE(baseNumber(QStringLiteral("SELECT count(*) FROM TEmapObject WHERE Type = 0")), 3LL);
+    screen(QStringLiteral("emap-l-yard-deleted"));
 }
 
 QTEST_MAIN(tst_EmapClient)
