@@ -2,6 +2,7 @@
 #include "emap/ktaddemapwidget.h"
 #include "emap/ktconfigemapwidget.h"
 #include "emap/kteditemapwidget.h"
+#include "emap/ktemapmodeldelege.h"
 #include "emap/ktemappage.h"
 #include "emap/ktemaptreeview.h"
 #include "emap/ktselmapwidget.h"
@@ -43,6 +44,8 @@ private slots:
     void dragFromTree_data();
     void dragFromTree();
     void treeIsTheOnlyEmapSource();
+    void delegateDrawsTheMapIcon_data();
+    void delegateDrawsTheMapIcon();
     void treeClicks_data();
     void treeClicks();
     void objectPressSelectsTreeRow();
@@ -244,6 +247,49 @@ void tst_KTEmapPage::treeIsTheOnlyEmapSource()
     const QObject *gone = view;
     delete view;
     QVERIFY(!DragPayload::isLiveEmapSource(gone));
+}
+
+void tst_KTEmapPage::delegateDrawsTheMapIcon_data()
+{
+    QTest::addColumn<qulonglong>("channel");
+    QTest::addColumn<bool>("online");
+    QTest::addColumn<bool>("onMap");
+
+    QTest::newRow("online, on a map") << 101ull << true << true;
+    QTest::newRow("offline, on a map") << 102ull << false << true;
+    QTest::newRow("on no map") << 101ull << true << false;
+    QTest::newRow("dome on a map") << 104ull << true << true;
+}
+
+void tst_KTEmapPage::delegateDrawsTheMapIcon()
+{
+    QFETCH(qulonglong, channel);
+    QFETCH(bool, online);
+    QFETCH(bool, onMap);
+
+    struct Probe : KTEmapModelDelege
+    {
+        using KTEmapModelDelege::initStyleOption;
+    } delegate;
+    ktChannelData *record = m_fixture.tree()->findChannel(channel);
+    record->m_online = online;
+    record->m_onMap = onMap;
+    const QModelIndex index = m_fixture.tree()->indexForItem(record);
+    QStyleOptionViewItem option;
+    option.decorationSize = QSize(21, 21);
+    option.state = QStyle::State_Enabled;
+    delegate.initStyleOption(&option, index);
+
+    const auto image = [](const QIcon &icon) { return icon.pixmap(QSize(21, 21)).toImage(); };
+    QVERIFY(option.features & QStyleOptionViewItem::HasDecoration);
+    const QImage drawn = image(option.icon);
+    QVERIFY(!drawn.isNull());
+    QCOMPARE(drawn, image(index.data(ktTreeModel::MapIconRole).value<QIcon>()));
+    // The on-map icon is not the one the tree draws for the channel elsewhere.
+    const QImage ordinary = image(index.data(Qt::DecorationRole).value<QIcon>());
+    if (onMap)
+        QVERIFY(drawn != ordinary);
+    record->m_onMap = false;
 }
 
 void tst_KTEmapPage::treeClicks_data()
