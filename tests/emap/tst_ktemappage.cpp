@@ -9,6 +9,7 @@
 #include "model/kttreemodelproxy.h"
 #include "preview/ktcruisetaskwidget.h"
 #include "preview/ktflowlayout.h"
+#include "widgets/widget_dialogbase.h"
 #include "widgets/dragpayload.h"
 #include "widgets/sstoolbutton.h"
 #include "widgets/widget_confirmbox.h"
@@ -52,6 +53,8 @@ private slots:
     void chooserTilesFollowTheAddTile();
     void addTileAppendsPreparedMaps_data();
     void addTileAppendsPreparedMaps();
+    void modifyFromTile_data();
+    void modifyFromTile();
     void deleteFromTile_data();
     void deleteFromTile();
     void stackGoesBackTheWayItCame();
@@ -417,6 +420,50 @@ void tst_KTEmapPage::addTileAppendsPreparedMaps()
     chooser.setEnabled(false);
     QTest::mousePress(chooser.addTile(), Qt::LeftButton);
     QCOMPARE(titles.size(), 1);
+}
+
+void tst_KTEmapPage::modifyFromTile_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("accept");
+    QTest::addColumn<QStringList>("tiles");
+
+    QTest::newRow("renamed") << "Cellar" << true << QStringList{"Floor", "Cellar", "Roof"};
+    QTest::newRow("cancelled") << "Cellar" << false << QStringList{"Floor", "Yard", "Roof"};
+}
+
+void tst_KTEmapPage::modifyFromTile()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, accept);
+    QFETCH(QStringList, tiles);
+
+    for (const char *name : {"Floor", "Yard", "Roof"})
+        QVERIFY(m_fixture.addMap(QString::fromLatin1(name)) != nullptr);
+    KTSelMapWidget chooser;
+    QStringList titles;
+    chooser.m_runDialog = [&](QWidget *content, const QString &title) {
+        titles << title;
+        auto *dialog = qobject_cast<KTAddEmapWidget *>(content);
+        if (dialog == nullptr || !accept)
+            return -1;
+        // The operator types the new name and presses the dialog's button.
+        int done = 0;
+        connect(dialog, &Widget_DialogBase::doneRequest, dialog, [&done]() { ++done; });
+        dialog->m_pEditMapName->setText(typed);
+        dialog->modifyEmap();
+        return done == 1 ? 1 : -1;
+    };
+    KTCruiseTaskWidget *yard = chooser.mapTiles().at(1);
+    KTEmap *map = chooser.mapOfTile(yard);
+    yard->modifyButton()->click();
+    QCOMPARE(titles, QStringList{LanguageTable::text(1204)});
+    QCOMPARE(tileNames(chooser), tiles);
+    QCOMPARE(yard->toolTip(), tiles.at(1));
+    QCOMPARE(map->Name, tiles.at(1));
+    // The row holds what the tile shows.
+    QCOMPARE(BaseQueries::column(QStringLiteral("SELECT Name FROM TEmap WHERE ID = %1").arg(map->ID)),
+             QVariantList{tiles.at(1)});
 }
 
 void tst_KTEmapPage::deleteFromTile_data()
