@@ -24,8 +24,8 @@
 
 namespace {
 
-// Detaches a map view from the page and deletes it once control is back in
-// the event loop.
+// Detaches a map view from the page and deletes it; connected queued, so it
+// runs once control is back in the event loop.
 void discardMapView(QWidget *widget)
 {
     if (widget == nullptr)

@@ -17,8 +17,9 @@ namespace {
 
 const QSize kChooserTileSize(235, 210);
 
-// Detaches a widget from its parent and deletes it once control is back in
-// the event loop, after the handler that asked for it has returned.
+// Detaches a tile from the chooser and deletes it; connected queued, so it
+// runs once control is back in the event loop, after the tile's own handler
+// that asked for it has returned.
 void discardTile(QWidget *widget)
 {
     if (widget == nullptr)
