@@ -3,6 +3,7 @@
 // kteditemapwidget_objects.cpp.
 #include "emap/kteditemapwidget.h"
 
+#include "alarms/alarm_modelitem.h"
 #include "alarms/alarm_tablemodel.h"
 #include "core/model_servicelocator.h"
 #include "emap/emapgeometry.h"

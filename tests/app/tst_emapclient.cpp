@@ -1,0 +1,458 @@
+// The real client's e-map page (page 13) on the demo devices, driven as an
+// operator drives it: two maps added from PNG files through the add dialog
+// (their copies in "E-Map", their tiles after the add tile), "Floor" opened in
+// edit mode with only back, add-hot-region and preview, three channels of the
+// recorder dragged from the e-map tree with the real pointer (one row each in
+// TEmapObject; a channel already on the map is not dragged again), back to
+// the chooser, a restart that reopens "Floor" as it was left, a hot region
+// leading to "Yard", and preview mode: the hot region opens "Yard" and back
+// returns to "Floor", a channel's icon opens its 352 x 288 live pane; and
+// deleting "Yard" from its tile takes its row and the hot region leading to it.
+// What the page stored is read from the client's "base" database; what it
+// shows, from grabs of the display.
+#include "core/languagetable.h"
+#include "storage/sqlcipher/sqlcipherdriver.h"
+#include "support/clientdatabases.h"
+#include "support/clientdriver.h"
+#include "support/clientscreen.h"
+#include "support/democonfig.h"
+#include "support/demoinstall.h"
+#include "support/devsimprocess.h"
+#include "support/pointerdrag.h"
+#include "support/privatexdisplay.h"
+#include "support/testtimescale.h"
+#include "support/xtestpointer.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QString password = QStringLiteral("Emap#2026");
+const QString recorderName = QStringLiteral("Warehouse NVR");
+
+// Places on the maximised 1920 x 1080 main window: the home tab and the
+// e-map tile of the home page.
+const QPoint homeTab(225, 29);
+const QPoint emapTile(1343, 646);
+// The e-map page: the search icon of the tree's filter, the recorder's first
+// channel once the whole tree is open (rows 23 px apart), the add tile and the
+// map tiles after it (235 px wide, 20 apart), the add dialog's name field,
+// picture button and Yes, a point on the map, and the map view's bar.
+const QPoint treeSearchIcon(369, 73);
+const QPoint recorderFirstChannel(189, 357);
+constexpr int treeRowHeight = 23;
+const QPoint addTile(537, 195);
+const QPoint firstMapTile(794, 195);
+const QPoint secondMapTile(1050, 195);
+const QPoint secondTileDelete(1146, 277);
+// Yes of the confirm box that a tile's delete icon opens.
+const QPoint confirmYes(982, 547);
+const QPoint addDialogName(992, 477);
+const QPoint addDialogPicture(1207, 518);
+const QPoint addDialogYes(1207, 584);
+const QPoint backButton(444, 1004);
+const QPoint addHotRegionButton(1121, 1004);
+const QPoint previewButton(1829, 1004);
+// The hot region dialog: the first map's box and Yes.
+const QPoint hotRegionFirstBox(729, 448);
+const QPoint hotRegionYes(1011, 614);
+// Icons on "Floor" as placed here: the hot region (at the canvas's centre)
+// and channel 1.
+const QPoint hotRegionIcon(1162, 517);
+const QPoint firstChannelIcon(909, 406);
+const QRect mapViewBar(400, 962, 1505, 84);
+// The chooser's tiles: the light bar under each map picture.
+const QRect tileRow(400, 90, 1500, 220);
+// The map canvas left of the overview, below the page's top edge.
+const QRect mapArea(560, 70, 1130, 880);
+
+// A map picture: a grid of light lines on a colour.
+bool writeMapPicture(const QString &path, const QSize &size, const QColor &colour)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    for (int x = 0; x < size.width(); x += 50)
+        for (int y = 0; y < size.height(); ++y)
+            image.setPixel(x, y, qRgb(240, 240, 240));
+    for (int y = 0; y < size.height(); y += 50)
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixel(x, y, qRgb(240, 240, 240));
+    return image.save(path);
+}
+
+// The separate light things along the middle row of an area: icons and
+// button faces of a bar, 12 px of background apart at least.
+int lightRuns(const QImage &image, const QRect &area)
+{
+    int runs = 0;
+    int gap = 1000;
+    for (int x = area.left(); x <= area.right(); ++x) {
+        bool light = false;
+        for (int y = area.top() + 10; y <= area.bottom() - 10 && !light; ++y)
+            light = qGray(image.pixel(x, y)) > 150;
+        if (light && gap >= 12)
+            ++runs;
+        gap = light ? 0 : gap + 1;
+    }
+    return runs;
+}
+
+// Whether an area shows a green icon (more than a few green pixels).
+bool greenIn(const QImage &image, const QRect &area)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            count += qGreen(p) > 120 && qGreen(p) > qRed(p) + 40 ? 1 : 0;
+        }
+    }
+    return count > 20;
+}
+
+// Whether the tree shows a row of text at the height of the point.
+bool treeRowShown(const QImage &image, const QPoint &row)
+{
+    for (int x = 95; x < 300; ++x) {
+        for (int y = row.y() - 4; y <= row.y() + 4; ++y) {
+            if (qGray(image.pixel(x, y)) > 150)
+                return true;
+        }
+    }
+    return false;
+}
+
+// The map tiles the chooser shows: the light name bars under the map
+// pictures, each wider than 100 px (the name's letters leave light pixels
+// above and below them in every column).
+int tileBars(const QImage &image)
+{
+    int bars = 0;
+    int width = 0;
+    for (int x = tileRow.left(); x <= tileRow.right() + 1; ++x) {
+        int light = 0;
+        for (int y = firstMapTile.y() + 67; x <= tileRow.right() && y <= firstMapTile.y() + 97; ++y) {
+            const QRgb p = image.pixel(x, y);
+            light += qRed(p) > 230 && qGreen(p) > 230 && qBlue(p) > 230 ? 1 : 0;
+        }
+        if (light >= 10) {
+            ++width;
+        } else {
+            bars += width > 100 ? 1 : 0;
+            width = 0;
+        }
+    }
+    return bars;
+}
+
+// Pixels of the area that differ between two grabs by more than a little.
+int differingPixels(const QImage &a, const QImage &b, const QRect &area)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            count += qAbs(qRed(p) - qRed(q)) + qAbs(qGreen(p) - qGreen(q)) + qAbs(qBlue(p) - qBlue(q)) > 30 ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+} // namespace
+
+class tst_EmapClient : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup();
+    void twoMapsFromPictures();
+    void mapOpensInEditMode();
+    void channelsDraggedFromTheTree();
+    void backReturnsToTheChooser();
+    void restartKeepsTheMapAndItsChannels();
+    void hotRegionLeadsToYard();
+    void previewOpensTheLinkedMapAndLiveVideo();
+    void deletingYardTakesItsTileAndHotRegion();
+
+private:
+    bool startClient(bool firstStart);
+    bool openPage();
+    bool addMap(const QString &name, const QString &picture);
+    // A dialog of the client other than the main window that took the focus.
+    QString waitForDialog() const;
+    bool openFloor();
+    QImage screen(const QString &shotName = QString()) const { return m_screen.grab(shotName); }
+    qlonglong baseNumber(const QString &sql, const QVariantList &values = {}) const
+    {
+        return ClientDatabases().number(QStringLiteral("base.db"), sql, values);
+    }
+    QPoint channelRow(int index) const { return recorderFirstChannel + QPoint(0, index * treeRowHeight); }
+
+    QTemporaryDir m_dir;
+    PrivateXDisplay m_x;
+    ClientDriver m_driver{m_x};
+    ClientScreen m_screen{m_driver, m_x, m_dir.path()};
+    DevsimProcess m_devsim;
+    QProcess m_client;
+    QString m_mainWindow;
+    QList<qlonglong> m_recorderChannels;
+    // The map with its three channels as it was left.
+    QImage m_floorLeft;
+};
+
+void tst_EmapClient::initTestCase()
+{
+    if (!ClientDriver::toolsAvailable())
+        QSKIP("needs Xvfb and xdotool");
+    LanguageTable::load(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/resources/Language/ENU.xml"));
+    QVERIFY(m_dir.isValid());
+    registerSqlCipherDriver();
+    QString error;
+    QVERIFY2(DemoConfig::startSmallDemo(m_devsim, m_dir.filePath(QStringLiteral("demo.json")), &error),
+             qPrintable(error));
+    QVERIFY(m_x.start(QSize(1920, 1080)));
+    // The XTest pointer opens the display of DISPLAY.
+    qputenv("DISPLAY", m_x.display().toLatin1());
+    QVERIFY(writeMapPicture(m_dir.filePath(QStringLiteral("floor.png")), QSize(1200, 900), QColor(60, 90, 120)));
+    QVERIFY(writeMapPicture(m_dir.filePath(QStringLiteral("yard.png")), QSize(800, 600), QColor(70, 120, 60)));
+    QVERIFY(startClient(true));
+    const QList<QVariant> ids = ClientDatabases().column(
+        QStringLiteral("base.db"),
+        QStringLiteral("SELECT c.ID FROM TGroupChannel c JOIN TDevice d ON d.ID = c.DeviceID WHERE d.Name = ? "
+                       "ORDER BY c.NO"),
+        {recorderName});
+    for (const QVariant &id : ids)
+        m_recorderChannels << id.toLongLong();
+    QVERIFY(m_recorderChannels.size() >= 3);
+}
+
+bool tst_EmapClient::startClient(bool firstStart)
+{
+    if (!m_driver.start(m_client, {QStringLiteral("scale:1")}, QProcessEnvironment()))
+        return false;
+    if (firstStart && !m_driver.typeRegistration(password))
+        return false;
+    if (!m_driver.typeLogin(password))
+        return false;
+    return QTest::qWaitFor([&] { return !(m_mainWindow = m_driver.findWindow("1920x10")).isEmpty(); },
+                           TestTimeScale::ms(60000));
+}
+
+void tst_EmapClient::cleanupTestCase()
+{
+    ClientDriver::stop(m_client);
+    m_x.stop();
+}
+
+void tst_EmapClient::cleanup()
+{
+    m_screen.grabOnFailure();
+}
+
+bool tst_EmapClient::openPage()
+{
+    if (!m_screen.click(homeTab))
+        return false;
+    // The home page's tiles are up once its e-map tile shows its green icon.
+    if (!QTest::qWaitFor([&] { return greenIn(screen(), QRect(emapTile + QPoint(-30, -60), QSize(60, 60))); },
+                         TestTimeScale::ms(30000)))
+        return false;
+    if (!m_screen.click(emapTile))
+        return false;
+    // The add tile's green plus on the chooser.
+    return QTest::qWaitFor([&] { return greenIn(screen(), QRect(addTile - QPoint(40, 40), QSize(80, 80))); },
+                           TestTimeScale::ms(30000));
+}
+
+QString tst_EmapClient::waitForDialog() const
+{
+    QString dialog;
+    (void)QTest::qWaitFor(
+        [&] {
+            dialog = m_driver.waitForFocus(QByteArray(), TestTimeScale::ms(2000));
+            return !dialog.isEmpty() && dialog != m_mainWindow;
+        },
+        TestTimeScale::ms(30000));
+    return dialog != m_mainWindow ? dialog : QString();
+}
+
+bool tst_EmapClient::addMap(const QString &name, const QString &picture)
+{
+    if (!m_screen.click(addTile))
+        return false;
+    const QString dialog = waitForDialog();
+    if (dialog.isEmpty() || !m_screen.click(addDialogName) || !m_driver.type(name)
+        || !m_screen.click(addDialogPicture))
+        return false;
+    const QString files = waitForDialog();
+    if (files.isEmpty() || files == dialog || !m_driver.type(picture) || !m_driver.key(QStringLiteral("Return"))
+        || !m_driver.waitGone(files))
+        return false;
+    // A click that comes while the file dialog's window is still going
+    // reaches nothing: Yes is pressed again until the dialog goes.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (!m_screen.click(addDialogYes))
+            return false;
+        if (m_driver.waitGone(dialog, TestTimeScale::ms(3000)))
+            return true;
+    }
+    return false;
+}
+
+bool tst_EmapClient::openFloor()
+{
+    if (!m_screen.doubleClick(firstMapTile) || !m_screen.moveTo(QPoint(1700, 1060)))
+        return false;
+    // The map view's bar: back, add-hot-region and the preview button.
+    return QTest::qWaitFor([&] { return lightRuns(screen(), mapViewBar) == 3; }, TestTimeScale::ms(30000));
+}
+
+void tst_EmapClient::twoMapsFromPictures()
+{
+    QVERIFY(openPage());
+    QVERIFY(addMap(QStringLiteral("Floor"), m_dir.filePath(QStringLiteral("floor.png"))));
+    QVERIFY(addMap(QStringLiteral("Yard"), m_dir.filePath(QStringLiteral("yard.png"))));
+    WAIT_COMPARE(tileBars(screen()), 2, 30000);
+    screen(QStringLiteral("emap-a-chooser"));
+    QCOMPARE(baseNumber(QStringLiteral("SELECT count(*) FROM TEmap")), 2LL);
+    // Each map keeps a copy of its picture in "E-Map" beside the settings.
+    const QString folder = QDir(ClientDriver::settingsFolder()).filePath(QStringLiteral("E-Map"));
+    for (const QString &name : {QStringLiteral("Floor"), QStringLiteral("Yard")}) {
+        const QList<QVariant> paths = ClientDatabases().column(
+            QStringLiteral("base.db"), QStringLiteral("SELECT Path FROM TEmap WHERE Name = ?"), {name});
+        QCOMPARE(paths.size(), 1);
+        const QFileInfo copy(paths.first().toString());
+        QCOMPARE(copy.absolutePath(), QFileInfo(folder).absoluteFilePath());
+        QVERIFY2(copy.exists(), qPrintable(copy.filePath()));
+        QVERIFY(!QImage(copy.filePath()).isNull());
+    }
+}
+
+void tst_EmapClient::mapOpensInEditMode()
+{
+    QVERIFY(openFloor());
+    screen(QStringLiteral("emap-b-floor-edit"));
+}
+
+void tst_EmapClient::channelsDraggedFromTheTree()
+{
+    // The empty search opens the whole tree.
+    QVERIFY(m_screen.click(treeSearchIcon));
+    WAIT_VERIFY(treeRowShown(screen(), channelRow(2)), 30000);
+    screen(QStringLiteral("emap-c-tree"));
+    XTestPointer pointer;
+    QVERIFY(pointer.isValid());
+    const QString objects = QStringLiteral("SELECT count(*) FROM TEmapObject WHERE Type = 0 AND ChannelID = ?");
+    const QList<QPoint> places{QPoint(900, 400), QPoint(1200, 500), QPoint(1000, 700)};
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY(dragWithPointer(m_driver, m_screen, pointer, channelRow(i), places.at(i)));
+        WAIT_COMPARE(baseNumber(objects, {m_recorderChannels.at(i)}), 1LL, 30000);
+    }
+    QCOMPARE(baseNumber(QStringLiteral("SELECT count(*) FROM TEmapObject")), 3LL);
+    screen(QStringLiteral("emap-d-three-channels"));
+    // A channel on the map gives no drag: no drag picture comes.
+    QVERIFY(!dragWithPointer(m_driver, m_screen, pointer, channelRow(0), QPoint(700, 300)));
+    QCOMPARE(baseNumber(QStringLiteral("SELECT count(*) FROM TEmapObject")), 3LL);
+    m_floorLeft = screen();
+}
+
+void tst_EmapClient::backReturnsToTheChooser()
+{
+    QVERIFY(m_screen.click(backButton));
+    WAIT_COMPARE(tileBars(screen()), 2, 30000);
+}
+
+void tst_EmapClient::restartKeepsTheMapAndItsChannels()
+{
+    QVERIFY(ClientDriver::stop(m_client));
+    QVERIFY(startClient(false));
+    QVERIFY(openPage());
+    WAIT_COMPARE(tileBars(screen()), 2, 30000);
+    QVERIFY(openFloor());
+    QCOMPARE(baseNumber(QStringLiteral("SELECT count(*) FROM TEmapObject")), 3LL);
+    // The same zoom and view with the icons at the same places: only the
+    // selection marks of the last dropped icon may differ.
+    const QImage reopened = screen(QStringLiteral("emap-e-floor-after-restart"));
+    QVERIFY(!m_floorLeft.isNull());
+    const int differing = differingPixels(m_floorLeft, reopened, mapArea);
+    QVERIFY2(differing < 400, qPrintable(QString::number(differing)));
+}
+
+void tst_EmapClient::hotRegionLeadsToYard()
+{
+    QVERIFY(m_screen.click(addHotRegionButton));
+    const QString dialog = waitForDialog();
+    QVERIFY(!dialog.isEmpty());
+    screen(QStringLiteral("emap-f-hot-region-dialog"));
+    QVERIFY(m_screen.click(hotRegionFirstBox));
+    QVERIFY(m_screen.click(hotRegionYes));
+    QVERIFY(m_driver.waitGone(dialog));
+    const qlonglong yard = baseNumber(QStringLiteral("SELECT ID FROM TEmap WHERE Name = 'Yard'"));
+    const qlonglong floor = baseNumber(QStringLiteral("SELECT ID FROM TEmap WHERE Name = 'Floor'"));
+    WAIT_COMPARE(baseNumber(QStringLiteral("SELECT count(*) FROM TEmapObject WHERE Type = 1 AND EmapID = ? AND LinkMapID = ?"),
+                            {floor, yard}),
+                 1LL, 30000);
+    screen(QStringLiteral("emap-g-hot-region"));
+}
+
+// Preview mode: only clear-alarm and the mode button; a double click on the
+// hot region opens "Yard" over "Floor", and back returns to "Floor", still
+// in preview mode, which has to be left before going back to the chooser.
+void tst_EmapClient::previewOpensTheLinkedMapAndLiveVideo()
+{
+    QVERIFY(m_screen.click(previewButton));
+    WAIT_COMPARE(lightRuns(screen(), mapViewBar), 2, 30000);
+    screen(QStringLiteral("emap-h-preview"));
+    QVERIFY(m_screen.doubleClick(hotRegionIcon));
+    QVERIFY(m_screen.moveTo(QPoint(1700, 1060)));
+    // Yard's green grid in edit mode.
+    WAIT_VERIFY(qGreen(screen().pixel(mapArea.center())) > qBlue(screen().pixel(mapArea.center())), 30000);
+    WAIT_COMPARE(lightRuns(screen(), mapViewBar), 3, 30000);
+    screen(QStringLiteral("emap-i-yard"));
+    QVERIFY(m_screen.click(backButton));
+    WAIT_VERIFY(qBlue(screen().pixel(mapArea.center())) > qGreen(screen().pixel(mapArea.center())), 30000);
+    WAIT_COMPARE(lightRuns(screen(), mapViewBar), 2, 30000);
+
+    // A double click on channel 1's icon opens its live pane.
+    const QStringList known = m_driver.clientWindows();
+    QVERIFY(m_screen.doubleClick(firstChannelIcon));
+    QString pane;
+    WAIT_VERIFY(!(pane = m_screen.newWindow(known)).isEmpty(), 30000);
+    // 352 x 288 of video under the pane's title bar.
+    WAIT_VERIFY(m_screen.windowRect(pane).width() == 352 && m_screen.windowRect(pane).height() > 288, 30000);
+    screen(QStringLiteral("emap-j-live-pane"));
+
+    // Out of preview mode, back leads to the chooser.
+    QVERIFY(m_screen.click(previewButton));
+    WAIT_COMPARE(lightRuns(screen(), mapViewBar), 3, 30000);
+    QVERIFY(m_screen.click(backButton));
+    WAIT_COMPARE(tileBars(screen()), 2, 30000);
+}
+
+void tst_EmapClient::deletingYardTakesItsTileAndHotRegion()
+{
+    QVERIFY(m_screen.click(secondTileDelete));
+    const QString confirm = waitForDialog();
+    QVERIFY(!confirm.isEmpty());
+    screen(QStringLiteral("emap-k-delete-confirm"));
+    QVERIFY(m_screen.click(confirmYes));
+    QVERIFY(m_driver.waitGone(confirm));
+    WAIT_COMPARE(tileBars(screen()), 1, 30000);
+    WAIT_COMPARE(baseNumber(QStringLiteral("SELECT count(*) FROM TEmapObject WHERE Type = 1")), 0LL, 30000);
+    QCOMPARE(baseNumber(QStringLiteral("SELECT count(*) FROM TEmap WHERE Name = 'Yard'")), 0LL);
+    QCOMPARE(baseNumber(QStringLiteral("SELECT count(*) FROM TEmap WHERE Name = 'Floor'")), 1LL);
+    // Floor keeps its channels.
+    QCOMPARE(baseNumber(QStringLiteral("SELECT count(*) FROM TEmapObject WHERE Type = 0")), 3LL);
+    screen(QStringLiteral("emap-l-yard-deleted"));
+}
+
+QTEST_MAIN(tst_EmapClient)
+#include "tst_emapclient.moc"
