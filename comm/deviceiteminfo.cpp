@@ -2,6 +2,7 @@
 
 #include "comm/commlogging.h"
 #include "comm/devicebrandconfig.h"
+#include "comm/devglobal.h"
 #include "comm/devicesessionlistener.h"
 #include "comm/devmessagerecords.h"
 #include "comm/devopcode.h"
@@ -1282,6 +1283,8 @@ void DeviceIteminfo::loginSucceeded(const QJsonObject &info, const QJsonObject &
             if (m_ParamWrap->supportFaceConfig() && LocalConfig::instance()->faceReportSwitch
                 && m_FaceAlarmSession == nullptr) {
                 m_FaceAlarmSession = m_conn->startFaceAlarmReport(this);
+                if (m_FaceAlarmSession != nullptr)
+                    faceAlarmReportStarted = true;
                 emit supportFaceAlarm();
             }
         }
