@@ -120,6 +120,9 @@ private slots:
     void aiFailAnswersTheNextRequest();
     void faceParamFaults();
     void faceReportCarriesStoreRecords();
+    void refusedConfigurations_data();
+    void refusedConfigurations();
+    void demoRecorderHoldsFacesAndSnapshots();
 
 private:
     // Sends an envelope over a route ("http" or "sdk") and returns the reply
@@ -582,6 +585,70 @@ void tst_DevsimAiStore::faceReportCarriesStoreRecords()
                  .value("ok")
                  .toBool());
     QCOMPARE(KTNetStopAlarmRequestInfo(&channel), 0);
+}
+
+void tst_DevsimAiStore::refusedConfigurations_data()
+{
+    QTest::addColumn<QJsonObject>("ai");
+    const QJsonArray group{QJsonObject{{"Id", 1}, {"Name", "Staff"}}};
+    QTest::newRow("a face of no group")
+        << QJsonObject{{"groups", group}, {"faces", QJsonArray{QJsonObject{{"Id", 5}, {"GrpId", 2}}}}};
+    QTest::newRow("two groups of one id")
+        << QJsonObject{{"groups", QJsonArray{group.at(0), QJsonObject{{"Id", 1}, {"Name", "Twice"}}}}};
+    QTest::newRow("two faces of one id")
+        << QJsonObject{{"groups", group},
+                       {"faces", QJsonArray{QJsonObject{{"Id", 5}, {"GrpId", 1}}, QJsonObject{{"Id", 5}, {"GrpId", 1}}}}};
+    QTest::newRow("more snapshots than seconds")
+        << QJsonObject{{"snapshots", QJsonObject{{"per_hour", 3601}}}};
+    QTest::newRow("snapshots on a channel the device lacks")
+        << QJsonObject{{"snapshots", QJsonObject{{"per_hour", 6}, {"channels", QJsonArray{5}}}}};
+}
+
+void tst_DevsimAiStore::refusedConfigurations()
+{
+    QFETCH(QJsonObject, ai);
+    QTemporaryDir folder;
+    QFile file(folder.filePath("config.json"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QJsonDocument(QJsonObject{
+                                 {"devices", QJsonArray{QJsonObject{{"id", "bad"}, {"channels", 4}, {"ai", ai}}}}})
+                   .toJson());
+    file.close();
+    QProcess devsim;
+    devsim.start(qEnvironmentVariable("ZELVO_BIN_DIR") + "/devsim",
+                 {"--config", file.fileName(), "--ports-file", folder.filePath("ports.json")});
+    QVERIFY(devsim.waitForFinished(kWaitMs));
+    QVERIFY(devsim.exitCode() != 0);
+    const QByteArray said = devsim.readAllStandardError();
+    QVERIFY2(said.contains("\"ai\""), said.constData());
+}
+
+void tst_DevsimAiStore::demoRecorderHoldsFacesAndSnapshots()
+{
+    QFile file(QDir(qEnvironmentVariable("ZELVO_SOURCE_DIR")).filePath("tools/devsim/demo.json"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    DevsimProcess devsim;
+    QVERIFY2(devsim.start(QJsonDocument::fromJson(file.readAll()).object()), qPrintable(devsim.errorText()));
+    const QJsonObject store = devsim.control({{"cmd", "ai_store"}, {"device", "nvr16"}});
+    QCOMPARE(store.value("groups").toArray().size(), 3);
+    QVERIFY(store.value("faces").toArray().size() > 30);
+    QVERIFY(!store.value("extra_faces").toArray().isEmpty());
+
+    ProtocolClient client;
+    QVERIFY(client.connectTo(devsim.devicePort("nvr16")));
+    const QJsonObject http = client.login("admin", "Demo2024!").value("http").toObject();
+    HttpConnection connection;
+    QVERIFY(connection.open(devsim.httpPort("nvr16")));
+    const QJsonObject search{{"msgType", "AI_searchSnapedFaces"},
+                             {"data", QJsonObject{{"MsgId", "Demo_Zelvo"}, {"StartTime", today("08:00:00")},
+                                                  {"EndTime", today("11:59:59")}, {"Chn", QJsonArray{0, 1}}}}};
+    const HttpConnection::Reply reply = connection.post(
+        "/API/AI/SnapedFaces/Search", QJsonDocument(search).toJson(QJsonDocument::Compact),
+        "X-csrftoken: " + http.value("token").toString().toLatin1() + "\r\nCookie: "
+            + http.value("cookie").toString().toLatin1() + "\r\n",
+        kWaitMs);
+    QCOMPARE(reply.status, 200);
+    QVERIFY2(at(reply.json(), "data/Count").toInt() > 30, reply.body.constData());
 }
 
 QTEST_MAIN(tst_DevsimAiStore)

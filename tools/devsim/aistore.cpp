@@ -273,6 +273,7 @@ void AiStore::load(const QJsonObject &ai)
                                       base64Picture({FacePictureCode::ExtraFace, id}).toLatin1()});
         }
     }
+    m_matchable = m_faces.keys();
     const QJsonObject snapshots = ai.value(QLatin1String("snapshots")).toObject();
     m_snapshotsPerHour = snapshots.value(QLatin1String("per_hour")).toInt(0);
     m_objectsPerHour = snapshots.value(QLatin1String("objects_per_hour")).toInt(0);
@@ -615,10 +616,11 @@ QList<AiStore::Snapshot> AiStore::snapshotsOf(int channel, const QDate &day) con
 
 AiStore::Snapshot AiStore::matchSnapshot(Snapshot snapshot) const
 {
-    if (snapshot.object || m_faces.isEmpty() || int((snapshot.seed >> 8) % 100) >= m_matchedPercent)
+    if (snapshot.object || m_matchable.isEmpty() || int((snapshot.seed >> 8) % 100) >= m_matchedPercent)
         return snapshot;
-    const QList<qint64> ids = m_faces.keys();
-    snapshot.faceId = ids.at(int((snapshot.seed >> 16) % quint64(ids.size())));
+    // Among the faces of the configuration, so that enrolling more changes
+    // no snapshot; a removed face leaves its snapshots unmatched.
+    snapshot.faceId = m_matchable.at(int((snapshot.seed >> 16) % quint64(m_matchable.size())));
     snapshot.similarity = 70 + double((snapshot.seed >> 32) % 2900) / 100;
     return snapshot;
 }

@@ -94,6 +94,7 @@ private:
     QList<QJsonObject> m_groups;          // by "Id"
     QMap<qint64, Face> m_faces;
     QMap<qint64, Extra> m_extras;
+    QList<qint64> m_matchable;            // the faces generated snapshots match
     qint64 m_nextFaceId = 1;
     qint64 m_nextExtraId = 1;
     int m_snapshotsPerHour = 0;
