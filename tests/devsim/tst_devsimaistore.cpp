@@ -119,6 +119,8 @@ private slots:
     void aiFailAnswersTheNextRequest_data();
     void aiFailAnswersTheNextRequest();
     void faceParamFaults();
+    void httpSideEdges_data();
+    void httpSideEdges();
     void faceReportCarriesStoreRecords();
     void refusedConfigurations_data();
     void refusedConfigurations();
@@ -512,6 +514,47 @@ void tst_DevsimAiStore::faceParamFaults()
     QCOMPARE(sendSdkRaw(first, m_param.size()), QByteArray("{\"result\":7}"));
     QVERIFY(control({{"cmd", "face_param_reply"}, {"device", kDevice}, {"clear", true}}).value("ok").toBool());
     QCOMPARE(msgIdOf(sendSdkRaw(first, m_param.size())), QStringLiteral("first_Zelvo"));
+}
+
+void tst_DevsimAiStore::httpSideEdges_data()
+{
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("scripted"); // script_http answers the path with {"data": {"Result": 5}}
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QJsonValue>("result"); // "data/Result" of the answer; null: not looked at
+    const QByteArray modify
+        = R"({"msgType":"AI_modifyFaces","data":{"MsgId":"x_Zelvo","FaceInfo":[{"Id":101,"Name":"Changed"}]}})";
+    QTest::newRow("the store answers") << QByteArray("/API/AI/FDGroup/Get")
+                                       << QByteArray(R"({"data":{"MsgId":"x_Zelvo"}})") << false << 200
+                                       << QJsonValue(0);
+    QTest::newRow("a scripted answer goes before the store")
+        << QByteArray("/API/AI/Faces/Modify") << modify << true << 200 << QJsonValue(5);
+    QTest::newRow("a body that is not JSON") << QByteArray("/API/AI/Faces/Modify") << QByteArray("Name=Changed")
+                                             << false << 400 << QJsonValue();
+    QTest::newRow("an operation the device lacks") << QByteArray("/API/AI/Nothing/Get")
+                                                   << QByteArray(R"({"data":{"MsgId":"x_Zelvo"}})") << false << 404
+                                                   << QJsonValue();
+}
+
+void tst_DevsimAiStore::httpSideEdges()
+{
+    QFETCH(QByteArray, path);
+    QFETCH(QByteArray, body);
+    QFETCH(bool, scripted);
+    QFETCH(int, status);
+    QFETCH(QJsonValue, result);
+    if (scripted)
+        QVERIFY(m_devsim.scriptHttp(kDevice, path, 200, QJsonObject{{"data", QJsonObject{{"Result", 5}}}}));
+    const HttpConnection::Reply reply = m_http.post(path, body, m_sessionHeaders, kWaitMs);
+    if (scripted)
+        QVERIFY(m_devsim.clearHttpScript(kDevice, path));
+    QCOMPARE(reply.status, status);
+    if (!result.isNull())
+        QCOMPARE(at(reply.json(), "data/Result"), result);
+    // Nothing but the store's own answer changes the store.
+    QCOMPARE(at(send("http", "AI_getAddedFacesById", {{"FacesId", QJsonArray{101}}}), "data/FaceInfo/0/Name"),
+             QJsonValue("Ada"));
 }
 
 void tst_DevsimAiStore::faceReportCarriesStoreRecords()
