@@ -8,6 +8,7 @@
 #include "protocolclient.h"
 #include "statusrecorder.h"
 
+#include "support/democonfig.h"
 #include "support/devsimprocess.h"
 #include "support/facepicturecode.h"
 #include "support/testtimescale.h"
@@ -499,13 +500,18 @@ void tst_DevsimAiStore::faceParamFaults()
     QVERIFY(error.error != QJsonParseError::NoError);
     QCOMPARE(msgIdOf(sendSdkRaw(second, before + 1)), QStringLiteral("second_Zelvo"));
 
-    // Delayed: a later message overtakes it.
-    QVERIFY(control({{"cmd", "face_param"}, {"device", kDevice}, {"fault", "delay"}, {"delay_ms", 1500}})
+    // Delayed: a later message overtakes it; released, it follows.
+    QVERIFY(control({{"cmd", "face_param"}, {"device", kDevice}, {"fault", "delay"}, {"delay_ms", 600000}})
                 .value("ok")
                 .toBool());
     before = m_param.size();
     QCOMPARE(KTNetSendAlarmParamJson(m_paramChannel, &record), 0);
     QCOMPARE(msgIdOf(sendSdkRaw(second, before)), QStringLiteral("second_Zelvo"));
+    QCOMPARE(m_param.size(), before + 1);
+    QCOMPARE(control({{"cmd", "face_param"}, {"device", kDevice}, {"fault", "none"}, {"release", true}})
+                 .value("released")
+                 .toInt(),
+             1);
     QTRY_COMPARE_WITH_TIMEOUT(m_param.size(), before + 2, kWaitMs);
     QCOMPARE(msgIdOf(m_param.all().at(before + 1)), QStringLiteral("first_Zelvo"));
 
@@ -668,10 +674,11 @@ void tst_DevsimAiStore::refusedConfigurations()
 
 void tst_DevsimAiStore::demoRecorderHoldsFacesAndSnapshots()
 {
-    QFile file(QDir(qEnvironmentVariable("ZELVO_SOURCE_DIR")).filePath("tools/devsim/demo.json"));
-    QVERIFY(file.open(QIODevice::ReadOnly));
+    // The demo as the client tests run it.
+    const QJsonObject demo = DemoConfig::small(320, 160);
+    QVERIFY(!demo.isEmpty());
     DevsimProcess devsim;
-    QVERIFY2(devsim.start(QJsonDocument::fromJson(file.readAll()).object()), qPrintable(devsim.errorText()));
+    QVERIFY2(devsim.start(demo), qPrintable(devsim.errorText()));
     const QJsonObject store = devsim.control({{"cmd", "ai_store"}, {"device", "nvr16"}});
     QCOMPARE(store.value("groups").toArray().size(), 3);
     QVERIFY(store.value("faces").toArray().size() > 30);

@@ -235,14 +235,29 @@ void FaceChannels::takeParamMessage(SdkSession *session, const QByteArray &text)
         sendParamAnswer(session, kNonJsonParamReply);
         return;
     case ParamFault::Delay: {
-        const QPointer<SdkSession> target(session);
-        QTimer::singleShot(m_paramDelayMs, this, [this, target, answer] { sendParamAnswer(target.data(), answer); });
+        auto *timer = new QTimer(this);
+        timer->setSingleShot(true);
+        connect(timer, &QTimer::timeout, this, [this, timer] { sendHeldAnswer(timer); });
+        m_heldAnswers.append({QPointer<SdkSession>(session), answer, timer});
+        timer->start(m_paramDelayMs);
         return;
     }
     case ParamFault::None:
         break;
     }
     sendParamAnswer(session, answer);
+}
+
+void FaceChannels::sendHeldAnswer(QTimer *timer)
+{
+    for (int i = 0; i < m_heldAnswers.size(); ++i) {
+        if (m_heldAnswers.at(i).timer == timer) {
+            const HeldAnswer held = m_heldAnswers.takeAt(i);
+            sendParamAnswer(held.session.data(), held.answer);
+            held.timer->deleteLater();
+            return;
+        }
+    }
 }
 
 void FaceChannels::sendParamAnswer(SdkSession *session, const QByteArray &answer)
@@ -404,6 +419,12 @@ QJsonObject FaceChannels::runCommand(SimDevice *device, const QString &name, con
         channels->m_paramFault = faults.value(faultName);
         channels->m_paramFaultCount = count;
         channels->m_paramDelayMs = delayMs;
+        // "release": the delayed answers go now, oldest first.
+        if (command.value(QLatin1String("release")).toBool(false)) {
+            reply.insert(QStringLiteral("released"), channels->m_heldAnswers.size());
+            while (!channels->m_heldAnswers.isEmpty())
+                channels->sendHeldAnswer(channels->m_heldAnswers.first().timer);
+        }
         return reply;
     }
     if (command.contains(QLatin1String("store")))

@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QString>
 
+class QTimer;
+
 class SdkSession;
 class SimDevice;
 
@@ -63,4 +65,13 @@ private:
     ParamFault m_paramFault = ParamFault::None;
     int m_paramFaultCount = 0;      // messages it still applies to; 0 every message
     int m_paramDelayMs = 0;
+    // Delayed answers not sent yet, oldest first; each has its timer.
+    struct HeldAnswer
+    {
+        QPointer<SdkSession> session;
+        QByteArray answer;
+        QTimer *timer = nullptr;
+    };
+    QList<HeldAnswer> m_heldAnswers;
+    void sendHeldAnswer(QTimer *timer);
 };
