@@ -6,6 +6,7 @@
 
 #include "core/logmask.h"
 
+#include <QCache>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QJsonDocument>
@@ -55,10 +56,13 @@ constexpr int kMaxSearchDays = 62;
 constexpr int kMaxPushed = 2000;
 constexpr int kMaxFaces = 100000;
 constexpr int kStoreFeatureBytes = 32;
-// Snapshot ids: the day (Julian day, 12 bits), the channel (8 bits) and the
-// place in the day (16 bits): objects from 0x4000, pushed ones from 0x8000.
-constexpr int kObjectIndexBase = 0x4000;
-constexpr int kPushedIndexBase = 0x8000;
+// Snapshot ids: the day (Julian day, 10 bits), the device's place in the
+// configuration (6 bits), the channel (8 bits) and the place in the day (12
+// bits): faces from 0, objects from 0x800, pushed ones from 0xc00 (the last
+// 1024 pushed of a channel and day).
+constexpr int kObjectIndexBase = 0x800;
+constexpr int kPushedIndexBase = 0xc00;
+constexpr int kPushedIndexCount = 0x400;
 
 quint64 mixSeed(quint64 value)
 {
@@ -68,22 +72,33 @@ quint64 mixSeed(quint64 value)
     return value ^ (value >> 31);
 }
 
-qint64 snapshotId(const QDate &day, int channel, int index)
+qint64 snapshotId(const QDate &day, int device, int channel, int index)
 {
-    return (qint64(day.toJulianDay() & 0xfff) << 24) | (qint64(channel & 0xff) << 16) | qint64(index & 0xffff);
+    return (qint64(day.toJulianDay() & 0x3ff) << 26) | (qint64(device & 0x3f) << 20) | (qint64(channel & 0xff) << 12)
+        | qint64(index & 0xfff);
 }
 
-// The day of a snapshot id: the day within 2048 days of today whose Julian
-// day ends in the id's twelve bits.
+int deviceOfId(qint64 id)
+{
+    return int((id >> 20) & 0x3f);
+}
+
+int channelOfId(qint64 id)
+{
+    return int((id >> 12) & 0xff);
+}
+
+// The day of a snapshot id: the day within 512 days of today whose Julian
+// day ends in the id's ten bits.
 QDate dayOfId(qint64 id)
 {
     const qint64 today = QDate::currentDate().toJulianDay();
-    const qint64 bits = (id >> 24) & 0xfff;
-    qint64 day = (today & ~qint64(0xfff)) | bits;
-    if (day > today + 2048)
-        day -= 0x1000;
-    else if (day < today - 2048)
-        day += 0x1000;
+    const qint64 bits = (id >> 26) & 0x3ff;
+    qint64 day = (today & ~qint64(0x3ff)) | bits;
+    if (day > today + 512)
+        day -= 0x400;
+    else if (day < today - 512)
+        day += 0x400;
     return QDate::fromJulianDay(day);
 }
 
@@ -106,7 +121,16 @@ qint64 jsonId(const QJsonValue &value, qint64 fallback = -1)
 
 QString base64Picture(const FacePictureCode &code)
 {
-    return QString::fromLatin1(FacePicture::jpeg(code).toBase64());
+    // Pages of snapshots are asked for again and again (paging back, the
+    // same page on both routes): drawn once, kept a while.
+    static QCache<qint64, QString> drawn(8 * 1024 * 1024);
+    const qint64 key = (qint64(code.kind) << 40) | code.id;
+    if (const QString *held = drawn.object(key))
+        return *held;
+    auto *picture = new QString(QString::fromLatin1(FacePicture::jpeg(code).toBase64()));
+    const QString copy = *picture;
+    drawn.insert(key, picture, picture->size() * 2);
+    return copy;
 }
 
 QString featureOf(qint64 id)
@@ -597,7 +621,7 @@ QList<AiStore::Snapshot> AiStore::snapshotsOf(int channel, const QDate &day) con
                 if (index >= (object ? kPushedIndexBase : kObjectIndexBase))
                     break;
                 Snapshot snapshot;
-                snapshot.id = snapshotId(day, channel, index++);
+                snapshot.id = snapshotId(day, device()->config().index, channel, index++);
                 snapshot.channel = channel;
                 // Inside the span, two seconds clear of its end.
                 snapshot.start = wallSeconds(day, span.first + int(qint64(k) * length / count)
@@ -631,8 +655,9 @@ bool AiStore::findSnapshot(qint64 id, Snapshot *snapshot) const
         *snapshot = m_pushed.value(id);
         return true;
     }
-    const int channel = int((id >> 16) & 0xff);
-    for (const Snapshot &candidate : snapshotsOf(channel, dayOfId(id))) {
+    if (deviceOfId(id) != (device()->config().index & 0x3f))
+        return false;
+    for (const Snapshot &candidate : snapshotsOf(channelOfId(id), dayOfId(id))) {
         if (candidate.id == id) {
             *snapshot = candidate;
             return true;
@@ -769,7 +794,8 @@ QJsonArray AiStore::pushFaces(int channel, const QList<qint64> &faceIds)
     const QDateTime now = device()->now();
     for (const qint64 faceId : faceIds) {
         Snapshot snapshot;
-        snapshot.id = snapshotId(now.date(), channel, kPushedIndexBase + (m_pushCount++ % kPushedIndexBase));
+        snapshot.id = snapshotId(now.date(), device()->config().index, channel,
+                                 kPushedIndexBase + (m_pushCount++ % kPushedIndexCount));
         snapshot.channel = channel;
         snapshot.start = QDateTime(now.date(), now.time(), Qt::UTC).toSecsSinceEpoch();
         snapshot.seed = mixSeed(quint64(snapshot.id));
@@ -796,7 +822,8 @@ QJsonArray AiStore::pushObjects(int channel, const QList<int> &types)
     const QDateTime now = device()->now();
     for (const int type : types) {
         Snapshot snapshot;
-        snapshot.id = snapshotId(now.date(), channel, kPushedIndexBase + (m_pushCount++ % kPushedIndexBase));
+        snapshot.id = snapshotId(now.date(), device()->config().index, channel,
+                                 kPushedIndexBase + (m_pushCount++ % kPushedIndexCount));
         snapshot.channel = channel;
         snapshot.start = QDateTime(now.date(), now.time(), Qt::UTC).toSecsSinceEpoch();
         snapshot.object = true;
