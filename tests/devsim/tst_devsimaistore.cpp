@@ -26,6 +26,7 @@ namespace {
 
 const char kPassword[] = "Faces2024!";
 const char kDevice[] = "nvr";
+const char kSdkOnlyDevice[] = "sdkonly"; // no HTTP side: the SDK route alone
 const int kWaitMs = TestTimeScale::ms(60000);
 // Snapshots a recorded hour holds on channels 1 and 2 (10:00 to 11:00 today).
 const int kSnapshotsPerHour = 30;
@@ -52,10 +53,12 @@ QJsonObject storeConfig()
     const QJsonArray recordings{QJsonObject{
         {"days", QJsonArray{0}}, {"channels", QJsonArray{1, 2}},
         {"spans", QJsonArray{QJsonObject{{"begin", "10:00:00"}, {"end", "11:00:00"}, {"type", 1}}}}}};
-    return QJsonObject{{"devices", QJsonArray{QJsonObject{
-                                       {"id", kDevice}, {"name", "Face NVR"}, {"channels", 4}, {"ai", ai},
-                                       {"recordings", recordings},
-                                       {"users", QJsonArray{DevsimProcess::user("admin", kPassword)}}}}}};
+    const QJsonArray users{DevsimProcess::user("admin", kPassword)};
+    return QJsonObject{{"devices", QJsonArray{QJsonObject{{"id", kDevice}, {"name", "Face NVR"}, {"channels", 4},
+                                                          {"ai", ai}, {"recordings", recordings}, {"users", users}},
+                                              QJsonObject{{"id", kSdkOnlyDevice}, {"name", "Face NVR 2"},
+                                                          {"channels", 4}, {"http_port", -1}, {"ai", ai},
+                                                          {"recordings", recordings}, {"users", users}}}}};
 }
 
 QString today(const char *time)
@@ -126,6 +129,7 @@ private slots:
     void refusedConfigurations_data();
     void refusedConfigurations();
     void demoRecorderHoldsFacesAndSnapshots();
+    void recorderWithoutHttpSideAnswersOverSdk();
 
 private:
     // Sends an envelope over a route ("http" or "sdk") and returns the reply
@@ -699,6 +703,48 @@ void tst_DevsimAiStore::demoRecorderHoldsFacesAndSnapshots()
         kWaitMs);
     QCOMPARE(reply.status, 200);
     QVERIFY2(at(reply.json(), "data/Count").toInt() > 30, reply.body.constData());
+}
+
+void tst_DevsimAiStore::recorderWithoutHttpSideAnswersOverSdk()
+{
+    StatusRecorder statuses;
+    KTNetHandle login = startLoginAndWait(m_devsim.devicePort(kSdkOnlyDevice), "admin", kPassword, statuses, kWaitMs);
+    QVERIFY(login != 0);
+    ParamAnswers answers;
+    AlarmSessionRecord request{};
+    request.DataCallback = &ParamAnswers::onData;
+    request.StatusCallback = &ParamAnswers::onStatus;
+    request.User = &answers;
+    KTNetHandle channel = KTNetStartAlarmParamInfo(login, &request);
+    QVERIFY(channel != 0);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        control({{"cmd", "face_param_log"}, {"device", kSdkOnlyDevice}}).value("param_channels").toInt(), 1, kWaitMs);
+    auto ask = [&](const QString &msgType, QJsonObject data) {
+        data.insert("MsgId", "Other_" + msgType + "_Zelvo");
+        const QByteArray text
+            = QJsonDocument(QJsonObject{{"msgType", msgType}, {"data", data}}).toJson(QJsonDocument::Compact);
+        const int before = answers.size();
+        AlarmParamMessageRecord message{text.constData(), quint32(text.size())};
+        if (KTNetSendAlarmParamJson(channel, &message) != 0
+            || !QTest::qWaitFor([&] { return answers.size() > before; }, kWaitMs))
+            return QJsonObject();
+        return QJsonDocument::fromJson(answers.all().at(before)).object();
+    };
+    const QJsonObject day{{"StartTime", today("00:00:00")}, {"EndTime", today("23:59:59")}, {"Chn", QJsonArray{0}}};
+    QCOMPARE(at(ask("AI_getGroupConfig", {}), "data/Group").toArray().size(), 3);
+    QCOMPARE(at(ask("AI_searchSnapedFaces", day), "data/Count"), QJsonValue(kSnapshotsPerHour));
+    const QJsonObject own = ask("AI_getSnapedFaces", {{"StartIndex", 0}, {"Count", 1}, {"SimpleInfo", 1}});
+    // The same configuration, snapshots of its own: the ids tell the recorders apart.
+    send("http", "AI_searchSnapedFaces", day);
+    const QJsonObject other = send("http", "AI_getSnapedFaces", {{"StartIndex", 0}, {"Count", 1}, {"SimpleInfo", 1}});
+    QCOMPARE(at(own, "data/SnapedFaceInfo/0/StartTime"), at(other, "data/SnapedFaceInfo/0/StartTime"));
+    QVERIFY(at(own, "data/SnapedFaceInfo/0/UUId") != at(other, "data/SnapedFaceInfo/0/UUId"));
+    // Neither finds the other's snapshot.
+    QCOMPARE(at(ask("AI_getSnapedFacesById", {{"UUIds", QJsonArray{at(other, "data/SnapedFaceInfo/0/UUId")}}}),
+                "data/Count"),
+             QJsonValue(0));
+    QCOMPARE(KTNetStopAlarmParamInfo(&channel), 0);
+    KTNetConnectionStop(&login);
 }
 
 QTEST_MAIN(tst_DevsimAiStore)
