@@ -11,6 +11,7 @@
 #include "support/democonfig.h"
 #include "support/devsimprocess.h"
 #include "support/facepicturecode.h"
+#include "support/logcapture.h"
 #include "support/testtimescale.h"
 
 #include <ktnet/ktnet.h>
@@ -130,6 +131,7 @@ private slots:
     void refusedConfigurations();
     void demoRecorderHoldsFacesAndSnapshots();
     void recorderWithoutHttpSideAnswersOverSdk();
+    void logsShowNoPersonalData();
 
 private:
     // Sends an envelope over a route ("http" or "sdk") and returns the reply
@@ -745,6 +747,48 @@ void tst_DevsimAiStore::recorderWithoutHttpSideAnswersOverSdk()
              QJsonValue(0));
     QCOMPARE(KTNetStopAlarmParamInfo(&channel), 0);
     KTNetConnectionStop(&login);
+}
+
+void tst_DevsimAiStore::logsShowNoPersonalData()
+{
+    const QString name = QStringLiteral("Zebulon Quartz");
+    const QString phone = QStringLiteral("555-9876");
+    const QString idCode = QStringLiteral("ID-778899");
+    const QString picture = QString::fromLatin1(FacePicture::jpeg({FacePictureCode::SnapshotFace, 99}).toBase64());
+    LogCapture capture(LogCapture::Everything);
+    // A simulator of its own with every log line of its own on.
+    const QByteArray rules = qgetenv("QT_LOGGING_RULES");
+    qputenv("QT_LOGGING_RULES", "zelvo.devsim.debug=true");
+    DevsimProcess devsim;
+    const bool started = devsim.start(storeConfig());
+    qputenv("QT_LOGGING_RULES", rules);
+    QVERIFY2(started, qPrintable(devsim.errorText()));
+    ProtocolClient client;
+    QVERIFY(client.connectTo(devsim.devicePort(kDevice)));
+    const QJsonObject http = client.login("admin", kPassword).value("http").toObject();
+    HttpConnection connection;
+    QVERIFY(connection.open(devsim.httpPort(kDevice)));
+    const QByteArray headers = "X-csrftoken: " + http.value("token").toString().toLatin1() + "\r\nCookie: "
+        + http.value("cookie").toString().toLatin1() + "\r\n";
+    const QJsonObject add{{"msgType", "AI_addFaces"},
+                          {"data", QJsonObject{{"MsgId", "Log_Zelvo"},
+                                               {"FaceInfo", QJsonArray{QJsonObject{
+                                                                {"GrpId", 1}, {"Name", name}, {"Phone", phone},
+                                                                {"IdCode", idCode}, {"Image1", picture}}}}}}};
+    const HttpConnection::Reply added
+        = connection.post("/API/AI/Faces/Add", QJsonDocument(add).toJson(QJsonDocument::Compact), headers, kWaitMs);
+    QCOMPARE(at(added.json(), "data/Result"), QJsonValue(QJsonArray{0}));
+    const QJsonObject read{{"msgType", "AI_getAddedFacesById"},
+                           {"data", QJsonObject{{"MsgId", "Log_Zelvo"}, {"FacesId", at(added.json(), "data/Id")}}}};
+    const HttpConnection::Reply held
+        = connection.post("/API/AI/AddedFaces/GetById", QJsonDocument(read).toJson(QJsonDocument::Compact), headers,
+                          kWaitMs);
+    QCOMPARE(at(held.json(), "data/FaceInfo/0/Name"), QJsonValue(name));
+    devsim.stop();
+    capture.finish();
+    // Logging was on: the requests left their lines.
+    QVERIFY(LogCapture::lines().filter("AI_addFaces over http").size() == 1);
+    LogCapture::verifyNoneShown({name, phone, idCode, picture.left(48)});
 }
 
 QTEST_MAIN(tst_DevsimAiStore)
