@@ -1,5 +1,6 @@
 #include "facechannels.h"
 
+#include "aistore.h"
 #include "devsimlogging.h"
 #include "sdksession.h"
 #include "simdevice.h"
@@ -15,14 +16,19 @@
 #include <QImage>
 #include <QJsonDocument>
 #include <QPainter>
+#include <QSet>
+#include <QTimer>
 #include <QtEndian>
 
 namespace {
 
 const char kObjectName[] = "faceChannels";
 
-// What a parameter channel answers until a test scripts another answer.
+// What a parameter channel answers to a message that is no AI request, until
+// a test scripts another answer.
 const QByteArray kDefaultParamReply = QByteArrayLiteral("{\"result\":0}");
+// The answer of a device that is busy with something else.
+const QByteArray kNonJsonParamReply = QByteArrayLiteral("<html>busy</html>");
 
 // Layout of a snapshot report as devices of the maker send it.
 constexpr int kReportHeaderSize = 16;
@@ -198,13 +204,124 @@ int FaceChannels::pushReport(quint8 kind, quint8 version, const QByteArray &byte
     return sent;
 }
 
-void FaceChannels::takeParamMessage(SdkSession *session, const QByteArray &text)
+QByteArray FaceChannels::answerParamMessage(const QByteArray &text)
 {
-    // Face parameter messages may carry passwords of the device's accounts.
-    m_paramLog.append(QString::fromUtf8(maskSecretsInJson(text)));
+    const QJsonDocument document = QJsonDocument::fromJson(text);
+    const bool envelope = document.isObject() && document.object().contains(QLatin1String("msgType"));
+    // Face parameter messages may carry passwords of the device's accounts;
+    // AI requests carry pictures, which the log holds as sizes.
+    m_paramLog.append(envelope ? QString::fromUtf8(QJsonDocument(AiStore::masked(document.object()))
+                                                       .toJson(QJsonDocument::Compact))
+                               : QString::fromUtf8(maskSecretsInJson(text)));
     while (m_paramLog.size() > kParamLogLength)
         m_paramLog.removeFirst();
-    session->sendFaceMessage(devsim::MsgFaceParamData, m_paramReply);
+    if (m_paramReplyScripted || !envelope)
+        return m_paramReply;
+    auto *device = static_cast<SimDevice *>(parent());
+    return QJsonDocument(AiStore::of(device)->answer(document.object(), AiStore::SdkRoute))
+        .toJson(QJsonDocument::Compact);
+}
+
+void FaceChannels::takeParamMessage(SdkSession *session, const QByteArray &text)
+{
+    const QByteArray answer = answerParamMessage(text);
+    const ParamFault fault = m_paramFault;
+    if (fault != ParamFault::None && m_paramFaultCount > 0 && --m_paramFaultCount == 0)
+        m_paramFault = ParamFault::None;
+    switch (fault) {
+    case ParamFault::Drop:
+        return;
+    case ParamFault::NonJson:
+        sendParamAnswer(session, kNonJsonParamReply);
+        return;
+    case ParamFault::Delay: {
+        auto *timer = new QTimer(this);
+        timer->setSingleShot(true);
+        connect(timer, &QTimer::timeout, this, [this, timer] { sendHeldAnswer(timer); });
+        m_heldAnswers.append({QPointer<SdkSession>(session), answer, timer});
+        timer->start(m_paramDelayMs);
+        return;
+    }
+    case ParamFault::None:
+        break;
+    }
+    sendParamAnswer(session, answer);
+}
+
+void FaceChannels::sendHeldAnswer(QTimer *timer)
+{
+    for (int i = 0; i < m_heldAnswers.size(); ++i) {
+        if (m_heldAnswers.at(i).timer == timer) {
+            const HeldAnswer held = m_heldAnswers.takeAt(i);
+            sendParamAnswer(held.session.data(), held.answer);
+            held.timer->deleteLater();
+            return;
+        }
+    }
+}
+
+void FaceChannels::sendParamAnswer(SdkSession *session, const QByteArray &answer)
+{
+    if (session && session->isOpen())
+        session->sendFaceMessage(devsim::MsgFaceParamData, answer);
+}
+
+QJsonObject FaceChannels::pushStoreRecords(const QJsonObject &request)
+{
+    auto *device = static_cast<SimDevice *>(parent());
+    AiStore *store = AiStore::of(device);
+    const int channel = request.value(QLatin1String("channel")).toInt(1);
+    const int version = request.value(QLatin1String("version")).toInt(4);
+    const QJsonArray faceIds = request.value(QLatin1String("faces")).toArray();
+    const QJsonArray objectTypes = request.value(QLatin1String("objects")).toArray();
+    const QSet<qint64> enrolled = [&] {
+        QSet<qint64> ids;
+        for (const QJsonValue &face : AiStore::runCommand(device, QStringLiteral("ai_store"), {})
+                                          .value(QLatin1String("faces"))
+                                          .toArray())
+            ids.insert(qint64(face.toObject().value(QLatin1String("Id")).toDouble()));
+        return ids;
+    }();
+    QList<qint64> faces;
+    for (const QJsonValue &id : faceIds) {
+        if (!id.isDouble() || (id.toDouble() != -1 && !enrolled.contains(qint64(id.toDouble()))))
+            return commandError(QStringLiteral("\"faces\" lists enrolled face ids, -1 for a face not matched"));
+        faces.append(qint64(id.toDouble()));
+    }
+    QList<int> types;
+    for (const QJsonValue &type : objectTypes) {
+        if (type.toInt(0) < 1 || type.toInt(0) > 6)
+            return commandError(QStringLiteral("\"objects\" lists object types 1 to 6"));
+        types.append(type.toInt());
+    }
+    if (channel < 1 || channel > qMax(1, device->config().channels) || version < 0 || version > 255
+        || faces.size() > kMaxItems || types.size() > kMaxItems)
+        return commandError(QStringLiteral("\"channel\" counts from 1 to the device's channels, \"version\" 0 to "
+                                           "255, at most %1 faces and %1 objects")
+                                .arg(kMaxItems));
+    QJsonObject reply{{QStringLiteral("ok"), true}};
+    int sent = 0;
+    auto maskedList = [](const QJsonArray &records) {
+        QJsonArray list;
+        for (const QJsonValue &record : records)
+            list.append(AiStore::masked(record.toObject()));
+        return list;
+    };
+    if (!faces.isEmpty()) {
+        const QJsonArray records = store->pushFaces(channel, faces);
+        sent = pushReport(1, quint8(version), QJsonDocument(QJsonObject{{QStringLiteral("FaceInfo"), records}})
+                                                  .toJson(QJsonDocument::Compact));
+        reply.insert(QStringLiteral("faces"), maskedList(records));
+    }
+    if (!types.isEmpty()) {
+        const QJsonArray records = store->pushObjects(channel, types);
+        sent = qMax(sent, pushReport(2, quint8(version),
+                                     QJsonDocument(QJsonObject{{QStringLiteral("SnapedObjInfo"), records}})
+                                         .toJson(QJsonDocument::Compact)));
+        reply.insert(QStringLiteral("objects"), maskedList(records));
+    }
+    reply.insert(QStringLiteral("sent"), sent);
+    return reply;
 }
 
 QByteArray FaceChannels::buildSnapshotReport(int faces, int objects, bool background, int version,
@@ -275,12 +392,43 @@ QJsonObject FaceChannels::runCommand(SimDevice *device, const QString &name, con
     FaceChannels *channels = of(device);
     QJsonObject reply{{QStringLiteral("ok"), true}};
     if (name == QLatin1String("face_param_reply")) {
+        if (command.value(QLatin1String("clear")).toBool(false)) {
+            channels->m_paramReply = kDefaultParamReply;
+            channels->m_paramReplyScripted = false;
+            return reply;
+        }
         const QJsonValue text = command.value(QLatin1String("text"));
         if (!text.isString())
             return commandError(QStringLiteral("\"text\" must be a text"));
         channels->m_paramReply = text.toString().toUtf8();
+        channels->m_paramReplyScripted = true;
         return reply;
     }
+    if (name == QLatin1String("face_param")) {
+        static const QMap<QString, ParamFault> faults{{QStringLiteral("none"), ParamFault::None},
+                                                      {QStringLiteral("drop"), ParamFault::Drop},
+                                                      {QStringLiteral("non_json"), ParamFault::NonJson},
+                                                      {QStringLiteral("delay"), ParamFault::Delay}};
+        bool ok = true;
+        const QString faultName = command.value(QLatin1String("fault")).toString();
+        const int count = boundedInt(command, "count", 1, 0, 1000, &ok);
+        const int delayMs = boundedInt(command, "delay_ms", 0, 0, 600000, &ok);
+        if (!ok || !faults.contains(faultName))
+            return commandError(QStringLiteral("\"fault\" must be none, drop, non_json or delay, \"count\" 0 to "
+                                               "1000, \"delay_ms\" 0 to 600000"));
+        channels->m_paramFault = faults.value(faultName);
+        channels->m_paramFaultCount = count;
+        channels->m_paramDelayMs = delayMs;
+        // "release": the delayed answers go now, oldest first.
+        if (command.value(QLatin1String("release")).toBool(false)) {
+            reply.insert(QStringLiteral("released"), channels->m_heldAnswers.size());
+            while (!channels->m_heldAnswers.isEmpty())
+                channels->sendHeldAnswer(channels->m_heldAnswers.first().timer);
+        }
+        return reply;
+    }
+    if (command.contains(QLatin1String("store")))
+        return channels->pushStoreRecords(command.value(QLatin1String("store")).toObject());
     if (name == QLatin1String("face_param_log")) {
         reply.insert(QStringLiteral("messages"), channels->m_paramLog);
         reply.insert(QStringLiteral("report_channels"), channels->reportChannelCount());

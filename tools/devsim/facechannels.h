@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QString>
 
+class QTimer;
+
 class SdkSession;
 class SimDevice;
 
@@ -28,10 +30,12 @@ public:
     // many took it.
     int pushReport(quint8 kind, quint8 version, const QByteArray &bytes);
 
-    // A message of a parameter channel: logged, then answered.
+    // A message of a parameter channel: logged, then answered from the
+    // device's AI store (or with the scripted answer, or a scripted fault).
     void takeParamMessage(SdkSession *session, const QByteArray &text);
 
-    // The control commands face_report, face_param_log and face_param_reply.
+    // The control commands face_report, face_param_log, face_param_reply and
+    // face_param.
     static QJsonObject runCommand(SimDevice *device, const QString &name, const QJsonObject &command);
 
     // A snapshot report (kind 0) of faces faces and objects other objects,
@@ -46,8 +50,28 @@ private:
     explicit FaceChannels(SimDevice *device);
     QList<SdkSession *> openChannels(bool reports) const;
 
+    QByteArray answerParamMessage(const QByteArray &text);
+    void sendParamAnswer(SdkSession *session, const QByteArray &answer);
+    QJsonObject pushStoreRecords(const QJsonObject &request);
+
+    // What the next parameter messages meet instead of their answer.
+    enum class ParamFault { None, Drop, NonJson, Delay };
+
     QList<QPointer<SdkSession>> m_reportChannels;
     QList<QPointer<SdkSession>> m_paramChannels;
     QJsonArray m_paramLog;
-    QByteArray m_paramReply;
+    QByteArray m_paramReply;        // scripted: answers every message in place of the store
+    bool m_paramReplyScripted = false;
+    ParamFault m_paramFault = ParamFault::None;
+    int m_paramFaultCount = 0;      // messages it still applies to; 0 every message
+    int m_paramDelayMs = 0;
+    // Delayed answers not sent yet, oldest first; each has its timer.
+    struct HeldAnswer
+    {
+        QPointer<SdkSession> session;
+        QByteArray answer;
+        QTimer *timer = nullptr;
+    };
+    QList<HeldAnswer> m_heldAnswers;
+    void sendHeldAnswer(QTimer *timer);
 };

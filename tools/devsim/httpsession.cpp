@@ -1,5 +1,7 @@
 #include "httpsession.h"
 
+#include "aistore.h"
+
 #include "deviceclock.h"
 #include "deviceinfo.h"
 #include "devicecolour.h"
@@ -323,6 +325,21 @@ void HttpSession::handle(const Request &request)
         reply(pictureStatus, pictureReply);
         return;
     }
+    const QString aiMsgType = AiStore::msgTypeOfPath(QString::fromLatin1(path));
+    if (!aiMsgType.isEmpty()) {
+        QJsonParseError parseError;
+        const QJsonDocument envelope = QJsonDocument::fromJson(request.body, &parseError);
+        if (parseError.error != QJsonParseError::NoError || !envelope.isObject()) {
+            reply(400, errorBody(QStringLiteral("the body is not a JSON object")));
+            return;
+        }
+        QJsonObject answer = AiStore::of(m_device)->answer(envelope.object(), AiStore::HttpRoute,
+                                                           QString::fromLatin1(path));
+        if (!answer.contains(QLatin1String("result")))
+            answer.insert(QStringLiteral("result"), QStringLiteral("success"));
+        reply(200, jsonBytes(answer));
+        return;
+    }
     if (path == "/API/Web/Logout") {
         m_device->closeWebSession(token);
         reply(200, jsonBytes(QJsonObject{{QStringLiteral("result"), QStringLiteral("success")}}));
@@ -337,12 +354,6 @@ void HttpSession::handle(const Request &request)
                                            {QStringLiteral("time"), now.toString(QStringLiteral("hh:mm:ss"))}}));
     } else if (path == "/API/SystemConfig/DateTime/Get") {
         reply(200, successBody(DeviceClock::dateTimeData(m_device->now(), m_device->config().dateFormat)));
-    } else if (path == "/API/AI/FDGroup/Get") {
-        const QJsonObject body = QJsonDocument::fromJson(request.body).object();
-        const QJsonValue msgId = body.value(QLatin1String("data")).toObject().value(QLatin1String("MsgId"));
-        reply(200, successBody(QJsonObject{{QStringLiteral("MsgId"), msgId.toString()},
-                                           {QStringLiteral("Result"), 0},
-                                           {QStringLiteral("Group"), QJsonArray()}}));
     } else if (path == "/API/switch/SystemConfig/DateTime/Set") {
         answerDateTimeSet(request);
     } else if (path == "/API/Login/DevicePage/Get") {

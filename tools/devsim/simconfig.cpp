@@ -1,5 +1,7 @@
 #include "simconfig.h"
 
+#include "aistore.h"
+
 #include "devicelog.h"
 #include "devicewebconfig.h"
 
@@ -641,6 +643,11 @@ bool SimConfig::parse(const QByteArray &json, SimConfig &config, QString &error)
         device.osd = object.value(QLatin1String("osd")).toObject();
         device.pushSubscribe = object.value(QLatin1String("push_subscribe")).toObject();
         device.ipcSearch = object.value(QLatin1String("ipc_search")).toArray();
+        device.ai = object.value(QLatin1String("ai")).toObject();
+        if (!AiStore::checkConfig(device.ai, device.channels, error)) {
+            error = where + error;
+            return false;
+        }
         device.httpDeviceInfo = object.value(QLatin1String("device_info")).toObject();
         device.devType = quint64(device.deviceClass & 0xf) << 40;
         if (device.deviceClass == SimSwitchConfig::kDeviceClass && !parseSwitchDevice(object, device, error)) {

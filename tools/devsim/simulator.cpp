@@ -1,5 +1,6 @@
 #include "simulator.h"
 
+#include "aistore.h" // the AI face store
 #include "facechannels.h" // face channels
 #include "devicealarms.h" // channel alarms, JSON alarms, bursts, capture faults
 #include "devicelog.h" // device log
@@ -243,8 +244,10 @@ QJsonObject Simulator::runCommand(const QJsonObject &command)
 
     // Face alarm reports and face parameters
     if (name == QLatin1String("face_report") || name == QLatin1String("face_param_log")
-        || name == QLatin1String("face_param_reply"))
+        || name == QLatin1String("face_param_reply") || name == QLatin1String("face_param"))
         return FaceChannels::runCommand(target, name, command);
+    if (name == QLatin1String("ai_store") || name == QLatin1String("ai_fail") || name == QLatin1String("ai_requests"))
+        return AiStore::runCommand(target, name, command);
 
     // Remote tests
     if (name == QLatin1String("remote_test") || name == QLatin1String("remote_tests"))
