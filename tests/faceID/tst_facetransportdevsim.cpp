@@ -21,6 +21,7 @@
 
 #include "support/basequeries.h"
 #include "support/devsimprocess.h"
+#include "support/logcapture.h"
 #include "support/testtimescale.h"
 
 class tst_FaceTransportDevsim : public QObject
@@ -215,6 +216,8 @@ void tst_FaceTransportDevsim::pageRequestRoundTrip()
     QSignalSpy answered(hub, &FaceOperateObj::FaceItemInfo_Req);
     QSignalSpy failed(hub, &FaceOperateObj::Req_Failed);
     const QString msgId = FaceOperateObj::makeMsgId(QStringLiteral("FaceItemInfo"), QStringLiteral("getById"));
+    // Whatever logging is on, the person's name never reaches a log line.
+    LogCapture capture(LogCapture::Everything);
 
     FaceOperateObj::sendToDevice(session,
                                  FaceOperateObj::makeEnvelope(QStringLiteral("AI_getAddedFacesById"), msgId,
@@ -231,7 +234,13 @@ void tst_FaceTransportDevsim::pageRequestRoundTrip()
         const QJsonObject reply = answered.at(0).at(0).toJsonObject();
         QCOMPARE(reply.value("data").toObject().value("MsgId").toString(), msgId);
         QCOMPARE(answered.at(0).at(1).value<DeviceIteminfo *>(), session);
+        if (fault.isEmpty())
+            QCOMPARE(
+                reply.value("data").toObject().value("FaceInfo").toArray().at(0).toObject().value("Name").toString(),
+                QStringLiteral("Dale"));
     }
+    capture.finish();
+    LogCapture::verifyNoneShown({QStringLiteral("Dale")});
 }
 
 void tst_FaceTransportDevsim::pushedSnapshotsReachTheList_data()
