@@ -414,7 +414,8 @@ void DeviceSessionServices::stopAlarmDownload(DeviceIteminfo *device)
 
 FaceOperateObj *DeviceSessionServices::createFaceOperate(DeviceIteminfo *device)
 {
-    return new FaceOperateObj(device);
+    // The session's own hub lives and dies with the session.
+    return new FaceOperateObj(device, device);
 }
 
 void DeviceSessionServices::requestFaceGroupConfig(DeviceIteminfo *device, const QString &msgId, int index)
@@ -425,26 +426,30 @@ void DeviceSessionServices::requestFaceGroupConfig(DeviceIteminfo *device, const
 
 void DeviceSessionServices::faceHttpReply(DeviceIteminfo *device, int index, const QJsonObject &reply, int res)
 {
+    FaceOperateObj *hub = Model_ServiceLocator::getFaceOperateObj(nullptr);
     if (index == 145) {
-        if (FaceOperateObj *faces = Model_ServiceLocator::getFaceOperateObj(nullptr))
-            faces->switchBroadcastReply(reply, device, res, index);
+        if (hub != nullptr)
+            hub->routeSwitchReply(reply, device, res, index);
         return;
     }
-    if (index == 98 || index == 122) {
-        if (FaceOperateObj *faces = Model_ServiceLocator::getFaceOperateObj(nullptr))
-            faces->handleHttpReply(reply, device, res, index == 98);
+    if (index == 122) {
+        if (hub != nullptr)
+            hub->routeReply(reply, device, res, false);
         return;
     }
-    // The session's own object exists from its first login on; a reply
-    // before that has no receiver.
+    // Every other face reply, the group refresh of index 98 included, goes to
+    // the session's own hub, where its sender listens. The session's hub exists
+    // from its first login on; before that only the group cache is kept.
     if (device->m_FaceOperate != nullptr)
-        device->m_FaceOperate->handleHttpReply(reply, device, res, true);
+        device->m_FaceOperate->routeReply(reply, device, res, true);
+    else if (index == 98 && hub != nullptr)
+        hub->routeReply(reply, device, res, true);
 }
 
 void DeviceSessionServices::handleFaceReport(DeviceIteminfo *device, const char *data, const QString &name)
 {
     if (FaceOperateObj *faces = Model_ServiceLocator::getFaceOperateObj(nullptr))
-        faces->handleFaceReport(data, name, device);
+        faces->parseFaceReport(data, name, device);
 }
 
 void DeviceSessionServices::deliverFaceChannelEvent(DeviceIteminfo *device, QEvent *event, bool toApplicationObject)

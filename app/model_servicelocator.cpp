@@ -268,8 +268,10 @@ void Model_ServiceLocator::createObjects(Model_ServiceLocator *locator)
     if (!s.cruisePlans)
         s.cruisePlans = new KTCruisePlans(locator);
     createChannelIcons();
+    // Owned by the locator (deleted with its other services), never a Qt
+    // child of anything that may go earlier.
     if (!s.faceOperateObj)
-        s.faceOperateObj = new FaceOperateObj(locator);
+        s.faceOperateObj = new FaceOperateObj(nullptr);
     if (!s.picOperateObj)
         s.picOperateObj = new KTPicOperateObj(locator);
     createMapIconsAndImages();
@@ -406,11 +408,11 @@ ktDelTreeModel *Model_ServiceLocator::getDelTreeModel() { return locatorSlots().
 ktDelTreeModel *Model_ServiceLocator::getSecondDelTreeModel() { return locatorSlots().secondDelTreeModel; }
 LocalConfig *Model_ServiceLocator::getLocalConfig() { return LocalConfig::instance(); }
 
-FaceOperateObj *Model_ServiceLocator::getFaceOperateObj(QObject *parent)
+FaceOperateObj *Model_ServiceLocator::getFaceOperateObj(DeviceIteminfo *owner)
 {
     LocatorSlots &s = locatorSlots();
     if (!s.faceOperateObj)
-        s.faceOperateObj = new FaceOperateObj(parent);
+        s.faceOperateObj = new FaceOperateObj(owner);
     return s.faceOperateObj;
 }
 

@@ -13,6 +13,6 @@ int devInitSdk(const char *json);
 // events; a receiver must clear itself before it is destroyed.
 void devRegisterP2pProcessCallback(QObject *receiver);
 
-// Set in device-login mode once the login device has started its face alarm
-// report; never cleared. The live grid then offers its face panel in full screen.
+// Set once a session has opened its face alarm report; never cleared. The live
+// grid then offers its face panel in full screen.
 extern bool faceAlarmReportStarted;

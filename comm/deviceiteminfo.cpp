@@ -2,6 +2,7 @@
 
 #include "comm/commlogging.h"
 #include "comm/devicebrandconfig.h"
+#include "comm/devglobal.h"
 #include "comm/devicesessionlistener.h"
 #include "comm/devmessagerecords.h"
 #include "comm/devopcode.h"
@@ -1049,14 +1050,19 @@ void DeviceIteminfo::handleFaceChannelMessage(QEvent *event, const char *text)
 {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(QByteArray(text != nullptr ? text : ""), &error);
-    if (error.error != QJsonParseError::NoError)
+    DeviceSessionListener *services = DeviceSession::listener();
+    if (error.error != QJsonParseError::NoError) {
+        // A garbled answer names no request; the session's face hub reports
+        // it as a failed request, so a face page waiting on it stops waiting.
+        if (m_FaceOperate != nullptr && services != nullptr)
+            services->deliverFaceChannelEvent(this, event, false);
         return;
+    }
     const QJsonObject root = document.object();
     const QJsonObject data = root.value(QStringLiteral("data")).toObject();
     const QJsonValue status = root.value(QStringLiteral("status"));
     const QJsonValue msgType = root.value(QStringLiteral("msgType"));
     const QString msgId = data.value(QStringLiteral("MsgId")).toString();
-    DeviceSessionListener *services = DeviceSession::listener();
 
     if (status.toString() == QLatin1String("fail"))
         emit AttendanceSearchFail();
@@ -1282,6 +1288,8 @@ void DeviceIteminfo::loginSucceeded(const QJsonObject &info, const QJsonObject &
             if (m_ParamWrap->supportFaceConfig() && LocalConfig::instance()->faceReportSwitch
                 && m_FaceAlarmSession == nullptr) {
                 m_FaceAlarmSession = m_conn->startFaceAlarmReport(this);
+                if (m_FaceAlarmSession != nullptr)
+                    faceAlarmReportStarted = true;
                 emit supportFaceAlarm();
             }
         }

@@ -236,9 +236,12 @@ public:
     FaceOperateObj *m_FaceOperate = nullptr;
     QJsonObject m_DevInfo;
     QJsonObject m_FaceLinkStatus;
-    // The device's face groups by key, each {"Name", "Id"}; filled by the
-    // face operations, empty until then.
-    QMap<int, QJsonObject> m_FaceGroups;
+    // The device's face groups by their "Id", each as the device sent it
+    // ({"Id", "Name", "Policy", ...}); refilled by the face reply routing
+    // from every good group answer, empty until the first.
+    QMap<qint64, QJsonObject> faceGroups;
+    // Set once a group answer has filled faceGroups.
+    bool faceGroupsLoaded = false;
     void *m_FaceAlarmSession = nullptr;
     void *m_FaceParamSession = nullptr;
     // The device talk of the live page while it runs (its device object's talk

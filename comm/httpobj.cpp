@@ -137,6 +137,22 @@ QByteArray replyObjectForLog(const QJsonObject &obj, qint64 bodySize)
     return maskSecretsInJson(QJsonDocument(obj).toJson(QJsonDocument::Compact));
 }
 
+// Bodies of the AI face operations carry names, ID and phone numbers and
+// face pictures: their log lines tell only message id, result and size.
+bool carriesPersonalData(const QString &pathOrUrl)
+{
+    return pathOrUrl.contains(QLatin1String("/API/AI/"));
+}
+
+QByteArray personalBodyForLog(const QJsonObject &message, qint64 bodySize)
+{
+    const QJsonObject data = message.value(QStringLiteral("data")).toObject();
+    const QJsonValue result = data.value(QStringLiteral("Result"));
+    return "MsgId " + data.value(QStringLiteral("MsgId")).toString().toUtf8() + ", result "
+        + (result.isUndefined() ? QByteArray("-") : QByteArray::number(result.toDouble())) + ", "
+        + QByteArray::number(bodySize) + " bytes";
+}
+
 } // namespace httpobj_detail
 
 // A finished reply waiting for its turn to be emitted.
@@ -148,6 +164,7 @@ struct httpObj::Answer
     int res = 0;
     qint64 bodySize = 0;
     bool ready = false;
+    bool personal = false; // logged without its contents
 };
 
 // What a worker parsing a body reaches the client through: nothing once the
@@ -288,7 +305,11 @@ void httpObj::post(RequestKind kind, const QString &path, const QByteArray &body
         qCDebug(lcComm) << "333333333" << m_Device->Address << "index:" << index;
     else
         qCDebug(lcComm) << "333333333" << m_Device->Address << "index:" << index << "obj:"
-                        << maskSecretsInJson(body).constData();
+                        << (httpobj_detail::carriesPersonalData(path)
+                                ? httpobj_detail::personalBodyForLog(QJsonDocument::fromJson(body).object(),
+                                                                     body.size())
+                                : maskSecretsInJson(body))
+                               .constData();
 
     QNetworkReply *reply = m_Manager->post(request, body);
     CertificatePins::watch(reply, QStringLiteral("device \"%1\" %2").arg(m_Device->Name, m_Device->Address));
@@ -402,8 +423,11 @@ void httpObj::networkResp(QNetworkReply *reply)
 
     const QByteArray downloadToken = reply->rawHeader("x-download-token");
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    qCDebug(lcComm) << "x-download-token:" << maskedSecret(downloadToken)
-                    << "data:" << maskSecretsInJson(pending.received).constData();
+    qCDebug(lcComm) << "x-download-token:" << maskedSecret(downloadToken) << "data:"
+                    << (httpobj_detail::carriesPersonalData(pending.url)
+                            ? QByteArray::number(pending.received.size()) + " bytes"
+                            : maskSecretsInJson(pending.received))
+                           .constData();
 
     requestAnswered(pending);
     disconnect(reply, nullptr, this, nullptr);
@@ -417,6 +441,7 @@ void httpObj::queueAnswer(const PendingRequest &pending, int status, const QByte
     answer->index = pending.index;
     answer->param = pending.param;
     answer->bodySize = pending.received.size();
+    answer->personal = httpobj_detail::carriesPersonalData(pending.url);
     m_Answers.append(answer);
     // Answers are handed out from the event loop, never from inside the
     // network manager's finished signal: a receiver may run a modal dialog
@@ -465,7 +490,9 @@ void httpObj::deliverAnswers()
     while (!m_Answers.isEmpty() && m_Answers.first()->ready) {
         const std::shared_ptr<Answer> answer = m_Answers.takeFirst();
         qCDebug(lcComm) << "-------------"
-                        << httpobj_detail::replyObjectForLog(answer->obj, answer->bodySize).constData();
+                        << (answer->personal ? httpobj_detail::personalBodyForLog(answer->obj, answer->bodySize)
+                                             : httpobj_detail::replyObjectForLog(answer->obj, answer->bodySize))
+                               .constData();
         if (answer->param != 0)
             emit httpRespWithParam(answer->index, answer->obj, answer->res, answer->param);
         else

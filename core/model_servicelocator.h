@@ -111,7 +111,9 @@ public:
     static KTLocalAlarmRecordFileInfoTable *getLocalAlarmRecordTable();
     static DevMsgDistributor *getDevMsgDistributor();
     static KTCruisePlans *getCruisePlans();
-    static FaceOperateObj *getFaceOperateObj(QObject *parent = nullptr);
+    // The application-wide face operations hub, made on first use; owner is
+    // the session that asked first (not a Qt parent: the locator owns it).
+    static FaceOperateObj *getFaceOperateObj(DeviceIteminfo *owner = nullptr);
     static KTPicOperateObj *getPicOperateObj();
     static ktLocalTreeModel *getLocalTreeModel();
     static KtSplashScreen *getSplashScreen();

@@ -1,44 +1,130 @@
 #pragma once
 
+#include <QJsonArray>
 #include <QJsonObject>
+#include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QStringList>
+
+#include <memory>
 
 class DeviceIteminfo;
+class QTimer;
+struct FaceReadGate;
 
-// Sends the AI JSON operations to devices and routes their replies and pushed reports.
+// The face operations hub. It sends the AI JSON operations (the face request
+// envelope) to a device, over the device's face parameter session (SDK route)
+// or its HTTP API, and turns every reply and every pushed face report back
+// into Qt signals by the page that asked. There is one per device session,
+// plus one application-wide instance that the service locator owns; the
+// latter also hands the pushed face records to the live face alarm list
+// through the face picture disk store.
 class FaceOperateObj : public QObject
 {
     Q_OBJECT
 public:
-    explicit FaceOperateObj(QObject *parent = nullptr);
+    // An HTTP face request waits this long for its reply.
+    static const int RequestTimeoutSeconds = 20;
+    // Written face pictures waiting to be read back; beyond it the oldest
+    // files are dropped.
+    static const int defaultBacklogLimit = 3000;
+    // The face-picture timer hands over at most this many records per tick.
+    static const int PicturesPerTick = 5;
+    static const int PictureTickMs = 300;
+
+    // owner: the session this object belongs to, or none for the
+    // application-wide instance. It is not a Qt parent.
+    explicit FaceOperateObj(DeviceIteminfo *owner = nullptr, QObject *parent = nullptr);
     ~FaceOperateObj() override;
 
-    // Reads the device's face-group configuration: over its HTTP API with
-    // the given reply index, else over the device object's face channel.
-    void getGroupConfig(DeviceIteminfo *device, QString MsgId, int index);
-    // Sends a face request over the device's face channel.
-    void OnOperateRsp(const QJsonObject &request, DeviceIteminfo *device);
-    // A reply of a face request; with checkFailure a failed reply is shown
-    // and reported as Req_Failed.
-    void handleHttpReply(QJsonObject reply, DeviceIteminfo *device, int res, bool checkFailure);
-    void switchBroadcastReply(QJsonObject reply, DeviceIteminfo *device, int res, int index);
-    // A face alarm report of a device (JSON text); name is the report's name.
-    void handleFaceReport(const char *data, QString name, DeviceIteminfo *user);
+    // "/API/AI/..." path of an operation ("msgType"); empty for an unknown one.
+    static QString pathOfMsgType(const QString &msgType);
+    // Every operation the devices know, in the order of their table.
+    static QStringList knownMsgTypes();
+    // "<pageTag>_<action>_Zelvo".
+    static QString makeMsgId(const QString &pageTag, const QString &action);
+    // {"msgType": msgType, "data": data plus "MsgId"}.
+    static QJsonObject makeEnvelope(const QString &msgType, const QString &msgId, QJsonObject data = QJsonObject());
 
-    DeviceIteminfo *currentDevice() const { return m_CurDevice; }
+    // The route every face page sends through: the device's face parameter
+    // session through its own hub when its m_IsHttps is 2, else its HTTP API
+    // with the operation's path, requestIndex and a 20 s time-out.
+    static void sendToDevice(DeviceIteminfo *device, const QJsonObject &envelope, int requestIndex);
+    // The same with this object doing the SDK send.
+    void sendRequest(const QJsonObject &envelope, DeviceIteminfo *device, int requestIndex);
+
+    // Reads the device's face groups; chooses the route itself.
+    void getGroupConfig(DeviceIteminfo *device, QString MsgId, int index);
+    // Asks the current device for library faces by id, over the SDK route.
+    void getAddedFacesById(QJsonArray ids, QString MsgId);
+
+    // Raw reply text of the face parameter session.
+    void handleSdkReply(const char *bytes, DeviceIteminfo *dev);
+    // A reply of either route: res is the transport result (0 reply, 1 body
+    // not JSON, 2 time-out); with checkResult a failed reply is shown and
+    // reported as Req_Failed instead of reaching its page.
+    void routeReply(QJsonObject reply, DeviceIteminfo *dev, int res, bool checkResult);
+    void routeSwitchReply(QJsonObject reply, DeviceIteminfo *dev, int res, int index);
+    // A pushed face report: body and header are JSON texts.
+    void parseFaceReport(const char *body, QString header, DeviceIteminfo *dev);
+
+    DeviceIteminfo *currentDevice() const;
+    DeviceIteminfo *owner() const;
+    // Paths written and not yet read back, oldest first.
+    QStringList pendingPictures() const { return m_WrittenPics; }
+    bool isFaceTimerActive() const;
+    void setBacklogLimit(int limit) { m_BacklogLimit = limit; }
+
+public slots:
+    void OnOperateRsp(const QJsonObject &envelope, DeviceIteminfo *device = nullptr);
+    void DiskWriteFinish(QString id, bool b);
+    void onFacePicShow();
+    void DiskReadFinish(QList<QJsonObject> pic);
+    void PauseFaceTimer();
+    void RestartFaceTimer();
 
 signals:
+    void FaceID_Req(QJsonObject obj);
+    void SelDevPicDialog_Req(QJsonObject obj);
+    void RepeatVisitor_rsp(QJsonObject obj);
+    void Attendance_Req(QJsonObject obj);
+    void FaceConfigAddFaceDialog(QJsonObject obj, DeviceIteminfo *dev);
+    void DBOperatRespondProcess(QJsonObject resObj);
+    void FaceConfigFaceReq(QJsonObject resObj, QObject *parent);
+    void QueryFacePicRes(QJsonObject obj);
+    void FaceConfigImage(QJsonObject obj, DeviceIteminfo *dev);
+    void FaceItemInfo_Req(QJsonObject obj, DeviceIteminfo *dev);
+    void OnPersonnelManagementReq(QJsonObject resobj);
+    void SendRecordObj(QJsonObject resObj);
+    void SendCalculatObj(QJsonObject resObj);
+    void SendUpdataModel(QJsonObject resObj);
+    void updateAlarmGrpReq(qulonglong id);
     void Req_Failed();
-    void FaceAlarmReport(QJsonObject report, QString name, DeviceIteminfo *device);
-    // A face-channel message a session delivered to this object.
-    void FaceChannelMessage(QJsonObject message);
+    void QueryFaceScene(QJsonObject obj);
+    void UpdataAttendancePic(QJsonObject obj);
     void SwitchBroadcastInfo_Req(QJsonObject obj, DeviceIteminfo *dev, int res);
+    void previewFaceAlarm(QJsonObject obj);
+    void sendDiskReadPic(QList<QJsonObject> pic);
 
 protected:
-    // Face-channel messages (event 1034) that sessions deliver at once.
+    // Raw replies of the face parameter session (event 1034) that sessions
+    // pass on synchronously.
     void customEvent(QEvent *event) override;
 
 private:
-    DeviceIteminfo *m_CurDevice = nullptr;
+    void failRequest();
+    void queueRequestFailed(const QString &msgId);
+    void emitPageSignal(const QString &msgId, const QJsonObject &reply, DeviceIteminfo *dev);
+    void refillGroups(const QJsonObject &data, DeviceIteminfo *dev);
+
+    // Guarded: a device may be deleted while its hub (or the
+    // application-wide one) lives on.
+    QPointer<DeviceIteminfo> m_Owner;
+    QPointer<DeviceIteminfo> m_CurDevice;
+    QTimer *m_FacePicTimer = nullptr;
+    QStringList m_WrittenPics;
+    int m_BacklogLimit = defaultBacklogLimit;
+    std::shared_ptr<FaceReadGate> m_ReadGate;
 };

@@ -2031,7 +2031,7 @@ void ktTreeModel::addFacePictureItems()
         snapped->setName(QStringLiteral("Snapped faces"));
         snapped->setItemType(5);
         rows.append(snapped);
-        for (auto it = device->m_FaceGroups.cbegin(); it != device->m_FaceGroups.cend(); ++it) {
+        for (auto it = device->faceGroups.cbegin(); it != device->faceGroups.cend(); ++it) {
             const QString name = it.value().value(QStringLiteral("Name")).toString();
             if (name == QLatin1String("Stranger") || it.key() == 4)
                 continue;

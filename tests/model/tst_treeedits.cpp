@@ -438,11 +438,11 @@ void tst_TreeEdits::facePictureRows()
     DeviceIteminfo *face = TreeFixture::devices().value(2);
     TreeFixture::makeFaceCapable(*face);
     face->m_ConnState = 0;
-    face->m_FaceGroups.insert(1, QJsonObject{{"Name", "Staff"}, {"Id", 7}});
-    face->m_FaceGroups.insert(2, QJsonObject{{"Name", "Stranger"}, {"Id", 8}});
-    face->m_FaceGroups.insert(3, QJsonObject{{"Name", "Visitors"}, {"Id", 9}});
-    face->m_FaceGroups.insert(4, QJsonObject{{"Name", "Blocked"}, {"Id", 10}});
-    face->m_FaceGroups.insert(5, QJsonObject{{"Name", "Guests"}, {"Id", "11"}});
+    face->faceGroups.insert(7, QJsonObject{{"Name", "Staff"}, {"Id", 7}});
+    face->faceGroups.insert(8, QJsonObject{{"Name", "Stranger"}, {"Id", 8}});
+    face->faceGroups.insert(9, QJsonObject{{"Name", "Visitors"}, {"Id", 9}});
+    face->faceGroups.insert(4, QJsonObject{{"Name", "Blocked"}, {"Id", 4}});
+    face->faceGroups.insert(11, QJsonObject{{"Name", "Guests"}, {"Id", "11"}});
 
     m_model->addFacePictureItems();
     m_model->addFacePictureItems();
