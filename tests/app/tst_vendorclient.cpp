@@ -422,7 +422,8 @@ void tst_VendorClient::remotePlaybackOfTheHikvisionRecorder()
     // A click that reaches the tree while its busy dialog runs is lost.
     for (int attempt = 0; attempt < 5 && !ticked(); ++attempt) {
         QVERIFY(click(box.center()) && restPointer());
-        QTest::qWaitFor(ticked, TestTimeScale::ms(5000));
+        if (QTest::qWaitFor(ticked, TestTimeScale::ms(5000)))
+            break;
     }
     QVERIFY(ticked());
 
