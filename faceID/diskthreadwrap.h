@@ -24,7 +24,7 @@ class DiskThreadWrap : public QObject
 {
     Q_OBJECT
 public:
-    static const int defaultStopWaitMs = 30000;
+    static constexpr int defaultStopWaitMs = 30000;
 
     static DiskThreadWrap *instance();
     ~DiskThreadWrap() override;

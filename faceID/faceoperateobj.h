@@ -26,13 +26,13 @@ class FaceOperateObj : public QObject
     Q_OBJECT
 public:
     // An HTTP face request waits this long for its reply.
-    static const int RequestTimeoutSeconds = 20;
+    static constexpr int RequestTimeoutSeconds = 20;
     // Written face pictures waiting to be read back; beyond it the oldest
     // files are dropped.
-    static const int defaultBacklogLimit = 3000;
+    static constexpr int defaultBacklogLimit = 3000;
     // The face-picture timer hands over at most this many records per tick.
-    static const int PicturesPerTick = 5;
-    static const int PictureTickMs = 300;
+    static constexpr int PicturesPerTick = 5;
+    static constexpr int PictureTickMs = 300;
 
     // owner: the session this object belongs to, or none for the
     // application-wide instance. It is not a Qt parent.
