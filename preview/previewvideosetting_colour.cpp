@@ -109,6 +109,8 @@ void PreviewVideoSetting::SetDefault()
         }
         return;
     }
+    // A slide not sent yet would undo the factory colour at the next tick.
+    m_colourDirty = false;
     postHttp(QLatin1String(previewcolour::defaultPath), m_channelBody, ColourDefault);
     showInfo(LanguageTable::text(previewcolour::TextSending));
 }

@@ -622,7 +622,9 @@ void tst_PreviewVideoSettingColour::httpRoadReachesTheDevice()
     QCOMPARE(sent.value("sharpness").toInt(), 8);
     QTRY_COMPARE_WITH_TIMEOUT(m_dialog->form()->mInfoLabel->text(), LanguageTable::text(18), TestTimeScale::ms(30000));
 
-    // The factory colour comes back from the device into the controls.
+    // The factory colour comes back from the device into the controls; a
+    // slide not sent yet when Default is pressed is dropped.
+    sliders()[1]->setValue(40);
     m_dialog->form()->m_pBtnDefault->click();
     QVERIFY(!m_dialog->form()->m_pBtnDefault->isEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(m_dialog->form()->m_pBtnDefault->isEnabled(), TestTimeScale::ms(30000));
