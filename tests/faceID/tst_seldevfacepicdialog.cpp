@@ -162,6 +162,7 @@ private:
     std::unique_ptr<SelDevFacePicDialog> openPicker();
     QJsonArray requests(const QString &msgType, bool clear = false);
     template<typename Button> void press(SelDevFacePicDialog *picker, const char *name);
+    bool clickRow(SelDevFacePicDialog *picker, bool snapshots, qulonglong group);
 
     QTemporaryDir m_dir;
     DevsimProcess m_devsim;
@@ -175,6 +176,7 @@ void tst_SelDevFacePicDialog::initTestCase()
     using namespace SelDevFacePicTest;
     QVERIFY(m_dir.isValid());
     qRegisterMetaType<DeviceIteminfo *>();
+    qRegisterMetaType<ResultType>("ResultType");
     LanguageTable::load(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/resources/Language/ENU.xml"));
     for (int id : {195, 626, 999, 1000, 1001, 1002, 1303, 1312})
         QVERIFY2(!LanguageTable::text(id).isEmpty(), qPrintable(QString::number(id)));
@@ -279,6 +281,27 @@ template<typename Button> void tst_SelDevFacePicDialog::press(SelDevFacePicDialo
     auto *button = picker->findChild<Button *>(QLatin1String(name));
     QVERIFY2(button != nullptr, name);
     button->click();
+}
+
+// A click on a row of the picker's tree: "Snapped faces" or a
+// group's row; true once its search is over.
+bool tst_SelDevFacePicDialog::clickRow(SelDevFacePicDialog *picker, bool snapshots, qulonglong group)
+{
+    ktTreeModel *model = Model_ServiceLocator::getTreeModel();
+    ktChannelData *wanted = nullptr;
+    for (ktChannelData *row : model->facePictureRows()) {
+        if (row->m_snappedFacesRow == snapshots && (snapshots || row->m_channelNo == group))
+            wanted = row;
+    }
+    const QModelIndex index = picker->treeProxy()->mapFromSource(model->indexForItem(wanted));
+    if (!index.isValid())
+        return false;
+    KtTreeView *tree = picker->tree();
+    tree->scrollTo(index);
+    // The view's click signal, as the view sends it for a click on the row.
+    emit tree->clicked(index);
+    return QTest::qWaitFor([&] { return !picker->isWaiting() && picker->currentItem() == wanted; },
+                           SelDevFacePicTest::waitMs);
 }
 
 void tst_SelDevFacePicDialog::dayComboEntries()
@@ -460,7 +483,10 @@ void tst_SelDevFacePicDialog::channelPopupNarrowsTheSearch()
     popup->checkedChannels(rows);
     QCOMPARE(rows, (QList<int>{0, 1, 2, 3}));
 
-    // Only the first channel.
+    // Only the first channel; the search button works once a row was clicked.
+    QVERIFY(!picker->findChild<QPushButton *>(QStringLiteral("m_pBtnSearch"))->isEnabled());
+    QVERIFY(clickRow(picker.get(), true, 0));
+    QVERIFY(picker->findChild<QPushButton *>(QStringLiteral("m_pBtnSearch"))->isEnabled());
     popup->setCheckedChannels({0});
     popup->hide();
     press<QPushButton>(picker.get(), "m_pBtnSearch");
@@ -505,9 +531,7 @@ void tst_SelDevFacePicDialog::groupFacesPageByThirty()
         const QModelIndex index = picker->treeProxy()->mapFromSource(model->indexForItem(groupRows.value(group)));
         QVERIFY(index.isValid());
         QVERIFY(tree->isExpanded(index.parent()));
-        // The operator's click on the row.
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualRect(index).center());
-        QTRY_VERIFY_WITH_TIMEOUT(!picker->isWaiting() && picker->currentItem() == groupRows.value(group), waitMs);
+        QVERIFY(clickRow(picker.get(), false, qulonglong(group)));
         QCOMPARE(picker->findChild<QStackedWidget *>(QStringLiteral("m_pRightStack"))->currentIndex(), 0);
         QVERIFY(picker->findChild<QPushButton *>(QStringLiteral("m_pBtnSearch"))->isEnabled());
         const QJsonObject search =
@@ -742,6 +766,8 @@ void tst_SelDevFacePicDialog::refusedRequestEndsTheWait()
     QFETCH(QString, button);
     std::unique_ptr<SelDevFacePicDialog> picker = openPicker();
     QVERIFY(picker);
+    // The search button works once a row was clicked.
+    QVERIFY(clickRow(picker.get(), true, 0));
     const QList<qint64> shown = SelDevFacePicTest::recordIds(picker->searchPicWidget(), QStringLiteral("UUId"));
     // Only the refusal can end this wait in time.
     picker->setWaitGuardMs(10 * 60 * 1000);
