@@ -22,6 +22,7 @@
 #include "widgets/sstoolbutton.h"
 #include "widgets/widget_video.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -88,7 +89,8 @@ KTFacePlaybackWidget::~KTFacePlaybackWidget()
 {
     OnStopBtnClick();
     // Nothing may post search results to a widget that is gone.
-    endSearch();
+    if (m_searchHandle != nullptr && m_searchDevice != nullptr)
+        m_searchDevice->stopRecordSearch(m_searchHandle);
     QObject::disconnect(m_logoutConnection);
     QObject::disconnect(m_channelGoneConnection);
 }
@@ -347,11 +349,11 @@ void KTFacePlaybackWidget::OnPlayBtnClick()
     const bool detail = session->m_ParamWrap != nullptr && session->m_ParamWrap->supportPlaybackNewRecDetail();
     const QByteArray options =
         recordSearchOptions(quint32(m_channel->channelNo()), m_windowStart, m_windowEnd, detail);
-    m_searchTags.push_back(std::make_unique<SearchTag>());
-    m_searchTags.back()->widget = this;
+    m_searchTag = std::make_unique<SearchTag>();
+    m_searchTag->widget = this;
     DevTaskRequest request;
     request.receiver = this;
-    request.user = m_searchTags.back().get();
+    request.user = m_searchTag.get();
     request.requestJson = options.constData();
     m_searchHandle = m_device->searchRecordByDay(&request);
     m_searchDevice = m_device;
@@ -363,6 +365,16 @@ void KTFacePlaybackWidget::endSearch()
         m_searchDevice->stopRecordSearch(m_searchHandle);
     m_searchHandle = nullptr;
     m_searchDevice = nullptr;
+    if (m_searchTag != nullptr) {
+        m_retiredTags.push_back(std::move(m_searchTag));
+        QCoreApplication::postEvent(this, new QEvent(QEvent::Type(retireEventType())));
+    }
+}
+
+int KTFacePlaybackWidget::retireEventType()
+{
+    static const int type = QEvent::registerEventType();
+    return type;
 }
 
 void KTFacePlaybackWidget::readSearchResult(const QByteArray &text)
@@ -481,6 +493,12 @@ void KTFacePlaybackWidget::onRelayLimit()
 void KTFacePlaybackWidget::customEvent(QEvent *event)
 {
     const int type = int(event->type());
+    if (type == retireEventType()) {
+        // One retire event per ended search, in the order they ended.
+        if (!m_retiredTags.empty())
+            m_retiredTags.pop_front();
+        return;
+    }
     if (type != faceplayback::kRecordSearchResult && type != faceplayback::kPlaybackStatus) {
         QWidget::customEvent(event);
         return;
@@ -489,7 +507,7 @@ void KTFacePlaybackWidget::customEvent(QEvent *event)
     const QByteArray text = faceplayback::eventText(data);
     if (type == faceplayback::kRecordSearchResult) {
         // Results of an earlier search, or of one already stopped, are dropped.
-        if (m_searchTags.empty() || data->user() != m_searchTags.back().get() || m_searchHandle == nullptr)
+        if (m_searchTag == nullptr || data->user() != m_searchTag.get())
             return;
         readSearchResult(text);
         return;

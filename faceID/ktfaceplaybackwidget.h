@@ -8,8 +8,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <deque>
 #include <memory>
-#include <vector>
 
 class DeviceIteminfo;
 class KTFacePicWidget;
@@ -161,10 +161,14 @@ private:
     QDateTime m_windowEnd;
     QTimer m_relayTimer;
 
-    // The open record search: its handle and device, stopped before the
-    // next one and when the widget goes. Tags of earlier searches are kept
-    // so that their late results are told apart and dropped.
+    // The open record search: its handle, device and tag, stopped before the
+    // next one and when the widget goes. The tag of an ended search is freed
+    // only when a retire event posted after its end comes round: results
+    // already queued for it pass first, so its address cannot come back for
+    // a newer search while a late result still names it.
     void *m_searchHandle = nullptr;
     QPointer<devBase> m_searchDevice;
-    std::vector<std::unique_ptr<SearchTag>> m_searchTags;
+    std::unique_ptr<SearchTag> m_searchTag;
+    std::deque<std::unique_ptr<SearchTag>> m_retiredTags;
+    static int retireEventType();
 };

@@ -71,6 +71,7 @@ private slots:
     void optionTexts();
     void searchWithoutFilesShowsNotice();
     void playbackRightIsRequired();
+    void earlierSearchIsStoppedAndItsAnswersDropped();
     void speedSteps_data();
     void speedSteps();
     void pauseThenStop_data();
@@ -362,6 +363,35 @@ void tst_KTFacePlaybackWidget::playbackRightIsRequired()
         QCOMPARE(m_device->opened, 0);
         QVERIFY(!widget->isPlaying());
     }
+}
+
+void tst_KTFacePlaybackWidget::earlierSearchIsStoppedAndItsAnswersDropped()
+{
+    KTFacePlaybackWidget widget;
+    widget.setPlaybackParam(channel(faceplaybacktest::kRecorder, 0), faceplaybacktest::at("10:00:00"),
+                            faceplaybacktest::at("10:00:10"), QByteArray("jpeg"));
+    widget.OnPlayBtnClick();
+    widget.OnPlayBtnClick();
+    QCOMPARE(m_device->searches.size(), 2);
+    const PlaybackTestDevice::Search first = m_device->searches.at(0);
+    QCOMPARE(m_device->stoppedSearches, QList<void *>{first.handle});
+    QVERIFY(first.user != m_device->searches.at(1).user);
+
+    // The first search's files and end, arriving late, start nothing.
+    QDevDataEvent file(1004, "{\"index\":1}", first.user);
+    QCoreApplication::sendEvent(&widget, &file);
+    QDevDataEvent end(1004, "{}", first.user);
+    QCoreApplication::sendEvent(&widget, &end);
+    QCOMPARE(m_device->opened, 0);
+    QCOMPARE(faceplaybacktest::noticeText(), QString::fromLatin1(faceplaybacktest::kNoNotice));
+
+    // The current search's answer plays; its ended search is released.
+    answerSearch(&widget, true);
+    QCOMPARE(m_device->opened, 1);
+    QCOMPARE(m_device->stoppedSearches, (QList<void *>{first.handle, m_device->searches.at(1).handle}));
+    // Retired tags are freed once the events queued before them have passed.
+    QCoreApplication::processEvents();
+    QVERIFY(widget.isPlaying());
 }
 
 void tst_KTFacePlaybackWidget::speedSteps_data()
