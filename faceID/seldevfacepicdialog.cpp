@@ -388,6 +388,8 @@ void SelDevFacePicDialog::bindDevice(DeviceIteminfo *device)
 {
     if (m_hub != nullptr)
         disconnect(m_hub, nullptr, this, nullptr);
+    if (m_hub != device->m_FaceOperate)
+        m_outstanding.clear();
     m_device = device;
     m_pChannelPopup->setDevice(device, false);
     m_hub = device->m_FaceOperate;
@@ -407,6 +409,7 @@ bool SelDevFacePicDialog::send(const QString &msgType, const QString &action, co
         return false;
     }
     const QString msgId = FaceOperateObj::makeMsgId(QLatin1String(pageTag), action);
+    ++m_outstanding[msgId];
     FaceOperateObj::sendToDevice(device, FaceOperateObj::makeEnvelope(msgType, msgId, data), requestIndex);
     return true;
 }
@@ -531,6 +534,15 @@ void SelDevFacePicDialog::On_SelDevPicDialog_Req_Slot(QJsonObject obj)
     m_replyHub = sender();
     const QJsonObject data = obj.value(QStringLiteral("data")).toObject();
     const QString msgId = data.value(QStringLiteral("MsgId")).toString();
+    // Every picker of a device hears the same MsgIds: a reply this picker
+    // did not ask for (a closed picker's, a late one) changes nothing.
+    auto outstanding = m_outstanding.find(msgId);
+    if (outstanding == m_outstanding.end() || outstanding.value() <= 0) {
+        qCDebug(lcFaceId) << "picker reply not asked for:" << msgId;
+        return;
+    }
+    if (--outstanding.value() == 0)
+        m_outstanding.erase(outstanding);
     if (msgId == msgSearchSnaped)
         parseObj_SearchSnapedFaces(data);
     else if (msgId == msgGetSnaped)

@@ -2,6 +2,7 @@
 
 #include "widgets/widget_dialogbase.h"
 
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QModelIndex>
@@ -128,6 +129,8 @@ private:
     QPointer<FaceOperateObj> m_hub;
     // Sender of the reply being handled.
     QPointer<QObject> m_replyHub;
+    // Requests sent and not answered yet, by MsgId.
+    QHash<QString, int> m_outstanding;
     QList<qint64> m_addedFaceIds;
     QList<QVariant> m_snapUUIds;
     QList<QJsonObject> m_snapPageRecords;

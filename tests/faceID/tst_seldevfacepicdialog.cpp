@@ -150,6 +150,7 @@ private slots:
     void dayStepping_data();
     void dayStepping();
     void channelPopupNarrowsTheSearch();
+    void repliesNotAskedForChangeNothing();
     void groupFacesPageByThirty();
     void pickedPicturesGatherInTheStrip();
     void okEndsTheFrameWithOne();
@@ -511,6 +512,50 @@ void tst_SelDevFacePicDialog::channelPopupNarrowsTheSearch()
     QCOMPARE(noticeShown(), LanguageTable::text(626));
     QCOMPARE(requests(QStringLiteral("AI_searchSnapedFaces")).size(), searches);
     QCOMPARE(tileCodes(picker->searchPicWidget(), FacePictureCode::SnapshotFace), codes);
+
+    // The row clicked again: every channel again.
+    QVERIFY(clickRow(picker.get(), true, 0));
+    QCOMPARE(requests(QStringLiteral("AI_searchSnapedFaces")).last().toObject().value("data").toObject().value("Chn")
+                 .toArray(),
+             (QJsonArray{0, 1, 2, 3}));
+    QCOMPARE(picker->pageCount(), (2 * perChannelAndDay + 29) / 30);
+}
+
+void tst_SelDevFacePicDialog::repliesNotAskedForChangeNothing()
+{
+    using namespace SelDevFacePicTest;
+    std::unique_ptr<SelDevFacePicDialog> picker = openPicker();
+    QVERIFY(picker);
+    const QList<qint64> shown = recordIds(picker->searchPicWidget(), QStringLiteral("UUId"));
+    const int pages = picker->pageCount();
+    const int lists = requests(QStringLiteral("AI_getSnapedFaces")).size();
+    FaceOperateObj other;
+    connect(&other, &FaceOperateObj::SelDevPicDialog_Req, picker.get(),
+            &SelDevFacePicDialog::On_SelDevPicDialog_Req_Slot);
+    auto reply = [](const char *msgId, const QJsonObject &fields) {
+        QJsonObject data = fields;
+        data.insert("MsgId", QLatin1String(msgId));
+        return QJsonObject{{"msgType", "x"}, {"data", data}};
+    };
+
+    emit other.SelDevPicDialog_Req(reply("SelDevPicDialog_searchSnapedFaces_Zelvo", {{"Count", 300}}));
+    emit other.SelDevPicDialog_Req(
+        reply("SelDevPicDialog_getSnapedFaces_Zelvo", {{"SnapedFaceInfo", QJsonArray{QJsonObject{{"UUId", 5}}}}}));
+    QCOMPARE(picker->pageCount(), pages);
+    QCOMPARE(requests(QStringLiteral("AI_getSnapedFaces")).size(), lists);
+    QCOMPARE(requests(QStringLiteral("AI_getSnapedFacesById")).size(), 1);
+    QCOMPARE(recordIds(picker->searchPicWidget(), QStringLiteral("UUId")), shown);
+
+    // Nor does one from the device's own hub that this picker did not ask for.
+    emit m_session->m_FaceOperate->SelDevPicDialog_Req(
+        reply("SelDevPicDialog_searchSnapedFaces_Zelvo", {{"Count", 300}}));
+    emit m_session->m_FaceOperate->SelDevPicDialog_Req(
+        reply("SelDevPicDialog_GetAddedFacesById_Zelvo",
+              {{"Count", 1}, {"FaceInfo", QJsonArray{QJsonObject{{"Id", 9}}}}}));
+    QCOMPARE(picker->pageCount(), pages);
+    QCOMPARE(requests(QStringLiteral("AI_getSnapedFaces")).size(), lists);
+    QCOMPARE(recordIds(picker->searchPicWidget(), QStringLiteral("UUId")), shown);
+    QVERIFY(picker->groupPageRecords().isEmpty());
 }
 
 void tst_SelDevFacePicDialog::groupFacesPageByThirty()
