@@ -541,7 +541,7 @@ int FaceItemInfo::runNested(QWidget *content, const QString &title, const std::f
     return result;
 }
 
-void FaceItemInfo::choosePictures(QList<QJsonObject> &target)
+void FaceItemInfo::choosePictures(QList<QJsonObject> &target, bool several)
 {
     target.clear();
     int choice = AddOptionDialog::NoChoice;
@@ -550,7 +550,7 @@ void FaceItemInfo::choosePictures(QList<QJsonObject> &target)
     if (result != ResultAccepted)
         return;
     if (choice == AddOptionDialog::LocalImage) {
-        chooseLocalPicture(target);
+        chooseLocalPictures(target, several);
         return;
     }
     if (choice != AddOptionDialog::CapturedImage)
@@ -565,10 +565,10 @@ void FaceItemInfo::choosePictures(QList<QJsonObject> &target)
     g_faceSnapEngine = 0;
 }
 
-void FaceItemInfo::chooseLocalPicture(QList<QJsonObject> &target)
+void FaceItemInfo::chooseLocalPictures(QList<QJsonObject> &target, bool several)
 {
     KTFileDialog dialog;
-    dialog.fileMode = QFileDialog::ExistingFile;
+    dialog.fileMode = several ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile;
     QString filter;
     for (const char *suffix : {"jpg", "jpeg", "png"})
         filter += QStringLiteral("*.%1 ").arg(QLatin1String(suffix));
@@ -578,29 +578,36 @@ void FaceItemInfo::chooseLocalPicture(QList<QJsonObject> &target)
         m_fileChooser(dialog);
     else
         dialog.exec();
-    const QString file = dialog.selectedFiles.value(0);
-    if (file.isEmpty())
+    const QStringList files = dialog.selectedFiles;
+    if (files.isEmpty())
         return;
-    const QImage image(file);
-    if (image.isNull()) {
-        qCDebug(lcFaceId) << "face picture file does not load";
+    if (files.size() > MaxLocalPictures) {
+        notify(LanguageTable::text(1024));
         return;
     }
-    // Encoded again in the file's own format, so the device gets a clean picture.
-    const QByteArray format = QFileInfo(file).suffix().toLower().toLatin1();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, format.isEmpty() ? nullptr : format.constData()))
-        return;
-    target.append(QJsonObject{{QStringLiteral("Id"), -1}, {QStringLiteral("Image1"), QString::fromLatin1(bytes.toBase64())}});
+    for (const QString &file : files) {
+        const QImage image(file);
+        if (image.isNull()) {
+            qCDebug(lcFaceId) << "face picture file does not load";
+            continue;
+        }
+        // Encoded again in the file's own format, so the device gets a clean picture.
+        const QByteArray format = QFileInfo(file).suffix().toLower().toLatin1();
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (!image.save(&buffer, format.isEmpty() ? nullptr : format.constData()))
+            continue;
+        target.append(
+            QJsonObject{{QStringLiteral("Id"), -1}, {QStringLiteral("Image1"), QString::fromLatin1(bytes.toBase64())}});
+    }
 }
 
 // ------------------------------------------------------------------- buttons
 
 void FaceItemInfo::OnBtnBrowserClicked()
 {
-    choosePictures(m_mainPics);
+    choosePictures(m_mainPics, false);
     for (const QJsonObject &picture : qAsConst(m_mainPics))
         m_LabMatchedPic->setImageData(decodedPicture(pictureOf(picture)));
 }
@@ -720,7 +727,7 @@ void FaceItemInfo::OnBtnRemoveClicked()
 
 void FaceItemInfo::OnBtnAddImgClicked()
 {
-    choosePictures(m_addPics);
+    choosePictures(m_addPics, true);
     const double faceId = double(integerOf(m_snapInfo.value(QLatin1String("Id"))));
     QJsonArray entries;
     for (const QJsonObject &picture : qAsConst(m_addPics))

@@ -36,6 +36,8 @@ class FaceItemInfo : public Widget_DialogBase
 
 public:
     enum Mode { ModifyMode = 0, AddMode = 1, ShowFaceMode = 2, ShowObjectMode = 3 };
+    // Extra pictures taken from local files at once.
+    static constexpr int MaxLocalPictures = 30;
 
     FaceItemInfo(int mode, DeviceIteminfo *device, QJsonObject snapshot, QWidget *parent = nullptr);
     ~FaceItemInfo() override;
@@ -111,9 +113,11 @@ private:
     // Runs content modally (or through the runner); whileAlive sees the
     // result while the content still lives; the content is freed after.
     int runNested(QWidget *content, const QString &title, const std::function<void(int)> &whileAlive = {});
-    // Fills target (cleared first) from the picture source chooser.
-    void choosePictures(QList<QJsonObject> &target);
-    void chooseLocalPicture(QList<QJsonObject> &target);
+    // Fills target (cleared first) from the picture source chooser; several:
+    // the file dialog takes up to MaxLocalPictures files (the main picture
+    // takes one).
+    void choosePictures(QList<QJsonObject> &target, bool several);
+    void chooseLocalPictures(QList<QJsonObject> &target, bool several);
 
     QJsonObject m_snapInfo;
     QPointer<DeviceIteminfo> m_device;
