@@ -14,6 +14,8 @@
 #include "faceID/ktpicselwidget.h"
 #include "faceID/facepageflags.h"
 #include "faceID/seldevfacepicdialog.h"
+#include "model/ktchanneldata.h"
+#include "widgets/waitingdialog.h"
 #include "widgets/ktfiledialog.h"
 #include "widgets/ktxpcombobox.h"
 
