@@ -102,6 +102,8 @@ private slots:
     void extraPictureAddReply();
     void removalMatchesExtraPicturesById();
     void replyLogLinesCarryNoPersonalData();
+    void unansweredRequests_data();
+    void unansweredRequests();
 
 private:
     // Sends a reply to one of the dialog's requests through the device's hub.
@@ -862,6 +864,36 @@ void tst_FaceItemInfo::replyLogLinesCarryNoPersonalData()
     // The reply lines are there, naming the request.
     QVERIFY(!LogCapture::lineShowing({dialog.pageTag() + "_getAddedFacesById_Zelvo"}).isEmpty());
     LogCapture::verifyNoneShown({"Zeynep", "5550192", "TR98765432", picture.left(24)});
+}
+
+void tst_FaceItemInfo::unansweredRequests_data()
+{
+    QTest::addColumn<bool>("sendable"); // the face parameter session is open
+
+    QTest::newRow("session open, no answer comes") << true;
+    QTest::newRow("no session to send through") << false;
+}
+
+void tst_FaceItemInfo::unansweredRequests()
+{
+    QFETCH(bool, sendable);
+    if (!sendable)
+        m_session->m_FaceParamSession = nullptr;
+    FaceItemInfo dialog(FaceItemInfo::ModifyMode, m_session, QJsonObject{{"Id", 101}});
+    QSignalSpy ended(&dialog, &Widget_DialogBase::doneRequest);
+    // The device never answers, so how long the dialog waits decides nothing.
+    dialog.setReplyGuardMs(50);
+    dialog.initModifyInfo();
+    QCOMPARE(dialog.outstandingRequests(), 2);
+
+    QTRY_COMPARE(dialog.lastNotice(), text(1312));
+    QCOMPARE(ended.count(), 0);
+    if (sendable) {
+        QCOMPARE(dialog.outstandingRequests(), 0);
+        // An answer after the dialog gave up is ignored.
+        answer(dialog, "getAddedFacesById", QJsonObject{{"FaceInfo", QJsonArray{QJsonObject{{"Id", 101}, {"Name", "Late"}}}}});
+        QCOMPARE(qobject_cast<QLineEdit *>(dialog.formWidget("m_EdtName"))->text(), QString());
+    }
 }
 
 QTEST_MAIN(tst_FaceItemInfo)
