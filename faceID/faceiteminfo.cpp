@@ -481,9 +481,10 @@ void FaceItemInfo::sendRequest(const QString &msgType, const QString &action, QJ
     const QString msgId = FaceOperateObj::makeMsgId(m_pageTag, action);
     ++m_outstanding[msgId];
     if (m_device->m_IsHttps == 2) {
-        m_guarded.append(GuardedRequest{msgId, m_clock.elapsed()});
-        if (!m_replyGuard->isActive())
+        // The guard always runs for the oldest request waited for.
+        if (m_guarded.isEmpty())
             m_replyGuard->start(m_replyGuardMs);
+        m_guarded.append(GuardedRequest{msgId, m_clock.elapsed()});
     }
     FaceOperateObj::sendToDevice(m_device, FaceOperateObj::makeEnvelope(msgType, msgId, std::move(data)), index);
 }
@@ -520,6 +521,8 @@ bool FaceItemInfo::takeOutstanding(const QString &msgId)
             break;
         }
     }
+    if (m_guarded.isEmpty())
+        m_replyGuard->stop();
     return true;
 }
 

@@ -868,31 +868,44 @@ void tst_FaceItemInfo::replyLogLinesCarryNoPersonalData()
 
 void tst_FaceItemInfo::unansweredRequests_data()
 {
-    QTest::addColumn<bool>("sendable"); // the face parameter session is open
+    QTest::addColumn<bool>("sendable");     // the face parameter session is open
+    QTest::addColumn<bool>("answeredFirst"); // the set-up requests were answered before
 
-    QTest::newRow("session open, no answer comes") << true;
-    QTest::newRow("no session to send through") << false;
+    QTest::newRow("session open, no answer comes") << true << false;
+    QTest::newRow("no answer after answered ones") << true << true;
+    QTest::newRow("no session to send through") << false << false;
 }
 
 void tst_FaceItemInfo::unansweredRequests()
 {
     QFETCH(bool, sendable);
+    QFETCH(bool, answeredFirst);
     if (!sendable)
         m_session->m_FaceParamSession = nullptr;
     FaceItemInfo dialog(FaceItemInfo::ModifyMode, m_session, QJsonObject{{"Id", 101}});
     QSignalSpy ended(&dialog, &Widget_DialogBase::doneRequest);
     // The device never answers, so how long the dialog waits decides nothing.
-    dialog.setReplyGuardMs(50);
+    if (!answeredFirst)
+        dialog.setReplyGuardMs(50);
     dialog.initModifyInfo();
     QCOMPARE(dialog.outstandingRequests(), 2);
+    if (answeredFirst) {
+        answer(dialog, "getAddedFacesById", QJsonObject{{"FaceInfo", QJsonArray{QJsonObject{{"Id", 101}, {"Name", "Ada"}}}}});
+        answer(dialog, "getExtraFaces", QJsonObject{{"ExtFaceInfo", QJsonArray()}});
+        dialog.setReplyGuardMs(50);
+        dialog.OnBtnOKClicked();
+        QCOMPARE(dialog.outstandingRequests(), 1);
+    }
 
     QTRY_COMPARE(dialog.lastNotice(), text(1312));
     QCOMPARE(ended.count(), 0);
     if (sendable) {
         QCOMPARE(dialog.outstandingRequests(), 0);
         // An answer after the dialog gave up is ignored.
-        answer(dialog, "getAddedFacesById", QJsonObject{{"FaceInfo", QJsonArray{QJsonObject{{"Id", 101}, {"Name", "Late"}}}}});
-        QCOMPARE(qobject_cast<QLineEdit *>(dialog.formWidget("m_EdtName"))->text(), QString());
+        answer(dialog, answeredFirst ? "modifyFaces" : "getAddedFacesById",
+               QJsonObject{{"Result", QJsonArray{0}}, {"FaceInfo", QJsonArray{QJsonObject{{"Id", 101}, {"Name", "Late"}}}}});
+        QCOMPARE(ended.count(), 0);
+        QVERIFY(qobject_cast<QLineEdit *>(dialog.formWidget("m_EdtName"))->text() != QStringLiteral("Late"));
     }
 }
 
