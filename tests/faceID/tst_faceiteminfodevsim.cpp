@@ -7,6 +7,7 @@
 // notice 1312 for another try.
 #include "app/devicesessionservices.h"
 #include "comm/deviceiteminfo.h"
+#include "comm/httpobj.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "faceID/addfacetogrpwidget.h"
@@ -21,6 +22,7 @@
 #include "widgets/ktfiledialog.h"
 #include "widgets/ktxpcombobox.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QJsonArray>
 #include <QLabel>
@@ -428,18 +430,21 @@ void tst_FaceItemInfoDevsim::failedModifyStaysOpen_data()
     QTest::addColumn<QJsonObject>("fault"); // a control command
     QTest::addColumn<bool>("retry");        // the device answers a second try
 
-    QTest::newRow("HTTP: Result 3") << "api"
-                                    << QJsonObject{{"cmd", "ai_fail"}, {"device", "api"}, {"msgType", "AI_modifyFaces"},
-                                                   {"Result", 3}}
-                                    << true;
+    const QJsonObject resultThree{{"cmd", "ai_fail"}, {"msgType", "AI_modifyFaces"}, {"Result", 3}};
+    QJsonObject apiFault = resultThree;
+    apiFault.insert("device", "api");
+    QTest::newRow("HTTP: Result 3") << "api" << apiFault << true;
     QTest::newRow("HTTP: refused") << "api"
                                    << QJsonObject{{"cmd", "script_http"}, {"device", "api"},
                                                   {"path", "/API/AI/Faces/Modify"}, {"status", 503}}
                                    << false;
-    QTest::newRow("SDK: Result 3") << "sdk"
-                                   << QJsonObject{{"cmd", "ai_fail"}, {"device", "sdk"}, {"msgType", "AI_modifyFaces"},
-                                                  {"Result", 3}}
-                                   << true;
+    QTest::newRow("HTTP: time-out") << "api"
+                                    << QJsonObject{{"cmd", "script_http"}, {"device", "api"},
+                                                   {"path", "/API/AI/Faces/Modify"}, {"delay_ms", "none"}}
+                                    << false;
+    QJsonObject sdkFault = resultThree;
+    sdkFault.insert("device", "sdk");
+    QTest::newRow("SDK: Result 3") << "sdk" << sdkFault << true;
     QTest::newRow("SDK: answer not JSON")
         << "sdk" << QJsonObject{{"cmd", "face_param"}, {"device", "sdk"}, {"fault", "non_json"}} << true;
     QTest::newRow("SDK: device dropped") << "sdk" << QJsonObject{{"cmd", "drop"}, {"device", "sdk"}} << false;
@@ -451,6 +456,10 @@ void tst_FaceItemInfoDevsim::failedModifyStaysOpen()
     QFETCH(QJsonObject, fault);
     QFETCH(bool, retry);
     DeviceIteminfo *session = logIn(device);
+    QDateTime clock = QDateTime::currentDateTimeUtc();
+    const bool timeOut = fault.value("delay_ms").toString() == QLatin1String("none");
+    if (timeOut)
+        session->m_httpObj->setClock([&clock] { return clock; });
     FaceItemInfo dialog(FaceItemInfo::ModifyMode, session, QJsonObject{{"Id", 203}, {"GrpId", 1}});
     dialog.initModifyInfo();
     QTRY_COMPARE_WITH_TIMEOUT(dialog.outstandingRequests(), 0, waitMs);
@@ -463,7 +472,17 @@ void tst_FaceItemInfoDevsim::failedModifyStaysOpen()
         dialog.setReplyGuardMs(300);
     }
 
-    QVERIFY(!saveName(dialog, QStringLiteral("Finn Cole")));
+    if (timeOut) {
+        edit(dialog, "m_EdtName")->setText(QStringLiteral("Finn Cole"));
+        dialog.OnBtnOKClicked();
+        QCOMPARE(session->m_httpObj->pendingCount(), 1);
+        // The client's clock moves past the 20 s the request is given.
+        clock = clock.addSecs(FaceOperateObj::RequestTimeoutSeconds + 1);
+        session->m_httpObj->httpTimeout();
+        QTRY_COMPARE_WITH_TIMEOUT(dialog.notices().size(), 1, waitMs);
+    } else {
+        QVERIFY(!saveName(dialog, QStringLiteral("Finn Cole")));
+    }
 
     QCOMPARE(dialog.lastNotice(), text(1312));
     QCOMPARE(ended.count(), 0);
