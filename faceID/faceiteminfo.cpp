@@ -569,6 +569,18 @@ void FaceItemInfo::onRequestFailed()
     // it to that dialog. The dialog stays open for another try.
     if (m_nestedRunning || m_outstanding.isEmpty())
         return;
+    // The face parameter session answers in order, so the failure is that of
+    // the oldest request sent over it: it is not waited for any longer (its
+    // guard would report it a second time). HTTP requests stay: their
+    // answers come in any order and their client ends each one itself.
+    if (!m_guarded.isEmpty()) {
+        const QString msgId = m_guarded.takeFirst().msgId;
+        auto pending = m_outstanding.find(msgId);
+        if (pending != m_outstanding.end() && --pending.value() <= 0)
+            m_outstanding.erase(pending);
+        if (m_guarded.isEmpty())
+            m_replyGuard->stop();
+    }
     notify(LanguageTable::text(1312));
 }
 

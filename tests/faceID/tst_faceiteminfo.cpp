@@ -868,45 +868,48 @@ void tst_FaceItemInfo::replyLogLinesCarryNoPersonalData()
 
 void tst_FaceItemInfo::unansweredRequests_data()
 {
-    QTest::addColumn<bool>("sendable");     // the face parameter session is open
+    QTest::addColumn<bool>("sendable");      // the face parameter session is open
     QTest::addColumn<bool>("answeredFirst"); // the set-up requests were answered before
+    QTest::addColumn<int>("guardMs");
 
-    QTest::newRow("session open, no answer comes") << true << false;
-    QTest::newRow("no answer after answered ones") << true << true;
-    QTest::newRow("no session to send through") << false << false;
+    // No answer ever comes, so how long the dialog waits decides nothing.
+    QTest::newRow("session open, no answer comes") << true << false << 50;
+    QTest::newRow("no answer after answered ones") << true << true << 50;
+    // Each failure ends one request at once: nothing is left for the guard
+    // to report again.
+    QTest::newRow("no session to send through") << false << false << 20000;
 }
 
 void tst_FaceItemInfo::unansweredRequests()
 {
     QFETCH(bool, sendable);
     QFETCH(bool, answeredFirst);
+    QFETCH(int, guardMs);
     if (!sendable)
         m_session->m_FaceParamSession = nullptr;
     FaceItemInfo dialog(FaceItemInfo::ModifyMode, m_session, QJsonObject{{"Id", 101}});
     QSignalSpy ended(&dialog, &Widget_DialogBase::doneRequest);
-    // The device never answers, so how long the dialog waits decides nothing.
     if (!answeredFirst)
-        dialog.setReplyGuardMs(50);
+        dialog.setReplyGuardMs(guardMs);
     dialog.initModifyInfo();
     QCOMPARE(dialog.outstandingRequests(), 2);
     if (answeredFirst) {
         answer(dialog, "getAddedFacesById", QJsonObject{{"FaceInfo", QJsonArray{QJsonObject{{"Id", 101}, {"Name", "Ada"}}}}});
         answer(dialog, "getExtraFaces", QJsonObject{{"ExtFaceInfo", QJsonArray()}});
-        dialog.setReplyGuardMs(50);
+        dialog.setReplyGuardMs(guardMs);
         dialog.OnBtnOKClicked();
         QCOMPARE(dialog.outstandingRequests(), 1);
     }
 
-    QTRY_COMPARE(dialog.lastNotice(), text(1312));
+    QTRY_COMPARE(dialog.outstandingRequests(), 0);
+    QVERIFY(!dialog.notices().isEmpty());
+    QCOMPARE(QSet<QString>(dialog.notices().cbegin(), dialog.notices().cend()), QSet<QString>{text(1312)});
     QCOMPARE(ended.count(), 0);
-    if (sendable) {
-        QCOMPARE(dialog.outstandingRequests(), 0);
-        // An answer after the dialog gave up is ignored.
-        answer(dialog, answeredFirst ? "modifyFaces" : "getAddedFacesById",
-               QJsonObject{{"Result", QJsonArray{0}}, {"FaceInfo", QJsonArray{QJsonObject{{"Id", 101}, {"Name", "Late"}}}}});
-        QCOMPARE(ended.count(), 0);
-        QVERIFY(qobject_cast<QLineEdit *>(dialog.formWidget("m_EdtName"))->text() != QStringLiteral("Late"));
-    }
+    // An answer after the dialog gave up is ignored.
+    answer(dialog, answeredFirst ? "modifyFaces" : "getAddedFacesById",
+           QJsonObject{{"Result", QJsonArray{0}}, {"FaceInfo", QJsonArray{QJsonObject{{"Id", 101}, {"Name", "Late"}}}}});
+    QCOMPARE(ended.count(), 0);
+    QVERIFY(qobject_cast<QLineEdit *>(dialog.formWidget("m_EdtName"))->text() != QStringLiteral("Late"));
 }
 
 QTEST_MAIN(tst_FaceItemInfo)

@@ -486,6 +486,9 @@ void tst_FaceItemInfoDevsim::failedModifyStaysOpen()
 
     QCOMPARE(dialog.lastNotice(), text(1312));
     QCOMPARE(ended.count(), 0);
+    // Over the face parameter session the failed request is done with.
+    if (device == QLatin1String("sdk"))
+        QCOMPARE(dialog.outstandingRequests(), 0);
     if (retry) {
         QVERIFY(saveName(dialog, QStringLiteral("Finn Cole")));
         QCOMPARE(storedFace(device, 203).value("Name").toString(), QStringLiteral("Finn Cole"));
