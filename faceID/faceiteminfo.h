@@ -68,7 +68,7 @@ public:
     void setFileChooser(const std::function<void(KTFileDialog &)> &chooser) { m_fileChooser = chooser; }
 
     int mode() const { return m_mode; }
-    // This dialog's page tag, the part of its MsgIds before the first underscore.
+    // This dialog's page tag: what its MsgIds carry before the first underscore.
     QString pageTag() const { return m_pageTag; }
     // Requests sent and not answered yet.
     int outstandingRequests() const;
