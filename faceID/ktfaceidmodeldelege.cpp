@@ -1,8 +1,8 @@
 #include "faceID/ktfaceidmodeldelege.h"
 
 #include "model/kttreemodel.h"
+#include "widgets/checkindicator.h"
 
-#include <QApplication>
 #include <QMouseEvent>
 
 KTFaceIDModelDelege::KTFaceIDModelDelege(QObject *parent)
@@ -18,14 +18,8 @@ KTFaceIDModelDelege::KTFaceIDModelDelege(int checkRole, QObject *parent)
 
 void KTFaceIDModelDelege::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
 {
-    if (index.isValid() && option) {
-        option->index = index;
-        const QVariant value = index.data(m_checkRole);
-        if (value.isValid() && !value.isNull() && value.toString() != ktTreeModel::unShowCheckBox()) {
-            option->features |= QStyleOptionViewItem::HasCheckIndicator;
-            option->checkState = Qt::CheckState(value.toInt());
-        }
-    }
+    if (option != nullptr)
+        prepareCheckIndicator(option, index, m_checkRole);
     QStyledItemDelegate::initStyleOption(option, index);
 }
 
@@ -56,16 +50,11 @@ bool KTFaceIDModelDelege::editorEvent(QEvent *event, QAbstractItemModel *model,
 
     QStyleOptionViewItem prepared(option);
     initStyleOption(&prepared, index);
-    const QWidget *widget = option.widget;
-    QStyle *style = widget ? widget->style() : QApplication::style();
-    const QRect indicator = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &prepared, widget);
     const auto *mouse = static_cast<QMouseEvent *>(event);
-    if (mouse->button() != Qt::LeftButton || !indicator.contains(mouse->pos()))
+    // A row that shows no box has no indicator area to click.
+    if (mouse->button() != Qt::LeftButton || !checkIndicatorRect(prepared).contains(mouse->pos()))
         return false;
     if (type == QEvent::MouseButtonRelease)
-        return true;
-    // A row without a box carries text, which would read as 0.
-    if (value.toString() == ktTreeModel::unShowCheckBox())
         return true;
     const int state = value.toInt();
     if (state == 0 || state == 1)

@@ -772,8 +772,10 @@ void SelDevFacePicDialog::stopWaitForDialg()
         return;
     WaitingDialog *dialog = m_waitDlg.data();
     m_waitDlg.clear();
-    dialog->setParent(nullptr);
     dialog->stop();
+    // Hidden first, which ends its modal loop; deleting it also takes it
+    // from its parent.
+    dialog->hide();
     delete dialog;
     m_waitTimer->stop();
 }

@@ -254,6 +254,9 @@ void tst_SelDevFacePicDialog::cleanupTestCase()
 std::unique_ptr<SelDevFacePicDialog> tst_SelDevFacePicDialog::openPicker()
 {
     auto picker = std::make_unique<SelDevFacePicDialog>(m_session);
+    // A row clicked while the tree still animates its opening expansion is
+    // not taken as a click; the operator is never that quick, a test is.
+    picker->tree()->setAnimated(false);
     picker->show();
     // The opening search runs from the event loop and waits modally for its
     // replies; it is over when the picker waits no more.
@@ -283,7 +286,7 @@ template<typename Button> void tst_SelDevFacePicDialog::press(SelDevFacePicDialo
     button->click();
 }
 
-// A click on a row of the picker's tree: "Snapped faces" or a
+// The operator's click on a row of the picker's tree: "Snapped faces" or a
 // group's row; true once its search is over.
 bool tst_SelDevFacePicDialog::clickRow(SelDevFacePicDialog *picker, bool snapshots, qulonglong group)
 {
@@ -298,10 +301,12 @@ bool tst_SelDevFacePicDialog::clickRow(SelDevFacePicDialog *picker, bool snapsho
         return false;
     KtTreeView *tree = picker->tree();
     tree->scrollTo(index);
-    // The view's click signal, as the view sends it for a click on the row.
-    emit tree->clicked(index);
-    return QTest::qWaitFor([&] { return !picker->isWaiting() && picker->currentItem() == wanted; },
-                           SelDevFacePicTest::waitMs);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualRect(index).center());
+    // Only a click enables the search button.
+    auto *search = picker->findChild<QPushButton *>(QStringLiteral("m_pBtnSearch"));
+    return QTest::qWaitFor(
+        [&] { return search->isEnabled() && !picker->isWaiting() && picker->currentItem() == wanted; },
+        SelDevFacePicTest::waitMs);
 }
 
 void tst_SelDevFacePicDialog::dayComboEntries()
@@ -471,6 +476,9 @@ void tst_SelDevFacePicDialog::channelPopupNarrowsTheSearch()
     using namespace SelDevFacePicTest;
     std::unique_ptr<SelDevFacePicDialog> picker = openPicker();
     QVERIFY(picker);
+    // The search button works once a row was clicked.
+    QVERIFY(!picker->findChild<QPushButton *>(QStringLiteral("m_pBtnSearch"))->isEnabled());
+    QVERIFY(clickRow(picker.get(), true, 0));
     auto *channelsButton = picker->findChild<QPushButton *>(QStringLiteral("m_pBtnChannels"));
     press<QPushButton>(picker.get(), "m_pBtnChannels");
     SelChannelWidget *popup = picker->channelPopup();
@@ -483,10 +491,7 @@ void tst_SelDevFacePicDialog::channelPopupNarrowsTheSearch()
     popup->checkedChannels(rows);
     QCOMPARE(rows, (QList<int>{0, 1, 2, 3}));
 
-    // Only the first channel; the search button works once a row was clicked.
-    QVERIFY(!picker->findChild<QPushButton *>(QStringLiteral("m_pBtnSearch"))->isEnabled());
-    QVERIFY(clickRow(picker.get(), true, 0));
-    QVERIFY(picker->findChild<QPushButton *>(QStringLiteral("m_pBtnSearch"))->isEnabled());
+    // Only the first channel.
     popup->setCheckedChannels({0});
     popup->hide();
     press<QPushButton>(picker.get(), "m_pBtnSearch");
