@@ -240,11 +240,20 @@ void FaceItemInfo::buildForm()
     m_LabSnapPic->setObjectName(QStringLiteral("m_LabSnapPic"));
     m_LabSnapPic->setFixedSize(150, 130);
     snapGrid->addWidget(m_LabSnapPic, 0, 0, 5, 1);
+    // Rows 0 to 4 sit right of the picture; from row 5 on, two caption and
+    // value pairs share a row below it.
     auto addRow = [&](int row, QLabel *&caption, const char *captionName, QLabel *&value, const char *valueName) {
         caption = makeLabel(captionName, m_LeftWidget);
         value = makeLabel(valueName, m_LeftWidget);
         snapGrid->addWidget(caption, row, 1);
-        snapGrid->addWidget(value, row, 2);
+        snapGrid->addWidget(value, row, 2, 1, 2);
+    };
+    auto addSecondPair = [&](int row, QLabel *&caption, const char *captionName, QLabel *&value,
+                             const char *valueName) {
+        caption = makeLabel(captionName, m_LeftWidget);
+        value = makeLabel(valueName, m_LeftWidget);
+        snapGrid->addWidget(caption, row, 2);
+        snapGrid->addWidget(value, row, 3);
     };
     addRow(0, m_pSnapDevLab, "m_pSnapDevLab", m_LabSnapDev, "m_LabSnapDev");
     addRow(1, m_pSnapChLab, "m_pSnapChLab", m_LabSnapCh, "m_LabSnapCh");
@@ -258,9 +267,9 @@ void FaceItemInfo::buildForm()
         snapGrid->addWidget(value, row, 1);
     };
     addPair(5, m_LabGender, "m_LabGender", m_LabSnapGender, "m_LabSnapGender");
-    addRow(5, m_AlarmPolicyLab, "m_AlarmPolicyLab", m_LabAlarmPolicy, "m_LabAlarmPolicy");
+    addSecondPair(5, m_AlarmPolicyLab, "m_AlarmPolicyLab", m_LabAlarmPolicy, "m_LabAlarmPolicy");
     addPair(6, m_LabAge, "m_LabAge", m_LabSnapAge, "m_LabSnapAge");
-    addRow(6, m_SimilarityLab, "m_SimilarityLab", m_LabSimilarity, "m_LabSimilarity");
+    addSecondPair(6, m_SimilarityLab, "m_SimilarityLab", m_LabSimilarity, "m_LabSimilarity");
     addPair(7, m_LabGlasses, "m_LabGlasses", m_LabSnapGlasses, "m_LabSnapGlasses");
     addPair(8, m_LabMask, "m_LabMask", m_LabSnapMask, "m_LabSnapMask");
     addPair(9, m_LabExpression, "m_LabExpression", m_LabSnapExpression, "m_LabSnapExpression");

@@ -248,6 +248,12 @@ void tst_FaceItemInfoDevsim::showMatchedFace()
     QCOMPARE(edit(dialog, "m_EdtName")->text(), QStringLiteral("Ada"));
     QCOMPARE(FacePictureCodeReader::fromBytes(dialog.matchedPicture()->imageData(), false),
              (FacePictureCode{FacePictureCode::EnrolledFace, 101}));
+    // On screen the person's picture is the one the device holds.
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    FacePictureCode drawn;
+    QVERIFY(FacePictureCodeReader::read(dialog.matchedPicture()->grab().toImage(), &drawn));
+    QCOMPARE(drawn, (FacePictureCode{FacePictureCode::EnrolledFace, 101}));
 
     // The extra pictures as the device holds them, in read-only tiles.
     const QJsonArray held = storedExtras(device, 101);
