@@ -914,6 +914,8 @@ void FaceItemInfo::onExtraFacesRemoved()
     m_removingIds.clear();
     QList<QJsonObject> taken;
     m_WidgetImage->takeCheckedPics(taken);
+    // The tiles left are numbered from 1 again.
+    m_WidgetImage->renumberPics();
     updateRemoveButton();
 }
 
