@@ -836,6 +836,11 @@ void tst_FaceItemInfo::removalMatchesExtraPicturesById()
         left << extra.value("Id").toInt();
     QCOMPARE(left, (QList<int>{7, 9}));
     QVERIFY(shown(dialog, "m_BtnRemove"));
+    // The tiles left are numbered from 1 again.
+    QStringList numbers;
+    for (ktAttendanceFaceImageWidget *tile : dialog.pictureStrip()->tiles())
+        numbers << tile->timeText();
+    QCOMPARE(numbers, (QStringList{"1", "2"}));
 
     dialog.pictureStrip()->setAllChecked(true);
     dialog.OnBtnRemoveClicked();
