@@ -9,6 +9,7 @@
 #include "faceID/previewfacelistitem.h"
 #include "model/ktchanneldata.h"
 #include "playback/widget_playback_fisheye.h"
+#include "storage/ktuser.h"
 #include "storage/localconfig.h"
 #include "widgets/ktxpcombobox.h"
 
@@ -59,6 +60,7 @@ private slots:
     void actionsOpenTheirDialogs();
     void playbackWindowIsOwned_data();
     void playbackWindowIsOwned();
+    void playbackNeedsTheRight();
     void hoverPausesTheHandOver();
 
 private:
@@ -179,6 +181,10 @@ void tst_PreViewFaceList::initTestCase()
 void tst_PreViewFaceList::init()
 {
     deviceLoginMode = 0;
+    KTUser admin;
+    admin.Name = QStringLiteral("admin");
+    admin.Type = 0;
+    Model_ServiceLocator::setCurrentUser(new KTUser(admin));
     m_devices = {m_nvr.get(), m_camera.get()};
     m_dialogs.clear();
     m_notices.clear();
@@ -187,6 +193,7 @@ void tst_PreViewFaceList::init()
 void tst_PreViewFaceList::cleanup()
 {
     m_list.reset();
+    Model_ServiceLocator::setCurrentUser(nullptr);
     deviceLoginMode = 0;
 }
 
@@ -750,6 +757,30 @@ void tst_PreViewFaceList::playbackWindowIsOwned()
     } else {
         QCOMPARE(m_dialogs, QStringList());
     }
+}
+
+void tst_PreViewFaceList::playbackNeedsTheRight()
+{
+    // An operator account without rights on the channel.
+    KTUser operatorUser;
+    operatorUser.Name = QStringLiteral("operator");
+    operatorUser.Type = 1;
+    Model_ServiceLocator::setCurrentUser(new KTUser(operatorUser));
+
+    PreViewFaceList *list = makeList();
+    ktChannelData channel;
+    channel.setId(77);
+    list->setChannelFinder([&](DeviceIteminfo *, int) { return QList<ktChannelData *>{&channel}; });
+    bool searched = false;
+    list->setSearchStarter([&](Widget_Playback_Fisheye *, ktChannelData *, QDateTime, QDateTime) { searched = true; });
+    list->receiveFaceAlarm(object(kNvrId, 1));
+    list->show();
+    QVERIFY(QTest::qWaitForWindowExposed(list));
+    pressCard(0, Qt::RightButton);
+    list->playCardRecording();
+    QCOMPARE(m_notices, QList<int>{255});
+    QVERIFY(!searched);
+    QCOMPARE(list->playbackWindow(), nullptr);
 }
 
 void tst_PreViewFaceList::hoverPausesTheHandOver()
