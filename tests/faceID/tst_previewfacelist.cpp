@@ -1,4 +1,5 @@
 #include "comm/deviceiteminfo.h"
+#include "comm/ktdevparamwrap.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "faceID/addfacetogrpwidget.h"
@@ -9,6 +10,7 @@
 #include "faceID/previewfacelistitem.h"
 #include "model/ktchanneldata.h"
 #include "playback/widget_playback_fisheye.h"
+#include "storage/devtime.h"
 #include "storage/ktuser.h"
 #include "storage/localconfig.h"
 #include "widgets/ktxpcombobox.h"
@@ -41,6 +43,8 @@ private slots:
 
     void cardLook_data();
     void cardLook();
+    void cardMarksTheChannelAlarm_data();
+    void cardMarksTheChannelAlarm();
     void attributes_data();
     void attributes();
     void pictures_data();
@@ -166,8 +170,10 @@ void tst_PreViewFaceList::initTestCase()
     m_nvr->faceGroups.insert(2, QJsonObject{{"Id", 2}, {"Name", "Family"}});
     m_nvr->faceGroups.insert(3, QJsonObject{{"Id", 3}, {"Name", "Blocked"}});
     m_nvr->faceGroups.insert(5, QJsonObject{{"Id", 5}, {"Name", "Visitors"}});
+    m_nvr->m_ParamWrap = new KTDevParamWrap(m_nvr.get());
     m_camera = std::make_unique<DeviceIteminfo>(false);
     m_camera->ID = kCameraId;
+    qRegisterMetaType<DevTime>();
     PreViewFaceListItem::setDeviceSource([this] {
         QList<DeviceIteminfo *> devices;
         for (const QPointer<DeviceIteminfo> &device : qAsConst(m_devices)) {
@@ -309,6 +315,45 @@ void tst_PreViewFaceList::cardLook()
         QCOMPARE(labelText(&card, "m_pLabSimilar"), LanguageTable::text(1015));
         QCOMPARE(labelText(&card, "m_pLabGroup"), LanguageTable::text(1016));
     }
+}
+
+void tst_PreViewFaceList::cardMarksTheChannelAlarm_data()
+{
+    QTest::addColumn<QJsonObject>("record");
+    QTest::addColumn<int>("code");
+
+    QJsonObject onChannel3 = matched(kNvrId, 2);
+    onChannel3.insert("Chn", 3);
+    QTest::newRow("face on channel 3") << onChannel3 << 249;
+    QTest::newRow("unmatched face") << unmatched(kNvrId) << 249;
+    QTest::newRow("vehicle") << object(kNvrId, 2) << 251;
+    QTest::newRow("type 4") << object(kNvrId, 4) << 218;
+    QTest::newRow("type 5") << object(kNvrId, 5) << 215;
+    QTest::newRow("unknown object type") << object(kNvrId, 7) << -1;
+    QJsonObject other = object(kNvrId, 1);
+    other.insert("alarmType", "PlateInfo");
+    QTest::newRow("another report kind") << other << -1;
+    QTest::newRow("device not configured") << matched(42, 2) << -1;
+}
+
+void tst_PreViewFaceList::cardMarksTheChannelAlarm()
+{
+    QFETCH(QJsonObject, record);
+    QFETCH(int, code);
+
+    QSignalSpy marks(m_nvr->m_ParamWrap, &KTDevParamWrap::updateChAlaram);
+    PreViewFaceListItem card(record);
+    if (code < 0) {
+        QCOMPARE(marks.count(), 0);
+        return;
+    }
+    QCOMPARE(marks.count(), 1);
+    const QList<QVariant> mark = marks.first();
+    QCOMPARE(mark.at(0).toULongLong(), qulonglong(record.value("Chn").toInt()));
+    QCOMPARE(mark.at(1).toInt(), code);
+    QCOMPARE(mark.at(2).toInt(), 1);
+    const DevTime time = mark.at(3).value<DevTime>();
+    QCOMPARE(devTimeToDateTime(time).toString("yyyy-MM-dd hh:mm:ss"), QStringLiteral("2023-11-14 22:13:20"));
 }
 
 void tst_PreViewFaceList::attributes_data()
