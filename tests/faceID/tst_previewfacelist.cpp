@@ -40,6 +40,7 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
+    void cleanupTestCase();
 
     void cardLook_data();
     void cardLook();
@@ -182,6 +183,11 @@ void tst_PreViewFaceList::initTestCase()
         }
         return devices;
     });
+}
+
+void tst_PreViewFaceList::cleanupTestCase()
+{
+    PreViewFaceListItem::setDeviceSource({});
 }
 
 void tst_PreViewFaceList::init()
