@@ -369,7 +369,7 @@ void tst_PreViewFaceList::attributes_data()
     QTest::addColumn<QStringList>("texts");
 
     const QString unknown = QStringLiteral("Unkown");
-    const QString yes = QStringLiteral("Yes");
+    const QString yes = QStringLiteral("Worn");
     const QString no = QStringLiteral("None");
     QTest::newRow("none given: all hidden") << QJsonObject() << QStringList{"-", "-", "-", "-"};
     QTest::newRow("undetermined") << QJsonObject{{"Gender", 0}, {"fAttrAge", -1}, {"MouthMask", -1}, {"GlassesType", -1}}
