@@ -84,6 +84,11 @@ PreViewFaceListItem::PreViewFaceListItem(QJsonObject record, QWidget *parent)
     fillFromRecord();
 }
 
+DeviceIteminfo *PreViewFaceListItem::device() const
+{
+    return m_device.data();
+}
+
 void PreViewFaceListItem::setDeviceSource(DeviceSource source)
 {
     deviceSource() = std::move(source);
