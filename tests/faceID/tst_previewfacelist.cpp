@@ -565,18 +565,18 @@ void tst_PreViewFaceList::deviceRemovalTakesItsCards()
 void tst_PreViewFaceList::currentCardGoneBeforeTheAction_data()
 {
     QTest::addColumn<QString>("how");
-    QTest::addColumn<QString>("action");
+    QTest::addColumn<QJsonObject>("record");
 
-    for (const char *how : {"pushed out by the limit", "device removed"}) {
-        for (const char *action : {"modify", "show", "add", "play"})
-            QTest::newRow(qPrintable(QStringLiteral("%1, then %2").arg(how, action))) << how << action;
-    }
+    QTest::newRow("matched card pushed out by the limit") << "limit" << matched(kNvrId, 2);
+    QTest::newRow("unmatched card pushed out by the limit") << "limit" << unmatched(kNvrId);
+    QTest::newRow("matched card, device removed") << "removal" << matched(kNvrId, 2);
+    QTest::newRow("unmatched card, device removed") << "removal" << unmatched(kNvrId);
 }
 
 void tst_PreViewFaceList::currentCardGoneBeforeTheAction()
 {
     QFETCH(QString, how);
-    QFETCH(QString, action);
+    QFETCH(QJsonObject, record);
 
     PreViewFaceList *list = makeList();
     int channelLookups = 0;
@@ -584,7 +584,7 @@ void tst_PreViewFaceList::currentCardGoneBeforeTheAction()
         ++channelLookups;
         return QList<ktChannelData *>();
     });
-    list->receiveFaceAlarm(action == QLatin1String("add") ? unmatched(kNvrId) : matched(kNvrId, 2));
+    list->receiveFaceAlarm(record);
     list->show();
     QVERIFY(QTest::qWaitForWindowExposed(list));
     QPointer<PreViewFaceListItem> card = pressCard(0, Qt::RightButton);
@@ -592,7 +592,7 @@ void tst_PreViewFaceList::currentCardGoneBeforeTheAction()
     QCOMPARE(list->currentCard(), card.data());
     QVERIFY(!list->currentRecord().isEmpty());
 
-    if (how.startsWith(QLatin1String("pushed"))) {
+    if (how == QLatin1String("limit")) {
         for (int serial = 2; serial <= 201; ++serial)
             list->receiveFaceAlarm(object(kCameraId, 1, serial));
     } else {
@@ -602,14 +602,11 @@ void tst_PreViewFaceList::currentCardGoneBeforeTheAction()
     QCOMPARE(list->currentCard(), nullptr);
     QVERIFY(list->currentRecord().isEmpty());
 
-    if (action == QLatin1String("modify"))
-        list->slotModifyInfo();
-    else if (action == QLatin1String("show"))
-        list->slotShowInfo();
-    else if (action == QLatin1String("add"))
-        list->slotAdd();
-    else
-        list->playCardRecording();
+    // Every action that was pending on the card finds nothing to act on.
+    list->slotModifyInfo();
+    list->slotShowInfo();
+    list->slotAdd();
+    list->playCardRecording();
     QCOMPARE(m_dialogs, QStringList());
     QCOMPARE(m_notices, QList<int>());
     QCOMPARE(channelLookups, 0);
