@@ -10,6 +10,9 @@
 #include "faceID/ktcomparepicwidget.h"
 #include "faceID/ktfacepicwidget.h"
 #include "faceID/seldevfacepicdialog.h"
+// The picker's header needs these complete for its inline accessors.
+#include "model/ktchanneldata.h"
+#include "widgets/waitingdialog.h"
 #include "widgets/ktfiledialog.h"
 #include "widgets/ktxpcombobox.h"
 #include "widgets/model_msghelper.h"
@@ -30,6 +33,7 @@
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace faceinfo {
@@ -119,6 +123,12 @@ FaceItemInfo::FaceItemInfo(int mode, DeviceIteminfo *device, QJsonObject snapsho
     connect(m_BtnRemove, &QPushButton::clicked, this, &FaceItemInfo::OnBtnRemoveClicked);
     connect(m_BtnAddImg, &QPushButton::clicked, this, &FaceItemInfo::OnBtnAddImgClicked);
     connect(m_BtnBroswer, &QPushButton::clicked, this, &FaceItemInfo::OnBtnBrowserClicked);
+
+    m_replyGuardMs = FaceOperateObj::RequestTimeoutSeconds * 1000;
+    m_replyGuard = new QTimer(this);
+    m_replyGuard->setSingleShot(true);
+    connect(m_replyGuard, &QTimer::timeout, this, &FaceItemInfo::onReplyGuard);
+    m_clock.start();
 
     if (device != nullptr && device->m_FaceOperate != nullptr) {
         m_hub = device->m_FaceOperate;
@@ -470,6 +480,12 @@ void FaceItemInfo::sendRequest(const QString &msgType, const QString &action, QJ
         return;
     const QString msgId = FaceOperateObj::makeMsgId(m_pageTag, action);
     ++m_outstanding[msgId];
+    if (m_device->m_IsHttps == 2) {
+        // The guard always runs for the oldest request waited for.
+        if (m_guarded.isEmpty())
+            m_replyGuard->start(m_replyGuardMs);
+        m_guarded.append(GuardedRequest{msgId, m_clock.elapsed()});
+    }
     FaceOperateObj::sendToDevice(m_device, FaceOperateObj::makeEnvelope(msgType, msgId, std::move(data)), index);
 }
 
@@ -492,6 +508,45 @@ void FaceItemInfo::requestPersonRecord()
                 108);
 }
 
+bool FaceItemInfo::takeOutstanding(const QString &msgId)
+{
+    auto pending = m_outstanding.find(msgId);
+    if (pending == m_outstanding.end())
+        return false;
+    if (--pending.value() <= 0)
+        m_outstanding.erase(pending);
+    for (int i = 0; i < m_guarded.size(); ++i) {
+        if (m_guarded.at(i).msgId == msgId) {
+            m_guarded.removeAt(i);
+            break;
+        }
+    }
+    if (m_guarded.isEmpty())
+        m_replyGuard->stop();
+    return true;
+}
+
+void FaceItemInfo::onReplyGuard()
+{
+    const qint64 now = m_clock.elapsed();
+    bool expired = false;
+    while (!m_guarded.isEmpty() && now - m_guarded.first().sentMs >= m_replyGuardMs) {
+        const QString msgId = m_guarded.takeFirst().msgId;
+        auto pending = m_outstanding.find(msgId);
+        if (pending != m_outstanding.end() && --pending.value() <= 0)
+            m_outstanding.erase(pending);
+        expired = true;
+    }
+    if (!m_guarded.isEmpty())
+        m_replyGuard->start(int(qMax<qint64>(1, m_replyGuardMs - (now - m_guarded.first().sentMs))));
+    if (expired) {
+        qCDebug(lcFaceId) << "face detail request unanswered, given up";
+        // A late answer finds nothing outstanding and is ignored.
+        if (!m_nestedRunning)
+            notify(LanguageTable::text(1312));
+    }
+}
+
 int FaceItemInfo::outstandingRequests() const
 {
     int count = 0;
@@ -502,7 +557,7 @@ int FaceItemInfo::outstandingRequests() const
 
 void FaceItemInfo::notify(const QString &text)
 {
-    m_lastNotice = text;
+    m_notices.append(text);
     if (Model_MsgHelper *notices = Model_MsgHelper::instance())
         notices->showMessage(text);
 }
@@ -748,11 +803,8 @@ void FaceItemInfo::FaceItemInfoDialogSlot(QJsonObject reply, DeviceIteminfo *dev
     const QString msgId = data.value(QLatin1String("MsgId")).toString();
     // Only answers to this dialog's own requests: another dialog of the
     // same device (a nested add or modify) has its own page tag.
-    auto pending = m_outstanding.find(msgId);
-    if (pending == m_outstanding.end())
+    if (!takeOutstanding(msgId))
         return;
-    if (--pending.value() <= 0)
-        m_outstanding.erase(pending);
 
     if (lcFaceId().isDebugEnabled()) {
         // Replies carry names, ID numbers, phones and pictures: the MsgId,

@@ -14,6 +14,8 @@
 #include "faceID/ktpicselwidget.h"
 #include "faceID/facepageflags.h"
 #include "faceID/seldevfacepicdialog.h"
+#include "model/ktchanneldata.h"
+#include "widgets/waitingdialog.h"
 #include "widgets/ktfiledialog.h"
 #include "widgets/ktxpcombobox.h"
 
@@ -100,6 +102,8 @@ private slots:
     void extraPictureAddReply();
     void removalMatchesExtraPicturesById();
     void replyLogLinesCarryNoPersonalData();
+    void unansweredRequests_data();
+    void unansweredRequests();
 
 private:
     // Sends a reply to one of the dialog's requests through the device's hub.
@@ -860,6 +864,49 @@ void tst_FaceItemInfo::replyLogLinesCarryNoPersonalData()
     // The reply lines are there, naming the request.
     QVERIFY(!LogCapture::lineShowing({dialog.pageTag() + "_getAddedFacesById_Zelvo"}).isEmpty());
     LogCapture::verifyNoneShown({"Zeynep", "5550192", "TR98765432", picture.left(24)});
+}
+
+void tst_FaceItemInfo::unansweredRequests_data()
+{
+    QTest::addColumn<bool>("sendable");     // the face parameter session is open
+    QTest::addColumn<bool>("answeredFirst"); // the set-up requests were answered before
+
+    QTest::newRow("session open, no answer comes") << true << false;
+    QTest::newRow("no answer after answered ones") << true << true;
+    QTest::newRow("no session to send through") << false << false;
+}
+
+void tst_FaceItemInfo::unansweredRequests()
+{
+    QFETCH(bool, sendable);
+    QFETCH(bool, answeredFirst);
+    if (!sendable)
+        m_session->m_FaceParamSession = nullptr;
+    FaceItemInfo dialog(FaceItemInfo::ModifyMode, m_session, QJsonObject{{"Id", 101}});
+    QSignalSpy ended(&dialog, &Widget_DialogBase::doneRequest);
+    // The device never answers, so how long the dialog waits decides nothing.
+    if (!answeredFirst)
+        dialog.setReplyGuardMs(50);
+    dialog.initModifyInfo();
+    QCOMPARE(dialog.outstandingRequests(), 2);
+    if (answeredFirst) {
+        answer(dialog, "getAddedFacesById", QJsonObject{{"FaceInfo", QJsonArray{QJsonObject{{"Id", 101}, {"Name", "Ada"}}}}});
+        answer(dialog, "getExtraFaces", QJsonObject{{"ExtFaceInfo", QJsonArray()}});
+        dialog.setReplyGuardMs(50);
+        dialog.OnBtnOKClicked();
+        QCOMPARE(dialog.outstandingRequests(), 1);
+    }
+
+    QTRY_COMPARE(dialog.lastNotice(), text(1312));
+    QCOMPARE(ended.count(), 0);
+    if (sendable) {
+        QCOMPARE(dialog.outstandingRequests(), 0);
+        // An answer after the dialog gave up is ignored.
+        answer(dialog, answeredFirst ? "modifyFaces" : "getAddedFacesById",
+               QJsonObject{{"Result", QJsonArray{0}}, {"FaceInfo", QJsonArray{QJsonObject{{"Id", 101}, {"Name", "Late"}}}}});
+        QCOMPARE(ended.count(), 0);
+        QVERIFY(qobject_cast<QLineEdit *>(dialog.formWidget("m_EdtName"))->text() != QStringLiteral("Late"));
+    }
 }
 
 QTEST_MAIN(tst_FaceItemInfo)
