@@ -1,5 +1,6 @@
 #pragma once
 
+#include "widgets/waitingdialog.h"
 #include "widgets/widget_dialogbase.h"
 
 #include <QJsonObject>
@@ -24,7 +25,6 @@ class QTimer;
 class QToolButton;
 class SSToolButton;
 class SelChannelWidget;
-class WaitingDialog;
 class ktChannelData;
 class ktPicSelwidget;
 class ktTreeModelProxy;
