@@ -191,6 +191,8 @@ Figures run(const Options &options)
             const Pass pass = fillOnce(*grid, *area, window, surface, pageOf(page + 1), &f.tilesInView);
             if (pass.grabMs < 0)
                 f.error = QStringLiteral("the window's grab is empty");
+            if (page == 0 && !options.shotPath.isEmpty())
+                surface.save(options.shotPath);
             pageMs.push_back(pass.totalMs());
             fillMs.push_back(pass.fillMs);
             buildMs.push_back(pass.buildMs);
@@ -269,6 +271,7 @@ int runMain(bool smoke, const QString &json)
         options.pageSize = 6;
         options.bigFill = 40;
     }
+    options.shotPath = qEnvironmentVariable("ZELVO_FACE_GRID_SHOT");
     const Figures f = run(options);
     if (!f.error.isEmpty()) {
         std::fprintf(stderr, "bench: %s\n", qPrintable(f.error));

@@ -6,11 +6,8 @@
 
 #include <QAction>
 #include <QBuffer>
-#include <QCheckBox>
 #include <QFile>
-#include <QLabel>
 #include <QSignalSpy>
-#include <QToolButton>
 #include <QtTest>
 
 namespace {
@@ -31,13 +28,22 @@ struct Shown {
     bool checkBox, bottomBar, channel, similarity;
 };
 
-Shown shownItems(const QWidget &tile)
+Shown shownItems(const FaceTile &tile)
 {
-    auto shown = [&](const char *name) {
-        QWidget *item = tile.findChild<QWidget *>(QLatin1String(name));
-        return item != nullptr && item->isVisibleTo(&tile);
-    };
-    return {shown("m_pChkSel"), shown("m_pFrameBottom"), shown("m_pLabCh"), shown("m_pLabSimilarity")};
+    return {tile.isCheckBoxShown(), tile.isBottomBarShown(), tile.isChannelShown(), tile.isSimilarityShown()};
+}
+
+// The tile's pixels where one of its parts is drawn.
+QColor colourAt(FaceTile &tile, const QPoint &point)
+{
+    return tile.grab().toImage().pixelColor(point);
+}
+
+// Whether a text drawn in the tile's font fits a part's rectangle.
+bool fits(const FaceTile &tile, const QString &text, const QRect &area)
+{
+    const QFontMetrics metrics(tile.textFont());
+    return metrics.horizontalAdvance(text) <= area.width() && metrics.height() <= area.height();
 }
 
 QColor borderColour(QWidget &tile)
@@ -117,11 +123,18 @@ void tst_KTFaceImageWidget::kindsShowTheirBars()
     QCOMPARE(shown.channel, bottomBar);
     QCOMPARE(shown.similarity, similarity);
     QCOMPARE(tile.size(), QSize(155, 200));
-    QCOMPARE(tile.findChild<QWidget *>(QStringLiteral("m_pWidgetPic"))->size(), QSize(150, 140));
+    QCOMPARE(tile.pictureRect().size(), QSize(150, 140));
+    QVERIFY(tile.rect().contains(tile.pictureRect()));
     // The information button shows only when asked for, whatever the kind.
-    QVERIFY(!tile.findChild<QToolButton *>(QStringLiteral("m_pBtnInfo"))->isVisibleTo(&tile));
+    QVERIFY(!tile.isInfoButtonShown());
     KTFaceImageWidget withInfo(jpeg(Qt::gray), kind, nullptr, true);
-    QVERIFY(withInfo.findChild<QToolButton *>(QStringLiteral("m_pBtnInfo"))->isVisibleTo(&withInfo));
+    QVERIFY(withInfo.isInfoButtonShown());
+    QVERIFY(withInfo.titleBarRect().contains(withInfo.infoButtonRect()));
+    QVERIFY(!withInfo.infoButtonRect().intersects(withInfo.titleTextRect()));
+    if (checkBox) {
+        QVERIFY(withInfo.titleBarRect().contains(withInfo.checkBoxRect()));
+        QVERIFY(!withInfo.infoButtonRect().intersects(withInfo.checkBoxRect()));
+    }
 
     if (kind != 1)
         return;
@@ -133,11 +146,12 @@ void tst_KTFaceImageWidget::kindsShowTheirBars()
     const QString shots = qEnvironmentVariable("ZELVO_TILE_SHOTS");
     if (!shots.isEmpty())
         tile.grab().save(shots + QStringLiteral("/face-tile-kind1.png"));
-    for (const char *name : {"m_pLabTime", "m_pLabCh", "m_pLabSimilarity"}) {
-        auto *label = tile.findChild<QLabel *>(QLatin1String(name));
-        QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(), name);
-        QVERIFY2(label->fontMetrics().height() <= label->height(), name);
-    }
+    QVERIFY(fits(tile, tile.shownTitleText(), tile.titleTextRect()));
+    QVERIFY(fits(tile, tile.channelText(), tile.channelRect()));
+    QVERIFY(fits(tile, tile.similarityText(), tile.similarityRect()));
+    QVERIFY(!tile.channelRect().intersects(tile.similarityRect()));
+    QVERIFY(tile.bottomBarRect().contains(tile.channelRect()));
+    QVERIFY(!tile.bottomBarRect().intersects(tile.pictureRect()));
 }
 
 void tst_KTFaceImageWidget::startsUploadedAndIdle()
@@ -184,8 +198,7 @@ void tst_KTFaceImageWidget::lookFollowsProperties()
     QCOMPARE(borderColour(tile), border);
 
     // Title bar: light while the picture is on the device, red when not.
-    auto *title = tile.findChild<QWidget *>(QStringLiteral("m_pFrameTitle"));
-    const QPoint inTitle = title->geometry().center() - QPoint(40, 0);
+    const QPoint inTitle = tile.titleBarRect().center() - QPoint(40, 0);
     QCOMPARE(tile.grab().toImage().pixelColor(inTitle), QColor(0xd5, 0xe6, 0xef));
     QVERIFY(setTileLook(&tile, "upload", false));
     QVERIFY(!setTileLook(&tile, "upload", false));
@@ -257,11 +270,25 @@ void tst_KTFaceImageWidget::checkBoxReportsState()
     QCOMPARE(current.count(), 2);
     QCOMPARE(current.at(0).at(0).value<KTFaceImageWidget *>(), &tile);
     QCOMPARE(current.at(0).at(1).toInt(), 2);
-    // The check box is two-state: a click never leaves it half checked.
-    auto *box = tile.findChild<QCheckBox *>(QStringLiteral("m_pChkSel"));
-    box->click();
-    box->click();
-    QCOMPARE(box->checkState(), Qt::Unchecked);
+    // A click on the box toggles it and is no click on the tile; a press
+    // that leaves the box before its release toggles nothing.
+    QSignalSpy clicks(&tile, &KTFaceImageWidget::picIsClick);
+    QSignalSpy tileClicks(&tile, &KTFaceImageWidget::LeftbtnClicked);
+    const QPoint box = tile.checkBoxRect().center();
+    const QColor uncheckedBox = colourAt(tile, box);
+    QTest::mouseClick(&tile, Qt::LeftButton, {}, box);
+    QVERIFY(tile.isChecked());
+    QCOMPARE(states.last().first().toInt(), 2);
+    QVERIFY(colourAt(tile, tile.checkBoxRect().topLeft() + QPoint(3, 3)) != uncheckedBox);
+    QTest::mouseClick(&tile, Qt::LeftButton, {}, box);
+    QVERIFY(!tile.isChecked());
+    QCOMPARE(colourAt(tile, box), uncheckedBox);
+    QTest::mousePress(&tile, Qt::LeftButton, {}, box);
+    QTest::mouseRelease(&tile, Qt::LeftButton, {}, tile.pictureRect().center());
+    QVERIFY(!tile.isChecked());
+    QCOMPARE(states.count(), 4);
+    QCOMPARE(clicks.count(), 0);
+    QCOMPARE(tileClicks.count(), 0);
 }
 
 void tst_KTFaceImageWidget::infoButtonOpensInfo()
@@ -269,9 +296,18 @@ void tst_KTFaceImageWidget::infoButtonOpensInfo()
     KTFaceImageWidget tile(jpeg(Qt::gray), 1, nullptr, true);
     tile.setId(QStringLiteral("uuid-7"));
     QSignalSpy info(&tile, &KTFaceImageWidget::OpenInfo);
-    tile.findChild<QToolButton *>(QStringLiteral("m_pBtnInfo"))->click();
+    QSignalSpy clicks(&tile, &KTFaceImageWidget::picIsClick);
+    QTest::mouseClick(&tile, Qt::LeftButton, {}, tile.infoButtonRect().center());
     QCOMPARE(info.count(), 1);
     QCOMPARE(info.first().first().toString(), QStringLiteral("uuid-7"));
+    QCOMPARE(clicks.count(), 0);
+    // Without the button the same place is the title bar: a click on the tile.
+    KTFaceImageWidget plain(jpeg(Qt::gray), 1);
+    QSignalSpy plainInfo(&plain, &KTFaceImageWidget::OpenInfo);
+    QSignalSpy plainClicks(&plain, &KTFaceImageWidget::picIsClick);
+    QTest::mouseClick(&plain, Qt::LeftButton, {}, tile.infoButtonRect().center());
+    QCOMPARE(plainInfo.count(), 0);
+    QCOMPARE(plainClicks.count(), 1);
 }
 
 void tst_KTFaceImageWidget::titleElision_data()
@@ -294,23 +330,22 @@ void tst_KTFaceImageWidget::titleElision()
     QFETCH(bool, elided);
 
     KTFaceImageWidget tile(jpeg(Qt::gray), 1, nullptr, infoButton);
-    auto *label = tile.findChild<QLabel *>(QStringLiteral("m_pLabTime"));
-    label->setToolTip(QStringLiteral("earlier tooltip"));
+    tile.setTitleToolTip(QStringLiteral("earlier tooltip"));
     tile.setTitleText(title);
     QCOMPARE(tile.isTitleElided(), elided);
     QCOMPARE(tile.titleText(), title);
-    QCOMPARE(label->toolTip(), elided ? title : QStringLiteral("earlier tooltip"));
+    QCOMPARE(tile.titleToolTip(), elided ? title : QStringLiteral("earlier tooltip"));
     if (elided) {
-        QVERIFY(label->text() != title);
-        QVERIFY(label->text().endsWith(QChar(0x2026)));
+        QVERIFY(tile.shownTitleText() != title);
+        QVERIFY(tile.shownTitleText().endsWith(QChar(0x2026)));
     } else {
-        QCOMPARE(label->text(), title);
+        QCOMPARE(tile.shownTitleText(), title);
     }
     // What shows fits the title line of a shown tile.
     tile.show();
     QVERIFY(QTest::qWaitForWindowExposed(&tile));
-    QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(),
-              qPrintable(QStringLiteral("%1 in %2").arg(label->text()).arg(label->width())));
+    QVERIFY2(fits(tile, tile.shownTitleText(), tile.titleTextRect()),
+             qPrintable(QStringLiteral("%1 in %2").arg(tile.shownTitleText()).arg(tile.titleTextRect().width())));
     QCOMPARE(tile.size(), QSize(155, 200));
     const QString shots = qEnvironmentVariable("ZELVO_TILE_SHOTS");
     if (elided && !shots.isEmpty())
@@ -424,7 +459,7 @@ void tst_KTFaceImageWidget::attendanceUploadOnlyForKindZero()
     tile.setTimeText(QStringLiteral("12"));
     tile.setUploaded(false);
     QCOMPARE(tile.property("upload").toBool(), !redTitle);
-    auto *title = tile.findChild<QWidget *>(QStringLiteral("m_pFrameTitle"));
+    const QRect title = tile.titleBarRect();
     tile.resize(tile.sizeHint());
     tile.show();
     QVERIFY(QTest::qWaitForWindowExposed(&tile));
@@ -432,10 +467,10 @@ void tst_KTFaceImageWidget::attendanceUploadOnlyForKindZero()
     const QString shots = qEnvironmentVariable("ZELVO_TILE_SHOTS");
     if (!shots.isEmpty())
         shot.save(shots + QStringLiteral("/compare-tile-kind%1.png").arg(kind));
-    QCOMPARE(shot.pixelColor(title->geometry().topLeft() + QPoint(4, 3)),
+    QCOMPARE(shot.pixelColor(title.topLeft() + QPoint(4, 3)),
              redTitle ? QColor(0xe4, 0x33, 0x33) : QColor(0xd5, 0xe6, 0xef));
-    auto *number = tile.findChild<QLabel *>(QStringLiteral("m_pLabTime"));
-    QVERIFY(number->fontMetrics().horizontalAdvance(QStringLiteral("200")) <= number->width());
+    QVERIFY(fits(tile, QStringLiteral("200"), tile.titleTextRect()));
+    QVERIFY(tile.rect().contains(tile.pictureRect()));
 }
 
 QTEST_MAIN(tst_KTFaceImageWidget)

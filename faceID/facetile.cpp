@@ -1,0 +1,417 @@
+#include "faceID/facetile.h"
+
+#include "core/skinresource.h"
+#include "faceID/facetilelook.h"
+
+#include <QFontMetrics>
+#include <QHelpEvent>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSignalBlocker>
+#include <QToolTip>
+
+namespace {
+
+// Inner margins of the bars and the gap between the title and its buttons.
+constexpr int kBarMargin = 3;
+constexpr int kGap = 7;
+constexpr int kInfoGap = 12;
+constexpr int kInfoSize = 20;
+
+// The first state of the edit sprite, loaded once for every tile.
+const QPixmap &infoIcon()
+{
+    static const QPixmap icon = [] {
+        const QPixmap sprite(skinImagePath(QStringLiteral("Equipmentmanagement/Edit"), true,
+                                           QStringLiteral("svg")));
+        return sprite.isNull() ? sprite : sprite.copy(0, 0, qMin(kInfoSize, sprite.width()), sprite.height());
+    }();
+    return icon;
+}
+
+const QPixmap &checkMark(int size)
+{
+    static QPixmap mark;
+    if (mark.width() != size) {
+        const QPixmap source(skinImagePath(QStringLiteral("common/checkbox_check"), true, QStringLiteral("svg")));
+        mark = source.isNull() ? source
+                               : source.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
+    return mark;
+}
+
+} // namespace
+
+FaceTile::FaceTile(const Form &form, const QByteArray &picture, int kind, QWidget *parent)
+    : QFrame(parent)
+    , m_form(form)
+    , m_nKind(kind)
+    , m_picture(picture)
+{
+    setWindowTitle(QStringLiteral("Form"));
+    // Every pixel is painted by the tile.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    // The parts each kind leaves out; kind 6 exists for the big tile only.
+    switch (kind) {
+    case 0:
+    case 3:
+        m_bottomBarShown = false;
+        break;
+    case 2:
+        m_similarityShown = false;
+        break;
+    case 5:
+        m_checkBoxShown = false;
+        break;
+    case 6:
+        m_similarityShown = false;
+        m_bottomBarShown = false;
+        break;
+    default:
+        break;
+    }
+    resize(sizeHint());
+}
+
+QSize FaceTile::sizeHint() const
+{
+    const int frame = FaceTileLook::current().frameWidth;
+    const int bars = m_bottomBarShown ? m_form.titleHeight + m_form.bottomHeight : m_form.titleHeightAlone;
+    return QSize(m_form.width, 2 * frame + bars + m_form.picture.height());
+}
+
+QFont FaceTile::textFont() const
+{
+    QFont textFont = font();
+    textFont.setPixelSize(FaceTileLook::current().textPixels);
+    return textFont;
+}
+
+QRect FaceTile::titleBarRect() const
+{
+    const int frame = FaceTileLook::current().frameWidth;
+    return QRect(frame, frame, width() - 2 * frame,
+                 m_bottomBarShown ? m_form.titleHeight : m_form.titleHeightAlone);
+}
+
+QRect FaceTile::checkBoxRect() const
+{
+    if (!m_checkBoxShown)
+        return QRect();
+    const QRect bar = titleBarRect();
+    const int size = m_form.boxSize;
+    return QRect(bar.right() - kBarMargin - size + 1, bar.top() + (bar.height() - size) / 2, size, size);
+}
+
+QRect FaceTile::infoButtonRect() const
+{
+    if (!m_infoButtonShown)
+        return QRect();
+    const QRect bar = titleBarRect();
+    const int right = m_checkBoxShown ? checkBoxRect().left() - kInfoGap : bar.right() - kBarMargin + 1;
+    return QRect(right - kInfoSize, bar.top() + (bar.height() - kInfoSize) / 2, kInfoSize, kInfoSize);
+}
+
+QRect FaceTile::titleTextRect() const
+{
+    const QRect bar = titleBarRect().adjusted(kBarMargin, 1, -kBarMargin, -1);
+    int right = bar.right();
+    if (m_infoButtonShown)
+        right = infoButtonRect().left() - kGap;
+    else if (m_checkBoxShown)
+        right = checkBoxRect().left() - kGap;
+    return QRect(bar.left(), bar.top(), right - bar.left() + 1, bar.height());
+}
+
+QRect FaceTile::pictureRect() const
+{
+    const QRect bar = titleBarRect();
+    return QRect((width() - m_form.picture.width()) / 2, bar.bottom() + 1, m_form.picture.width(),
+                 m_form.picture.height());
+}
+
+QRect FaceTile::bottomBarRect() const
+{
+    if (!m_bottomBarShown)
+        return QRect();
+    const QRect bar = titleBarRect();
+    return QRect(bar.left(), pictureRect().bottom() + 1, bar.width(), m_form.bottomHeight);
+}
+
+QRect FaceTile::channelRect() const
+{
+    const QRect bar = bottomBarRect().adjusted(kBarMargin, 0, -kBarMargin, -kBarMargin);
+    if (bar.isEmpty())
+        return QRect();
+    // Beside a similarity line the channel takes the left half, aligned to
+    // its right edge; alone it takes the whole line.
+    if (m_similarityShown)
+        return QRect(bar.left(), bar.top(), bar.width() / 2, bar.height());
+    return bar;
+}
+
+QRect FaceTile::similarityRect() const
+{
+    if (!isSimilarityShown())
+        return QRect();
+    const QRect bar = bottomBarRect().adjusted(kBarMargin, 0, -kBarMargin, -kBarMargin);
+    const int half = bar.width() / 2;
+    return QRect(bar.left() + half, bar.top(), bar.width() - half, bar.height());
+}
+
+void FaceTile::setChecked(bool checked)
+{
+    if (m_checked == checked)
+        return;
+    m_checked = checked;
+    if (m_checkBoxShown)
+        update(checkBoxRect());
+    const int state = checked ? Qt::Checked : Qt::Unchecked;
+    emit sendChkStatus(state);
+    checkStateChanged(state);
+}
+
+void FaceTile::setCheckBoxVisible(bool visible)
+{
+    if (m_checkBoxShown == visible)
+        return;
+    m_checkBoxShown = visible;
+    update();
+}
+
+void FaceTile::setSelected(bool selected)
+{
+    if (m_selected == selected)
+        return;
+    m_selected = selected;
+    update();
+}
+
+void FaceTile::setUploadLook(bool on)
+{
+    if (m_upload == on)
+        return;
+    m_upload = on;
+    update();
+}
+
+void FaceTile::setChannelText(const QString &text)
+{
+    m_channel = text;
+    update();
+}
+
+void FaceTile::setSimilarityText(const QString &text)
+{
+    m_similarity = text;
+    update();
+}
+
+void FaceTile::setInfoButtonShown(bool shown)
+{
+    m_infoButtonShown = shown;
+    update();
+}
+
+void FaceTile::setPicture(const QByteArray &picture)
+{
+    m_picture = picture;
+    m_decoded = false;
+    m_scaled = QPixmap();
+    update();
+}
+
+void FaceTile::setShownTitle(const QString &text)
+{
+    m_shownTitle = text;
+    update();
+}
+
+void FaceTile::resetTile(const QByteArray &picture)
+{
+    setPicture(picture);
+    m_shownTitle.clear();
+    m_channel.clear();
+    m_similarity.clear();
+    m_id = QVariant();
+    {
+        const QSignalBlocker quiet(this);
+        setChecked(false);
+    }
+    m_checkBoxShown = m_nKind != 5;
+    m_pressLatch = false;
+    m_buttonDown = Button::None;
+    m_selected = false;
+    m_upload = true;
+    m_hover = false;
+    m_pressed = false;
+}
+
+const QPixmap &FaceTile::scaledPicture()
+{
+    const QSize target = m_form.picture * devicePixelRatioF();
+    if (!m_decoded) {
+        m_decoded = true;
+        m_scaled = QPixmap();
+        if (!m_picture.isEmpty()) {
+            QImage image;
+            image.loadFromData(m_picture);
+            if (!image.isNull())
+                m_scaled = QPixmap::fromImage(
+                    image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+            m_scaled.setDevicePixelRatio(devicePixelRatioF());
+        }
+    }
+    return m_scaled;
+}
+
+void FaceTile::paintCheckBox(QPainter &painter, const QRect &box) const
+{
+    const FaceTileLook &look = FaceTileLook::current();
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(m_checked ? look.boxChecked : look.boxFrame, 1));
+    painter.setBrush(m_checked ? look.boxChecked : look.boxFill);
+    painter.drawRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+    painter.restore();
+    if (m_checked) {
+        const QRect inside = box.adjusted(1, 1, -1, -1);
+        const QPixmap &mark = checkMark(inside.width());
+        painter.drawPixmap(inside.topLeft(), mark);
+    }
+}
+
+void FaceTile::paintEvent(QPaintEvent *)
+{
+    const FaceTileLook &look = FaceTileLook::current();
+    QPainter painter(this);
+    painter.fillRect(rect(), look.background);
+    const QRect title = titleBarRect();
+    const QColor titleColour = m_upload ? look.titleBar : look.titleBarNotOnDevice;
+    painter.fillRect(title, titleColour);
+    // The bar's raised edge.
+    painter.setPen(titleColour.darker(130));
+    painter.drawRect(title.adjusted(0, 0, -1, -1));
+
+    const QRect pictureArea = pictureRect();
+    const QPixmap &picture = scaledPicture();
+    if (!picture.isNull())
+        painter.drawPixmap(pictureArea.topLeft(), picture);
+
+    painter.setFont(textFont());
+    painter.setPen(look.text);
+    if (!m_shownTitle.isEmpty())
+        painter.drawText(titleTextRect(), Qt::AlignLeft | Qt::AlignVCenter, m_shownTitle);
+    if (m_bottomBarShown) {
+        painter.fillRect(bottomBarRect(), look.bottomBar);
+        painter.drawText(channelRect(), Qt::AlignRight | Qt::AlignVCenter, m_channel);
+        if (m_similarityShown)
+            painter.drawText(similarityRect(), Qt::AlignCenter, m_similarity);
+    }
+    if (m_checkBoxShown)
+        paintCheckBox(painter, checkBoxRect());
+    if (m_infoButtonShown && !infoIcon().isNull())
+        painter.drawPixmap(infoButtonRect(), infoIcon());
+
+    // The frame: the selected colour exactly when the tile is selected.
+    const int frame = look.frameWidth;
+    const QColor edge = m_selected ? look.frameSelected : look.frame;
+    painter.fillRect(QRect(0, 0, width(), frame), edge);
+    painter.fillRect(QRect(0, height() - frame, width(), frame), edge);
+    painter.fillRect(QRect(0, 0, frame, height()), edge);
+    painter.fillRect(QRect(width() - frame, 0, frame, height()), edge);
+}
+
+FaceTile::Button FaceTile::buttonAt(const QPoint &pos) const
+{
+    if (m_checkBoxShown && checkBoxRect().adjusted(-2, -2, 2, 2).contains(pos))
+        return Button::CheckBox;
+    if (m_infoButtonShown && infoButtonRect().contains(pos))
+        return Button::Info;
+    return Button::None;
+}
+
+bool FaceTile::isOnButton(const QPoint &pos) const
+{
+    return buttonAt(pos) != Button::None;
+}
+
+void FaceTile::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    // The check box and the information button take their own presses, as
+    // buttons on the tile would.
+    m_buttonDown = buttonAt(event->pos());
+    if (m_buttonDown != Button::None)
+        return;
+    leftPressed();
+    if (!m_pressed) {
+        m_pressLatch = true;
+        m_pressed = true;
+        QFrame::mousePressEvent(event);
+    }
+}
+
+void FaceTile::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton) {
+        if (m_buttonDown != Button::None) {
+            const Button down = m_buttonDown;
+            m_buttonDown = Button::None;
+            if (buttonAt(event->pos()) != down)
+                return;
+            if (down == Button::CheckBox)
+                setChecked(!m_checked);
+            else
+                infoClicked();
+            return;
+        }
+        if (!m_pressed)
+            return;
+        m_pressed = false;
+        QFrame::mouseReleaseEvent(event);
+        if (m_pressLatch) {
+            m_pressLatch = false;
+            emit LeftbtnClicked();
+        }
+        return;
+    }
+    if (event->button() == Qt::RightButton)
+        rightReleased(event);
+}
+
+// Hover and press leave the look as it is (the frame follows the selection
+// only), so they change the state without a repaint.
+void FaceTile::enterEvent(QEvent *event)
+{
+    if (m_hover)
+        return;
+    m_hover = true;
+    QFrame::enterEvent(event);
+}
+
+void FaceTile::leaveEvent(QEvent *event)
+{
+    if (!m_hover)
+        return;
+    m_hover = false;
+    QFrame::leaveEvent(event);
+}
+
+bool FaceTile::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const QString tip = titleToolTipText();
+        if (!tip.isEmpty() && titleTextRect().contains(help->pos()))
+            QToolTip::showText(help->globalPos(), tip, this, titleTextRect());
+        else if (m_infoButtonShown && infoButtonRect().contains(help->pos()))
+            QToolTip::showText(help->globalPos(), QStringLiteral("Edit"), this, infoButtonRect());
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QFrame::event(event);
+}
