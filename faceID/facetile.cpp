@@ -30,15 +30,37 @@ const QPixmap &infoIcon()
     return icon;
 }
 
-const QPixmap &checkMark(int size)
+// The check box in its two states, drawn once per size and kept: a rounded
+// box with an edge, filled and marked when checked.
+const QPixmap &checkBoxPicture(int size, qreal ratio, bool checked)
 {
-    static QPixmap mark;
-    if (mark.width() != size) {
-        const QPixmap source(skinImagePath(QStringLiteral("common/checkbox_check"), true, QStringLiteral("svg")));
-        mark = source.isNull() ? source
-                               : source.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    static QPixmap pictures[2];
+    QPixmap &picture = pictures[checked ? 1 : 0];
+    if (picture.width() == qRound(size * ratio) && picture.devicePixelRatio() == ratio)
+        return picture;
+    const FaceTileLook &look = FaceTileLook::current();
+    picture = QPixmap(QSize(size, size) * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(checked ? look.boxChecked : look.boxFrame, 1));
+    painter.setBrush(checked ? look.boxChecked : look.boxFill);
+    painter.drawRoundedRect(QRectF(0.5, 0.5, size - 1, size - 1), 3, 3);
+    if (checked) {
+        const QPixmap mark(skinImagePath(QStringLiteral("common/checkbox_check"), true, QStringLiteral("svg")));
+        if (!mark.isNull())
+            painter.drawPixmap(QRect(1, 1, size - 2, size - 2), mark);
     }
-    return mark;
+    return picture;
+}
+
+void fillEdge(QPainter &painter, const QRect &area, int width, const QColor &colour)
+{
+    painter.fillRect(QRect(area.left(), area.top(), area.width(), width), colour);
+    painter.fillRect(QRect(area.left(), area.bottom() - width + 1, area.width(), width), colour);
+    painter.fillRect(QRect(area.left(), area.top(), width, area.height()), colour);
+    painter.fillRect(QRect(area.right() - width + 1, area.top(), width, area.height()), colour);
 }
 
 } // namespace
@@ -49,6 +71,9 @@ FaceTile::FaceTile(const Form &form, const QByteArray &picture, int kind, QWidge
     , m_nKind(kind)
     , m_picture(picture)
 {
+    // Device texts are never markup.
+    for (QStaticText *text : {&m_shownTitle, &m_channel, &m_similarity})
+        text->setTextFormat(Qt::PlainText);
     setWindowTitle(QStringLiteral("Form"));
     // Every pixel is painted by the tile.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -198,13 +223,13 @@ void FaceTile::setUploadLook(bool on)
 
 void FaceTile::setChannelText(const QString &text)
 {
-    m_channel = text;
+    m_channel.setText(text);
     update();
 }
 
 void FaceTile::setSimilarityText(const QString &text)
 {
-    m_similarity = text;
+    m_similarity.setText(text);
     update();
 }
 
@@ -224,16 +249,15 @@ void FaceTile::setPicture(const QByteArray &picture)
 
 void FaceTile::setShownTitle(const QString &text)
 {
-    m_shownTitle = text;
+    m_shownTitle.setText(text);
     update();
 }
 
 void FaceTile::resetTile(const QByteArray &picture)
 {
     setPicture(picture);
-    m_shownTitle.clear();
-    m_channel.clear();
-    m_similarity.clear();
+    for (QStaticText *text : {&m_shownTitle, &m_channel, &m_similarity})
+        text->setText(QString());
     m_id = QVariant();
     {
         const QSignalBlocker quiet(this);
@@ -266,20 +290,19 @@ const QPixmap &FaceTile::scaledPicture()
     return m_scaled;
 }
 
-void FaceTile::paintCheckBox(QPainter &painter, const QRect &box) const
+void FaceTile::drawTextIn(QPainter &painter, QStaticText &text, const QRect &area, Qt::Alignment align) const
 {
-    const FaceTileLook &look = FaceTileLook::current();
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(m_checked ? look.boxChecked : look.boxFrame, 1));
-    painter.setBrush(m_checked ? look.boxChecked : look.boxFill);
-    painter.drawRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
-    painter.restore();
-    if (m_checked) {
-        const QRect inside = box.adjusted(1, 1, -1, -1);
-        const QPixmap &mark = checkMark(inside.width());
-        painter.drawPixmap(inside.topLeft(), mark);
-    }
+    if (text.text().isEmpty() || area.isEmpty())
+        return;
+    text.prepare(painter.transform(), painter.font());
+    const QSizeF size = text.size();
+    qreal x = area.left();
+    if (align & Qt::AlignRight)
+        x = area.right() + 1 - size.width();
+    else if (align & Qt::AlignHCenter)
+        x = area.left() + (area.width() - size.width()) / 2;
+    const qreal y = area.top() + (area.height() - size.height()) / 2;
+    painter.drawStaticText(QPointF(qRound(x), qRound(y)), text);
 }
 
 void FaceTile::paintEvent(QPaintEvent *)
@@ -291,36 +314,30 @@ void FaceTile::paintEvent(QPaintEvent *)
     const QColor titleColour = m_upload ? look.titleBar : look.titleBarNotOnDevice;
     painter.fillRect(title, titleColour);
     // The bar's raised edge.
-    painter.setPen(titleColour.darker(130));
-    painter.drawRect(title.adjusted(0, 0, -1, -1));
+    fillEdge(painter, title, 1, titleColour.darker(130));
 
-    const QRect pictureArea = pictureRect();
     const QPixmap &picture = scaledPicture();
     if (!picture.isNull())
-        painter.drawPixmap(pictureArea.topLeft(), picture);
+        painter.drawPixmap(pictureRect().topLeft(), picture);
 
     painter.setFont(textFont());
     painter.setPen(look.text);
-    if (!m_shownTitle.isEmpty())
-        painter.drawText(titleTextRect(), Qt::AlignLeft | Qt::AlignVCenter, m_shownTitle);
+    drawTextIn(painter, m_shownTitle, titleTextRect(), Qt::AlignLeft);
     if (m_bottomBarShown) {
         painter.fillRect(bottomBarRect(), look.bottomBar);
-        painter.drawText(channelRect(), Qt::AlignRight | Qt::AlignVCenter, m_channel);
+        drawTextIn(painter, m_channel, channelRect(), Qt::AlignRight);
         if (m_similarityShown)
-            painter.drawText(similarityRect(), Qt::AlignCenter, m_similarity);
+            drawTextIn(painter, m_similarity, similarityRect(), Qt::AlignHCenter);
     }
-    if (m_checkBoxShown)
-        paintCheckBox(painter, checkBoxRect());
+    if (m_checkBoxShown) {
+        const QRect box = checkBoxRect();
+        painter.drawPixmap(box.topLeft(), checkBoxPicture(box.width(), devicePixelRatioF(), m_checked));
+    }
     if (m_infoButtonShown && !infoIcon().isNull())
         painter.drawPixmap(infoButtonRect(), infoIcon());
 
     // The frame: the selected colour exactly when the tile is selected.
-    const int frame = look.frameWidth;
-    const QColor edge = m_selected ? look.frameSelected : look.frame;
-    painter.fillRect(QRect(0, 0, width(), frame), edge);
-    painter.fillRect(QRect(0, height() - frame, width(), frame), edge);
-    painter.fillRect(QRect(0, 0, frame, height()), edge);
-    painter.fillRect(QRect(width() - frame, 0, frame, height()), edge);
+    fillEdge(painter, rect(), look.frameWidth, m_selected ? look.frameSelected : look.frame);
 }
 
 FaceTile::Button FaceTile::buttonAt(const QPoint &pos) const

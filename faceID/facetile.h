@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QPixmap>
 #include <QRect>
+#include <QStaticText>
 #include <QString>
 #include <QVariant>
 
@@ -56,9 +57,9 @@ public:
     bool isSelected() const { return m_selected; }
 
     // The texts as drawn: the title line (possibly elided), the bottom lines.
-    QString shownTitleText() const { return m_shownTitle; }
-    QString channelText() const { return m_channel; }
-    QString similarityText() const { return m_similarity; }
+    QString shownTitleText() const { return m_shownTitle.text(); }
+    QString channelText() const { return m_channel.text(); }
+    QString similarityText() const { return m_similarity.text(); }
     void setChannelText(const QString &text);
     void setSimilarityText(const QString &text);
 
@@ -129,7 +130,7 @@ private:
     enum class Button { None, CheckBox, Info };
     Button buttonAt(const QPoint &pos) const;
     const QPixmap &scaledPicture();
-    void paintCheckBox(QPainter &painter, const QRect &box) const;
+    void drawTextIn(QPainter &painter, QStaticText &text, const QRect &area, Qt::Alignment align) const;
 
     Form m_form;
     int m_nKind = 0;
@@ -137,9 +138,10 @@ private:
     QByteArray m_picture;
     bool m_decoded = false;
     QPixmap m_scaled;
-    QString m_shownTitle;
-    QString m_channel;
-    QString m_similarity;
+    // Laid out once per text, drawn on every paint.
+    QStaticText m_shownTitle;
+    QStaticText m_channel;
+    QStaticText m_similarity;
     bool m_checked = false;
     bool m_checkBoxShown = true;
     bool m_bottomBarShown = true;
