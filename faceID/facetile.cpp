@@ -9,7 +9,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSignalBlocker>
+#include <QThread>
+#include <QThreadPool>
 #include <QToolTip>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <atomic>
 
 namespace {
 
@@ -63,6 +68,35 @@ void fillEdge(QPainter &painter, const QRect &area, int width, const QColor &col
     painter.fillRect(QRect(area.right() - width + 1, area.top(), width, area.height()), colour);
 }
 
+// The pictures of new tiles are decoded here, beside the GUI thread.
+Q_GLOBAL_STATIC(QThreadPool, tilePicturePool)
+
+// Decodings queued or running; past the limit a tile decodes at its first
+// paint instead.
+std::atomic<int> g_queuedDecodings{0};
+constexpr int kQueuedDecodingLimit = 64;
+
+QThreadPool *picturePool()
+{
+    QThreadPool *pool = tilePicturePool();
+    static const bool sized = [pool] {
+        pool->setMaxThreadCount(qBound(1, QThread::idealThreadCount() - 1, 4));
+        return true;
+    }();
+    Q_UNUSED(sized);
+    return pool;
+}
+
+// Decodes the bytes (format taken from the data) and scales them to the
+// picture area; a null image when they do not decode.
+QImage decodeScaled(const QByteArray &bytes, const QSize &target)
+{
+    QImage image;
+    if (!image.loadFromData(bytes))
+        return QImage();
+    return image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
 } // namespace
 
 FaceTile::FaceTile(const Form &form, const QByteArray &picture, int kind, QWidget *parent)
@@ -97,6 +131,7 @@ FaceTile::FaceTile(const Form &form, const QByteArray &picture, int kind, QWidge
         break;
     }
     resize(sizeHint());
+    startDecoding();
 }
 
 QSize FaceTile::sizeHint() const
@@ -244,7 +279,26 @@ void FaceTile::setPicture(const QByteArray &picture)
     m_picture = picture;
     m_decoded = false;
     m_scaled = QPixmap();
+    // A decoding of the previous picture still running is left to finish
+    // unseen.
+    m_decoding = QFuture<QImage>();
+    m_decodingStarted = false;
+    startDecoding();
     update();
+}
+
+void FaceTile::startDecoding()
+{
+    if (m_picture.isEmpty() || g_queuedDecodings.load() >= kQueuedDecodingLimit)
+        return;
+    ++g_queuedDecodings;
+    const QSize target = m_form.picture * devicePixelRatioF();
+    m_decoding = QtConcurrent::run(picturePool(), [bytes = m_picture, target] {
+        QImage image = decodeScaled(bytes, target);
+        --g_queuedDecodings;
+        return image;
+    });
+    m_decodingStarted = true;
 }
 
 void FaceTile::setShownTitle(const QString &text)
@@ -275,18 +329,25 @@ void FaceTile::resetTile(const QByteArray &picture)
 const QPixmap &FaceTile::scaledPicture()
 {
     const QSize target = m_form.picture * devicePixelRatioF();
-    if (!m_decoded) {
-        m_decoded = true;
-        m_scaled = QPixmap();
-        if (!m_picture.isEmpty()) {
-            QImage image;
-            image.loadFromData(m_picture);
-            if (!image.isNull())
-                m_scaled = QPixmap::fromImage(
-                    image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-            m_scaled.setDevicePixelRatio(devicePixelRatioF());
-        }
+    if (m_decoded && (m_scaled.isNull() || m_scaled.size() == target))
+        return m_scaled;
+    QImage image;
+    bool fromWorker = false;
+    if (m_decodingStarted) {
+        image = m_decoding.result();
+        m_decoding = QFuture<QImage>();
+        m_decodingStarted = false;
+        fromWorker = true;
     }
+    // Decoded here when no worker did it, or again for another screen's
+    // pixel ratio; bytes a worker could not decode are not tried twice.
+    const bool decodeHere = fromWorker ? !image.isNull() && image.size() != target : !m_picture.isEmpty();
+    if (decodeHere)
+        image = decodeScaled(m_picture, target);
+    m_decoded = true;
+    m_scaled = image.isNull() ? QPixmap() : QPixmap::fromImage(std::move(image));
+    if (!m_scaled.isNull())
+        m_scaled.setDevicePixelRatio(devicePixelRatioF());
     return m_scaled;
 }
 

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QFont>
 #include <QFrame>
+#include <QFuture>
+#include <QImage>
 #include <QPixmap>
 #include <QRect>
 #include <QStaticText>
@@ -18,9 +20,14 @@
 //
 // The look lives in the properties "upload", "hover", "selected" and
 // "pressed"; the frame shows the selected colour exactly when the tile is
-// selected, and the title bar is red while "upload" is false. The picture
-// bytes are decoded once, at the first paint that shows them, and kept
-// scaled to the picture area.
+// selected, and the title bar is red while "upload" is false.
+//
+// The picture bytes are decoded and scaled to the picture area once per
+// picture and kept. The decoding starts on a worker thread when the picture
+// is set, so a page of new tiles decodes in parallel while the grid places
+// them; the first paint takes the result (waiting for it if needed). While
+// many decodings are queued already (a fill of thousands of records), a tile
+// leaves its picture to its first paint, so tiles never shown cost nothing.
 class FaceTile : public QFrame
 {
     Q_OBJECT
@@ -128,6 +135,7 @@ protected:
 
 private:
     enum class Button { None, CheckBox, Info };
+    void startDecoding();
     Button buttonAt(const QPoint &pos) const;
     const QPixmap &scaledPicture();
     void drawTextIn(QPainter &painter, QStaticText &text, const QRect &area, Qt::Alignment align) const;
@@ -137,6 +145,8 @@ private:
     QVariant m_id;
     QByteArray m_picture;
     bool m_decoded = false;
+    QFuture<QImage> m_decoding;
+    bool m_decodingStarted = false;
     QPixmap m_scaled;
     // Laid out once per text, drawn on every paint.
     QStaticText m_shownTitle;

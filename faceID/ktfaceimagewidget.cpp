@@ -92,8 +92,6 @@ void KTFaceImageWidget::resetFor(const QByteArray &picture)
 
 void KTFaceImageWidget::setTitleText(const QString &text)
 {
-    // The font's family settles when the tile is polished.
-    ensurePolished();
     const QFontMetrics metrics(textFont());
     const int width = titleTextRect().width();
     QString shown = text;

@@ -10,6 +10,9 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <memory>
+#include <vector>
+
 namespace {
 
 QByteArray jpeg(const QColor &colour)
@@ -46,6 +49,17 @@ bool fits(const FaceTile &tile, const QString &text, const QRect &area)
     return metrics.horizontalAdvance(text) <= area.width() && metrics.height() <= area.height();
 }
 
+// JPEG keeps a plain colour within a few steps.
+bool near(const QColor &a, const QColor &b)
+{
+    return qAbs(a.red() - b.red()) <= 8 && qAbs(a.green() - b.green()) <= 8 && qAbs(a.blue() - b.blue()) <= 8;
+}
+
+QColor pictureColour(FaceTile &tile)
+{
+    return tile.grab().toImage().pixelColor(tile.pictureRect().center());
+}
+
 QColor borderColour(QWidget &tile)
 {
     return tile.grab().toImage().pixelColor(tile.width() / 2, 0);
@@ -80,6 +94,9 @@ private slots:
     void attendanceTile();
     void attendanceUploadOnlyForKindZero_data();
     void attendanceUploadOnlyForKindZero();
+    void pictureFollowsLatestBytes_data();
+    void pictureFollowsLatestBytes();
+    void pageBeyondQueuedDecodingsShowsEveryPicture();
 
 private:
     QWidget *m_host = nullptr;
@@ -440,6 +457,15 @@ void tst_KTFaceImageWidget::attendanceTile()
     QCOMPARE(clicked.count(), 1);
     QTest::mouseRelease(&tile, Qt::LeftButton, {}, QPoint(30, 50));
     QCOMPARE(clicked.count(), 1);
+    if (!checkBox)
+        return;
+    // A click on the box itself turns it once, whatever the kind, and is
+    // no click on the tile.
+    const bool before = tile.isChecked();
+    QTest::mouseClick(&tile, Qt::LeftButton, {}, tile.checkBoxRect().center());
+    QCOMPARE(tile.isChecked(), !before);
+    QCOMPARE(states.count(), (pressToggles ? 1 : 0) + 1);
+    QCOMPARE(clicked.count(), 1);
 }
 
 void tst_KTFaceImageWidget::attendanceUploadOnlyForKindZero_data()
@@ -471,6 +497,53 @@ void tst_KTFaceImageWidget::attendanceUploadOnlyForKindZero()
              redTitle ? QColor(0xe4, 0x33, 0x33) : QColor(0xd5, 0xe6, 0xef));
     QVERIFY(fits(tile, QStringLiteral("200"), tile.titleTextRect()));
     QVERIFY(tile.rect().contains(tile.pictureRect()));
+}
+
+void tst_KTFaceImageWidget::pictureFollowsLatestBytes_data()
+{
+    QTest::addColumn<bool>("paintFirst");
+    QTest::addColumn<QByteArray>("next");
+    QTest::addColumn<QColor>("shown");
+    const QColor empty(0xf5, 0xf7, 0xf8);
+    QTest::newRow("reused before its first paint") << false << jpeg(Qt::blue) << QColor(Qt::blue);
+    QTest::newRow("reused after a paint") << true << jpeg(Qt::blue) << QColor(Qt::blue);
+    QTest::newRow("bytes that do not decode") << true << QByteArray("not a picture") << empty;
+    QTest::newRow("no picture") << false << QByteArray() << empty;
+}
+
+// A tile reused for another record shows the new picture, never the one
+// still decoding for the old record, on both tile classes.
+void tst_KTFaceImageWidget::pictureFollowsLatestBytes()
+{
+    QFETCH(bool, paintFirst);
+    QFETCH(QByteArray, next);
+    QFETCH(QColor, shown);
+
+    KTFaceImageWidget tile(jpeg(Qt::red), 1);
+    if (paintFirst)
+        QVERIFY(near(pictureColour(tile), Qt::red));
+    tile.resetFor(next);
+    QCOMPARE(tile.picture(), next);
+    QVERIFY2(near(pictureColour(tile), shown), qPrintable(pictureColour(tile).name()));
+    // Painted again from what was kept.
+    QVERIFY(near(pictureColour(tile), shown));
+
+    ktAttendanceFaceImageWidget compare(next, 0);
+    QVERIFY(near(pictureColour(compare), shown));
+}
+
+// A fill far larger than the decodings queued ahead: the tiles past the
+// queue decode when painted, and every one shows its own picture.
+void tst_KTFaceImageWidget::pageBeyondQueuedDecodingsShowsEveryPicture()
+{
+    std::vector<std::unique_ptr<KTFaceImageWidget>> tiles;
+    QList<QColor> colours;
+    for (int n = 0; n < 150; ++n) {
+        colours.append(QColor::fromHsv((n * 47) % 360, 255, 200).toRgb());
+        tiles.push_back(std::make_unique<KTFaceImageWidget>(jpeg(colours.last()), 1));
+    }
+    for (int n = 150 - 1; n >= 0; --n)
+        QVERIFY2(near(pictureColour(*tiles.at(n)), colours.at(n)), qPrintable(QString::number(n)));
 }
 
 QTEST_MAIN(tst_KTFaceImageWidget)
