@@ -480,16 +480,19 @@ void FaceTile::leaveEvent(QEvent *event)
 
 bool FaceTile::event(QEvent *event)
 {
+    // The title and the information button carry their own tooltips; the
+    // rest of the tile shows the tile's.
     if (event->type() == QEvent::ToolTip) {
         auto *help = static_cast<QHelpEvent *>(event);
         const QString tip = titleToolTipText();
-        if (!tip.isEmpty() && titleTextRect().contains(help->pos()))
+        if (!tip.isEmpty() && titleTextRect().contains(help->pos())) {
             QToolTip::showText(help->globalPos(), tip, this, titleTextRect());
-        else if (m_infoButtonShown && infoButtonRect().contains(help->pos()))
+            return true;
+        }
+        if (m_infoButtonShown && infoButtonRect().contains(help->pos())) {
             QToolTip::showText(help->globalPos(), QStringLiteral("Edit"), this, infoButtonRect());
-        else
-            QToolTip::hideText();
-        return true;
+            return true;
+        }
     }
     return QFrame::event(event);
 }

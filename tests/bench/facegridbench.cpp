@@ -180,6 +180,7 @@ Figures run(const Options &options)
 
     // The pages, one per turn of the event loop, under the heartbeat.
     std::vector<double> pageMs, fillMs, buildMs, hoverMs, grabMs;
+    QImage firstPage; // saved once the heartbeat is stopped
     bench::Heartbeat heartbeat(kHeartbeatMs);
     heartbeat.start();
     {
@@ -192,7 +193,7 @@ Figures run(const Options &options)
             if (pass.grabMs < 0)
                 f.error = QStringLiteral("the window's grab is empty");
             if (page == 0 && !options.shotPath.isEmpty())
-                surface.save(options.shotPath);
+                firstPage = surface.copy();
             pageMs.push_back(pass.totalMs());
             fillMs.push_back(pass.fillMs);
             buildMs.push_back(pass.buildMs);
@@ -205,6 +206,8 @@ Figures run(const Options &options)
         loop.exec();
     }
     f.worstLatenessMs = std::max(0.0, heartbeat.stop() - kHeartbeatMs);
+    if (!firstPage.isNull())
+        firstPage.save(options.shotPath);
 
     std::vector<double> bareMs;
     for (int page = 0; page < options.pages; ++page)

@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QSignalSpy>
+#include <QToolTip>
 #include <QtTest>
 
 #include <memory>
@@ -367,6 +368,12 @@ void tst_KTFaceImageWidget::titleElision()
     const QString shots = qEnvironmentVariable("ZELVO_TILE_SHOTS");
     if (elided && !shots.isEmpty())
         tile.grab().save(shots + QStringLiteral("/face-tile-elided.png"));
+    // Hovering the title line shows its tooltip.
+    const QPoint overTitle = tile.titleTextRect().center();
+    QHelpEvent help(QEvent::ToolTip, overTitle, tile.mapToGlobal(overTitle));
+    QApplication::sendEvent(&tile, &help);
+    QTRY_COMPARE(QToolTip::text(), tile.titleToolTip());
+    QToolTip::hideText();
 
     // A later short title clears the elided state.
     tile.setTitleText(QStringLiteral("Ben"));
