@@ -19,18 +19,18 @@
 namespace {
 
 // Inner margins of the bars and the gap between the title and its buttons.
-constexpr int kBarMargin = 3;
-constexpr int kGap = 7;
-constexpr int kInfoGap = 12;
-constexpr int kInfoSize = 20;
+constexpr int kTileBarMargin = 3;
+constexpr int kTileTextGap = 7;
+constexpr int kTileInfoGap = 12;
+constexpr int kTileInfoSize = 20;
 
 // The first state of the edit sprite, loaded once for every tile.
-const QPixmap &infoIcon()
+const QPixmap &tileInfoIcon()
 {
     static const QPixmap icon = [] {
         const QPixmap sprite(skinImagePath(QStringLiteral("Equipmentmanagement/Edit"), true,
                                            QStringLiteral("svg")));
-        return sprite.isNull() ? sprite : sprite.copy(0, 0, qMin(kInfoSize, sprite.width()), sprite.height());
+        return sprite.isNull() ? sprite : sprite.copy(0, 0, qMin(kTileInfoSize, sprite.width()), sprite.height());
     }();
     return icon;
 }
@@ -60,7 +60,7 @@ const QPixmap &checkBoxPicture(int size, qreal ratio, bool checked)
     return picture;
 }
 
-void fillEdge(QPainter &painter, const QRect &area, int width, const QColor &colour)
+void fillTileEdge(QPainter &painter, const QRect &area, int width, const QColor &colour)
 {
     painter.fillRect(QRect(area.left(), area.top(), area.width(), width), colour);
     painter.fillRect(QRect(area.left(), area.bottom() - width + 1, area.width(), width), colour);
@@ -69,16 +69,16 @@ void fillEdge(QPainter &painter, const QRect &area, int width, const QColor &col
 }
 
 // The pictures of new tiles are decoded here, beside the GUI thread.
-Q_GLOBAL_STATIC(QThreadPool, tilePicturePool)
+Q_GLOBAL_STATIC(QThreadPool, g_tileDecodingPool)
 
 // Decodings queued or running; past the limit a tile decodes at its first
 // paint instead.
-std::atomic<int> g_queuedDecodings{0};
-constexpr int kQueuedDecodingLimit = 64;
+std::atomic<int> g_queuedTileDecodings{0};
+constexpr int kQueuedTileDecodingLimit = 64;
 
-QThreadPool *picturePool()
+QThreadPool *tileDecodingPool()
 {
-    QThreadPool *pool = tilePicturePool();
+    QThreadPool *pool = g_tileDecodingPool();
     static const bool sized = [pool] {
         pool->setMaxThreadCount(qBound(1, QThread::idealThreadCount() - 1, 4));
         return true;
@@ -89,7 +89,7 @@ QThreadPool *picturePool()
 
 // Decodes the bytes (format taken from the data) and scales them to the
 // picture area; a null image when they do not decode.
-QImage decodeScaled(const QByteArray &bytes, const QSize &target)
+QImage decodeTilePicture(const QByteArray &bytes, const QSize &target)
 {
     QImage image;
     if (!image.loadFromData(bytes))
@@ -161,7 +161,7 @@ QRect FaceTile::checkBoxRect() const
         return QRect();
     const QRect bar = titleBarRect();
     const int size = m_form.boxSize;
-    return QRect(bar.right() - kBarMargin - size + 1, bar.top() + (bar.height() - size) / 2, size, size);
+    return QRect(bar.right() - kTileBarMargin - size + 1, bar.top() + (bar.height() - size) / 2, size, size);
 }
 
 QRect FaceTile::infoButtonRect() const
@@ -169,18 +169,18 @@ QRect FaceTile::infoButtonRect() const
     if (!m_infoButtonShown)
         return QRect();
     const QRect bar = titleBarRect();
-    const int right = m_checkBoxShown ? checkBoxRect().left() - kInfoGap : bar.right() - kBarMargin + 1;
-    return QRect(right - kInfoSize, bar.top() + (bar.height() - kInfoSize) / 2, kInfoSize, kInfoSize);
+    const int right = m_checkBoxShown ? checkBoxRect().left() - kTileInfoGap : bar.right() - kTileBarMargin + 1;
+    return QRect(right - kTileInfoSize, bar.top() + (bar.height() - kTileInfoSize) / 2, kTileInfoSize, kTileInfoSize);
 }
 
 QRect FaceTile::titleTextRect() const
 {
-    const QRect bar = titleBarRect().adjusted(kBarMargin, 1, -kBarMargin, -1);
+    const QRect bar = titleBarRect().adjusted(kTileBarMargin, 1, -kTileBarMargin, -1);
     int right = bar.right();
     if (m_infoButtonShown)
-        right = infoButtonRect().left() - kGap;
+        right = infoButtonRect().left() - kTileTextGap;
     else if (m_checkBoxShown)
-        right = checkBoxRect().left() - kGap;
+        right = checkBoxRect().left() - kTileTextGap;
     return QRect(bar.left(), bar.top(), right - bar.left() + 1, bar.height());
 }
 
@@ -201,7 +201,7 @@ QRect FaceTile::bottomBarRect() const
 
 QRect FaceTile::channelRect() const
 {
-    const QRect bar = bottomBarRect().adjusted(kBarMargin, 0, -kBarMargin, -kBarMargin);
+    const QRect bar = bottomBarRect().adjusted(kTileBarMargin, 0, -kTileBarMargin, -kTileBarMargin);
     if (bar.isEmpty())
         return QRect();
     // Beside a similarity line the channel takes the left half, aligned to
@@ -215,7 +215,7 @@ QRect FaceTile::similarityRect() const
 {
     if (!isSimilarityShown())
         return QRect();
-    const QRect bar = bottomBarRect().adjusted(kBarMargin, 0, -kBarMargin, -kBarMargin);
+    const QRect bar = bottomBarRect().adjusted(kTileBarMargin, 0, -kTileBarMargin, -kTileBarMargin);
     const int half = bar.width() / 2;
     return QRect(bar.left() + half, bar.top(), bar.width() - half, bar.height());
 }
@@ -289,13 +289,13 @@ void FaceTile::setPicture(const QByteArray &picture)
 
 void FaceTile::startDecoding()
 {
-    if (m_picture.isEmpty() || g_queuedDecodings.load() >= kQueuedDecodingLimit)
+    if (m_picture.isEmpty() || g_queuedTileDecodings.load() >= kQueuedTileDecodingLimit)
         return;
-    ++g_queuedDecodings;
+    ++g_queuedTileDecodings;
     const QSize target = m_form.picture * devicePixelRatioF();
-    m_decoding = QtConcurrent::run(picturePool(), [bytes = m_picture, target] {
-        QImage image = decodeScaled(bytes, target);
-        --g_queuedDecodings;
+    m_decoding = QtConcurrent::run(tileDecodingPool(), [bytes = m_picture, target] {
+        QImage image = decodeTilePicture(bytes, target);
+        --g_queuedTileDecodings;
         return image;
     });
     m_decodingStarted = true;
@@ -343,7 +343,7 @@ const QPixmap &FaceTile::scaledPicture()
     // pixel ratio; bytes a worker could not decode are not tried twice.
     const bool decodeHere = fromWorker ? !image.isNull() && image.size() != target : !m_picture.isEmpty();
     if (decodeHere)
-        image = decodeScaled(m_picture, target);
+        image = decodeTilePicture(m_picture, target);
     m_decoded = true;
     m_scaled = image.isNull() ? QPixmap() : QPixmap::fromImage(std::move(image));
     if (!m_scaled.isNull())
@@ -375,7 +375,7 @@ void FaceTile::paintEvent(QPaintEvent *)
     const QColor titleColour = m_upload ? look.titleBar : look.titleBarNotOnDevice;
     painter.fillRect(title, titleColour);
     // The bar's raised edge.
-    fillEdge(painter, title, 1, titleColour.darker(130));
+    fillTileEdge(painter, title, 1, titleColour.darker(130));
 
     const QPixmap &picture = scaledPicture();
     if (!picture.isNull())
@@ -394,11 +394,11 @@ void FaceTile::paintEvent(QPaintEvent *)
         const QRect box = checkBoxRect();
         painter.drawPixmap(box.topLeft(), checkBoxPicture(box.width(), devicePixelRatioF(), m_checked));
     }
-    if (m_infoButtonShown && !infoIcon().isNull())
-        painter.drawPixmap(infoButtonRect(), infoIcon());
+    if (m_infoButtonShown && !tileInfoIcon().isNull())
+        painter.drawPixmap(infoButtonRect(), tileInfoIcon());
 
     // The frame: the selected colour exactly when the tile is selected.
-    fillEdge(painter, rect(), look.frameWidth, m_selected ? look.frameSelected : look.frame);
+    fillTileEdge(painter, rect(), look.frameWidth, m_selected ? look.frameSelected : look.frame);
 }
 
 FaceTile::Button FaceTile::buttonAt(const QPoint &pos) const
