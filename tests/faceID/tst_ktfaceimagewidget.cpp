@@ -431,12 +431,15 @@ void tst_KTFaceImageWidget::attendanceTile_data()
     QTest::addColumn<bool>("bottomBar");
     QTest::addColumn<bool>("similarity");
     QTest::addColumn<bool>("pressToggles");
-    QTest::newRow("0 compare picture") << 0 << true << false << false << true;
-    QTest::newRow("1 snapshot") << 1 << true << true << true << false;
-    QTest::newRow("2 picker open") << 2 << true << true << false << true;
-    QTest::newRow("3 group face") << 3 << true << false << false << true;
-    QTest::newRow("4 human and vehicle") << 4 << true << true << true << false;
-    QTest::newRow("5 extra picture: hidden box still toggles") << 5 << false << true << true << true;
+    QTest::addColumn<QSize>("size");
+    const QSize withBar(78, 112);
+    const QSize noBar(78, 96);
+    QTest::newRow("0 compare picture") << 0 << true << false << false << true << noBar;
+    QTest::newRow("1 snapshot") << 1 << true << true << true << false << withBar;
+    QTest::newRow("2 picker open") << 2 << true << true << false << true << withBar;
+    QTest::newRow("3 group face") << 3 << true << false << false << true << noBar;
+    QTest::newRow("4 human and vehicle") << 4 << true << true << true << false << withBar;
+    QTest::newRow("5 extra picture: hidden box still toggles") << 5 << false << true << true << true << withBar;
 }
 
 void tst_KTFaceImageWidget::attendanceTile()
@@ -446,9 +449,15 @@ void tst_KTFaceImageWidget::attendanceTile()
     QFETCH(bool, bottomBar);
     QFETCH(bool, similarity);
     QFETCH(bool, pressToggles);
+    QFETCH(QSize, size);
 
     ktAttendanceFaceImageWidget tile(jpeg(Qt::gray), kind);
     QCOMPARE(tile.objectName(), QStringLiteral("ktAttendanceFaceImageWidget"));
+    // The strip places its tiles at their size hint: frame, bars and the
+    // 74 x 70 picture.
+    QCOMPARE(tile.sizeHint(), size);
+    QCOMPARE(tile.pictureRect().size(), QSize(74, 70));
+    QVERIFY(QRect(QPoint(0, 0), size).contains(tile.pictureRect()));
     const Shown shown = shownItems(tile);
     QCOMPARE(shown.checkBox, checkBox);
     QCOMPARE(shown.bottomBar, bottomBar);
