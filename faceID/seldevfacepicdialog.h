@@ -1,5 +1,6 @@
 #pragma once
 
+#include "widgets/waitingdialog.h"
 #include "widgets/widget_dialogbase.h"
 
 #include <QHash>
@@ -27,7 +28,6 @@ class QTimer;
 class QToolButton;
 class SSToolButton;
 class SelChannelWidget;
-class WaitingDialog;
 class ktChannelData;
 class ktPicSelwidget;
 class ktTreeModelProxy;
