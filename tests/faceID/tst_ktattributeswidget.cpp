@@ -1,4 +1,5 @@
 #include "core/languagetable.h"
+#include "core/skinresource.h"
 #include "faceID/ktattributeswidget.h"
 #include "faceID/ktdataanalysis.h"
 
@@ -8,6 +9,7 @@
 #include <QLabel>
 #include <QToolButton>
 #include <QSet>
+#include <QSvgRenderer>
 #include <QtTest>
 
 namespace {
@@ -73,7 +75,8 @@ const QString none = QStringLiteral("[]");
 
 // The attribute filter popup of the snapshot searches: the rows' all boxes
 // following their members and the reverse, the index arrays the search
-// sends, its texts; and the selected look of the face-search page buttons.
+// sends, its texts; the selected look of the face-search page buttons and
+// the pictures of those buttons and of the pager.
 class tst_KTAttributesWidget : public QObject
 {
     Q_OBJECT
@@ -86,6 +89,8 @@ private slots:
     void arraysAreAppendedTo();
     void tabButtonSelectedLook_data();
     void tabButtonSelectedLook();
+    void pageIconsDraw_data();
+    void pageIconsDraw();
 };
 
 void tst_KTAttributesWidget::initTestCase()
@@ -213,6 +218,33 @@ void tst_KTAttributesWidget::tabButtonSelectedLook()
     // The look follows at once, without the button being polished again by anyone else.
     const QImage image = button->grab().toImage();
     QCOMPARE(image.pixelColor(20, 10).name(), background);
+}
+
+void tst_KTAttributesWidget::pageIconsDraw_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const char *name : {"faceID/first", "faceID/prev", "faceID/next", "faceID/last", "faceID/Faceid_on",
+                             "faceID/Faceid_off", "faceID/humanAndvehicle_on", "faceID/humanAndvehicle_off",
+                             "faceID/Repeat_Visitors_on", "faceID/Repeat_Visitors_off", "Equipmentmanagement/Export"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void tst_KTAttributesWidget::pageIconsDraw()
+{
+    QFETCH(QString, name);
+    QSvgRenderer picture(skinSvgPath(name));
+    QVERIFY(picture.isValid());
+    QImage image(picture.defaultSize(), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    picture.render(&painter);
+    painter.end();
+    // Something is drawn, not an empty canvas.
+    int drawn = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            drawn += qAlpha(image.pixel(x, y)) > 0 ? 1 : 0;
+    QVERIFY(drawn > 10);
 }
 
 QTEST_MAIN(tst_KTAttributesWidget)
