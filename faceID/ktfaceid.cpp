@@ -354,10 +354,14 @@ QJsonObject KTFaceID::findSnapshot(const QVariant &uuid, bool objects) const
 ktChannelData *KTFaceID::channelOfSnapshot(const QVariant &uuid, bool objects) const
 {
     const QJsonObject record = findSnapshot(uuid, objects);
-    if (record.isEmpty() || m_curDev == nullptr || m_treeModel == nullptr)
+    if (record.isEmpty() || m_curDev == nullptr)
         return nullptr;
+    const int channelNo = record.value(QLatin1String("Chn")).toInt();
     QList<ktChannelData *> channels;
-    m_treeModel->findChannelsOfDevice(m_curDevId, channels, record.value(QLatin1String("Chn")).toInt());
+    if (m_channelFinder)
+        channels = m_channelFinder(m_curDevId, channelNo);
+    else if (m_treeModel != nullptr)
+        m_treeModel->findChannelsOfDevice(m_curDevId, channels, channelNo);
     return channels.isEmpty() ? nullptr : channels.first();
 }
 

@@ -222,6 +222,9 @@ public:
     using SearchStarter =
         std::function<void(Widget_Playback_Fisheye *window, ktChannelData *channel, QDateTime begin, QDateTime end)>;
     void setSearchStarter(SearchStarter starter) { m_searchStarter = std::move(starter); }
+    // The channels of a device with a channel number (the tree by default).
+    using ChannelFinder = std::function<QList<ktChannelData *>(qulonglong deviceId, int channelNo)>;
+    void setChannelFinder(ChannelFinder finder) { m_channelFinder = std::move(finder); }
     // Opens the waiting dialog; tests replace the modal run with a no-op.
     using WaitRunner = std::function<void(WaitingDialog *dialog)>;
     void setWaitRunner(WaitRunner runner) { m_waitRunner = std::move(runner); }
@@ -461,4 +464,7 @@ private:
     DialogRunner m_dialogRunner;
     SearchStarter m_searchStarter;
     WaitRunner m_waitRunner;
+    ChannelFinder m_channelFinder;
+
+    friend class tst_KTFaceID;
 };
