@@ -10,6 +10,7 @@
 #include "core/skinresource.h"
 #include "faceID/faceidlogging.h"
 #include "faceID/faceoperateobj.h"
+#include "faceID/ktattributeswidget.h"
 #include "faceID/ktcomparepicwidget.h"
 #include "faceID/ktexportfacepicdlg.h"
 #include "faceID/ktfaceplaybackwidget.h"
@@ -212,7 +213,8 @@ void KTFaceID::InitUi()
     m_pChkHuman->setChecked(true);
     m_pChkVehicle->setChecked(true);
 
-    // The attribute popup joins when its widget exists (see OnAttributesClick).
+    m_attributes = new KTAttributesWidget(this);
+    m_attributes->hide();
 
     setSearchControlsEnabled(false);
     m_pBtnDel->setEnabled(false);
@@ -412,9 +414,10 @@ void KTFaceID::OnBackupBtnClick()
 
 void KTFaceID::OnAttributesClick()
 {
-    // Shown beside the button once the attribute popup widget joins the page.
-    if (m_attributes == nullptr)
-        return;
+    // The popup opens beside the button, its middle level with the button's top.
+    const QPoint corner = mapToGlobal(m_pBtnAttributes->pos());
+    m_attributes->move(corner + QPoint(m_pBtnAttributes->width(), -(m_attributes->height() / 2)));
+    m_attributes->show();
 }
 
 bool KTFaceID::playerPlaying() const

@@ -5,6 +5,7 @@
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
 #include "faceID/faceoperateobj.h"
+#include "faceID/ktattributeswidget.h"
 #include "faceID/ktfaceid.h"
 #include "faceID/ktsearchpicwidget.h"
 #include "model/ktchanneldata.h"
@@ -108,6 +109,7 @@ private slots:
     void sortByStartTime_data();
     void sortByStartTime();
     void similarityBoxAndSliderFollowEachOther();
+    void attributePopupOpensBesideTheButton();
     void waitDialogEnds_data();
     void waitDialogEnds();
     void fullScreenCountFalls_data();
@@ -390,6 +392,29 @@ void tst_KTFaceID::similarityBoxAndSliderFollowEachOther()
     page.m_pEditSimilarity->setText(QString());
     QCOMPARE(page.m_pSliderSimilarity->value(), 0);
     QCOMPARE(page.m_pEditSimilarity->text(), QStringLiteral("0"));
+}
+
+void tst_KTFaceID::attributePopupOpensBesideTheButton()
+{
+    KTFaceID page(true, nullptr, nullptr);
+    page.resize(1600, 900);
+    page.move(40, 30);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    KTAttributesWidget *popup = page.attributesPopup();
+    QVERIFY(popup != nullptr);
+    QVERIFY(!popup->isVisible());
+    QTest::mouseClick(page.m_pBtnAttributes, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(popup->isVisible(), TestTimeScale::ms(5000));
+    // Its left edge at the button's right edge, its middle at the button's top.
+    const QPoint buttonTopLeft = page.m_pBtnAttributes->mapToGlobal(QPoint(0, 0));
+    // The offscreen platform puts its 2 px window frame around a moved
+    // top-level window, so the popup may sit that much further in.
+    const QPoint expected = buttonTopLeft + QPoint(page.m_pBtnAttributes->width(), -(popup->height() / 2));
+    QVERIFY2((popup->pos() - expected).manhattanLength() <= 4,
+             qPrintable(QStringLiteral("popup at %1,%2, expected %3,%4")
+                            .arg(popup->x()).arg(popup->y()).arg(expected.x()).arg(expected.y())));
+    popup->hide();
 }
 
 void tst_KTFaceID::waitDialogEnds_data()
