@@ -391,11 +391,11 @@ void KTFaceID::stopWaitForDialg()
     m_waitTimer.stop();
     WaitingDialog *dialog = m_waitDialog;
     m_waitDialog = nullptr;
-    dialog->setParent(nullptr);
     dialog->stop();
-    // Ending a modal loop from inside it: the dialog goes once the loop has
-    // returned.
+    // This may run inside the dialog's own modal loop: the loop ends here and
+    // the dialog goes once it has returned.
     dialog->done(0);
+    dialog->setParent(nullptr);
     dialog->deleteLater();
 }
 

@@ -10,6 +10,7 @@
 #include "faceID/ktsearchpicwidget.h"
 #include "model/ktchanneldata.h"
 #include "playback/widget_playback_fisheye.h"
+#include "model/treefixture.h"
 #include "support/fakedevice.h"
 #include "support/testtimescale.h"
 #include "widgets/ktdatetimeedit.h"
@@ -116,6 +117,7 @@ private slots:
     void fullScreenCountFalls();
     void fullScreenShownThenClosed();
     void fullScreenWithoutChannelOpensNothing();
+    void treeSelectionAndClosing();
     void closingSendsOneStopPerTabDevice_data();
     void closingSendsOneStopPerTabDevice();
 
@@ -423,12 +425,23 @@ void tst_KTFaceID::waitDialogEnds_data()
     QTest::newRow("grid filled") << "grid";
     QTest::newRow("request failed") << "failed";
     QTest::newRow("time-out") << "timeout";
+    QTest::newRow("time-out ends the modal loop") << "modal";
 }
 
 void tst_KTFaceID::waitDialogEnds()
 {
     QFETCH(QString, how);
     KTFaceID page(true, nullptr, nullptr);
+    if (how == QLatin1String("modal")) {
+        // The real dialog runs its own loop; the call returns when the wait
+        // timer has closed it.
+        page.setWaitMs(TestTimeScale::ms(30));
+        page.startWaitForDialg(&page);
+        QVERIFY(page.waitDialog() == nullptr);
+        QVERIFY(!page.waitTimer()->isActive());
+        QTRY_VERIFY_WITH_TIMEOUT(page.findChildren<WaitingDialog *>().isEmpty(), TestTimeScale::ms(5000));
+        return;
+    }
     page.setWaitRunner([](WaitingDialog *) {});
     QCOMPARE(page.waitTimer()->interval(), 0);
     page.startWaitForDialg();
@@ -583,6 +596,84 @@ void tst_KTFaceID::fullScreenWithoutChannelOpensNothing()
     QCOMPARE(page->fullScreenCount(), 0);
     QVERIFY(m_started.isEmpty());
     QVERIFY(m_notices.isEmpty());
+}
+
+void tst_KTFaceID::treeSelectionAndClosing()
+{
+    // Two recorders: device 1 with channels 100 (number 0) and 101 (number
+    // 3), device 2 with channel 200 (number 0).
+    TreeFixture::Services services;
+    ktTreeModelServices::setServices(&services);
+    ktChannelData::setDeviceLookup(&TreeFixture::findDevice);
+    const Session one = makeSession(1, QStringLiteral("Gate"), true);
+    const Session two = makeSession(2, QStringLiteral("Yard"), true);
+    one.info->GroupID = 10;
+    two.info->GroupID = 11;
+    TreeFixture::devices().insert(1, one.info);
+    TreeFixture::devices().insert(2, two.info);
+    auto model = std::make_unique<ktTreeModel>();
+    TreeFixture::load(*model,
+                      {{1, QStringLiteral("Devices"), 0, 1},
+                       {2, QStringLiteral("Custom"), 0, 1},
+                       {10, QStringLiteral("Gate"), 1, 1},
+                       {11, QStringLiteral("Yard"), 1, 1}},
+                      {{100, QStringLiteral("Gate 1"), 10, 1, 0},
+                       {101, QStringLiteral("Gate 4"), 10, 1, 3},
+                       {200, QStringLiteral("Yard 1"), 11, 2, 0}});
+    model->findGroup(10)->m_state = 0;
+    model->findGroup(11)->m_state = 0;
+    auto check = [&model](qulonglong id) {
+        return model->setData(model->indexForItem(model->findChannel(id)), 2, ktTreeModel::FaceDeviceCheckRole);
+    };
+    // Checked in the order 101, 200, 100.
+    QVERIFY(check(101));
+    QVERIFY(check(200));
+    QVERIFY(check(100));
+    QCOMPARE(model->faceDeviceChannels().size(), 3);
+
+    QPointer<KTFaceID> page = new KTFaceID(true, nullptr, nullptr);
+    page->m_treeModel = model.get();
+    QList<DeviceIteminfo *> devices{two.info};
+    // Appended after what the list held, once each, in the tree's list order.
+    page->checkedDevices(devices, 0);
+    QCOMPARE(devices, (QList<DeviceIteminfo *>{two.info, one.info}));
+    devices.clear();
+    page->checkedDevices(devices, 0);
+    QCOMPARE(devices, (QList<DeviceIteminfo *>{one.info, two.info}));
+    devices.clear();
+    page->checkedDevices(devices, 1);
+    QVERIFY(devices.isEmpty());
+
+    QCOMPARE(page->deviceOfHub(two.info->m_FaceOperate, 0), two.info);
+    QCOMPARE(page->deviceOfHub(one.info->m_FaceOperate, 0), one.info);
+    QVERIFY(page->deviceOfHub(one.info->m_FaceOperate, 1) == nullptr);
+    QVERIFY(page->deviceOfHub(page.data(), 0) == nullptr);
+    QVERIFY(page->deviceOfHub(nullptr, 0) == nullptr);
+
+    // The channel of a snapshot of the current device, by its number.
+    page->m_curDev = one.info;
+    page->m_curDevId = 1;
+    KTFaceID::FaceResultSet set;
+    set.deviceId = 1;
+    set.page << QJsonObject{{"UUId", "s-3"}, {"Chn", 3}} << QJsonObject{{"UUId", "s-7"}, {"Chn", 7}};
+    page->m_faceResults.insert(one.info, set);
+    QCOMPARE(page->findSnapshot(QStringLiteral("s-3"), false).value("Chn").toInt(), 3);
+    QVERIFY(page->findSnapshot(QStringLiteral("s-3"), true).isEmpty());
+    QVERIFY(page->findSnapshot(QStringLiteral("s-9"), false).isEmpty());
+    QCOMPARE(page->channelOfSnapshot(QStringLiteral("s-3"), false), model->findChannel(101));
+    QVERIFY(page->channelOfSnapshot(QStringLiteral("s-7"), false) == nullptr);
+
+    // Closing the face page clears the face search checks of the whole tree.
+    delete page.data();
+    QVERIFY(model->faceDeviceChannels().isEmpty());
+    for (qulonglong id : {100ull, 101ull, 200ull})
+        QCOMPARE(model->data(model->indexForItem(model->findChannel(id)), ktTreeModel::FaceDeviceCheckRole).toInt(), 0);
+
+    model.reset();
+    TreeFixture::devices().clear();
+    ktChannelData::setDeviceLookup(nullptr);
+    ktTreeModelServices::setServices(nullptr);
+    m_sessions << one.info << two.info;
 }
 
 void tst_KTFaceID::closingSendsOneStopPerTabDevice_data()
