@@ -6,6 +6,7 @@
 #include "core/languagetable.h"
 #include "faceID/faceoperateobj.h"
 #include "faceID/ktattributeswidget.h"
+#include "faceID/ktexportfacepicdlg.h"
 #include "faceID/ktfaceid.h"
 #include "faceID/ktsearchpicwidget.h"
 #include "model/ktchanneldata.h"
@@ -118,6 +119,8 @@ private slots:
     void fullScreenShownThenClosed();
     void fullScreenWithoutChannelOpensNothing();
     void treeSelectionAndClosing();
+    void resultChecksDriveSelectAllAndExport_data();
+    void resultChecksDriveSelectAllAndExport();
     void closingSendsOneStopPerTabDevice_data();
     void closingSendsOneStopPerTabDevice();
 
@@ -674,6 +677,65 @@ void tst_KTFaceID::treeSelectionAndClosing()
     ktChannelData::setDeviceLookup(nullptr);
     ktTreeModelServices::setServices(nullptr);
     m_sessions << one.info << two.info;
+}
+
+void tst_KTFaceID::resultChecksDriveSelectAllAndExport_data()
+{
+    QTest::addColumn<bool>("faceMode");
+    QTest::newRow("face") << true;
+    QTest::newRow("human and vehicle") << false;
+}
+
+void tst_KTFaceID::resultChecksDriveSelectAllAndExport()
+{
+    QFETCH(bool, faceMode);
+    KTFaceID page(faceMode, nullptr, nullptr);
+    page.setNoticeSink([this](int id) { m_notices << id; });
+    int dialogs = 0;
+    QString title;
+    bool faceImages = !faceMode;
+    page.setDialogRunner([&](QWidget *content, const QString &dialogTitle) {
+        ++dialogs;
+        title = dialogTitle;
+        if (auto *exporter = qobject_cast<KTExportFacePicDlg *>(content))
+            faceImages = exporter->useFaceImage;
+        return 0;
+    });
+    const QList<QJsonObject> records{QJsonObject{{"UUId", "r1"}, {"Chn", 0}, {"StartTime", 1700000000}},
+                                     QJsonObject{{"UUId", "r2"}, {"Chn", 0}, {"StartTime", 1700000001}},
+                                     QJsonObject{{"UUId", "r3"}, {"Chn", 1}, {"StartTime", 1700000002}}};
+    if (faceMode)
+        page.m_pSearchPic->showSnapedFacePics(records);
+    else
+        page.m_pSearchPic->showObjectPics(records);
+    QCOMPARE(page.m_pSearchPic->tiles().size(), 3);
+
+    // Nothing checked: a notice and no dialog.
+    page.m_pBtnBackup->click();
+    QCOMPARE(m_notices, QList<int>{1232});
+    QCOMPARE(dialogs, 0);
+
+    // "Select all on this page" follows the grid: some, all, none.
+    const struct {
+        const char *toggle;
+        Qt::CheckState state;
+    } steps[] = {{"r2", Qt::PartiallyChecked}, {"r1", Qt::PartiallyChecked}, {"r3", Qt::Checked},
+                 {"r1", Qt::PartiallyChecked}, {"r2", Qt::PartiallyChecked}, {"r3", Qt::Unchecked}};
+    for (const auto &step : steps) {
+        page.m_pSearchPic->toggleCheckById(QString::fromLatin1(step.toggle));
+        emit page.m_pSearchPic->picSelReq(0);
+        QCOMPARE(page.m_pChkAllEx->checkState(), step.state);
+    }
+    page.m_pChkAllEx->click();
+    QList<QJsonObject> checked;
+    page.m_pSearchPic->getCheckedPicObjs(checked);
+    QCOMPARE(checked.size(), 3);
+
+    page.m_pBtnBackup->click();
+    QCOMPARE(dialogs, 1);
+    QCOMPARE(title, QStringLiteral("Copy pic"));
+    QCOMPARE(faceImages, faceMode);
+    QCOMPARE(m_notices, QList<int>{1232});
 }
 
 void tst_KTFaceID::closingSendsOneStopPerTabDevice_data()
