@@ -7,6 +7,7 @@
 #include "faceID/faceoperateobj.h"
 #include "faceID/ktattributeswidget.h"
 #include "faceID/ktexportfacepicdlg.h"
+#include "faceID/ktfaceimagewidget.h"
 #include "faceID/ktfaceid.h"
 #include "faceID/ktsearchpicwidget.h"
 #include "model/ktchanneldata.h"
@@ -119,6 +120,9 @@ private slots:
     void fullScreenShownThenClosed();
     void fullScreenWithoutChannelOpensNothing();
     void treeSelectionAndClosing();
+    void pageOfSelectedTabFillsGrid_data();
+    void pageOfSelectedTabFillsGrid();
+    void objectPageSkipsTabsWithoutHub();
     void resultChecksDriveSelectAllAndExport_data();
     void resultChecksDriveSelectAllAndExport();
     void closingSendsOneStopPerTabDevice_data();
@@ -677,6 +681,99 @@ void tst_KTFaceID::treeSelectionAndClosing()
     ktChannelData::setDeviceLookup(nullptr);
     ktTreeModelServices::setServices(nullptr);
     m_sessions << one.info << two.info;
+}
+
+namespace {
+
+QStringList tileIds(KTSearchPicWidget *grid)
+{
+    QStringList out;
+    for (KTFaceImageWidget *tile : grid->tiles())
+        out << tile->id().toString();
+    return out;
+}
+
+} // namespace
+
+void tst_KTFaceID::pageOfSelectedTabFillsGrid_data()
+{
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<bool>("withResults");
+    QTest::addColumn<int>("sortIndex");
+    QTest::addColumn<QStringList>("tiles");
+    QTest::addColumn<bool>("finished");
+    const QStringList before{"old"};
+    QTest::newRow("selected tab, oldest first") << "A" << true << 0 << QStringList{"t1", "t3", "t2"} << true;
+    QTest::newRow("selected tab, newest first") << "A" << true << 1 << QStringList{"t2", "t3", "t1"} << true;
+    QTest::newRow("no device named: the selected tab") << "none" << true << 1 << QStringList{"t2", "t3", "t1"}
+                                                        << true;
+    QTest::newRow("a tab not selected leaves the grid") << "B" << true << 0 << before << false;
+    QTest::newRow("a device without a tab leaves the grid") << "C" << true << 0 << before << false;
+    QTest::newRow("selected tab before any result empties the grid") << "A" << false << 0 << QStringList{} << true;
+}
+
+void tst_KTFaceID::pageOfSelectedTabFillsGrid()
+{
+    QFETCH(QString, device);
+    QFETCH(bool, withResults);
+    QFETCH(int, sortIndex);
+    QFETCH(QStringList, tiles);
+    QFETCH(bool, finished);
+    const Session a = makeSession(71, QStringLiteral("A"), true);
+    const Session b = makeSession(72, QStringLiteral("B"), true);
+    const Session c = makeSession(73, QStringLiteral("C"), true);
+    m_sessions << a.info << b.info << c.info;
+    KTFaceID page(true, nullptr, nullptr);
+    page.rebuildDevTabs({a.info, b.info});
+    if (withResults) {
+        KTFaceID::FaceResultSet set;
+        set.deviceId = 71;
+        set.page << QJsonObject{{"UUId", "t1"}, {"StartTime", 100}} << QJsonObject{{"UUId", "t2"}, {"StartTime", 300}}
+                 << QJsonObject{{"UUId", "t3"}, {"StartTime", 200}};
+        page.m_faceResults.insert(a.info, set);
+    }
+    KTFaceID::FaceResultSet other;
+    other.deviceId = 72;
+    other.page << QJsonObject{{"UUId", "b1"}, {"StartTime", 100}};
+    page.m_faceResults.insert(b.info, other);
+    page.m_faceResults.insert(c.info, other);
+    page.m_pSortComboBox->setCurrentIndex(sortIndex);
+    page.m_pSearchPic->showSnapedFacePics({QJsonObject{{"UUId", "old"}, {"StartTime", 1}}});
+    QSignalSpy finish(page.m_pSearchPic, &KTSearchPicWidget::addPicFinish);
+
+    DeviceIteminfo *named = device == QLatin1String("A")   ? a.info
+                            : device == QLatin1String("B") ? b.info
+                            : device == QLatin1String("C") ? c.info
+                                                           : nullptr;
+    page.updatePicForPageRsp(named);
+    QCOMPARE(tileIds(page.m_pSearchPic), tiles);
+    QCOMPARE(finish.count(), finished ? 1 : 0);
+}
+
+void tst_KTFaceID::objectPageSkipsTabsWithoutHub()
+{
+    const Session a = makeSession(81, QStringLiteral("A"), false);
+    const Session b = makeSession(82, QStringLiteral("B"), true);
+    m_sessions << a.info << b.info;
+    KTFaceID page(false, nullptr, nullptr);
+    page.rebuildDevTabs({a.info, b.info});
+    KTFaceID::ObjectResultSet set;
+    set.deviceId = 81;
+    set.page << QJsonObject{{"UUId", "h1"}, {"StartTime", 100}};
+    page.m_objectResults.insert(a.info, set);
+    page.m_pSearchPic->showObjectPics({QJsonObject{{"UUId", "old"}, {"StartTime", 1}}});
+    // The selected tab's device has no hub: the grid stays, the current
+    // device is that tab's.
+    page.updateHVPicForPageRsp();
+    QCOMPARE(tileIds(page.m_pSearchPic), QStringList{"old"});
+    QCOMPARE(page.curDev(), a.info);
+
+    // With a hub the selected tab's page shows, newest first.
+    a.info->m_FaceOperate = new FaceOperateObj(a.info, a.info);
+    page.m_objectResults[a.info].page << QJsonObject{{"UUId", "h2"}, {"StartTime", 200}};
+    page.m_pSortComboBox->setCurrentIndex(1);
+    page.updateHVPicForPageRsp();
+    QCOMPARE(tileIds(page.m_pSearchPic), (QStringList{"h2", "h1"}));
 }
 
 void tst_KTFaceID::resultChecksDriveSelectAllAndExport_data()
