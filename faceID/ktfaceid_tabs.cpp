@@ -122,9 +122,37 @@ void KTFaceID::closeTabRespond(KTFaceDevBtn *tab, bool bupdataTree)
 
 void KTFaceID::delDevByIDSlot(qulonglong id)
 {
-    // Will close the tab of a deleted device, by id, without following the
-    // session pointer.
-    Q_UNUSED(id)
+    // The session is already gone when this comes: everything of it is
+    // found by id and dropped without following its pointer. (Closing the
+    // tab with its tree update and neighbour selection joins here with the
+    // tab handling.)
+    const QList<KTFaceDevBtn *> buttons = m_devTabs.keys();
+    for (KTFaceDevBtn *button : buttons) {
+        DevTab *tab = m_devTabs.value(button);
+        if (tab == nullptr || tab->deviceId != id)
+            continue;
+        m_devTabs.remove(button);
+        delete tab;
+        emit removeDevBtn(button);
+    }
+    for (auto it = m_faceResults.begin(); it != m_faceResults.end();)
+        it = it->deviceId == id ? m_faceResults.erase(it) : std::next(it);
+    for (auto it = m_objectResults.begin(); it != m_objectResults.end();)
+        it = it->deviceId == id ? m_objectResults.erase(it) : std::next(it);
+    for (auto it = m_groupStates.begin(); it != m_groupStates.end();)
+        it = it->deviceId == id ? m_groupStates.erase(it) : std::next(it);
+    for (int i = m_groupDevs.size() - 1; i >= 0; --i) {
+        if (m_groupDevs.at(i).deviceId == id)
+            m_groupDevs.removeAt(i);
+    }
+    if (m_curDev != nullptr && m_curDevId == id) {
+        m_curDev = nullptr;
+        m_curDevId = 0;
+    }
+    if (m_compareDev != nullptr && m_compareDevId == id) {
+        m_compareDev = nullptr;
+        m_compareDevId = 0;
+    }
 }
 
 void KTFaceID::connectFaceOperateSignals(bool connectHubs)

@@ -125,6 +125,7 @@ private slots:
     void objectPageSkipsTabsWithoutHub();
     void resultChecksDriveSelectAllAndExport_data();
     void resultChecksDriveSelectAllAndExport();
+    void deletedDeviceIsForgottenById();
     void closingSendsOneStopPerTabDevice_data();
     void closingSendsOneStopPerTabDevice();
 
@@ -833,6 +834,38 @@ void tst_KTFaceID::resultChecksDriveSelectAllAndExport()
     QCOMPARE(title, QStringLiteral("Copy pic"));
     QCOMPARE(faceImages, faceMode);
     QCOMPARE(m_notices, QList<int>{1232});
+}
+
+void tst_KTFaceID::deletedDeviceIsForgottenById()
+{
+    const Session gone = makeSession(91, QStringLiteral("Gone"), true);
+    const Session kept = makeSession(92, QStringLiteral("Kept"), true);
+    m_sessions << kept.info;
+    auto *page = new KTFaceID(true, nullptr, nullptr);
+    page->rebuildDevTabs({gone.info, kept.info});
+    KTFaceID::FaceResultSet set;
+    set.deviceId = 91;
+    set.page << QJsonObject{{"UUId", "g1"}, {"StartTime", 5}};
+    page->m_faceResults.insert(gone.info, set);
+    QCOMPARE(page->curDev(), gone.info);
+    QPointer<KTFaceDevBtn> goneTab;
+    for (KTFaceDevBtn *button : page->devTabButtons()) {
+        if (page->deviceOfTab(button) == gone.info)
+            goneTab = button;
+    }
+    QVERIFY(goneTab);
+
+    // The tree reports the deletion after the session is gone.
+    delete gone.info;
+    page->delDevByIDSlot(91);
+    QCOMPARE(page->devTabButtons().size(), 1);
+    QVERIFY(page->curDev() == nullptr);
+    QVERIFY(page->m_faceResults.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(goneTab.isNull(), TestTimeScale::ms(5000));
+
+    // Closing the page reaches only the device that is left.
+    delete page;
+    QCOMPARE(kept.device->sent.size(), 1);
 }
 
 void tst_KTFaceID::closingSendsOneStopPerTabDevice_data()
