@@ -540,10 +540,3 @@ int KTFaceID::runDialog(QWidget *content, const QString &title)
     delete dialogGuard.data();
     return result;
 }
-
-bool KTFaceID::eventFilter(QObject *watched, QEvent *event)
-{
-    // Enter in the page boxes and the similarity box (replies and tabs fill
-    // these in).
-    return QFrame::eventFilter(watched, event);
-}

@@ -467,4 +467,7 @@ private:
     ChannelFinder m_channelFinder;
 
     friend class tst_KTFaceID;
+
+    // ktfaceid_replies.cpp: the replies' test drives the page's stores.
+    friend class tst_KTFaceIDReplies;
 };
