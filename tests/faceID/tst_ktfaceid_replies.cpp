@@ -528,7 +528,11 @@ void tst_KTFaceIDReplies::addCompareReplyBoundByAllThree()
         QCOMPARE(record.value("bSelOnUi").toBool(), true);
     }
 
-    // The same pictures answered again are known by their MD5 and stay once.
+    // A plain add starts no compare search.
+    QVERIFY(m_gate.device->sentOf(QStringLiteral("AI_searchSnapedFaces")).isEmpty());
+
+    // The same pictures answered again are known by their MD5 and stay once;
+    // a manual add of nothing new starts no compare search either.
     const QMap<qint64, QJsonObject> before = m_page->m_comparePics;
     QJsonArray again;
     for (int i = 0; i < infos; ++i)
@@ -536,6 +540,27 @@ void tst_KTFaceIDReplies::addCompareReplyBoundByAllThree()
     reply(m_gate, QJsonObject{{"MsgId", "FaceID_Add_ManualComparePic_Zelvo"}, {"Result", resultArray},
                               {"FaceInfo", again}});
     QCOMPARE(m_page->m_comparePics, before);
+    QVERIFY(m_gate.device->sentOf(QStringLiteral("AI_searchSnapedFaces")).isEmpty());
+
+    // A manual add of new pictures compares them at once, on every checked
+    // device, with the faces that joined.
+    QJsonArray fresh;
+    for (int i = 0; i < infos; ++i)
+        fresh << QJsonObject{{"Id", 701 + i}, {"MD5", QStringLiteral("new-%1").arg(i)}};
+    reply(m_gate, QJsonObject{{"MsgId", "FaceID_Add_ManualComparePic_Zelvo"}, {"Result", resultArray},
+                              {"FaceInfo", fresh}});
+    for (const Session *s : {&m_gate, &m_yard}) {
+        const QList<QJsonObject> searches = s->device->sentOf(QStringLiteral("AI_searchSnapedFaces"));
+        QCOMPARE(searches.size(), ids.isEmpty() ? 0 : 1);
+        if (searches.isEmpty())
+            continue;
+        QCOMPARE(searches.first().value("MsgId").toString(), QStringLiteral("FaceID_SnapedFacesCompare_Zelvo"));
+        QList<qint64> compared;
+        for (const QJsonValue &face : searches.first().value("FaceInfo").toArray())
+            compared << face.toObject().value("Id").toVariant().toLongLong();
+        QCOMPARE(compared.size(), ids.size());
+        QCOMPARE(compared.first(), 701);
+    }
 }
 
 void tst_KTFaceIDReplies::groupFaceOfKnownPictureLeavesCompareSet()
@@ -555,6 +580,15 @@ void tst_KTFaceIDReplies::groupFaceOfKnownPictureLeavesCompareSet()
     QCOMPARE(m_page->m_comparePage.size(), KTFaceID::ComparePageSize);
     QCOMPARE(m_page->m_comparePage.firstKey(), 10);
     QCOMPARE(m_page->m_comparePage.lastKey(), 21);
+    // The records of the first page are asked of the replying device.
+    const QList<QJsonObject> asked = m_gate.device->sentOf(QStringLiteral("AI_getAddedFacesById"));
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked.first().value("FacesId").toArray().size(), KTFaceID::ComparePageSize);
+    QCOMPARE(asked.first().value("FacesId").toArray().first().toInt(), 10);
+    // The chooser made the gate the device of the group faces.
+    m_page->m_compareDev = m_gate.info;
+    m_page->m_compareDevId = 1;
+    m_gate.device->sent.clear();
 
     // The device answers three records (of four sent, "Count" 3): 10 and 11
     // share a picture, 12 is its own.
@@ -571,6 +605,14 @@ void tst_KTFaceIDReplies::groupFaceOfKnownPictureLeavesCompareSet()
     QVERIFY(!m_page->m_comparePage.contains(11));
     QVERIFY(m_page->m_comparePics.value(13).isEmpty());
     QCOMPARE(m_page->m_comparePics.size(), 13);
+    // The page asks again for the faces still without a record, never for
+    // the dropped one.
+    const QList<QJsonObject> again = m_gate.device->sentOf(QStringLiteral("AI_getAddedFacesById"));
+    QCOMPARE(again.size(), 1);
+    QList<qint64> askedAgain;
+    for (const QJsonValue &id : again.first().value("FacesId").toArray())
+        askedAgain << id.toVariant().toLongLong();
+    QCOMPARE(askedAgain, (QList<qint64>{13, 14, 15, 16, 17, 18, 19, 20, 21, 22}));
 
     // The same record answered again for its own id is no duplicate.
     reply(m_gate, QJsonObject{{"MsgId", "FaceID_GetAddedFacesById_Zelvo"}, {"Count", 1},
