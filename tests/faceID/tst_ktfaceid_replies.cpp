@@ -142,6 +142,8 @@ private slots:
     void failedRequestEndsWaitAndKeepsResults();
     void sortAndPageBoxes_data();
     void sortAndPageBoxes();
+    void comparePageBoxEnter_data();
+    void comparePageBoxEnter();
     void logsCarryNoPersonalData();
 
 private:
@@ -684,6 +686,43 @@ void tst_KTFaceIDReplies::sortAndPageBoxes()
         pressEnter(m_page->m_pEditPage);
     QCOMPARE(m_page->waitDialog() != nullptr, waits);
     QCOMPARE(m_page->curPage(), curPage);
+    QCOMPARE(m_notices, notices);
+}
+
+void tst_KTFaceIDReplies::comparePageBoxEnter_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QList<qint64>>("shown");
+    QTest::addColumn<QList<int>>("notices");
+    QList<qint64> firstPage;
+    for (qint64 id = 1; id <= 12; ++id)
+        firstPage << id;
+    QTest::newRow("second page") << "2" << "2" << QList<qint64>{13} << QList<int>{};
+    QTest::newRow("first page") << "1" << "1" << firstPage << QList<int>{};
+    QTest::newRow("page 0") << "0" << "0" << QList<qint64>{13} << QList<int>{195};
+    QTest::newRow("beyond the last page shows the last") << "9" << "2" << QList<qint64>{13} << QList<int>{};
+}
+
+void tst_KTFaceIDReplies::comparePageBoxEnter()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, entry);
+    QFETCH(QList<qint64>, shown);
+    QFETCH(QList<int>, notices);
+    makePage(true);
+    // Thirteen compare faces, the second page on show.
+    for (qint64 id = 1; id <= 13; ++id)
+        m_page->m_comparePics.insert(id, QJsonObject{{"Id", id}, {"MD5", QStringLiteral("m%1").arg(id)}});
+    m_page->m_pLinePage_2->setText(QStringLiteral("2"));
+    m_page->loadComparePage();
+    QCOMPARE(m_page->m_pLabPage_3->text(), QStringLiteral("/2"));
+    QCOMPARE(m_page->m_comparePage.keys(), QList<qint64>{13});
+
+    m_page->m_pLinePage_2->setText(typed);
+    pressEnter(m_page->m_pLinePage_2);
+    QCOMPARE(m_page->m_pLinePage_2->text(), entry);
+    QCOMPARE(m_page->m_comparePage.keys(), shown);
     QCOMPARE(m_notices, notices);
 }
 
