@@ -6,7 +6,9 @@
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
 #include "faceID/faceoperateobj.h"
+#include "faceID/addoptiondialog.h"
 #include "faceID/facepageflags.h"
+#include "faceID/groupwidget.h"
 #include "faceID/ktattributeswidget.h"
 #include "faceID/ktcomparepicwidget.h"
 #include "faceID/ktattendancefaceimagewidget.h"
@@ -26,6 +28,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -108,6 +111,48 @@ QList<qint64> range(qint64 first, qint64 last)
     return out;
 }
 
+// A tree whose devices each have one channel (number 0), checked for face
+// search in the order given.
+struct CheckedTree
+{
+    TreeFixture::Services services;
+    std::unique_ptr<ktTreeModel> model;
+
+    explicit CheckedTree(const QList<DeviceIteminfo *> &devices)
+    {
+        ktTreeModelServices::setServices(&services);
+        ktChannelData::setDeviceLookup(&TreeFixture::findDevice);
+        QList<TreeFixture::GroupRow> groups{{1, QStringLiteral("Devices"), 0, 1}, {2, QStringLiteral("Custom"), 0, 1}};
+        QList<TreeFixture::ChannelRow> channels;
+        for (DeviceIteminfo *device : devices) {
+            device->GroupID = 10 + device->ID;
+            TreeFixture::devices().insert(device->ID, device);
+            const auto groupId = qulonglong(device->GroupID);
+            groups.append({groupId, device->Name, 1, 1});
+            channels.append({100 * device->ID, device->Name, groupId, device->ID, 0});
+        }
+        model = std::make_unique<ktTreeModel>();
+        TreeFixture::load(*model, groups, channels);
+        for (DeviceIteminfo *device : devices) {
+            model->findGroup(device->GroupID)->m_state = 0;
+            model->setData(model->indexForItem(model->findChannel(100 * device->ID)), 2,
+                           ktTreeModel::FaceDeviceCheckRole);
+        }
+    }
+    ~CheckedTree()
+    {
+        model.reset();
+        TreeFixture::devices().clear();
+        ktChannelData::setDeviceLookup(nullptr);
+        ktTreeModelServices::setServices(nullptr);
+    }
+};
+
+QJsonObject group(const QString &name)
+{
+    return QJsonObject{{"Name", name}};
+}
+
 } // namespace
 
 class tst_KTFaceID : public QObject
@@ -130,6 +175,11 @@ private slots:
     void manualCompareSendsOneAddRequest();
     void compareSearchRequest_data();
     void compareSearchRequest();
+    void groupChooser_data();
+    void groupChooser();
+    void addButton_data();
+    void addButton();
+    void uploadAndQuickCompare();
     void detailTexts_data();
     void detailTexts();
     void pictureFiles_data();
@@ -533,6 +583,227 @@ void tst_KTFaceID::compareSearchRequest()
     TreeFixture::devices().clear();
     ktChannelData::setDeviceLookup(nullptr);
     ktTreeModelServices::setServices(nullptr);
+}
+
+void tst_KTFaceID::groupChooser_data()
+{
+    QTest::addColumn<bool>("current");
+    QTest::addColumn<bool>("withGroups");
+    QTest::addColumn<int>("result");        // what the chooser ends with
+    QTest::addColumn<QStringList>("choose"); // names of the boxes to check
+    QTest::addColumn<int>("notice");        // 0 for none
+    QTest::addColumn<QJsonArray>("sentIds"); // empty: nothing sent
+
+    QTest::newRow("no current device") << false << true << 1 << QStringList() << 642 << QJsonArray();
+    QTest::newRow("no qualifying group") << true << false << 1 << QStringList() << 1296 << QJsonArray();
+    QTest::newRow("two groups chosen") << true << true << 1 << QStringList{"Staff", "Guests"} << 0
+                                       << QJsonArray{2, 9};
+    QTest::newRow("accepted without a group") << true << true << 1 << QStringList() << 0 << QJsonArray();
+    QTest::newRow("cancelled") << true << true << -1 << QStringList{"Staff"} << 0 << QJsonArray();
+}
+
+void tst_KTFaceID::groupChooser()
+{
+    QFETCH(bool, current);
+    QFETCH(bool, withGroups);
+    QFETCH(int, result);
+    QFETCH(QStringList, choose);
+    QFETCH(int, notice);
+    QFETCH(QJsonArray, sentIds);
+
+    const Session s = makeSession(5, QStringLiteral("Gate"));
+    m_sessions << s.info;
+    // The stranger group and group 4 are never offered.
+    s.info->faceGroups = {{1, group("Stranger")}, {4, group("Blocked")}};
+    if (withGroups) {
+        s.info->faceGroups.insert(2, group("Staff"));
+        s.info->faceGroups.insert(9, group("Guests"));
+    }
+    CheckedTree tree({s.info});
+
+    auto page = makePage();
+    page->m_treeModel = tree.model.get();
+    if (current) {
+        page->m_curDev = s.info;
+        page->m_curDevId = 5;
+    }
+    page->m_comparePics = compareFaces(3);
+    page->loadComparePage();
+
+    QStringList offered;
+    QString title;
+    page->setDialogRunner([&](QWidget *content, const QString &caption) {
+        title = caption;
+        auto *chooser = qobject_cast<GroupWidget *>(content);
+        if (chooser == nullptr)
+            return -1;
+        for (QCheckBox *box : chooser->groupBoxes()) {
+            offered << box->text();
+            if (choose.contains(box->text()))
+                box->click();
+        }
+        if (result == 1)
+            chooser->addGroupFaceInfo();
+        else
+            chooser->Canceladd();
+        return result;
+    });
+    page->m_pBtnAlarmGrp->click();
+
+    QCOMPARE(m_notices, notice ? QList<int>{notice} : QList<int>());
+    if (notice != 0) {
+        QVERIFY(title.isEmpty());
+        QCOMPARE(page->m_comparePics.size(), 3);
+        return;
+    }
+    QCOMPARE(title, LanguageTable::text(1639));
+    offered.sort();
+    QCOMPARE(offered, (QStringList{"Guests", "Staff"}));
+    // Accepting empties the strip before the chosen groups' faces arrive.
+    QCOMPARE(page->m_comparePics.isEmpty(), result == 1);
+    QCOMPARE(stripIds(*page).isEmpty(), result == 1);
+    if (sentIds.isEmpty()) {
+        QVERIFY(s.device->sent.isEmpty());
+        QCOMPARE(m_waits, 0);
+        return;
+    }
+    QCOMPARE(s.device->sent.size(), 1);
+    const QJsonObject envelope = s.device->envelopes().first();
+    QCOMPARE(envelope.value("msgType").toString(), QStringLiteral("AI_getAddedFacesId"));
+    const QJsonObject data = envelope.value("data").toObject();
+    QCOMPARE(data.value("MsgId").toString(), QStringLiteral("FaceID_GetAddedFacesId_Zelvo"));
+    QCOMPARE(data.value("GrpId").toArray(), sentIds);
+    QCOMPARE(page->m_compareDev, s.info);
+    QCOMPARE(m_waits, 1);
+    // The choices are kept for the next opening.
+    QVERIFY(page->m_groupStates.value(s.info).chosen.value(2));
+    QVERIFY(!page->m_groupStates.value(s.info).chosen.contains(4));
+
+    // The faces of the groups arrive as bare ids: their records are asked of
+    // the chosen device, a page at a time.
+    s.device->sent.clear();
+    for (qint64 id = 101; id <= 114; ++id)
+        page->m_comparePics.insert(id, QJsonObject());
+    page->loadComparePage();
+    QCOMPARE(s.device->sent.size(), 1);
+    const QJsonObject byId = s.device->envelopes().first().value("data").toObject();
+    QCOMPARE(byId.value("MsgId").toString(), QStringLiteral("FaceID_GetAddedFacesById_Zelvo"));
+    QCOMPARE(byId.value("FacesId").toArray().size(), 12);
+    QCOMPARE(byId.value("FacesId").toArray().first().toInt(), 101);
+    QCOMPARE(byId.value("WithImage").toInt(), 1);
+    QCOMPARE(byId.value("WithFeature").toInt(), 0);
+}
+
+void tst_KTFaceID::addButton_data()
+{
+    QTest::addColumn<bool>("checked");
+    QTest::addColumn<bool>("current");
+    QTest::addColumn<QString>("choice"); // "local", "capture" or "" (closed)
+    QTest::addColumn<int>("notice");
+    QTest::addColumn<int>("sentFaces"); // faces sent to each device; 0 for none
+
+    QTest::newRow("no channel checked") << false << true << "local" << 626 << 0;
+    QTest::newRow("local files") << true << true << "local" << 0 << 2;
+    QTest::newRow("capture without a current device") << true << false << "capture" << 642 << 0;
+    QTest::newRow("closed") << true << true << "" << 0 << 0;
+}
+
+void tst_KTFaceID::addButton()
+{
+    QFETCH(bool, checked);
+    QFETCH(bool, current);
+    QFETCH(QString, choice);
+    QFETCH(int, notice);
+    QFETCH(int, sentFaces);
+
+    const Session one = makeSession(6, QStringLiteral("Gate"));
+    const Session two = makeSession(7, QStringLiteral("Yard"));
+    m_sessions << one.info << two.info;
+    CheckedTree tree(checked ? QList<DeviceIteminfo *>{one.info, two.info} : QList<DeviceIteminfo *>{});
+
+    QTemporaryDir dir;
+    QStringList files;
+    for (const char *name : {"a.jpg", "b.png"}) {
+        QFile file(dir.filePath(QLatin1String(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(name);
+        files << file.fileName();
+    }
+
+    auto page = makePage();
+    page->m_treeModel = tree.model.get();
+    if (current) {
+        page->m_curDev = one.info;
+        page->m_curDevId = 6;
+    }
+    page->setFileChooser([&files](KTFileDialog &dialog) { dialog.selectedFiles = files; });
+    page->setDialogRunner([&choice](QWidget *content, const QString &) {
+        auto *options = qobject_cast<AddOptionDialog *>(content);
+        if (options == nullptr)
+            return -1; // the device picture picker is never reached here
+        if (choice == QLatin1String("local"))
+            options->localButton()->click();
+        else if (choice == QLatin1String("capture"))
+            options->captureButton()->click();
+        return choice.isEmpty() ? -1 : 1;
+    });
+    // The add button is live while the page has device tabs.
+    page->setSearchControlsEnabled(true);
+    page->m_pBtnAdd->click();
+
+    QCOMPARE(m_notices, notice ? QList<int>{notice} : QList<int>());
+    for (const Session &s : {one, two}) {
+        if (sentFaces == 0) {
+            QVERIFY(s.device->sent.isEmpty());
+            continue;
+        }
+        QCOMPARE(s.device->sent.size(), 1);
+        const QJsonObject data = s.device->envelopes().first().value("data").toObject();
+        QCOMPARE(data.value("MsgId").toString(), QStringLiteral("FaceID_Add_ComparePic_Zelvo"));
+        QCOMPARE(data.value("Count").toInt(), sentFaces);
+        QCOMPARE(data.value("FaceInfo").toArray().size(), sentFaces);
+    }
+    QCOMPARE(m_waits, sentFaces == 0 ? 0 : 1);
+}
+
+void tst_KTFaceID::uploadAndQuickCompare()
+{
+    const Session s = makeSession(8, QStringLiteral("Gate"));
+    m_sessions << s.info;
+    CheckedTree tree({s.info});
+    auto page = makePage();
+    page->m_treeModel = tree.model.get();
+
+    // Without a current device neither sends anything.
+    const QJsonObject picture{{"Id", -1}, {"Image1", "QUFB"}, {"UIid", 4}};
+    page->onUploadComparePic(picture);
+    page->QuickCompareRsp(QStringLiteral("b"));
+    QVERIFY(s.device->sent.isEmpty());
+
+    page->m_curDev = s.info;
+    page->m_curDevId = 8;
+    page->onUploadComparePic(picture);
+    QCOMPARE(s.device->sent.size(), 1);
+    const QJsonObject upload = s.device->envelopes().first().value("data").toObject();
+    QCOMPARE(upload.value("MsgId").toString(), QStringLiteral("FaceID_Add_ComparePic_Zelvo"));
+    QCOMPARE(upload.value("FaceInfo").toArray(), QJsonArray{picture});
+    QCOMPARE(m_waits, 0);
+
+    // The last record of the page with the id is compared.
+    KTFaceID::FaceResultSet set;
+    set.deviceId = 8;
+    set.page << QJsonObject{{"UUId", "b"}, {"FaceImage", "Zmlyc3Q="}, {"Feature", "f1"}}
+             << QJsonObject{{"UUId", "c"}, {"FaceImage", "b3RoZXI="}, {"Feature", "f2"}}
+             << QJsonObject{{"UUId", "b"}, {"FaceImage", "bGFzdA=="}, {"Feature", "f3"}};
+    page->m_faceResults.insert(s.info, set);
+    page->QuickCompareRsp(QStringLiteral("b"));
+    QCOMPARE(s.device->sent.size(), 2);
+    const QJsonObject search = s.device->envelopes().last().value("data").toObject();
+    QCOMPARE(search.value("MsgId").toString(), QStringLiteral("FaceID_SnapedFacesCompare_Zelvo"));
+    QCOMPARE(search.value("count").toInt(), 1);
+    QCOMPARE(search.value("FaceInfo").toArray(),
+             (QJsonArray{QJsonObject{{"Id", 0}, {"Image1", "bGFzdA=="}, {"Feature", "f3"}}}));
+    QCOMPARE(m_waits, 1);
 }
 
 void tst_KTFaceID::detailTexts_data()
