@@ -754,7 +754,8 @@ void tst_DevsimAiStore::refusedConfigurations_data()
     QTest::newRow("snapshots on a channel the device lacks")
         << QJsonObject{{"snapshots", QJsonObject{{"per_hour", 6}, {"channels", QJsonArray{5}}}}};
     QTest::newRow("a store beyond the room of its channels")
-        << QJsonObject{{"snapshots", QJsonObject{{"channels", QJsonArray{1}}, {"store", QJsonObject{{"faces", 6145}}}}}};
+        << QJsonObject{{"snapshots", QJsonObject{{"channels", QJsonArray{1}},
+                                                 {"store", QJsonObject{{"faces", 3000}, {"objects", 73}}}}}};
     QTest::newRow("a store ending before it begins")
         << QJsonObject{{"snapshots", QJsonObject{{"store", QJsonObject{{"faces", 10}, {"begin", "12:00:00"},
                                                                           {"end", "11:00:00"}}}}}};

@@ -140,15 +140,17 @@ bool readStoreKey(const QJsonObject &snapshots, int channels, StoreKey &key, QSt
         key.daysAgo = 0;
     const bool timesRead = secondOfDay(store.value(QLatin1String("begin")), key.beginSecond, key.beginSecond)
         && secondOfDay(store.value(QLatin1String("end")), key.endSecond, key.endSecond);
-    const int maxFaces = qMin(kMaxStoreFaces, kMaxFacesPerChannelDay * channels);
-    const int maxObjects = qMin(kMaxStoreObjects, kMaxObjectsPerChannelDay * channels);
-    if (!value.isObject() || key.daysAgo < 0 || key.daysAgo > 255 || key.faces < 0 || key.faces > maxFaces
-        || key.objects < 0 || key.objects > maxObjects || !timesRead || key.endSecond - key.beginSecond < 60) {
-        error = QStringLiteral("\"ai\": the snapshot \"store\" needs \"faces\" 0 to %1 and \"objects\" 0 to %2 "
-                               "(on these channels), \"day\" 0 to 255 and \"begin\" a minute or more before "
+    // The first channel takes the largest share of each.
+    const int perChannel = (qMax(0, key.faces) + channels - 1) / channels + (qMax(0, key.objects) + channels - 1) / channels;
+    if (!value.isObject() || key.daysAgo < 0 || key.daysAgo > 255 || key.faces < 0 || key.faces > kMaxStoreFaces
+        || key.objects < 0 || key.objects > kMaxStoreObjects || perChannel > kMaxDenseSnapshotsPerChannelDay
+        || !timesRead || key.endSecond - key.beginSecond < 60) {
+        error = QStringLiteral("\"ai\": the snapshot \"store\" needs \"faces\" 0 to %1 and \"objects\" 0 to %2, "
+                               "%3 a channel at most, \"day\" 0 to 255 and \"begin\" a minute or more before "
                                "\"end\" (\"hh:mm:ss\")")
-                    .arg(maxFaces)
-                    .arg(maxObjects);
+                    .arg(kMaxStoreFaces)
+                    .arg(kMaxStoreObjects)
+                    .arg(kMaxDenseSnapshotsPerChannelDay);
         return false;
     }
     return true;

@@ -66,20 +66,42 @@ qint64 jsonId(const QJsonValue &value, qint64 fallback)
     return fallback;
 }
 
+namespace {
+
+qint64 cacheKey(const FacePictureCode &code)
+{
+    return (qint64(code.kind) << 40) | code.id;
+}
+
+// Pages of snapshots are asked for again and again (paging back, the same
+// page on both routes): drawn once, kept a while. Only the event loop's
+// thread reads and fills the cache.
+QCache<qint64, QString> &drawnPictures()
+{
+    static QCache<qint64, QString> drawn(16 * 1024 * 1024);
+    return drawn;
+}
+
+QString drawBase64(const FacePictureCode &code)
+{
+    return QString::fromLatin1(FacePicture::jpeg(code).toBase64());
+}
+
+void keep(const FacePictureCode &code, const QString &picture)
+{
+    ++g_picturesDrawn;
+    drawnPictures().insert(cacheKey(code), new QString(picture), picture.size() * 2);
+}
+
+} // namespace
+
 QString base64Picture(const FacePictureCode &code)
 {
-    // Pages of snapshots are asked for again and again (paging back, the
-    // same page on both routes): drawn once, kept a while. Only the event
-    // loop's thread draws, so the cache needs no lock.
-    static QCache<qint64, QString> drawn(16 * 1024 * 1024);
-    const qint64 key = (qint64(code.kind) << 40) | code.id;
-    if (const QString *held = drawn.object(key))
+    if (const QString *held = drawnPictures().object(cacheKey(code)))
         return *held;
-    ++g_picturesDrawn;
-    auto *picture = new QString(QString::fromLatin1(FacePicture::jpeg(code).toBase64()));
-    const QString copy = *picture;
-    drawn.insert(key, picture, picture->size() * 2);
-    return copy;
+    const QString picture = drawBase64(code);
+    keep(code, picture);
+    return picture;
 }
 
 qint64 picturesDrawn()

@@ -13,22 +13,24 @@
 namespace aistore {
 
 // Snapshot ids (36 bits, the most a picture code carries): the day (Julian
-// day, 9 bits), the device's place in the configuration (6 bits), the channel
-// (8 bits) and the place in the day (13 bits): faces from 0, objects from
-// kObjectIndexBase, pushed ones from kPushedIndexBase (the last 1024 pushed of
-// a channel and day).
-constexpr int kDayBits = 9;
-constexpr int kIndexBits = 13;
-constexpr int kObjectIndexBase = 0x1800;
-constexpr int kPushedIndexBase = 0x1c00;
+// day, 10 bits), the device's place in the configuration (6 bits), the
+// channel (8 bits) and the place in the day (12 bits): faces from 0, objects
+// from kObjectIndexBase, pushed ones from kPushedIndexBase (the last 1024
+// pushed of a channel and day). A dense store's day numbers its faces from 0
+// and its objects right after them, below kPushedIndexBase.
+constexpr int kDayBits = 10;
+constexpr int kIndexBits = 12;
+constexpr int kObjectIndexBase = 0x800;
+constexpr int kPushedIndexBase = 0xc00;
 constexpr int kPushedIndexCount = 0x400;
 constexpr int kMaxFacesPerChannelDay = kObjectIndexBase;
 constexpr int kMaxObjectsPerChannelDay = kPushedIndexBase - kObjectIndexBase;
+constexpr int kMaxDenseSnapshotsPerChannelDay = kPushedIndexBase;
 
 qint64 snapshotId(const QDate &day, int device, int channel, int index);
 int deviceOfId(qint64 id);
 int channelOfId(qint64 id);
-// The day of a snapshot id: the day within 256 days of today whose Julian day
+// The day of a snapshot id: the day within 512 days of today whose Julian day
 // ends in the id's bits.
 QDate dayOfId(qint64 id);
 
@@ -39,6 +41,7 @@ qint64 jsonId(const QJsonValue &value, qint64 fallback = -1);
 // while; picturesDrawn() counts the drawings of the whole simulator.
 QString base64Picture(const FacePictureCode &code);
 qint64 picturesDrawn();
+
 // The code a picture (base64 of a JPEG) carries; Unknown for a picture that
 // devsim did not draw.
 FacePictureCode codeOfPicture(const QString &base64);

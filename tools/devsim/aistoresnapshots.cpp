@@ -87,7 +87,8 @@ QList<AiStore::Snapshot> AiStore::generate(int channel, const QDate &day) const
     };
     QList<Span> spans;
     double phase = 0.5; // where in its slot a snapshot falls
-    if (m_dense.on && day == m_dense.day) {
+    const bool dense = m_dense.on && day == m_dense.day;
+    if (dense) {
         const int faces = share(m_dense.faces, place, channels.size());
         const int objects = share(m_dense.objects, place, channels.size());
         spans.append({m_dense.beginSecond, m_dense.endSecond, faces, objects});
@@ -109,13 +110,15 @@ QList<AiStore::Snapshot> AiStore::generate(int channel, const QDate &day) const
     }
     const int deviceIndex = device()->config().index;
     int faceIndex = 0;
-    int objectIndex = kObjectIndexBase;
+    // A dense day numbers its objects right after its faces.
+    int objectIndex = dense ? spans.first().faces : kObjectIndexBase;
+    const int faceLimit = dense ? objectIndex : kObjectIndexBase;
     for (const Span &span : qAsConst(spans)) {
         const double length = span.end - span.begin;
         for (const bool object : {false, true}) {
             const int count = object ? span.objects : span.faces;
             int &index = object ? objectIndex : faceIndex;
-            for (int k = 0; k < count && index < (object ? kPushedIndexBase : kObjectIndexBase); ++k) {
+            for (int k = 0; k < count && index < (object ? kPushedIndexBase : faceLimit); ++k) {
                 Snapshot snapshot;
                 snapshot.id = snapshotId(day, deviceIndex, channel, index++);
                 snapshot.channel = channel;
