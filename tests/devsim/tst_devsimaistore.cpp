@@ -636,6 +636,13 @@ void tst_DevsimAiStore::httpSideEdges_data()
     QTest::newRow("an operation the store does not hold")
         << QByteArray("/API/AI/MaintainDB/Config") << QByteArray(R"({"data":{"MsgId":"x_Zelvo"}})") << false << 200
         << QJsonValue(1);
+    // A compare face as large as a camera's picture: beyond the megabyte
+    // other paths take.
+    const QByteArray large = R"({"msgType":"AI_addCompareFaces","data":{"MsgId":"x_Zelvo","Count":1,"WithImage":0,)"
+                             R"("FaceInfo":[{"Id":-1,"GrpId":1,"Image1":")"
+        + QByteArray(3 * 1024 * 1024, 'A') + R"("}]}})";
+    QTest::newRow("pictures of several megabytes") << QByteArray("/API/AI/CompareFaces/Add") << large << false << 200
+                                                   << QJsonValue(QJsonArray{0});
     QTest::newRow("an operation the device lacks") << QByteArray("/API/AI/Nothing/Get")
                                                    << QByteArray(R"({"data":{"MsgId":"x_Zelvo"}})") << false << 404
                                                    << QJsonValue();
