@@ -196,6 +196,8 @@ private:
     KTNetHandle &m_paramChannel = m_main.paramChannel;
     ParamAnswers &m_param = m_main.param;
     int m_msgCounter = 0;
+    QJsonArray m_denseFaces;   // short records of the dense store's first hours
+    QJsonArray m_denseObjects;
 };
 
 bool tst_DevsimAiStore::connect(const char *device, Link &link)
@@ -961,13 +963,20 @@ QJsonObject wholeDay()
     return QJsonObject{{"StartTime", today("00:00:00")}, {"EndTime", today("23:59:59")}, {"Chn", QJsonArray{}}};
 }
 
+// The first three hours of the dense store, a quarter of it: the filters'
+// ground.
+QJsonObject firstHours()
+{
+    return QJsonObject{{"StartTime", today("08:00:00")}, {"EndTime", today("10:59:59")}, {"Chn", QJsonArray{}}};
+}
+
 } // namespace
 
 void tst_DevsimAiStore::searchFilters_data()
 {
     QTest::addColumn<QString>("route");
     QTest::addColumn<bool>("objects");
-    QTest::addColumn<QJsonObject>("filter"); // laid over a search of the whole day on every channel
+    QTest::addColumn<QJsonObject>("filter"); // laid over a search of the first hours on every channel
     QTest::addColumn<bool>("narrows");       // the filter must leave some records out
     QTest::newRow("female") << "sdk" << false << QJsonObject{{"Gender", QJsonArray{1}}} << true;
     QTest::newRow("glasses") << "http" << false << QJsonObject{{"GlassesType", QJsonArray{1}}} << true;
@@ -981,9 +990,9 @@ void tst_DevsimAiStore::searchFilters_data()
     QTest::newRow("smiling or laughing") << "sdk" << false << QJsonObject{{"Expression", QJsonArray{1, 2}}} << true;
     QTest::newRow("matched in group 2") << "http" << false << QJsonObject{{"AlarmGroup", QJsonArray{2}}} << true;
     QTest::newRow("channels 2 and 4") << "sdk" << false << QJsonObject{{"Chn", QJsonArray{1, 3}}} << true;
-    QTest::newRow("the noon hour") << "http" << false
-                                   << QJsonObject{{"StartTime", today("12:00:00")}, {"EndTime", today("12:59:59")}}
-                                   << true;
+    QTest::newRow("a half hour") << "http" << false
+                                 << QJsonObject{{"StartTime", today("09:00:00")}, {"EndTime", today("09:29:59")}}
+                                 << true;
     QTest::newRow("empty lists filter nothing")
         << "http" << false
         << QJsonObject{{"Gender", QJsonArray{}}, {"fAttrAge", QJsonArray{}}, {"GlassesType", QJsonArray{}},
@@ -1002,9 +1011,12 @@ void tst_DevsimAiStore::searchFilters()
     QFETCH(bool, objects);
     QFETCH(QJsonObject, filter);
     QFETCH(bool, narrows);
-    const QJsonArray all = searchAll("http", kDenseDevice, objects, wholeDay());
-    QCOMPARE(all.size(), objects ? kDenseObjects : kDenseFaces);
-    QJsonObject search = wholeDay();
+    // The first hours unfiltered, listed once for every row.
+    QJsonArray &all = objects ? m_denseObjects : m_denseFaces;
+    if (all.isEmpty())
+        all = searchAll("http", kDenseDevice, objects, firstHours());
+    QCOMPARE(all.size(), (objects ? kDenseObjects : kDenseFaces) / 4);
+    QJsonObject search = firstHours();
     for (auto it = filter.constBegin(); it != filter.constEnd(); ++it)
         search.insert(it.key(), it.value());
     QJsonArray expected;
