@@ -20,7 +20,7 @@ namespace {
 constexpr int kMaxSearchResults = 100000;
 constexpr int kMaxSearchDays = 62;
 constexpr int kMaxPushed = 2000;
-constexpr int kMaxGeneratedLists = 512;
+constexpr int kMaxGeneratedLists = 256;
 
 qint64 wallSeconds(const QDate &day, int second)
 {
