@@ -133,11 +133,10 @@ bool readStoreKey(const QJsonObject &snapshots, int channels, StoreKey &key, QSt
         return true;
     const QJsonObject store = value.toObject();
     key.on = true;
-    key.daysAgo = store.value(QLatin1String("day")).toInt(-1);
+    const QJsonValue day = store.value(QLatin1String("day"));
+    key.daysAgo = day.isUndefined() ? 0 : day.toInt(-1);
     key.faces = store.value(QLatin1String("faces")).toInt(-1);
     key.objects = store.value(QLatin1String("objects")).toInt(0);
-    if (store.value(QLatin1String("day")).isUndefined())
-        key.daysAgo = 0;
     const bool timesRead = secondOfDay(store.value(QLatin1String("begin")), key.beginSecond, key.beginSecond)
         && secondOfDay(store.value(QLatin1String("end")), key.endSecond, key.endSecond);
     // The first channel takes the largest share of each.
