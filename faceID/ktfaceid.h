@@ -23,6 +23,7 @@ class KTFacePlaybackWidget;
 class KTSearchPicWidget;
 class KTXPComboBox;
 class KtDateTimeEdit;
+class KTFileDialog;
 class QAction;
 class QCheckBox;
 class QFrame;
@@ -228,6 +229,10 @@ public:
     // Opens the waiting dialog; tests replace the modal run with a no-op.
     using WaitRunner = std::function<void(WaitingDialog *dialog)>;
     void setWaitRunner(WaitRunner runner) { m_waitRunner = std::move(runner); }
+    // ktfaceid_detail.cpp: answers the picture file dialog in place of the
+    // operator (the dialog runs by default).
+    using FileChooser = std::function<void(KTFileDialog &dialog)>;
+    void setFileChooser(FileChooser chooser) { m_fileChooser = std::move(chooser); }
 
 public slots:
     // Search and pager (ktfaceid_search.cpp).
@@ -465,6 +470,8 @@ private:
     SearchStarter m_searchStarter;
     WaitRunner m_waitRunner;
     ChannelFinder m_channelFinder;
+    // ktfaceid_detail.cpp
+    FileChooser m_fileChooser;
 
     friend class tst_KTFaceID;
 };
