@@ -694,11 +694,19 @@ void tst_KTFaceID::tabsFollowTreeAndTypeSwitchClosesThem()
     QVERIFY(!tabOf(*page, tree.gate.info)->isSelected());
     QCOMPARE(page->curDev(), tree.yard.info);
 
+    // Closing a tab by its button unchecks that device alone in the tree.
+    emit tabOf(*page, tree.yard.info)->closeTabReq();
+    QCOMPARE(tree.checked(false),
+             (QList<ktChannelData *>{tree.model->findChannel(101), tree.model->findChannel(100)}));
+    QCOMPARE(page->devTabButtons().size(), 1);
+    QCOMPARE(page->curDev(), tree.gate.info);
+    QVERIFY(tabOf(*page, tree.gate.info)->isSelected());
+
     const int gateSent = tree.gate.device->sent.size();
     const int yardSent = tree.yard.device->sent.size();
     // The same type again closes nothing.
     page->radioPD->click();
-    QCOMPARE(page->devTabButtons().size(), 2);
+    QCOMPARE(page->devTabButtons().size(), 1);
     // Another type closes every tab, no search having run, and clears the
     // devices' checks in the tree.
     page->radioLCD->click();
