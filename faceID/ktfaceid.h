@@ -289,6 +289,11 @@ private:
     void onRemoveDevBtn(QWidget *button);
     // Tabs (ktfaceid_tabs.cpp).
     void onTabClicked(KTFaceDevBtn *tab);
+    // --- ktfaceid_tabs.cpp additions.
+    // The common end of closing a tab that already left m_devTabs: controls,
+    // pager reset when none is left, and the queued deletion of the button.
+    void finishTabClose(KTFaceDevBtn *tab);
+    // --- end of ktfaceid_tabs.cpp additions.
     // Full-screen playback: the window's record search ended.
     void onFullScreenSearchEnded(bool found);
     // Ends the full-screen window, whatever state it is in.

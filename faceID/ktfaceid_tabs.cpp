@@ -8,15 +8,55 @@
 #include "faceID/faceoperateobj.h"
 #include "faceID/kthvobjectmodeldelege.h"
 #include "faceID/ktfaceidmodeldelege.h"
+#include "faceID/ktfaceplaybackwidget.h"
+#include "faceID/ktsearchpicwidget.h"
+#include "model/ktgroupdata.h"
+#include "model/kttreemodelproxy.h"
 #include "model/kttreemodel.h"
 #include "widgets/ktfacedevbtn.h"
 
+#include <QCheckBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSlider>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTreeView>
 #include <QVBoxLayout>
+
+namespace {
+
+// Return or Enter in the similarity box moves the slider to the typed number.
+class FaceSimilarityEntryFilter : public QObject
+{
+public:
+    FaceSimilarityEntryFilter(QLineEdit *edit, QSlider *slider)
+        : QObject(edit)
+        , m_edit(edit)
+        , m_slider(slider)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_edit && event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter)
+                m_slider->setValue(m_edit->text().toInt());
+        }
+        return false;
+    }
+
+private:
+    QLineEdit *m_edit;
+    QSlider *m_slider;
+};
+
+} // namespace
 
 void KTFaceID::initMode(bool faceMode)
 {
@@ -36,26 +76,33 @@ void KTFaceID::initMode(bool faceMode)
         verticalLayout->setStretchFactor(m_pGrpTree, 1);
         verticalLayout->setStretch(0, 1);
     }
+    for (QRadioButton *radio : {radioPD, radioPID, radioLCD})
+        connect(radio, &QRadioButton::clicked, this, &KTFaceID::OnswitchSearchType);
+    m_pEditSimilarity->installEventFilter(new FaceSimilarityEntryFilter(m_pEditSimilarity, m_pSliderSimilarity));
     if (m_treeModel != nullptr) {
         if (faceMode)
             connect(m_treeModel, &ktTreeModel::createFaceDevBtnReq, this, &KTFaceID::createFaceDevBtnRsp);
         else
             connect(m_treeModel, &ktTreeModel::createHVObjDevBtnReq, this, &KTFaceID::createFaceDevBtnRsp);
     }
-    // Grid mode of the result grid and the object-type radio slots join with
-    // the search subsystem.
 }
 
 void KTFaceID::createFaceDevBtnRsp(bool faceMode)
 {
-    // Will rebuild the tabs from the checked channels of the tree.
-    Q_UNUSED(faceMode)
+    QList<DeviceIteminfo *> devices;
+    checkedDevices(devices, faceMode ? 0 : 1);
+    rebuildDevTabs(devices);
+    setSearchControlsEnabled(!m_devTabs.isEmpty());
 }
 
 void KTFaceID::rebuildDevTabs(const QList<DeviceIteminfo *> &devices)
 {
-    // Tabs whose device stays are replaced silently; the others close.
+    // Tabs whose device stays are replaced silently; the others close. No
+    // tab counts as selected while they go: the first new tab takes the
+    // selection, so closing one must not switch to (and fetch for) another.
     const QList<KTFaceDevBtn *> buttons = m_devTabs.keys();
+    for (KTFaceDevBtn *button : buttons)
+        button->setSelectStatus(false, false);
     for (KTFaceDevBtn *button : buttons) {
         DevTab *tab = m_devTabs.value(button);
         bool kept = false;
@@ -99,33 +146,128 @@ void KTFaceID::rebuildDevTabs(const QList<DeviceIteminfo *> &devices)
 
 void KTFaceID::onTabClicked(KTFaceDevBtn *tab)
 {
-    // Will select the clicked tab and show its device's stored results.
-    Q_UNUSED(tab)
+    if (tab == nullptr || !m_devTabs.contains(tab) || tab->isSelected())
+        return;
+    if (playerPlaying()) {
+        showNotice(1377);
+        return;
+    }
+    for (auto it = m_devTabs.constBegin(); it != m_devTabs.constEnd(); ++it)
+        it.key()->setSelectStatus(it.key() == tab, false);
+    onSwitchDevBtn(tab);
 }
 
 void KTFaceID::onSwitchDevBtn(KTFaceDevBtn *tab)
 {
-    // Will show the stored results of the tab's device at its last page.
-    Q_UNUSED(tab)
+    DevTab *entry = m_devTabs.value(tab, nullptr);
+    if (entry == nullptr)
+        return;
+    m_pSearchPic->showSnapedFacePics(QList<QJsonObject>());
+    m_pVideo->setPlaybackParam(nullptr, QDateTime(), QDateTime(), QByteArray());
+
+    // The page on show is remembered for the device being left.
+    const int shownPage = qMax(m_pEditPage->text().toInt(), 1) - 1;
+    for (DevTab *other : qAsConst(m_devTabs)) {
+        if (other != nullptr && m_curDev != nullptr && other->device == m_curDev && other->deviceId == m_curDevId)
+            other->pageIndex = shownPage;
+    }
+    m_curDev = entry->device;
+    m_curDevId = entry->deviceId;
+    if (m_curDev == nullptr || m_curDev->m_FaceOperate == nullptr)
+        return;
+
+    int total = 0;
+    if (bFaceID) {
+        auto it = m_faceResults.constFind(m_curDev);
+        if (it != m_faceResults.constEnd() && it->deviceId == m_curDevId)
+            total = it->results.size();
+    } else {
+        auto it = m_objectResults.constFind(m_curDev);
+        if (it != m_objectResults.constEnd() && it->deviceId == m_curDevId)
+            total = it->results.size();
+    }
+    updatePageCountRsp(total);
+    const qint64 offset = qint64(entry->pageIndex) * PageSize;
+    if (bFaceID)
+        requestFacePage(m_curDev, offset);
+    else
+        requestObjectPage(m_curDev, offset);
+    // The pager follows the page asked for, so its buttons move from there.
+    if (total > 0)
+        m_curPage = entry->pageIndex + 1;
+    m_pEditPage->setText(QString::number(total > 0 ? entry->pageIndex + 1 : 0));
+    startWaitForDialg();
 }
 
 void KTFaceID::closeTabRespond(KTFaceDevBtn *tab, bool bupdataTree)
 {
-    // Will close one tab: its device's checks, results and hub connections
-    // go, and a neighbour takes the selection.
-    Q_UNUSED(bupdataTree)
-    DevTab *entry = m_devTabs.take(tab);
+    DevTab *entry = m_devTabs.value(tab, nullptr);
+    if (tab == nullptr || entry == nullptr)
+        return;
+
+    // The neighbour in the bar: the tab after the closed one, or before it
+    // when it is the last.
+    QMap<int, KTFaceDevBtn *> byPlace;
+    for (KTFaceDevBtn *button : m_devTabs.keys())
+        byPlace.insert(m_pDevBtnHBox->indexOf(button), button);
+    const QList<KTFaceDevBtn *> ordered = byPlace.values();
+    const int at = ordered.indexOf(tab);
+    KTFaceDevBtn *neighbour = nullptr;
+    if (at + 1 < ordered.size())
+        neighbour = ordered.at(at + 1);
+    else if (at > 0)
+        neighbour = ordered.at(at - 1);
+    const bool wasSelected = tab->isSelected();
+    m_pDevBtnHBox->removeWidget(tab);
+    tab->hide();
+
+    DeviceIteminfo *device = entry->device;
+    // The same session, not a device that happens to have the tab's caption.
+    if (device != nullptr && device == m_curDev && entry->deviceId == m_curDevId) {
+        m_pSearchPic->showSnapedFacePics(QList<QJsonObject>());
+        if (playerPlaying())
+            m_pVideo->OnStopBtnClick();
+        m_pVideo->setPlaybackParam(nullptr, QDateTime(), QDateTime(), QByteArray());
+        clearDetail();
+        if (FaceOperateObj *hub = device->m_FaceOperate) {
+            disconnect(hub, &FaceOperateObj::FaceID_Req, this, &KTFaceID::On_FaceID_Req_Slot);
+            disconnect(hub, &FaceOperateObj::Req_Failed, this, &KTFaceID::On_Req_Failed_Slot);
+        }
+    }
+    if (bupdataTree && device != nullptr && m_treeModel != nullptr) {
+        // Unchecking the device's node takes its channels off the page's list
+        // without a rebuild of the tabs.
+        m_treeModel->clearFaceDeviceChecksUnder(m_treeModel->findGroup(qulonglong(device->GroupID)), bFaceID);
+        m_pGrpTree->viewport()->update();
+    }
+
+    m_devTabs.remove(tab);
     delete entry;
-    if (tab != nullptr)
-        emit removeDevBtn(tab);
+    if (wasSelected && neighbour != nullptr) {
+        neighbour->setSelectStatus(true, false);
+        onSwitchDevBtn(neighbour);
+    }
+    finishTabClose(tab);
+}
+
+void KTFaceID::finishTabClose(KTFaceDevBtn *tab)
+{
+    setSearchControlsEnabled(!m_devTabs.isEmpty());
+    if (m_devTabs.isEmpty()) {
+        m_pChkAllEx->setCheckState(Qt::Unchecked);
+        m_pEditPage->setText(QStringLiteral("1"));
+        m_pLabPage->setText(QStringLiteral("/1"));
+    }
+    emit removeDevBtn(tab);
 }
 
 void KTFaceID::delDevByIDSlot(qulonglong id)
 {
     // The session is already gone when this comes: everything of it is
-    // found by id and dropped without following its pointer. (Closing the
-    // tab with its tree update and neighbour selection joins here with the
-    // tab handling.)
+    // found by id and dropped without following its pointer. Its tab closes
+    // without the steps that would reach the session (hub connections, the
+    // tree node, which the tree has removed already); the page then has no
+    // current device until a tab is picked.
     const QList<KTFaceDevBtn *> buttons = m_devTabs.keys();
     for (KTFaceDevBtn *button : buttons) {
         DevTab *tab = m_devTabs.value(button);
@@ -133,7 +275,9 @@ void KTFaceID::delDevByIDSlot(qulonglong id)
             continue;
         m_devTabs.remove(button);
         delete tab;
-        emit removeDevBtn(button);
+        m_pDevBtnHBox->removeWidget(button);
+        button->hide();
+        finishTabClose(button);
     }
     for (auto it = m_faceResults.begin(); it != m_faceResults.end();)
         it = it->deviceId == id ? m_faceResults.erase(it) : std::next(it);
@@ -179,11 +323,25 @@ void KTFaceID::setSearchControlsEnabled(bool enabled)
 
 void KTFaceID::OnswitchSearchType()
 {
-    // Will take the object search type from the radio button and close all
-    // tabs when it changes.
+    const QObject *source = sender();
+    const int type = source == radioPID ? 1 : source == radioLCD ? 2 : 0;
+    if (type == m_searchType)
+        return;
+    m_searchType = type;
+    // Results of one type mean nothing under another: every tab goes, and
+    // with it the devices' checks in the tree.
+    // No tab counts as selected while they go, so none switches to (and
+    // fetches for) a neighbour that is closed next.
+    const QList<KTFaceDevBtn *> buttons = m_devTabs.keys();
+    for (KTFaceDevBtn *button : buttons)
+        button->setSelectStatus(false, false);
+    for (KTFaceDevBtn *button : buttons)
+        closeTabRespond(button, true);
 }
 
 void KTFaceID::SearchFilter()
 {
-    // Will filter the device tree by the filter box's text.
+    m_treeProxy->setMatchRegExp(QRegExp(m_FilterEdit->text(), Qt::CaseInsensitive, QRegExp::FixedString));
+    m_treeProxy->refilter();
+    m_pGrpTree->expandAll();
 }

@@ -14,6 +14,7 @@
 #include "faceID/ktattendancefaceimagewidget.h"
 #include "faceID/ktfaceid.h"
 #include "faceID/ktsearchpicwidget.h"
+#include "faceID/seldevfacepicdialog.h"
 #include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
 #include "model/treefixture.h"
@@ -180,6 +181,8 @@ private slots:
     void addButton_data();
     void addButton();
     void uploadAndQuickCompare();
+    void devicePictures_data();
+    void devicePictures();
     void detailTexts_data();
     void detailTexts();
     void pictureFiles_data();
@@ -804,6 +807,65 @@ void tst_KTFaceID::uploadAndQuickCompare()
     QCOMPARE(search.value("FaceInfo").toArray(),
              (QJsonArray{QJsonObject{{"Id", 0}, {"Image1", "bGFzdA=="}, {"Feature", "f3"}}}));
     QCOMPARE(m_waits, 1);
+}
+
+void tst_KTFaceID::devicePictures_data()
+{
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("confirmed") << true;
+    QTest::newRow("cancelled") << false;
+}
+
+void tst_KTFaceID::devicePictures()
+{
+    QFETCH(bool, accepted);
+    const Session s = makeSession(9, QStringLiteral("Gate"));
+    m_sessions << s.info;
+    auto page = makePage();
+
+    const QList<QJsonObject> pictures{
+        {{"UUId", "p1"}, {"FaceImage", "QUFB"}, {"Feature", "f1"}, {"FtVersion", 3}, {"MD5", "m1"}},
+        {{"UUId", "p2"}, {"FaceImage", "QkJC"}, {"Image1", "SU1H"}, {"bFaceImage", false}, {"MD5", "m2"}},
+    };
+    QString title;
+    int engineWhileOpen = -1;
+    DeviceIteminfo *pickerDevice = nullptr;
+    page->setDialogRunner([&](QWidget *content, const QString &caption) {
+        title = caption;
+        engineWhileOpen = g_faceSnapEngine;
+        auto *picker = qobject_cast<SelDevFacePicDialog *>(content);
+        if (picker == nullptr)
+            return -1;
+        pickerDevice = picker->device();
+        for (const QJsonObject &picture : pictures)
+            picker->selPicObjSlot(2, picture);
+        emit picker->doneRequest(accepted ? ResultAccepted : ResultCancelled, nullptr);
+        return accepted ? 1 : -1;
+    });
+    const int firstUiId = g_compareFaceUIid;
+    QList<QJsonObject> out;
+    QVERIFY(page->pickDevicePictures(out, s.info));
+    QCOMPARE(title, LanguageTable::text(631));
+    QCOMPARE(pickerDevice, s.info);
+    QCOMPARE(engineWhileOpen, 1);
+    QCOMPARE(g_faceSnapEngine, 0);
+    if (!accepted) {
+        QVERIFY(out.isEmpty());
+        return;
+    }
+    QCOMPARE(out.size(), 2);
+    const struct {
+        const char *image;
+        const char *md5;
+    } expected[] = {{"QUFB", "m1"}, {"SU1H", "m2"}};
+    for (int i = 0; i < 2; ++i) {
+        QCOMPARE(out.at(i).value("Id").toInt(), -1);
+        QCOMPARE(out.at(i).value("GrpId").toInt(), 1);
+        QCOMPARE(out.at(i).value("UIid").toInt(), firstUiId + i);
+        QCOMPARE(out.at(i).value("Image1").toString(), QString::fromLatin1(expected[i].image));
+        QCOMPARE(out.at(i).value("MD5").toString(), QString::fromLatin1(expected[i].md5));
+    }
+    QCOMPARE(out.at(0).value("Feature").toString(), QStringLiteral("f1"));
 }
 
 void tst_KTFaceID::detailTexts_data()
