@@ -17,7 +17,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSlider>
 
 #include <algorithm>
 
@@ -155,11 +154,6 @@ bool KTFaceID::eventFilter(QObject *watched, QEvent *event)
 {
     if (!facereplies::isEnterKey(event))
         return QFrame::eventFilter(watched, event);
-
-    if (watched == m_pEditSimilarity) {
-        m_pSliderSimilarity->setValue(m_pEditSimilarity->text().toInt());
-        return true;
-    }
 
     if (watched == m_pEditPage) {
         if (playerPlaying()) {
