@@ -131,6 +131,8 @@ private slots:
     void selectedTabTakesCountOthersCaption_data();
     void selectedTabTakesCountOthersCaption();
     void countZeroClearsTheDevice();
+    void searchChainShowsThePage_data();
+    void searchChainShowsThePage();
     void pageOfFullRecords_data();
     void pageOfFullRecords();
     void emptyShortRecords_data();
@@ -352,6 +354,73 @@ void tst_KTFaceIDReplies::countZeroClearsTheDevice()
     QVERIFY(tileIds(m_page->m_pSearchPic).isEmpty());
     QCOMPARE(m_notices, QList<int>{1312});
     QVERIFY(m_page->waitDialog() == nullptr);
+}
+
+void tst_KTFaceIDReplies::searchChainShowsThePage_data()
+{
+    QTest::addColumn<bool>("faceMode");
+    QTest::addColumn<int>("sortIndex");
+    QTest::addColumn<int>("firstShort");
+    QTest::addColumn<QString>("firstTile");
+    // 45 snapshots; the page request of page 1 names 30 of them.
+    QTest::newRow("faces, oldest first") << true << 0 << 0 << "s0";
+    QTest::newRow("faces, newest first") << true << 1 << 15 << "s44";
+    QTest::newRow("objects, oldest first") << false << 0 << 0 << "s0";
+    QTest::newRow("objects, newest first") << false << 1 << 15 << "s44";
+}
+
+void tst_KTFaceIDReplies::searchChainShowsThePage()
+{
+    QFETCH(bool, faceMode);
+    QFETCH(int, sortIndex);
+    QFETCH(int, firstShort);
+    QFETCH(QString, firstTile);
+    makePage(faceMode);
+    m_page->m_pSortComboBox->setCurrentIndex(sortIndex);
+    const QString list = faceMode ? QStringLiteral("SnapedFaceInfo") : QStringLiteral("SnapedObjInfo");
+    const QString picture = faceMode ? QStringLiteral("FaceImage") : QStringLiteral("ObjectImage");
+    m_page->startWaitForDialg();
+
+    reply(m_gate, QJsonObject{{"MsgId", faceMode ? "FaceID_searchSnapedFaces_Zelvo" : "FaceID_SearchSnapedObjects_Zelvo"},
+                              {"Count", 45}});
+    QCOMPARE(m_page->m_pLabPage->text(), QStringLiteral("/2"));
+    QJsonArray shorts;
+    for (int i = 0; i < 45; ++i)
+        shorts << QJsonObject{{"UUId", QStringLiteral("s%1").arg(i)}, {"StartTime", 1700000000 + i}};
+    reply(m_gate, QJsonObject{{"MsgId", faceMode ? "FaceID_getSnapedFaces_Zelvo" : "FaceID_GetSnapedObjects_Zelvo"},
+                              {list, shorts}});
+    const QList<QJsonObject> asked = m_gate.device->sentOf(faceMode ? QStringLiteral("AI_getSnapedFacesById")
+                                                                    : QStringLiteral("AI_getSnapedObjectsById"));
+    QCOMPARE(asked.size(), 1);
+    const QJsonArray ids = asked.first().value("UUIds").toArray();
+    QCOMPARE(ids.size(), KTFaceID::PageSize);
+    QCOMPARE(ids.first().toString(), QStringLiteral("s%1").arg(firstShort));
+    // Still waiting for the pictures.
+    QVERIFY(m_page->waitDialog() != nullptr);
+
+    QJsonArray full;
+    for (const QJsonValue &id : ids)
+        full << QJsonObject{{"UUId", id}, {"StartTime", 1700000000 + id.toString().mid(1).toInt()}, {picture, "P"}};
+    reply(m_gate, QJsonObject{{"MsgId", faceMode ? "FaceID_getSnapedFacesById_Zelvo"
+                                                 : "FaceID_GetSnapedObjectsById_Zelvo"},
+                              {list, full}});
+    const QStringList tiles = tileIds(m_page->m_pSearchPic);
+    QCOMPARE(tiles.size(), KTFaceID::PageSize);
+    QCOMPARE(tiles.first(), firstTile);
+    QVERIFY(m_page->waitDialog() == nullptr);
+
+    // The other order asks for page 1 again; a page typed beyond the last
+    // asks for nothing, in 64 bits.
+    m_gate.device->sent.clear();
+    m_page->m_pSortComboBox->setCurrentIndex(1 - sortIndex);
+    m_page->m_pEditPage->setText(QStringLiteral("666666666"));
+    pressEnter(m_page->m_pEditPage);
+    const QList<QJsonObject> again = m_gate.device->sentOf(faceMode ? QStringLiteral("AI_getSnapedFacesById")
+                                                                    : QStringLiteral("AI_getSnapedObjectsById"));
+    QCOMPARE(again.size(), 2);
+    QCOMPARE(again.at(0).value("UUIds").toArray().first().toString(),
+             QStringLiteral("s%1").arg(sortIndex == 0 ? 15 : 0));
+    QVERIFY(again.at(1).value("UUIds").toArray().isEmpty());
 }
 
 void tst_KTFaceIDReplies::pageOfFullRecords_data()
