@@ -420,11 +420,20 @@ void KTFaceID::parseFaceObj_GetAddedFacesById(const QJsonObject &data)
     DeviceIteminfo *device = deviceOfHub(sender(), facereplies::FaceList);
     if (device == nullptr)
         return;
+    // The faces of the page on show still without a record are those the
+    // page asked for.
+    QList<qint64> asked;
+    for (auto it = m_comparePage.constBegin(); it != m_comparePage.constEnd(); ++it) {
+        if (m_comparePics.value(it.key()).isEmpty())
+            asked << it.key();
+    }
+    bool answered = false;
     const QJsonArray infos = data.value(QLatin1String("FaceInfo")).toArray();
     const int n = std::min(facereplies::countOf(data), int(infos.size()));
     for (int i = 0; i < n; ++i) {
         QJsonObject record = infos.at(i).toObject();
         const qint64 id = facereplies::faceIdOf(record);
+        answered = answered || asked.contains(id);
         const QString md5 = record.value(QLatin1String("MD5")).toString();
         // A face of another id with the same picture is shown once: this id
         // leaves the compare set, or the page would ask for it forever.
@@ -439,6 +448,19 @@ void KTFaceID::parseFaceObj_GetAddedFacesById(const QJsonObject &data)
         m_comparePics.insert(id, record);
         qCDebug(lcFaceId) << "KTFaceID::parseFaceObj_GetAddedFacesById FaceID:" << id << "objinfo:" << record.size()
                           << "fields";
+    }
+    if (!answered) {
+        // The device knows none of the faces asked for (deleted meanwhile):
+        // they leave the compare set, or the page would ask for them forever.
+        int dropped = 0;
+        for (qint64 id : qAsConst(asked)) {
+            if (m_comparePics.value(id).isEmpty()) {
+                m_comparePics.remove(id);
+                m_comparePage.remove(id);
+                ++dropped;
+            }
+        }
+        qCDebug(lcFaceId) << "KTFaceID::parseFaceObj_GetAddedFacesById faces the device did not answer:" << dropped;
     }
     loadComparePage();
 }

@@ -685,6 +685,18 @@ void tst_KTFaceIDReplies::groupFaceOfKnownPictureLeavesCompareSet()
         askedAgain << id.toVariant().toLongLong();
     QCOMPARE(askedAgain, (QList<qint64>{13, 14, 15, 16, 17, 18, 19, 20, 21, 22}));
 
+    // Faces the device no longer knows: an answer with none of those asked
+    // drops them instead of asking again and again.
+    m_gate.device->sent.clear();
+    reply(m_gate, QJsonObject{{"MsgId", "FaceID_GetAddedFacesById_Zelvo"}, {"Count", 0}, {"FaceInfo", QJsonArray()}});
+    QCOMPARE(m_page->m_comparePics.keys(), (QList<qint64>{10, 12, 23}));
+    // The next page's face is asked for once; an answer without it drops it too.
+    QCOMPARE(m_gate.device->sentOf(QStringLiteral("AI_getAddedFacesById")).size(), 1);
+    reply(m_gate, QJsonObject{{"MsgId", "FaceID_GetAddedFacesById_Zelvo"}, {"Count", 1},
+                              {"FaceInfo", QJsonArray{QJsonObject{{"Id", 77}, {"MD5", "stray"}}}}});
+    QVERIFY(!m_page->m_comparePics.contains(23));
+    QCOMPARE(m_gate.device->sentOf(QStringLiteral("AI_getAddedFacesById")).size(), 1);
+
     // The same record answered again for its own id is no duplicate.
     reply(m_gate, QJsonObject{{"MsgId", "FaceID_GetAddedFacesById_Zelvo"}, {"Count", 1},
                               {"FaceInfo", QJsonArray{QJsonObject{{"Id", 12}, {"MD5", "other"}}}}});
