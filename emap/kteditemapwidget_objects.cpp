@@ -281,9 +281,17 @@ void KTEditEmapWidget::finishHotRegions(QList<KTEmap *> candidates)
 
     const QPoint centre(int(m_targetRect.x() + m_targetRect.width() / 2),
                         int(m_targetRect.y() + m_targetRect.height() / 2));
-    const QPointF mapPoint = toMapPoint(centre);
+    // Each new region goes to the free spot nearest the centre of T, so that
+    // it covers no icon (nor another new region).
+    QList<QRect> occupied;
+    for (Widget_emap_Object *icon : qAsConst(m_pThumbnails->m_icons)) {
+        if (!icon->isHidden())
+            occupied << icon->geometry();
+    }
     for (const Row &row : qAsConst(ticked)) {
+        const QPoint spot = EmapGeometry::freeSpot(m_targetRect, centre, Widget_emap_Object::Size, occupied);
         auto *record = new KTEmapObject;
+        const QPointF mapPoint = toMapPoint(spot);
         record->EmapID = m_pEmap->ID;
         record->LinkMapID = row.linkMapId;
         record->Type = KTEmapObject::HotRegion;
@@ -299,7 +307,8 @@ void KTEditEmapWidget::finishHotRegions(QList<KTEmap *> candidates)
         }
         Widget_emap_Object *icon = makeIcon(record);
         m_pThumbnails->m_icons.append(icon);
-        icon->move(centre.x() - EmapGeometry::IconOffset, centre.y() - EmapGeometry::IconOffset);
+        icon->move(spot.x() - EmapGeometry::IconOffset, spot.y() - EmapGeometry::IconOffset);
+        occupied << icon->geometry();
         icon->show();
         icon->raise();
         m_pThumbnails->raise();
@@ -539,6 +548,19 @@ void KTEditEmapWidget::openPreview(ktChannelData *channel)
     dialog->activateWindow();
     dialog->move(mapToGlobal(pos()) + QPoint(50 * open, 50 * open));
     dialog->show();
+}
+
+void KTEditEmapWidget::setEditMode(bool edit)
+{
+    m_bEditMode = edit;
+    if (edit)
+        closePreviewDialogs();
+}
+
+void KTEditEmapWidget::closePreviewDialogs()
+{
+    for (Dialog_Base *dialog : previewDialogs())
+        dialog->closeDialog();
 }
 
 void KTEditEmapWidget::delDialog()

@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSpacerItem>
@@ -64,7 +65,14 @@ void widget_emap_thumbnails_preview::setEmap(KTEmap *map)
     m_pEmap = map;
     m_pSelectedIcon = nullptr;
     m_visibleRect = QRectF(rect());
-    m_thumbnail = map ? QPixmap(map->Path) : QPixmap();
+    // Scaled once, smoothly: drawn from the full picture at each paint, fine
+    // lines of a large plan fell between the sampled pixels and the overview
+    // showed one flat colour.
+    const QImage picture = map ? QImage(map->Path) : QImage();
+    m_thumbnail = picture.isNull()
+        ? QPixmap()
+        : QPixmap::fromImage(picture.scaled(drawingRect.size().toSize(), Qt::IgnoreAspectRatio,
+                                            Qt::SmoothTransformation));
 }
 
 void widget_emap_thumbnails_preview::requestUpdate()
