@@ -32,6 +32,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QTableWidget>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -537,8 +538,16 @@ void KTEditEmapWidget::openPreview(ktChannelData *channel)
     const int open = previewDialogCount();
     if (open >= MaxPreviewDialogs)
         return;
-    QWidget *content = m_makePreview ? m_makePreview(channel) : new KTPreviewVideoForEmap(channel, nullptr, true, false);
-    auto *dialog = new Dialog_Base(content, channel->name(), parentWidget(), false, 0);
+    // The pane opens its stream into its video's native window as it is
+    // made, so it is made inside the frame it is shown in: made apart and
+    // moved in afterwards, its video drew into a window that was replaced.
+    auto *holder = new QWidget;
+    auto *holderLayout = new QVBoxLayout(holder);
+    holderLayout->setContentsMargins(0, 0, 0, 0);
+    holderLayout->setSpacing(0);
+    auto *dialog = new Dialog_Base(holder, channel->name(), parentWidget(), false, 0);
+    QWidget *content = m_makePreview ? m_makePreview(channel) : new KTPreviewVideoForEmap(channel, holder, true, false);
+    holderLayout->addWidget(content);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setProperty(channelIdProperty, channel->id());
     dialog->titleBar()->showSizeMenu(true);

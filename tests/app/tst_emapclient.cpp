@@ -12,6 +12,7 @@
 // shows, from grabs of the display.
 #include "core/languagetable.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
+#include "support/blockstripreader.h"
 #include "support/clientdatabases.h"
 #include "support/clientdriver.h"
 #include "support/clientscreen.h"
@@ -24,11 +25,15 @@
 #include "support/xtestpointer.h"
 
 #include <QDir>
+#include <QJsonObject>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <climits>
+#include <functional>
 
 namespace {
 
@@ -61,10 +66,21 @@ const QPoint previewButton(1829, 1004);
 // The hot region dialog: the first map's box and Yes.
 const QPoint hotRegionFirstBox(729, 448);
 const QPoint hotRegionYes(1011, 614);
-// Icons on "Floor" as placed here: the hot region (at the canvas's centre)
-// and channel 1.
-const QPoint hotRegionIcon(1162, 517);
+// The hot region's editor: the text colour's list and Yes.
+const QPoint editorTextColour(1081, 578);
+const QPoint editorYes(1022, 643);
+// Icons on "Floor" as placed here: the hot region (at the free spot nearest
+// the canvas's centre, below channel 2's icon), channel 1 and channel 3
+// before and after it is moved.
+const QPoint hotRegionIcon(1162, 587);
 const QPoint firstChannelIcon(909, 406);
+const QPoint thirdChannelIcon(1009, 707);
+const QPoint thirdChannelMoved(1109, 767);
+// The move pad: the right arrow and the larger button; the overview's
+// drawing area (map coordinates 1:1).
+const QPoint padRight(475, 116);
+const QPoint padLarger(446, 174);
+const QRect overviewArea(1706, 780, 210, 180);
 const QRect mapViewBar(400, 962, 1505, 84);
 // The chooser's tiles: the light bar under each map picture.
 const QRect tileRow(400, 90, 1500, 220);
@@ -113,6 +129,69 @@ bool greenIn(const QImage &image, const QRect &area)
         }
     }
     return count > 20;
+}
+
+// Whether the tree shows the on-map mark (an orange pin on the channel's
+// picture) in the row at the height of the point.
+bool onMapMarkShown(const QImage &image, const QPoint &row)
+{
+    int count = 0;
+    for (int x = 76; x < 94; ++x) {
+        for (int y = row.y() - 4; y <= row.y() + 12; ++y) {
+            const QRgb p = image.pixel(x, y);
+            count += qRed(p) > 180 && qGreen(p) > 100 && qGreen(p) < 210 && qBlue(p) < 110 ? 1 : 0;
+        }
+    }
+    return count > 6;
+}
+
+// The visible rectangle V as the overview draws it over "Yard" (its tint
+// turns the green map blue), in map coordinates; empty when none shows. The
+// 5 px border covers 3 px inside V's left and top edges and 4 inside its
+// right and bottom ones.
+QRectF shownView(const QImage &image)
+{
+    int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1;
+    for (int y = overviewArea.top(); y <= overviewArea.bottom(); ++y) {
+        for (int x = overviewArea.left(); x <= overviewArea.right(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (qBlue(p) > qGreen(p) + 8 && qBlue(p) > 80) {
+                left = qMin(left, x);
+                right = qMax(right, x);
+                top = qMin(top, y);
+                bottom = qMax(bottom, y);
+            }
+        }
+    }
+    if (right < 0)
+        return QRectF();
+    return QRectF(QPointF(left - 3, top - 3) - overviewArea.topLeft(),
+                  QPointF(right + 4, bottom + 4) - overviewArea.topLeft());
+}
+
+// The box of Yard's green picture drawn in the map area.
+QRect greenBox(const QImage &image)
+{
+    int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1;
+    for (int y = mapArea.top(); y <= mapArea.bottom(); y += 2) {
+        for (int x = mapArea.left(); x <= mapArea.right(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (qGreen(p) > qRed(p) + 30 && qGreen(p) > qBlue(p) + 30) {
+                left = qMin(left, x);
+                right = qMax(right, x);
+                top = qMin(top, y);
+                bottom = qMax(bottom, y);
+            }
+        }
+    }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// Whether two views agree within what the overview's drawing shows.
+bool sameView(const QRectF &a, const QRectF &b)
+{
+    return qAbs(a.x() - b.x()) <= 2.5 && qAbs(a.y() - b.y()) <= 2.5 && qAbs(a.width() - b.width()) <= 3.5
+        && qAbs(a.height() - b.height()) <= 3.5;
 }
 
 // Whether the tree shows a row of text at the height of the point.
@@ -183,6 +262,7 @@ private slots:
     void deletingYardTakesItsTileAndHotRegion();
 
 private:
+    void zoomAndPanYard();
     bool startClient(bool firstStart);
     bool openPage();
     bool addMap(const QString &name, const QString &picture);
@@ -206,6 +286,8 @@ private:
     QList<qlonglong> m_recorderChannels;
     // The map with its three channels as it was left.
     QImage m_floorLeft;
+    // Yard's view as the overview showed it last.
+    QRectF m_yardView;
 };
 
 void tst_EmapClient::initTestCase()
@@ -361,6 +443,29 @@ void tst_EmapClient::channelsDraggedFromTheTree()
     // A channel on the map gives no drag: no drag picture comes.
     QVERIFY(!dragWithPointer(m_driver, m_screen, pointer, channelRow(0), QPoint(700, 300)));
     QCOMPARE(baseNumber(QStringLiteral("SELECT count(*) FROM TEmapObject")), 3LL);
+
+    // Channel 3's icon moved with the pointer: its row takes the new place
+    // (100 x 60 canvas px at zoom 1 of a 1200 x 900 picture on the 210 x 180
+    // map: 17.5 x 12 map units).
+    const auto placeOfThird = [&](const char *column) {
+        return baseNumber(QStringLiteral("SELECT CAST(%1 * 1000 AS INTEGER) FROM TEmapObject WHERE ChannelID = ?")
+                              .arg(QLatin1String(column)),
+                          {m_recorderChannels.at(2)});
+    };
+    const qlonglong x0 = placeOfThird("CoordinateX");
+    const qlonglong y0 = placeOfThird("CoordinateY");
+    QVERIFY(x0 > 0 && y0 > 0);
+    QVERIFY(m_screen.drag(thirdChannelIcon, thirdChannelMoved));
+    WAIT_VERIFY(placeOfThird("CoordinateX") > x0 + 1000, 30000);
+    // The icon's reference point follows the pointer from where it was
+    // dropped: at a new map's zoom of 1 a canvas px is 210 / 1200 map units
+    // across and 180 / 900 down.
+    const QPoint moved = thirdChannelMoved - places.at(2);
+    const double dx = (placeOfThird("CoordinateX") - x0) / 1000.0;
+    const double dy = (placeOfThird("CoordinateY") - y0) / 1000.0;
+    QVERIFY2(qAbs(dx - moved.x() * 0.175) < 0.5 && qAbs(dy - moved.y() * 0.2) < 0.5,
+             qPrintable(QStringLiteral("%1, %2").arg(dx).arg(dy)));
+    screen(QStringLiteral("emap-d2-icon-moved"));
     m_floorLeft = screen();
 }
 
@@ -376,6 +481,14 @@ void tst_EmapClient::restartKeepsTheMapAndItsChannels()
     QVERIFY(startClient(false));
     QVERIFY(openPage());
     WAIT_COMPARE(tileBars(screen()), 2, 30000);
+    // Before any live view or map opens, the tree marks channels 1-3 as on
+    // a map, and channel 4 not.
+    QVERIFY(m_screen.click(treeSearchIcon));
+    WAIT_VERIFY(treeRowShown(screen(), channelRow(3)), 30000);
+    WAIT_VERIFY(onMapMarkShown(screen(), channelRow(0)) && onMapMarkShown(screen(), channelRow(1))
+                    && onMapMarkShown(screen(), channelRow(2)),
+                30000);
+    QVERIFY(!onMapMarkShown(screen(QStringLiteral("emap-e0-tree-after-restart")), channelRow(3)));
     QVERIFY(openFloor());
     QCOMPARE(baseNumber(QStringLiteral("SELECT count(*) FROM TEmapObject")), 3LL);
     // The same zoom and view with the icons at the same places: only the
@@ -401,6 +514,26 @@ void tst_EmapClient::hotRegionLeadsToYard()
                             {floor, yard}),
                  1LL, 30000);
     screen(QStringLiteral("emap-g-hot-region"));
+
+    // Renamed and coloured yellow through its editor (a double click in edit mode).
+    QVERIFY(m_screen.doubleClick(hotRegionIcon));
+    const QString editor = waitForDialog();
+    QVERIFY(!editor.isEmpty());
+    // The name field holds the focus: its text replaced; the text colour's
+    // list opened on green, four down to yellow.
+    QVERIFY(m_driver.key(QStringLiteral("ctrl+a")));
+    QVERIFY(m_driver.type(QStringLiteral("Yard gate")));
+    QVERIFY(m_screen.click(editorTextColour));
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(m_driver.key(QStringLiteral("Down")));
+    screen(QStringLiteral("emap-g1-hot-region-editor"));
+    QVERIFY(m_driver.key(QStringLiteral("Return")));
+    QVERIFY(m_screen.click(editorYes));
+    QVERIFY(m_driver.waitGone(editor));
+    WAIT_COMPARE(baseNumber(QStringLiteral("SELECT count(*) FROM TEmapObject WHERE Type = 1 AND Name = 'Yard gate' "
+                                           "AND ColorName = 'yellow'")),
+                 1LL, 30000);
+    screen(QStringLiteral("emap-g2-hot-region-renamed"));
 }
 
 // Preview mode: only clear-alarm and the mode button; a double click on the
@@ -417,24 +550,136 @@ void tst_EmapClient::previewOpensTheLinkedMapAndLiveVideo()
     WAIT_VERIFY(qGreen(screen().pixel(mapArea.center())) > qBlue(screen().pixel(mapArea.center())), 30000);
     WAIT_COMPARE(lightRuns(screen(), mapViewBar), 3, 30000);
     screen(QStringLiteral("emap-i-yard"));
+    zoomAndPanYard();
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(m_screen.click(backButton));
     WAIT_VERIFY(qBlue(screen().pixel(mapArea.center())) > qGreen(screen().pixel(mapArea.center())), 30000);
     WAIT_COMPARE(lightRuns(screen(), mapViewBar), 2, 30000);
+    // Back stored Yard's zoom and view as the overview showed them.
+    const QString yardView = QStringLiteral("SELECT %1 * 1000 FROM TEmap WHERE Name = 'Yard'");
+    const auto stored = [&](const char *column) {
+        return baseNumber(yardView.arg(QLatin1String(column))) / 1000.0;
+    };
+    WAIT_VERIFY(stored("ZoomRate") > 0, 30000);
+    const QRectF storedView(stored("CoordinateX"), stored("CoordinateY"), stored("Width"), stored("Height"));
+    QVERIFY2(sameView(storedView, m_yardView),
+             qPrintable(QStringLiteral("stored %1 %2 %3 %4, shown %5 %6 %7 %8")
+                            .arg(storedView.x()).arg(storedView.y()).arg(storedView.width()).arg(storedView.height())
+                            .arg(m_yardView.x()).arg(m_yardView.y()).arg(m_yardView.width()).arg(m_yardView.height())));
 
-    // A double click on channel 1's icon opens its live pane.
+    // A double click on channel 1's icon opens its live pane, whose video
+    // shows channel 1 of the recorder.
     const QStringList known = m_driver.clientWindows();
     QVERIFY(m_screen.doubleClick(firstChannelIcon));
     QString pane;
     WAIT_VERIFY(!(pane = m_screen.newWindow(known)).isEmpty(), 30000);
     // 352 x 288 of video under the pane's title bar.
     WAIT_VERIFY(m_screen.windowRect(pane).width() == 352 && m_screen.windowRect(pane).height() > 288, 30000);
+    const QRect paneRect = m_screen.windowRect(pane);
+    const QRect video(paneRect.left(), paneRect.bottom() + 1 - 288, 352, 288);
+    const int recorderIndex = DemoConfig::deviceIndex(DemoConfig::small(160, 160), QStringLiteral("nvr16"));
+    QVERIFY(recorderIndex >= 0);
+    QPair<int, int> shown(-1, -1);
+    WAIT_VERIFY((shown = BlockStripReader::shownChannel(screen().copy(video.adjusted(3, 3, -3, -3))))
+                    == qMakePair(recorderIndex, 1),
+                30000);
     screen(QStringLiteral("emap-j-live-pane"));
+    // A second double click raises the same pane: no other window comes.
+    const QStringList withPane = m_driver.clientWindows();
+    QVERIFY(m_screen.doubleClick(firstChannelIcon));
+    QVERIFY(m_screen.moveTo(QPoint(1700, 1060)));
+    WAIT_VERIFY(m_driver.clientWindows().contains(pane), 30000);
+    QCOMPARE(m_screen.newWindow(withPane), QString());
 
-    // Out of preview mode, back leads to the chooser.
+    // Out of preview mode the pane closes, and back leads to the chooser.
     QVERIFY(m_screen.click(previewButton));
     WAIT_COMPARE(lightRuns(screen(), mapViewBar), 3, 30000);
+    QVERIFY(m_driver.waitGone(pane));
     QVERIFY(m_screen.click(backButton));
     WAIT_COMPARE(tileBars(screen()), 2, 30000);
+}
+
+// Yard in edit mode. A new map opens at zoom 1, where Yard lies whole inside
+// the canvas: the larger button and the wheel grow the drawn picture by 7
+// and 10 %, and more turns of the wheel make it cover the canvas, so that V
+// shrinks. Then the right arrow, a drag of the map and a drag of V in the
+// overview pan: V moves, as the canvas draws it in the overview.
+void tst_EmapClient::zoomAndPanYard()
+{
+    const QPoint onMap = mapArea.center() - QPoint(150, 150);
+    const auto wheelUp = [&] {
+        return m_driver.xdotool({QStringLiteral("mousemove"), QString::number(onMap.x()), QString::number(onMap.y()),
+                                 QStringLiteral("click"), QStringLiteral("4")});
+    };
+    QRect drawn;
+    WAIT_VERIFY((drawn = greenBox(screen())).width() > 700, 30000);
+    QVERIFY2(qAbs(drawn.width() - 800) <= 2, qPrintable(QString::number(drawn.width())));
+    for (const auto &step : {qMakePair(QStringLiteral("larger button"), 1.07), qMakePair(QStringLiteral("wheel"), 1.1)}) {
+        const QRect before = drawn;
+        QVERIFY(step.first == QLatin1String("wheel") ? wheelUp() : m_screen.click(padLarger));
+        QVERIFY(m_screen.moveTo(QPoint(1700, 1060)));
+        WAIT_VERIFY((drawn = greenBox(screen())).width() != before.width(), 30000);
+        const double grown = double(drawn.width()) / before.width();
+        // The slider keeps whole hundredths of the zoom.
+        QVERIFY2(grown > step.second - 0.015 && grown < step.second + 0.005,
+                 qPrintable(QStringLiteral("%1: %2 -> %3").arg(step.first).arg(before.width()).arg(drawn.width())));
+        QVERIFY(qAbs(drawn.center().x() - before.center().x()) <= 2);
+    }
+    QRectF view;
+    for (int turn = 0; turn < 10; ++turn) {
+        view = shownView(screen());
+        if (!view.isEmpty() && view.width() < 200 && view.height() < 170)
+            break;
+        const QImage before = screen();
+        QVERIFY(wheelUp());
+        WAIT_VERIFY(differingPixels(before, screen(), mapArea) > 1000, 30000);
+    }
+    QVERIFY2(!view.isEmpty() && view.width() < 200 && view.height() < 170,
+             qPrintable(QStringLiteral("%1 %2").arg(view.width()).arg(view.height())));
+    QVERIFY2(view.x() < 2 && view.y() < 2, qPrintable(QStringLiteral("%1 %2").arg(view.x()).arg(view.y())));
+    screen(QStringLiteral("emap-i-yard-zoomed"));
+
+    struct Step
+    {
+        const char *name;
+        std::function<bool()> act;
+        std::function<bool(const QRectF &before, const QRectF &after)> expected;
+    };
+    const QList<Step> steps{
+        {"right arrow", [&] { return m_screen.click(padRight); },
+         [](const QRectF &b, const QRectF &a) {
+             return qAbs(a.x() - b.x() - 3) <= 1.5 && qAbs(a.y() - b.y()) <= 1 && qAbs(a.width() - b.width()) <= 1;
+         }},
+        {"map dragged left and up", [&] { return m_screen.drag(onMap + QPoint(100, 100), onMap); },
+         [](const QRectF &b, const QRectF &a) {
+             return a.x() > b.x() + 2 && a.y() > b.y() + 2 && qAbs(a.width() - b.width()) <= 1;
+         }},
+        {"V dragged in the overview", [&] {
+             const QPoint centre = overviewArea.topLeft() + shownView(screen()).center().toPoint();
+             return m_screen.drag(centre, centre - QPoint(6, 8));
+         },
+         [](const QRectF &b, const QRectF &a) {
+             return qAbs(a.x() - b.x() + 6) <= 3 && qAbs(a.y() - b.y() + 8) <= 3 && qAbs(a.width() - b.width()) <= 1;
+         }},
+    };
+    for (const Step &step : steps) {
+        const QRectF before = view;
+        QVERIFY2(step.act(), step.name);
+        QVERIFY(m_screen.moveTo(QPoint(1700, 1060)));
+        const bool changed = QTest::qWaitFor(
+            [&] {
+                view = shownView(screen());
+                return !view.isEmpty() && !sameView(view, before) && step.expected(before, view);
+            },
+            TestTimeScale::ms(30000));
+        QVERIFY2(changed, qPrintable(QStringLiteral("%1: %2 %3 %4 %5 -> %6 %7 %8 %9")
+                                         .arg(QLatin1String(step.name))
+                                         .arg(before.x()).arg(before.y()).arg(before.width()).arg(before.height())
+                                         .arg(view.x()).arg(view.y()).arg(view.width()).arg(view.height())));
+        screen(QStringLiteral("emap-i-yard-%1").arg(QLatin1String(step.name)).replace(QLatin1Char(' '), QLatin1Char('-')));
+    }
+    m_yardView = view;
 }
 
 void tst_EmapClient::deletingYardTakesItsTileAndHotRegion()

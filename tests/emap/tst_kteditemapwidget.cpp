@@ -1189,9 +1189,11 @@ void tst_KTEditEmapWidget::livePaneOfAChannel()
     QTest::mouseDClick(iconOf(*canvas, 102)->pictureArea(), Qt::LeftButton, {}, QPoint(30, 30));
     QCOMPARE(canvas->previewDialogs().size(), 1);
     QPointer<Dialog_Base> dialog = canvas->previewDialogs().first();
-    // The channel's small live pane, without title strip, in a frame named after it.
-    auto *pane = qobject_cast<KTPreviewVideoForEmap *>(dialog->content());
+    // The channel's small live pane, without title strip, in a frame named
+    // after it; made inside that frame, where its stream draws.
+    auto *pane = dialog->content()->findChild<KTPreviewVideoForEmap *>();
     QVERIFY(pane);
+    QCOMPARE(pane->window(), static_cast<QWidget *>(dialog.data()));
     QVERIFY(pane->isSmall());
     QCOMPARE(pane->size(), QSize(352, 288));
     QVERIFY(pane->channel() != nullptr);
