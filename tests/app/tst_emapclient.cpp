@@ -25,6 +25,7 @@
 #include "support/xtestpointer.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QJsonObject>
 #include <QFileInfo>
 #include <QImage>
@@ -81,6 +82,11 @@ const QPoint thirdChannelMoved(1109, 767);
 const QPoint padRight(475, 116);
 const QPoint padLarger(446, 174);
 const QRect overviewArea(1706, 780, 210, 180);
+// Channel 2's icon (dropped at 1200, 500): its motion mark right of the
+// picture; the preview bar's clear-alarm button and the alarm list's clear.
+const QRect secondChannelMotionMark(1240, 480, 24, 24);
+const QPoint clearAlarmButton(1094, 1005);
+const QPoint alarmListClear(95, 1064);
 const QRect mapViewBar(400, 962, 1505, 84);
 // The chooser's tiles: the light bar under each map picture.
 const QRect tileRow(400, 90, 1500, 220);
@@ -263,6 +269,7 @@ private slots:
 
 private:
     void zoomAndPanYard();
+    void alarmsFlashOnTheIcon();
     bool startClient(bool firstStart);
     bool openPage();
     bool addMap(const QString &name, const QString &picture);
@@ -568,6 +575,10 @@ void tst_EmapClient::previewOpensTheLinkedMapAndLiveVideo()
                             .arg(storedView.x()).arg(storedView.y()).arg(storedView.width()).arg(storedView.height())
                             .arg(m_yardView.x()).arg(m_yardView.y()).arg(m_yardView.width()).arg(m_yardView.height())));
 
+    alarmsFlashOnTheIcon();
+    if (QTest::currentTestFailed())
+        return;
+
     // A double click on channel 1's icon opens its live pane, whose video
     // shows channel 1 of the recorder.
     const QStringList known = m_driver.clientWindows();
@@ -697,6 +708,76 @@ void tst_EmapClient::deletingYardTakesItsTileAndHotRegion()
     // Floor keeps its channels.
     QCOMPARE(baseNumber(QStringLiteral("SELECT count(*) FROM TEmapObject WHERE Type = 0")), 3LL);
     screen(QStringLiteral("emap-l-yard-deleted"));
+}
+
+// Floor in preview mode: a motion alarm devsim sends on channel 2 makes its icon's
+// motion mark flash; the alarm's end leaves it empty and still; clear-alarm
+// and the alarm list's clear hide a flashing mark.
+void tst_EmapClient::alarmsFlashOnTheIcon()
+{
+    const QImage quiet = screen();
+    const QRect mark = secondChannelMotionMark;
+    const auto markShown = [&](const QImage &image) { return differingPixels(quiet, image, mark) > 20; };
+    // Both looks of a flashing mark in turn: shown, empty, shown again.
+    const auto waitFlashing = [&] {
+        int changes = 0;
+        bool shown = false;
+        return QTest::qWaitFor(
+            [&] {
+                const bool now = markShown(screen());
+                if (now != shown && (changes > 0 || now))
+                    ++changes;
+                shown = now;
+                return changes >= 3;
+            },
+            TestTimeScale::ms(30000));
+    };
+    // Empty (as before the alarm) through three flash periods in a row.
+    const auto waitStill = [&] {
+        QElapsedTimer quietFor;
+        return QTest::qWaitFor(
+            [&] {
+                if (markShown(screen())) {
+                    quietFor.invalidate();
+                    return false;
+                }
+                if (!quietFor.isValid())
+                    quietFor.start();
+                return quietFor.elapsed() >= 1500;
+            },
+            TestTimeScale::ms(30000));
+    };
+    const auto motion = [&](bool on) {
+        const QJsonObject sent = m_devsim.control({{"cmd", "alarm"},
+                                                   {"device", "nvr16"},
+                                                   {"channel", 1},
+                                                   {"code", "motion"},
+                                                   {"state", on ? "start" : "end"}});
+        return sent.value("ok").toBool() && sent.value("sent").toInt() >= 1;
+    };
+
+    QVERIFY(motion(true));
+    QVERIFY2(waitFlashing(), "the motion mark does not flash");
+    screen(QStringLiteral("emap-h1-motion-alarm"));
+    QVERIFY(motion(false));
+    QVERIFY2(waitStill(), "the mark goes on after the alarm's end");
+
+    QVERIFY(motion(true));
+    QVERIFY2(waitFlashing(), "a second alarm does not flash");
+    QVERIFY(m_screen.click(clearAlarmButton));
+    QVERIFY(m_screen.moveTo(QPoint(1700, 1060)));
+    QVERIFY2(waitStill(), "clear-alarm leaves the mark");
+    // The alarm's end after the clear brings no mark back.
+    QVERIFY(motion(false));
+    QVERIFY2(waitStill(), "the end of a cleared alarm shows its mark");
+
+    QVERIFY(motion(true));
+    QVERIFY2(waitFlashing(), "a third alarm does not flash");
+    QVERIFY(m_screen.click(alarmListClear));
+    QVERIFY(m_screen.moveTo(QPoint(1700, 1060)));
+    QVERIFY2(waitStill(), "the alarm list's clear leaves the mark");
+    QVERIFY(motion(false));
+    screen(QStringLiteral("emap-h2-alarms-cleared"));
 }
 
 QTEST_MAIN(tst_EmapClient)
