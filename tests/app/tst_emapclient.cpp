@@ -1,13 +1,20 @@
 // The real client's e-map page (page 13) on the demo devices, driven as an
 // operator drives it: two maps added from PNG files through the add dialog
-// (their copies in "E-Map", their tiles after the add tile), "Floor" opened in
-// edit mode with only back, add-hot-region and preview, three channels of the
-// recorder dragged from the e-map tree with the real pointer (one row each in
-// TEmapObject; a channel already on the map is not dragged again), back to
-// the chooser, a restart that reopens "Floor" as it was left, a hot region
-// leading to "Yard", and preview mode: the hot region opens "Yard" and back
-// returns to "Floor", a channel's icon opens its 352 x 288 live pane; and
-// deleting "Yard" from its tile takes its row and the hot region leading to it.
+// (Floor's picture read-only; their copies in "E-Map", their tiles after the
+// add tile), a name leading out of "E-Map" refused with a notice, "Floor"
+// opened in edit mode with only back, add-hot-region and preview, three
+// channels of the recorder dragged from the e-map tree with the real pointer
+// (one row each in TEmapObject; a channel already on the map is not dragged
+// again) and one icon moved, back to the chooser, a restart after which the
+// tree marks the three channels and "Floor" reopens as it was left, a hot
+// region leading to "Yard" (beside the icons), renamed and coloured yellow,
+// and preview mode: a drop refused, motion alarms flashing on channel 2's
+// icon and both clears, the hot region opening "Yard", zoomed and panned in
+// every way and stored as shown, back to "Floor", channel 1's 352 x 288 live
+// pane showing channel 1, raised by a second double click and closed when
+// preview mode is left; "Yard" with a spoilt picture opening empty; deleting
+// "Yard" from its tile takes its row and the hot region leading to it; and
+// deleting the recorder in device management takes Floor's icons and rows.
 // What the page stored is read from the client's "base" database; what it
 // shows, from grabs of the display.
 #include "core/languagetable.h"
@@ -18,9 +25,11 @@
 #include "support/clientscreen.h"
 #include "support/democonfig.h"
 #include "support/demoinstall.h"
+#include "support/devicemanagementpage.h"
 #include "support/devsimprocess.h"
 #include "support/pointerdrag.h"
 #include "support/privatexdisplay.h"
+#include "support/textbands.h"
 #include "support/testtimescale.h"
 #include "support/xtestpointer.h"
 
@@ -44,6 +53,8 @@ const QString recorderName = QStringLiteral("Warehouse NVR");
 // Places on the maximised 1920 x 1080 main window: the home tab and the
 // e-map tile of the home page.
 const QPoint homeTab(225, 29);
+// The e-map page's tab once device management has a tab before it.
+const QPoint emapTabAfterDevices(343, 29);
 const QPoint emapTile(1343, 646);
 // The e-map page: the search icon of the tree's filter, the recorder's first
 // channel once the whole tree is open (rows 23 px apart), the add tile and the
@@ -259,13 +270,16 @@ private slots:
     void cleanupTestCase();
     void cleanup();
     void twoMapsFromPictures();
+    void namesLeadingOutAreRefused();
     void mapOpensInEditMode();
     void channelsDraggedFromTheTree();
     void backReturnsToTheChooser();
     void restartKeepsTheMapAndItsChannels();
     void hotRegionLeadsToYard();
     void previewOpensTheLinkedMapAndLiveVideo();
+    void unreadablePictureOpensEmpty();
     void deletingYardTakesItsTileAndHotRegion();
+    void deletingTheRecorderTakesItsIcons();
 
 private:
     void zoomAndPanYard();
@@ -312,6 +326,9 @@ void tst_EmapClient::initTestCase()
     qputenv("DISPLAY", m_x.display().toLatin1());
     QVERIFY(writeMapPicture(m_dir.filePath(QStringLiteral("floor.png")), QSize(1200, 900), QColor(60, 90, 120)));
     QVERIFY(writeMapPicture(m_dir.filePath(QStringLiteral("yard.png")), QSize(800, 600), QColor(70, 120, 60)));
+    // The operator may only read Floor's picture: it is added all the same.
+    QVERIFY(QFile::setPermissions(m_dir.filePath(QStringLiteral("floor.png")),
+                                  QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
     QVERIFY(startClient(true));
     const QList<QVariant> ids = ClientDatabases().column(
         QStringLiteral("base.db"),
@@ -423,6 +440,50 @@ void tst_EmapClient::twoMapsFromPictures()
         QVERIFY2(copy.exists(), qPrintable(copy.filePath()));
         QVERIFY(!QImage(copy.filePath()).isNull());
     }
+}
+
+// A map name that would lead out of "E-Map" is refused with a notice: the
+// dialog stays, no map is stored and no file is written beside the folder.
+void tst_EmapClient::namesLeadingOutAreRefused()
+{
+    const QDir settings(ClientDriver::settingsFolder());
+    // One name with both "/" and ".." (the notice window, once up, stays a
+    // while and would hide a second one; the unit tables hold the others).
+    for (const QString &name : {QStringLiteral("../Out")}) {
+        const QStringList before = m_driver.clientWindows();
+        QVERIFY(m_screen.click(addTile));
+        const QString dialog = waitForDialog();
+        QVERIFY(!dialog.isEmpty());
+        QVERIFY(m_screen.click(addDialogName) && m_driver.type(name) && m_screen.click(addDialogPicture));
+        const QString files = waitForDialog();
+        QVERIFY(!files.isEmpty() && files != dialog);
+        QVERIFY(m_driver.type(m_dir.filePath(QStringLiteral("yard.png"))) && m_driver.key(QStringLiteral("Return")));
+        QVERIFY(m_driver.waitGone(files));
+        // Yes until the notice shows (a click while the file dialog goes reaches nothing).
+        QString notice;
+        for (int attempt = 0; attempt < 5 && notice.isEmpty(); ++attempt) {
+            QVERIFY(m_screen.click(addDialogYes));
+            (void)QTest::qWaitFor(
+                [&] {
+                    for (const QString &window : m_driver.clientWindows()) {
+                        if (!before.contains(window) && window != dialog)
+                            notice = window;
+                    }
+                    return !notice.isEmpty();
+                },
+                TestTimeScale::ms(3000));
+        }
+        QVERIFY2(!notice.isEmpty(), qPrintable(name));
+        QVERIFY2(m_driver.clientWindows().contains(dialog), qPrintable(name));
+        screen(QStringLiteral("emap-a1-name-refused"));
+        QVERIFY(m_driver.key(QStringLiteral("Escape")));
+        QVERIFY(m_driver.waitGone(dialog));
+        QVERIFY(m_driver.waitGone(notice, TestTimeScale::ms(60000)));
+        QCOMPARE(baseNumber(QStringLiteral("SELECT count(*) FROM TEmap")), 2LL);
+        QVERIFY(!settings.exists(QStringLiteral("Out.png")));
+        QVERIFY(!QDir(settings.filePath(QStringLiteral(".."))).exists(QStringLiteral("Out.png")));
+    }
+    WAIT_COMPARE(tileBars(screen()), 2, 30000);
 }
 
 void tst_EmapClient::mapOpensInEditMode()
@@ -693,6 +754,32 @@ void tst_EmapClient::zoomAndPanYard()
     m_yardView = view;
 }
 
+// Yard's stored picture spoilt: Yard opens on an empty canvas, the zoom
+// buttons change nothing, the client goes on; back returns to the chooser.
+void tst_EmapClient::unreadablePictureOpensEmpty()
+{
+    const QList<QVariant> paths = ClientDatabases().column(
+        QStringLiteral("base.db"), QStringLiteral("SELECT Path FROM TEmap WHERE Name = 'Yard'"));
+    QCOMPARE(paths.size(), 1);
+    QFile copy(paths.first().toString());
+    QVERIFY(copy.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QVERIFY(copy.write("not a picture") > 0);
+    copy.close();
+    QVERIFY(m_screen.doubleClick(secondMapTile) && m_screen.moveTo(QPoint(1700, 1060)));
+    WAIT_COMPARE(lightRuns(screen(), mapViewBar), 3, 30000);
+    const QImage empty = screen(QStringLiteral("emap-m-unreadable"));
+    QVERIFY(!greenIn(empty, mapArea));
+    QVERIFY(m_screen.click(padLarger) && m_screen.moveTo(QPoint(1700, 1060)));
+    QVERIFY(m_driver.xdotool({QStringLiteral("mousemove"), QString::number(mapArea.center().x()),
+                              QString::number(mapArea.center().y()), QStringLiteral("click"), QStringLiteral("4")}));
+    QVERIFY(m_screen.click(padRight) && m_screen.moveTo(QPoint(1700, 1060)));
+    // Still the same empty canvas in a client that runs on; back still works.
+    QCOMPARE(differingPixels(empty, screen(), mapArea), 0);
+    QVERIFY(m_client.state() == QProcess::Running);
+    QVERIFY(m_screen.click(backButton));
+    WAIT_COMPARE(tileBars(screen()), 2, 30000);
+}
+
 void tst_EmapClient::deletingYardTakesItsTileAndHotRegion()
 {
     QVERIFY(m_screen.click(secondTileDelete));
@@ -715,6 +802,23 @@ void tst_EmapClient::deletingYardTakesItsTileAndHotRegion()
 // and the alarm list's clear hide a flashing mark.
 void tst_EmapClient::alarmsFlashOnTheIcon()
 {
+    // In preview mode a channel dragged from the tree is refused with a
+    // notice (1182) and stored nowhere.
+    {
+        XTestPointer pointer;
+        QVERIFY(pointer.isValid());
+        const QStringList before = m_driver.clientWindows();
+        QVERIFY(dragWithPointer(m_driver, m_screen, pointer, channelRow(3), QPoint(800, 800)));
+        QString notice;
+        WAIT_VERIFY(!(notice = m_screen.newWindow(before)).isEmpty(), 30000);
+        screen(QStringLiteral("emap-h0-drop-refused"));
+        QCOMPARE(baseNumber(QStringLiteral("SELECT count(*) FROM TEmapObject WHERE ChannelID = ?"),
+                            {m_recorderChannels.at(3)}),
+                 0LL);
+        // The notice lies over the mode button; it goes by itself.
+        QVERIFY(m_driver.waitGone(notice, TestTimeScale::ms(60000)));
+        QVERIFY(m_screen.moveTo(QPoint(1700, 1060)));
+    }
     const QImage quiet = screen();
     const QRect mark = secondChannelMotionMark;
     const auto markShown = [&](const QImage &image) { return differingPixels(quiet, image, mark) > 20; };
@@ -778,6 +882,30 @@ void tst_EmapClient::alarmsFlashOnTheIcon()
     QVERIFY2(waitStill(), "the alarm list's clear leaves the mark");
     QVERIFY(motion(false));
     screen(QStringLiteral("emap-h2-alarms-cleared"));
+}
+
+// Floor open while the recorder of its channels is deleted in device
+// management: back on the e-map page its icons are gone, and so are their rows.
+void tst_EmapClient::deletingTheRecorderTakesItsIcons()
+{
+    QVERIFY(openFloor());
+    QVERIFY(greenIn(screen(), mapArea));
+    QVERIFY(m_screen.click(homeTab));
+    WAIT_VERIFY(greenIn(screen(), QRect(emapTile + QPoint(-30, -60), QSize(60, 60))), 30000);
+    QVERIFY(m_screen.click(DeviceManagementPage::tile));
+    QVERIFY(m_screen.moveTo(QPoint(1000, 1060)));
+    WAIT_COMPARE(textBands(screen(), DeviceManagementPage::deviceNames).size(), 4, 30000);
+    // Sorted by name, the recorder is the last of the four.
+    QVERIFY(DeviceManagementPage::deleteRow(m_driver, m_screen, 3));
+    WAIT_COMPARE(baseNumber(QStringLiteral("SELECT count(*) FROM TDevice WHERE Name = ?"), {recorderName}), 0LL,
+                 30000);
+    WAIT_COMPARE(baseNumber(QStringLiteral("SELECT count(*) FROM TEmapObject")), 0LL, 30000);
+    QVERIFY(m_screen.click(emapTabAfterDevices));
+    QVERIFY(m_screen.moveTo(QPoint(1700, 1060)));
+    // Floor's blue map again, without an icon.
+    WAIT_VERIFY(qBlue(screen().pixel(mapArea.center())) > qGreen(screen().pixel(mapArea.center())), 30000);
+    WAIT_VERIFY(!greenIn(screen(), mapArea), 30000);
+    screen(QStringLiteral("emap-n-recorder-deleted"));
 }
 
 QTEST_MAIN(tst_EmapClient)
