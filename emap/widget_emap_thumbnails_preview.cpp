@@ -203,12 +203,15 @@ void widget_emap_thumbnails_preview::paintDrawingArea()
 {
     QPainter painter(m_Fullwidget);
     const QRectF f = drawingRect;
-    painter.drawPixmap(f, m_thumbnail, QRectF(m_thumbnail.rect()));
     QPen pen(Qt::black);
     pen.setWidth(5);
     painter.setPen(pen);
-    painter.setBrush(QColor(137, 52, 242, 76));
-    painter.drawRect(m_visibleRect);
+    // Without a picture there is no view to mark: only the frame is drawn.
+    if (!m_thumbnail.isNull()) {
+        painter.drawPixmap(f, m_thumbnail, QRectF(m_thumbnail.rect()));
+        painter.setBrush(QColor(137, 52, 242, 76));
+        painter.drawRect(m_visibleRect);
+    }
     const QPointF topLeft(f.x(), f.y());
     const QPointF topRight(f.x() + f.width() - 1, f.y());
     const QPointF bottomRight(f.x() + f.width() - 1, f.y() + f.height() - 1);

@@ -769,6 +769,9 @@ void tst_EmapClient::unreadablePictureOpensEmpty()
     WAIT_COMPARE(lightRuns(screen(), mapViewBar), 3, 30000);
     const QImage empty = screen(QStringLiteral("emap-m-unreadable"));
     QVERIFY(!greenIn(empty, mapArea));
+    // The overview marks no view over a picture it does not have.
+    const QRgb overviewCentre = empty.pixel(overviewArea.center());
+    QVERIFY2(qBlue(overviewCentre) - qGreen(overviewCentre) < 25, qPrintable(QColor(overviewCentre).name()));
     QVERIFY(m_screen.click(padLarger) && m_screen.moveTo(QPoint(1700, 1060)));
     QVERIFY(m_driver.xdotool({QStringLiteral("mousemove"), QString::number(mapArea.center().x()),
                               QString::number(mapArea.center().y()), QStringLiteral("click"), QStringLiteral("4")}));

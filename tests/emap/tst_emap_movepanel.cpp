@@ -314,7 +314,14 @@ void tst_EmapMovePanel::setEmapResetsTheOverview()
     broken.Path = m_dir.filePath(QStringLiteral("missing.png"));
     overview.setEmap(&broken);
     QVERIFY(overview.m_thumbnail.isNull());
-    overview.drawingArea()->grab();
+    // Nor a tinted V over nothing: inside the frame the area stays as the
+    // widget's own background.
+    const QImage empty = overview.drawingArea()->grab().toImage();
+    const QRgb background = empty.pixel(105, 90);
+    // The tint adds some 57 more blue than green to whatever lies under it.
+    QVERIFY2(qBlue(background) - qGreen(background) < 25, qPrintable(QColor(background).name()));
+    for (const QPoint &p : {QPoint(20, 20), QPoint(180, 150), QPoint(105, 90), QPoint(60, 140)})
+        QCOMPARE(empty.pixel(p), background);
 }
 
 void tst_EmapMovePanel::detailShowsInTheOverview_data()
