@@ -2,17 +2,17 @@
 // operator drives it: two maps added from PNG files through the add dialog
 // (Floor's picture read-only; their copies in "E-Map", their tiles after the
 // add tile), a name leading out of "E-Map" refused with a notice, "Floor"
-// opened in edit mode with only back, add-hot-region and preview, three
+// opened in edit mode with only back, add-hot-region and preview, seven
 // channels of the recorder dragged from the e-map tree with the real pointer
 // (one row each in TEmapObject; a channel already on the map is not dragged
 // again) and one icon moved, back to the chooser, a restart after which the
-// tree marks the three channels and "Floor" reopens as it was left, a hot
+// tree marks the channels and "Floor" reopens as it was left, a hot
 // region leading to "Yard" (beside the icons), renamed and coloured yellow,
 // and preview mode: a drop refused, motion alarms flashing on channel 2's
 // icon and both clears, the hot region opening "Yard", zoomed and panned in
 // every way and stored as shown, back to "Floor", channel 1's 352 x 288 live
-// pane showing channel 1, raised by a second double click and closed when
-// preview mode is left; "Yard" with a spoilt picture opening empty; deleting
+// pane showing channel 1, raised by a second double click, five more panes
+// and none for the seventh channel, the panes closed when preview mode is left; "Yard" with a spoilt picture opening empty; deleting
 // "Yard" from its tile takes its row and the hot region leading to it; and
 // deleting the recorder in device management takes Floor's icons and rows.
 // What the page stored is read from the client's "base" database; what it
@@ -87,6 +87,10 @@ const QPoint editorYes(1022, 643);
 const QPoint hotRegionIcon(1162, 587);
 const QPoint firstChannelIcon(909, 406);
 const QPoint thirdChannelIcon(1009, 707);
+// Where channels 1-7 are dropped: four beside the first three, clear of the
+// live panes that open down and right from the canvas's top left corner.
+const QList<QPoint> channelPlaces{{900, 400},  {1200, 500}, {1000, 700}, {1400, 200},
+                                  {1400, 320}, {1550, 200}, {1550, 320}};
 const QPoint thirdChannelMoved(1109, 767);
 // The move pad: the right arrow and the larger button; the overview's
 // drawing area (map coordinates 1:1).
@@ -337,7 +341,7 @@ void tst_EmapClient::initTestCase()
         {recorderName});
     for (const QVariant &id : ids)
         m_recorderChannels << id.toLongLong();
-    QVERIFY(m_recorderChannels.size() >= 3);
+    QVERIFY(m_recorderChannels.size() >= 8);
 }
 
 bool tst_EmapClient::startClient(bool firstStart)
@@ -501,16 +505,15 @@ void tst_EmapClient::channelsDraggedFromTheTree()
     XTestPointer pointer;
     QVERIFY(pointer.isValid());
     const QString objects = QStringLiteral("SELECT count(*) FROM TEmapObject WHERE Type = 0 AND ChannelID = ?");
-    const QList<QPoint> places{QPoint(900, 400), QPoint(1200, 500), QPoint(1000, 700)};
-    for (int i = 0; i < 3; ++i) {
-        QVERIFY(dragWithPointer(m_driver, m_screen, pointer, channelRow(i), places.at(i)));
+    for (int i = 0; i < channelPlaces.size(); ++i) {
+        QVERIFY(dragWithPointer(m_driver, m_screen, pointer, channelRow(i), channelPlaces.at(i)));
         WAIT_COMPARE(baseNumber(objects, {m_recorderChannels.at(i)}), 1LL, 30000);
     }
-    QCOMPARE(baseNumber(QStringLiteral("SELECT count(*) FROM TEmapObject")), 3LL);
+    QCOMPARE(baseNumber(QStringLiteral("SELECT count(*) FROM TEmapObject")), 7LL);
     screen(QStringLiteral("emap-d-three-channels"));
     // A channel on the map gives no drag: no drag picture comes.
     QVERIFY(!dragWithPointer(m_driver, m_screen, pointer, channelRow(0), QPoint(700, 300)));
-    QCOMPARE(baseNumber(QStringLiteral("SELECT count(*) FROM TEmapObject")), 3LL);
+    QCOMPARE(baseNumber(QStringLiteral("SELECT count(*) FROM TEmapObject")), 7LL);
 
     // Channel 3's icon moved with the pointer: its row takes the new place
     // (100 x 60 canvas px at zoom 1 of a 1200 x 900 picture on the 210 x 180
@@ -528,7 +531,7 @@ void tst_EmapClient::channelsDraggedFromTheTree()
     // The icon's reference point follows the pointer from where it was
     // dropped: at a new map's zoom of 1 a canvas px is 210 / 1200 map units
     // across and 180 / 900 down.
-    const QPoint moved = thirdChannelMoved - places.at(2);
+    const QPoint moved = thirdChannelMoved - channelPlaces.at(2);
     const double dx = (placeOfThird("CoordinateX") - x0) / 1000.0;
     const double dy = (placeOfThird("CoordinateY") - y0) / 1000.0;
     QVERIFY2(qAbs(dx - moved.x() * 0.175) < 0.5 && qAbs(dy - moved.y() * 0.2) < 0.5,
@@ -552,13 +555,13 @@ void tst_EmapClient::restartKeepsTheMapAndItsChannels()
     // Before any live view or map opens, the tree marks channels 1-3 as on
     // a map, and channel 4 not.
     QVERIFY(m_screen.click(treeSearchIcon));
-    WAIT_VERIFY(treeRowShown(screen(), channelRow(3)), 30000);
+    WAIT_VERIFY(treeRowShown(screen(), channelRow(7)), 30000);
     WAIT_VERIFY(onMapMarkShown(screen(), channelRow(0)) && onMapMarkShown(screen(), channelRow(1))
                     && onMapMarkShown(screen(), channelRow(2)),
                 30000);
-    QVERIFY(!onMapMarkShown(screen(QStringLiteral("emap-e0-tree-after-restart")), channelRow(3)));
+    QVERIFY(!onMapMarkShown(screen(QStringLiteral("emap-e0-tree-after-restart")), channelRow(7)));
     QVERIFY(openFloor());
-    QCOMPARE(baseNumber(QStringLiteral("SELECT count(*) FROM TEmapObject")), 3LL);
+    QCOMPARE(baseNumber(QStringLiteral("SELECT count(*) FROM TEmapObject")), 7LL);
     // The same zoom and view with the icons at the same places: only the
     // selection marks of the last dropped icon may differ.
     const QImage reopened = screen(QStringLiteral("emap-e-floor-after-restart"));
@@ -664,10 +667,36 @@ void tst_EmapClient::previewOpensTheLinkedMapAndLiveVideo()
     WAIT_VERIFY(m_driver.clientWindows().contains(pane), 30000);
     QCOMPARE(m_screen.newWindow(withPane), QString());
 
-    // Out of preview mode the pane closes, and back leads to the chooser.
+    // Channels 2-6 open five more panes; the seventh channel none.
+    QStringList panes{pane};
+    for (int i = 1; i < 7; ++i) {
+        const QStringList before = m_driver.clientWindows();
+        const QPoint icon = (i == 2 ? thirdChannelMoved : channelPlaces.at(i)) + QPoint(9, 7);
+        QVERIFY(m_screen.doubleClick(icon));
+        QVERIFY(m_screen.moveTo(QPoint(1700, 1060)));
+        if (i == 6)
+            break;
+        QString opened;
+        WAIT_VERIFY(!(opened = m_screen.newWindow(before)).isEmpty(), 30000);
+        WAIT_VERIFY(m_screen.windowRect(opened).width() == 352, 30000);
+        panes << opened;
+    }
+    screen(QStringLiteral("emap-j1-six-panes"));
+    // The first pane's close, which the client takes after the seventh
+    // double click: once it is gone, a seventh pane would be up.
+    const QStringList sixOpen = m_driver.clientWindows();
+    const QRect first = m_screen.windowRect(pane);
+    QVERIFY(m_screen.click(QPoint(first.right() - 18, first.top() + 14)));
+    QVERIFY(m_driver.waitGone(pane));
+    QCOMPARE(m_screen.newWindow(sixOpen), QString());
+    panes.removeAll(pane);
+    QCOMPARE(panes.size(), 5);
+
+    // Out of preview mode the other panes close, and back leads to the chooser.
     QVERIFY(m_screen.click(previewButton));
     WAIT_COMPARE(lightRuns(screen(), mapViewBar), 3, 30000);
-    QVERIFY(m_driver.waitGone(pane));
+    for (const QString &open : qAsConst(panes))
+        QVERIFY(m_driver.waitGone(open));
     QVERIFY(m_screen.click(backButton));
     WAIT_COMPARE(tileBars(screen()), 2, 30000);
 }
@@ -796,7 +825,7 @@ void tst_EmapClient::deletingYardTakesItsTileAndHotRegion()
     QCOMPARE(baseNumber(QStringLiteral("SELECT count(*) FROM TEmap WHERE Name = 'Yard'")), 0LL);
     QCOMPARE(baseNumber(QStringLiteral("SELECT count(*) FROM TEmap WHERE Name = 'Floor'")), 1LL);
     // Floor keeps its channels.
-    QCOMPARE(baseNumber(QStringLiteral("SELECT count(*) FROM TEmapObject WHERE Type = 0")), 3LL);
+    QCOMPARE(baseNumber(QStringLiteral("SELECT count(*) FROM TEmapObject WHERE Type = 0")), 7LL);
     screen(QStringLiteral("emap-l-yard-deleted"));
 }
 
@@ -811,12 +840,12 @@ void tst_EmapClient::alarmsFlashOnTheIcon()
         XTestPointer pointer;
         QVERIFY(pointer.isValid());
         const QStringList before = m_driver.clientWindows();
-        QVERIFY(dragWithPointer(m_driver, m_screen, pointer, channelRow(3), QPoint(800, 800)));
+        QVERIFY(dragWithPointer(m_driver, m_screen, pointer, channelRow(7), QPoint(800, 800)));
         QString notice;
         WAIT_VERIFY(!(notice = m_screen.newWindow(before)).isEmpty(), 30000);
         screen(QStringLiteral("emap-h0-drop-refused"));
         QCOMPARE(baseNumber(QStringLiteral("SELECT count(*) FROM TEmapObject WHERE ChannelID = ?"),
-                            {m_recorderChannels.at(3)}),
+                            {m_recorderChannels.at(7)}),
                  0LL);
         // The notice lies over the mode button; it goes by itself.
         QVERIFY(m_driver.waitGone(notice, TestTimeScale::ms(60000)));
