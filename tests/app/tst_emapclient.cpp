@@ -12,9 +12,10 @@
 // icon and both clears, the hot region opening "Yard", zoomed and panned in
 // every way and stored as shown, back to "Floor", channel 1's 352 x 288 live
 // pane showing channel 1, raised by a second double click, five more panes
-// and none for the seventh channel, the panes closed when preview mode is left; "Yard" with a spoilt picture opening empty; deleting
-// "Yard" from its tile takes its row and the hot region leading to it; and
-// deleting the recorder in device management takes Floor's icons and rows.
+// and none for the seventh channel, the panes closed when preview mode is
+// left; "Yard" with a spoilt picture opening empty; deleting "Yard" from its
+// tile takes its row and the hot region leading to it; and deleting the
+// recorder in device management takes Floor's icons and rows.
 // What the page stored is read from the client's "base" database; what it
 // shows, from grabs of the display.
 #include "core/languagetable.h"
