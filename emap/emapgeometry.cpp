@@ -88,6 +88,51 @@ QPointF mapPoint(const QRectF &target, const QRectF &view, const QPointF &canvas
                    view.y() + view.height() * (canvasPoint.y() - target.y()) / target.height());
 }
 
+QPoint freeSpot(const QRectF &target, const QPoint &preferred, const QSize &iconSize,
+                const QList<QRect> &occupied, int step)
+{
+    const auto isFree = [&](const QPoint &point) {
+        const QRect icon(point - QPoint(IconOffset, IconOffset), iconSize);
+        for (const QRect &taken : occupied) {
+            if (taken.intersects(icon))
+                return false;
+        }
+        return true;
+    };
+    if (step < 1 || isFree(preferred))
+        return preferred;
+    // Rings of grid points around the preferred one, nearest ring first; in
+    // a ring the point nearest by straight distance wins, so that the icon
+    // moves as little as it can. A ring's corners lie up to sqrt(2) times its
+    // radius away, so rings are searched until no later one can hold a
+    // nearer point.
+    const int reach = int(std::ceil(qMax(target.width(), target.height()) / step)) + 1;
+    QPoint best;
+    qint64 bestDistance = -1;
+    for (int ring = 1; ring <= reach; ++ring) {
+        const qint64 inner = qint64(ring) * step * ring * step;
+        if (bestDistance >= 0 && bestDistance <= inner)
+            break;
+        for (int i = -ring; i <= ring; ++i) {
+            for (int j = -ring; j <= ring; ++j) {
+                if (qAbs(i) != ring && qAbs(j) != ring)
+                    continue;
+                const QPoint point = preferred + QPoint(i * step, j * step);
+                if (!target.contains(point))
+                    continue;
+                const qint64 distance = qint64(i * step) * (i * step) + qint64(j * step) * (j * step);
+                if (bestDistance >= 0 && distance >= bestDistance)
+                    continue;
+                if (isFree(point)) {
+                    best = point;
+                    bestDistance = distance;
+                }
+            }
+        }
+    }
+    return bestDistance >= 0 ? best : preferred;
+}
+
 int largerStep(double zoom)
 {
     const int larger = int(zoom * 1.07 * 100);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QPoint>
+#include <QRect>
 #include <QPointF>
 #include <QRectF>
 #include <QSize>
@@ -46,6 +48,13 @@ bool isUsableView(const QRectF &view);
 QPoint iconCorner(const QRectF &target, const QRectF &view, const QPointF &mapPoint);
 // The map point under a canvas point; V's origin when T is empty.
 QPointF mapPoint(const QRectF &target, const QRectF &view, const QPointF &canvasPoint);
+
+// Where a new icon of iconSize goes: the reference point nearest to
+// preferred, on a grid of step px around it and inside target, whose icon
+// overlaps none of the occupied rectangles; preferred itself when no point
+// of target is free.
+QPoint freeSpot(const QRectF &target, const QPoint &preferred, const QSize &iconSize,
+                const QList<QRect> &occupied, int step = 10);
 
 // Slider values (zoom in hundredths, truncated) the zoom requests ask for;
 // the slider clamps them to 33..330.

@@ -116,7 +116,7 @@ void KTConfigEmapWidget::openEmap(KTEmap *map, int width, int height)
 
 void KTConfigEmapWidget::OnPreviewBtnClick(bool bPreview)
 {
-    m_pPaintMapWidget->m_bEditMode = !bPreview;
+    m_pPaintMapWidget->setEditMode(!bPreview);
     if (bPreview) {
         // Going back needs edit mode first.
         m_pBtnPreview->setText(LanguageTable::text(1201));

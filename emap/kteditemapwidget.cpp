@@ -63,7 +63,13 @@ KTEditEmapWidget::KTEditEmapWidget(QWidget *parent)
     setAcceptDrops(true);
 }
 
-KTEditEmapWidget::~KTEditEmapWidget() = default;
+KTEditEmapWidget::~KTEditEmapWidget()
+{
+    // The panes belong to the map view; whatever frees the canvas, they end
+    // with it rather than showing a map that is gone.
+    for (Dialog_Base *dialog : previewDialogs())
+        delete dialog;
+}
 
 QRectF KTEditEmapWidget::visibleRect() const
 {

@@ -71,6 +71,11 @@ public:
     // Whether a picture was read; without one there is no zoom and no pan.
     bool hasImage() const { return !m_image.isNull(); }
 
+    // Edit mode (true) or preview mode; leaving preview mode closes this
+    // canvas's live panes.
+    void setEditMode(bool edit);
+    // Closes this canvas's live panes (they go with their map view too).
+    void closePreviewDialogs();
     // Live channel panes open over all canvases.
     static int previewDialogCount();
     QList<Dialog_Base *> previewDialogs() const;

@@ -32,6 +32,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QTableWidget>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -281,9 +282,17 @@ void KTEditEmapWidget::finishHotRegions(QList<KTEmap *> candidates)
 
     const QPoint centre(int(m_targetRect.x() + m_targetRect.width() / 2),
                         int(m_targetRect.y() + m_targetRect.height() / 2));
-    const QPointF mapPoint = toMapPoint(centre);
+    // Each new region goes to the free spot nearest the centre of T, so that
+    // it covers no icon (nor another new region).
+    QList<QRect> occupied;
+    for (Widget_emap_Object *icon : qAsConst(m_pThumbnails->m_icons)) {
+        if (!icon->isHidden())
+            occupied << icon->geometry();
+    }
     for (const Row &row : qAsConst(ticked)) {
+        const QPoint spot = EmapGeometry::freeSpot(m_targetRect, centre, Widget_emap_Object::Size, occupied);
         auto *record = new KTEmapObject;
+        const QPointF mapPoint = toMapPoint(spot);
         record->EmapID = m_pEmap->ID;
         record->LinkMapID = row.linkMapId;
         record->Type = KTEmapObject::HotRegion;
@@ -299,7 +308,8 @@ void KTEditEmapWidget::finishHotRegions(QList<KTEmap *> candidates)
         }
         Widget_emap_Object *icon = makeIcon(record);
         m_pThumbnails->m_icons.append(icon);
-        icon->move(centre.x() - EmapGeometry::IconOffset, centre.y() - EmapGeometry::IconOffset);
+        icon->move(spot.x() - EmapGeometry::IconOffset, spot.y() - EmapGeometry::IconOffset);
+        occupied << icon->geometry();
         icon->show();
         icon->raise();
         m_pThumbnails->raise();
@@ -528,8 +538,16 @@ void KTEditEmapWidget::openPreview(ktChannelData *channel)
     const int open = previewDialogCount();
     if (open >= MaxPreviewDialogs)
         return;
-    QWidget *content = m_makePreview ? m_makePreview(channel) : new KTPreviewVideoForEmap(channel, nullptr, true, false);
-    auto *dialog = new Dialog_Base(content, channel->name(), parentWidget(), false, 0);
+    // The pane opens its stream into its video's native window as it is
+    // made, so it is made inside the frame it is shown in: made apart and
+    // moved in afterwards, its video drew into a window that was replaced.
+    auto *holder = new QWidget;
+    auto *holderLayout = new QVBoxLayout(holder);
+    holderLayout->setContentsMargins(0, 0, 0, 0);
+    holderLayout->setSpacing(0);
+    auto *dialog = new Dialog_Base(holder, channel->name(), parentWidget(), false, 0);
+    QWidget *content = m_makePreview ? m_makePreview(channel) : new KTPreviewVideoForEmap(channel, holder, true, false);
+    holderLayout->addWidget(content);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setProperty(channelIdProperty, channel->id());
     dialog->titleBar()->showSizeMenu(true);
@@ -539,6 +557,19 @@ void KTEditEmapWidget::openPreview(ktChannelData *channel)
     dialog->activateWindow();
     dialog->move(mapToGlobal(pos()) + QPoint(50 * open, 50 * open));
     dialog->show();
+}
+
+void KTEditEmapWidget::setEditMode(bool edit)
+{
+    m_bEditMode = edit;
+    if (edit)
+        closePreviewDialogs();
+}
+
+void KTEditEmapWidget::closePreviewDialogs()
+{
+    for (Dialog_Base *dialog : previewDialogs())
+        dialog->closeDialog();
 }
 
 void KTEditEmapWidget::delDialog()

@@ -44,7 +44,7 @@ Widget_emap_Object::Widget_emap_Object(KTEmapObject *object, QWidget *parent)
     , m_pEmapObject(object)
 {
     setObjectName(QStringLiteral("Widget_emap_Object"));
-    resize(124, 78);
+    resize(Size);
     setMaximumSize(130, 78);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 

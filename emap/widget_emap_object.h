@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QString>
+#include <QSize>
 #include <QWidget>
 
 class KTEmapObject;
@@ -20,6 +21,9 @@ class Widget_emap_Object : public QWidget
 {
     Q_OBJECT
 public:
+    // The icon's size: picture and name band, and the alarm marks right of it.
+    static constexpr QSize Size{124, 78};
+
     Widget_emap_Object(KTEmapObject *object, QWidget *parent = nullptr);
 
     // The name as the icon draws it: whole up to 8 characters, else its first

@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSpacerItem>
@@ -64,7 +65,14 @@ void widget_emap_thumbnails_preview::setEmap(KTEmap *map)
     m_pEmap = map;
     m_pSelectedIcon = nullptr;
     m_visibleRect = QRectF(rect());
-    m_thumbnail = map ? QPixmap(map->Path) : QPixmap();
+    // Scaled once, smoothly: drawn from the full picture at each paint, fine
+    // lines of a large plan fell between the sampled pixels and the overview
+    // showed one flat colour.
+    const QImage picture = map ? QImage(map->Path) : QImage();
+    m_thumbnail = picture.isNull()
+        ? QPixmap()
+        : QPixmap::fromImage(picture.scaled(drawingRect.size().toSize(), Qt::IgnoreAspectRatio,
+                                            Qt::SmoothTransformation));
 }
 
 void widget_emap_thumbnails_preview::requestUpdate()
@@ -195,12 +203,15 @@ void widget_emap_thumbnails_preview::paintDrawingArea()
 {
     QPainter painter(m_Fullwidget);
     const QRectF f = drawingRect;
-    painter.drawPixmap(f, m_thumbnail, QRectF(m_thumbnail.rect()));
     QPen pen(Qt::black);
     pen.setWidth(5);
     painter.setPen(pen);
-    painter.setBrush(QColor(137, 52, 242, 76));
-    painter.drawRect(m_visibleRect);
+    // Without a picture there is no view to mark: only the frame is drawn.
+    if (!m_thumbnail.isNull()) {
+        painter.drawPixmap(f, m_thumbnail, QRectF(m_thumbnail.rect()));
+        painter.setBrush(QColor(137, 52, 242, 76));
+        painter.drawRect(m_visibleRect);
+    }
     const QPointF topLeft(f.x(), f.y());
     const QPointF topRight(f.x() + f.width() - 1, f.y());
     const QPointF bottomRight(f.x() + f.width() - 1, f.y() + f.height() - 1);

@@ -54,6 +54,8 @@ private slots:
 
     void hidingTheDrawingArea();
     void setEmapResetsTheOverview();
+    void detailShowsInTheOverview_data();
+    void detailShowsInTheOverview();
     void iconPositionsStoredAfterTheOrigin_data();
     void iconPositionsStoredAfterTheOrigin();
     void storedPositionReachesTheDatabase();
@@ -295,7 +297,7 @@ void tst_EmapMovePanel::setEmapResetsTheOverview()
     QCOMPARE(overview.m_pEmap, &map);
     QVERIFY(!overview.m_pSelectedIcon);
     QCOMPARE(overview.m_visibleRect, QRectF(0, 0, 230, 180));
-    QCOMPARE(overview.m_thumbnail.size(), QSize(420, 360));
+    QCOMPARE(overview.m_thumbnail.size(), QSize(210, 180));
 
     // The map fills the drawing area; V is tinted over it.
     overview.show();
@@ -312,7 +314,59 @@ void tst_EmapMovePanel::setEmapResetsTheOverview()
     broken.Path = m_dir.filePath(QStringLiteral("missing.png"));
     overview.setEmap(&broken);
     QVERIFY(overview.m_thumbnail.isNull());
-    overview.drawingArea()->grab();
+    // Nor a tinted V over nothing: inside the frame the area stays as the
+    // widget's own background.
+    const QImage empty = overview.drawingArea()->grab().toImage();
+    const QRgb background = empty.pixel(105, 90);
+    // The tint adds some 57 more blue than green to whatever lies under it.
+    QVERIFY2(qBlue(background) - qGreen(background) < 25, qPrintable(QColor(background).name()));
+    for (const QPoint &p : {QPoint(20, 20), QPoint(180, 150), QPoint(105, 90), QPoint(60, 140)})
+        QCOMPARE(empty.pixel(p), background);
+}
+
+void tst_EmapMovePanel::detailShowsInTheOverview_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("a plan larger than the area") << QSize(1200, 900);
+    QTest::newRow("a much larger plan") << QSize(2400, 1800);
+    QTest::newRow("a plan the size of the area") << QSize(210, 180);
+    QTest::newRow("a smaller plan") << QSize(120, 90);
+}
+
+// A plan of 1 px light lines 50 px apart on a dark ground: its lines show
+// in the overview, outside V, as columns lighter than the ground.
+void tst_EmapMovePanel::detailShowsInTheOverview()
+{
+    QFETCH(QSize, size);
+    const QString picture = m_dir.filePath(QStringLiteral("plan.png"));
+    QImage image(size, QImage::Format_RGB32);
+    const QRgb ground = qRgb(60, 90, 120);
+    image.fill(ground);
+    for (int x = 25; x < size.width(); x += 50) {
+        for (int y = 0; y < size.height(); ++y)
+            image.setPixel(x, y, qRgb(240, 240, 240));
+    }
+    QVERIFY(image.save(picture));
+    KTEmap map;
+    map.Path = picture;
+    widget_emap_thumbnails_preview overview;
+    overview.setEmap(&map);
+    overview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&overview));
+    overview.adjustVisibleRect(40, 40, 0, 0);
+    const QImage shown = overview.drawingArea()->grab().toImage();
+    // The lines' share of the area's columns, each column's mean taken
+    // below V and inside the border.
+    int lighter = 0;
+    for (int x = 10; x < 200; ++x) {
+        int sum = 0;
+        for (int y = 60; y < 170; ++y)
+            sum += qGray(shown.pixel(x, y));
+        lighter += sum / 110 > qGray(ground) + 6 ? 1 : 0;
+    }
+    const int lines = size.width() / 50;
+    QVERIFY2(lighter >= qMin(lines, 190 / 4) / 2 && lighter < 150,
+             qPrintable(QStringLiteral("%1 lighter columns for %2 lines").arg(lighter).arg(lines)));
 }
 
 void tst_EmapMovePanel::iconPositionsStoredAfterTheOrigin_data()

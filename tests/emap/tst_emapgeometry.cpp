@@ -24,6 +24,8 @@ private slots:
     void mapAndCanvasPoints();
     void usableViews_data();
     void usableViews();
+    void freeSpot_data();
+    void freeSpot();
 };
 
 void tst_EmapGeometry::zoomRequests_data()
@@ -207,6 +209,58 @@ void tst_EmapGeometry::usableViews()
     QFETCH(QRectF, view);
     QFETCH(bool, usable);
     QCOMPARE(EmapGeometry::isUsableView(view), usable);
+}
+
+namespace {
+
+// The place an icon of the canvas's size takes with its reference point at p.
+QRect iconAt(const QPoint &p)
+{
+    return QRect(p - QPoint(EmapGeometry::IconOffset, EmapGeometry::IconOffset), QSize(124, 78));
+}
+
+} // namespace
+
+void tst_EmapGeometry::freeSpot_data()
+{
+    QTest::addColumn<QRectF>("target");
+    QTest::addColumn<QPoint>("preferred");
+    QTest::addColumn<QList<QRect>>("occupied");
+    QTest::addColumn<QPoint>("spot");
+
+    const QRectF t(0, 0, 1000, 800);
+    const QPoint c(500, 400);
+    QTest::newRow("nothing there") << t << c << QList<QRect>{} << c;
+    QTest::newRow("an icon elsewhere") << t << c << QList<QRect>{iconAt(QPoint(100, 100))} << c;
+    // 124 x 78 icons: the nearest grid point clear of one at the centre lies
+    // 80 px up (its bottom row 1 px above the other's top), 80 px down or 130
+    // px aside; up comes first.
+    QTest::newRow("an icon on the centre") << t << c << QList<QRect>{iconAt(c)} << QPoint(500, 320);
+    QTest::newRow("an icon just beside the centre")
+        << t << c << QList<QRect>{iconAt(c + QPoint(3, 2))} << QPoint(500, 320);
+    QTest::newRow("above taken too") << t << c << QList<QRect>{iconAt(c), iconAt(QPoint(500, 320))}
+                                     << QPoint(500, 480);
+    QTest::newRow("above and below taken")
+        << t << c << QList<QRect>{iconAt(c), iconAt(QPoint(500, 320)), iconAt(QPoint(500, 480))}
+        << QPoint(370, 400);
+    QTest::newRow("above lies outside T") << QRectF(0, 350, 1000, 450) << c << QList<QRect>{iconAt(c)}
+                                          << QPoint(500, 480);
+    QTest::newRow("T is all taken") << QRectF(450, 380, 100, 40) << c << QList<QRect>{QRect(0, 0, 1200, 1000)} << c;
+}
+
+void tst_EmapGeometry::freeSpot()
+{
+    QFETCH(QRectF, target);
+    QFETCH(QPoint, preferred);
+    QFETCH(QList<QRect>, occupied);
+    QFETCH(QPoint, spot);
+    const QPoint found = EmapGeometry::freeSpot(target, preferred, QSize(124, 78), occupied);
+    QCOMPARE(found, spot);
+    if (found != preferred) {
+        QVERIFY(target.contains(found));
+        for (const QRect &taken : qAsConst(occupied))
+            QVERIFY(!taken.intersects(iconAt(found)));
+    }
 }
 
 QTEST_MAIN(tst_EmapGeometry)

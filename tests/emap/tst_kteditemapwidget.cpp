@@ -77,7 +77,8 @@ private slots:
     void zoomSteps();
     void iconPlacement_data();
     void iconPlacement();
-    void hotRegionsAtTheCentre();
+    void hotRegionsNearTheCentre();
+    void hotRegionBesideTheIcons();
     void refusedHotRegionIsSkipped();
     void unreadablePicture_data();
     void unreadablePicture();
@@ -357,7 +358,7 @@ void tst_KTEditEmapWidget::iconPlacement()
     QCOMPARE(canvas->m_sourceRect, QRectF(view.x() * 2, view.y() * 2, view.width() * 2, view.height() * 2));
 }
 
-void tst_KTEditEmapWidget::hotRegionsAtTheCentre()
+void tst_KTEditEmapWidget::hotRegionsNearTheCentre()
 {
     std::unique_ptr<KTEmap> floor = storeMap(QStringLiteral("Floor"), 2.0, QRectF(50, 40, 105, 90));
     std::unique_ptr<KTEmap> yard = storeMap(QStringLiteral("Yard"));
@@ -384,24 +385,63 @@ void tst_KTEditEmapWidget::hotRegionsAtTheCentre()
     std::sort(offered.begin(), offered.end());
     QCOMPARE(offered, (QList<qulonglong>{yard->ID, roof->ID}));
 
-    // Centre of T (210, 180) is map point (102.5, 85) in this view.
+    // Centre of T (210, 180) is map point (102.5, 85) in this view; the
+    // second region goes to the nearest spot where it covers the first: 80
+    // px up, map point (102.5, 65).
+    QList<QPoint> corners;
     for (Widget_emap_Object *icon : canvas->icons()) {
-        QCOMPARE(icon->pos(), QPoint(190, 160));
+        corners << icon->pos();
         QCOMPARE(int(icon->emapObject()->Type), 1);
-        QCOMPARE(icon->emapObject()->CoordinateX, 102.5);
-        QCOMPARE(icon->emapObject()->CoordinateY, 85.0);
     }
+    QCOMPARE(corners.size(), 2);
+    QVERIFY(corners.contains(QPoint(190, 160)) && corners.contains(QPoint(190, 80)));
     QCOMPARE(buttons.size(), 2);
     QCOMPARE(buttons.at(1), (QVariantList{true, 1}));
     QCOMPARE(BaseQueries::column(QStringLiteral("SELECT LinkMapID || ':' || CoordinateX || ':' || CoordinateY || ':' "
                                                 "|| Name FROM TEmapObject WHERE Type = 1 ORDER BY LinkMapID")),
              (QVariantList{QStringLiteral("%1:102.5:85.0:To Yard").arg(yard->ID),
-                           QStringLiteral("%1:102.5:85.0:To Roof").arg(roof->ID)}));
+                           QStringLiteral("%1:102.5:65.0:To Roof").arg(roof->ID)}));
 
     // Both maps are linked now: nothing is left to offer.
     canvas->addHotRegion();
     QTRY_COMPARE_WITH_TIMEOUT(lastNotice(), LanguageTable::text(1190), TestTimeScale::ms(5000));
     QCOMPARE(canvas->icons().size(), 2);
+}
+
+// A new hot region never covers an icon: with channels on the centre and
+// just above it, it goes to the nearest free spot below.
+void tst_KTEditEmapWidget::hotRegionBesideTheIcons()
+{
+    std::unique_ptr<KTEmap> floor = storeMap(QStringLiteral("Floor"), 2.0, QRectF(50, 40, 105, 90));
+    std::unique_ptr<KTEmap> yard = storeMap(QStringLiteral("Yard"));
+    QVERIFY(floor && yard);
+    // Map points of canvas points (210, 180) and (210, 110).
+    QVERIFY(storeChannelObject(floor->ID, 101, QPointF(102.5, 85)) != 0);
+    QVERIFY(storeChannelObject(floor->ID, 102, QPointF(102.5, 67.5)) != 0);
+    std::unique_ptr<KTEditEmapWidget> canvas = openCanvas(floor.get(), 420, 360);
+    QVERIFY(canvas);
+    QCOMPARE(canvas->icons().size(), 2);
+    canvas->m_runDialog = [&](QWidget *content, const QString &) {
+        auto *chooser = qobject_cast<Widget_emap_addHotRegion *>(content);
+        if (chooser == nullptr)
+            return -1;
+        chooser->mapsTable()->item(0, 0)->setCheckState(Qt::Checked);
+        return int(ResultAccepted);
+    };
+    canvas->addHotRegion();
+    QTRY_COMPARE_WITH_TIMEOUT(canvas->icons().size(), 3, TestTimeScale::ms(5000));
+    Widget_emap_Object *region = nullptr;
+    for (Widget_emap_Object *icon : canvas->icons()) {
+        if (icon->emapObject()->Type == 1)
+            region = icon;
+    }
+    QVERIFY(region);
+    QCOMPARE(region->pos(), QPoint(190, 240));
+    for (Widget_emap_Object *icon : canvas->icons())
+        QVERIFY(icon == region || !icon->geometry().intersects(region->geometry()));
+    QCOMPARE(BaseQueries::column(QStringLiteral("SELECT CoordinateX || ':' || CoordinateY FROM TEmapObject WHERE "
+                                                "Type = 1")),
+             QVariantList{QStringLiteral("102.5:105.0")});
 }
 
 void tst_KTEditEmapWidget::refusedHotRegionIsSkipped()
@@ -600,6 +640,8 @@ void tst_KTEditEmapWidget::previewDialogLimit_data()
     QTest::newRow("a pane is closed") << QStringLiteral("close");
     QTest::newRow("a pane is destroyed") << QStringLiteral("destroy");
     QTest::newRow("the view goes with its panes") << QStringLiteral("view");
+    QTest::newRow("the canvas goes with its panes") << QStringLiteral("canvas");
+    QTest::newRow("preview mode is left") << QStringLiteral("edit");
 }
 
 void tst_KTEditEmapWidget::previewDialogLimit()
@@ -649,12 +691,28 @@ void tst_KTEditEmapWidget::previewDialogLimit()
         QTRY_VERIFY_WITH_TIMEOUT(first.isNull(), TestTimeScale::ms(5000));
     } else if (freeing == QLatin1String("destroy")) {
         delete canvas->previewDialogs().first();
+    } else if (freeing == QLatin1String("edit")) {
+        QList<QPointer<Dialog_Base>> panes;
+        for (Dialog_Base *dialog : canvas->previewDialogs())
+            panes << dialog;
+        canvas->setEditMode(true);
+        QVERIFY(canvas->m_bEditMode);
+        for (const QPointer<Dialog_Base> &pane : panes)
+            QTRY_VERIFY_WITH_TIMEOUT(pane.isNull(), TestTimeScale::ms(5000));
+        canvas->setEditMode(false);
+    } else if (freeing == QLatin1String("canvas")) {
+        // The view stays; its canvas alone goes.
+        delete canvas;
+        canvas = nullptr;
     } else {
         view.reset();
     }
-    QCOMPARE(KTEditEmapWidget::previewDialogCount(), freeing == QLatin1String("view") ? 0 : 5);
+    const bool allGone = freeing != QLatin1String("close") && freeing != QLatin1String("destroy");
+    QCOMPARE(KTEditEmapWidget::previewDialogCount(), allGone ? 0 : 5);
+    if (view)
+        QCOMPARE(view->findChildren<Dialog_Base *>().size(), allGone ? 0 : 5);
 
-    if (freeing == QLatin1String("view")) {
+    if (freeing == QLatin1String("view") || freeing == QLatin1String("canvas")) {
         otherMap = storeMap(QStringLiteral("Yard"), 1.0, QRectF(0, 0, 210, 180));
         QVERIFY(otherMap);
         QVERIFY(storeChannelObject(otherMap->ID, 107, QPointF(100, 100)) != 0);
@@ -669,7 +727,7 @@ void tst_KTEditEmapWidget::previewDialogLimit()
     }
     doubleClick(107);
     QCOMPARE(opened.last(), qulonglong(107));
-    QCOMPARE(KTEditEmapWidget::previewDialogCount(), freeing == QLatin1String("view") ? 1 : 6);
+    QCOMPARE(KTEditEmapWidget::previewDialogCount(), allGone ? 1 : 6);
     for (Dialog_Base *dialog : canvas->previewDialogs())
         delete dialog;
     QCOMPARE(KTEditEmapWidget::previewDialogCount(), 0);
@@ -1131,9 +1189,11 @@ void tst_KTEditEmapWidget::livePaneOfAChannel()
     QTest::mouseDClick(iconOf(*canvas, 102)->pictureArea(), Qt::LeftButton, {}, QPoint(30, 30));
     QCOMPARE(canvas->previewDialogs().size(), 1);
     QPointer<Dialog_Base> dialog = canvas->previewDialogs().first();
-    // The channel's small live pane, without title strip, in a frame named after it.
-    auto *pane = qobject_cast<KTPreviewVideoForEmap *>(dialog->content());
+    // The channel's small live pane, without title strip, in a frame named
+    // after it; made inside that frame, where its stream draws.
+    auto *pane = dialog->content()->findChild<KTPreviewVideoForEmap *>();
     QVERIFY(pane);
+    QCOMPARE(pane->window(), static_cast<QWidget *>(dialog.data()));
     QVERIFY(pane->isSmall());
     QCOMPARE(pane->size(), QSize(352, 288));
     QVERIFY(pane->channel() != nullptr);
