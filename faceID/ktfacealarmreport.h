@@ -2,22 +2,33 @@
 
 #include <QWidget>
 
+class KTVideoScreen;
+class PreViewFaceList;
 class QTimer;
 class QToolButton;
 
-// The live face alarm panel beside the live grid. It can be pinned into the
-// grid's layout or float over the grid's right edge; a floating panel asks to
-// be hidden a while after the pointer left it.
+// The live face alarm panel of the live grid: a pin button over the list of
+// face alarm cards. Pinned, the grid lays it out beside its cells; floating,
+// it lies over the grid's right edge and asks to be hidden a while after the
+// pointer left it.
 class KTFaceAlarmReport : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit KTFaceAlarmReport(QWidget *parent = nullptr);
+    static constexpr int PanelWidth = 266;
+    static constexpr int DefaultHideDelayMs = 3000;
 
-    bool isPinned() const { return m_pinned; }
+    explicit KTFaceAlarmReport(KTVideoScreen *screen);
+
+    // 0 floating, 1 pinned.
+    int pinned = 0;
+
+    PreViewFaceList *faceList() const { return listWidget; }
+    QToolButton *pinButton() const { return m_pbtnFix; }
     // How long after the pointer left a floating panel it asks to be hidden.
-    void setHideDelay(int milliseconds);
+    void setHideDelay(int milliseconds) { m_hideDelayMs = milliseconds; }
+    bool isHideTimerActive() const;
 
 signals:
     // 1 when the panel is now pinned, 0 when it floats.
@@ -25,15 +36,15 @@ signals:
     void HideFaceReport();
 
 public slots:
-    // The pin button toggled.
-    void SetSolidOrDynamic(bool pinned);
+    // Toggles between floating and pinned.
+    void SetSolidOrDynamic();
 
 protected:
-    void enterEvent(QEvent *event) override;
-    void leaveEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QToolButton *m_pBtnPin = nullptr;
+    QToolButton *m_pbtnFix = nullptr;
+    PreViewFaceList *listWidget = nullptr;
     QTimer *m_hideTimer = nullptr;
-    bool m_pinned = false;
+    int m_hideDelayMs = DefaultHideDelayMs;
 };

@@ -47,7 +47,7 @@ const char kSelectedBorder[] = ".PreviewVideoFrame { border:1px solid #ffd237; }
 const char kDeselectedBorder[] = ".PreviewVideoFrame { border: 1px solid rgb(245, 247, 248); }";
 const char kClearedBorder[] = "PreviewVideoFrame {border: 2px solid rgb(245, 247, 248);}";
 
-const int kFacePanelWidth = 256;
+const int kFacePanelWidth = KTFaceAlarmReport::PanelWidth;
 // Width of the strip along the right edge that brings the face panel back
 // while the grid is full screen.
 const int kFaceStripWidth = 10;
@@ -733,7 +733,7 @@ void KTVideoScreen::settleFacePanel()
 {
     if (m_pBoxLayout == nullptr)
         return;
-    if (!m_pFacePanel->isHidden() && m_pFacePanel->isPinned()) {
+    if (!m_pFacePanel->isHidden() && (m_pFacePanel->pinned != 0)) {
         if (m_pBoxLayout->indexOf(m_pFacePanel) < 0)
             m_pBoxLayout->addWidget(m_pFacePanel);
     } else {
@@ -865,7 +865,7 @@ void KTVideoScreen::mouseReleaseEvent(QMouseEvent *event)
 
 void KTVideoScreen::mouseMoveEvent(QMouseEvent *event)
 {
-    if (m_bFullScreen && faceAlarmReportStarted && !m_pFacePanel->isPinned()) {
+    if (m_bFullScreen && faceAlarmReportStarted && m_pFacePanel->pinned == 0) {
         const QPoint topLeft = mapToGlobal(QPoint(0, 0));
         const int right = topLeft.x() + width();
         const QPoint cursor = event->globalPos();

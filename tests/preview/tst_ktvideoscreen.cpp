@@ -21,6 +21,7 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -704,8 +705,8 @@ void tst_KTVideoScreen::facePanelFloatsAtRightEdge()
     grid.setFacePanelVisible(true);
     KTFaceAlarmReport *panel = grid.faceAlarmPanel();
     QVERIFY(panel->isVisible());
-    QCOMPARE(panel->geometry(), QRect(800 - 256, 1, 256, 598));
-    QCOMPARE(grid.facePanelGlobalX(), grid.mapToGlobal(QPoint(800 - 256, 0)).x());
+    QCOMPARE(panel->geometry(), QRect(800 - 266, 1, 266, 598));
+    QCOMPARE(grid.facePanelGlobalX(), grid.mapToGlobal(QPoint(800 - 266, 0)).x());
 
     grid.setFacePanelVisible(false);
     QVERIFY(!panel->isVisible());
@@ -727,15 +728,20 @@ void tst_KTVideoScreen::pinnedFacePanelDocksBesideTheCells()
 
     grid.setFacePanelVisible(true);
     QVERIFY(!docked());
-    panel->SetSolidOrDynamic(true);
+    panel->pinButton()->click();
+    QCOMPARE(panel->pinned, 1);
     QVERIFY(docked());
+    // Leaving a pinned panel does not ask to hide it.
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(panel, &leave);
+    QVERIFY(!panel->isHideTimerActive());
     // A new page keeps a visible pinned panel in the layout.
     grid.nextScreenPage();
     QVERIFY(docked());
 
-    panel->SetSolidOrDynamic(false);
+    panel->pinButton()->click();
     QVERIFY(!docked());
-    QCOMPARE(panel->geometry(), QRect(800 - 256, 1, 256, 598));
+    QCOMPARE(panel->geometry(), QRect(800 - 266, 1, 266, 598));
 }
 
 void tst_KTVideoScreen::collectViewChannelsCountsFromCellZero()
