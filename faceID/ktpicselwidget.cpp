@@ -202,6 +202,14 @@ void ktPicSelwidget::getCheckedPicObjs(QList<QJsonObject> &out) const
     }
 }
 
+QList<QJsonObject> ktPicSelwidget::picObjs() const
+{
+    QList<QJsonObject> records;
+    for (KTFaceImageWidget *tile : faceTiles())
+        records.append(m_faceRecords.value(tile));
+    return records;
+}
+
 void ktPicSelwidget::toggleCheckById(const QVariant &id)
 {
     // Added pictures carry no id: an empty id names no tile.

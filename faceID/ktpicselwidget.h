@@ -39,6 +39,8 @@ public:
     // The records of every checked tile in display order. Tile numbers repeat
     // after removals, so they are not used to tell tiles apart.
     void getCheckedPicObjs(QList<QJsonObject> &out) const;
+    // The records of every face tile, checked or not, in display order.
+    QList<QJsonObject> picObjs() const;
     // Inverts the check box of the tile with that id and emits HeadPicSelReq(0).
     void toggleCheckById(const QVariant &id);
     void setPagingDisabled(bool disabled);

@@ -89,6 +89,10 @@ QColor ktChannelData::textColor()
 
 bool ktChannelData::compare(const QRegExp &expression, int filterType)
 {
+    // The rows of the face-picture dialogs hang under their device's row,
+    // not under a group: they show in those dialogs' view alone.
+    if (m_itemType == 5)
+        return filterType == 7;
     ktGroupData *owner = group();
     if (owner == nullptr)
         return false;
