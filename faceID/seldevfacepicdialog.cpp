@@ -61,7 +61,7 @@ void notice(int textId)
 }
 
 // A JSON number or a decimal text as a 64-bit integer; 0 when neither.
-qint64 integerOf(const QJsonValue &value)
+qint64 pickedIntegerOf(const QJsonValue &value)
 {
     if (value.isString())
         return value.toString().toLongLong();
@@ -590,7 +590,7 @@ void SelDevFacePicDialog::parseObj_GetAddedFaces(QJsonObject obj)
     const QJsonArray faces = obj.value(QStringLiteral("FaceInfo")).toArray();
     const int count = qMin(obj.value(QStringLiteral("Count")).toInt(), faces.size());
     for (int i = 0; i < count; ++i)
-        m_addedFaceIds.append(integerOf(faces.at(i).toObject().value(QStringLiteral("Id"))));
+        m_addedFaceIds.append(pickedIntegerOf(faces.at(i).toObject().value(QStringLiteral("Id"))));
     getAddedFacesById(0);
 }
 
