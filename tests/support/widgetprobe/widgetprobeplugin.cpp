@@ -19,6 +19,7 @@
 #include <QListWidget>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QMenu>
 #include <QPointer>
 #include <QProgressBar>
 #include <QStackedWidget>
@@ -87,6 +88,18 @@ QJsonObject describe(const QWidget *w)
     }
     if (auto list = qobject_cast<const QListWidget *>(w))
         info.insert("currentRow", list->currentRow());
+    // A menu's entries and where they lie, for a click on one of them.
+    if (auto menu = qobject_cast<const QMenu *>(w)) {
+        QJsonArray actions;
+        for (QAction *action : menu->actions()) {
+            const QRect r = menu->actionGeometry(action);
+            actions.append(QJsonObject{{"text", action->text()},
+                                       {"visible", action->isVisible()},
+                                       {"enabled", action->isEnabled()},
+                                       {"rect", rectJson(QRect(menu->mapToGlobal(r.topLeft()), r.size()))}});
+        }
+        info.insert("actions", actions);
+    }
     // Dynamic properties a style sheet selects on ("selected", "hover").
     for (const QByteArray &name : w->dynamicPropertyNames()) {
         if (name.startsWith("_q_"))
