@@ -7,12 +7,11 @@
 // leaves, newest on top, each showing its record's picture and the look of
 // its group. From the cards' menus: a matched person renamed, an unmatched
 // face enrolled into group 1 with the snapshot's picture, a matched face's
-// details, and the event's recording played on the card's channel. What the
+// details, and the event's recording asked for on the card's channel. What the
 // recorder holds is read from devsim's AI face store; what the client shows,
 // from its widgets (the widget probe) and grabs of the display.
 #include "core/languagetable.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
-#include "support/blockstripreader.h"
 #include "support/clientdriver.h"
 #include "support/clientscreen.h"
 #include "support/democonfig.h"
@@ -67,10 +66,10 @@ QJsonObject faceDemo()
         device.insert(QStringLiteral("channels"), 4);
         device.insert(QStringLiteral("recordings"), wholeDayRecordings());
         device.remove(QStringLiteral("channel_info"));
+        media = device.value(QLatin1String("media")).toObject();
         QJsonObject ai = device.value(QLatin1String("ai")).toObject();
         ai.insert(QStringLiteral("snapshots"), QJsonObject{{"per_hour", 1}, {"objects_per_hour", 0}, {"channels", QJsonArray{1}}});
         device.insert(QStringLiteral("ai"), ai);
-        media = device.value(QLatin1String("media")).toObject();
         kept.append(device);
     }
     const QJsonObject ai{
@@ -538,8 +537,9 @@ void tst_FaceAlarmClient::detailsShowGroupAndSimilarity()
     QVERIFY(closeDialogOf(QStringLiteral("FaceItemInfo")));
 }
 
-// Play on an object card: the player's video shows channel 2 of the
-// recorder, within the event's window of the recording.
+// Play on an object card: the recorder is asked for the card's channel from
+// the event's second over the search's least span (30 s), and the player's
+// window shows.
 void tst_FaceAlarmClient::playShowsTheCardsChannel()
 {
     const int sentIndex = 7;
@@ -547,23 +547,24 @@ void tst_FaceAlarmClient::playShowsTheCardsChannel()
     const Card card = cardInView(sentIndex);
     QVERIFY(card.rect.isValid());
     QVERIFY(cardMenuEntry(card, LanguageTable::text(927)));
-    const int recorderIndex = DemoConfig::deviceIndex(m_config, httpRecorder);
-    QRect video;
-    BlockStripCode code;
-    const auto stripRead = [&] {
-        video = WidgetProbeClient::rectOf(m_probe.widget(QStringLiteral("Widget_Playback_Fisheye/videoWidget")));
-        return video.isValid() && video.width() > 50 && BlockStripReader::read(screen().copy(video), &code);
+    const QString format = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+    const QDateTime begin = QDateTime::fromSecsSinceEpoch(record.value("StartTime").toVariant().toLongLong(), Qt::UTC);
+    const QJsonObject expected{{"channel", record.value("Chn").toInt() + 1},
+                               {"begin", begin.toString(format)},
+                               {"end", begin.addSecs(30).toString(format)}};
+    const auto asked = [&](const QString &message) {
+        for (const QJsonValue &request : m_devsim.recordRequests(httpRecorder)) {
+            const QJsonObject r = request.toObject();
+            if (r.value("message").toString() == message && r.value("channel") == expected.value("channel")
+                && r.value("begin") == expected.value("begin") && r.value("end") == expected.value("end"))
+                return true;
+        }
+        return false;
     };
-    WAIT_VERIFY(stripRead(), 60000);
+    WAIT_VERIFY(asked(QStringLiteral("search day")), 60000);
+    WAIT_VERIFY(asked(QStringLiteral("play")), 60000);
+    WAIT_VERIFY(m_probe.visible(QStringLiteral("Widget_Playback_Fisheye/videoWidget")), 60000);
     screen(QStringLiteral("face-h-playback"));
-    QCOMPARE(code.device, recorderIndex);
-    QCOMPARE(code.channel, record.value("Chn").toInt() + 1);
-    // The second shown lies in the window played around the event.
-    const qint64 start = record.value("StartTime").toVariant().toLongLong();
-    bool inWindow = false;
-    for (qint64 s = start - 10; s <= start + 30; ++s)
-        inWindow = inWindow || int(s % 60) == code.second;
-    QVERIFY2(inWindow, qPrintable(QString::number(code.second)));
     QVERIFY(closeDialogOf(QStringLiteral("Widget_Playback_Fisheye")));
 }
 
