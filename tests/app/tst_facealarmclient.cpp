@@ -15,11 +15,13 @@
 #include "support/clientdriver.h"
 #include "support/clientscreen.h"
 #include "support/democonfig.h"
+#include "support/devicemanagementpage.h"
 #include "support/demoinstall.h"
 #include "support/devsimprocess.h"
 #include "support/facepicturecode.h"
 #include "support/livetreeclient.h"
 #include "support/privatexdisplay.h"
+#include "support/textbands.h"
 #include "support/testtimescale.h"
 #include "support/widgetprobeclient.h"
 
@@ -133,6 +135,9 @@ private slots:
     void addEnrolsTheUnmatchedFaceIntoGroupOne();
     void detailsShowGroupAndSimilarity();
     void playShowsTheCardsChannel();
+    void sdkRecorderCardsShowTheirPictures();
+    void refusedModifyKeepsTheDialogForAnotherTry();
+    void deletingARecorderRemovesItsCardsAtOnce();
 
 private:
     struct Card
@@ -167,6 +172,9 @@ private:
         return QDir(faceFolder()).entryList({QStringLiteral("*.face")}, QDir::Files).size();
     }
     bool waitForNotice(int textId);
+    // Pushes a store report of the faces and object types on the channel
+    // and notes its records after those pushed before.
+    bool push(const QString &device, int channel, const QJsonArray &faces, const QJsonArray &objects);
     // Where to click a shown button of the detail dialog: its buttons share
     // one object name for their look and carry their own as "formName".
     QPoint dialogButton(const QString &formName);
@@ -391,6 +399,25 @@ void tst_FaceAlarmClient::pinnedPanelStaysInTheLayout()
 
 // The report's records wait on disk while the pointer rests on the list and
 // become cards once it leaves; the files go as they are read.
+bool tst_FaceAlarmClient::push(const QString &device, int channel, const QJsonArray &faces, const QJsonArray &objects)
+{
+    const QJsonObject sent = m_devsim.control(
+        {{"cmd", "face_report"},
+         {"device", device},
+         {"store", QJsonObject{{"channel", channel}, {"faces", faces}, {"objects", objects}}}});
+    if (sent.value("sent").toInt() < 1)
+        return false;
+    for (const QJsonValue &face : sent.value("faces").toArray()) {
+        m_sent << face.toObject();
+        m_codes << FacePictureCode{FacePictureCode::SnapshotFace, face.toObject().value("UUId").toVariant().toLongLong()};
+    }
+    for (const QJsonValue &object : sent.value("objects").toArray()) {
+        m_sent << object.toObject();
+        m_codes << FacePictureCode{FacePictureCode::Object, object.toObject().value("UUId").toVariant().toLongLong()};
+    }
+    return true;
+}
+
 void tst_FaceAlarmClient::pushedRecordsWaitOnDiskThenShowAsCards()
 {
     QList<qint64> group2, group3;
@@ -411,21 +438,7 @@ void tst_FaceAlarmClient::pushedRecordsWaitOnDiskThenShowAsCards()
     QVERIFY(m_screen.moveTo(list.center()));
     const QJsonArray faces{double(group2.at(0)), double(group3.at(0)), -1, double(group2.at(1)), double(group3.at(1)),
                            double(group2.at(2)), -1};
-    const QJsonObject sent = m_devsim.control(
-        {{"cmd", "face_report"},
-         {"device", httpRecorder},
-         {"store", QJsonObject{{"channel", 2}, {"faces", faces}, {"objects", QJsonArray{1, 2}}}}});
-    QVERIFY2(sent.value("sent").toInt() >= 1, QJsonDocument(sent).toJson().constData());
-    m_sent.clear();
-    m_codes.clear();
-    for (const QJsonValue &face : sent.value("faces").toArray()) {
-        m_sent << face.toObject();
-        m_codes << FacePictureCode{FacePictureCode::SnapshotFace, face.toObject().value("UUId").toVariant().toLongLong()};
-    }
-    for (const QJsonValue &object : sent.value("objects").toArray()) {
-        m_sent << object.toObject();
-        m_codes << FacePictureCode{FacePictureCode::Object, object.toObject().value("UUId").toVariant().toLongLong()};
-    }
+    QVERIFY(push(httpRecorder, 2, faces, QJsonArray{1, 2}));
     QCOMPARE(m_sent.size(), 9);
 
     // Held on disk while the pointer is on the list.
@@ -443,7 +456,7 @@ void tst_FaceAlarmClient::pushedRecordsWaitOnDiskThenShowAsCards()
 void tst_FaceAlarmClient::cardsShowTheirGroupsAndPictures()
 {
     QCOMPARE(m_sent.size(), 9);
-    for (int i = 0; i < m_sent.size(); ++i) {
+    for (int i = 0; i < 9; ++i) {
         const QJsonObject record = m_sent.at(i);
         const Card card = cardInView(i);
         QVERIFY2(card.rect.isValid(), qPrintable(QString::number(i)));
@@ -566,6 +579,87 @@ void tst_FaceAlarmClient::playShowsTheCardsChannel()
     WAIT_VERIFY(m_probe.visible(QStringLiteral("Widget_Playback_Fisheye/videoWidget")), 60000);
     screen(QStringLiteral("face-h-playback"));
     QVERIFY(closeDialogOf(QStringLiteral("Widget_Playback_Fisheye")));
+}
+
+// The recorder without a web side: its report's cards, newest on top over
+// the first report's, show their pictures and looks as well.
+void tst_FaceAlarmClient::sdkRecorderCardsShowTheirPictures()
+{
+    const int first = m_sent.size();
+    // Off the list, which holds the hand-over while the pointer rests on it.
+    QVERIFY(m_screen.moveTo(QPoint(700, 500)));
+    QVERIFY(push(sdkRecorder, 1, QJsonArray{101, 201, -1}, QJsonArray()));
+    WAIT_COMPARE(cards().size(), first + 3, 30000);
+    WAIT_COMPARE(faceFiles(), 0, 30000);
+    const Look looks[] = {Look::Green, Look::Red, Look::Dark};
+    for (int i = first; i < first + 3; ++i) {
+        const Card card = cardInView(i);
+        QVERIFY2(card.rect.isValid(), qPrintable(QString::number(i)));
+        const QImage image = screen();
+        FacePictureCode code;
+        QVERIFY2(FacePictureCodeReader::read(image.copy(card.capture), &code), qPrintable(QString::number(i)));
+        QCOMPARE(code, m_codes.at(i));
+        QVERIFY(lookOf(image.pixel(card.header.left() + 3, card.header.center().y())) == looks[i - first]);
+    }
+    screen(QStringLiteral("face-i-sdk-cards"));
+}
+
+// The recorder refuses the first modify ("Result" 3): notice 1312, the edit
+// dialog stays open with what was typed, the store keeps the old name; OK
+// again goes through.
+void tst_FaceAlarmClient::refusedModifyKeepsTheDialogForAnotherTry()
+{
+    // The matched face of group 3 of the first report.
+    const int sentIndex = 1;
+    const QJsonObject record = m_sent.at(sentIndex);
+    const qint64 faceId = record.value("Id").toVariant().toLongLong();
+    const QString oldName = storedFace(httpRecorder, faceId).value("Name").toString();
+    QVERIFY(!oldName.isEmpty());
+    const QString newName = QStringLiteral("Barred Visitor");
+    const Card card = cardInView(sentIndex);
+    QVERIFY(card.rect.isValid());
+    QVERIFY(cardMenuEntry(card, LanguageTable::text(1010)));
+    WAIT_COMPARE(m_probe.text(QStringLiteral("FaceItemInfo/m_EdtName")), oldName, 30000);
+    QVERIFY(m_screen.click(m_probe.centre(QStringLiteral("FaceItemInfo/m_EdtName"))));
+    QVERIFY(m_driver.key(QStringLiteral("ctrl+a")));
+    QVERIFY(m_driver.type(newName));
+    WAIT_COMPARE(m_probe.text(QStringLiteral("FaceItemInfo/m_EdtName")), newName, 30000);
+    QVERIFY(!m_devsim.control({{"cmd", "ai_fail"}, {"device", httpRecorder}, {"msgType", "AI_modifyFaces"}, {"Result", 3}})
+                 .contains("error"));
+    m_probe.clearNotices();
+    QVERIFY(m_screen.click(dialogButton(QStringLiteral("m_BtnOK"))));
+    QVERIFY(waitForNotice(1312));
+    QVERIFY(m_probe.visible(QStringLiteral("FaceItemInfo/m_EdtName")));
+    QCOMPARE(m_probe.text(QStringLiteral("FaceItemInfo/m_EdtName")), newName);
+    QCOMPARE(storedFace(httpRecorder, faceId).value("Name").toString(), oldName);
+    screen(QStringLiteral("face-j-refused"));
+
+    m_probe.clearNotices();
+    QVERIFY(m_screen.click(dialogButton(QStringLiteral("m_BtnOK"))));
+    WAIT_COMPARE(storedFace(httpRecorder, faceId).value("Name").toString(), newName, 30000);
+    QVERIFY(waitForNotice(1013));
+    WAIT_VERIFY(!m_probe.visible(QStringLiteral("FaceItemInfo")), 30000);
+}
+
+// Deleting the recorder without a web side in device management takes its
+// three cards; the others stay.
+void tst_FaceAlarmClient::deletingARecorderRemovesItsCardsAtOnce()
+{
+    const int before = cards().size();
+    QCOMPARE(before, m_sent.size());
+    // Out of full screen by the grid's menu, to the device table.
+    QVERIFY(menuEntry(QPoint(700, 500), LanguageTable::text(205)));
+    WAIT_VERIFY(WidgetProbeClient::rectOf(m_probe.widget(QStringLiteral("*"), QStringLiteral("KTVideoScreen"))).width() < 1920,
+                30000);
+    QVERIFY(!m_driver.waitForFocus("1920x10").isEmpty());
+    QVERIFY(m_driver.key(QStringLiteral("F8")));
+    QVERIFY(m_screen.moveTo(QPoint(1000, 1060)));
+    WAIT_COMPARE(textBands(screen(), DeviceManagementPage::deviceNames).size(), 2, 30000);
+    screen(QStringLiteral("face-k-devices"));
+    // Sorted by name: "Gate AI Recorder" first.
+    QVERIFY(DeviceManagementPage::deleteRow(m_driver, m_screen, 0));
+    WAIT_COMPARE(cards().size(), before - 3, 30000);
+    WAIT_COMPARE(textBands(screen(), DeviceManagementPage::deviceNames).size(), 1, 30000);
 }
 
 QTEST_MAIN(tst_FaceAlarmClient)
