@@ -20,6 +20,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QMenu>
+#include <QWidgetAction>
 #include <QPointer>
 #include <QProgressBar>
 #include <QStackedWidget>
@@ -93,7 +94,16 @@ QJsonObject describe(const QWidget *w)
         QJsonArray actions;
         for (QAction *action : menu->actions()) {
             const QRect r = menu->actionGeometry(action);
-            actions.append(QJsonObject{{"text", action->text()},
+            // An entry drawn by a widget of its own shows its label's text.
+            QString text = action->text();
+            auto *widgetAction = qobject_cast<QWidgetAction *>(action);
+            if (text.isEmpty() && widgetAction != nullptr && widgetAction->defaultWidget() != nullptr) {
+                for (const QLabel *label : widgetAction->defaultWidget()->findChildren<QLabel *>()) {
+                    if (text.isEmpty())
+                        text = label->text();
+                }
+            }
+            actions.append(QJsonObject{{"text", text},
                                        {"visible", action->isVisible()},
                                        {"enabled", action->isEnabled()},
                                        {"rect", rectJson(QRect(menu->mapToGlobal(r.topLeft()), r.size()))}});
