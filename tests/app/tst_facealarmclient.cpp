@@ -532,22 +532,54 @@ void tst_FaceAlarmClient::addEnrolsTheUnmatchedFaceIntoGroupOne()
     WAIT_VERIFY(!m_probe.visible(QStringLiteral("FaceItemInfo")), 30000);
 }
 
-// Details of a matched face of group 3: its group's name and the similarity
-// with two decimals.
+// Details of a matched face of group 3 and of one of group 2: the group's
+// name and policy, the similarity with two decimals, and the person's extra
+// pictures as the recorder holds them (each tile shows its own picture).
 void tst_FaceAlarmClient::detailsShowGroupAndSimilarity()
 {
-    const int sentIndex = 1;
-    const QJsonObject record = m_sent.at(sentIndex);
-    QCOMPARE(record.value("GrpId").toInt(), 3);
-    const Card card = cardInView(sentIndex);
-    QVERIFY(card.rect.isValid());
-    QVERIFY(cardMenuEntry(card, LanguageTable::text(1011)));
-    WAIT_VERIFY(m_probe.visible(QStringLiteral("FaceItemInfo/m_LabSimilarity")), 30000);
-    QCOMPARE(m_probe.text(QStringLiteral("FaceItemInfo/m_LabGroup")), QStringLiteral("Barred"));
-    QCOMPARE(m_probe.text(QStringLiteral("FaceItemInfo/m_LabSimilarity")),
-             QStringLiteral("%1%").arg(record.value("Similarity").toDouble(), 0, 'f', 2));
-    screen(QStringLiteral("face-g-details"));
-    QVERIFY(closeDialogOf(QStringLiteral("FaceItemInfo")));
+    const QJsonArray groups =
+        m_devsim.control({{"cmd", "ai_store"}, {"device", httpRecorder}}).value("groups").toArray();
+    const QJsonArray extras =
+        m_devsim.control({{"cmd", "ai_store"}, {"device", httpRecorder}}).value("extra_faces").toArray();
+    for (const int sentIndex : {1, 0}) {
+        const QJsonObject record = m_sent.at(sentIndex);
+        const qint64 faceId = record.value("Id").toVariant().toLongLong();
+        QJsonObject group;
+        for (const QJsonValue &g : groups) {
+            if (g.toObject().value("Id").toInt() == record.value("GrpId").toInt())
+                group = g.toObject();
+        }
+        QList<FacePictureCode> expectedExtras;
+        for (const QJsonValue &e : extras) {
+            if (e.toObject().value("FaceId").toVariant().toLongLong() == faceId)
+                expectedExtras << FacePictureCode{FacePictureCode::ExtraFace, e.toObject().value("Id").toVariant().toLongLong()};
+        }
+        // The first face of group 2 is enrolled with an extra picture.
+        QVERIFY(sentIndex != 0 || !expectedExtras.isEmpty());
+        const Card card = cardInView(sentIndex);
+        QVERIFY(card.rect.isValid());
+        QVERIFY(cardMenuEntry(card, LanguageTable::text(1011)));
+        WAIT_VERIFY(m_probe.visible(QStringLiteral("FaceItemInfo/m_LabSimilarity")), 30000);
+        QCOMPARE(m_probe.text(QStringLiteral("FaceItemInfo/m_LabGroup")), group.value("Name").toString());
+        QCOMPARE(m_probe.text(QStringLiteral("FaceItemInfo/m_LabAlarmPolicy")),
+                 LanguageTable::text(1021 + group.value("Policy").toInt()));
+        QCOMPARE(m_probe.text(QStringLiteral("FaceItemInfo/m_LabSimilarity")),
+                 QStringLiteral("%1%").arg(record.value("Similarity").toDouble(), 0, 'f', 2));
+        const auto shownExtras = [&] {
+            QList<FacePictureCode> codes;
+            const QImage image = screen();
+            for (const QJsonValue &tile : m_probe.widgets(QStringLiteral("FaceItemInfo/m_WidgetImage/*"), QStringLiteral("KTFacePicWidget"))) {
+                FacePictureCode code;
+                if (tile.toObject().value("visible").toBool()
+                    && FacePictureCodeReader::read(image.copy(WidgetProbeClient::rectOf(tile.toObject())), &code))
+                    codes << code;
+            }
+            return codes;
+        };
+        WAIT_COMPARE(shownExtras(), expectedExtras, 30000);
+        screen(QStringLiteral("face-g-details-%1").arg(sentIndex));
+        QVERIFY(closeDialogOf(QStringLiteral("FaceItemInfo")));
+    }
 }
 
 // Play on an object card: the recorder is asked for the card's channel from
