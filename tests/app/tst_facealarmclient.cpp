@@ -1,15 +1,20 @@
-// The real client's live face alarm cards on devsim's AI recorders, driven as
-// an operator drives them: the live page plays the recorders' channels, the
-// grid goes full screen and the card panel, shown at the right edge, is
-// pinned into the layout. A report of seven faces (three matched in group 2,
-// two in group 3, two unmatched) and two objects waits on disk as ".face"
-// files while the pointer rests on the list and becomes nine cards once it
-// leaves, newest on top, each showing its record's picture and the look of
-// its group. From the cards' menus: a matched person renamed, an unmatched
-// face enrolled into group 1 with the snapshot's picture, a matched face's
-// details, and the event's recording asked for on the card's channel. What the
-// recorder holds is read from devsim's AI face store; what the client shows,
-// from its widgets (the widget probe) and grabs of the display.
+// The real client's live face alarm cards on devsim's AI recorders (the
+// demo's recorder with its web side, and one without, whose face requests
+// go over the SDK), driven as an operator drives them: the live page plays
+// the recorders' channels, the grid goes full screen and the card panel,
+// brought out at the right edge, is pinned beside the cells. A report of
+// seven faces (three matched in group 2, two in group 3, two unmatched) and
+// two objects waits on disk as ".face" files while the pointer rests on the
+// list and becomes nine cards once it leaves, newest on top, each showing
+// its record's picture and its group's look. From the cards' menus (entries
+// clicked with the pointer where the widget probe says they lie): a matched
+// person renamed, an unmatched face enrolled into group 1 with the
+// snapshot's picture, a matched face's details with its extra pictures, two
+// extra pictures added from files and one removed, the event's recording
+// asked for on the card's channel, a refused modify kept for another try.
+// The recorder without a web side pushes cards of its own, and deleting it
+// takes them. What the recorders hold is read from devsim's AI face store;
+// what the client shows, from its widgets (the probe) and grabs of the display.
 #include "core/languagetable.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
 #include "support/clientdriver.h"
@@ -19,6 +24,7 @@
 #include "support/demoinstall.h"
 #include "support/devsimprocess.h"
 #include "support/facepicturecode.h"
+#include "tools/devsim/media/facepicture.h"
 #include "support/livetreeclient.h"
 #include "support/privatexdisplay.h"
 #include "support/textbands.h"
@@ -26,6 +32,7 @@
 #include "support/widgetprobeclient.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -134,6 +141,7 @@ private slots:
     void modifyRenamesTheMatchedPerson();
     void addEnrolsTheUnmatchedFaceIntoGroupOne();
     void detailsShowGroupAndSimilarity();
+    void extraPicturesAddedFromFilesAndOneRemoved();
     void playShowsTheCardsChannel();
     void sdkRecorderCardsShowTheirPictures();
     void refusedModifyKeepsTheDialogForAnotherTry();
@@ -172,6 +180,8 @@ private:
         return QDir(faceFolder()).entryList({QStringLiteral("*.face")}, QDir::Files).size();
     }
     bool waitForNotice(int textId);
+    // The codes of the extra pictures the recorder holds for a face.
+    QList<FacePictureCode> heldExtras(const QString &device, qint64 faceId);
     // Pushes a store report of the faces and object types on the channel
     // and notes its records after those pushed before.
     bool push(const QString &device, int channel, const QJsonArray &faces, const QJsonArray &objects);
@@ -306,6 +316,19 @@ QJsonObject tst_FaceAlarmClient::storedFace(const QString &device, qint64 id)
             return face.toObject();
     }
     return QJsonObject();
+}
+
+QList<FacePictureCode> tst_FaceAlarmClient::heldExtras(const QString &device, qint64 faceId)
+{
+    QList<FacePictureCode> codes;
+    const QJsonArray extras = m_devsim.control({{"cmd", "ai_store"}, {"device", device}, {"pictures", true}})
+                                  .value("extra_faces")
+                                  .toArray();
+    for (const QJsonValue &extra : extras) {
+        if (extra.toObject().value("FaceId").toVariant().toLongLong() == faceId)
+            codes << FacePictureCodeReader::fromBytes(extra.toObject().value("Image").toString().toLatin1());
+    }
+    return codes;
 }
 
 QPoint tst_FaceAlarmClient::dialogButton(const QString &formName)
@@ -580,6 +603,55 @@ void tst_FaceAlarmClient::detailsShowGroupAndSimilarity()
         screen(QStringLiteral("face-g-details-%1").arg(sentIndex));
         QVERIFY(closeDialogOf(QStringLiteral("FaceItemInfo")));
     }
+}
+
+// Edit on the matched face of group 3: two extra pictures chosen from local
+// files at once reach the recorder; the first one checked and removed leaves
+// the second.
+void tst_FaceAlarmClient::extraPicturesAddedFromFilesAndOneRemoved()
+{
+    const int sentIndex = 1;
+    const qint64 faceId = m_sent.at(sentIndex).value("Id").toVariant().toLongLong();
+    QCOMPARE(heldExtras(httpRecorder, faceId).size(), 0);
+    // Pictures of our own, each with a code of its own.
+    const QList<FacePictureCode> files{{9, 901}, {9, 902}};
+    for (const FacePictureCode &code : files) {
+        QFile file(m_dir.filePath(QStringLiteral("extra-%1.jpg").arg(code.id)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write(FacePicture::jpeg(code)) > 0);
+    }
+    const Card card = cardInView(sentIndex);
+    QVERIFY(card.rect.isValid());
+    QVERIFY(cardMenuEntry(card, LanguageTable::text(1010)));
+    WAIT_VERIFY(!m_probe.text(QStringLiteral("FaceItemInfo/m_EdtName")).isEmpty(), 30000);
+    QVERIFY(m_screen.click(dialogButton(QStringLiteral("m_BtnAddImg"))));
+    WAIT_VERIFY(m_probe.visible(QStringLiteral("AddOptionDialog/m_pBtnLocal")), 30000);
+    QVERIFY(m_screen.click(m_probe.centre(QStringLiteral("AddOptionDialog/m_pBtnLocal"))));
+    WAIT_VERIFY(m_probe.visible(QStringLiteral("fileNameEdit")), 30000);
+    QVERIFY(m_screen.click(m_probe.centre(QStringLiteral("fileNameEdit"))));
+    QVERIFY(m_driver.type(m_dir.path() + QLatin1Char('/')));
+    QVERIFY(m_driver.key(QStringLiteral("Return")));
+    WAIT_VERIFY(m_probe.text(QStringLiteral("fileNameEdit")).isEmpty(), 30000);
+    QVERIFY(m_driver.type(QStringLiteral("\"extra-901.jpg\" \"extra-902.jpg\"")));
+    WAIT_COMPARE(m_probe.text(QStringLiteral("fileNameEdit")), QStringLiteral("\"extra-901.jpg\" \"extra-902.jpg\""), 30000);
+    screen(QStringLiteral("face-l-files"));
+    QVERIFY(m_driver.key(QStringLiteral("Return")));
+    WAIT_COMPARE(heldExtras(httpRecorder, faceId), files, 30000);
+
+    // The strip shows both; the first one checked goes.
+    QJsonArray boxes;
+    WAIT_VERIFY((boxes = m_probe.widgets(QStringLiteral("FaceItemInfo/m_WidgetImage/m_pChkSel"))).size() == 2, 30000);
+    QList<QRect> rects;
+    for (const QJsonValue &box : boxes)
+        rects << WidgetProbeClient::rectOf(box.toObject());
+    std::sort(rects.begin(), rects.end(), [](const QRect &a, const QRect &b) { return a.x() < b.x(); });
+    QVERIFY(m_screen.click(rects.first().center()));
+    screen(QStringLiteral("face-m-checked"));
+    QVERIFY(m_screen.click(dialogButton(QStringLiteral("m_BtnRemove"))));
+    WAIT_COMPARE(heldExtras(httpRecorder, faceId), QList<FacePictureCode>{files.at(1)}, 30000);
+    WAIT_COMPARE(m_probe.widgets(QStringLiteral("FaceItemInfo/m_WidgetImage/m_pChkSel")).size(), 1, 30000);
+    QVERIFY(m_screen.click(dialogButton(QStringLiteral("m_BtnExitModify"))));
+    WAIT_VERIFY(!m_probe.visible(QStringLiteral("FaceItemInfo")), 30000);
 }
 
 // Play on an object card: the recorder is asked for the card's channel from
