@@ -428,7 +428,7 @@ QWidget *MainWindow::createPage(int page)
         break;
     }
     case 5:
-        created = new KTFaceID(1, nullptr, this);
+        created = new KTFaceID(true, nullptr, this);
         break;
     case 6:
         created = new KTEquipmentmanagement(this);

@@ -10,6 +10,9 @@
 #include "faceID/ktcomparepicwidget.h"
 #include "faceID/ktfacepicwidget.h"
 #include "faceID/seldevfacepicdialog.h"
+// The picker's header needs these complete for its inline accessors.
+#include "model/ktchanneldata.h"
+#include "widgets/waitingdialog.h"
 #include "widgets/ktfiledialog.h"
 #include "widgets/ktxpcombobox.h"
 #include "widgets/model_msghelper.h"
@@ -30,9 +33,10 @@
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QVBoxLayout>
 
-namespace {
+namespace faceinfo {
 
 // Page tags of open dialogs are numbered so that no two dialogs share one.
 int g_nextDialogNumber = 1;
@@ -84,14 +88,14 @@ QString actionOf(const QString &msgId)
     return msgId.section(QLatin1Char('_'), 1, 1);
 }
 
-} // namespace
+} // namespace faceinfo
 
 FaceItemInfo::FaceItemInfo(int mode, DeviceIteminfo *device, QJsonObject snapshot, QWidget *parent)
     : Widget_DialogBase(parent)
     , m_snapInfo(std::move(snapshot))
     , m_device(device)
     , m_mode(mode)
-    , m_pageTag(QStringLiteral("FaceItemInfo%1").arg(g_nextDialogNumber++))
+    , m_pageTag(QStringLiteral("FaceItemInfo%1").arg(faceinfo::g_nextDialogNumber++))
 {
     if (objectName().isEmpty())
         setObjectName(QStringLiteral("FaceItemInfo"));
@@ -120,6 +124,12 @@ FaceItemInfo::FaceItemInfo(int mode, DeviceIteminfo *device, QJsonObject snapsho
     connect(m_BtnAddImg, &QPushButton::clicked, this, &FaceItemInfo::OnBtnAddImgClicked);
     connect(m_BtnBroswer, &QPushButton::clicked, this, &FaceItemInfo::OnBtnBrowserClicked);
 
+    m_replyGuardMs = FaceOperateObj::RequestTimeoutSeconds * 1000;
+    m_replyGuard = new QTimer(this);
+    m_replyGuard->setSingleShot(true);
+    connect(m_replyGuard, &QTimer::timeout, this, &FaceItemInfo::onReplyGuard);
+    m_clock.start();
+
     if (device != nullptr && device->m_FaceOperate != nullptr) {
         m_hub = device->m_FaceOperate;
         connect(m_hub, &FaceOperateObj::FaceItemInfo_Req, this, &FaceItemInfo::FaceItemInfoDialogSlot);
@@ -142,21 +152,21 @@ QString FaceItemInfo::captureTypeText(int type)
 QString FaceItemInfo::genderText(int gender)
 {
     if (gender == -1)
-        return QLatin1String(kUnknown);
+        return QLatin1String(faceinfo::kUnknown);
     return LanguageTable::text(gender == 0 ? 1469 : 1470);
 }
 
 QString FaceItemInfo::wearText(int value)
 {
     if (value == -1)
-        return QLatin1String(kUnknown);
+        return QLatin1String(faceinfo::kUnknown);
     return LanguageTable::text(value == 0 ? 158 : 1478);
 }
 
 QString FaceItemInfo::expressionText(int expression)
 {
     if (expression == -1)
-        return QLatin1String(kUnknown);
+        return QLatin1String(faceinfo::kUnknown);
     if (expression == 0)
         return LanguageTable::text(1479);
     return LanguageTable::text(expression == 1 ? 1480 : 1481);
@@ -171,7 +181,7 @@ QString FaceItemInfo::policyText(int policy)
 
 QString FaceItemInfo::ageText(int age)
 {
-    return age == -1 ? QLatin1String(kUnknown) : QString::number(age);
+    return age == -1 ? QLatin1String(faceinfo::kUnknown) : QString::number(age);
 }
 
 QString FaceItemInfo::agePattern()
@@ -230,11 +240,20 @@ void FaceItemInfo::buildForm()
     m_LabSnapPic->setObjectName(QStringLiteral("m_LabSnapPic"));
     m_LabSnapPic->setFixedSize(150, 130);
     snapGrid->addWidget(m_LabSnapPic, 0, 0, 5, 1);
+    // Rows 0 to 4 sit right of the picture; from row 5 on, two caption and
+    // value pairs share a row below it.
     auto addRow = [&](int row, QLabel *&caption, const char *captionName, QLabel *&value, const char *valueName) {
         caption = makeLabel(captionName, m_LeftWidget);
         value = makeLabel(valueName, m_LeftWidget);
         snapGrid->addWidget(caption, row, 1);
-        snapGrid->addWidget(value, row, 2);
+        snapGrid->addWidget(value, row, 2, 1, 2);
+    };
+    auto addSecondPair = [&](int row, QLabel *&caption, const char *captionName, QLabel *&value,
+                             const char *valueName) {
+        caption = makeLabel(captionName, m_LeftWidget);
+        value = makeLabel(valueName, m_LeftWidget);
+        snapGrid->addWidget(caption, row, 2);
+        snapGrid->addWidget(value, row, 3);
     };
     addRow(0, m_pSnapDevLab, "m_pSnapDevLab", m_LabSnapDev, "m_LabSnapDev");
     addRow(1, m_pSnapChLab, "m_pSnapChLab", m_LabSnapCh, "m_LabSnapCh");
@@ -248,9 +267,9 @@ void FaceItemInfo::buildForm()
         snapGrid->addWidget(value, row, 1);
     };
     addPair(5, m_LabGender, "m_LabGender", m_LabSnapGender, "m_LabSnapGender");
-    addRow(5, m_AlarmPolicyLab, "m_AlarmPolicyLab", m_LabAlarmPolicy, "m_LabAlarmPolicy");
+    addSecondPair(5, m_AlarmPolicyLab, "m_AlarmPolicyLab", m_LabAlarmPolicy, "m_LabAlarmPolicy");
     addPair(6, m_LabAge, "m_LabAge", m_LabSnapAge, "m_LabSnapAge");
-    addRow(6, m_SimilarityLab, "m_SimilarityLab", m_LabSimilarity, "m_LabSimilarity");
+    addSecondPair(6, m_SimilarityLab, "m_SimilarityLab", m_LabSimilarity, "m_LabSimilarity");
     addPair(7, m_LabGlasses, "m_LabGlasses", m_LabSnapGlasses, "m_LabSnapGlasses");
     addPair(8, m_LabMask, "m_LabMask", m_LabSnapMask, "m_LabSnapMask");
     addPair(9, m_LabExpression, "m_LabExpression", m_LabSnapExpression, "m_LabSnapExpression");
@@ -378,8 +397,8 @@ void FaceItemInfo::initShowInfo(bool matched)
 
     m_LabSnapDev->setText(m_snapInfo.value(QLatin1String("DeviceName")).toString());
     m_LabSnapCh->setText(QStringLiteral("CH%1").arg(m_snapInfo.value(QLatin1String("Chn")).toInt() + 1));
-    m_LabSnapStartTime->setText(utcText(m_snapInfo.value(QLatin1String("StartTime"))));
-    m_LabSnapEndTime->setText(utcText(m_snapInfo.value(QLatin1String("EndTime"))));
+    m_LabSnapStartTime->setText(faceinfo::utcText(m_snapInfo.value(QLatin1String("StartTime"))));
+    m_LabSnapEndTime->setText(faceinfo::utcText(m_snapInfo.value(QLatin1String("EndTime"))));
 
     const int type = m_snapInfo.value(QLatin1String("Type")).toInt(0);
     m_pCapType->show();
@@ -388,9 +407,9 @@ void FaceItemInfo::initShowInfo(bool matched)
 
     const bool object = m_mode == ShowObjectMode;
     m_LabSnapPic->setImageData(
-        decodedPicture(m_snapInfo.value(QLatin1String(object ? "ObjectImage" : "Image2")).toString()));
+        faceinfo::decodedPicture(m_snapInfo.value(QLatin1String(object ? "ObjectImage" : "Image2")).toString()));
     m_LabBackPic->setImageData(
-        decodedPicture(m_snapInfo.value(QLatin1String(object ? "Background" : "Image4")).toString()));
+        faceinfo::decodedPicture(m_snapInfo.value(QLatin1String(object ? "Background" : "Image4")).toString()));
 
     struct AttributeRow {
         const char *key;
@@ -425,7 +444,7 @@ void FaceItemInfo::initShowInfo(bool matched)
             QStringLiteral("%1%").arg(m_snapInfo.value(QLatin1String("Similarity")).toDouble(), 0, 'f', 2));
         QJsonObject group;
         if (m_device != nullptr)
-            group = m_device->faceGroups.value(integerOf(m_snapInfo.value(QLatin1String("GrpId"))));
+            group = m_device->faceGroups.value(faceinfo::integerOf(m_snapInfo.value(QLatin1String("GrpId"))));
         m_LabGroup->setText(group.value(QLatin1String("Name")).toString());
         const QJsonValue policy = group.value(QLatin1String("Policy"));
         m_LabAlarmPolicy->setText(policy.isDouble() ? policyText(policy.toInt()) : QString());
@@ -458,7 +477,7 @@ void FaceItemInfo::initAddInfo(int groupId)
                                                             m_AddImgLab, m_LabTitleTip, scrollArea, m_BtnModify})
         widget->hide();
     m_snapInfo.insert(QStringLiteral("GrpId"), groupId);
-    m_LabMatchedPic->setImageData(decodedPicture(m_snapInfo.value(QLatin1String("Image2")).toString()));
+    m_LabMatchedPic->setImageData(faceinfo::decodedPicture(m_snapInfo.value(QLatin1String("Image2")).toString()));
 }
 
 // ------------------------------------------------------------------ requests
@@ -470,13 +489,19 @@ void FaceItemInfo::sendRequest(const QString &msgType, const QString &action, QJ
         return;
     const QString msgId = FaceOperateObj::makeMsgId(m_pageTag, action);
     ++m_outstanding[msgId];
+    if (m_device->m_IsHttps == 2) {
+        // The guard always runs for the oldest request waited for.
+        if (m_guarded.isEmpty())
+            m_replyGuard->start(m_replyGuardMs);
+        m_guarded.append(GuardedRequest{msgId, m_clock.elapsed()});
+    }
     FaceOperateObj::sendToDevice(m_device, FaceOperateObj::makeEnvelope(msgType, msgId, std::move(data)), index);
 }
 
 void FaceItemInfo::requestExtraFaces()
 {
-    sendRequest(QStringLiteral("AI_getExtraFaces"), kGetExtraFaces,
-                QJsonObject{{QStringLiteral("FaceId"), double(integerOf(m_snapInfo.value(QLatin1String("Id"))))},
+    sendRequest(QStringLiteral("AI_getExtraFaces"), faceinfo::kGetExtraFaces,
+                QJsonObject{{QStringLiteral("FaceId"), double(faceinfo::integerOf(m_snapInfo.value(QLatin1String("Id"))))},
                             {QStringLiteral("WithImage"), 1},
                             {QStringLiteral("WithFeature"), 0}},
                 106);
@@ -484,12 +509,51 @@ void FaceItemInfo::requestExtraFaces()
 
 void FaceItemInfo::requestPersonRecord()
 {
-    sendRequest(QStringLiteral("AI_getAddedFacesById"), kGetAddedFacesById,
+    sendRequest(QStringLiteral("AI_getAddedFacesById"), faceinfo::kGetAddedFacesById,
                 QJsonObject{{QStringLiteral("FacesId"), QJsonArray{m_snapInfo.value(QLatin1String("Id"))}},
                             {QStringLiteral("SimpleInfo"), 0},
                             {QStringLiteral("WithImage"), 1},
                             {QStringLiteral("WithFeature"), 1}},
                 108);
+}
+
+bool FaceItemInfo::takeOutstanding(const QString &msgId)
+{
+    auto pending = m_outstanding.find(msgId);
+    if (pending == m_outstanding.end())
+        return false;
+    if (--pending.value() <= 0)
+        m_outstanding.erase(pending);
+    for (int i = 0; i < m_guarded.size(); ++i) {
+        if (m_guarded.at(i).msgId == msgId) {
+            m_guarded.removeAt(i);
+            break;
+        }
+    }
+    if (m_guarded.isEmpty())
+        m_replyGuard->stop();
+    return true;
+}
+
+void FaceItemInfo::onReplyGuard()
+{
+    const qint64 now = m_clock.elapsed();
+    bool expired = false;
+    while (!m_guarded.isEmpty() && now - m_guarded.first().sentMs >= m_replyGuardMs) {
+        const QString msgId = m_guarded.takeFirst().msgId;
+        auto pending = m_outstanding.find(msgId);
+        if (pending != m_outstanding.end() && --pending.value() <= 0)
+            m_outstanding.erase(pending);
+        expired = true;
+    }
+    if (!m_guarded.isEmpty())
+        m_replyGuard->start(int(qMax<qint64>(1, m_replyGuardMs - (now - m_guarded.first().sentMs))));
+    if (expired) {
+        qCDebug(lcFaceId) << "face detail request unanswered, given up";
+        // A late answer finds nothing outstanding and is ignored.
+        if (!m_nestedRunning)
+            notify(LanguageTable::text(1312));
+    }
 }
 
 int FaceItemInfo::outstandingRequests() const
@@ -502,7 +566,7 @@ int FaceItemInfo::outstandingRequests() const
 
 void FaceItemInfo::notify(const QString &text)
 {
-    m_lastNotice = text;
+    m_notices.append(text);
     if (Model_MsgHelper *notices = Model_MsgHelper::instance())
         notices->showMessage(text);
 }
@@ -514,6 +578,18 @@ void FaceItemInfo::onRequestFailed()
     // it to that dialog. The dialog stays open for another try.
     if (m_nestedRunning || m_outstanding.isEmpty())
         return;
+    // The face parameter session answers in order, so the failure is that of
+    // the oldest request sent over it: it is not waited for any longer (its
+    // guard would report it a second time). HTTP requests stay: their
+    // answers come in any order and their client ends each one itself.
+    if (!m_guarded.isEmpty()) {
+        const QString msgId = m_guarded.takeFirst().msgId;
+        auto pending = m_outstanding.find(msgId);
+        if (pending != m_outstanding.end() && --pending.value() <= 0)
+            m_outstanding.erase(pending);
+        if (m_guarded.isEmpty())
+            m_replyGuard->stop();
+    }
     notify(LanguageTable::text(1312));
 }
 
@@ -609,7 +685,7 @@ void FaceItemInfo::OnBtnBrowserClicked()
 {
     choosePictures(m_mainPics, false);
     for (const QJsonObject &picture : qAsConst(m_mainPics))
-        m_LabMatchedPic->setImageData(decodedPicture(pictureOf(picture)));
+        m_LabMatchedPic->setImageData(faceinfo::decodedPicture(faceinfo::pictureOf(picture)));
 }
 
 void FaceItemInfo::OnBtnOKClicked()
@@ -644,10 +720,10 @@ void FaceItemInfo::OnBtnOKClicked()
         const QJsonObject source = m_mainPics.isEmpty() ? m_snapInfo : m_mainPics.first();
         face.insert(QStringLiteral("Image1"), m_mainPics.isEmpty()
                                                   ? m_snapInfo.value(QLatin1String("Image2")).toString()
-                                                  : pictureOf(source));
+                                                  : faceinfo::pictureOf(source));
         if (source.contains(QLatin1String("Feature")))
             copyKeys(source, {"Feature", "FtVersion"});
-        sendRequest(QStringLiteral("AI_addFaces"), kAddFaces, QJsonObject{{QStringLiteral("FaceInfo"), QJsonArray{face}}},
+        sendRequest(QStringLiteral("AI_addFaces"), faceinfo::kAddFaces, QJsonObject{{QStringLiteral("FaceInfo"), QJsonArray{face}}},
                     108);
         return;
     }
@@ -657,10 +733,10 @@ void FaceItemInfo::OnBtnOKClicked()
     const QJsonObject &person = m_faceRecords.first();
     copyKeys(person, {"GrpId", "Chn", "Id"});
     const QJsonObject source = m_mainPics.isEmpty() ? person : m_mainPics.first();
-    face.insert(QStringLiteral("Image1"), pictureOf(source));
+    face.insert(QStringLiteral("Image1"), faceinfo::pictureOf(source));
     if (source.contains(QLatin1String("Feature")))
         copyKeys(source, {"Feature", "FtVersion"});
-    sendRequest(QStringLiteral("AI_modifyFaces"), kModifyFaces,
+    sendRequest(QStringLiteral("AI_modifyFaces"), faceinfo::kModifyFaces,
                 QJsonObject{{QStringLiteral("FaceInfo"), QJsonArray{face}}, {QStringLiteral("count"), 1}}, 108);
 }
 
@@ -712,29 +788,29 @@ void FaceItemInfo::OnBtnRemoveClicked()
         const QJsonValue idValue = checked.value(QLatin1String("Id"));
         if (idValue.isUndefined() || idValue.isNull())
             continue;
-        const qint64 id = integerOf(idValue);
+        const qint64 id = faceinfo::integerOf(idValue);
         const bool held = std::any_of(m_extraFaces.cbegin(), m_extraFaces.cend(), [id](const QJsonObject &extra) {
-            return integerOf(extra.value(QLatin1String("Id"))) == id;
+            return faceinfo::integerOf(extra.value(QLatin1String("Id"))) == id;
         });
         if (!held || m_removingIds.contains(id))
             continue;
         m_removingIds.append(id);
         entries.append(QJsonObject{{QStringLiteral("Id"), double(id)}});
     }
-    sendRequest(QStringLiteral("AI_deleteExtraFaces"), kDeleteExtraFaces,
+    sendRequest(QStringLiteral("AI_deleteExtraFaces"), faceinfo::kDeleteExtraFaces,
                 QJsonObject{{QStringLiteral("Count"), entries.size()}, {QStringLiteral("ExtFaceInfo"), entries}}, 108);
 }
 
 void FaceItemInfo::OnBtnAddImgClicked()
 {
     choosePictures(m_addPics, true);
-    const double faceId = double(integerOf(m_snapInfo.value(QLatin1String("Id"))));
+    const double faceId = double(faceinfo::integerOf(m_snapInfo.value(QLatin1String("Id"))));
     QJsonArray entries;
     for (const QJsonObject &picture : qAsConst(m_addPics))
         entries.append(QJsonObject{{QStringLiteral("Id"), -1},
                                    {QStringLiteral("FaceId"), faceId},
-                                   {QStringLiteral("Image"), pictureOf(picture)}});
-    sendRequest(QStringLiteral("AI_addExtraFaces"), kAddExtraFaces,
+                                   {QStringLiteral("Image"), faceinfo::pictureOf(picture)}});
+    sendRequest(QStringLiteral("AI_addExtraFaces"), faceinfo::kAddExtraFaces,
                 QJsonObject{{QStringLiteral("Count"), entries.size()}, {QStringLiteral("ExtFaceInfo"), entries}}, 108);
 }
 
@@ -748,11 +824,8 @@ void FaceItemInfo::FaceItemInfoDialogSlot(QJsonObject reply, DeviceIteminfo *dev
     const QString msgId = data.value(QLatin1String("MsgId")).toString();
     // Only answers to this dialog's own requests: another dialog of the
     // same device (a nested add or modify) has its own page tag.
-    auto pending = m_outstanding.find(msgId);
-    if (pending == m_outstanding.end())
+    if (!takeOutstanding(msgId))
         return;
-    if (--pending.value() <= 0)
-        m_outstanding.erase(pending);
 
     if (lcFaceId().isDebugEnabled()) {
         // Replies carry names, ID numbers, phones and pictures: the MsgId,
@@ -764,8 +837,8 @@ void FaceItemInfo::FaceItemInfoDialogSlot(QJsonObject reply, DeviceIteminfo *dev
                                     << QJsonDocument(reply).toJson(QJsonDocument::Compact).size() << "bytes";
     }
 
-    const QString action = actionOf(msgId);
-    if (action == kGetAddedFacesById) {
+    const QString action = faceinfo::actionOf(msgId);
+    if (action == faceinfo::kGetAddedFacesById) {
         const QJsonArray records = data.value(QLatin1String("FaceInfo")).toArray();
         if (records.isEmpty())
             return;
@@ -773,17 +846,17 @@ void FaceItemInfo::FaceItemInfoDialogSlot(QJsonObject reply, DeviceIteminfo *dev
         for (const QJsonValue &record : records)
             m_faceRecords.append(record.toObject());
         fillPerson(m_faceRecords.first());
-    } else if (action == kAddFaces || action == kModifyFaces) {
+    } else if (action == faceinfo::kAddFaces || action == faceinfo::kModifyFaces) {
         const QJsonArray results = data.value(QLatin1String("Result")).toArray();
         if (!results.isEmpty() && results.first().isDouble() && results.first().toInt() == 0)
             emit doneRequest(ResultAccepted, nullptr);
         else
-            notify(LanguageTable::text(action == kAddFaces ? 1019 : 1020));
-    } else if (action == kAddExtraFaces) {
+            notify(LanguageTable::text(action == faceinfo::kAddFaces ? 1019 : 1020));
+    } else if (action == faceinfo::kAddExtraFaces) {
         onExtraFacesAdded(data);
-    } else if (action == kDeleteExtraFaces) {
+    } else if (action == faceinfo::kDeleteExtraFaces) {
         onExtraFacesRemoved();
-    } else if (action == kGetExtraFaces) {
+    } else if (action == faceinfo::kGetExtraFaces) {
         showExtraFaces(data);
     }
 }
@@ -801,7 +874,7 @@ void FaceItemInfo::fillPerson(const QJsonObject &record)
     m_EdtAge->setText(age.isDouble() ? QString::number(age.toInt()) : QString());
     const int sex = record.value(QLatin1String("Sex")).toInt(0);
     m_ComSex->setCurrentIndex(sex >= 0 && sex < m_ComSex->count() ? sex : 0);
-    m_LabMatchedPic->setImageData(decodedPicture(record.value(QLatin1String("Image1")).toString()));
+    m_LabMatchedPic->setImageData(faceinfo::decodedPicture(record.value(QLatin1String("Image1")).toString()));
 }
 
 void FaceItemInfo::onExtraFacesAdded(const QJsonObject &data)
@@ -833,7 +906,7 @@ void FaceItemInfo::onExtraFacesAdded(const QJsonObject &data)
 void FaceItemInfo::onExtraFacesRemoved()
 {
     for (auto it = m_extraFaces.begin(); it != m_extraFaces.end();) {
-        if (m_removingIds.contains(integerOf(it->value(QLatin1String("Id")))))
+        if (m_removingIds.contains(faceinfo::integerOf(it->value(QLatin1String("Id")))))
             it = m_extraFaces.erase(it);
         else
             ++it;
@@ -841,6 +914,8 @@ void FaceItemInfo::onExtraFacesRemoved()
     m_removingIds.clear();
     QList<QJsonObject> taken;
     m_WidgetImage->takeCheckedPics(taken);
+    // The tiles left are numbered from 1 again.
+    m_WidgetImage->renumberPics();
     updateRemoveButton();
 }
 

@@ -3,6 +3,7 @@
 #include "widgets/dialog_base.h"
 #include "widgets/widget_dialogbase.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QJsonObject>
 #include <QList>
@@ -20,6 +21,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QScrollArea;
+class QTimer;
 class QWidget;
 
 // One face or object snapshot with the person the device matched it to, and
@@ -66,12 +68,16 @@ public:
     void setFileChooser(const std::function<void(KTFileDialog &)> &chooser) { m_fileChooser = chooser; }
 
     int mode() const { return m_mode; }
-    // This dialog's page tag, the part of its MsgIds before the first underscore.
+    // This dialog's page tag: what its MsgIds carry before the first underscore.
     QString pageTag() const { return m_pageTag; }
     // Requests sent and not answered yet.
     int outstandingRequests() const;
-    // The last notice this dialog showed (empty when none).
-    QString lastNotice() const { return m_lastNotice; }
+    // How long a request over the face parameter session is waited for
+    // (the HTTP route has its client's own time-out); 20 s by default.
+    void setReplyGuardMs(int ms) { m_replyGuardMs = ms; }
+    // The notices this dialog showed, oldest first.
+    QStringList notices() const { return m_notices; }
+    QString lastNotice() const { return m_notices.isEmpty() ? QString() : m_notices.last(); }
     QList<QJsonObject> extraFaces() const { return m_extraFaces; }
     QList<QJsonObject> faceRecords() const { return m_faceRecords; }
     KTComparePicWidget *pictureStrip() const { return m_WidgetImage; }
@@ -103,6 +109,9 @@ private:
     void requestExtraFaces();
     void requestPersonRecord();
     void onRequestFailed();
+    // Forgets one outstanding request of msgId; false when there was none.
+    bool takeOutstanding(const QString &msgId);
+    void onReplyGuard();
     void notify(const QString &text);
     void fillPerson(const QJsonObject &record);
     void onExtraFacesAdded(const QJsonObject &data);
@@ -127,7 +136,17 @@ private:
     // MsgId -> requests of that MsgId still unanswered.
     QHash<QString, int> m_outstanding;
     bool m_nestedRunning = false;
-    QString m_lastNotice;
+    // Requests over the face parameter session: a dropped session answers
+    // nothing and tells nobody, so they are given up after m_replyGuardMs.
+    struct GuardedRequest {
+        QString msgId;
+        qint64 sentMs;
+    };
+    QList<GuardedRequest> m_guarded;
+    QElapsedTimer m_clock;
+    QTimer *m_replyGuard = nullptr;
+    int m_replyGuardMs = 20000;
+    QStringList m_notices;
     DialogRunner m_runDialog;
     std::function<void(KTFileDialog &)> m_fileChooser;
 

@@ -235,8 +235,10 @@ void FaceOperateObj::OnOperateRsp(const QJsonObject &envelope, DeviceIteminfo *d
     if (device != nullptr && device->m_conn != nullptr && device->m_FaceParamSession != nullptr) {
         const QByteArray text = QJsonDocument(envelope).toJson(QJsonDocument::Compact);
         qCDebug(lcFaceId) << "face request over the SDK:" << msgId << text.size() << "bytes";
-        // The reply, if any, comes back as an event; the send result says nothing more.
-        device->m_conn->sendInstanceData(device->m_FaceParamSession, text.constData(), text.size());
+        // The reply, if any, comes back as an event. A send the session
+        // refuses (its connection gone) will never be answered.
+        if (device->m_conn->sendInstanceData(device->m_FaceParamSession, text.constData(), text.size()) < 0)
+            queueRequestFailed(msgId);
         return;
     }
     queueRequestFailed(msgId);

@@ -1,5 +1,8 @@
 #include "faceID/ktdataanalysis.h"
 
+#include <QStyle>
+#include <QVariant>
+
 ktDataAnalysis::ktDataAnalysis(QWidget *parent)
     : QWidget(parent)
 {
@@ -11,4 +14,15 @@ void ktDataAnalysis::openAttendanceRecord(DeviceIteminfo *)
 
 void ktDataAnalysis::onAttendanceBtnClicked()
 {
+}
+
+void ktDataAnalysis::setBtnSelected(QWidget *button, bool selected)
+{
+    if (button == nullptr)
+        return;
+    button->setProperty("selected", selected);
+    // The style sheet picks its rules when a widget is polished.
+    button->style()->unpolish(button);
+    button->style()->polish(button);
+    button->update();
 }

@@ -13,6 +13,10 @@ public:
 
     void openAttendanceRecord(DeviceIteminfo *device);
 
+    // Marks a tab button selected or not through its "selected" property and
+    // applies the style sheet's rule for it at once.
+    static void setBtnSelected(QWidget *button, bool selected);
+
 public slots:
     void onAttendanceBtnClicked();
 };

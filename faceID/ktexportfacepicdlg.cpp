@@ -2,6 +2,7 @@
 
 #include "core/languagetable.h"
 #include "faceID/faceidlogging.h"
+#include "localrecord/recording/ktdiskworkthreadwrap.h"
 #include "widgets/model_msghelper.h"
 
 #include <QDir>
@@ -12,11 +13,23 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QProgressBar>
 #include <QSpacerItem>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <atomic>
+
+struct KTExportFacePicDlg::ExportRun
+{
+    // Written by the GUI thread (Cancel, destruction), read and cleared by the job.
+    std::atomic_bool stop{false};
+    // The dialog the job reports to; null once the dialog is going.
+    QMutex mutex;
+    KTExportFacePicDlg *dialog = nullptr;
+};
 
 namespace {
 
@@ -31,6 +44,7 @@ void showExportNotice(int textId)
 KTExportFacePicDlg::KTExportFacePicDlg(const QList<QJsonObject> &records, QWidget *parent)
     : Widget_DialogBase(parent)
     , m_records(records)
+    , m_run(std::make_shared<ExportRun>())
 {
     if (objectName().isEmpty())
         setObjectName(QStringLiteral("KTExportFacePicDlg"));
@@ -73,21 +87,34 @@ KTExportFacePicDlg::KTExportFacePicDlg(const QList<QJsonObject> &records, QWidge
         button->setObjectName(QStringLiteral("compareOPBtn"));
     m_pBtnCancel->setEnabled(false);
 
-    m_step = new QTimer(this);
-    m_step->setSingleShot(true);
-    m_step->setInterval(0);
-    connect(m_step, &QTimer::timeout, this, &KTExportFacePicDlg::exportNext);
+    m_run->dialog = this;
+    m_diskWorker = new ktDiskWorkThreadWrap(this);
+    m_diskWorker->startThread(0, threadCallback(), false);
+
     connect(m_pSelPath, &QAbstractButton::clicked, this, &KTExportFacePicDlg::onSelectPath);
     connect(m_pStart, &QAbstractButton::clicked, this, &KTExportFacePicDlg::onStart);
     connect(m_pBtnCancel, &QAbstractButton::clicked, this, &KTExportFacePicDlg::onCancel);
     connect(this, &KTExportFacePicDlg::exportPicPro, this, &KTExportFacePicDlg::onProgress);
-    connect(this, &KTExportFacePicDlg::SendStopExport, this, [this] {
-        showExportNotice(1423);
-        emit doneRequest(ResultAccepted, nullptr);
-    });
+    connect(this, &KTExportFacePicDlg::SendStopExport, this, &KTExportFacePicDlg::onStopped);
 }
 
-KTExportFacePicDlg::~KTExportFacePicDlg() = default;
+KTExportFacePicDlg::~KTExportFacePicDlg()
+{
+    // A running export sees the request before its next picture; from here on
+    // it reports to nobody, so the wait below is for one picture at most.
+    m_run->stop = true;
+    {
+        QMutexLocker lock(&m_run->mutex);
+        m_run->dialog = nullptr;
+    }
+    delete m_diskWorker;
+    m_diskWorker = nullptr;
+}
+
+bool KTExportFacePicDlg::stopRequested() const
+{
+    return m_run->stop;
+}
 
 void KTExportFacePicDlg::setFilePath(const QString &path)
 {
@@ -111,19 +138,26 @@ void KTExportFacePicDlg::onSelectPath()
     setFilePath(path);
 }
 
-QStringList KTExportFacePicDlg::targetPaths(const QString &path, int count)
+KTExportFacePicDlg::Target KTExportFacePicDlg::splitTarget(const QString &path)
 {
     const QFileInfo info(path);
-    const QString folder = info.absolutePath();
     const QString name = info.fileName();
     const int firstDot = name.indexOf(QLatin1Char('.'));
     const int lastDot = name.lastIndexOf(QLatin1Char('.'));
-    const QString base = firstDot < 0 ? name : name.left(firstDot);
-    const QString suffix = lastDot < 0 ? QString() : name.mid(lastDot + 1);
+    Target target;
+    target.folder = info.absolutePath();
+    target.base = firstDot < 0 ? name : name.left(firstDot);
+    target.suffix = lastDot < 0 ? QString() : name.mid(lastDot + 1);
+    return target;
+}
+
+QStringList KTExportFacePicDlg::targetPaths(const QString &path, int count)
+{
+    const Target target = splitTarget(path);
     QStringList paths;
     for (int i = 0; i < count; ++i) {
-        const QString file = i == 0 ? base : base + QLatin1Char('_') + QString::number(i);
-        paths << QStringLiteral("%1/%2.%3").arg(folder, file, suffix);
+        const QString file = i == 0 ? target.base : target.base + QLatin1Char('_') + QString::number(i);
+        paths << QStringLiteral("%1/%2.%3").arg(target.folder, file, target.suffix);
     }
     return paths;
 }
@@ -143,15 +177,16 @@ QByteArray KTExportFacePicDlg::pictureBytes(const QJsonObject &record, bool play
 
 void KTExportFacePicDlg::onStart()
 {
+    if (m_exporting)
+        return;
     if (m_filePath.isEmpty()) {
         showExportNotice(1766);
         return;
     }
-    m_targets = targetPaths(m_filePath, m_records.size());
-    m_next = 0;
     m_handled = 0;
     m_written = 0;
-    m_stopRequested = false;
+    m_pProgressBar->setValue(0);
+    m_exporting = true;
     m_pStart->setEnabled(false);
     m_pSelPath->setEnabled(false);
     m_pBtnCancel->setEnabled(true);
@@ -159,47 +194,72 @@ void KTExportFacePicDlg::onStart()
         finishExport();
         return;
     }
-    m_step->start();
+    m_run->stop = false;
+    if (!m_diskWorker->isRunning())
+        m_diskWorker->startThread(0, threadCallback(), false);
+
+    // The job works on its own copies: the records and flags stay as they
+    // were at Start whatever the dialog does meanwhile.
+    const std::shared_ptr<ExportRun> run = m_run;
+    const QList<QJsonObject> records = m_records;
+    const QStringList targets = targetPaths(m_filePath, m_records.size());
+    const bool playback = usePlaybackImage;
+    const bool face = useFaceImage;
+    const std::function<void(int)> hook = beforeEachPicture;
+    m_diskWorker->postWork([run, records, targets, playback, face, hook] {
+        for (int i = 0; i < records.size(); ++i) {
+            if (hook)
+                hook(i);
+            if (run->stop.exchange(false)) {
+                QMutexLocker lock(&run->mutex);
+                if (run->dialog)
+                    emit run->dialog->SendStopExport();
+                return;
+            }
+            const QImage picture = QImage::fromData(pictureBytes(records.at(i), playback, face));
+            const QString &target = targets.at(i);
+            const QByteArray format = QFileInfo(target).suffix().toLatin1();
+            const bool ok = !picture.isNull() && !format.isEmpty() && picture.save(target, format.constData());
+            QMutexLocker lock(&run->mutex);
+            if (run->dialog)
+                emit run->dialog->exportPicPro(ok);
+        }
+    });
 }
 
 void KTExportFacePicDlg::onCancel()
 {
-    m_stopRequested = true;
+    m_run->stop = true;
+    emit m_diskWorker->stopWorkSig();
     m_pStart->setEnabled(true);
     m_pSelPath->setEnabled(true);
     m_pBtnCancel->setEnabled(false);
 }
 
-void KTExportFacePicDlg::exportNext()
-{
-    if (m_stopRequested) {
-        m_stopRequested = false;
-        emit SendStopExport();
-        return;
-    }
-    if (m_next >= m_records.size() || m_next >= m_targets.size())
-        return;
-    const int index = m_next++;
-    const QImage picture = QImage::fromData(pictureBytes(m_records.at(index), usePlaybackImage, useFaceImage));
-    const QString target = m_targets.at(index);
-    const QByteArray format = QFileInfo(target).suffix().toLatin1();
-    const bool ok = !picture.isNull() && !format.isEmpty() && picture.save(target, format.constData());
-    emit exportPicPro(ok);
-    if (m_next < m_records.size())
-        m_step->start();
-}
-
 void KTExportFacePicDlg::onProgress(bool ok)
 {
+    if (!m_exporting)
+        return;
     m_written += ok ? 1 : 0;
     m_handled += 1;
-    m_pProgressBar->setValue(int(double(m_handled) / double(qMax(1, m_records.size())) * 100.0));
+    m_pProgressBar->setValue(int(double(m_handled) / double(m_records.size()) * 100.0));
     if (m_handled >= m_records.size())
         finishExport();
 }
 
+void KTExportFacePicDlg::onStopped()
+{
+    if (!m_exporting)
+        return;
+    m_exporting = false;
+    qCDebug(lcFaceId) << "picture export stopped:" << m_written << "of" << m_records.size() << "written";
+    showExportNotice(1423);
+    emit doneRequest(ResultAccepted, nullptr);
+}
+
 void KTExportFacePicDlg::finishExport()
 {
+    m_exporting = false;
     qCDebug(lcFaceId) << "picture export ended:" << m_written << "of" << m_records.size() << "written";
     if (m_written == 0)
         showExportNotice(1421);

@@ -1,26 +1,16 @@
 #pragma once
 
-#include <QByteArray>
-#include <QFrame>
-#include <QVariant>
+#include "faceID/facetile.h"
 
-class KTFacePicWidget;
 class QAction;
-class QCheckBox;
-class QHBoxLayout;
-class QLabel;
-class QVBoxLayout;
-class SSToolButton;
 class ktPopMenuWidget;
 
 // One picture tile of the face pages: a title bar (title, information button,
-// check box), the picture and a bottom bar (channel, similarity). Its kind
-// decides which of them show:
+// check box), the picture and a bottom bar (channel, similarity), painted by
+// FaceTile. Its kind decides which of them show:
 //   0 and 3 no bottom bar; 1 and 4 everything; 2 no similarity line;
 //   5 no check box; 6 no bottom bar, with the move/delete menu (face library).
-// Hover, press, selection and upload state are dynamic properties that the
-// application style sheet colours.
-class KTFaceImageWidget : public QFrame
+class KTFaceImageWidget : public FaceTile
 {
     Q_OBJECT
 
@@ -28,29 +18,17 @@ public:
     KTFaceImageWidget(const QByteArray &picture, int kind, QWidget *parent = nullptr,
                       bool showInfoButton = false);
 
-    int kind() const { return m_nKind; }
     bool hasInfoButton() const { return m_bShowInfoButton; }
-    QByteArray picture() const { return m_picture; }
 
     // Elided on the right, with the full text as tooltip, when wider than the
     // title line.
     void setTitleText(const QString &text);
     QString titleText() const;
     bool isTitleElided() const { return m_bTitleElided; }
+    // The title line's tooltip: the full title while it is elided.
+    QString titleToolTip() const { return m_titleToolTip; }
+    void setTitleToolTip(const QString &text) { m_titleToolTip = text; }
 
-    void setChannelText(const QString &text);
-    void setSimilarityText(const QString &text);
-
-    void setChecked(bool checked);
-    bool isChecked() const;
-    void setCheckBoxVisible(bool visible);
-
-    void setSelected(bool selected);
-    bool isSelected() const { return m_bSelected; }
-
-    // Identity of the shown record, set by the grid.
-    void setId(const QVariant &id) { m_id = id; }
-    QVariant id() const { return m_id; }
     // Enrolled person of a repeat-visitor tile; -1 when none.
     void setPersonId(qint64 personId) { m_nPersonId = personId; }
     qint64 personId() const { return m_nPersonId; }
@@ -58,7 +36,8 @@ public:
     void setTileNumber(int number) { m_nTileNumber = number; }
     int tileNumber() const { return m_nTileNumber; }
 
-    ktPopMenuWidget *menu() const { return m_pMenu; }
+    // The move/delete menu of kind 6, made the first time it is asked for.
+    ktPopMenuWidget *menu() const;
 
     // Makes the tile show another record, as a new tile of its kind would:
     // the picture, empty texts, no id, person id -1, tile number 0, check box
@@ -75,46 +54,25 @@ public slots:
 signals:
     void picIsClick(QVariant id);
     void DoubleClicked(QVariant id);
-    void sendChkStatus(int state);
     void SendCurPicStatus(KTFaceImageWidget *FaceWidget, int status);
-    void LeftbtnClicked();
     void OpenInfo(QVariant id);
     void setFaceInfoDelete();
     void setFaceInfoMoveTo();
     void setFaceInfoEdit();
 
 protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
+    void leftPressed() override;
+    void infoClicked() override;
+    void rightReleased(QMouseEvent *event) override;
+    void checkStateChanged(int state) override;
+    QString titleToolTipText() const override { return m_titleToolTip; }
     void mouseDoubleClickEvent(QMouseEvent *event) override;
-    void enterEvent(QEvent *event) override;
-    void leaveEvent(QEvent *event) override;
 
 private:
-    void buildForm();
-    void hideItemsOfKind();
-
-    QVariant m_id;
-    int m_nKind = 0;
-    QVBoxLayout *verticalLayout = nullptr;
-    QFrame *m_pFrameTitle = nullptr;
-    QHBoxLayout *horizontalLayout = nullptr;
-    QLabel *m_pLabTime = nullptr;
-    SSToolButton *m_pBtnInfo = nullptr;
-    QCheckBox *m_pChkSel = nullptr;
-    KTFacePicWidget *m_pWidgetPic = nullptr;
-    QFrame *m_pFrameBottom = nullptr;
-    QHBoxLayout *horizontalLayout_2 = nullptr;
-    QLabel *m_pLabCh = nullptr;
-    QLabel *m_pLabSimilarity = nullptr;
-    bool m_bPressLatch = false;
-    bool m_bSelected = false;
     bool m_bShowInfoButton = false;
     bool m_bTitleElided = false;
+    QString m_titleToolTip;
     qint64 m_nPersonId = -1;
     int m_nTileNumber = 0;
-    QByteArray m_picture;
-    ktPopMenuWidget *m_pMenu = nullptr;
-    QAction *m_pActMove = nullptr;
-    QAction *m_pActDelete = nullptr;
+    mutable ktPopMenuWidget *m_pMenu = nullptr;
 };

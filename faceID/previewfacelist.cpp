@@ -72,6 +72,16 @@ PreViewFaceList::~PreViewFaceList()
         delete m_player.data();
 }
 
+PreViewFaceListItem *PreViewFaceList::currentCard() const
+{
+    return m_curItem.data();
+}
+
+Widget_Playback_Fisheye *PreViewFaceList::playbackWindow() const
+{
+    return m_player.data();
+}
+
 PreViewFaceListItem *PreViewFaceList::cardAt(int row) const
 {
     QListWidgetItem *entry = item(row);

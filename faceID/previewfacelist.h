@@ -38,11 +38,11 @@ public:
     void playCardRecording();
 
     PreViewFaceListItem *cardAt(int row) const;
-    PreViewFaceListItem *currentCard() const { return m_curItem.data(); }
+    PreViewFaceListItem *currentCard() const;
     QJsonObject currentRecord() const { return m_curRecord; }
     QMenu *cardMenu() const { return m_menu; }
     // The playback window searching or shown; null when there is none.
-    Widget_Playback_Fisheye *playbackWindow() const { return m_player.data(); }
+    Widget_Playback_Fisheye *playbackWindow() const;
 
     // --- Seams for tests; each defaults to the real service.
     // Answers a dialog in place of the operator (see runDialogContent).

@@ -84,6 +84,11 @@ PreViewFaceListItem::PreViewFaceListItem(QJsonObject record, QWidget *parent)
     fillFromRecord();
 }
 
+DeviceIteminfo *PreViewFaceListItem::device() const
+{
+    return m_device.data();
+}
+
 void PreViewFaceListItem::setDeviceSource(DeviceSource source)
 {
     deviceSource() = std::move(source);
@@ -330,6 +335,9 @@ void PreViewFaceListItem::fillObject()
 
 void PreViewFaceListItem::fillFromRecord()
 {
+    // Filled again, the card takes its size from the record anew.
+    setMinimumHeight(0);
+    setMaximumHeight(QWIDGETSIZE_MAX);
     resize(240, 280);
     m_pLabCh->setText(QStringLiteral("CH%1").arg(m_record.value(QLatin1String("Chn")).toInt() + 1));
     const QDateTime endTime = QDateTime::fromSecsSinceEpoch(

@@ -33,7 +33,7 @@ public:
 
     int kind() const { return m_kind; }
     // Null when the record's device is not configured, or once it is deleted.
-    DeviceIteminfo *device() const { return m_device.data(); }
+    DeviceIteminfo *device() const;
     // Whether the card was made for a device, even one deleted since.
     bool hadDevice() const { return m_hadDevice; }
     int alarmCode() const { return m_alarmCode; }

@@ -38,6 +38,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <limits>
+
 namespace {
 
 const char pageTag[] = "SelDevPicDialog";
@@ -61,7 +63,7 @@ void notice(int textId)
 }
 
 // A JSON number or a decimal text as a 64-bit integer; 0 when neither.
-qint64 pickedIntegerOf(const QJsonValue &value)
+qint64 integerOf(const QJsonValue &value)
 {
     if (value.isString())
         return value.toString().toLongLong();
@@ -102,6 +104,40 @@ void setupDateEdit(KtDateTimeEdit *edit)
 
 } // namespace
 
+int FacePickerPaging::pageCount(qint64 total, int pageSize)
+{
+    if (total <= 0 || pageSize <= 0)
+        return 0;
+    return int(qMin<qint64>((total + pageSize - 1) / pageSize, std::numeric_limits<int>::max()));
+}
+
+qint64 FacePickerPaging::typedPage(const QString &text, qint64 maxPage)
+{
+    bool ok = false;
+    const qint64 page = text.trimmed().toLongLong(&ok, 10);
+    return ok && page >= 1 && page <= maxPage ? page : 0;
+}
+
+qint64 FacePickerPaging::firstIndexOf(qint64 page, int pageSize)
+{
+    return page * qint64(pageSize);
+}
+
+QPair<int, int> FacePickerPaging::pageSlice(qint64 first, int pageSize, int size)
+{
+    if (first < 0 || first >= size || pageSize <= 0)
+        return {qMax(0, size), 0};
+    return {int(first), int(qMin<qint64>(pageSize, size - first))};
+}
+
+QPair<QDateTime, QDateTime> FacePickerPaging::dayStep(const QDateTime &start, const QDateTime &end, int days,
+                                                      bool forward)
+{
+    if (forward)
+        return {end.addSecs(1), end.addDays(days)};
+    return {start.addDays(-days), start.addSecs(-1)};
+}
+
 SelDevFacePicDialog::SelDevFacePicDialog(DeviceIteminfo *device, QWidget *parent)
     : Widget_DialogBase(parent), m_device(device)
 {
@@ -130,6 +166,21 @@ SelDevFacePicDialog::~SelDevFacePicDialog()
         faceTree->setModel(nullptr);
     if (ktTreeModel *model = Model_ServiceLocator::getTreeModel())
         model->removeFacePictureItems();
+}
+
+DeviceIteminfo *SelDevFacePicDialog::device() const
+{
+    return m_device.data();
+}
+
+ktChannelData *SelDevFacePicDialog::currentItem() const
+{
+    return m_curItem.data();
+}
+
+WaitingDialog *SelDevFacePicDialog::waitingDialog() const
+{
+    return m_waitDlg.data();
 }
 
 void SelDevFacePicDialog::buildLayout()
@@ -388,6 +439,8 @@ void SelDevFacePicDialog::bindDevice(DeviceIteminfo *device)
 {
     if (m_hub != nullptr)
         disconnect(m_hub, nullptr, this, nullptr);
+    if (m_hub != device->m_FaceOperate)
+        m_outstanding.clear();
     m_device = device;
     m_pChannelPopup->setDevice(device, false);
     m_hub = device->m_FaceOperate;
@@ -407,6 +460,7 @@ bool SelDevFacePicDialog::send(const QString &msgType, const QString &action, co
         return false;
     }
     const QString msgId = FaceOperateObj::makeMsgId(QLatin1String(pageTag), action);
+    ++m_outstanding[msgId];
     FaceOperateObj::sendToDevice(device, FaceOperateObj::makeEnvelope(msgType, msgId, data), requestIndex);
     return true;
 }
@@ -477,12 +531,9 @@ void SelDevFacePicDialog::getSnapedFacesById(qint64 startIndex)
     // The index is 64-bit: a typed page far beyond the last stays beyond it
     // (an empty page) instead of wrapping into the records.
     QJsonArray uuids;
-    if (startIndex >= 0 && startIndex < m_snapUUIds.size()) {
-        const int first = int(startIndex);
-        const int last = qMin(m_snapUUIds.size(), first + PageSize);
-        for (int i = first; i < last; ++i)
-            uuids.append(QJsonValue::fromVariant(m_snapUUIds.at(i)));
-    }
+    const QPair<int, int> slice = FacePickerPaging::pageSlice(startIndex, PageSize, m_snapUUIds.size());
+    for (int i = slice.first; i < slice.first + slice.second; ++i)
+        uuids.append(QJsonValue::fromVariant(m_snapUUIds.at(i)));
     const int background = g_faceSnapEngine == 0 ? 1 : 0;
     const QJsonObject data{{QStringLiteral("Engine"), g_faceSnapEngine},
                            {QStringLiteral("UUIds"), uuids},
@@ -497,12 +548,9 @@ void SelDevFacePicDialog::getAddedFacesById(qint64 startIndex)
 {
     m_grpPageRecords.clear();
     QJsonArray ids;
-    if (startIndex >= 0 && startIndex < m_addedFaceIds.size()) {
-        const int first = int(startIndex);
-        const int last = qMin(m_addedFaceIds.size(), first + PageSize);
-        for (int i = first; i < last; ++i)
-            ids.append(double(m_addedFaceIds.at(i)));
-    }
+    const QPair<int, int> slice = FacePickerPaging::pageSlice(startIndex, PageSize, m_addedFaceIds.size());
+    for (int i = slice.first; i < slice.first + slice.second; ++i)
+        ids.append(double(m_addedFaceIds.at(i)));
     const QJsonObject data{{QStringLiteral("FacesId"), ids},
                            {QStringLiteral("SimpleInfo"), 0},
                            {QStringLiteral("WithImage"), 1},
@@ -531,6 +579,15 @@ void SelDevFacePicDialog::On_SelDevPicDialog_Req_Slot(QJsonObject obj)
     m_replyHub = sender();
     const QJsonObject data = obj.value(QStringLiteral("data")).toObject();
     const QString msgId = data.value(QStringLiteral("MsgId")).toString();
+    // Every picker of a device hears the same MsgIds: a reply this picker
+    // did not ask for (a closed picker's, a late one) changes nothing.
+    auto outstanding = m_outstanding.find(msgId);
+    if (outstanding == m_outstanding.end() || outstanding.value() <= 0) {
+        qCDebug(lcFaceId) << "picker reply not asked for:" << msgId;
+        return;
+    }
+    if (--outstanding.value() == 0)
+        m_outstanding.erase(outstanding);
     if (msgId == msgSearchSnaped)
         parseObj_SearchSnapedFaces(data);
     else if (msgId == msgGetSnaped)
@@ -590,7 +647,7 @@ void SelDevFacePicDialog::parseObj_GetAddedFaces(QJsonObject obj)
     const QJsonArray faces = obj.value(QStringLiteral("FaceInfo")).toArray();
     const int count = qMin(obj.value(QStringLiteral("Count")).toInt(), faces.size());
     for (int i = 0; i < count; ++i)
-        m_addedFaceIds.append(pickedIntegerOf(faces.at(i).toObject().value(QStringLiteral("Id"))));
+        m_addedFaceIds.append(integerOf(faces.at(i).toObject().value(QStringLiteral("Id"))));
     getAddedFacesById(0);
 }
 
@@ -615,7 +672,7 @@ void SelDevFacePicDialog::updateGrpFacePicForPageRsp()
 
 void SelDevFacePicDialog::updatePageCountRsp(int total)
 {
-    m_pageCount = total > 0 ? int((qint64(total) + PageSize - 1) / PageSize) : 0;
+    m_pageCount = FacePickerPaging::pageCount(total, PageSize);
     m_pLabPage->setText(QStringLiteral("/%1").arg(m_pageCount));
     m_curPage = 0;
     m_pEditPage->setText(QStringLiteral("1"));
@@ -647,7 +704,7 @@ void SelDevFacePicDialog::OnPageBtnClick()
 
 void SelDevFacePicDialog::pageJumpTo(qint64 page)
 {
-    if (requestPage(page * PageSize))
+    if (requestPage(FacePickerPaging::firstIndexOf(page, PageSize)))
         startWaitForDialg();
     else
         notice(1303);
@@ -656,9 +713,8 @@ void SelDevFacePicDialog::pageJumpTo(qint64 page)
 void SelDevFacePicDialog::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        bool ok = false;
-        const qint64 page = m_pEditPage->text().trimmed().toLongLong(&ok, 10);
-        if (!ok || page <= 0 || page > MaxPageNumber) {
+        const qint64 page = FacePickerPaging::typedPage(m_pEditPage->text(), MaxPageNumber);
+        if (page == 0) {
             notice(195);
             event->accept();
             return;
@@ -671,19 +727,19 @@ void SelDevFacePicDialog::keyPressEvent(QKeyEvent *event)
 
 void SelDevFacePicDialog::OnNextDayBtnClick()
 {
-    const int days = m_pComDay->currentData().toInt();
-    const QDateTime oldEnd = m_pDateEnd->dateTime();
-    m_pDateStart->setDateTime(oldEnd.addSecs(1));
-    m_pDateEnd->setDateTime(oldEnd.addDays(days));
+    const QPair<QDateTime, QDateTime> range = FacePickerPaging::dayStep(
+        m_pDateStart->dateTime(), m_pDateEnd->dateTime(), m_pComDay->currentData().toInt(), true);
+    m_pDateStart->setDateTime(range.first);
+    m_pDateEnd->setDateTime(range.second);
     searchSnapedFaces();
 }
 
 void SelDevFacePicDialog::OnPrevDayBtnClick()
 {
-    const int days = m_pComDay->currentData().toInt();
-    const QDateTime oldStart = m_pDateStart->dateTime();
-    m_pDateEnd->setDateTime(oldStart.addSecs(-1));
-    m_pDateStart->setDateTime(oldStart.addDays(-days));
+    const QPair<QDateTime, QDateTime> range = FacePickerPaging::dayStep(
+        m_pDateStart->dateTime(), m_pDateEnd->dateTime(), m_pComDay->currentData().toInt(), false);
+    m_pDateEnd->setDateTime(range.second);
+    m_pDateStart->setDateTime(range.first);
     searchSnapedFaces();
 }
 
@@ -772,8 +828,10 @@ void SelDevFacePicDialog::stopWaitForDialg()
         return;
     WaitingDialog *dialog = m_waitDlg.data();
     m_waitDlg.clear();
-    dialog->setParent(nullptr);
     dialog->stop();
+    // Hidden first, which ends its modal loop; deleting it also takes it
+    // from its parent.
+    dialog->hide();
     delete dialog;
     m_waitTimer->stop();
 }

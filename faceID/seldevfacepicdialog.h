@@ -1,15 +1,19 @@
 #pragma once
 
+#include "widgets/waitingdialog.h"
 #include "widgets/widget_dialogbase.h"
 
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QModelIndex>
+#include <QPair>
 #include <QPointer>
 #include <QVariant>
 
 class DeviceIteminfo;
 class FaceOperateObj;
+class QDateTime;
 class KTSearchPicWidget;
 class KTXPComboBox;
 class KtDateTimeEdit;
@@ -24,10 +28,28 @@ class QTimer;
 class QToolButton;
 class SSToolButton;
 class SelChannelWidget;
-class WaitingDialog;
 class ktChannelData;
 class ktPicSelwidget;
 class ktTreeModelProxy;
+
+// The picker's page and day arithmetic, apart from its widgets.
+namespace FacePickerPaging {
+// Pages of pageSize records that hold total records; 0 for none.
+int pageCount(qint64 total, int pageSize);
+// The page number typed into the page edit (from 1), or 0 when the text is
+// empty, not a decimal number or outside 1..maxPage.
+qint64 typedPage(const QString &text, qint64 maxPage);
+// The first record index of a 0-based page, in 64 bits: no page number
+// wraps into the records.
+qint64 firstIndexOf(qint64 page, int pageSize);
+// The positions [first, first + pageSize) that lie inside a list of size
+// records, as a first position and a count; count 0 beyond the last.
+QPair<int, int> pageSlice(qint64 first, int pageSize, int size);
+// The range one step of days later (forward) or earlier than start..end:
+// later starts a second after the old end and ends days after it; earlier
+// ends a second before the old start and starts days before it.
+QPair<QDateTime, QDateTime> dayStep(const QDateTime &start, const QDateTime &end, int days, bool forward);
+} // namespace FacePickerPaging
 
 // Picks face pictures a device holds: its snapshots of a day or the faces of
 // one of its groups, a page of 30 at a time. Hosted modally by a Dialog_Base;
@@ -56,12 +78,12 @@ public:
     bool requestPage(qint64 startIndex);
 
     // State for the owner and for checks.
-    DeviceIteminfo *device() const { return m_device.data(); }
-    ktChannelData *currentItem() const { return m_curItem.data(); }
+    DeviceIteminfo *device() const;
+    ktChannelData *currentItem() const;
     int pageCount() const { return m_pageCount; }
     int currentPage() const { return m_curPage; }
     bool isWaiting() const { return !m_waitDlg.isNull(); }
-    WaitingDialog *waitingDialog() const { return m_waitDlg.data(); }
+    WaitingDialog *waitingDialog() const;
     KTSearchPicWidget *searchPicWidget() const { return m_pSearchPic; }
     ktPicSelwidget *picSelWidget() const { return facePicWidget; }
     SelChannelWidget *channelPopup() const { return m_pChannelPopup; }
@@ -128,6 +150,8 @@ private:
     QPointer<FaceOperateObj> m_hub;
     // Sender of the reply being handled.
     QPointer<QObject> m_replyHub;
+    // Requests sent and not answered yet, by MsgId.
+    QHash<QString, int> m_outstanding;
     QList<qint64> m_addedFaceIds;
     QList<QVariant> m_snapUUIds;
     QList<QJsonObject> m_snapPageRecords;

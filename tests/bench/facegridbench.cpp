@@ -180,6 +180,7 @@ Figures run(const Options &options)
 
     // The pages, one per turn of the event loop, under the heartbeat.
     std::vector<double> pageMs, fillMs, buildMs, hoverMs, grabMs;
+    QImage firstPage; // saved once the heartbeat is stopped
     bench::Heartbeat heartbeat(kHeartbeatMs);
     heartbeat.start();
     {
@@ -191,6 +192,8 @@ Figures run(const Options &options)
             const Pass pass = fillOnce(*grid, *area, window, surface, pageOf(page + 1), &f.tilesInView);
             if (pass.grabMs < 0)
                 f.error = QStringLiteral("the window's grab is empty");
+            if (page == 0 && !options.shotPath.isEmpty())
+                firstPage = surface.copy();
             pageMs.push_back(pass.totalMs());
             fillMs.push_back(pass.fillMs);
             buildMs.push_back(pass.buildMs);
@@ -203,6 +206,8 @@ Figures run(const Options &options)
         loop.exec();
     }
     f.worstLatenessMs = std::max(0.0, heartbeat.stop() - kHeartbeatMs);
+    if (!firstPage.isNull())
+        firstPage.save(options.shotPath);
 
     std::vector<double> bareMs;
     for (int page = 0; page < options.pages; ++page)
@@ -269,6 +274,7 @@ int runMain(bool smoke, const QString &json)
         options.pageSize = 6;
         options.bigFill = 40;
     }
+    options.shotPath = qEnvironmentVariable("ZELVO_FACE_GRID_SHOT");
     const Figures f = run(options);
     if (!f.error.isEmpty()) {
         std::fprintf(stderr, "bench: %s\n", qPrintable(f.error));

@@ -20,6 +20,9 @@ struct Options
     int pages = 100;
     int pageSize = 30;
     int bigFill = 3000;
+    // When set, the window as the first page left it is saved there (PNG),
+    // for a look at the tiles.
+    QString shotPath;
 };
 
 struct Figures

@@ -11,6 +11,11 @@
 #include "faceID/ktattendancefaceimagewidget.h"
 #include "faceID/ktcomparepicwidget.h"
 #include "faceID/ktfacepicwidget.h"
+#include "faceID/ktpicselwidget.h"
+#include "faceID/facepageflags.h"
+#include "faceID/seldevfacepicdialog.h"
+#include "model/ktchanneldata.h"
+#include "widgets/waitingdialog.h"
 #include "widgets/ktfiledialog.h"
 #include "widgets/ktxpcombobox.h"
 
@@ -97,6 +102,8 @@ private slots:
     void extraPictureAddReply();
     void removalMatchesExtraPicturesById();
     void replyLogLinesCarryNoPersonalData();
+    void unansweredRequests_data();
+    void unansweredRequests();
 
 private:
     // Sends a reply to one of the dialog's requests through the device's hub.
@@ -118,6 +125,7 @@ void tst_FaceItemInfo::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     qRegisterMetaType<DeviceIteminfo *>();
+    qRegisterMetaType<ResultType>("ResultType");
     LanguageTable::load(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/resources/Language/ENU.xml"));
     DeviceSessionServices::install();
 }
@@ -502,33 +510,35 @@ void tst_FaceItemInfo::okSendsTheFace_data()
 {
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("name");
-    QTest::addColumn<bool>("recordRead");   // modify: the person's record arrived first
-    QTest::addColumn<QJsonObject>("browsed"); // a picture chosen with Browse, or none
-    QTest::addColumn<QJsonObject>("expected"); // keys of the face sent; empty: nothing sent
+    QTest::addColumn<bool>("recordRead");          // modify: the person's record arrived first
+    QTest::addColumn<QList<QJsonObject>>("picked"); // pictures Browse took from the device picker
+    QTest::addColumn<QJsonObject>("expected");     // keys of the face sent; empty: nothing sent
 
-    const QJsonObject fromFile{{"Id", -1}, {"Image1", "RklMRQ=="}};
-    const QJsonObject fromDevice{{"Id", 9}, {"FaceImage", "REVW"}, {"bFaceImage", true}, {"Feature", "F2"},
-                                 {"FtVersion", 3}};
-    QTest::newRow("empty name") << int(FaceItemInfo::AddMode) << "" << false << QJsonObject() << QJsonObject();
+    using Records = QList<QJsonObject>;
+    const QJsonObject snapFace{{"Id", 900}, {"SnapId", 77}, {"FaceImage", base64Of("snap 77")}, {"bFaceImage", true},
+                               {"Feature", "F77"}, {"FtVersion", 3}};
+    const QJsonObject groupFace{{"Id", 102}, {"Image1", base64Of("face 102")}};
+    QTest::newRow("empty name") << int(FaceItemInfo::AddMode) << "" << false << Records() << QJsonObject();
     QTest::newRow("modify before the record arrived")
-        << int(FaceItemInfo::ModifyMode) << "Ada" << false << QJsonObject() << QJsonObject();
+        << int(FaceItemInfo::ModifyMode) << "Ada" << false << Records() << QJsonObject();
     QTest::newRow("add with the snapshot's face")
-        << int(FaceItemInfo::AddMode) << "Bo" << false << QJsonObject()
-        << QJsonObject{{"Name", "Bo"}, {"GrpId", 3}, {"Chn", 2}, {"Id", -1}, {"Image1", "U05BUA=="},
-                       {"Feature", "SNAPF"}, {"FtVersion", 2}, {"Age", 7}, {"Sex", 0}};
-    QTest::newRow("add with a picture from a file")
-        << int(FaceItemInfo::AddMode) << "Bo" << false << fromFile
-        << QJsonObject{{"Name", "Bo"}, {"GrpId", 3}, {"Image1", "RklMRQ=="}, {"Feature", QJsonValue::Undefined}};
-    QTest::newRow("add with a device picture")
-        << int(FaceItemInfo::AddMode) << "Bo" << false << fromDevice
-        << QJsonObject{{"Image1", "REVW"}, {"Feature", "F2"}, {"FtVersion", 3}};
+        << int(FaceItemInfo::AddMode) << "Bo" << false << Records()
+        << QJsonObject{{"Name", "Bo"}, {"GrpId", 3}, {"Chn", 2}, {"Id", -1}, {"Image1", base64Of("snap")},
+                       {"Feature", "SNAPF"}, {"FtVersion", 2}, {"Age", 7}, {"Sex", 0}, {"Phone", "0700"}};
+    QTest::newRow("add with two device pictures: the first is sent")
+        << int(FaceItemInfo::AddMode) << "Bo" << false << Records{snapFace, groupFace}
+        << QJsonObject{{"GrpId", 3}, {"Image1", base64Of("snap 77")}, {"Feature", "F77"}, {"FtVersion", 3}};
+    QTest::newRow("add with a group face without feature")
+        << int(FaceItemInfo::AddMode) << "Bo" << false << Records{groupFace}
+        << QJsonObject{{"Image1", base64Of("face 102")}, {"Feature", QJsonValue::Undefined},
+                       {"FtVersion", QJsonValue::Undefined}};
     QTest::newRow("modify keeps the person's picture")
-        << int(FaceItemInfo::ModifyMode) << "Ada Lovelace" << true << QJsonObject()
-        << QJsonObject{{"Name", "Ada Lovelace"}, {"Id", 101}, {"GrpId", 2}, {"Chn", 1}, {"Image1", "UEVSUw=="},
-                       {"Feature", "PF"}, {"FtVersion", 1}, {"Age", 7}};
+        << int(FaceItemInfo::ModifyMode) << "Ada Lovelace" << true << Records()
+        << QJsonObject{{"Name", "Ada Lovelace"}, {"Id", 101}, {"GrpId", 2}, {"Chn", 1},
+                       {"Image1", base64Of("person")}, {"Feature", "PF"}, {"FtVersion", 1}, {"Age", 7}};
     QTest::newRow("modify with a new picture")
-        << int(FaceItemInfo::ModifyMode) << "Ada" << true << fromFile
-        << QJsonObject{{"Id", 101}, {"Image1", "RklMRQ=="}, {"Feature", QJsonValue::Undefined}};
+        << int(FaceItemInfo::ModifyMode) << "Ada" << true << Records{groupFace}
+        << QJsonObject{{"Id", 101}, {"Image1", base64Of("face 102")}, {"Feature", QJsonValue::Undefined}};
 }
 
 void tst_FaceItemInfo::okSendsTheFace()
@@ -536,52 +546,376 @@ void tst_FaceItemInfo::okSendsTheFace()
     QFETCH(int, mode);
     QFETCH(QString, name);
     QFETCH(bool, recordRead);
-    QFETCH(QJsonObject, browsed);
+    QFETCH(QList<QJsonObject>, picked);
     QFETCH(QJsonObject, expected);
 
-    const QJsonObject snapshot{{"Id", -1}, {"Chn", 2}, {"Image2", "U05BUA=="}, {"Feature", "SNAPF"}, {"FtVersion", 2}};
+    const QJsonObject snapshot{{"Id", -1}, {"Chn", 2}, {"Image2", base64Of("snap")}, {"Feature", "SNAPF"},
+                               {"FtVersion", 2}};
     FaceItemInfo dialog(mode, m_session, mode == FaceItemInfo::ModifyMode ? QJsonObject{{"Id", 101}} : snapshot);
     if (mode == FaceItemInfo::AddMode)
         dialog.initAddInfo(3);
     else
         dialog.initModifyInfo();
     if (recordRead) {
-        const QJsonObject person{{"Id", 101}, {"GrpId", 2}, {"Chn", 1}, {"Name", "Ada"}, {"Image1", "UEVSUw=="},
+        const QJsonObject person{{"Id", 101}, {"GrpId", 2}, {"Chn", 1}, {"Name", "Ada"}, {"Image1", base64Of("person")},
                                  {"Feature", "PF"}, {"FtVersion", 1}};
         answer(dialog, "getAddedFacesById", QJsonObject{{"FaceInfo", QJsonArray{person}}});
     }
-    if (!browsed.isEmpty()) {
-        if (browsed.value("Id").toInt() == -1) {
-            const QString path = m_dir.filePath("browsed.png");
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(QByteArray::fromBase64(browsed.value("Image1").toString().toLatin1()));
-            file.close();
-            // Not a picture: Browse takes nothing, the test needs the record as given.
-        }
+    if (!picked.isEmpty()) {
+        int pickerFlag = -1;
+        dialog.setDialogRunner([&](QWidget *content, const QString &) {
+            if (auto *option = qobject_cast<AddOptionDialog *>(content)) {
+                option->captureButton()->click();
+                return 1;
+            }
+            auto *picker = qobject_cast<SelDevFacePicDialog *>(content);
+            if (picker == nullptr)
+                return -1;
+            pickerFlag = g_faceSnapEngine;
+            picker->picSelWidget()->addPicObjs(picked, false);
+            return 1;
+        });
+        dialog.OnBtnBrowserClicked();
+        QCOMPARE(pickerFlag, 1);
+        QCOMPARE(g_faceSnapEngine, 0);
+        // The last picture chosen stays in view.
+        const QJsonObject last = picked.last();
+        QCOMPARE(dialog.matchedPicture()->imageData(),
+                 QByteArray::fromBase64(last.value(last.contains("FaceImage") ? "FaceImage" : "Image1")
+                                            .toString()
+                                            .toLatin1()));
     }
-    auto *nameEdit = qobject_cast<QLineEdit *>(dialog.formWidget("m_EdtName"));
-    nameEdit->setText(name);
+    qobject_cast<QLineEdit *>(dialog.formWidget("m_EdtName"))->setText(name);
     qobject_cast<QLineEdit *>(dialog.formWidget("m_EdtAge"))->setText("7");
-    if (!browsed.isEmpty()) {
-        // The Browse choice through the device picker's records.
-        dialog.setDialogRunner([](QWidget *, const QString &) { return -1; });
-        QMetaObject::invokeMethod(&dialog, [&] {}, Qt::DirectConnection);
-    }
+    qobject_cast<QLineEdit *>(dialog.formWidget("m_EdtPhoneNum"))->setText("0700");
     m_device->sent.clear();
-    if (!browsed.isEmpty())
-        QVERIFY(QMetaObject::invokeMethod(&dialog, "OnBtnOKClicked") || true);
-    Q_UNUSED(browsed)
+    const int before = dialog.outstandingRequests();
+
+    dialog.OnBtnOKClicked();
+
+    if (expected.isEmpty()) {
+        QVERIFY(m_device->sent.isEmpty());
+        QCOMPARE(dialog.outstandingRequests(), before);
+        if (name.isEmpty())
+            QCOMPARE(dialog.lastNotice(), text(287));
+        return;
+    }
+    const QString msgType = mode == FaceItemInfo::AddMode ? "AI_addFaces" : "AI_modifyFaces";
+    QCOMPARE(m_device->sent.size(), 1);
+    const QJsonObject data = sentOf(msgType).value(0);
+    QCOMPARE(data.value("FaceInfo").toArray().size(), 1);
+    if (mode == FaceItemInfo::ModifyMode)
+        QCOMPARE(data.value("count").toInt(), 1);
+    else
+        QVERIFY(!data.contains("count"));
+    const QJsonObject face = data.value("FaceInfo").toArray().at(0).toObject();
+    for (auto it = expected.constBegin(); it != expected.constEnd(); ++it) {
+        if (it.value().isUndefined())
+            QVERIFY2(!face.contains(it.key()), qPrintable(it.key()));
+        else
+            QVERIFY2(face.value(it.key()) == it.value(), qPrintable(it.key()));
+    }
+    QCOMPARE(dialog.outstandingRequests(), before + 1);
 }
 
-void tst_FaceItemInfo::addOrModifyReply_data() {}
-void tst_FaceItemInfo::addOrModifyReply() {}
-void tst_FaceItemInfo::repliesReachOnlyTheirDialog() {}
-void tst_FaceItemInfo::nestedModifyLeavesTheShowDialogOpen() {}
-void tst_FaceItemInfo::extraPictureAddReply_data() {}
-void tst_FaceItemInfo::extraPictureAddReply() {}
-void tst_FaceItemInfo::removalMatchesExtraPicturesById() {}
-void tst_FaceItemInfo::replyLogLinesCarryNoPersonalData() {}
+void tst_FaceItemInfo::addOrModifyReply_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QJsonObject>("reply"); // "data" of the device's answer
+    QTest::addColumn<int>("done");          // the dialog's result, 0: stays open
+    QTest::addColumn<int>("notice");        // text id of the notice, 0 none
+
+    QTest::newRow("add done") << int(FaceItemInfo::AddMode) << QJsonObject{{"Result", QJsonArray{0}}} << 1 << 0;
+    QTest::newRow("add refused") << int(FaceItemInfo::AddMode) << QJsonObject{{"Result", QJsonArray{1}}} << 0 << 1019;
+    QTest::newRow("add without result") << int(FaceItemInfo::AddMode) << QJsonObject{{"Result", QJsonArray()}} << 0
+                                        << 1019;
+    QTest::newRow("add failed by the device") << int(FaceItemInfo::AddMode) << QJsonObject{{"Result", 3}} << 0 << 1312;
+    QTest::newRow("modify done") << int(FaceItemInfo::ModifyMode) << QJsonObject{{"Result", QJsonArray{0, 1}}} << 1
+                                 << 0;
+    QTest::newRow("modify refused") << int(FaceItemInfo::ModifyMode) << QJsonObject{{"Result", QJsonArray{1, 0}}}
+                                    << 0 << 1020;
+    QTest::newRow("modify failed by the device") << int(FaceItemInfo::ModifyMode) << QJsonObject{{"Result", 3}} << 0
+                                                 << 1312;
+}
+
+void tst_FaceItemInfo::addOrModifyReply()
+{
+    QFETCH(int, mode);
+    QFETCH(QJsonObject, reply);
+    QFETCH(int, done);
+    QFETCH(int, notice);
+
+    FaceItemInfo dialog(mode, m_session, QJsonObject{{"Id", 101}, {"Image2", base64Of("snap")}});
+    QSignalSpy ended(&dialog, &Widget_DialogBase::doneRequest);
+    if (mode == FaceItemInfo::AddMode) {
+        dialog.initAddInfo(1);
+    } else {
+        dialog.initModifyInfo();
+        answer(dialog, "getAddedFacesById", QJsonObject{{"FaceInfo", QJsonArray{QJsonObject{{"Id", 101}, {"Name", "Ada"}}}}});
+    }
+    qobject_cast<QLineEdit *>(dialog.formWidget("m_EdtName"))->setText("Ada");
+    dialog.OnBtnOKClicked();
+    const QString action = mode == FaceItemInfo::AddMode ? "addFaces" : "modifyFaces";
+
+    answer(dialog, action, reply);
+    // A refused request is reported after the reply is routed.
+    if (notice == 1312)
+        QTRY_COMPARE(dialog.lastNotice(), text(1312));
+
+    QCOMPARE(ended.count(), done != 0 ? 1 : 0);
+    if (done != 0)
+        QCOMPARE(ended.at(0).at(0).toInt(), done);
+    QCOMPARE(dialog.lastNotice(), notice != 0 ? text(notice) : QString());
+
+    if (done == 0) {
+        // Another try goes out from the same dialog.
+        m_device->sent.clear();
+        dialog.OnBtnOKClicked();
+        QCOMPARE(m_device->sent.size(), 1);
+        answer(dialog, action, QJsonObject{{"Result", QJsonArray{0}}});
+        QCOMPARE(ended.count(), 1);
+    }
+}
+
+void tst_FaceItemInfo::repliesReachOnlyTheirDialog()
+{
+    const QJsonObject snapshot{{"Id", 101}, {"GrpId", 2}, {"Similarity", 90.0}};
+    FaceItemInfo show(FaceItemInfo::ShowFaceMode, m_session, snapshot);
+    show.initShowInfo(true);
+    FaceItemInfo modify(FaceItemInfo::ModifyMode, m_session, snapshot);
+    modify.initModifyInfo();
+    QVERIFY(show.pageTag() != modify.pageTag());
+    QSignalSpy showEnded(&show, &Widget_DialogBase::doneRequest);
+    QSignalSpy modifyEnded(&modify, &Widget_DialogBase::doneRequest);
+
+    answer(modify, "getAddedFacesById",
+           QJsonObject{{"FaceInfo", QJsonArray{QJsonObject{{"Id", 101}, {"GrpId", 2}, {"Name", "Ada"}}}}});
+    QCOMPARE(qobject_cast<QLineEdit *>(modify.formWidget("m_EdtName"))->text(), QStringLiteral("Ada"));
+    QCOMPARE(qobject_cast<QLineEdit *>(show.formWidget("m_EdtName"))->text(), QString());
+
+    // A reply without a dialog's tag, or to a request the dialog did not
+    // make, is nobody's.
+    for (const QString &msgId : {QStringLiteral("FaceItemInfo_modifyFaces_Zelvo"),
+                                 FaceOperateObj::makeMsgId(show.pageTag(), "modifyFaces")}) {
+        m_session->m_FaceOperate->routeReply(
+            QJsonObject{{"msgType", "AI_modifyFaces"},
+                        {"data", QJsonObject{{"MsgId", msgId}, {"Result", QJsonArray{0}}}}},
+            m_session, 0, true);
+    }
+    QCOMPARE(showEnded.count() + modifyEnded.count(), 0);
+
+    qobject_cast<QLineEdit *>(modify.formWidget("m_EdtName"))->setText("Ada Byron");
+    modify.OnBtnOKClicked();
+    answer(modify, "modifyFaces", QJsonObject{{"Result", QJsonArray{0}}});
+    QCOMPARE(modifyEnded.count(), 1);
+    QCOMPARE(showEnded.count(), 0);
+    // The show dialog's own requests are still waited for.
+    QCOMPARE(show.outstandingRequests(), 2);
+    // An answer is taken once: a repeated one is ignored.
+    answer(modify, "modifyFaces", QJsonObject{{"Result", QJsonArray{0}}});
+    QCOMPARE(modifyEnded.count(), 1);
+}
+
+void tst_FaceItemInfo::nestedModifyLeavesTheShowDialogOpen()
+{
+    FaceItemInfo show(FaceItemInfo::ShowFaceMode, m_session, QJsonObject{{"Id", 101}, {"GrpId", 2}});
+    show.initShowInfo(true);
+    answer(show, "getExtraFaces", QJsonObject{{"ExtFaceInfo", QJsonArray()}});
+    answer(show, "getAddedFacesById", QJsonObject{{"FaceInfo", QJsonArray{QJsonObject{{"Id", 101}, {"Name", "Ada"}}}}});
+    QCOMPARE(show.outstandingRequests(), 0);
+    QSignalSpy showEnded(&show, &Widget_DialogBase::doneRequest);
+    QString nestedTitle;
+    int nestedMode = -1;
+    show.setDialogRunner([&](QWidget *content, const QString &title) {
+        auto *nested = qobject_cast<FaceItemInfo *>(content);
+        if (nested == nullptr)
+            return -1;
+        nestedTitle = title;
+        nestedMode = nested->mode();
+        int result = 0;
+        connect(nested, &Widget_DialogBase::doneRequest, nested, [&result](int r) { result = r; });
+        // The device answers the nested dialog's record request; the show
+        // dialog under it hears the same signal.
+        answer(*nested, "getAddedFacesById",
+               QJsonObject{{"FaceInfo", QJsonArray{QJsonObject{{"Id", 101}, {"Name", "Ada"}}}}});
+        qobject_cast<QLineEdit *>(nested->formWidget("m_EdtName"))->setText("Ada Byron");
+        nested->OnBtnOKClicked();
+        answer(*nested, "modifyFaces", QJsonObject{{"Result", QJsonArray{0}}});
+        return result;
+    });
+
+    show.OnBtnModifyClicked();
+
+    QCOMPARE(nestedMode, int(FaceItemInfo::ModifyMode));
+    QCOMPARE(nestedTitle, text(768));
+    QCOMPARE(showEnded.count(), 0);
+    QCOMPARE(show.lastNotice(), text(1013));
+    QCOMPARE(qobject_cast<QLineEdit *>(show.formWidget("m_EdtName"))->text(), QStringLiteral("Ada"));
+    // Afterwards the show dialog reads the person and the pictures again.
+    QCOMPARE(show.outstandingRequests(), 2);
+    answer(show, "getAddedFacesById",
+           QJsonObject{{"FaceInfo", QJsonArray{QJsonObject{{"Id", 101}, {"Name", "Ada Byron"}}}}});
+    QCOMPARE(qobject_cast<QLineEdit *>(show.formWidget("m_EdtName"))->text(), QStringLiteral("Ada Byron"));
+}
+
+void tst_FaceItemInfo::extraPictureAddReply_data()
+{
+    QTest::addColumn<int>("files");
+    QTest::addColumn<QJsonObject>("reply");
+    QTest::addColumn<bool>("reread");
+    QTest::addColumn<QString>("notice");
+
+    QTest::newRow("all added") << 2 << QJsonObject{{"Result", QJsonArray{0, 0}}, {"Id", QJsonArray{11, 12}}, {"Count", 2}}
+                               << true << QString();
+    QTest::newRow("one of three failed")
+        << 3 << QJsonObject{{"Result", QJsonArray{0, 1, 0}}, {"Id", QJsonArray{11, -1, 12}}, {"Count", 3}} << false
+        << "Failed to add, 1 failed";
+    QTest::newRow("count short of the pictures sent")
+        << 3 << QJsonObject{{"Result", QJsonArray{0, 0}}, {"Id", QJsonArray{11, 12}}, {"Count", 2}} << true << QString();
+    QTest::newRow("no picture chosen") << 0 << QJsonObject{{"Result", QJsonArray()}, {"Count", 0}} << true << QString();
+}
+
+void tst_FaceItemInfo::extraPictureAddReply()
+{
+    QFETCH(int, files);
+    QFETCH(QJsonObject, reply);
+    QFETCH(bool, reread);
+    QFETCH(QString, notice);
+
+    FaceItemInfo dialog(FaceItemInfo::ModifyMode, m_session, QJsonObject{{"Id", 101}});
+    dialog.initModifyInfo();
+    answer(dialog, "getAddedFacesById", QJsonObject{{"FaceInfo", QJsonArray{QJsonObject{{"Id", 101}}}}});
+    answer(dialog, "getExtraFaces", QJsonObject{{"ExtFaceInfo", QJsonArray()}});
+    pickFiles(dialog, writePictures(files));
+    m_device->sent.clear();
+
+    dialog.OnBtnAddImgClicked();
+
+    const QJsonObject sent = sentOf("AI_addExtraFaces").value(0);
+    QCOMPARE(sent.value("Count").toInt(), files);
+    const QJsonArray entries = sent.value("ExtFaceInfo").toArray();
+    QCOMPARE(entries.size(), files);
+    for (const QJsonValue &entry : entries) {
+        QCOMPARE(entry.toObject().value("Id").toInt(), -1);
+        QCOMPARE(entry.toObject().value("FaceId").toInt(), 101);
+        QImage picture;
+        QVERIFY(picture.loadFromData(QByteArray::fromBase64(entry.toObject().value("Image").toString().toLatin1())));
+        QCOMPARE(picture.size(), QSize(24, 30));
+    }
+    m_device->sent.clear();
+
+    answer(dialog, "addExtraFaces", reply);
+
+    QCOMPARE(sentOf("AI_getExtraFaces").size(), reread ? 1 : 0);
+    QCOMPARE(dialog.lastNotice(), notice);
+}
+
+void tst_FaceItemInfo::removalMatchesExtraPicturesById()
+{
+    FaceItemInfo dialog(FaceItemInfo::ModifyMode, m_session, QJsonObject{{"Id", 101}});
+    dialog.initModifyInfo();
+    QVERIFY(!shown(dialog, "m_BtnRemove"));
+    QJsonArray extras;
+    for (int id : {7, 8, 9})
+        extras.append(QJsonObject{{"Id", id}, {"FaceId", 101}, {"Image", base64Of(pngOf(QColor(id * 20, 90, 90)))}});
+    answer(dialog, "getExtraFaces", QJsonObject{{"ExtFaceInfo", extras}, {"Count", 3}});
+    QCOMPARE(dialog.pictureStrip()->tiles().size(), 3);
+    QVERIFY(shown(dialog, "m_BtnRemove"));
+
+    dialog.pictureStrip()->tiles().at(1)->setChecked(true);
+    m_device->sent.clear();
+    dialog.OnBtnRemoveClicked();
+
+    const QJsonObject sent = sentOf("AI_deleteExtraFaces").value(0);
+    QCOMPARE(sent.value("Count").toInt(), 1);
+    QCOMPARE(sent.value("ExtFaceInfo").toArray(), (QJsonArray{QJsonObject{{"Id", 8}}}));
+    answer(dialog, "deleteExtraFaces", QJsonObject{{"Result", QJsonArray{0}}, {"Id", QJsonArray{8}}, {"Count", 1}});
+    QCOMPARE(dialog.pictureStrip()->tiles().size(), 2);
+    QList<int> left;
+    for (const QJsonObject &extra : dialog.extraFaces())
+        left << extra.value("Id").toInt();
+    QCOMPARE(left, (QList<int>{7, 9}));
+    QVERIFY(shown(dialog, "m_BtnRemove"));
+    // The tiles left are numbered from 1 again.
+    QStringList numbers;
+    for (ktAttendanceFaceImageWidget *tile : dialog.pictureStrip()->tiles())
+        numbers << tile->timeText();
+    QCOMPARE(numbers, (QStringList{"1", "2"}));
+
+    dialog.pictureStrip()->setAllChecked(true);
+    dialog.OnBtnRemoveClicked();
+    answer(dialog, "deleteExtraFaces", QJsonObject{{"Result", QJsonArray{0, 0}}, {"Count", 2}});
+    QVERIFY(dialog.pictureStrip()->tiles().isEmpty());
+    QVERIFY(!shown(dialog, "m_BtnRemove"));
+}
+
+void tst_FaceItemInfo::replyLogLinesCarryNoPersonalData()
+{
+    const QString picture = base64Of(pngOf(Qt::darkCyan));
+    LogCapture capture(LogCapture::Everything);
+    FaceItemInfo dialog(FaceItemInfo::ModifyMode, m_session, QJsonObject{{"Id", 101}});
+    dialog.initModifyInfo();
+    answer(dialog, "getAddedFacesById",
+           QJsonObject{{"Result", 0},
+                       {"FaceInfo", QJsonArray{QJsonObject{{"Id", 101}, {"Name", "Zeynep Kaya"}, {"Phone", "5550192"},
+                                                           {"IdCode", "TR98765432"}, {"Image1", picture}}}}});
+    answer(dialog, "getExtraFaces",
+           QJsonObject{{"ExtFaceInfo", QJsonArray{QJsonObject{{"Id", 5}, {"Image", picture}}}}});
+    qobject_cast<QLineEdit *>(dialog.formWidget("m_EdtName"))->setText("Zeynep Kaya");
+    dialog.OnBtnOKClicked();
+    answer(dialog, "modifyFaces", QJsonObject{{"Result", QJsonArray{0}}});
+    capture.finish();
+
+    // The reply lines are there, naming the request.
+    QVERIFY(!LogCapture::lineShowing({dialog.pageTag() + "_getAddedFacesById_Zelvo"}).isEmpty());
+    LogCapture::verifyNoneShown({"Zeynep", "5550192", "TR98765432", picture.left(24)});
+}
+
+void tst_FaceItemInfo::unansweredRequests_data()
+{
+    QTest::addColumn<bool>("sendable");      // the face parameter session is open
+    QTest::addColumn<bool>("answeredFirst"); // the set-up requests were answered before
+    QTest::addColumn<int>("guardMs");
+
+    // No answer ever comes, so how long the dialog waits decides nothing.
+    QTest::newRow("session open, no answer comes") << true << false << 50;
+    QTest::newRow("no answer after answered ones") << true << true << 50;
+    // Each failure ends one request at once: nothing is left for the guard
+    // to report again.
+    QTest::newRow("no session to send through") << false << false << 20000;
+}
+
+void tst_FaceItemInfo::unansweredRequests()
+{
+    QFETCH(bool, sendable);
+    QFETCH(bool, answeredFirst);
+    QFETCH(int, guardMs);
+    if (!sendable)
+        m_session->m_FaceParamSession = nullptr;
+    FaceItemInfo dialog(FaceItemInfo::ModifyMode, m_session, QJsonObject{{"Id", 101}});
+    QSignalSpy ended(&dialog, &Widget_DialogBase::doneRequest);
+    if (!answeredFirst)
+        dialog.setReplyGuardMs(guardMs);
+    dialog.initModifyInfo();
+    QCOMPARE(dialog.outstandingRequests(), 2);
+    if (answeredFirst) {
+        answer(dialog, "getAddedFacesById", QJsonObject{{"FaceInfo", QJsonArray{QJsonObject{{"Id", 101}, {"Name", "Ada"}}}}});
+        answer(dialog, "getExtraFaces", QJsonObject{{"ExtFaceInfo", QJsonArray()}});
+        dialog.setReplyGuardMs(guardMs);
+        dialog.OnBtnOKClicked();
+        QCOMPARE(dialog.outstandingRequests(), 1);
+    }
+
+    QTRY_COMPARE(dialog.outstandingRequests(), 0);
+    QVERIFY(!dialog.notices().isEmpty());
+    QCOMPARE(QSet<QString>(dialog.notices().cbegin(), dialog.notices().cend()), QSet<QString>{text(1312)});
+    QCOMPARE(ended.count(), 0);
+    // An answer after the dialog gave up is ignored.
+    answer(dialog, answeredFirst ? "modifyFaces" : "getAddedFacesById",
+           QJsonObject{{"Result", QJsonArray{0}}, {"FaceInfo", QJsonArray{QJsonObject{{"Id", 101}, {"Name", "Late"}}}}});
+    QCOMPARE(ended.count(), 0);
+    QVERIFY(qobject_cast<QLineEdit *>(dialog.formWidget("m_EdtName"))->text() != QStringLiteral("Late"));
+}
 
 QTEST_MAIN(tst_FaceItemInfo)
 #include "tst_faceiteminfo.moc"

@@ -78,7 +78,9 @@ void tst_FacePictureStore::cleanup()
     m_session = nullptr;
     if (!DiskThreadWrap::instance()->isRunning())
         return;
-    // What a test left waiting is read away, so the next starts empty.
+    // What a test left waiting is read away, so the next starts empty: first
+    // every write still on the disk thread reports its file to the hub.
+    flushDiskThread();
     while (!m_hub->pendingPictures().isEmpty())
         m_hub->onFacePicShow();
     flushDiskThread();

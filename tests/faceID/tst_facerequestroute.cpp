@@ -21,11 +21,12 @@ class FaceRouteRecordingDevice : public FakeDevice
 public:
     QList<QByteArray> sent;
     QList<void *> handles;
+    int sendResult = 0;
     int sendInstanceData(void *session, const char *data, int length) override
     {
         handles << session;
         sent << QByteArray(data, length);
-        return -1; // a refusal changes nothing: the result is not looked at
+        return sendResult;
     }
 };
 
@@ -160,7 +161,9 @@ void tst_FaceRequestRoute::sdkRouteSendsCompactEnvelope()
                                                {"SimpleInfo", 0}}}}));
     QCOMPARE(shared->currentDevice(), m_session);
     QCOMPARE(m_session->m_httpObj->pendingCount(), 0);
-    // A refused send is no failure the page hears of.
+    // The session's own background query: no page waits on it, even refused.
+    m_device->sendResult = -1;
+    shared->getGroupConfig(m_session, QStringLiteral("FDGroup_getInitGroupConfig_Zelvo"), 122);
     QCoreApplication::processEvents();
     QCOMPARE(failed.count(), 0);
 }
@@ -175,6 +178,7 @@ void tst_FaceRequestRoute::unsendableRequestFailsAfterTheSend_data()
     const QString search = QStringLiteral("AI_searchSnapedFaces");
     const QString searchId = QStringLiteral("FaceID_searchSnapedFaces_Zelvo");
     QTest::newRow("no face parameter session") << "no session" << search << searchId << true;
+    QTest::newRow("session refuses the send") << "refused" << search << searchId << true;
     QTest::newRow("no device object") << "no device object" << search << searchId << true;
     QTest::newRow("no device given") << "no device" << search << searchId << true;
     QTest::newRow("HTTP route, operation without a path") << "http" << "AI_getEverything" << searchId << true;
@@ -198,6 +202,8 @@ void tst_FaceRequestRoute::unsendableRequestFailsAfterTheSend()
         m_device = nullptr;
     } else if (situation == QLatin1String("no device")) {
         target = nullptr;
+    } else if (situation == QLatin1String("refused")) {
+        m_device->sendResult = -1;
     } else {
         m_session->m_IsHttps = 0;
     }
@@ -211,7 +217,7 @@ void tst_FaceRequestRoute::unsendableRequestFailsAfterTheSend()
     hub->OnOperateRsp(FaceOperateObj::makeEnvelope(msgType, QStringLiteral("FaceID_marker_Zelvo")), nullptr);
     QTRY_COMPARE_WITH_TIMEOUT(failed.count(), fails ? 2 : 1, TestTimeScale::ms(5000));
     if (m_device != nullptr)
-        QCOMPARE(m_device->sent.size(), 0);
+        QCOMPARE(m_device->sent.size(), situation == QLatin1String("refused") ? 1 : 0);
     QCOMPARE(m_session->m_httpObj->pendingCount(), 0);
 }
 

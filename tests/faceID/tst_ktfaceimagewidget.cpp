@@ -6,12 +6,13 @@
 
 #include <QAction>
 #include <QBuffer>
-#include <QCheckBox>
 #include <QFile>
-#include <QLabel>
 #include <QSignalSpy>
-#include <QToolButton>
+#include <QToolTip>
 #include <QtTest>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -31,13 +32,33 @@ struct Shown {
     bool checkBox, bottomBar, channel, similarity;
 };
 
-Shown shownItems(const QWidget &tile)
+Shown shownItems(const FaceTile &tile)
 {
-    auto shown = [&](const char *name) {
-        QWidget *item = tile.findChild<QWidget *>(QLatin1String(name));
-        return item != nullptr && item->isVisibleTo(&tile);
-    };
-    return {shown("m_pChkSel"), shown("m_pFrameBottom"), shown("m_pLabCh"), shown("m_pLabSimilarity")};
+    return {tile.isCheckBoxShown(), tile.isBottomBarShown(), tile.isChannelShown(), tile.isSimilarityShown()};
+}
+
+// The tile's pixels where one of its parts is drawn.
+QColor colourAt(FaceTile &tile, const QPoint &point)
+{
+    return tile.grab().toImage().pixelColor(point);
+}
+
+// Whether a text drawn in the tile's font fits a part's rectangle.
+bool fits(const FaceTile &tile, const QString &text, const QRect &area)
+{
+    const QFontMetrics metrics(tile.textFont());
+    return metrics.horizontalAdvance(text) <= area.width() && metrics.height() <= area.height();
+}
+
+// JPEG keeps a plain colour within a few steps.
+bool near(const QColor &a, const QColor &b)
+{
+    return qAbs(a.red() - b.red()) <= 8 && qAbs(a.green() - b.green()) <= 8 && qAbs(a.blue() - b.blue()) <= 8;
+}
+
+QColor pictureColour(FaceTile &tile)
+{
+    return tile.grab().toImage().pixelColor(tile.pictureRect().center());
 }
 
 QColor borderColour(QWidget &tile)
@@ -74,6 +95,9 @@ private slots:
     void attendanceTile();
     void attendanceUploadOnlyForKindZero_data();
     void attendanceUploadOnlyForKindZero();
+    void pictureFollowsLatestBytes_data();
+    void pictureFollowsLatestBytes();
+    void pageBeyondQueuedDecodingsShowsEveryPicture();
 
 private:
     QWidget *m_host = nullptr;
@@ -117,11 +141,18 @@ void tst_KTFaceImageWidget::kindsShowTheirBars()
     QCOMPARE(shown.channel, bottomBar);
     QCOMPARE(shown.similarity, similarity);
     QCOMPARE(tile.size(), QSize(155, 200));
-    QCOMPARE(tile.findChild<QWidget *>(QStringLiteral("m_pWidgetPic"))->size(), QSize(150, 140));
+    QCOMPARE(tile.pictureRect().size(), QSize(150, 140));
+    QVERIFY(tile.rect().contains(tile.pictureRect()));
     // The information button shows only when asked for, whatever the kind.
-    QVERIFY(!tile.findChild<QToolButton *>(QStringLiteral("m_pBtnInfo"))->isVisibleTo(&tile));
+    QVERIFY(!tile.isInfoButtonShown());
     KTFaceImageWidget withInfo(jpeg(Qt::gray), kind, nullptr, true);
-    QVERIFY(withInfo.findChild<QToolButton *>(QStringLiteral("m_pBtnInfo"))->isVisibleTo(&withInfo));
+    QVERIFY(withInfo.isInfoButtonShown());
+    QVERIFY(withInfo.titleBarRect().contains(withInfo.infoButtonRect()));
+    QVERIFY(!withInfo.infoButtonRect().intersects(withInfo.titleTextRect()));
+    if (checkBox) {
+        QVERIFY(withInfo.titleBarRect().contains(withInfo.checkBoxRect()));
+        QVERIFY(!withInfo.infoButtonRect().intersects(withInfo.checkBoxRect()));
+    }
 
     if (kind != 1)
         return;
@@ -133,11 +164,12 @@ void tst_KTFaceImageWidget::kindsShowTheirBars()
     const QString shots = qEnvironmentVariable("ZELVO_TILE_SHOTS");
     if (!shots.isEmpty())
         tile.grab().save(shots + QStringLiteral("/face-tile-kind1.png"));
-    for (const char *name : {"m_pLabTime", "m_pLabCh", "m_pLabSimilarity"}) {
-        auto *label = tile.findChild<QLabel *>(QLatin1String(name));
-        QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(), name);
-        QVERIFY2(label->fontMetrics().height() <= label->height(), name);
-    }
+    QVERIFY(fits(tile, tile.shownTitleText(), tile.titleTextRect()));
+    QVERIFY(fits(tile, tile.channelText(), tile.channelRect()));
+    QVERIFY(fits(tile, tile.similarityText(), tile.similarityRect()));
+    QVERIFY(!tile.channelRect().intersects(tile.similarityRect()));
+    QVERIFY(tile.bottomBarRect().contains(tile.channelRect()));
+    QVERIFY(!tile.bottomBarRect().intersects(tile.pictureRect()));
 }
 
 void tst_KTFaceImageWidget::startsUploadedAndIdle()
@@ -184,8 +216,7 @@ void tst_KTFaceImageWidget::lookFollowsProperties()
     QCOMPARE(borderColour(tile), border);
 
     // Title bar: light while the picture is on the device, red when not.
-    auto *title = tile.findChild<QWidget *>(QStringLiteral("m_pFrameTitle"));
-    const QPoint inTitle = title->geometry().center() - QPoint(40, 0);
+    const QPoint inTitle = tile.titleBarRect().center() - QPoint(40, 0);
     QCOMPARE(tile.grab().toImage().pixelColor(inTitle), QColor(0xd5, 0xe6, 0xef));
     QVERIFY(setTileLook(&tile, "upload", false));
     QVERIFY(!setTileLook(&tile, "upload", false));
@@ -257,11 +288,25 @@ void tst_KTFaceImageWidget::checkBoxReportsState()
     QCOMPARE(current.count(), 2);
     QCOMPARE(current.at(0).at(0).value<KTFaceImageWidget *>(), &tile);
     QCOMPARE(current.at(0).at(1).toInt(), 2);
-    // The check box is two-state: a click never leaves it half checked.
-    auto *box = tile.findChild<QCheckBox *>(QStringLiteral("m_pChkSel"));
-    box->click();
-    box->click();
-    QCOMPARE(box->checkState(), Qt::Unchecked);
+    // A click on the box toggles it and is no click on the tile; a press
+    // that leaves the box before its release toggles nothing.
+    QSignalSpy clicks(&tile, &KTFaceImageWidget::picIsClick);
+    QSignalSpy tileClicks(&tile, &KTFaceImageWidget::LeftbtnClicked);
+    const QPoint box = tile.checkBoxRect().center();
+    const QColor uncheckedBox = colourAt(tile, box);
+    QTest::mouseClick(&tile, Qt::LeftButton, {}, box);
+    QVERIFY(tile.isChecked());
+    QCOMPARE(states.last().first().toInt(), 2);
+    QVERIFY(colourAt(tile, tile.checkBoxRect().topLeft() + QPoint(3, 3)) != uncheckedBox);
+    QTest::mouseClick(&tile, Qt::LeftButton, {}, box);
+    QVERIFY(!tile.isChecked());
+    QCOMPARE(colourAt(tile, box), uncheckedBox);
+    QTest::mousePress(&tile, Qt::LeftButton, {}, box);
+    QTest::mouseRelease(&tile, Qt::LeftButton, {}, tile.pictureRect().center());
+    QVERIFY(!tile.isChecked());
+    QCOMPARE(states.count(), 4);
+    QCOMPARE(clicks.count(), 0);
+    QCOMPARE(tileClicks.count(), 0);
 }
 
 void tst_KTFaceImageWidget::infoButtonOpensInfo()
@@ -269,9 +314,18 @@ void tst_KTFaceImageWidget::infoButtonOpensInfo()
     KTFaceImageWidget tile(jpeg(Qt::gray), 1, nullptr, true);
     tile.setId(QStringLiteral("uuid-7"));
     QSignalSpy info(&tile, &KTFaceImageWidget::OpenInfo);
-    tile.findChild<QToolButton *>(QStringLiteral("m_pBtnInfo"))->click();
+    QSignalSpy clicks(&tile, &KTFaceImageWidget::picIsClick);
+    QTest::mouseClick(&tile, Qt::LeftButton, {}, tile.infoButtonRect().center());
     QCOMPARE(info.count(), 1);
     QCOMPARE(info.first().first().toString(), QStringLiteral("uuid-7"));
+    QCOMPARE(clicks.count(), 0);
+    // Without the button the same place is the title bar: a click on the tile.
+    KTFaceImageWidget plain(jpeg(Qt::gray), 1);
+    QSignalSpy plainInfo(&plain, &KTFaceImageWidget::OpenInfo);
+    QSignalSpy plainClicks(&plain, &KTFaceImageWidget::picIsClick);
+    QTest::mouseClick(&plain, Qt::LeftButton, {}, tile.infoButtonRect().center());
+    QCOMPARE(plainInfo.count(), 0);
+    QCOMPARE(plainClicks.count(), 1);
 }
 
 void tst_KTFaceImageWidget::titleElision_data()
@@ -294,27 +348,32 @@ void tst_KTFaceImageWidget::titleElision()
     QFETCH(bool, elided);
 
     KTFaceImageWidget tile(jpeg(Qt::gray), 1, nullptr, infoButton);
-    auto *label = tile.findChild<QLabel *>(QStringLiteral("m_pLabTime"));
-    label->setToolTip(QStringLiteral("earlier tooltip"));
+    tile.setTitleToolTip(QStringLiteral("earlier tooltip"));
     tile.setTitleText(title);
     QCOMPARE(tile.isTitleElided(), elided);
     QCOMPARE(tile.titleText(), title);
-    QCOMPARE(label->toolTip(), elided ? title : QStringLiteral("earlier tooltip"));
+    QCOMPARE(tile.titleToolTip(), elided ? title : QStringLiteral("earlier tooltip"));
     if (elided) {
-        QVERIFY(label->text() != title);
-        QVERIFY(label->text().endsWith(QChar(0x2026)));
+        QVERIFY(tile.shownTitleText() != title);
+        QVERIFY(tile.shownTitleText().endsWith(QChar(0x2026)));
     } else {
-        QCOMPARE(label->text(), title);
+        QCOMPARE(tile.shownTitleText(), title);
     }
     // What shows fits the title line of a shown tile.
     tile.show();
     QVERIFY(QTest::qWaitForWindowExposed(&tile));
-    QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(),
-              qPrintable(QStringLiteral("%1 in %2").arg(label->text()).arg(label->width())));
+    QVERIFY2(fits(tile, tile.shownTitleText(), tile.titleTextRect()),
+             qPrintable(QStringLiteral("%1 in %2").arg(tile.shownTitleText()).arg(tile.titleTextRect().width())));
     QCOMPARE(tile.size(), QSize(155, 200));
     const QString shots = qEnvironmentVariable("ZELVO_TILE_SHOTS");
     if (elided && !shots.isEmpty())
         tile.grab().save(shots + QStringLiteral("/face-tile-elided.png"));
+    // Hovering the title line shows its tooltip.
+    const QPoint overTitle = tile.titleTextRect().center();
+    QHelpEvent help(QEvent::ToolTip, overTitle, tile.mapToGlobal(overTitle));
+    QApplication::sendEvent(&tile, &help);
+    QTRY_COMPARE(QToolTip::text(), tile.titleToolTip());
+    QToolTip::hideText();
 
     // A later short title clears the elided state.
     tile.setTitleText(QStringLiteral("Ben"));
@@ -372,12 +431,15 @@ void tst_KTFaceImageWidget::attendanceTile_data()
     QTest::addColumn<bool>("bottomBar");
     QTest::addColumn<bool>("similarity");
     QTest::addColumn<bool>("pressToggles");
-    QTest::newRow("0 compare picture") << 0 << true << false << false << true;
-    QTest::newRow("1 snapshot") << 1 << true << true << true << false;
-    QTest::newRow("2 picker open") << 2 << true << true << false << true;
-    QTest::newRow("3 group face") << 3 << true << false << false << true;
-    QTest::newRow("4 human and vehicle") << 4 << true << true << true << false;
-    QTest::newRow("5 extra picture: hidden box still toggles") << 5 << false << true << true << true;
+    QTest::addColumn<QSize>("size");
+    const QSize withBar(78, 112);
+    const QSize noBar(78, 96);
+    QTest::newRow("0 compare picture") << 0 << true << false << false << true << noBar;
+    QTest::newRow("1 snapshot") << 1 << true << true << true << false << withBar;
+    QTest::newRow("2 picker open") << 2 << true << true << false << true << withBar;
+    QTest::newRow("3 group face") << 3 << true << false << false << true << noBar;
+    QTest::newRow("4 human and vehicle") << 4 << true << true << true << false << withBar;
+    QTest::newRow("5 extra picture: hidden box still toggles") << 5 << false << true << true << true << withBar;
 }
 
 void tst_KTFaceImageWidget::attendanceTile()
@@ -387,9 +449,15 @@ void tst_KTFaceImageWidget::attendanceTile()
     QFETCH(bool, bottomBar);
     QFETCH(bool, similarity);
     QFETCH(bool, pressToggles);
+    QFETCH(QSize, size);
 
     ktAttendanceFaceImageWidget tile(jpeg(Qt::gray), kind);
     QCOMPARE(tile.objectName(), QStringLiteral("ktAttendanceFaceImageWidget"));
+    // The strip places its tiles at their size hint: frame, bars and the
+    // 74 x 70 picture.
+    QCOMPARE(tile.sizeHint(), size);
+    QCOMPARE(tile.pictureRect().size(), QSize(74, 70));
+    QVERIFY(QRect(QPoint(0, 0), size).contains(tile.pictureRect()));
     const Shown shown = shownItems(tile);
     QCOMPARE(shown.checkBox, checkBox);
     QCOMPARE(shown.bottomBar, bottomBar);
@@ -404,6 +472,15 @@ void tst_KTFaceImageWidget::attendanceTile()
     QTest::mouseRelease(&tile, Qt::LeftButton, {}, QPoint(30, 50));
     QCOMPARE(clicked.count(), 1);
     QTest::mouseRelease(&tile, Qt::LeftButton, {}, QPoint(30, 50));
+    QCOMPARE(clicked.count(), 1);
+    if (!checkBox)
+        return;
+    // A click on the box itself turns it once, whatever the kind, and is
+    // no click on the tile.
+    const bool before = tile.isChecked();
+    QTest::mouseClick(&tile, Qt::LeftButton, {}, tile.checkBoxRect().center());
+    QCOMPARE(tile.isChecked(), !before);
+    QCOMPARE(states.count(), (pressToggles ? 1 : 0) + 1);
     QCOMPARE(clicked.count(), 1);
 }
 
@@ -424,7 +501,7 @@ void tst_KTFaceImageWidget::attendanceUploadOnlyForKindZero()
     tile.setTimeText(QStringLiteral("12"));
     tile.setUploaded(false);
     QCOMPARE(tile.property("upload").toBool(), !redTitle);
-    auto *title = tile.findChild<QWidget *>(QStringLiteral("m_pFrameTitle"));
+    const QRect title = tile.titleBarRect();
     tile.resize(tile.sizeHint());
     tile.show();
     QVERIFY(QTest::qWaitForWindowExposed(&tile));
@@ -432,10 +509,57 @@ void tst_KTFaceImageWidget::attendanceUploadOnlyForKindZero()
     const QString shots = qEnvironmentVariable("ZELVO_TILE_SHOTS");
     if (!shots.isEmpty())
         shot.save(shots + QStringLiteral("/compare-tile-kind%1.png").arg(kind));
-    QCOMPARE(shot.pixelColor(title->geometry().topLeft() + QPoint(4, 3)),
+    QCOMPARE(shot.pixelColor(title.topLeft() + QPoint(4, 3)),
              redTitle ? QColor(0xe4, 0x33, 0x33) : QColor(0xd5, 0xe6, 0xef));
-    auto *number = tile.findChild<QLabel *>(QStringLiteral("m_pLabTime"));
-    QVERIFY(number->fontMetrics().horizontalAdvance(QStringLiteral("200")) <= number->width());
+    QVERIFY(fits(tile, QStringLiteral("200"), tile.titleTextRect()));
+    QVERIFY(tile.rect().contains(tile.pictureRect()));
+}
+
+void tst_KTFaceImageWidget::pictureFollowsLatestBytes_data()
+{
+    QTest::addColumn<bool>("paintFirst");
+    QTest::addColumn<QByteArray>("next");
+    QTest::addColumn<QColor>("shown");
+    const QColor empty(0xf5, 0xf7, 0xf8);
+    QTest::newRow("reused before its first paint") << false << jpeg(Qt::blue) << QColor(Qt::blue);
+    QTest::newRow("reused after a paint") << true << jpeg(Qt::blue) << QColor(Qt::blue);
+    QTest::newRow("bytes that do not decode") << true << QByteArray("not a picture") << empty;
+    QTest::newRow("no picture") << false << QByteArray() << empty;
+}
+
+// A tile reused for another record shows the new picture, never the one
+// still decoding for the old record, on both tile classes.
+void tst_KTFaceImageWidget::pictureFollowsLatestBytes()
+{
+    QFETCH(bool, paintFirst);
+    QFETCH(QByteArray, next);
+    QFETCH(QColor, shown);
+
+    KTFaceImageWidget tile(jpeg(Qt::red), 1);
+    if (paintFirst)
+        QVERIFY(near(pictureColour(tile), Qt::red));
+    tile.resetFor(next);
+    QCOMPARE(tile.picture(), next);
+    QVERIFY2(near(pictureColour(tile), shown), qPrintable(pictureColour(tile).name()));
+    // Painted again from what was kept.
+    QVERIFY(near(pictureColour(tile), shown));
+
+    ktAttendanceFaceImageWidget compare(next, 0);
+    QVERIFY(near(pictureColour(compare), shown));
+}
+
+// A fill far larger than the decodings queued ahead: the tiles past the
+// queue decode when painted, and every one shows its own picture.
+void tst_KTFaceImageWidget::pageBeyondQueuedDecodingsShowsEveryPicture()
+{
+    std::vector<std::unique_ptr<KTFaceImageWidget>> tiles;
+    QList<QColor> colours;
+    for (int n = 0; n < 150; ++n) {
+        colours.append(QColor::fromHsv((n * 47) % 360, 255, 200).toRgb());
+        tiles.push_back(std::make_unique<KTFaceImageWidget>(jpeg(colours.last()), 1));
+    }
+    for (int n = 150 - 1; n >= 0; --n)
+        QVERIFY2(near(pictureColour(*tiles.at(n)), colours.at(n)), qPrintable(QString::number(n)));
 }
 
 QTEST_MAIN(tst_KTFaceImageWidget)

@@ -6,9 +6,7 @@
 #include "widgets/ktpopmenuwidget.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QDateTime>
-#include <QLabel>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QtTest>
@@ -42,10 +40,6 @@ QList<QJsonObject> records(int count)
     return list;
 }
 
-QString labelText(QWidget *tile, const char *name)
-{
-    return tile->findChild<QLabel *>(QLatin1String(name))->text();
-}
 
 QString epochLine()
 {
@@ -202,8 +196,8 @@ void tst_KTSearchPicWidget::fillMakesTiles()
     QCOMPARE(tile->kind(), kind);
     QCOMPARE(tile->picture(), picture);
     QCOMPARE(tile->titleText(), title);
-    QCOMPARE(labelText(tile, "m_pLabCh"), channel);
-    QCOMPARE(labelText(tile, "m_pLabSimilarity"), similarity);
+    QCOMPARE(tile->channelText(), channel);
+    QCOMPARE(tile->similarityText(), similarity);
     QCOMPARE(tile->id(), id);
     QCOMPARE(tile->isChecked(), false);
     QCOMPARE(tile->isSelected(), false);
@@ -268,7 +262,7 @@ void tst_KTSearchPicWidget::similarityFormat()
         record.insert(QStringLiteral("Similarity"), similarity);
     KTSearchPicWidget grid;
     grid.showSnapedFacePics({record});
-    QCOMPARE(labelText(grid.tiles().first(), "m_pLabSimilarity"), shown);
+    QCOMPARE(grid.tiles().first()->similarityText(), shown);
 }
 
 void tst_KTSearchPicWidget::nextPageReplacesTiles()
@@ -397,7 +391,7 @@ void tst_KTSearchPicWidget::preCheckedTiles()
     QList<QJsonObject> checked;
     grid.getCheckedPicObjs(checked);
     QVERIFY(checked.isEmpty());
-    QCOMPARE(grid.tiles().first()->findChild<QCheckBox *>()->isVisibleTo(grid.tiles().first()), false);
+    QCOMPARE(grid.tiles().first()->isCheckBoxShown(), false);
 }
 
 void tst_KTSearchPicWidget::checkSignalsCarryRecord()
@@ -590,7 +584,7 @@ void tst_KTSearchPicWidget::quickCompareMenu()
     QTest::mousePress(tile, Qt::RightButton);
     QVERIFY(!menu->isVisible());
     // Released over the picture inside the tile.
-    QTest::mouseRelease(tile->findChild<QWidget *>(QStringLiteral("m_pWidgetPic")), Qt::RightButton);
+    QTest::mouseRelease(tile, Qt::RightButton, {}, tile->pictureRect().center());
     QCOMPARE(menu->isVisible(), opens);
     if (!opens)
         return;

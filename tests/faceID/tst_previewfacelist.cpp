@@ -1,4 +1,5 @@
 #include "comm/deviceiteminfo.h"
+#include "comm/ktdevparamwrap.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "faceID/addfacetogrpwidget.h"
@@ -9,6 +10,7 @@
 #include "faceID/previewfacelistitem.h"
 #include "model/ktchanneldata.h"
 #include "playback/widget_playback_fisheye.h"
+#include "storage/devtime.h"
 #include "storage/ktuser.h"
 #include "storage/localconfig.h"
 #include "widgets/ktxpcombobox.h"
@@ -38,9 +40,12 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
+    void cleanupTestCase();
 
     void cardLook_data();
     void cardLook();
+    void cardMarksTheChannelAlarm_data();
+    void cardMarksTheChannelAlarm();
     void attributes_data();
     void attributes();
     void pictures_data();
@@ -166,8 +171,10 @@ void tst_PreViewFaceList::initTestCase()
     m_nvr->faceGroups.insert(2, QJsonObject{{"Id", 2}, {"Name", "Family"}});
     m_nvr->faceGroups.insert(3, QJsonObject{{"Id", 3}, {"Name", "Blocked"}});
     m_nvr->faceGroups.insert(5, QJsonObject{{"Id", 5}, {"Name", "Visitors"}});
+    m_nvr->m_ParamWrap = new KTDevParamWrap(m_nvr.get());
     m_camera = std::make_unique<DeviceIteminfo>(false);
     m_camera->ID = kCameraId;
+    qRegisterMetaType<DevTime>();
     PreViewFaceListItem::setDeviceSource([this] {
         QList<DeviceIteminfo *> devices;
         for (const QPointer<DeviceIteminfo> &device : qAsConst(m_devices)) {
@@ -176,6 +183,11 @@ void tst_PreViewFaceList::initTestCase()
         }
         return devices;
     });
+}
+
+void tst_PreViewFaceList::cleanupTestCase()
+{
+    PreViewFaceListItem::setDeviceSource({});
 }
 
 void tst_PreViewFaceList::init()
@@ -311,6 +323,45 @@ void tst_PreViewFaceList::cardLook()
     }
 }
 
+void tst_PreViewFaceList::cardMarksTheChannelAlarm_data()
+{
+    QTest::addColumn<QJsonObject>("record");
+    QTest::addColumn<int>("code");
+
+    QJsonObject onChannel3 = matched(kNvrId, 2);
+    onChannel3.insert("Chn", 3);
+    QTest::newRow("face on channel 3") << onChannel3 << 249;
+    QTest::newRow("unmatched face") << unmatched(kNvrId) << 249;
+    QTest::newRow("vehicle") << object(kNvrId, 2) << 251;
+    QTest::newRow("type 4") << object(kNvrId, 4) << 218;
+    QTest::newRow("type 5") << object(kNvrId, 5) << 215;
+    QTest::newRow("unknown object type") << object(kNvrId, 7) << -1;
+    QJsonObject other = object(kNvrId, 1);
+    other.insert("alarmType", "PlateInfo");
+    QTest::newRow("another report kind") << other << -1;
+    QTest::newRow("device not configured") << matched(42, 2) << -1;
+}
+
+void tst_PreViewFaceList::cardMarksTheChannelAlarm()
+{
+    QFETCH(QJsonObject, record);
+    QFETCH(int, code);
+
+    QSignalSpy marks(m_nvr->m_ParamWrap, &KTDevParamWrap::updateChAlaram);
+    PreViewFaceListItem card(record);
+    if (code < 0) {
+        QCOMPARE(marks.count(), 0);
+        return;
+    }
+    QCOMPARE(marks.count(), 1);
+    const QList<QVariant> mark = marks.first();
+    QCOMPARE(mark.at(0).toULongLong(), qulonglong(record.value("Chn").toInt()));
+    QCOMPARE(mark.at(1).toInt(), code);
+    QCOMPARE(mark.at(2).toInt(), 1);
+    const DevTime time = mark.at(3).value<DevTime>();
+    QCOMPARE(devTimeToDateTime(time).toString("yyyy-MM-dd hh:mm:ss"), QStringLiteral("2023-11-14 22:13:20"));
+}
+
 void tst_PreViewFaceList::attributes_data()
 {
     QTest::addColumn<QJsonObject>("attributes");
@@ -318,7 +369,7 @@ void tst_PreViewFaceList::attributes_data()
     QTest::addColumn<QStringList>("texts");
 
     const QString unknown = QStringLiteral("Unkown");
-    const QString yes = QStringLiteral("Yes");
+    const QString yes = QStringLiteral("Worn");
     const QString no = QStringLiteral("None");
     QTest::newRow("none given: all hidden") << QJsonObject() << QStringList{"-", "-", "-", "-"};
     QTest::newRow("undetermined") << QJsonObject{{"Gender", 0}, {"fAttrAge", -1}, {"MouthMask", -1}, {"GlassesType", -1}}
@@ -514,18 +565,18 @@ void tst_PreViewFaceList::deviceRemovalTakesItsCards()
 void tst_PreViewFaceList::currentCardGoneBeforeTheAction_data()
 {
     QTest::addColumn<QString>("how");
-    QTest::addColumn<QString>("action");
+    QTest::addColumn<QJsonObject>("record");
 
-    for (const char *how : {"pushed out by the limit", "device removed"}) {
-        for (const char *action : {"modify", "show", "add", "play"})
-            QTest::newRow(qPrintable(QStringLiteral("%1, then %2").arg(how, action))) << how << action;
-    }
+    QTest::newRow("matched card pushed out by the limit") << "limit" << matched(kNvrId, 2);
+    QTest::newRow("unmatched card pushed out by the limit") << "limit" << unmatched(kNvrId);
+    QTest::newRow("matched card, device removed") << "removal" << matched(kNvrId, 2);
+    QTest::newRow("unmatched card, device removed") << "removal" << unmatched(kNvrId);
 }
 
 void tst_PreViewFaceList::currentCardGoneBeforeTheAction()
 {
     QFETCH(QString, how);
-    QFETCH(QString, action);
+    QFETCH(QJsonObject, record);
 
     PreViewFaceList *list = makeList();
     int channelLookups = 0;
@@ -533,7 +584,7 @@ void tst_PreViewFaceList::currentCardGoneBeforeTheAction()
         ++channelLookups;
         return QList<ktChannelData *>();
     });
-    list->receiveFaceAlarm(action == QLatin1String("add") ? unmatched(kNvrId) : matched(kNvrId, 2));
+    list->receiveFaceAlarm(record);
     list->show();
     QVERIFY(QTest::qWaitForWindowExposed(list));
     QPointer<PreViewFaceListItem> card = pressCard(0, Qt::RightButton);
@@ -541,7 +592,7 @@ void tst_PreViewFaceList::currentCardGoneBeforeTheAction()
     QCOMPARE(list->currentCard(), card.data());
     QVERIFY(!list->currentRecord().isEmpty());
 
-    if (how.startsWith(QLatin1String("pushed"))) {
+    if (how == QLatin1String("limit")) {
         for (int serial = 2; serial <= 201; ++serial)
             list->receiveFaceAlarm(object(kCameraId, 1, serial));
     } else {
@@ -551,14 +602,11 @@ void tst_PreViewFaceList::currentCardGoneBeforeTheAction()
     QCOMPARE(list->currentCard(), nullptr);
     QVERIFY(list->currentRecord().isEmpty());
 
-    if (action == QLatin1String("modify"))
-        list->slotModifyInfo();
-    else if (action == QLatin1String("show"))
-        list->slotShowInfo();
-    else if (action == QLatin1String("add"))
-        list->slotAdd();
-    else
-        list->playCardRecording();
+    // Every action that was pending on the card finds nothing to act on.
+    list->slotModifyInfo();
+    list->slotShowInfo();
+    list->slotAdd();
+    list->playCardRecording();
     QCOMPARE(m_dialogs, QStringList());
     QCOMPARE(m_notices, QList<int>());
     QCOMPARE(channelLookups, 0);

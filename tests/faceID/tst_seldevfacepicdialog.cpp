@@ -150,6 +150,7 @@ private slots:
     void dayStepping_data();
     void dayStepping();
     void channelPopupNarrowsTheSearch();
+    void repliesNotAskedForChangeNothing();
     void groupFacesPageByThirty();
     void pickedPicturesGatherInTheStrip();
     void okEndsTheFrameWithOne();
@@ -254,6 +255,9 @@ void tst_SelDevFacePicDialog::cleanupTestCase()
 std::unique_ptr<SelDevFacePicDialog> tst_SelDevFacePicDialog::openPicker()
 {
     auto picker = std::make_unique<SelDevFacePicDialog>(m_session);
+    // A row clicked while the tree still animates its opening expansion is
+    // not taken as a click; the operator is never that quick, a test is.
+    picker->tree()->setAnimated(false);
     picker->show();
     // The opening search runs from the event loop and waits modally for its
     // replies; it is over when the picker waits no more.
@@ -283,7 +287,7 @@ template<typename Button> void tst_SelDevFacePicDialog::press(SelDevFacePicDialo
     button->click();
 }
 
-// A click on a row of the picker's tree: "Snapped faces" or a
+// The operator's click on a row of the picker's tree: "Snapped faces" or a
 // group's row; true once its search is over.
 bool tst_SelDevFacePicDialog::clickRow(SelDevFacePicDialog *picker, bool snapshots, qulonglong group)
 {
@@ -298,10 +302,12 @@ bool tst_SelDevFacePicDialog::clickRow(SelDevFacePicDialog *picker, bool snapsho
         return false;
     KtTreeView *tree = picker->tree();
     tree->scrollTo(index);
-    // The view's click signal, as the view sends it for a click on the row.
-    emit tree->clicked(index);
-    return QTest::qWaitFor([&] { return !picker->isWaiting() && picker->currentItem() == wanted; },
-                           SelDevFacePicTest::waitMs);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualRect(index).center());
+    // Only a click enables the search button.
+    auto *search = picker->findChild<QPushButton *>(QStringLiteral("m_pBtnSearch"));
+    return QTest::qWaitFor(
+        [&] { return search->isEnabled() && !picker->isWaiting() && picker->currentItem() == wanted; },
+        SelDevFacePicTest::waitMs);
 }
 
 void tst_SelDevFacePicDialog::dayComboEntries()
@@ -471,6 +477,9 @@ void tst_SelDevFacePicDialog::channelPopupNarrowsTheSearch()
     using namespace SelDevFacePicTest;
     std::unique_ptr<SelDevFacePicDialog> picker = openPicker();
     QVERIFY(picker);
+    // The search button works once a row was clicked.
+    QVERIFY(!picker->findChild<QPushButton *>(QStringLiteral("m_pBtnSearch"))->isEnabled());
+    QVERIFY(clickRow(picker.get(), true, 0));
     auto *channelsButton = picker->findChild<QPushButton *>(QStringLiteral("m_pBtnChannels"));
     press<QPushButton>(picker.get(), "m_pBtnChannels");
     SelChannelWidget *popup = picker->channelPopup();
@@ -483,10 +492,7 @@ void tst_SelDevFacePicDialog::channelPopupNarrowsTheSearch()
     popup->checkedChannels(rows);
     QCOMPARE(rows, (QList<int>{0, 1, 2, 3}));
 
-    // Only the first channel; the search button works once a row was clicked.
-    QVERIFY(!picker->findChild<QPushButton *>(QStringLiteral("m_pBtnSearch"))->isEnabled());
-    QVERIFY(clickRow(picker.get(), true, 0));
-    QVERIFY(picker->findChild<QPushButton *>(QStringLiteral("m_pBtnSearch"))->isEnabled());
+    // Only the first channel.
     popup->setCheckedChannels({0});
     popup->hide();
     press<QPushButton>(picker.get(), "m_pBtnSearch");
@@ -506,6 +512,50 @@ void tst_SelDevFacePicDialog::channelPopupNarrowsTheSearch()
     QCOMPARE(noticeShown(), LanguageTable::text(626));
     QCOMPARE(requests(QStringLiteral("AI_searchSnapedFaces")).size(), searches);
     QCOMPARE(tileCodes(picker->searchPicWidget(), FacePictureCode::SnapshotFace), codes);
+
+    // The row clicked again: every channel again.
+    QVERIFY(clickRow(picker.get(), true, 0));
+    QCOMPARE(requests(QStringLiteral("AI_searchSnapedFaces")).last().toObject().value("data").toObject().value("Chn")
+                 .toArray(),
+             (QJsonArray{0, 1, 2, 3}));
+    QCOMPARE(picker->pageCount(), (2 * perChannelAndDay + 29) / 30);
+}
+
+void tst_SelDevFacePicDialog::repliesNotAskedForChangeNothing()
+{
+    using namespace SelDevFacePicTest;
+    std::unique_ptr<SelDevFacePicDialog> picker = openPicker();
+    QVERIFY(picker);
+    const QList<qint64> shown = recordIds(picker->searchPicWidget(), QStringLiteral("UUId"));
+    const int pages = picker->pageCount();
+    const int lists = requests(QStringLiteral("AI_getSnapedFaces")).size();
+    FaceOperateObj other;
+    connect(&other, &FaceOperateObj::SelDevPicDialog_Req, picker.get(),
+            &SelDevFacePicDialog::On_SelDevPicDialog_Req_Slot);
+    auto reply = [](const char *msgId, const QJsonObject &fields) {
+        QJsonObject data = fields;
+        data.insert("MsgId", QLatin1String(msgId));
+        return QJsonObject{{"msgType", "x"}, {"data", data}};
+    };
+
+    emit other.SelDevPicDialog_Req(reply("SelDevPicDialog_searchSnapedFaces_Zelvo", {{"Count", 300}}));
+    emit other.SelDevPicDialog_Req(
+        reply("SelDevPicDialog_getSnapedFaces_Zelvo", {{"SnapedFaceInfo", QJsonArray{QJsonObject{{"UUId", 5}}}}}));
+    QCOMPARE(picker->pageCount(), pages);
+    QCOMPARE(requests(QStringLiteral("AI_getSnapedFaces")).size(), lists);
+    QCOMPARE(requests(QStringLiteral("AI_getSnapedFacesById")).size(), 1);
+    QCOMPARE(recordIds(picker->searchPicWidget(), QStringLiteral("UUId")), shown);
+
+    // Nor does one from the device's own hub that this picker did not ask for.
+    emit m_session->m_FaceOperate->SelDevPicDialog_Req(
+        reply("SelDevPicDialog_searchSnapedFaces_Zelvo", {{"Count", 300}}));
+    emit m_session->m_FaceOperate->SelDevPicDialog_Req(
+        reply("SelDevPicDialog_GetAddedFacesById_Zelvo",
+              {{"Count", 1}, {"FaceInfo", QJsonArray{QJsonObject{{"Id", 9}}}}}));
+    QCOMPARE(picker->pageCount(), pages);
+    QCOMPARE(requests(QStringLiteral("AI_getSnapedFaces")).size(), lists);
+    QCOMPARE(recordIds(picker->searchPicWidget(), QStringLiteral("UUId")), shown);
+    QVERIFY(picker->groupPageRecords().isEmpty());
 }
 
 void tst_SelDevFacePicDialog::groupFacesPageByThirty()

@@ -1,18 +1,20 @@
 #include "aistore.h"
 
 #include "devsimlogging.h"
+#include "aistorecodes.h"
+#include "simconfig.h"
 #include "simdevice.h"
-#include "media/facepicture.h"
 
 #include "core/logmask.h"
 
-#include <QCache>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QSet>
 
 #include <algorithm>
+
+using namespace aistore;
 
 namespace {
 
@@ -40,8 +42,8 @@ const QPair<const char *, const char *> kOperations[] = {
     {"AI_getSnapedObjects", "/API/AI/SnapedObjects/GetByIndex"},
     {"AI_getSnapedObjectsById", "/API/AI/SnapedObjects/GetById"},
     {"AI_stopSearchSnapedObjects", "/API/AI/SnapedObjects/StopSearch"},
-    // Served paths whose operations the store does not hold: "Result" 1.
     {"AI_addCompareFaces", "/API/AI/CompareFaces/Add"},
+    // Served paths whose operations the store does not hold: "Result" 1.
     {"AI_getSnapedFeaturesId", "/API/AI/SnapedFeaturesId/Get"},
     {"AI_filterSnapedFaces", "/API/AI/FilterSnapedFaces/Get"},
     {"AI_matchAddedFaces", "/API/AI/MatchAddedFaces/Get"},
@@ -57,95 +59,9 @@ const char *const kPictureKeys[] = {"Image", "Image1", "Image2", "Image3", "Imag
                                     "ObjectImage", "Background", "Feature"};
 
 constexpr int kRequestLogLength = 512;
-constexpr int kMaxSearchResults = 100000;
-constexpr int kMaxSearchDays = 62;
-constexpr int kMaxPushed = 2000;
 constexpr int kMaxFaces = 100000;
-constexpr int kStoreFeatureBytes = 32;
-// Snapshot ids: the day (Julian day, 10 bits), the device's place in the
-// configuration (6 bits), the channel (8 bits) and the place in the day (12
-// bits): faces from 0, objects from 0x800, pushed ones from 0xc00 (the last
-// 1024 pushed of a channel and day).
-constexpr int kObjectIndexBase = 0x800;
-constexpr int kPushedIndexBase = 0xc00;
-constexpr int kPushedIndexCount = 0x400;
-
-quint64 mixSeed(quint64 value)
-{
-    value += 0x9e3779b97f4a7c15ull;
-    value = (value ^ (value >> 30)) * 0xbf58476d1ce4e5b9ull;
-    value = (value ^ (value >> 27)) * 0x94d049bb133111ebull;
-    return value ^ (value >> 31);
-}
-
-qint64 snapshotId(const QDate &day, int device, int channel, int index)
-{
-    return (qint64(day.toJulianDay() & 0x3ff) << 26) | (qint64(device & 0x3f) << 20) | (qint64(channel & 0xff) << 12)
-        | qint64(index & 0xfff);
-}
-
-int deviceOfId(qint64 id)
-{
-    return int((id >> 20) & 0x3f);
-}
-
-int channelOfId(qint64 id)
-{
-    return int((id >> 12) & 0xff);
-}
-
-// The day of a snapshot id: the day within 512 days of today whose Julian
-// day ends in the id's ten bits.
-QDate dayOfId(qint64 id)
-{
-    const qint64 today = QDate::currentDate().toJulianDay();
-    const qint64 bits = (id >> 26) & 0x3ff;
-    qint64 day = (today & ~qint64(0x3ff)) | bits;
-    if (day > today + 512)
-        day -= 0x400;
-    else if (day < today - 512)
-        day += 0x400;
-    return QDate::fromJulianDay(day);
-}
-
-qint64 wallSeconds(const QDate &day, int second)
-{
-    return QDateTime(day, QTime(0, 0), Qt::UTC).addSecs(second).toSecsSinceEpoch();
-}
-
-qint64 jsonId(const QJsonValue &value, qint64 fallback = -1)
-{
-    if (value.isDouble())
-        return qint64(value.toDouble());
-    if (value.isString()) {
-        bool ok = false;
-        const qint64 id = value.toString().toLongLong(&ok);
-        return ok ? id : fallback;
-    }
-    return fallback;
-}
-
-QString base64Picture(const FacePictureCode &code)
-{
-    // Pages of snapshots are asked for again and again (paging back, the
-    // same page on both routes): drawn once, kept a while.
-    static QCache<qint64, QString> drawn(8 * 1024 * 1024);
-    const qint64 key = (qint64(code.kind) << 40) | code.id;
-    if (const QString *held = drawn.object(key))
-        return *held;
-    auto *picture = new QString(QString::fromLatin1(FacePicture::jpeg(code).toBase64()));
-    const QString copy = *picture;
-    drawn.insert(key, picture, picture->size() * 2);
-    return copy;
-}
-
-QString featureOf(qint64 id)
-{
-    QByteArray feature;
-    for (int b = 0; b < kStoreFeatureBytes; ++b)
-        feature.append(char(mixSeed(quint64(id) * 131 + quint64(b)) & 0xff));
-    return QString::fromLatin1(feature.toBase64());
-}
+constexpr int kMaxStoreFaces = 100000;
+constexpr int kMaxStoreObjects = 20000;
 
 QJsonObject storeCommandError(const QString &reason)
 {
@@ -182,6 +98,61 @@ QJsonValue maskedValue(const QJsonValue &value)
         return copy;
     }
     return value;
+}
+
+// The dense snapshot store of one day ("snapshots"/"store").
+struct StoreKey
+{
+    bool on = false;
+    int daysAgo = 0;
+    int faces = 0;
+    int objects = 0;
+    int beginSecond = 8 * 3600;
+    int endSecond = 20 * 3600;
+};
+
+bool secondOfDay(const QJsonValue &value, int fallback, int &second)
+{
+    if (value.isUndefined()) {
+        second = fallback;
+        return true;
+    }
+    const QTime time = QTime::fromString(value.toString(), QStringLiteral("hh:mm:ss"));
+    if (!time.isValid())
+        return false;
+    second = time.msecsSinceStartOfDay() / 1000;
+    return true;
+}
+
+// Reads "store" of a "snapshots" object for a device with the given number of
+// snapshot channels.
+bool readStoreKey(const QJsonObject &snapshots, int channels, StoreKey &key, QString &error)
+{
+    const QJsonValue value = snapshots.value(QLatin1String("store"));
+    if (value.isUndefined())
+        return true;
+    const QJsonObject store = value.toObject();
+    key.on = true;
+    const QJsonValue day = store.value(QLatin1String("day"));
+    key.daysAgo = day.isUndefined() ? 0 : day.toInt(-1);
+    key.faces = store.value(QLatin1String("faces")).toInt(-1);
+    key.objects = store.value(QLatin1String("objects")).toInt(0);
+    const bool timesRead = secondOfDay(store.value(QLatin1String("begin")), key.beginSecond, key.beginSecond)
+        && secondOfDay(store.value(QLatin1String("end")), key.endSecond, key.endSecond);
+    // The first channel takes the largest share of each.
+    const int perChannel = (qMax(0, key.faces) + channels - 1) / channels + (qMax(0, key.objects) + channels - 1) / channels;
+    if (!value.isObject() || key.daysAgo < 0 || key.daysAgo > 255 || key.faces < 0 || key.faces > kMaxStoreFaces
+        || key.objects < 0 || key.objects > kMaxStoreObjects || perChannel > kMaxDenseSnapshotsPerChannelDay
+        || !timesRead || key.endSecond - key.beginSecond < 60) {
+        error = QStringLiteral("\"ai\": the snapshot \"store\" needs \"faces\" 0 to %1 and \"objects\" 0 to %2, "
+                               "%3 a channel at most, \"day\" 0 to 255 and \"begin\" a minute or more before "
+                               "\"end\" (\"hh:mm:ss\")")
+                    .arg(kMaxStoreFaces)
+                    .arg(kMaxStoreObjects)
+                    .arg(kMaxDenseSnapshotsPerChannelDay);
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -257,13 +228,38 @@ bool AiStore::checkConfig(const QJsonObject &ai, int channels, QString &error)
                                "\"matched_percent\" 0 to 100");
         return false;
     }
+    QSet<int> snapshotChannels;
     for (const QJsonValue &channel : snapshots.value(QLatin1String("channels")).toArray()) {
         if (channel.toInt(0) < 1 || channel.toInt(0) > channels) {
             error = QStringLiteral("\"ai\": snapshot \"channels\" count from 1 to the device's channels");
             return false;
         }
+        snapshotChannels.insert(channel.toInt());
     }
-    return true;
+    StoreKey store;
+    return readStoreKey(snapshots, snapshotChannels.isEmpty() ? channels : snapshotChannels.size(), store, error);
+}
+
+QList<SimRecordingBlock> AiStore::storeRecordings(const QJsonObject &ai, const QDate &today)
+{
+    const QJsonObject snapshots = ai.value(QLatin1String("snapshots")).toObject();
+    StoreKey store;
+    QString error;
+    if (!readStoreKey(snapshots, 255, store, error) || !store.on)
+        return {};
+    // The snapshot channels record all through the store's span that day,
+    // so that every snapshot can be played.
+    SimRecordingBlock block;
+    block.days.append(today.addDays(-store.daysAgo));
+    for (const QJsonValue &channel : snapshots.value(QLatin1String("channels")).toArray()) {
+        if (!block.channels.contains(channel.toInt()))
+            block.channels.append(channel.toInt());
+    }
+    SimRecordingBlock::Span span;
+    span.beginSecond = store.beginSecond;
+    span.endSecond = store.endSecond;
+    block.spans.append(span);
+    return {block};
 }
 
 void AiStore::load(const QJsonObject &ai)
@@ -308,8 +304,20 @@ void AiStore::load(const QJsonObject &ai)
     m_snapshotsPerHour = snapshots.value(QLatin1String("per_hour")).toInt(0);
     m_objectsPerHour = snapshots.value(QLatin1String("objects_per_hour")).toInt(0);
     m_matchedPercent = snapshots.value(QLatin1String("matched_percent")).toInt(40);
-    for (const QJsonValue &channel : snapshots.value(QLatin1String("channels")).toArray())
-        m_snapshotChannels.append(channel.toInt());
+    for (const QJsonValue &channel : snapshots.value(QLatin1String("channels")).toArray()) {
+        if (!m_snapshotChannels.contains(channel.toInt()))
+            m_snapshotChannels.append(channel.toInt());
+    }
+    StoreKey store;
+    QString error;
+    if (readStoreKey(snapshots, snapshotChannels().size(), store, error) && store.on) {
+        m_dense.on = true;
+        m_dense.day = QDate::currentDate().addDays(-store.daysAgo);
+        m_dense.faces = store.faces;
+        m_dense.objects = store.objects;
+        m_dense.beginSecond = store.beginSecond;
+        m_dense.endSecond = store.endSecond;
+    }
 }
 
 qint64 AiStore::addFace(QJsonObject person, const QByteArray &picture)
@@ -349,7 +357,7 @@ QJsonObject AiStore::faceRecord(qint64 id, bool withImage, bool withFeature) con
     if (withImage)
         record.insert(QStringLiteral("Image1"), QString::fromLatin1(face.picture));
     if (withFeature) {
-        record.insert(QStringLiteral("Feature"), featureOf(id));
+        record.insert(QStringLiteral("Feature"), featureOf({FacePictureCode::EnrolledFace, id}));
         record.insert(QStringLiteral("FtVersion"), 1);
     }
     return record;
@@ -372,12 +380,15 @@ QJsonObject AiStore::reply(const QString &msgType, const QJsonObject &data)
         return facesChangeReply(msgType, data);
     if (msgType.contains(QLatin1String("ExtraFaces")))
         return extraFacesReply(msgType, data);
-    if (msgType.startsWith(QLatin1String("AI_stopSearch")))
-        return QJsonObject{{QStringLiteral("Result"), 0}};
-    if (msgType.contains(QLatin1String("SnapedFaces")))
-        return snapshotsReply(msgType, data, false);
-    if (msgType.contains(QLatin1String("SnapedObjects")))
-        return snapshotsReply(msgType, data, true);
+    if (msgType == QLatin1String("AI_addCompareFaces"))
+        return addCompareFacesReply(data);
+    for (const bool objects : {false, true}) {
+        const QLatin1String kind(objects ? "SnapedObjects" : "SnapedFaces");
+        if (msgType == QLatin1String("AI_search") + kind || msgType == QLatin1String("AI_get") + kind
+            || msgType == QLatin1String("AI_get") + kind + QLatin1String("ById")
+            || msgType == QLatin1String("AI_stopSearch") + kind)
+            return snapshotsReply(msgType, data, objects);
+    }
     return QJsonObject{{QStringLiteral("Result"), 1}, {QStringLiteral("Reason"), QStringLiteral("unknown msgType")}};
 }
 
@@ -606,248 +617,6 @@ QJsonObject AiStore::extraFacesReply(const QString &msgType, const QJsonObject &
                        {QStringLiteral("Count"), results.size()}};
 }
 
-QList<AiStore::Snapshot> AiStore::snapshotsOf(int channel, const QDate &day) const
-{
-    QList<Snapshot> snapshots;
-    if ((m_snapshotsPerHour == 0 && m_objectsPerHour == 0)
-        || (!m_snapshotChannels.isEmpty() && !m_snapshotChannels.contains(channel)))
-        return snapshots;
-    QList<QPair<int, int>> spans;
-    for (const SimRecordingBlock &block : device()->config().recordings) {
-        if (!block.days.contains(day) || (!block.channels.isEmpty() && !block.channels.contains(channel)))
-            continue;
-        for (const SimRecordingBlock::Span &span : block.spans)
-            spans.append({span.beginSecond, span.endSecond});
-    }
-    std::sort(spans.begin(), spans.end());
-    int faceIndex = 0;
-    int objectIndex = kObjectIndexBase;
-    for (const auto &span : qAsConst(spans)) {
-        const int length = span.second - span.first;
-        for (const bool object : {false, true}) {
-            const int perHour = object ? m_objectsPerHour : m_snapshotsPerHour;
-            const int count = int(qint64(length) * perHour / 3600);
-            for (int k = 0; k < count; ++k) {
-                int &index = object ? objectIndex : faceIndex;
-                if (index >= (object ? kPushedIndexBase : kObjectIndexBase))
-                    break;
-                Snapshot snapshot;
-                snapshot.id = snapshotId(day, device()->config().index, channel, index++);
-                snapshot.channel = channel;
-                // Inside the span, two seconds clear of its end.
-                snapshot.start = wallSeconds(day, span.first + int(qint64(k) * length / count)
-                                                       + int(qMax(0, length / count - 2) / 2));
-                snapshot.object = object;
-                snapshot.seed = mixSeed(quint64(snapshot.id) ^ (quint64(device()->config().index) << 40));
-                snapshot.type = object ? 1 + int(snapshot.seed % 6) : 0;
-                snapshots.append(matchSnapshot(snapshot));
-            }
-        }
-    }
-    std::sort(snapshots.begin(), snapshots.end(),
-              [](const Snapshot &a, const Snapshot &b) { return a.start < b.start || (a.start == b.start && a.id < b.id); });
-    return snapshots;
-}
-
-AiStore::Snapshot AiStore::matchSnapshot(Snapshot snapshot) const
-{
-    if (snapshot.object || m_matchable.isEmpty() || int((snapshot.seed >> 8) % 100) >= m_matchedPercent)
-        return snapshot;
-    // Among the faces of the configuration, so that enrolling more changes
-    // no snapshot; a removed face leaves its snapshots unmatched.
-    snapshot.faceId = m_matchable.at(int((snapshot.seed >> 16) % quint64(m_matchable.size())));
-    snapshot.similarity = 70 + double((snapshot.seed >> 32) % 2900) / 100;
-    return snapshot;
-}
-
-bool AiStore::findSnapshot(qint64 id, Snapshot *snapshot) const
-{
-    if (m_pushed.contains(id)) {
-        *snapshot = m_pushed.value(id);
-        return true;
-    }
-    if (deviceOfId(id) != (device()->config().index & 0x3f))
-        return false;
-    for (const Snapshot &candidate : snapshotsOf(channelOfId(id), dayOfId(id))) {
-        if (candidate.id == id) {
-            *snapshot = candidate;
-            return true;
-        }
-    }
-    return false;
-}
-
-QJsonObject AiStore::snapshotRecord(const Snapshot &snapshot, bool full, const QJsonObject &flags) const
-{
-    QJsonObject record{{QStringLiteral("UUId"), double(snapshot.id)},
-                       {QStringLiteral("SnapId"), double(snapshot.id)},
-                       {QStringLiteral("Chn"), snapshot.channel - 1},
-                       {QStringLiteral("StartTime"), double(snapshot.start)},
-                       {QStringLiteral("EndTime"), double(snapshot.start + 2)},
-                       {QStringLiteral("Type"), snapshot.type}};
-    const quint64 seed = snapshot.seed;
-    auto flag = [&flags](const char *key, int fallback) { return flags.value(QLatin1String(key)).toInt(fallback) != 0; };
-    if (snapshot.object) {
-        if (full && flag("WithObjectImage", 1))
-            record.insert(QStringLiteral("ObjectImage"), base64Picture({FacePictureCode::Object, snapshot.id}));
-        if (full && flag("WithBackgroud", 1))
-            record.insert(QStringLiteral("Background"), base64Picture({FacePictureCode::ObjectScene, snapshot.id}));
-        return record;
-    }
-    // Attributes: -1 where the device could not tell.
-    record.insert(QStringLiteral("Gender"), seed % 10 == 0 ? -1 : int((seed >> 4) % 2));
-    record.insert(QStringLiteral("fAttrAge"), (seed >> 6) % 10 == 0 ? -1 : 18 + int((seed >> 10) % 50));
-    record.insert(QStringLiteral("MouthMask"), (seed >> 20) % 8 == 0 ? -1 : int((seed >> 24) % 2));
-    record.insert(QStringLiteral("GlassesType"), (seed >> 28) % 8 == 0 ? -1 : int((seed >> 36) % 3));
-    record.insert(QStringLiteral("Expression"), (seed >> 40) % 8 == 0 ? -1 : int((seed >> 44) % 3));
-    const bool matched = snapshot.faceId > 0 && m_faces.contains(snapshot.faceId);
-    const QJsonObject person = m_faces.value(snapshot.faceId).person;
-    record.insert(QStringLiteral("Id"), matched ? double(snapshot.faceId) : -1.0);
-    record.insert(QStringLiteral("GrpId"), matched ? person.value(QLatin1String("GrpId")).toDouble() : -1.0);
-    record.insert(QStringLiteral("Name"), matched ? person.value(QLatin1String("Name")).toString() : QString());
-    record.insert(QStringLiteral("Similarity"), matched ? snapshot.similarity : 0.0);
-    if (!full)
-        return record;
-    if (flag("WithFaceImage", 1))
-        record.insert(QStringLiteral("FaceImage"), base64Picture({FacePictureCode::SnapshotFace, snapshot.id}));
-    if (flag("WithBackgroud", 0))
-        record.insert(QStringLiteral("Background"), base64Picture({FacePictureCode::SnapshotScene, snapshot.id}));
-    if (flag("WithFeature", 0)) {
-        record.insert(QStringLiteral("Feature"), featureOf(snapshot.id));
-        record.insert(QStringLiteral("FtVersion"), 1);
-    }
-    return record;
-}
-
-QJsonObject AiStore::snapshotsReply(const QString &msgType, const QJsonObject &data, bool objects)
-{
-    const QString listKey = objects ? QStringLiteral("SnapedObjInfo") : QStringLiteral("SnapedFaceInfo");
-    QList<Snapshot> &search = objects ? m_objectSearch : m_faceSearch;
-    if (msgType.startsWith(QLatin1String("AI_search"))) {
-        const QString format = QStringLiteral("yyyy-MM-dd hh:mm:ss");
-        QDateTime start = QDateTime::fromString(data.value(QLatin1String("StartTime")).toString(), format);
-        QDateTime end = QDateTime::fromString(data.value(QLatin1String("EndTime")).toString(), format);
-        if (!start.isValid() || !end.isValid() || end < start)
-            return QJsonObject{{QStringLiteral("Result"), 1}, {QStringLiteral("Reason"), QStringLiteral("bad time")}};
-        start.setTimeSpec(Qt::UTC);
-        end.setTimeSpec(Qt::UTC);
-        QList<int> channels;
-        for (const QJsonValue &channel : data.value(QLatin1String("Chn")).toArray())
-            channels.append(channel.toInt() + 1);
-        if (channels.isEmpty()) {
-            for (int c = 1; c <= device()->config().channels; ++c)
-                channels.append(c);
-        }
-        auto wanted = [&data](const char *key, int value) {
-            const QJsonArray allowed = data.value(QLatin1String(key)).toArray();
-            return allowed.isEmpty() || allowed.contains(value);
-        };
-        QList<Snapshot> candidates;
-        const QDate last = qMin(end.date(), start.date().addDays(kMaxSearchDays - 1));
-        for (QDate day = start.date(); day <= last && candidates.size() < kMaxSearchResults; day = day.addDays(1)) {
-            for (const int channel : qAsConst(channels))
-                candidates += snapshotsOf(channel, day);
-        }
-        for (const Snapshot &pushed : qAsConst(m_pushed))
-            candidates.append(pushed);
-        search.clear();
-        const double minimum = data.value(QLatin1String("Similarity")).toDouble(-1);
-        for (const Snapshot &snapshot : qAsConst(candidates)) {
-            if (snapshot.object != objects || snapshot.start < start.toSecsSinceEpoch()
-                || snapshot.start > end.toSecsSinceEpoch() || !channels.contains(snapshot.channel))
-                continue;
-            if (objects && !wanted("Type", snapshot.type))
-                continue;
-            if (!objects) {
-                const QJsonObject record = snapshotRecord(snapshot, false, {});
-                bool keep = minimum <= 0 || record.value(QLatin1String("Similarity")).toDouble() >= minimum;
-                for (const char *key : {"Gender", "MouthMask", "GlassesType", "Expression"})
-                    keep = keep && wanted(key, record.value(QLatin1String(key)).toInt());
-                const QJsonArray groups = data.value(QLatin1String("AlarmGroup")).toArray();
-                keep = keep && (groups.isEmpty() || groups.contains(record.value(QLatin1String("GrpId"))));
-                if (!keep)
-                    continue;
-            }
-            search.append(snapshot);
-            if (search.size() >= kMaxSearchResults)
-                break;
-        }
-        std::stable_sort(search.begin(), search.end(),
-                         [](const Snapshot &a, const Snapshot &b) { return a.start < b.start; });
-        return QJsonObject{{QStringLiteral("Result"), 0}, {QStringLiteral("Count"), search.size()}};
-    }
-    QJsonArray records;
-    if (msgType.endsWith(QLatin1String("ById"))) {
-        for (const QJsonValue &uuid : data.value(QLatin1String("UUIds")).toArray()) {
-            Snapshot snapshot;
-            if (findSnapshot(jsonId(uuid), &snapshot) && snapshot.object == objects)
-                records.append(snapshotRecord(snapshot, true, data));
-        }
-    } else {
-        QList<Snapshot> listed = search;
-        if (data.value(QLatin1String("MatchedFaces")).toInt(0) == 1) {
-            listed.erase(std::remove_if(listed.begin(), listed.end(),
-                                        [this](const Snapshot &s) { return !m_faces.contains(s.faceId); }),
-                         listed.end());
-        }
-        const int start = qMax(0, data.value(QLatin1String("StartIndex")).toInt(0));
-        const int count = qMax(0, data.value(QLatin1String("Count")).toInt(0));
-        const bool full = data.value(QLatin1String("SimpleInfo")).toInt(0) != 1;
-        for (const Snapshot &snapshot : listed.mid(start, count))
-            records.append(snapshotRecord(snapshot, full, data));
-    }
-    return QJsonObject{{QStringLiteral("Result"), 0}, {QStringLiteral("Count"), records.size()}, {listKey, records}};
-}
-
-QJsonArray AiStore::pushFaces(int channel, const QList<qint64> &faceIds)
-{
-    QJsonArray records;
-    const QDateTime now = device()->now();
-    for (const qint64 faceId : faceIds) {
-        Snapshot snapshot;
-        snapshot.id = snapshotId(now.date(), device()->config().index, channel,
-                                 kPushedIndexBase + (m_pushCount++ % kPushedIndexCount));
-        snapshot.channel = channel;
-        snapshot.start = QDateTime(now.date(), now.time(), Qt::UTC).toSecsSinceEpoch();
-        snapshot.seed = mixSeed(quint64(snapshot.id));
-        if (m_faces.contains(faceId)) {
-            snapshot.faceId = faceId;
-            snapshot.similarity = 70 + double((snapshot.seed >> 32) % 2900) / 100;
-        }
-        m_pushed.insert(snapshot.id, snapshot);
-        QJsonObject record = snapshotRecord(snapshot, false, {});
-        record.insert(QStringLiteral("Image2"), base64Picture({FacePictureCode::SnapshotFace, snapshot.id}));
-        if (snapshot.faceId > 0)
-            record.insert(QStringLiteral("Image1"), QString::fromLatin1(m_faces.value(faceId).picture));
-        record.insert(QStringLiteral("Feature"), featureOf(snapshot.id));
-        records.append(record);
-    }
-    while (m_pushed.size() > kMaxPushed)
-        m_pushed.erase(m_pushed.begin());
-    return records;
-}
-
-QJsonArray AiStore::pushObjects(int channel, const QList<int> &types)
-{
-    QJsonArray records;
-    const QDateTime now = device()->now();
-    for (const int type : types) {
-        Snapshot snapshot;
-        snapshot.id = snapshotId(now.date(), device()->config().index, channel,
-                                 kPushedIndexBase + (m_pushCount++ % kPushedIndexCount));
-        snapshot.channel = channel;
-        snapshot.start = QDateTime(now.date(), now.time(), Qt::UTC).toSecsSinceEpoch();
-        snapshot.object = true;
-        snapshot.type = type;
-        snapshot.seed = mixSeed(quint64(snapshot.id));
-        m_pushed.insert(snapshot.id, snapshot);
-        records.append(snapshotRecord(snapshot, true, {}));
-    }
-    while (m_pushed.size() > kMaxPushed)
-        m_pushed.erase(m_pushed.begin());
-    return records;
-}
-
 QJsonObject AiStore::storeState(bool pictures) const
 {
     QJsonArray groups;
@@ -870,8 +639,28 @@ QJsonObject AiStore::storeState(bool pictures) const
             extra.insert(QStringLiteral("Image"), QString::fromLatin1(it->picture));
         extras.append(extra);
     }
-    return QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("groups"), groups},
-                       {QStringLiteral("faces"), faces}, {QStringLiteral("extra_faces"), extras}};
+    QJsonArray compareFaces;
+    for (const CompareFace &face : m_compareFaces) {
+        compareFaces.append(QJsonObject{
+            {QStringLiteral("Id"), face.record.value(QLatin1String("Id"))},
+            {QStringLiteral("MD5"), face.record.value(QLatin1String("MD5"))},
+            {QStringLiteral("ImageBytes"),
+             QByteArray::fromBase64(face.record.value(QLatin1String("Image1")).toString().toLatin1()).size()},
+            {QStringLiteral("FeatureBytes"),
+             QByteArray::fromBase64(face.record.value(QLatin1String("Feature")).toString().toLatin1()).size()}});
+    }
+    auto session = [](const Search &search) {
+        return QJsonObject{{QStringLiteral("open"), search.open}, {QStringLiteral("compare"), search.compare},
+                           {QStringLiteral("count"), search.found.size()}};
+    };
+    return QJsonObject{{QStringLiteral("ok"), true},
+                       {QStringLiteral("groups"), groups},
+                       {QStringLiteral("faces"), faces},
+                       {QStringLiteral("extra_faces"), extras},
+                       {QStringLiteral("compare_faces"), compareFaces},
+                       {QStringLiteral("face_search"), session(m_faceSearch)},
+                       {QStringLiteral("object_search"), session(m_objectSearch)},
+                       {QStringLiteral("pictures_drawn"), double(picturesDrawn())}};
 }
 
 QJsonObject AiStore::runCommand(SimDevice *device, const QString &name, const QJsonObject &command)

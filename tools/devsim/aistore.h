@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
@@ -11,14 +12,18 @@
 #include <QString>
 
 class SimDevice;
+struct FacePictureCode;
+struct SimRecordingBlock;
 
 // The AI face store of one simulated device: its face groups, enrolled faces
-// with their extra pictures, and the face and object snapshots its channels
-// took. Both routes of the face requests answer from it: the HTTP side's
-// "/API/AI/" paths and the face parameter channels of the SDK side. Snapshots
-// are not kept but generated, the same every time, per channel and day inside
-// the device's recorded spans; snapshots pushed by face_report are kept
-// beside them. Lives as a child of its device, made on first use.
+// with their extra pictures, the compare faces clients added, and the face
+// and object snapshots its channels took. Both routes of the face requests
+// answer from it: the HTTP side's "/API/AI/" paths and the face parameter
+// channels of the SDK side. Snapshots are not kept but generated, the same
+// every time, per channel and day inside the device's recorded spans (or as
+// the dense store of one day the configuration asks for); snapshots pushed by
+// face_report are kept beside them. Lives as a child of its device, made on
+// first use.
 class AiStore : public QObject
 {
 public:
@@ -27,6 +32,9 @@ public:
     static AiStore *of(SimDevice *device);
     // Checks the "ai" object of a device's configuration.
     static bool checkConfig(const QJsonObject &ai, int channels, QString &error);
+    // The recordings the dense snapshot store of an "ai" object adds around
+    // its snapshots (none without "snapshots"/"store"); the object is checked.
+    static QList<SimRecordingBlock> storeRecordings(const QJsonObject &ai, const QDate &today);
 
     // The msgType a path under "/API/AI/" serves; empty for another path.
     static QString msgTypeOfPath(const QString &path);
@@ -64,6 +72,24 @@ private:
         quint64 seed = 0;
         qint64 faceId = -1; // the enrolled face matched, -1 none
         double similarity = 0;
+        // Face attributes, -1 where the device could not tell.
+        qint8 gender = -1;
+        qint8 mask = -1;
+        qint8 glasses = -1;
+        qint8 expression = -1;
+        qint16 age = -1;
+        // Set by a compare search: the best score and the compare face's "Id".
+        double compareScore = -1;
+        qint64 compareId = 0;
+    };
+    // Whose face a picture, feature or snapshot shows: an enrolled face, or
+    // the stranger of one snapshot.
+    struct Person
+    {
+        enum Kind { Nobody = 0, Enrolled = 1, Stranger = 3 };
+        int kind = Nobody;
+        qint64 id = 0;
+        bool operator==(const Person &other) const { return kind == other.kind && id == other.id; }
     };
     struct Face
     {
@@ -74,6 +100,33 @@ private:
     {
         qint64 faceId = 0;
         QByteArray picture; // base64 of "Image"
+    };
+    struct CompareFace
+    {
+        QJsonObject record; // "Id", "GrpId", "MD5", "Image1", "Feature", "FtVersion"
+        Person person;
+    };
+    struct Generated
+    {
+        QList<Snapshot> snapshots; // oldest first
+        QHash<qint64, int> places; // by id
+    };
+    // The dense store of one day: its counts over the snapshot channels.
+    struct DenseStore
+    {
+        bool on = false;
+        QDate day;
+        int faces = 0;
+        int objects = 0;
+        int beginSecond = 0;
+        int endSecond = 0;
+    };
+    struct Search
+    {
+        bool open = false;
+        bool compare = false;
+        QList<Snapshot> found; // oldest first
+        QHash<qint64, int> places;
     };
 
     explicit AiStore(SimDevice *device);
@@ -86,30 +139,46 @@ private:
     QJsonObject facesChangeReply(const QString &msgType, const QJsonObject &data);
     QJsonObject extraFacesReply(const QString &msgType, const QJsonObject &data);
     QJsonObject snapshotsReply(const QString &msgType, const QJsonObject &data, bool objects);
+    QJsonObject searchReply(const QJsonObject &data, bool objects);
+    QJsonObject addCompareFacesReply(const QJsonObject &data);
 
     QJsonObject faceRecord(qint64 id, bool withImage, bool withFeature) const;
     QJsonObject snapshotRecord(const Snapshot &snapshot, bool full, const QJsonObject &flags) const;
-    QList<Snapshot> snapshotsOf(int channel, const QDate &day) const;
+    const Generated &generatedOf(int channel, const QDate &day) const;
+    QList<Snapshot> generate(int channel, const QDate &day) const;
+    QList<int> snapshotChannels() const;
     bool findSnapshot(qint64 id, Snapshot *snapshot) const;
     Snapshot matchSnapshot(Snapshot snapshot) const;
     qint64 addFace(QJsonObject person, const QByteArray &picture);
     QJsonObject storeState(bool pictures) const;
 
+    Person personOf(const Snapshot &snapshot) const;
+    Person personOfCode(const FacePictureCode &code) const;
+    Person personOfCompareFace(const QJsonObject &face) const;
+    // The similarity (0..100) of a snapshot showing a person to a compare
+    // face of another (or the same) person.
+    static double compareScore(const Snapshot &snapshot, const Person &shown, const Person &face);
+
     QList<QJsonObject> m_groups;          // by "Id"
     QMap<qint64, Face> m_faces;
     QMap<qint64, Extra> m_extras;
+    QMap<qint64, CompareFace> m_compareFaces;
+    QHash<QString, qint64> m_compareByMd5;
     QList<qint64> m_matchable;            // the faces generated snapshots match
     qint64 m_nextFaceId = 1;
     qint64 m_nextExtraId = 1;
+    qint64 m_nextCompareId = 0;
     int m_snapshotsPerHour = 0;
     int m_objectsPerHour = 0;
     int m_matchedPercent = 40;
     QList<int> m_snapshotChannels;        // from 1; empty: all
+    DenseStore m_dense;
+    mutable QHash<qint64, Generated> m_generated; // by channel and day
     QMap<qint64, Snapshot> m_pushed;
     int m_pushCount = 0;
     QList<qint64> m_addedSearch;          // the last search's enrolled faces
-    QList<Snapshot> m_faceSearch;         // the last face snapshot search
-    QList<Snapshot> m_objectSearch;       // the last object snapshot search
+    Search m_faceSearch;                  // the device's face snapshot search session
+    Search m_objectSearch;                // and its object one
     QMap<QString, QList<QPair<QString, QJsonValue>>> m_failures; // by msgType: ("Result"|"result", value)
     QJsonArray m_requests;
 };

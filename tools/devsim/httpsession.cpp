@@ -46,6 +46,9 @@ QString reachedAddress(const QHostAddress &local)
 
 constexpr int kMaxHeaderBytes = 16 * 1024;
 constexpr int kMaxBodyBytes = 1024 * 1024;
+// Face requests carry pictures: a compare search or an add of compare faces
+// holds a page of them.
+constexpr int kMaxAiBodyBytes = 16 * 1024 * 1024;
 constexpr int kHttpIdleTimeoutMs = 30000;
 constexpr qint64 kHttpReadChunk = 64 * 1024;
 // Web-login challenges one connection may hold at a time.
@@ -206,7 +209,7 @@ bool HttpSession::parseHeader(const QByteArray &block, Request &request)
             fail(400, "bad Content-Length");
             return false;
         }
-        if (request.bodyLength > kMaxBodyBytes) {
+        if (request.bodyLength > (request.target.startsWith("/API/AI/") ? kMaxAiBodyBytes : kMaxBodyBytes)) {
             fail(413, "body too large");
             return false;
         }

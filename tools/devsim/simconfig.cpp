@@ -731,6 +731,8 @@ bool SimConfig::parse(const QByteArray &json, SimConfig &config, QString &error)
             }
             device.recordings.append(recording);
         }
+        // The dense snapshot store records its channels around its snapshots.
+        device.recordings += AiStore::storeRecordings(device.ai, QDate::currentDate());
         if (!PictureCatalogue::parse(object.value(QLatin1String("pictures")), device.channels, QDate::currentDate(),
                                      device.pictures, error)) {
             error = where + error;

@@ -4,7 +4,9 @@
 #include <QColor>
 #include <QFont>
 #include <QFontMetrics>
+#include <QHash>
 #include <QImage>
+#include <QMutex>
 #include <QPainter>
 
 QRectF FacePicture::cellRect(const QSize &picture, int row, int column)
@@ -57,6 +59,34 @@ bool FacePicture::decode(const Bits &bits, FacePictureCode *code)
     return true;
 }
 
+int FacePicture::digitPixels(QFont font, const QString &digits, int width, int largest)
+{
+    auto fits = [&font, &digits, width](int pixels) {
+        font.setPixelSize(pixels);
+        return QFontMetrics(font).horizontalAdvance(digits) <= width;
+    };
+    // As large as the space above the strip allows, in steps of two pixels
+    // down from the largest. Ids of one length come out the same size nearly
+    // always: the size found for the last of that length is tried first,
+    // which spares the pages of a large store a search per picture.
+    static QMutex mutex;
+    static QHash<quint64, int> lastFound;
+    const quint64 key = (quint64(digits.size()) << 40) | (quint64(width & 0xfffff) << 20) | quint64(largest & 0xfffff);
+    int pixels = 0;
+    {
+        const QMutexLocker locker(&mutex);
+        pixels = lastFound.value(key, 0);
+    }
+    if (pixels > 0 && (pixels == 8 || fits(pixels)) && (pixels == largest || !fits(pixels + 2)))
+        return pixels;
+    pixels = largest;
+    while (pixels > 8 && !fits(pixels))
+        pixels -= 2;
+    const QMutexLocker locker(&mutex);
+    lastFound.insert(key, pixels);
+    return pixels;
+}
+
 QImage FacePicture::draw(const FacePictureCode &code, const QSize &size)
 {
     QImage image(size, QImage::Format_RGB32);
@@ -68,13 +98,7 @@ QImage FacePicture::draw(const FacePictureCode &code, const QSize &size)
     QFont font = painter.font();
     font.setBold(true);
     const QString digits = QString::number(code.id);
-    // As large as the space above the strip allows.
-    int pixels = qMax(8, stripTop * 2 / 3);
-    font.setPixelSize(pixels);
-    while (pixels > 8 && QFontMetrics(font).horizontalAdvance(digits) > size.width() - 4) {
-        pixels -= 2;
-        font.setPixelSize(pixels);
-    }
+    font.setPixelSize(digitPixels(font, digits, size.width() - 4, qMax(8, stripTop * 2 / 3)));
     painter.setFont(font);
     painter.setPen(Qt::white);
     painter.drawText(QRect(0, 0, size.width(), stripTop), Qt::AlignCenter, digits);

@@ -6,7 +6,9 @@
 
 #include <array>
 
+class QFont;
 class QImage;
+class QString;
 
 // What a face picture drawn by devsim says: which record it belongs to and
 // which of the record's pictures it is.
@@ -65,4 +67,7 @@ public:
 
 private:
     static int check(const std::array<int, 5> &bytes);
+    // The pixel size of the id's digits: the largest from `largest` down, in
+    // steps of two, at which they fit the width (8 at least).
+    static int digitPixels(QFont font, const QString &digits, int width, int largest);
 };
