@@ -180,6 +180,9 @@ private:
         return QDir(faceFolder()).entryList({QStringLiteral("*.face")}, QDir::Files).size();
     }
     bool waitForNotice(int textId);
+    // The codes the shown tiles of the detail dialog's picture strip show,
+    // left to right, and where the tiles lie.
+    QList<FacePictureCode> stripCodes(QList<QRect> *tiles = nullptr);
     // The codes of the extra pictures the recorder holds for a face.
     QList<FacePictureCode> heldExtras(const QString &device, qint64 faceId);
     // Pushes a store report of the faces and object types on the channel
@@ -234,6 +237,15 @@ void tst_FaceAlarmClient::cleanupTestCase()
 void tst_FaceAlarmClient::cleanup()
 {
     m_screen.grabOnFailure();
+    // A dialog that a failed step left open would hold every later step.
+    if (QTest::currentTestFailed()) {
+        for (const QString &dialog : {QStringLiteral("AddOptionDialog"), QStringLiteral("AddFaceToGrpWidget"),
+                                      QStringLiteral("FaceItemInfo"), QStringLiteral("Widget_Playback_Fisheye")}) {
+            if (m_probe.visible(dialog))
+                (void)closeDialogOf(dialog);
+        }
+        (void)m_screen.moveTo(QPoint(700, 500));
+    }
 }
 
 QList<tst_FaceAlarmClient::Card> tst_FaceAlarmClient::cards()
@@ -316,6 +328,32 @@ QJsonObject tst_FaceAlarmClient::storedFace(const QString &device, qint64 id)
             return face.toObject();
     }
     return QJsonObject();
+}
+
+QList<FacePictureCode> tst_FaceAlarmClient::stripCodes(QList<QRect> *tiles)
+{
+    QList<QRect> rects;
+    for (const QJsonValue &tile : m_probe.widgets(QStringLiteral("FaceItemInfo/m_WidgetImage/*"), QStringLiteral("FaceTile"))) {
+        if (tile.toObject().value("visible").toBool())
+            rects << WidgetProbeClient::rectOf(tile.toObject());
+    }
+    std::sort(rects.begin(), rects.end(), [](const QRect &a, const QRect &b) { return a.x() < b.x(); });
+    if (tiles)
+        *tiles = rects;
+    QList<FacePictureCode> codes;
+    const QImage image = screen();
+    for (const QRect &rect : qAsConst(rects)) {
+        // The picture lies under the tile's title bar: the first cut below
+        // it that reads.
+        for (int top = 0; top < rect.height() / 3; ++top) {
+            FacePictureCode code;
+            if (FacePictureCodeReader::read(image.copy(rect.adjusted(0, top, 0, 0)), &code)) {
+                codes << code;
+                break;
+            }
+        }
+    }
+    return codes;
 }
 
 QList<FacePictureCode> tst_FaceAlarmClient::heldExtras(const QString &device, qint64 faceId)
@@ -588,18 +626,7 @@ void tst_FaceAlarmClient::detailsShowGroupAndSimilarity()
                  LanguageTable::text(1021 + group.value("Policy").toInt()));
         QCOMPARE(m_probe.text(QStringLiteral("FaceItemInfo/m_LabSimilarity")),
                  QStringLiteral("%1%").arg(record.value("Similarity").toDouble(), 0, 'f', 2));
-        const auto shownExtras = [&] {
-            QList<FacePictureCode> codes;
-            const QImage image = screen();
-            for (const QJsonValue &tile : m_probe.widgets(QStringLiteral("FaceItemInfo/m_WidgetImage/*"), QStringLiteral("KTFacePicWidget"))) {
-                FacePictureCode code;
-                if (tile.toObject().value("visible").toBool()
-                    && FacePictureCodeReader::read(image.copy(WidgetProbeClient::rectOf(tile.toObject())), &code))
-                    codes << code;
-            }
-            return codes;
-        };
-        WAIT_COMPARE(shownExtras(), expectedExtras, 30000);
+        WAIT_COMPARE(stripCodes(), expectedExtras, 30000);
         screen(QStringLiteral("face-g-details-%1").arg(sentIndex));
         QVERIFY(closeDialogOf(QStringLiteral("FaceItemInfo")));
     }
@@ -638,18 +665,15 @@ void tst_FaceAlarmClient::extraPicturesAddedFromFilesAndOneRemoved()
     QVERIFY(m_driver.key(QStringLiteral("Return")));
     WAIT_COMPARE(heldExtras(httpRecorder, faceId), files, 30000);
 
-    // The strip shows both; the first one checked goes.
-    QJsonArray boxes;
-    WAIT_VERIFY((boxes = m_probe.widgets(QStringLiteral("FaceItemInfo/m_WidgetImage/m_pChkSel"))).size() == 2, 30000);
-    QList<QRect> rects;
-    for (const QJsonValue &box : boxes)
-        rects << WidgetProbeClient::rectOf(box.toObject());
-    std::sort(rects.begin(), rects.end(), [](const QRect &a, const QRect &b) { return a.x() < b.x(); });
-    QVERIFY(m_screen.click(rects.first().center()));
+    // The strip shows both; the first one checked goes. A tile's check box
+    // lies at the right end of its title bar.
+    QList<QRect> tiles;
+    WAIT_COMPARE(stripCodes(&tiles), files, 30000);
+    QVERIFY(m_screen.click(tiles.first().topRight() + QPoint(-12, 11)));
     screen(QStringLiteral("face-m-checked"));
     QVERIFY(m_screen.click(dialogButton(QStringLiteral("m_BtnRemove"))));
     WAIT_COMPARE(heldExtras(httpRecorder, faceId), QList<FacePictureCode>{files.at(1)}, 30000);
-    WAIT_COMPARE(m_probe.widgets(QStringLiteral("FaceItemInfo/m_WidgetImage/m_pChkSel")).size(), 1, 30000);
+    WAIT_COMPARE(stripCodes(), QList<FacePictureCode>{files.at(1)}, 30000);
     QVERIFY(m_screen.click(dialogButton(QStringLiteral("m_BtnExitModify"))));
     WAIT_VERIFY(!m_probe.visible(QStringLiteral("FaceItemInfo")), 30000);
 }
