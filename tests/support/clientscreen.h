@@ -95,15 +95,19 @@ public:
     // ZELVO_E2E_SHOTS names a folder and a name is given.
     QImage grab(const QString &shotName = QString()) const
     {
-        // A plain pixel map: a test grabs the screen hundreds of times, and
-        // compressing each grab into a PNG only to read it back costs more
-        // than the grab itself.
-        const QString path = m_folder + QStringLiteral("/screen-%1.ppm").arg(m_grabs++ % 2);
-        QProcess::execute(QStringLiteral("import"),
-                          {QStringLiteral("-display"), m_display.display(), QStringLiteral("-window"),
-                           QStringLiteral("root"), QStringLiteral("-depth"), QStringLiteral("8"),
-                           QStringLiteral("ppm:") + path});
-        QImage image(path, "PPM");
+        // Read from the server in process: a test grabs the screen hundreds
+        // of times, and a helper program per grab (ImageMagick's import,
+        // which only stays as the way round a server that gives no plain
+        // 24-bit image) costs several times the grab itself.
+        QImage image = m_display.grab();
+        if (image.isNull()) {
+            const QString path = m_folder + QStringLiteral("/screen-%1.ppm").arg(m_grabs++ % 2);
+            QProcess::execute(QStringLiteral("import"),
+                              {QStringLiteral("-display"), m_display.display(), QStringLiteral("-window"),
+                               QStringLiteral("root"), QStringLiteral("-depth"), QStringLiteral("8"),
+                               QStringLiteral("ppm:") + path});
+            image = QImage(path, "PPM");
+        }
         const QString shots = qEnvironmentVariable("ZELVO_E2E_SHOTS");
         if (!shotName.isEmpty() && !shots.isEmpty())
             image.save(shots + QLatin1Char('/') + shotName + QStringLiteral(".png"));
