@@ -7,6 +7,7 @@
 #include "support/testtimescale.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPoint>
 #include <QProcess>
@@ -99,6 +100,12 @@ public:
         // of times, and a helper program per grab (ImageMagick's import,
         // which only stays as the way round a server that gives no plain
         // 24-bit image) costs several times the grab itself.
+        // One grab per tenth of a second at most: a wait that looks at the
+        // screen in a loop would otherwise keep the X server busy copying
+        // screens, and the client it waits for could not draw.
+        if (m_sinceGrab.isValid() && m_sinceGrab.elapsed() < minGrabGapMs)
+            QTest::qWait(int(minGrabGapMs - m_sinceGrab.elapsed()));
+        m_sinceGrab.start();
         QImage image = m_display.grab();
         if (image.isNull()) {
             const QString path = m_folder + QStringLiteral("/screen-%1.ppm").arg(m_grabs++ % 2);
@@ -174,4 +181,6 @@ private:
     const PrivateXDisplay &m_display;
     QString m_folder;
     mutable int m_grabs = 0;
+    static constexpr qint64 minGrabGapMs = 100;
+    mutable QElapsedTimer m_sinceGrab;
 };

@@ -66,9 +66,11 @@ QImage PrivateXDisplay::grab() const
         const int hostOrder = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? LSBFirst : MSBFirst;
         if (pixels && pixels->bits_per_pixel == 32 && pixels->red_mask == 0xff0000 && pixels->green_mask == 0xff00
             && pixels->blue_mask == 0xff && pixels->byte_order == hostOrder) {
-            image = QImage(reinterpret_cast<const uchar *>(pixels->data), pixels->width, pixels->height,
-                           pixels->bytes_per_line, QImage::Format_RGB32)
-                        .copy();
+            // The image keeps the server's pixels and frees them with itself.
+            image = QImage(reinterpret_cast<uchar *>(pixels->data), pixels->width, pixels->height,
+                           pixels->bytes_per_line, QImage::Format_RGB32,
+                           [](void *info) { XDestroyImage(static_cast<XImage *>(info)); }, pixels);
+            pixels = nullptr;
         }
         if (pixels)
             XDestroyImage(pixels);
