@@ -50,6 +50,7 @@ public:
     // A left click at a point of the screen.
     bool click(const QPoint &at) const
     {
+        afterLastGrab();
         return m_driver.xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
                                  QStringLiteral("click"), QStringLiteral("1")});
     }
@@ -57,6 +58,7 @@ public:
     // A double click as a hand does it (the second click soon after the first).
     bool doubleClick(const QPoint &at) const
     {
+        afterLastGrab();
         return m_driver.xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
                                  QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
                                  QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
@@ -75,6 +77,7 @@ public:
                  << QStringLiteral("sleep") << QStringLiteral("0.05");
         }
         args << QStringLiteral("sleep") << QStringLiteral("0.3") << QStringLiteral("mouseup") << QStringLiteral("1");
+        afterLastGrab();
         return m_driver.xdotool(args);
     }
 
@@ -177,10 +180,22 @@ public:
     }
 
 private:
+    // A click decided on a grab reaches the client a quarter of a second
+    // after the moment the grab shows at the soonest, as it did when a grab
+    // took a helper program that long: a tree that shows its new rows may
+    // still be animating them, and takes no click on an arrow or a box
+    // until it is done.
+    void afterLastGrab() const
+    {
+        if (m_sinceGrab.isValid() && m_sinceGrab.elapsed() < clickAfterGrabMs)
+            QTest::qWait(int(clickAfterGrabMs - m_sinceGrab.elapsed()));
+    }
+
     const ClientDriver &m_driver;
     const PrivateXDisplay &m_display;
     QString m_folder;
     mutable int m_grabs = 0;
     static constexpr qint64 minGrabGapMs = 100;
+    static constexpr qint64 clickAfterGrabMs = 250;
     mutable QElapsedTimer m_sinceGrab;
 };
