@@ -832,6 +832,9 @@ void tst_KTFaceID::filterAndSimilarityBox()
         walk(QModelIndex());
         return names;
     };
+    // The box's clear button fades in and out on short animations of its own
+    // that would outlive a test ending at once; the filter is what is tested.
+    page->m_FilterEdit->setClearButtonEnabled(false);
     page->m_FilterEdit->setText(QStringLiteral("yARD"));
     page->SearchFilter();
     QStringList names = visibleNames();
