@@ -391,9 +391,41 @@ void tst_FaceSearchClient::failedSearchKeepsTheResults()
     QCOMPARE(captions().value(0), QStringLiteral("A[%1]").arg(m_countA));
 }
 
+// Closing the page sends each tab's device one stop of its face search;
+// A's search session ends.
 void tst_FaceSearchClient::closingThePageStopsEachTabsSearch()
 {
-    QSKIP("after the search");
+    if (m_countA <= 0)
+        QSKIP("needs the search");
+    for (const char *device : {"nvra", "nvrb"})
+        m_devsim.control({{"cmd", "ai_requests"}, {"device", device}, {"clear", true}});
+    // The page's tab is the second of the title bar, after the home tab; its
+    // close button shows while the pointer is over it.
+    QMap<int, QRect> tabs;
+    for (const QJsonValue &tab : m_probe.widgets(QStringLiteral("KTTab"))) {
+        if (tab.toObject().value("visible").toBool())
+            tabs.insert(WidgetProbeClient::rectOf(tab.toObject()).left(), WidgetProbeClient::rectOf(tab.toObject()));
+    }
+    QVERIFY(tabs.size() >= 2);
+    const QRect pageTab = tabs.values().at(1);
+    QVERIFY(m_screen.moveTo(pageTab.center()));
+    QJsonObject close;
+    WAIT_VERIFY(!(close = m_probe.widget(QStringLiteral("KTTab/m_BtnTabClose"))).isEmpty()
+                    && close.value("visible").toBool() && pageTab.contains(WidgetProbeClient::rectOf(close)),
+                10000);
+    QVERIFY(clickWidget(close));
+    WAIT_VERIFY(m_probe.widgets(QStringLiteral("Face_ID")).isEmpty(), 30000);
+    const auto stops = [&](const char *device) {
+        int count = 0;
+        for (const QJsonValue &r : m_devsim.control({{"cmd", "ai_requests"}, {"device", device}}).value("requests").toArray())
+            count += r.toObject().value("msgType").toString() == QLatin1String("AI_stopSearchSnapedFaces") ? 1 : 0;
+        return count;
+    };
+    WAIT_COMPARE(stops("nvra"), 1, 30000);
+    QCOMPARE(devsimCount(QStringLiteral("nvra")), -1);
+    QEXPECT_FAIL("", "no request of the page reaches B (see above)", Continue);
+    QCOMPARE(stops("nvrb"), 1);
+    shot(QStringLiteral("f-page-closed"));
 }
 
 QTEST_MAIN(tst_FaceSearchClient)
