@@ -70,6 +70,7 @@ private slots:
     void cleanup();
     void searchWithoutChannelsIsRefused();
     void searchShowsDevsimsCountsAndFirstPage();
+    void tileClickFillsTheDetail();
     void failedSearchKeepsTheResults();
     void closingThePageStopsEachTabsSearch();
 
@@ -365,6 +366,38 @@ void tst_FaceSearchClient::searchShowsDevsimsCountsAndFirstPage()
     QVERIFY(m_countB > 0);
     QEXPECT_FAIL("", "B's caption shows no count", Continue);
     QCOMPARE(captions().value(1), QStringLiteral("B[%1]").arg(m_countB));
+}
+
+// A click on a tile's picture shows its snapshot in the detail panel: the
+// device, the channel, the time and the similarity.
+void tst_FaceSearchClient::tileClickFillsTheDetail()
+{
+    if (m_countA <= 0)
+        QSKIP("needs the search");
+    QList<QRect> rects;
+    for (const QJsonValue &tile : m_probe.widgets(QStringLiteral("KTFaceImageWidget"))) {
+        if (tile.toObject().value("visible").toBool())
+            rects << WidgetProbeClient::rectOf(tile.toObject());
+    }
+    QVERIFY(!rects.isEmpty());
+    std::sort(rects.begin(), rects.end(), [](const QRect &a, const QRect &b) {
+        return a.top() != b.top() ? a.top() < b.top() : a.left() < b.left();
+    });
+    QVERIFY(m_screen.click(rects.first().center()));
+    WAIT_VERIFY(!m_probe.text(QStringLiteral("Face_ID/m_pEditChEx")).isEmpty(), 30000);
+    shot(QStringLiteral("e0-detail"));
+    // Newest first, the first tile is the newest snapshot of A's two
+    // channels: on the second, inside the last half minute before the store
+    // ends at 20:00 of devsim's clock, read as UTC; A has no enrolled face
+    // to match.
+    QCOMPARE(m_probe.text(QStringLiteral("Face_ID/m_pEditDevNameEx")), QStringLiteral("A"));
+    QCOMPARE(m_probe.text(QStringLiteral("Face_ID/m_pEditChEx")), QStringLiteral("CH2"));
+    const QDateTime time = QDateTime::fromString(m_probe.text(QStringLiteral("Face_ID/m_pEditStartEx")),
+                                                 QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QDateTime end(QDateTime::currentDateTimeUtc().date(), QTime(20, 0));
+    QVERIFY2(time.isValid() && time >= end.addSecs(-30) && time < end,
+             qPrintable(m_probe.text(QStringLiteral("Face_ID/m_pEditStartEx"))));
+    QCOMPARE(m_probe.text(QStringLiteral("Face_ID/m_pEditSimi")), QStringLiteral("0%"));
 }
 
 // A's search answered "Result" 3: notice 1312, the wait ends without its
