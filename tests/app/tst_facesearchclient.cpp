@@ -71,6 +71,7 @@ private slots:
     void searchWithoutChannelsIsRefused();
     void searchShowsDevsimsCountsAndFirstPage();
     void tileClickFillsTheDetail();
+    void attributesNarrowTheSearch();
     void failedSearchKeepsTheResults();
     void closingThePageStopsEachTabsSearch();
 
@@ -398,6 +399,45 @@ void tst_FaceSearchClient::tileClickFillsTheDetail()
     QVERIFY2(time.isValid() && time >= end.addSecs(-30) && time < end,
              qPrintable(m_probe.text(QStringLiteral("Face_ID/m_pEditStartEx"))));
     QCOMPARE(m_probe.text(QStringLiteral("Face_ID/m_pEditSimi")), QStringLiteral("0%"));
+}
+
+// Female faces with glasses: the search carries exactly those attributes
+// and A's caption the count devsim found for them.
+void tst_FaceSearchClient::attributesNarrowTheSearch()
+{
+    if (m_countA <= 0)
+        QSKIP("needs the search");
+    QVERIFY(click(QStringLiteral("Face_ID/m_pBtnAttributes")));
+    const QString popup = QStringLiteral("KTAttributesWidget/");
+    WAIT_VERIFY(m_probe.visible(popup + QStringLiteral("m_CheFemale")), 10000);
+    shot(QStringLiteral("e1-attributes"));
+    const QList<QPair<QString, bool>> boxes{{QStringLiteral("m_CheMale"), false},
+                                            {QStringLiteral("m_CheFemale"), true},
+                                            {QStringLiteral("m_CheNoGlasses"), false},
+                                            {QStringLiteral("m_CheExistGlasses"), true}};
+    for (const auto &box : boxes) {
+        const QJsonObject widget = m_probe.widget(popup + box.first);
+        if (widget.value("checked").toBool() != box.second)
+            QVERIFY2(clickWidget(widget), qPrintable(box.first));
+        WAIT_COMPARE(m_probe.widget(popup + box.first).value("checked").toBool(), box.second, 10000);
+    }
+    QVERIFY(m_driver.key(QStringLiteral("Escape")));
+    WAIT_VERIFY(!m_probe.visible(popup + QStringLiteral("m_CheFemale")), 10000);
+    m_devsim.control({{"cmd", "ai_requests"}, {"device", "nvra"}, {"clear", true}});
+    QVERIFY(click(QStringLiteral("Face_ID/m_pBtnSearch")));
+    int filtered = -1;
+    WAIT_VERIFY((filtered = devsimCount(QStringLiteral("nvra"))) > 0 && filtered < m_countA, 60000);
+    WAIT_COMPARE(captions().value(0), QStringLiteral("A[%1]").arg(filtered), 60000);
+    QJsonObject sent;
+    for (const QJsonValue &r : m_devsim.control({{"cmd", "ai_requests"}, {"device", "nvra"}}).value("requests").toArray()) {
+        if (r.toObject().value("msgType").toString() == QLatin1String("AI_searchSnapedFaces"))
+            sent = r.toObject().value("data").toObject();
+    }
+    QCOMPARE(sent.value("Gender").toArray(), QJsonArray{1});
+    QCOMPARE(sent.value("GlassesType").toArray(), QJsonArray{1});
+    WAIT_COMPARE(m_probe.text(QStringLiteral("Face_ID/m_pLabPage")), QStringLiteral("/%1").arg((filtered + 29) / 30), 30000);
+    m_countA = filtered;
+    shot(QStringLiteral("e2-female-glasses"));
 }
 
 // A's search answered "Result" 3: notice 1312, the wait ends without its
