@@ -423,6 +423,9 @@ void tst_FaceSearchClient::attributesNarrowTheSearch()
     }
     QVERIFY(m_driver.key(QStringLiteral("Escape")));
     WAIT_VERIFY(!m_probe.visible(popup + QStringLiteral("m_CheFemale")), 10000);
+    int tiles = 0;
+    const QList<FacePictureCode> unfiltered = tileCodes(&tiles);
+    QVERIFY(!unfiltered.isEmpty());
     m_devsim.control({{"cmd", "ai_requests"}, {"device", "nvra"}, {"clear", true}});
     QVERIFY(click(QStringLiteral("Face_ID/m_pBtnSearch")));
     int filtered = -1;
@@ -437,7 +440,17 @@ void tst_FaceSearchClient::attributesNarrowTheSearch()
     QCOMPARE(sent.value("GlassesType").toArray(), QJsonArray{1});
     WAIT_COMPARE(m_probe.text(QStringLiteral("Face_ID/m_pLabPage")), QStringLiteral("/%1").arg((filtered + 29) / 30), 30000);
     m_countA = filtered;
+    // The grid shows the newest of the narrower set: a page of other snapshots.
+    QList<FacePictureCode> shown;
+    const bool changed = QTest::qWaitFor(
+        [&] {
+            shown = tileCodes(&tiles);
+            return tiles == 30 && !shown.isEmpty() && shown.first().kind == FacePictureCode::SnapshotFace
+                && shown != unfiltered;
+        },
+        TestTimeScale::ms(30000));
     shot(QStringLiteral("e2-female-glasses"));
+    QVERIFY2(changed, "the grid keeps the tiles of the search before");
 }
 
 // A's search answered "Result" 3: notice 1312, the wait ends without its
