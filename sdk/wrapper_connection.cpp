@@ -288,6 +288,16 @@ void wrapper_connection::sendStartupCommand(uint32_t command)
     KTNetSimpleCmd(loginHandle, &record);
 }
 
+void wrapper_connection::readHttpDeviceInfo()
+{
+    // A device that gave no HTTP information has no HTTP interface: the
+    // session then reaches it through the SDK alone ("is_https" 2).
+    if (KTNetGetHttpDevInfo(loginHandle, &httpDeviceInfo) == 0) {
+        std::memset(&httpDeviceInfo, 0, sizeof httpDeviceInfo);
+        httpDeviceInfo.IsHttps = 2;
+    }
+}
+
 void wrapper_connection::readDeviceInfoAfterLogin(bool direct)
 {
     clearLoginTables();
@@ -298,7 +308,7 @@ void wrapper_connection::readDeviceInfoAfterLogin(bool direct)
     }
     channelStatus.clearAlarmTable();
     if (!direct) {
-        KTNetGetHttpDevInfo(loginHandle, &httpDeviceInfo);
+        readHttpDeviceInfo();
         return;
     }
     if (disableAutoSendMsg)
@@ -368,7 +378,7 @@ void wrapper_connection::onConnectionStatus(int32_t status, const char *deviceIn
         readDeviceInfoAfterLogin(false);
         break;
     case 154:
-        KTNetGetHttpDevInfo(loginHandle, &httpDeviceInfo);
+        readHttpDeviceInfo();
         break;
     case 121:
     case 122:

@@ -141,6 +141,7 @@ public:
 
 private:
     void clearLoginTables();
+    void readHttpDeviceInfo();
     void readDeviceInfoAfterLogin(bool direct);
     void reportChannelsOnline();
     void sendStartupCommand(uint32_t command);

@@ -481,9 +481,12 @@ void tst_EmapClient::namesLeadingOutAreRefused()
         QVERIFY2(!notice.isEmpty(), qPrintable(name));
         QVERIFY2(m_driver.clientWindows().contains(dialog), qPrintable(name));
         screen(QStringLiteral("emap-a1-name-refused"));
-        QVERIFY(m_driver.key(QStringLiteral("Escape")));
-        QVERIFY(m_driver.waitGone(dialog));
+        // The notice may hold the keyboard while it shows: once it has gone,
+        // a click gives the dialog the keys back before Escape closes it.
         QVERIFY(m_driver.waitGone(notice, TestTimeScale::ms(60000)));
+        QVERIFY(m_screen.click(addDialogName));
+        QVERIFY(m_driver.key(QStringLiteral("Escape")));
+        QVERIFY(m_driver.waitGone(dialog, TestTimeScale::ms(30000)));
         QCOMPARE(baseNumber(QStringLiteral("SELECT count(*) FROM TEmap")), 2LL);
         QVERIFY(!settings.exists(QStringLiteral("Out.png")));
         QVERIFY(!QDir(settings.filePath(QStringLiteral(".."))).exists(QStringLiteral("Out.png")));

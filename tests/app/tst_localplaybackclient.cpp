@@ -134,6 +134,27 @@ private:
         return QTest::qWaitFor([this] { return m_driver.findWindow(noticeWindow).isEmpty(); }, TestTimeScale::ms(30000));
     }
     QImage screen(const QString &shotName = QString()) const { return m_screen.grab(shotName); }
+    // Whether an area of the screen comes to stand still between two grabs
+    // (and, given a grab of it from before a click, to show something else
+    // than that): the client has drawn what the click asked for. A click on
+    // a tree still being laid out or opening its rows is lost.
+    bool areaSettles(const QRect &area, const QImage &before = QImage(), int timeoutMs = 30000) const
+    {
+        QImage last;
+        return QTest::qWaitFor(
+            [&] {
+                const QImage now = screen().copy(area);
+                const bool settled = now == last && now != before;
+                last = now;
+                return settled;
+            },
+            TestTimeScale::ms(timeoutMs));
+    }
+    // The timeline's four rows.
+    static QRect timelineRows()
+    {
+        return QRect(timelineLeft, rowY(0) - 5, timelineRight - timelineLeft + 1, rowY(3) - rowY(0) + 10);
+    }
     // Starts the client on the test's volume and logs in; true when the
     // main window covers the screen.
     bool startAndLogIn(bool firstStart);
@@ -501,8 +522,13 @@ int tst_LocalPlaybackClient::frameTime(const QImage &image, double nearSecond) c
 // times put them.
 void tst_LocalPlaybackClient::pageMarksTodayAndSearchFillsFourRows()
 {
-    QVERIFY(click(LocalRecordWindow::homeTab) && click(LocalPlaybackPage::tile) && restPointer());
+    QVERIFY(click(LocalRecordWindow::homeTab) && restPointer());
+    QVERIFY(areaSettles(treeArea));
+    const QImage home = screen().copy(treeArea);
+    QVERIFY(click(LocalPlaybackPage::tile) && restPointer());
+    QVERIFY(areaSettles(treeArea, home));
     QVERIFY(openRecorderInTree());
+    QVERIFY(areaSettles(treeArea));
     for (int channel = 1; channel <= 4; ++channel)
         QVERIFY(tickBox(recorderRow + channel, true));
     WAIT_VERIFY(onlySelectedDayMarked(screen()), 30000);
@@ -674,13 +700,19 @@ void tst_LocalPlaybackClient::hoverBarZoomSnapshotAndClip()
 void tst_LocalPlaybackClient::nextSearchListsTheClipAndExportCopiesTwoFiles()
 {
     QVERIFY(click(searchButton) && restPointer());
-    // The whole day again, one level a click.
+    // The whole day again, one level a click: each click's level is drawn
+    // once the rows change and stand still (a click that shows nothing new
+    // within three seconds was lost and is given again).
     const auto wholeDay = [this] {
+        if (QTest::qWaitFor([this] { return rowShowsItsFiles(screen(), 0); }, TestTimeScale::ms(3000)))
+            return true;
         for (int click = 0; click < 12; ++click) {
-            if (QTest::qWaitFor([this] { return rowShowsItsFiles(screen(), 0); }, TestTimeScale::ms(3000)))
-                return true;
+            const QImage before = screen().copy(timelineRows());
             if (!m_screen.click(zoomCoarser) || !restPointer())
                 return false;
+            (void)areaSettles(timelineRows(), before, 3000);
+            if (rowShowsItsFiles(screen(), 0))
+                return true;
         }
         return false;
     };

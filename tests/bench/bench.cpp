@@ -16,6 +16,7 @@
 #include "seekbench.h"
 #include "treefilterbench.h"
 #include "facegridbench.h"
+#include "facesearchbench.h"
 #include "facereportbench.h"
 #include "logsearchbench.h"
 #include "importlistbench.h"
@@ -883,7 +884,19 @@ int main(int argc, char *argv[])
                                                            "of a 5 ms heartbeat during the page fills (3 pages of "
                                                            "6 and 40 records with --smoke)."));
     parser.addOption(faceGridOption);
+    const QCommandLineOption faceSearchOption(QStringLiteral("face-search"),
+                                              QStringLiteral("Only the face search page against a devsim recorder "
+                                                             "of 10,000 face snapshots: Search to the first page "
+                                                             "(median of 5) and 30 pager turns to the grid's "
+                                                             "addPicFinish, against the same requests through a "
+                                                             "bare QNetworkAccessManager, QJsonDocument and QImage "
+                                                             "decoding; the worst lateness of a 5 ms heartbeat "
+                                                             "within a turn (200 snapshots and 2 turns with "
+                                                             "--smoke)."));
+    parser.addOption(faceSearchOption);
     parser.process(app);
+    if (parser.isSet(faceSearchOption))
+        return FaceSearchBench::runMain(parser.isSet(smokeOption), parser.value(jsonOption));
     if (parser.isSet(faceGridOption))
         return FaceGridBench::runMain(parser.isSet(smokeOption), parser.value(jsonOption));
     if (parser.isSet(topologyOption))

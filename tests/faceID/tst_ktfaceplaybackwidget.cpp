@@ -704,6 +704,10 @@ void tst_KTFacePlaybackWidget::deletedDeviceIsForgottenAndStops()
     emit TreeFixture::devices().value(faceplaybacktest::kDeleted)->DevLogout(faceplaybacktest::kDeleted, -1);
     QCOMPARE(m_device->searches.size(), searches);
     QCOMPARE(m_device->opened, 1);
+    // The tree keeps copies of removed channels for the whole run; this
+    // process ends here, so they go with the test.
+    qDeleteAll(Model_ServiceLocator::deletedChannels());
+    Model_ServiceLocator::deletedChannels().clear();
 }
 
 QTEST_MAIN(tst_KTFacePlaybackWidget)

@@ -143,6 +143,8 @@ private slots:
     void channelOnlineReports();
     void httpLoginInfo();
     void firstLoginRefreshesHttpInfo();
+    void deviceWithoutHttpInfo_data();
+    void deviceWithoutHttpInfo();
     void descriptionMessages_data();
     void descriptionMessages();
     void rawAlarmsReachTheCaller();
@@ -480,6 +482,32 @@ void tst_WrapperLogin::firstLoginRefreshesHttpInfo()
     QCOMPARE(fakektnet::callsOf("KTNetGetHttpDevInfo").size(), 1);
     QCOMPARE(g_received.statuses.first().value("info").toObject().value("username").toString(),
              QString("admin"));
+}
+
+void tst_WrapperLogin::deviceWithoutHttpInfo_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::newRow("151") << 151;
+    QTest::newRow("152") << 152;
+    QTest::newRow("154") << 154;
+}
+
+// A device that gives no HTTP information is reached through the SDK alone:
+// its login says so with "is_https" 2, never as a plain HTTP device.
+void tst_WrapperLogin::deviceWithoutHttpInfo()
+{
+    QFETCH(int, status);
+    QByteArray http(1512, '\0');
+    http[100] = 1;
+    fakektnet::setHttpDevInfo(0, http);
+    fakektnet::setDevInfo(1, deviceRecord(3, 8));
+    QCOMPARE(login(m_connection, kPlainLogin), 0);
+    fakektnet::deliverStatus(status);
+    QCOMPARE(g_received.statuses.size(), 1);
+    const QJsonObject info = g_received.statuses.first().value("info").toObject();
+    QCOMPARE(info.value("is_https").toInt(), 2);
+    QCOMPARE(info.value("port").toInt(), 0);
+    QCOMPARE(info.value("token").toString(), QString());
 }
 
 void tst_WrapperLogin::descriptionMessages_data()

@@ -7,6 +7,7 @@
 #include "support/testtimescale.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPoint>
 #include <QProcess>
@@ -49,6 +50,7 @@ public:
     // A left click at a point of the screen.
     bool click(const QPoint &at) const
     {
+        afterLastGrab();
         return m_driver.xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
                                  QStringLiteral("click"), QStringLiteral("1")});
     }
@@ -56,6 +58,7 @@ public:
     // A double click as a hand does it (the second click soon after the first).
     bool doubleClick(const QPoint &at) const
     {
+        afterLastGrab();
         return m_driver.xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
                                  QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
                                  QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
@@ -74,6 +77,7 @@ public:
                  << QStringLiteral("sleep") << QStringLiteral("0.05");
         }
         args << QStringLiteral("sleep") << QStringLiteral("0.3") << QStringLiteral("mouseup") << QStringLiteral("1");
+        afterLastGrab();
         return m_driver.xdotool(args);
     }
 
@@ -95,15 +99,25 @@ public:
     // ZELVO_E2E_SHOTS names a folder and a name is given.
     QImage grab(const QString &shotName = QString()) const
     {
-        // A plain pixel map: a test grabs the screen hundreds of times, and
-        // compressing each grab into a PNG only to read it back costs more
-        // than the grab itself.
-        const QString path = m_folder + QStringLiteral("/screen-%1.ppm").arg(m_grabs++ % 2);
-        QProcess::execute(QStringLiteral("import"),
-                          {QStringLiteral("-display"), m_display.display(), QStringLiteral("-window"),
-                           QStringLiteral("root"), QStringLiteral("-depth"), QStringLiteral("8"),
-                           QStringLiteral("ppm:") + path});
-        QImage image(path, "PPM");
+        // Read from the server in process: a test grabs the screen hundreds
+        // of times, and a helper program per grab (ImageMagick's import,
+        // which only stays as the way round a server that gives no plain
+        // 24-bit image) costs several times the grab itself.
+        // One grab per tenth of a second at most: a wait that looks at the
+        // screen in a loop would otherwise keep the X server busy copying
+        // screens, and the client it waits for could not draw.
+        if (m_sinceGrab.isValid() && m_sinceGrab.elapsed() < minGrabGapMs)
+            QTest::qWait(int(minGrabGapMs - m_sinceGrab.elapsed()));
+        m_sinceGrab.start();
+        QImage image = m_display.grab();
+        if (image.isNull()) {
+            const QString path = m_folder + QStringLiteral("/screen-%1.ppm").arg(m_grabs++ % 2);
+            QProcess::execute(QStringLiteral("import"),
+                              {QStringLiteral("-display"), m_display.display(), QStringLiteral("-window"),
+                               QStringLiteral("root"), QStringLiteral("-depth"), QStringLiteral("8"),
+                               QStringLiteral("ppm:") + path});
+            image = QImage(path, "PPM");
+        }
         const QString shots = qEnvironmentVariable("ZELVO_E2E_SHOTS");
         if (!shotName.isEmpty() && !shots.isEmpty())
             image.save(shots + QLatin1Char('/') + shotName + QStringLiteral(".png"));
@@ -166,8 +180,22 @@ public:
     }
 
 private:
+    // A click decided on a grab reaches the client a quarter of a second
+    // after the moment the grab shows at the soonest, as it did when a grab
+    // took a helper program that long: a tree that shows its new rows may
+    // still be animating them, and takes no click on an arrow or a box
+    // until it is done.
+    void afterLastGrab() const
+    {
+        if (m_sinceGrab.isValid() && m_sinceGrab.elapsed() < clickAfterGrabMs)
+            QTest::qWait(int(clickAfterGrabMs - m_sinceGrab.elapsed()));
+    }
+
     const ClientDriver &m_driver;
     const PrivateXDisplay &m_display;
     QString m_folder;
     mutable int m_grabs = 0;
+    static constexpr qint64 minGrabGapMs = 100;
+    static constexpr qint64 clickAfterGrabMs = 250;
+    mutable QElapsedTimer m_sinceGrab;
 };

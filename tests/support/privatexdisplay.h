@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QProcess>
 #include <QSize>
 #include <QString>
@@ -25,6 +26,11 @@ public:
 
     // ":N" once started, empty before.
     QString display() const { return m_display; }
+
+    // The whole screen as the server holds it (RGB32), read over a
+    // connection of the test's own: no helper program to start and no file
+    // between. Null when the server is not running or gave no 24-bit image.
+    QImage grab() const;
 
 private:
     QProcess m_xvfb;

@@ -19,6 +19,8 @@
 #include <QListWidget>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QMenu>
+#include <QWidgetAction>
 #include <QPointer>
 #include <QProgressBar>
 #include <QStackedWidget>
@@ -90,6 +92,27 @@ QJsonObject describe(const QWidget *w)
     }
     if (auto list = qobject_cast<const QListWidget *>(w))
         info.insert("currentRow", list->currentRow());
+    // A menu's entries and where they lie, for a click on one of them.
+    if (auto menu = qobject_cast<const QMenu *>(w)) {
+        QJsonArray actions;
+        for (QAction *action : menu->actions()) {
+            const QRect r = menu->actionGeometry(action);
+            // An entry drawn by a widget of its own shows its label's text.
+            QString text = action->text();
+            auto *widgetAction = qobject_cast<QWidgetAction *>(action);
+            if (text.isEmpty() && widgetAction != nullptr && widgetAction->defaultWidget() != nullptr) {
+                for (const QLabel *label : widgetAction->defaultWidget()->findChildren<QLabel *>()) {
+                    if (text.isEmpty())
+                        text = label->text();
+                }
+            }
+            actions.append(QJsonObject{{"text", text},
+                                       {"visible", action->isVisible()},
+                                       {"enabled", action->isEnabled()},
+                                       {"rect", rectJson(QRect(menu->mapToGlobal(r.topLeft()), r.size()))}});
+        }
+        info.insert("actions", actions);
+    }
     // Dynamic properties a style sheet selects on ("selected", "hover").
     for (const QByteArray &name : w->dynamicPropertyNames()) {
         if (name.startsWith("_q_"))
