@@ -102,6 +102,21 @@ public:
     {
         return call({{"cmd", "cells"}, {"path", path}, {"class", className}}).value("rows").toArray();
     }
+    // The same with the rows of a tree's expanded items after their parent's
+    // row, each cell with its "depth" (0 for the top rows).
+    QJsonArray treeCells(const QString &path, const QString &className = QString())
+    {
+        return call({{"cmd", "cells"}, {"path", path}, {"class", className}, {"deep", true}}).value("rows").toArray();
+    }
+    // Calls a slot of the widget that takes one whole number, queued (a
+    // control of the client that the operator cannot reach); false when no
+    // widget or slot answered.
+    bool invoke(const QString &path, const QString &className, const QString &method, int value)
+    {
+        return call({{"cmd", "invoke"}, {"path", path}, {"class", className}, {"method", method}, {"int", value}})
+            .value("invoked")
+            .toBool();
+    }
     QString cellText(const QString &path, int row, int column)
     {
         return cells(path).at(row).toArray().at(column).toObject().value("text").toString();

@@ -26,7 +26,10 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QTreeView>
 #include <QWidget>
+
+#include <functional>
 
 namespace {
 
@@ -278,20 +281,43 @@ private:
                 return QJsonObject{{"error", "no item view"}};
             const QAbstractItemModel *model = view->model();
             QJsonArray rows;
-            for (int row = 0; row < model->rowCount(view->rootIndex()); ++row) {
-                QJsonArray cells;
-                for (int column = 0; column < model->columnCount(view->rootIndex()); ++column) {
-                    const QModelIndex index = model->index(row, column, view->rootIndex());
-                    const QRect r = view->visualRect(index);
-                    QJsonObject cell{{"text", index.data(Qt::DisplayRole).toString()},
-                                     {"rect", rectJson(QRect(view->viewport()->mapToGlobal(r.topLeft()), r.size()))}};
-                    if (QWidget *editor = view->indexWidget(index))
-                        cell.insert("editor", describe(editor));
-                    cells.append(cell);
+            // "deep": the rows of a tree's expanded items follow their
+            // parent's row, each cell with its "depth".
+            const bool deep = request.value("deep").toBool();
+            const auto *tree = qobject_cast<const QTreeView *>(view);
+            std::function<void(const QModelIndex &, int)> addRows = [&](const QModelIndex &parent, int depth) {
+                for (int row = 0; row < model->rowCount(parent); ++row) {
+                    QJsonArray cells;
+                    for (int column = 0; column < model->columnCount(parent); ++column) {
+                        const QModelIndex index = model->index(row, column, parent);
+                        const QRect r = view->visualRect(index);
+                        QJsonObject cell{{"text", index.data(Qt::DisplayRole).toString()},
+                                         {"rect", rectJson(QRect(view->viewport()->mapToGlobal(r.topLeft()), r.size()))}};
+                        if (deep)
+                            cell.insert("depth", depth);
+                        if (QWidget *editor = view->indexWidget(index))
+                            cell.insert("editor", describe(editor));
+                        cells.append(cell);
+                    }
+                    rows.append(cells);
+                    const QModelIndex first = model->index(row, 0, parent);
+                    if (deep && tree != nullptr && tree->isExpanded(first))
+                        addRows(first, depth + 1);
                 }
-                rows.append(cells);
-            }
+            };
+            addRows(view->rootIndex(), 0);
             return QJsonObject{{"rows", rows}, {"view", describe(view)}};
+        }
+        if (cmd == QLatin1String("invoke")) {
+            // A slot of a widget called with one whole number, queued: what
+            // a control of the client that the operator cannot reach does.
+            const QList<QWidget *> widgets = findPath(path, className);
+            if (widgets.isEmpty())
+                return QJsonObject{{"error", "no such widget"}};
+            const QByteArray method = request.value("method").toString().toLatin1();
+            const bool sent = QMetaObject::invokeMethod(widgets.first(), method.constData(), Qt::QueuedConnection,
+                                                        Q_ARG(int, request.value("int").toInt()));
+            return QJsonObject{{"invoked", sent}};
         }
         if (cmd == QLatin1String("watch") || cmd == QLatin1String("seen")) {
             const QList<QWidget *> widgets = findPath(path, className);

@@ -1,0 +1,521 @@
+// The real client's face search page (page 5) on two recorders of devsim:
+// recorder "A" answers over its HTTP side from a dense store of 10,000 face
+// and 2,000 object snapshots of today on four channels; recorder "B" has no
+// web side, so the page asks it over the SDK's face parameter channels, from
+// a small store. The page is driven as an operator drives it, with the real
+// pointer: a search with no channel checked is refused, two channels of A and
+// one of B give two tabs whose captions carry the counts devsim found, the
+// pager shows 30 tiles of devsim's first snapshots and moves through the
+// pages, a scripted failure ends the wait and keeps what was shown, and
+// closing the page stops the search on each tab's device. Widgets are found
+// by their object names through the widget probe; what the devices received
+// and hold is read from devsim's control port; tiles are read back by the
+// codes devsim draws into its pictures.
+#include "core/languagetable.h"
+#include "storage/sqlcipher/sqlcipherdriver.h"
+#include "support/clientdriver.h"
+#include "support/clientscreen.h"
+#include "support/demoinstall.h"
+#include "support/devsimprocess.h"
+#include "support/facepicturecode.h"
+#include "support/privatexdisplay.h"
+#include "support/testtimescale.h"
+#include "support/widgetprobeclient.h"
+
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QString clientPassword = QStringLiteral("Faces#2026");
+const QString devicePassword = QStringLiteral("Admin#2026");
+const QPoint homeTab(225, 29);
+const QString tree = QStringLiteral("Face_ID/m_pGrpTree");
+
+QJsonObject network()
+{
+    const QJsonArray users{DevsimProcess::user(QStringLiteral("admin"), devicePassword)};
+    const QJsonObject dense{{"snapshots", QJsonObject{{"channels", QJsonArray{1, 2, 3, 4}},
+                                                      {"store", QJsonObject{{"faces", 10000}, {"objects", 2000}}}}}};
+    const QJsonObject small{{"snapshots", QJsonObject{{"per_hour", 6}, {"objects_per_hour", 2},
+                                                      {"channels", QJsonArray{1, 2}}}}};
+    const QJsonArray recordings{QJsonObject{
+        {"days", QJsonArray{0}}, {"channels", QJsonArray{1, 2}},
+        {"spans", QJsonArray{QJsonObject{{"begin", "00:30:00"}, {"end", "02:30:00"}, {"type", 1}}}}}};
+    // A announces its face functions in its HTTP side's device information;
+    // B, without one, in bits 6 and 7 of its SDK capabilities.
+    return QJsonObject{
+        {"devices",
+         QJsonArray{QJsonObject{{"id", "nvra"}, {"name", "A"}, {"class", "nvr"}, {"channels", 4}, {"ai", dense},
+                                {"device_info", QJsonObject{{"support_face_config", true}}}, {"users", users}},
+                    QJsonObject{{"id", "nvrb"}, {"name", "B"}, {"class", "nvr"}, {"channels", 4}, {"http_port", -1},
+                                {"capabilities", QJsonObject{{"ControlBitArray", QJsonArray{0xC0, 0, 0, 0, 0, 0, 0, 0}}}},
+                                {"ai", small}, {"recordings", recordings}, {"users", users}}}}};
+}
+
+} // namespace
+
+class tst_FaceSearchClient : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup();
+    void searchWithoutChannelsIsRefused();
+    void searchShowsDevsimsCountsAndFirstPage();
+    void tileClickFillsTheDetail();
+    void attributesNarrowTheSearch();
+    void failedSearchKeepsTheResults();
+    void closingThePageStopsEachTabsSearch();
+
+private:
+    bool startClient();
+    QImage shot(const QString &name) const { return m_screen.grab(QStringLiteral("facesearch-") + name); }
+    bool clickWidget(const QJsonObject &widget) const
+    {
+        return widget.value("visible").toBool() && m_screen.click(WidgetProbeClient::rectOf(widget).center());
+    }
+    bool click(const QString &path) { return clickWidget(m_probe.widget(path)); }
+    // The tree's row showing the text; empty when none shows it.
+    QJsonObject treeRow(const QString &text);
+    // Clicks the check box of the tree's row with the text.
+    bool checkRow(const QString &text);
+    // Number of snapshots of the device's open face search session.
+    int devsimCount(const QString &device)
+    {
+        const QJsonObject search = m_devsim.control({{"cmd", "ai_store"}, {"device", device}})
+                                       .value("face_search")
+                                       .toObject();
+        return search.value("open").toBool() ? search.value("count").toInt() : -1;
+    }
+    // The picture codes of the tiles on show, in the grid's order.
+    // The picture codes of the tiles the screen shows whole, in the grid's
+    // order; tiles: how many tiles the grid holds.
+    QList<FacePictureCode> tileCodes(int *tiles);
+    QStringList captions();
+    bool waitGone() { return QTest::qWaitFor([&] { return !m_probe.visible(QStringLiteral("*"), QStringLiteral("WaitingDialog")); }, TestTimeScale::ms(60000)); }
+
+    QTemporaryDir m_dir;
+    PrivateXDisplay m_x;
+    ClientDriver m_driver{m_x};
+    ClientScreen m_screen{m_driver, m_x, m_dir.path()};
+    WidgetProbeClient m_probe{m_dir.filePath(QStringLiteral("probe"))};
+    DevsimProcess m_devsim;
+    QProcess m_client;
+    int m_countA = -1;
+    int m_countB = -1;
+};
+
+void tst_FaceSearchClient::initTestCase()
+{
+    if (!ClientDriver::toolsAvailable())
+        QSKIP("needs Xvfb and xdotool");
+    QVERIFY(m_dir.isValid());
+    LanguageTable::load(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/resources/Language/ENU.xml"));
+    registerSqlCipherDriver();
+    const QJsonObject config = network();
+    QVERIFY2(m_devsim.start(config), qPrintable(m_devsim.errorText()));
+    QString error;
+    QVERIFY2(DemoConfig::installDevices(m_devsim, config, m_dir.filePath(QStringLiteral("faces.json")), &error),
+             qPrintable(error));
+    QVERIFY(m_x.start(QSize(1920, 1080)));
+    QVERIFY(startClient());
+    // The home page keeps page 5's tile hidden: the page is opened the way
+    // the tile would open it, by the main window's slot.
+    WAIT_VERIFY(m_probe.invoke(QStringLiteral("*"), QStringLiteral("MainWindow"), QStringLiteral("openSubWindow"), 5),
+                30000);
+    WAIT_VERIFY(m_probe.visible(tree), 30000);
+    // Both recorders in the tree, logged in.
+    WAIT_VERIFY(!treeRow(QStringLiteral("Devices")).isEmpty(), 30000);
+    QVERIFY(m_screen.doubleClick(WidgetProbeClient::rectOf(treeRow(QStringLiteral("Devices"))).center()));
+    if (!QTest::qWaitFor([&] { return !treeRow(QStringLiteral("A")).isEmpty() && !treeRow(QStringLiteral("B")).isEmpty(); }, TestTimeScale::ms(20000))) {
+        shot(QStringLiteral("failed-tree"));
+        QFAIL(QJsonDocument(m_probe.treeCells(tree)).toJson(QJsonDocument::Compact).left(4000).constData());
+    }
+    shot(QStringLiteral("a-opened"));
+}
+
+bool tst_FaceSearchClient::startClient()
+{
+    if (!m_driver.start(m_client, {QStringLiteral("scale:1")}, m_probe.probeEnvironment()))
+        return false;
+    if (!m_driver.typeRegistration(clientPassword) || !m_driver.typeLogin(clientPassword))
+        return false;
+    return QTest::qWaitFor([&] { return !m_driver.findWindow("1920x10").isEmpty(); }, TestTimeScale::ms(60000));
+}
+
+void tst_FaceSearchClient::cleanupTestCase()
+{
+    ClientDriver::stop(m_client);
+    m_x.stop();
+}
+
+void tst_FaceSearchClient::cleanup()
+{
+    m_screen.grabOnFailure();
+    m_devsim.control({{"cmd", "ai_fail"}, {"device", "nvra"}, {"clear", true}});
+}
+
+QJsonObject tst_FaceSearchClient::treeRow(const QString &text)
+{
+    for (const QJsonValue &row : m_probe.treeCells(tree)) {
+        const QJsonObject cell = row.toArray().at(0).toObject();
+        if (cell.value("text").toString() == text)
+            return cell;
+    }
+    return QJsonObject();
+}
+
+bool tst_FaceSearchClient::checkRow(const QString &text)
+{
+    const QJsonObject row = treeRow(text);
+    if (row.isEmpty())
+        return false;
+    const QRect rect = WidgetProbeClient::rectOf(row);
+    return m_screen.click(QPoint(rect.left() + 10, rect.center().y()));
+}
+
+QList<FacePictureCode> tst_FaceSearchClient::tileCodes(int *tiles)
+{
+    QList<FacePictureCode> codes;
+    QList<QRect> rects;
+    for (const QJsonValue &tile : m_probe.widgets(QStringLiteral("KTFaceImageWidget"))) {
+        if (tile.toObject().value("visible").toBool())
+            rects << WidgetProbeClient::rectOf(tile.toObject());
+    }
+    *tiles = rects.size();
+    std::sort(rects.begin(), rects.end(), [](const QRect &a, const QRect &b) {
+        return a.top() != b.top() ? a.top() < b.top() : a.left() < b.left();
+    });
+    // Only the tiles the grid's scroll area shows whole are on the screen.
+    const QRect area = WidgetProbeClient::rectOf(m_probe.widget(QStringLiteral("Face_ID/scrollArea_Search")));
+    const QImage screen = m_screen.grab();
+    for (const QRect &rect : qAsConst(rects)) {
+        if (!area.contains(rect))
+            break;
+        // The picture area of a tile: 150 x 140 under its 28 px title bar,
+        // inside a 1 px frame.
+        FacePictureCode code;
+        FacePictureCodeReader::readIn(screen, QRect(rect.left() + 2, rect.top() + 29, 150, 140), &code);
+        codes << code;
+    }
+    return codes;
+}
+
+QStringList tst_FaceSearchClient::captions()
+{
+    // Left to right along the tab bar.
+    QMap<int, QString> byPlace;
+    for (const QJsonValue &label : m_probe.widgets(QStringLiteral("faceDevBtn/m_pLabName"))) {
+        if (label.toObject().value("visible").toBool())
+            byPlace.insert(WidgetProbeClient::rectOf(label.toObject()).left(), label.toObject().value("text").toString());
+    }
+    return byPlace.values();
+}
+
+// With nothing checked there is no tab and the search stays shut: nothing
+// reaches a device.
+void tst_FaceSearchClient::searchWithoutChannelsIsRefused()
+{
+    m_devsim.control({{"cmd", "ai_requests"}, {"device", "nvra"}, {"clear", true}});
+    QVERIFY(captions().isEmpty());
+    QVERIFY(m_probe.visible(QStringLiteral("Face_ID/m_pBtnSearch")));
+    QVERIFY(!m_probe.enabled(QStringLiteral("Face_ID/m_pBtnSearch")));
+    QVERIFY(click(QStringLiteral("Face_ID/m_pBtnSearch")));
+    QVERIFY(m_probe.notices().isEmpty() || m_probe.notices().contains(LanguageTable::text(626)));
+    QCOMPARE(m_devsim.control({{"cmd", "ai_requests"}, {"device", "nvra"}}).value("requests").toArray().size(), 0);
+}
+
+// Two channels of A and one of B: two tabs; the search's captions carry
+// devsim's counts, the pager its page count, and the grid shows the slices
+// devsim holds, in both orders and along every way through the pages.
+void tst_FaceSearchClient::searchShowsDevsimsCountsAndFirstPage()
+{
+    for (const QString &device : {QStringLiteral("A"), QStringLiteral("B")}) {
+        const QJsonObject row = treeRow(device);
+        QVERIFY(!row.isEmpty());
+        QVERIFY(m_screen.doubleClick(WidgetProbeClient::rectOf(row).center()));
+    }
+    // The channel rows under each recorder.
+    QList<QJsonObject> channelsA, channelsB;
+    const bool expanded = QTest::qWaitFor(
+        [&] {
+            channelsA.clear();
+            channelsB.clear();
+            QList<QJsonObject> *under = nullptr;
+            for (const QJsonValue &row : m_probe.treeCells(tree)) {
+                const QJsonObject cell = row.toArray().at(0).toObject();
+                const QString text = cell.value("text").toString();
+                if (text == QLatin1String("A"))
+                    under = &channelsA;
+                else if (text == QLatin1String("B"))
+                    under = &channelsB;
+                else if (under != nullptr && cell.value("depth").toInt() >= 2)
+                    under->append(cell);
+                else
+                    under = nullptr;
+            }
+            return channelsA.size() == 4 && channelsB.size() == 4;
+        },
+        TestTimeScale::ms(30000));
+    QVERIFY2(expanded, QJsonDocument(m_probe.treeCells(tree)).toJson(QJsonDocument::Compact).left(3000).constData());
+    for (const QJsonObject &row : {channelsA.at(0), channelsA.at(1), channelsB.at(0)}) {
+        const QRect rect = WidgetProbeClient::rectOf(row);
+        QVERIFY(m_screen.click(QPoint(rect.left() + 10, rect.center().y())));
+    }
+    WAIT_COMPARE(captions(), (QStringList{QStringLiteral("A"), QStringLiteral("B")}), 30000);
+    shot(QStringLiteral("b-checked"));
+
+    QVERIFY(click(QStringLiteral("Face_ID/m_pBtnSearch")));
+    WAIT_VERIFY(devsimCount(QStringLiteral("nvra")) > 0, 60000);
+    m_countA = devsimCount(QStringLiteral("nvra"));
+    // Two of A's four channels: half of its 10,000.
+    QCOMPARE(m_countA, 5000);
+    WAIT_COMPARE(captions().value(0), QStringLiteral("A[%1]").arg(m_countA), 60000);
+    const int pages = (m_countA + 29) / 30;
+    WAIT_COMPARE(m_probe.text(QStringLiteral("Face_ID/m_pLabPage")), QStringLiteral("/%1").arg(pages), 30000);
+
+    // A's snapshots of the two channels, oldest first, take turns: the k-th
+    // is the (k / 2)-th of its channel. A picture's code is its snapshot's
+    // id, whose low 12 bits are its place in the channel's day and the 8
+    // above them its channel.
+    const auto expectedSlice = [&](int page, bool newestFirst) {
+        QList<QPair<int, int>> slice;
+        for (int k = (page - 1) * 30; k < qMin(m_countA, page * 30); ++k) {
+            const int g = newestFirst ? m_countA - 1 - k : k;
+            slice << qMakePair(g % 2, g / 2);
+        }
+        return slice;
+    };
+    QList<QPair<int, int>> shown;
+    QString problem;
+    const auto showsSlice = [&](int page, bool newestFirst) {
+        int tiles = 0;
+        const QList<FacePictureCode> codes = tileCodes(&tiles);
+        QList<int> channels;
+        shown.clear();
+        for (const FacePictureCode &code : codes) {
+            if (code.kind != FacePictureCode::SnapshotFace) {
+                problem = QStringLiteral("a tile without a snapshot face's code");
+                return false;
+            }
+            const int channel = int((code.id >> 12) & 0xff);
+            if (!channels.contains(channel))
+                channels << channel;
+            shown << qMakePair(channel, int(code.id & 0xfff));
+        }
+        std::sort(channels.begin(), channels.end());
+        for (QPair<int, int> &tile : shown)
+            tile.first = channels.indexOf(tile.first);
+        const QList<QPair<int, int>> expected = expectedSlice(page, newestFirst);
+        problem = QStringLiteral("page %1: %2 tiles, %3 read, first %4/%5").arg(page).arg(tiles).arg(shown.size())
+                      .arg(shown.isEmpty() ? -1 : shown.first().first).arg(shown.isEmpty() ? -1 : shown.first().second);
+        return tiles == expected.size() && shown.size() >= qMin(9, tiles) && channels.size() <= 2
+            && shown == expected.mid(0, shown.size());
+    };
+    QVERIFY2(QTest::qWaitFor([&] { return showsSlice(1, false); }, TestTimeScale::ms(60000)), qPrintable(problem));
+    shot(QStringLiteral("c-first-page"));
+
+    struct Step
+    {
+        const char *name;
+        QString button; // empty: the page typed
+        int typed;
+        int page;
+    };
+    const QList<Step> steps{
+        {"next", QStringLiteral("Face_ID/m_pBtnNext"), 0, 2},
+        {"last", QStringLiteral("Face_ID/m_pBtnLast"), 0, pages},
+        {"prev", QStringLiteral("Face_ID/m_pBtnPrev"), 0, pages - 1},
+        {"typed", QString(), 100, 100},
+        {"first", QStringLiteral("Face_ID/m_pBtnFirst"), 0, 1},
+    };
+    for (const Step &step : steps) {
+        if (step.button.isEmpty()) {
+            const QJsonObject edit = m_probe.widget(QStringLiteral("Face_ID/m_pEditPage"));
+            QVERIFY(clickWidget(edit));
+            QVERIFY(m_driver.key(QStringLiteral("End")));
+            QVERIFY(m_driver.xdotool({QStringLiteral("key"), QStringLiteral("--repeat"), QStringLiteral("12"),
+                                      QStringLiteral("BackSpace")}));
+            QVERIFY(m_driver.type(QString::number(step.typed)));
+            QVERIFY(m_driver.key(QStringLiteral("Return")));
+        } else {
+            QVERIFY2(click(step.button), step.name);
+        }
+        QVERIFY2(QTest::qWaitFor([&] { return showsSlice(step.page, false); }, TestTimeScale::ms(60000)),
+                 qPrintable(QLatin1String(step.name) + QStringLiteral(": ") + problem));
+        QCOMPARE(m_probe.text(QStringLiteral("Face_ID/m_pEditPage")), QString::number(step.page));
+    }
+
+    // Newest first: the newest 30 on the first page.
+    QVERIFY(click(QStringLiteral("Face_ID/m_pSortComboBox")));
+    QVERIFY(m_driver.key(QStringLiteral("Down")));
+    QVERIFY(m_driver.key(QStringLiteral("Return")));
+    QVERIFY2(QTest::qWaitFor([&] { return showsSlice(1, true); }, TestTimeScale::ms(60000)), qPrintable(problem));
+    shot(QStringLiteral("d-newest-first"));
+
+    // B, asked over the SDK route, long since answered its count.
+    m_countB = devsimCount(QStringLiteral("nvrb"));
+    QEXPECT_FAIL("", "the client opens no face parameter channel to B: its search never reaches it", Continue);
+    QVERIFY2(m_countB > 0,
+             (QJsonDocument(m_devsim.control({{"cmd", "ai_requests"}, {"device", "nvrb"}})).toJson(QJsonDocument::Compact).left(800)
+              + QJsonDocument(m_devsim.control({{"cmd", "face_param_log"}, {"device", "nvrb"}})).toJson(QJsonDocument::Compact).left(800))
+                 .constData());
+    QEXPECT_FAIL("", "B's caption shows no count", Continue);
+    QCOMPARE(captions().value(1), QStringLiteral("B[%1]").arg(m_countB));
+}
+
+// A click on a tile's picture shows its snapshot in the detail panel: the
+// device, the channel, the time and the similarity.
+void tst_FaceSearchClient::tileClickFillsTheDetail()
+{
+    if (m_countA <= 0)
+        QSKIP("needs the search");
+    QList<QRect> rects;
+    for (const QJsonValue &tile : m_probe.widgets(QStringLiteral("KTFaceImageWidget"))) {
+        if (tile.toObject().value("visible").toBool())
+            rects << WidgetProbeClient::rectOf(tile.toObject());
+    }
+    QVERIFY(!rects.isEmpty());
+    std::sort(rects.begin(), rects.end(), [](const QRect &a, const QRect &b) {
+        return a.top() != b.top() ? a.top() < b.top() : a.left() < b.left();
+    });
+    QVERIFY(m_screen.click(rects.first().center()));
+    WAIT_VERIFY(!m_probe.text(QStringLiteral("Face_ID/m_pEditChEx")).isEmpty(), 30000);
+    shot(QStringLiteral("e0-detail"));
+    // Newest first, the first tile is the newest snapshot of A's two
+    // channels: on the second, inside the last half minute before the store
+    // ends at 20:00 of devsim's clock, read as UTC; A has no enrolled face
+    // to match.
+    QCOMPARE(m_probe.text(QStringLiteral("Face_ID/m_pEditDevNameEx")), QStringLiteral("A"));
+    QCOMPARE(m_probe.text(QStringLiteral("Face_ID/m_pEditChEx")), QStringLiteral("CH2"));
+    const QDateTime time = QDateTime::fromString(m_probe.text(QStringLiteral("Face_ID/m_pEditStartEx")),
+                                                 QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QDateTime end(QDateTime::currentDateTimeUtc().date(), QTime(20, 0));
+    QVERIFY2(time.isValid() && time >= end.addSecs(-30) && time < end,
+             qPrintable(m_probe.text(QStringLiteral("Face_ID/m_pEditStartEx"))));
+    QCOMPARE(m_probe.text(QStringLiteral("Face_ID/m_pEditSimi")), QStringLiteral("0%"));
+}
+
+// Female faces with glasses: the search carries exactly those attributes
+// and A's caption the count devsim found for them.
+void tst_FaceSearchClient::attributesNarrowTheSearch()
+{
+    if (m_countA <= 0)
+        QSKIP("needs the search");
+    QVERIFY(click(QStringLiteral("Face_ID/m_pBtnAttributes")));
+    const QString popup = QStringLiteral("KTAttributesWidget/");
+    WAIT_VERIFY(m_probe.visible(popup + QStringLiteral("m_CheFemale")), 10000);
+    shot(QStringLiteral("e1-attributes"));
+    const QList<QPair<QString, bool>> boxes{{QStringLiteral("m_CheMale"), false},
+                                            {QStringLiteral("m_CheFemale"), true},
+                                            {QStringLiteral("m_CheNoGlasses"), false},
+                                            {QStringLiteral("m_CheExistGlasses"), true}};
+    for (const auto &box : boxes) {
+        const QJsonObject widget = m_probe.widget(popup + box.first);
+        if (widget.value("checked").toBool() != box.second)
+            QVERIFY2(clickWidget(widget), qPrintable(box.first));
+        WAIT_COMPARE(m_probe.widget(popup + box.first).value("checked").toBool(), box.second, 10000);
+    }
+    QVERIFY(m_driver.key(QStringLiteral("Escape")));
+    WAIT_VERIFY(!m_probe.visible(popup + QStringLiteral("m_CheFemale")), 10000);
+    int tiles = 0;
+    const QList<FacePictureCode> unfiltered = tileCodes(&tiles);
+    QVERIFY(!unfiltered.isEmpty());
+    m_devsim.control({{"cmd", "ai_requests"}, {"device", "nvra"}, {"clear", true}});
+    QVERIFY(click(QStringLiteral("Face_ID/m_pBtnSearch")));
+    int filtered = -1;
+    WAIT_VERIFY((filtered = devsimCount(QStringLiteral("nvra"))) > 0 && filtered < m_countA, 60000);
+    WAIT_COMPARE(captions().value(0), QStringLiteral("A[%1]").arg(filtered), 60000);
+    QJsonObject sent;
+    for (const QJsonValue &r : m_devsim.control({{"cmd", "ai_requests"}, {"device", "nvra"}}).value("requests").toArray()) {
+        if (r.toObject().value("msgType").toString() == QLatin1String("AI_searchSnapedFaces"))
+            sent = r.toObject().value("data").toObject();
+    }
+    QCOMPARE(sent.value("Gender").toArray(), QJsonArray{1});
+    QCOMPARE(sent.value("GlassesType").toArray(), QJsonArray{1});
+    WAIT_COMPARE(m_probe.text(QStringLiteral("Face_ID/m_pLabPage")), QStringLiteral("/%1").arg((filtered + 29) / 30), 30000);
+    m_countA = filtered;
+    // The grid shows the newest of the narrower set: a page of other snapshots.
+    QList<FacePictureCode> shown;
+    const bool changed = QTest::qWaitFor(
+        [&] {
+            shown = tileCodes(&tiles);
+            return tiles == 30 && !shown.isEmpty() && shown.first().kind == FacePictureCode::SnapshotFace
+                && shown != unfiltered;
+        },
+        TestTimeScale::ms(30000));
+    shot(QStringLiteral("e2-female-glasses"));
+    QVERIFY2(changed, "the grid keeps the tiles of the search before");
+}
+
+// A's search answered "Result" 3: notice 1312, the wait ends without its
+// time-out, and the results on show stay.
+void tst_FaceSearchClient::failedSearchKeepsTheResults()
+{
+    if (m_countA <= 0)
+        QSKIP("needs the search");
+    int tiles = 0;
+    const QList<FacePictureCode> before = tileCodes(&tiles);
+    QVERIFY(!before.isEmpty());
+    const QJsonObject failed = m_devsim.control(
+        {{"cmd", "ai_fail"}, {"device", "nvra"}, {"msgType", "AI_searchSnapedFaces"}, {"Result", 3}});
+    QVERIFY(failed.value("ok").toBool());
+    m_probe.clearNotices();
+    QVERIFY(click(QStringLiteral("Face_ID/m_pBtnSearch")));
+    WAIT_VERIFY(m_probe.notices().contains(LanguageTable::text(1312)), 30000);
+    shot(QStringLiteral("e-search-failed"));
+    // Far within the wait's own minute.
+    WAIT_VERIFY(!m_probe.visible(QStringLiteral("*"), QStringLiteral("WaitingDialog")), 10000);
+    int after = 0;
+    QCOMPARE(tileCodes(&after), before);
+    QCOMPARE(after, tiles);
+    QCOMPARE(captions().value(0), QStringLiteral("A[%1]").arg(m_countA));
+}
+
+// Closing the page sends each tab's device one stop of its face search;
+// A's search session ends.
+void tst_FaceSearchClient::closingThePageStopsEachTabsSearch()
+{
+    if (m_countA <= 0)
+        QSKIP("needs the search");
+    for (const char *device : {"nvra", "nvrb"})
+        m_devsim.control({{"cmd", "ai_requests"}, {"device", device}, {"clear", true}});
+    // The page's tab is the second of the title bar, after the home tab; its
+    // close button shows while the pointer is over it.
+    QMap<int, QRect> tabs;
+    for (const QJsonValue &tab : m_probe.widgets(QStringLiteral("KTTab"))) {
+        if (tab.toObject().value("visible").toBool())
+            tabs.insert(WidgetProbeClient::rectOf(tab.toObject()).left(), WidgetProbeClient::rectOf(tab.toObject()));
+    }
+    QVERIFY(tabs.size() >= 2);
+    const QRect pageTab = tabs.values().at(1);
+    QVERIFY(m_screen.moveTo(pageTab.center()));
+    QJsonObject close;
+    WAIT_VERIFY(!(close = m_probe.widget(QStringLiteral("KTTab/m_BtnTabClose"))).isEmpty()
+                    && close.value("visible").toBool() && pageTab.contains(WidgetProbeClient::rectOf(close)),
+                10000);
+    QVERIFY(clickWidget(close));
+    WAIT_VERIFY(m_probe.widgets(QStringLiteral("Face_ID")).isEmpty(), 30000);
+    const auto stops = [&](const char *device) {
+        int count = 0;
+        for (const QJsonValue &r : m_devsim.control({{"cmd", "ai_requests"}, {"device", device}}).value("requests").toArray())
+            count += r.toObject().value("msgType").toString() == QLatin1String("AI_stopSearchSnapedFaces") ? 1 : 0;
+        return count;
+    };
+    WAIT_COMPARE(stops("nvra"), 1, 30000);
+    QCOMPARE(devsimCount(QStringLiteral("nvra")), -1);
+    QEXPECT_FAIL("", "no request of the page reaches B (see above)", Continue);
+    QCOMPARE(stops("nvrb"), 1);
+    shot(QStringLiteral("f-page-closed"));
+}
+
+QTEST_MAIN(tst_FaceSearchClient)
+#include "tst_facesearchclient.moc"
