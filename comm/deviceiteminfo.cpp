@@ -1292,6 +1292,9 @@ void DeviceIteminfo::loginSucceeded(const QJsonObject &info, const QJsonObject &
                     faceAlarmReportStarted = true;
                 emit supportFaceAlarm();
             }
+            // Also when the channel counts changed and the device check waits
+            // for the stored channels, which a device without HTTP may never send.
+            openFaceParamSession();
         }
         if (services != nullptr) {
             services->updateChStates(this, -1, true, 0);
@@ -1463,6 +1466,17 @@ void DeviceIteminfo::channelsStored()
     }
 }
 
+void DeviceIteminfo::openFaceParamSession()
+{
+    // A device without an HTTP interface takes its face requests over the
+    // SDK's face parameter channel.
+    if (m_conn == nullptr || m_ParamWrap == nullptr || m_FaceParamSession != nullptr || m_IsHttps != 2)
+        return;
+    if (m_ParamWrap->supportFaceConfigEx() || m_ParamWrap->supportIeDownSnap()
+        || m_ParamWrap->supportHumanVehicleSearchEx())
+        m_FaceParamSession = m_conn->startFaceParamSession(this, this);
+}
+
 void DeviceIteminfo::queryDevInfo(bool &update)
 {
     if (m_conn == nullptr || m_ParamWrap == nullptr)
@@ -1492,8 +1506,7 @@ void DeviceIteminfo::queryDevInfo(bool &update)
     bool face = false;
     if (m_ParamWrap->supportFaceConfigEx() || m_ParamWrap->supportIeDownSnap()
         || m_ParamWrap->supportHumanVehicleSearchEx()) {
-        if (m_FaceParamSession == nullptr && m_IsHttps == 2)
-            m_FaceParamSession = m_conn->startFaceParamSession(this, this);
+        openFaceParamSession();
         face = m_ParamWrap->supportFaceConfigEx();
         if (m_ParamWrap->supportIeDownSnap())
             m_bAbilityFlag = true;

@@ -392,6 +392,7 @@ public slots:
     void startWaitForDialg();
     void stopWaitForDialg();
     void recvFtpUpgradeInfo(QJsonObject info);
+    void openFaceParamSession();
     void queryDevInfo(bool &update);
     // A disk alarm of the device as a whole (alarm type 3).
     void hddAlarmDevice();

@@ -363,12 +363,10 @@ void tst_FaceSearchClient::searchShowsDevsimsCountsAndFirstPage()
 
     // B, asked over the SDK route, long since answered its count.
     m_countB = devsimCount(QStringLiteral("nvrb"));
-    QEXPECT_FAIL("", "the client opens no face parameter channel to B: its search never reaches it", Continue);
     QVERIFY2(m_countB > 0,
              (QJsonDocument(m_devsim.control({{"cmd", "ai_requests"}, {"device", "nvrb"}})).toJson(QJsonDocument::Compact).left(800)
               + QJsonDocument(m_devsim.control({{"cmd", "face_param_log"}, {"device", "nvrb"}})).toJson(QJsonDocument::Compact).left(800))
                  .constData());
-    QEXPECT_FAIL("", "B's caption shows no count", Continue);
     QCOMPARE(captions().value(1), QStringLiteral("B[%1]").arg(m_countB));
 }
 
@@ -512,7 +510,6 @@ void tst_FaceSearchClient::closingThePageStopsEachTabsSearch()
     };
     WAIT_COMPARE(stops("nvra"), 1, 30000);
     QCOMPARE(devsimCount(QStringLiteral("nvra")), -1);
-    QEXPECT_FAIL("", "no request of the page reaches B (see above)", Continue);
     QCOMPARE(stops("nvrb"), 1);
     shot(QStringLiteral("f-page-closed"));
 }
