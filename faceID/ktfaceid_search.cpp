@@ -48,6 +48,23 @@ QJsonArray faceSearchIdsWithoutPicture(const QList<QJsonObject> &records, qint64
     return ids;
 }
 
+// The ids of the page at offset that the device's result set still needs
+// pictures for; the set's shown page is emptied for the answer. A set kept
+// for another device under a reused address gives none.
+template<typename ResultSets>
+QJsonArray faceSearchPageIds(ResultSets &sets, DeviceIteminfo *device, qint64 offset, int sortIndex,
+                             const QString &pictureKey)
+{
+    auto it = sets.find(device);
+    if (it == sets.end() || it->deviceId != device->ID)
+        return QJsonArray();
+    it->page.clear();
+    qint64 first = 0;
+    qint64 last = 0;
+    KTFaceID::pageSlice(it->results.size(), offset, sortIndex, first, last);
+    return faceSearchIdsWithoutPicture(it->results, first, last, pictureKey);
+}
+
 } // namespace
 
 void KTFaceID::OnSearchBtnClick()
@@ -243,15 +260,8 @@ void KTFaceID::requestFacePage(DeviceIteminfo *device, qint64 offset)
 {
     if (device == nullptr)
         return;
-    QJsonArray ids;
-    auto it = m_faceResults.find(device);
-    if (it != m_faceResults.end() && it->deviceId == device->ID) {
-        it->page.clear();
-        qint64 first = 0;
-        qint64 last = 0;
-        pageSlice(it->results.size(), offset, m_pSortComboBox->currentIndex(), first, last);
-        ids = faceSearchIdsWithoutPicture(it->results, first, last, QStringLiteral("FaceImage"));
-    }
+    const QJsonArray ids = faceSearchPageIds(m_faceResults, device, offset, m_pSortComboBox->currentIndex(),
+                                             QStringLiteral("FaceImage"));
     const QJsonObject data{
         {QStringLiteral("Engine"), g_faceSnapEngine},
         {QStringLiteral("UUIds"), ids},
@@ -270,15 +280,8 @@ void KTFaceID::requestObjectPage(DeviceIteminfo *device, qint64 offset)
 {
     if (device == nullptr)
         return;
-    QJsonArray ids;
-    auto it = m_objectResults.find(device);
-    if (it != m_objectResults.end() && it->deviceId == device->ID) {
-        it->page.clear();
-        qint64 first = 0;
-        qint64 last = 0;
-        pageSlice(it->results.size(), offset, m_pSortComboBox->currentIndex(), first, last);
-        ids = faceSearchIdsWithoutPicture(it->results, first, last, QStringLiteral("ObjectImage"));
-    }
+    const QJsonArray ids = faceSearchPageIds(m_objectResults, device, offset, m_pSortComboBox->currentIndex(),
+                                             QStringLiteral("ObjectImage"));
     const QJsonObject data{
         {QStringLiteral("UUIds"), ids},
         {QStringLiteral("Engine"), 0},
