@@ -12,8 +12,9 @@
 // snapshot's picture, a matched face's details with its extra pictures, two
 // extra pictures added from files and one removed, the event's recording
 // asked for on the card's channel, a refused modify kept for another try.
-// The recorder without a web side pushes cards of its own, and deleting it
-// takes them. What the recorders hold is read from devsim's AI face store;
+// The recorder without a web side pushes cards of its own, whose menus do
+// the same over its face parameter channel (rename, details, enrol), and
+// deleting it takes them. What the recorders hold is read from devsim's AI face store;
 // what the client shows, from its widgets (the probe) and grabs of the display.
 #include "core/languagetable.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
@@ -144,6 +145,8 @@ private slots:
     void extraPicturesAddedFromFilesAndOneRemoved();
     void playShowsTheCardsChannel();
     void sdkRecorderCardsShowTheirPictures();
+    void sdkRecorderCardsModifyDetailsAndAdd();
+    void sdkRecorderUnansweredModifyKeepsTheDialog();
     void refusedModifyKeepsTheDialogForAnotherTry();
     void deletingARecorderRemovesItsCardsAtOnce();
 
@@ -193,6 +196,11 @@ private:
     QPoint dialogButton(const QString &formName);
     // Closes the dialog that holds a widget of that path by Escape.
     bool closeDialogOf(const QString &path);
+    // The card menu's actions on a recorder's cards, the same whichever way
+    // the client reaches the recorder (its web side or the SDK).
+    void renameMatched(const QString &device, int sentIndex, const QString &newName);
+    void enrolUnmatched(const QString &device, int sentIndex, const QString &name);
+    void checkDetails(const QString &device, const QList<int> &sentIndexes);
 
     QTemporaryDir m_dir;
     PrivateXDisplay m_x;
@@ -237,6 +245,8 @@ void tst_FaceAlarmClient::cleanupTestCase()
 void tst_FaceAlarmClient::cleanup()
 {
     m_screen.grabOnFailure();
+    if (QTest::currentTestFailed())
+        (void)m_devsim.control({{"cmd", "face_param"}, {"device", sdkRecorder}, {"fault", "none"}});
     // A dialog that a failed step left open would hold every later step.
     if (QTest::currentTestFailed()) {
         for (const QString &dialog : {QStringLiteral("AddOptionDialog"), QStringLiteral("AddFaceToGrpWidget"),
@@ -538,54 +548,53 @@ void tst_FaceAlarmClient::cardsShowTheirGroupsAndPictures()
     screen(QStringLiteral("face-d-cards-read"));
 }
 
-// Edit on the first matched card of group 2: a new name reaches the store.
-void tst_FaceAlarmClient::modifyRenamesTheMatchedPerson()
+// Edit on a matched card: the form fills from the recorder's record of the
+// person and a new name reaches the store, with notice 1013.
+void tst_FaceAlarmClient::renameMatched(const QString &device, int sentIndex, const QString &newName)
 {
-    const QJsonObject record = m_sent.at(0);
+    const QJsonObject record = m_sent.at(sentIndex);
     const qint64 faceId = record.value("Id").toVariant().toLongLong();
-    QVERIFY(!storedFace(httpRecorder, faceId).isEmpty());
+    QVERIFY(!storedFace(device, faceId).isEmpty());
     m_probe.clearNotices();
-    const Card card = cardInView(0);
+    const Card card = cardInView(sentIndex);
     QVERIFY(card.rect.isValid());
     QVERIFY(cardMenuEntry(card, LanguageTable::text(1010)));
-    // The form fills from the device's record of the person.
     WAIT_COMPARE(m_probe.text(QStringLiteral("FaceItemInfo/m_EdtName")), record.value("Name").toString(), 30000);
-    screen(QStringLiteral("face-e-modify"));
+    screen(QStringLiteral("face-e-modify-%1").arg(device));
     QVERIFY(m_screen.click(m_probe.centre(QStringLiteral("FaceItemInfo/m_EdtName"))));
     QVERIFY(m_driver.key(QStringLiteral("ctrl+a")));
-    QVERIFY(m_driver.type(QStringLiteral("Renamed Person")));
-    WAIT_COMPARE(m_probe.text(QStringLiteral("FaceItemInfo/m_EdtName")), QStringLiteral("Renamed Person"), 30000);
+    QVERIFY(m_driver.type(newName));
+    WAIT_COMPARE(m_probe.text(QStringLiteral("FaceItemInfo/m_EdtName")), newName, 30000);
     QVERIFY(m_screen.click(dialogButton(QStringLiteral("m_BtnOK"))));
-    WAIT_COMPARE(storedFace(httpRecorder, faceId).value("Name").toString(), QStringLiteral("Renamed Person"), 30000);
+    WAIT_COMPARE(storedFace(device, faceId).value("Name").toString(), newName, 30000);
     QVERIFY(waitForNotice(1013));
     WAIT_VERIFY(!m_probe.visible(QStringLiteral("FaceItemInfo")), 30000);
 }
 
 // Add on an unmatched face, group 1: a new face of group 1 with the
-// snapshot's picture.
-void tst_FaceAlarmClient::addEnrolsTheUnmatchedFaceIntoGroupOne()
+// snapshot's picture, with notice 1014.
+void tst_FaceAlarmClient::enrolUnmatched(const QString &device, int sentIndex, const QString &name)
 {
-    const int sentIndex = 2;
     QCOMPARE(m_sent.at(sentIndex).value("Id").toInt(), -1);
-    const int before = storedFaces(httpRecorder).size();
+    const int before = storedFaces(device).size();
     m_probe.clearNotices();
     const Card card = cardInView(sentIndex);
     QVERIFY(card.rect.isValid());
     QVERIFY(cardMenuEntry(card, LanguageTable::text(767)));
     WAIT_VERIFY(m_probe.visible(QStringLiteral("AddFaceToGrpWidget/m_BtnAdd")), 30000);
     QCOMPARE(m_probe.text(QStringLiteral("AddFaceToGrpWidget/m_ComGrp")), QStringLiteral("Staff"));
-    screen(QStringLiteral("face-f-group"));
+    screen(QStringLiteral("face-f-group-%1").arg(device));
     QVERIFY(m_screen.click(m_probe.centre(QStringLiteral("AddFaceToGrpWidget/m_BtnAdd"))));
     WAIT_VERIFY(m_probe.visible(QStringLiteral("FaceItemInfo/m_EdtName")), 30000);
     QVERIFY(m_screen.click(m_probe.centre(QStringLiteral("FaceItemInfo/m_EdtName"))));
-    QVERIFY(m_driver.type(QStringLiteral("Walk In")));
-    WAIT_COMPARE(m_probe.text(QStringLiteral("FaceItemInfo/m_EdtName")), QStringLiteral("Walk In"), 30000);
+    QVERIFY(m_driver.type(name));
+    WAIT_COMPARE(m_probe.text(QStringLiteral("FaceItemInfo/m_EdtName")), name, 30000);
     QVERIFY(m_screen.click(dialogButton(QStringLiteral("m_BtnOK"))));
-    WAIT_COMPARE(storedFaces(httpRecorder).size(), before + 1, 30000);
+    WAIT_COMPARE(storedFaces(device).size(), before + 1, 30000);
     QVERIFY(waitForNotice(1014));
     QJsonObject added;
-    for (const QJsonValue &face : storedFaces(httpRecorder, true)) {
-        if (face.toObject().value("Name").toString() == QLatin1String("Walk In"))
+    for (const QJsonValue &face : storedFaces(device, true)) {
+        if (face.toObject().value("Name").toString() == name)
             added = face.toObject();
     }
     QCOMPARE(added.value("GrpId").toInt(), 1);
@@ -593,16 +602,15 @@ void tst_FaceAlarmClient::addEnrolsTheUnmatchedFaceIntoGroupOne()
     WAIT_VERIFY(!m_probe.visible(QStringLiteral("FaceItemInfo")), 30000);
 }
 
-// Details of a matched face of group 3 and of one of group 2: the group's
-// name and policy, the similarity with two decimals, and the person's extra
-// pictures as the recorder holds them (each tile shows its own picture).
-void tst_FaceAlarmClient::detailsShowGroupAndSimilarity()
+// Details of matched faces: the group's name and policy, the similarity
+// with two decimals, and the person's extra pictures as the recorder holds
+// them (each tile shows its own picture).
+void tst_FaceAlarmClient::checkDetails(const QString &device, const QList<int> &sentIndexes)
 {
-    const QJsonArray groups =
-        m_devsim.control({{"cmd", "ai_store"}, {"device", httpRecorder}}).value("groups").toArray();
-    const QJsonArray extras =
-        m_devsim.control({{"cmd", "ai_store"}, {"device", httpRecorder}}).value("extra_faces").toArray();
-    for (const int sentIndex : {1, 0}) {
+    const QJsonObject store = m_devsim.control({{"cmd", "ai_store"}, {"device", device}});
+    const QJsonArray groups = store.value("groups").toArray();
+    const QJsonArray extras = store.value("extra_faces").toArray();
+    for (const int sentIndex : sentIndexes) {
         const QJsonObject record = m_sent.at(sentIndex);
         const qint64 faceId = record.value("Id").toVariant().toLongLong();
         QJsonObject group;
@@ -610,13 +618,12 @@ void tst_FaceAlarmClient::detailsShowGroupAndSimilarity()
             if (g.toObject().value("Id").toInt() == record.value("GrpId").toInt())
                 group = g.toObject();
         }
+        QVERIFY2(!group.isEmpty(), qPrintable(QString::number(sentIndex)));
         QList<FacePictureCode> expectedExtras;
         for (const QJsonValue &e : extras) {
             if (e.toObject().value("FaceId").toVariant().toLongLong() == faceId)
                 expectedExtras << FacePictureCode{FacePictureCode::ExtraFace, e.toObject().value("Id").toVariant().toLongLong()};
         }
-        // The first face of group 2 is enrolled with an extra picture.
-        QVERIFY(sentIndex != 0 || !expectedExtras.isEmpty());
         const Card card = cardInView(sentIndex);
         QVERIFY(card.rect.isValid());
         QVERIFY(cardMenuEntry(card, LanguageTable::text(1011)));
@@ -627,9 +634,32 @@ void tst_FaceAlarmClient::detailsShowGroupAndSimilarity()
         QCOMPARE(m_probe.text(QStringLiteral("FaceItemInfo/m_LabSimilarity")),
                  QStringLiteral("%1%").arg(record.value("Similarity").toDouble(), 0, 'f', 2));
         WAIT_COMPARE(stripCodes(), expectedExtras, 30000);
-        screen(QStringLiteral("face-g-details-%1").arg(sentIndex));
+        screen(QStringLiteral("face-g-details-%1-%2").arg(device).arg(sentIndex));
         QVERIFY(closeDialogOf(QStringLiteral("FaceItemInfo")));
     }
+}
+
+void tst_FaceAlarmClient::modifyRenamesTheMatchedPerson()
+{
+    // The first matched card, of group 2.
+    renameMatched(httpRecorder, 0, QStringLiteral("Renamed Person"));
+}
+
+void tst_FaceAlarmClient::addEnrolsTheUnmatchedFaceIntoGroupOne()
+{
+    enrolUnmatched(httpRecorder, 2, QStringLiteral("Walk In"));
+}
+
+// A matched face of group 3 and one of group 2; the first face of group 2
+// is enrolled with an extra picture, which the strip shows.
+void tst_FaceAlarmClient::detailsShowGroupAndSimilarity()
+{
+    bool withExtras = false;
+    const qint64 firstId = m_sent.at(0).value("Id").toVariant().toLongLong();
+    for (const QJsonValue &e : m_devsim.control({{"cmd", "ai_store"}, {"device", httpRecorder}}).value("extra_faces").toArray())
+        withExtras = withExtras || e.toObject().value("FaceId").toVariant().toLongLong() == firstId;
+    QVERIFY(withExtras);
+    checkDetails(httpRecorder, {1, 0});
 }
 
 // Edit on the matched face of group 3: two extra pictures chosen from local
@@ -730,6 +760,69 @@ void tst_FaceAlarmClient::sdkRecorderCardsShowTheirPictures()
         QVERIFY(lookOf(image.pixel(card.header.left() + 3, card.header.center().y())) == looks[i - first]);
     }
     screen(QStringLiteral("face-i-sdk-cards"));
+}
+
+// The same card actions on the recorder without a web side go over its face
+// parameter channel, which the client opens at login: a matched person
+// (group 2) renamed, the details of both matched faces, the unmatched face
+// enrolled into group 1.
+void tst_FaceAlarmClient::sdkRecorderCardsModifyDetailsAndAdd()
+{
+    const int first = m_sent.size() - 3;
+    QCOMPARE(m_sent.at(first).value("Id").toInt(), 101);
+    const int channels = m_devsim.control({{"cmd", "face_param_log"}, {"device", sdkRecorder}}).value("param_channels").toInt();
+    QVERIFY2(channels == 1, qPrintable(QStringLiteral("face parameter channels open: %1").arg(channels)));
+    renameMatched(sdkRecorder, first, QStringLiteral("Gate Guest"));
+    if (QTest::currentTestFailed())
+        return;
+    checkDetails(sdkRecorder, {first + 1, first});
+    if (QTest::currentTestFailed())
+        return;
+    enrolUnmatched(sdkRecorder, first + 2, QStringLiteral("Gate Walk In"));
+}
+
+// The recorder takes a modify over its face parameter channel but never
+// answers it: once the dialog's reply guard runs out, notice 1312, and the
+// dialog stays open with what was typed for another try.
+void tst_FaceAlarmClient::sdkRecorderUnansweredModifyKeepsTheDialog()
+{
+    // The matched face of group 3 of that recorder's report.
+    const int sentIndex = m_sent.size() - 2;
+    const QJsonObject record = m_sent.at(sentIndex);
+    QCOMPARE(record.value("GrpId").toInt(), 3);
+    const QString oldName = storedFace(sdkRecorder, record.value("Id").toVariant().toLongLong()).value("Name").toString();
+    QVERIFY(!oldName.isEmpty());
+    const QString newName = QStringLiteral("Unheard Visitor");
+    const Card card = cardInView(sentIndex);
+    QVERIFY(card.rect.isValid());
+    QVERIFY(cardMenuEntry(card, LanguageTable::text(1010)));
+    WAIT_COMPARE(m_probe.text(QStringLiteral("FaceItemInfo/m_EdtName")), oldName, 30000);
+    QVERIFY(m_screen.click(m_probe.centre(QStringLiteral("FaceItemInfo/m_EdtName"))));
+    QVERIFY(m_driver.key(QStringLiteral("ctrl+a")));
+    QVERIFY(m_driver.type(newName));
+    WAIT_COMPARE(m_probe.text(QStringLiteral("FaceItemInfo/m_EdtName")), newName, 30000);
+    (void)m_devsim.control({{"cmd", "face_param_log"}, {"device", sdkRecorder}, {"clear", true}});
+    QVERIFY(!m_devsim.control({{"cmd", "face_param"}, {"device", sdkRecorder}, {"fault", "drop"}, {"count", 1}})
+                 .contains("error"));
+    m_probe.clearNotices();
+    QVERIFY(m_screen.click(dialogButton(QStringLiteral("m_BtnOK"))));
+    // The modify reached the channel (and was dropped there).
+    const auto modifySent = [&] {
+        for (const QJsonValue &m : m_devsim.control({{"cmd", "face_param_log"}, {"device", sdkRecorder}}).value("messages").toArray()) {
+            if (m.toString().contains(QLatin1String("AI_modifyFaces")))
+                return true;
+        }
+        return false;
+    };
+    WAIT_VERIFY(modifySent(), 30000);
+    // The guard is the client's request time-out (20 s).
+    const QString refused = LanguageTable::text(1312);
+    QVERIFY(QTest::qWaitFor([&] { return m_probe.notices().contains(refused); }, TestTimeScale::ms(60000)));
+    QVERIFY(m_probe.visible(QStringLiteral("FaceItemInfo/m_EdtName")));
+    QCOMPARE(m_probe.text(QStringLiteral("FaceItemInfo/m_EdtName")), newName);
+    QVERIFY(!m_probe.notices().contains(LanguageTable::text(1013)));
+    screen(QStringLiteral("face-n-unanswered"));
+    QVERIFY(closeDialogOf(QStringLiteral("FaceItemInfo")));
 }
 
 // The recorder refuses the first modify ("Result" 3): notice 1312, the edit
