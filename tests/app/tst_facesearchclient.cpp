@@ -6,7 +6,8 @@
 // pointer: a search with no channel checked is refused, two channels of A and
 // one of B give two tabs whose captions carry the counts devsim found, the
 // pager shows 30 tiles of devsim's first snapshots and moves through the
-// pages, a scripted failure ends the wait and keeps what was shown, and
+// pages, a scripted failure ends the wait and keeps what was shown, a face
+// group's faces compared at a similarity give only results above it, and
 // closing the page stops the search on each tab's device. Widgets are found
 // by their object names through the widget probe; what the devices received
 // and hold is read from devsim's control port; tiles are read back by the
@@ -41,7 +42,12 @@ const QString tree = QStringLiteral("Face_ID/m_pGrpTree");
 QJsonObject network()
 {
     const QJsonArray users{DevsimProcess::user(QStringLiteral("admin"), devicePassword)};
-    const QJsonObject dense{{"snapshots", QJsonObject{{"channels", QJsonArray{1, 2, 3, 4}},
+    // Two groups of 13 enrolled faces each; 40 % of the snapshots match one
+    // of them.
+    const QJsonObject dense{{"groups", QJsonArray{QJsonObject{{"Id", 1}, {"Name", "Staff"}},
+                                                  QJsonObject{{"Id", 2}, {"Name", "Visitors"}}}},
+                            {"faces_per_group", 13},
+                            {"snapshots", QJsonObject{{"channels", QJsonArray{1, 2, 3, 4}},
                                                       {"store", QJsonObject{{"faces", 10000}, {"objects", 2000}}}}}};
     const QJsonObject small{{"snapshots", QJsonObject{{"per_hour", 6}, {"objects_per_hour", 2},
                                                       {"channels", QJsonArray{1, 2}}}}};
@@ -73,6 +79,7 @@ private slots:
     void tileClickFillsTheDetail();
     void attributesNarrowTheSearch();
     void failedSearchKeepsTheResults();
+    void groupFacesCompareAtSimilarity();
     void closingThePageStopsEachTabsSearch();
 
 private:
@@ -390,8 +397,8 @@ void tst_FaceSearchClient::tileClickFillsTheDetail()
     shot(QStringLiteral("e0-detail"));
     // Newest first, the first tile is the newest snapshot of A's two
     // channels: on the second, inside the last half minute before the store
-    // ends at 20:00 of devsim's clock, read as UTC; A has no enrolled face
-    // to match.
+    // ends at 20:00 of devsim's clock, read as UTC; that snapshot matches
+    // none of A's enrolled faces.
     QCOMPARE(m_probe.text(QStringLiteral("Face_ID/m_pEditDevNameEx")), QStringLiteral("A"));
     QCOMPARE(m_probe.text(QStringLiteral("Face_ID/m_pEditChEx")), QStringLiteral("CH2"));
     const QDateTime time = QDateTime::fromString(m_probe.text(QStringLiteral("Face_ID/m_pEditStartEx")),
@@ -476,6 +483,123 @@ void tst_FaceSearchClient::failedSearchKeepsTheResults()
     QCOMPARE(tileCodes(&after), before);
     QCOMPARE(after, tiles);
     QCOMPARE(captions().value(0), QStringLiteral("A[%1]").arg(m_countA));
+}
+
+// The face group chooser with A's group 2 fills the compare strip, 12 faces
+// a page; with the strip checked and similarity 80 the search is a compare
+// search of matched results only, and the results shown score 80 or more.
+void tst_FaceSearchClient::groupFacesCompareAtSimilarity()
+{
+    if (m_countA <= 0)
+        QSKIP("needs the search");
+    int groupFaces = 0;
+    for (const QJsonValue &face : m_devsim.control({{"cmd", "ai_store"}, {"device", "nvra"}}).value("faces").toArray())
+        groupFaces += face.toObject().value("GrpId").toInt() == 2 ? 1 : 0;
+    QVERIFY(groupFaces > 12);
+
+    QVERIFY(click(QStringLiteral("Face_ID/m_pBtnAlarmGrp")));
+    QJsonObject box;
+    WAIT_VERIFY(!(box = m_probe.widgetShowing(QStringLiteral("*"), QStringLiteral("Visitors"), QStringLiteral("QCheckBox")))
+                     .isEmpty(),
+                10000);
+    shot(QStringLiteral("g0-groups"));
+    QVERIFY(clickWidget(box));
+    WAIT_VERIFY(m_probe.widgetShowing(QStringLiteral("*"), QStringLiteral("Visitors"), QStringLiteral("QCheckBox"))
+                    .value("checked")
+                    .toBool(),
+                10000);
+    QVERIFY(clickWidget(m_probe.widgetShowing(QStringLiteral("tablebtn"), LanguageTable::text(754))));
+    const auto stripTiles = [&] {
+        int shown = 0;
+        for (const QJsonValue &tile : m_probe.widgets(QStringLiteral("Face_ID/*"), QStringLiteral("ktAttendanceFaceImageWidget")))
+            shown += tile.toObject().value("visible").toBool() ? 1 : 0;
+        return shown;
+    };
+    WAIT_COMPARE(m_probe.text(QStringLiteral("Face_ID/m_pLabPage_3")), QStringLiteral("/%1").arg((groupFaces + 11) / 12),
+                 30000);
+    WAIT_COMPARE(stripTiles(), 12, 30000);
+    QCOMPARE(m_probe.text(QStringLiteral("Face_ID/m_pLinePage_2")), QStringLiteral("1"));
+    QVERIFY(waitGone());
+    shot(QStringLiteral("g1-strip"));
+
+    // The whole strip compared, at 80.
+    // On the box itself, at the left end of its text. Under the bare X
+    // server the first click after the chooser's dialog closes only gives
+    // the main window back its activation: the box is clicked until it
+    // shows checked, three times at most (a click that toggled it twice
+    // would leave it unchecked and fail).
+    const QJsonObject all = m_probe.widget(QStringLiteral("Face_ID/m_pChkAll"));
+    QVERIFY(all.value("visible").toBool());
+    const QPoint allBox(WidgetProbeClient::rectOf(all).left() + 8, WidgetProbeClient::rectOf(all).center().y());
+    bool allChecked = false;
+    for (int attempt = 0; attempt < 3 && !allChecked; ++attempt) {
+        QVERIFY(m_screen.click(allBox));
+        allChecked = QTest::qWaitFor(
+            [&] { return m_probe.widget(QStringLiteral("Face_ID/m_pChkAll")).value("checked").toBool(); },
+            TestTimeScale::ms(3000));
+    }
+    QVERIFY(allChecked);
+    QVERIFY(click(QStringLiteral("Face_ID/m_pEditSimilarity")));
+    QVERIFY(m_driver.key(QStringLiteral("ctrl+a")));
+    QVERIFY(m_driver.type(QStringLiteral("80")));
+    QVERIFY(m_driver.key(QStringLiteral("Return")));
+    WAIT_COMPARE(m_probe.text(QStringLiteral("Face_ID/m_pEditSimilarity")), QStringLiteral("80"), 10000);
+    m_devsim.control({{"cmd", "ai_requests"}, {"device", "nvra"}, {"clear", true}});
+    QVERIFY(click(QStringLiteral("Face_ID/m_pBtnSearch")));
+    QJsonObject search, page;
+    WAIT_VERIFY(([&] {
+                    for (const QJsonValue &r : m_devsim.control({{"cmd", "ai_requests"}, {"device", "nvra"}}).value("requests").toArray()) {
+                        const QString type = r.toObject().value("msgType").toString();
+                        if (type == QLatin1String("AI_searchSnapedFaces"))
+                            search = r.toObject().value("data").toObject();
+                        else if (type == QLatin1String("AI_getSnapedFaces"))
+                            page = r.toObject().value("data").toObject();
+                    }
+                    return !search.isEmpty() && !page.isEmpty();
+                }()),
+                60000);
+    QCOMPARE(search.value("Similarity").toInt(), 80);
+    QCOMPARE(search.value("FaceInfo").toArray().size(), 12);
+    QCOMPARE(page.value("MatchedFaces").toInt(), 1);
+    const QJsonObject session = m_devsim.control({{"cmd", "ai_store"}, {"device", "nvra"}}).value("face_search").toObject();
+    QVERIFY(session.value("open").toBool());
+    const int found = session.value("count").toInt();
+    QVERIFY2(found > 0 && found < m_countA, qPrintable(QString::number(found)));
+    WAIT_COMPARE(captions().value(0), QStringLiteral("A[%1]").arg(found), 60000);
+    QVERIFY(waitGone());
+    shot(QStringLiteral("g2-compared"));
+
+    // Each tile on show, clicked, scores 80 or more in the detail panel.
+    QList<QRect> rects;
+    WAIT_VERIFY(([&] {
+                    rects.clear();
+                    for (const QJsonValue &tile : m_probe.widgets(QStringLiteral("KTFaceImageWidget"))) {
+                        if (tile.toObject().value("visible").toBool())
+                            rects << WidgetProbeClient::rectOf(tile.toObject());
+                    }
+                    return rects.size() == qMin(30, found);
+                }()),
+                30000);
+    std::sort(rects.begin(), rects.end(), [](const QRect &a, const QRect &b) {
+        return a.top() != b.top() ? a.top() < b.top() : a.left() < b.left();
+    });
+    const QRect area = WidgetProbeClient::rectOf(m_probe.widget(QStringLiteral("Face_ID/scrollArea_Search")));
+    int checkedTiles = 0;
+    for (const QRect &rect : qAsConst(rects)) {
+        if (!area.contains(rect) || checkedTiles == 6)
+            break;
+        const QString before = m_probe.text(QStringLiteral("Face_ID/m_pEditStartEx"));
+        QVERIFY(m_screen.click(rect.center()));
+        QString simi;
+        WAIT_VERIFY(!(simi = m_probe.text(QStringLiteral("Face_ID/m_pEditSimi"))).isEmpty()
+                        && (checkedTiles == 0 || m_probe.text(QStringLiteral("Face_ID/m_pEditStartEx")) != before),
+                    30000);
+        bool ok = false;
+        const double score = QString(simi).remove(QLatin1Char('%')).toDouble(&ok);
+        QVERIFY2(ok && score >= 80 && score < 100, qPrintable(QStringLiteral("tile %1: %2").arg(checkedTiles).arg(simi)));
+        ++checkedTiles;
+    }
+    QVERIFY(checkedTiles > 0);
 }
 
 // Closing the page sends each tab's device one stop of its face search;
