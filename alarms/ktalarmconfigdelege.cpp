@@ -3,8 +3,6 @@
 #include "model/kttreemodel.h"
 #include "widgets/checkindicator.h"
 
-#include <QMouseEvent>
-#include <QStyle>
 
 KTAlarmConfigDelege::KTAlarmConfigDelege(int kind, QObject *parent)
     : QStyledItemDelegate(parent), m_kind(kind)
@@ -28,41 +26,18 @@ int KTAlarmConfigDelege::checkRole(int kind)
 bool KTAlarmConfigDelege::editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
                                       const QModelIndex &index)
 {
-    if (!index.isValid() || model == nullptr)
-        return false;
-    const Qt::ItemFlags flags = model->flags(index);
-    if (!(flags & Qt::ItemIsUserCheckable) || !(flags & Qt::ItemIsEnabled) || !(option.state & QStyle::State_Enabled))
-        return false;
-    const int role = checkRole(m_kind);
-    const QVariant value = index.data(role);
-    if (!value.isValid())
-        return false;
-
-    const QEvent::Type type = event->type();
-    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease
-        && type != QEvent::MouseButtonDblClick)
-        return true;
-
-    QStyleOptionViewItem box(option);
-    initStyleOption(&box, index);
-    const auto *mouse = static_cast<QMouseEvent *>(event);
-    // A row that shows no box has no indicator area to click.
-    if (mouse->button() != Qt::LeftButton || !checkIndicatorRect(box).contains(mouse->pos()))
-        return false;
-    if (type == QEvent::MouseButtonRelease)
-        return true;
-
-    const int current = value.toInt();
-    if (current < 0 || current > 2)
-        return true;
-    model->setData(index, current == 2 ? 0 : 2, role);
-    if (m_kind == 1)
-        emit UpDateConfigView();
-    else if (m_kind == 2)
-        emit UpDateCustomGroupView();
-    else
-        emit UpDatascheduleView();
-    return true;
+    const CheckRoleClick click = checkRoleEditorEvent(
+        event, model, option, index, checkRole(m_kind),
+        [this, &index](QStyleOptionViewItem *box) { initStyleOption(box, index); });
+    if (click == CheckRoleClick::Toggled) {
+        if (m_kind == 1)
+            emit UpDateConfigView();
+        else if (m_kind == 2)
+            emit UpDateCustomGroupView();
+        else
+            emit UpDatascheduleView();
+    }
+    return click != CheckRoleClick::NotTaken;
 }
 
 void KTAlarmConfigDelege::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
