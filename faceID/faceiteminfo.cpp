@@ -242,37 +242,26 @@ void FaceItemInfo::buildForm()
     snapGrid->addWidget(m_LabSnapPic, 0, 0, 5, 1);
     // Rows 0 to 4 sit right of the picture; from row 5 on, two caption and
     // value pairs share a row below it.
-    auto addRow = [&](int row, QLabel *&caption, const char *captionName, QLabel *&value, const char *valueName) {
+    // A caption at column and its value beside it, spanning valueSpan columns.
+    auto addPair = [&](int row, int column, int valueSpan, QLabel *&caption, const char *captionName, QLabel *&value,
+                       const char *valueName) {
         caption = makeLabel(captionName, m_LeftWidget);
         value = makeLabel(valueName, m_LeftWidget);
-        snapGrid->addWidget(caption, row, 1);
-        snapGrid->addWidget(value, row, 2, 1, 2);
+        snapGrid->addWidget(caption, row, column);
+        snapGrid->addWidget(value, row, column + 1, 1, valueSpan);
     };
-    auto addSecondPair = [&](int row, QLabel *&caption, const char *captionName, QLabel *&value,
-                             const char *valueName) {
-        caption = makeLabel(captionName, m_LeftWidget);
-        value = makeLabel(valueName, m_LeftWidget);
-        snapGrid->addWidget(caption, row, 2);
-        snapGrid->addWidget(value, row, 3);
-    };
-    addRow(0, m_pSnapDevLab, "m_pSnapDevLab", m_LabSnapDev, "m_LabSnapDev");
-    addRow(1, m_pSnapChLab, "m_pSnapChLab", m_LabSnapCh, "m_LabSnapCh");
-    addRow(2, m_pStartTimeLab, "m_pStartTimeLab", m_LabSnapStartTime, "m_LabSnapStartTime");
-    addRow(3, m_pEndTimeLab, "m_pEndTimeLab", m_LabSnapEndTime, "m_LabSnapEndTime");
-    addRow(4, m_pCapType, "m_pCapType", m_LabCapType, "m_LabCapType");
-    auto addPair = [&](int row, QLabel *&caption, const char *captionName, QLabel *&value, const char *valueName) {
-        caption = makeLabel(captionName, m_LeftWidget);
-        value = makeLabel(valueName, m_LeftWidget);
-        snapGrid->addWidget(caption, row, 0);
-        snapGrid->addWidget(value, row, 1);
-    };
-    addPair(5, m_LabGender, "m_LabGender", m_LabSnapGender, "m_LabSnapGender");
-    addSecondPair(5, m_AlarmPolicyLab, "m_AlarmPolicyLab", m_LabAlarmPolicy, "m_LabAlarmPolicy");
-    addPair(6, m_LabAge, "m_LabAge", m_LabSnapAge, "m_LabSnapAge");
-    addSecondPair(6, m_SimilarityLab, "m_SimilarityLab", m_LabSimilarity, "m_LabSimilarity");
-    addPair(7, m_LabGlasses, "m_LabGlasses", m_LabSnapGlasses, "m_LabSnapGlasses");
-    addPair(8, m_LabMask, "m_LabMask", m_LabSnapMask, "m_LabSnapMask");
-    addPair(9, m_LabExpression, "m_LabExpression", m_LabSnapExpression, "m_LabSnapExpression");
+    addPair(0, 1, 2, m_pSnapDevLab, "m_pSnapDevLab", m_LabSnapDev, "m_LabSnapDev");
+    addPair(1, 1, 2, m_pSnapChLab, "m_pSnapChLab", m_LabSnapCh, "m_LabSnapCh");
+    addPair(2, 1, 2, m_pStartTimeLab, "m_pStartTimeLab", m_LabSnapStartTime, "m_LabSnapStartTime");
+    addPair(3, 1, 2, m_pEndTimeLab, "m_pEndTimeLab", m_LabSnapEndTime, "m_LabSnapEndTime");
+    addPair(4, 1, 2, m_pCapType, "m_pCapType", m_LabCapType, "m_LabCapType");
+    addPair(5, 0, 1, m_LabGender, "m_LabGender", m_LabSnapGender, "m_LabSnapGender");
+    addPair(5, 2, 1, m_AlarmPolicyLab, "m_AlarmPolicyLab", m_LabAlarmPolicy, "m_LabAlarmPolicy");
+    addPair(6, 0, 1, m_LabAge, "m_LabAge", m_LabSnapAge, "m_LabSnapAge");
+    addPair(6, 2, 1, m_SimilarityLab, "m_SimilarityLab", m_LabSimilarity, "m_LabSimilarity");
+    addPair(7, 0, 1, m_LabGlasses, "m_LabGlasses", m_LabSnapGlasses, "m_LabSnapGlasses");
+    addPair(8, 0, 1, m_LabMask, "m_LabMask", m_LabSnapMask, "m_LabSnapMask");
+    addPair(9, 0, 1, m_LabExpression, "m_LabExpression", m_LabSnapExpression, "m_LabSnapExpression");
     leftLayout->addLayout(snapGrid);
 
     m_LabBackPic = new KTFacePicWidget(m_LeftWidget);
