@@ -294,6 +294,7 @@ private:
     bool addMap(const QString &name, const QString &picture);
     // A dialog of the client other than the main window that took the focus.
     QString waitForDialog() const;
+    QString newLivePane(const QStringList &known) const;
     bool openFloor();
     QImage screen(const QString &shotName = QString()) const { return m_screen.grab(shotName); }
     qlonglong baseNumber(const QString &sql, const QVariantList &values = {}) const
@@ -393,6 +394,21 @@ QString tst_EmapClient::waitForDialog() const
         },
         TestTimeScale::ms(30000));
     return dialog != m_mainWindow ? dialog : QString();
+}
+
+// A live pane the client opened since `known` was read: 352 x 288 of video
+// under a title bar. The channel icons' tool tips are client windows too and
+// may come up beside it when the pointer rests on an icon.
+QString tst_EmapClient::newLivePane(const QStringList &known) const
+{
+    for (const QString &id : m_driver.clientWindows()) {
+        if (known.contains(id))
+            continue;
+        const QRect rect = m_screen.windowRect(id);
+        if (rect.width() == 352 && rect.height() > 288)
+            return id;
+    }
+    return QString();
 }
 
 bool tst_EmapClient::addMap(const QString &name, const QString &picture)
@@ -652,9 +668,7 @@ void tst_EmapClient::previewOpensTheLinkedMapAndLiveVideo()
     const QStringList known = m_driver.clientWindows();
     QVERIFY(m_screen.doubleClick(firstChannelIcon));
     QString pane;
-    WAIT_VERIFY(!(pane = m_screen.newWindow(known)).isEmpty(), 30000);
-    // 352 x 288 of video under the pane's title bar.
-    WAIT_VERIFY(m_screen.windowRect(pane).width() == 352 && m_screen.windowRect(pane).height() > 288, 30000);
+    WAIT_VERIFY(!(pane = newLivePane(known)).isEmpty(), 30000);
     const QRect paneRect = m_screen.windowRect(pane);
     const QRect video(paneRect.left(), paneRect.bottom() + 1 - 288, 352, 288);
     const int recorderIndex = DemoConfig::deviceIndex(DemoConfig::small(160, 160), QStringLiteral("nvr16"));
@@ -669,7 +683,7 @@ void tst_EmapClient::previewOpensTheLinkedMapAndLiveVideo()
     QVERIFY(m_screen.doubleClick(firstChannelIcon));
     QVERIFY(m_screen.moveTo(QPoint(1700, 1060)));
     WAIT_VERIFY(m_driver.clientWindows().contains(pane), 30000);
-    QCOMPARE(m_screen.newWindow(withPane), QString());
+    QCOMPARE(newLivePane(withPane), QString());
 
     // Channels 2-6 open five more panes; the seventh channel none.
     QStringList panes{pane};
@@ -681,8 +695,7 @@ void tst_EmapClient::previewOpensTheLinkedMapAndLiveVideo()
         if (i == 6)
             break;
         QString opened;
-        WAIT_VERIFY(!(opened = m_screen.newWindow(before)).isEmpty(), 30000);
-        WAIT_VERIFY(m_screen.windowRect(opened).width() == 352, 30000);
+        WAIT_VERIFY(!(opened = newLivePane(before)).isEmpty(), 30000);
         panes << opened;
     }
     screen(QStringLiteral("emap-j1-six-panes"));
@@ -692,7 +705,7 @@ void tst_EmapClient::previewOpensTheLinkedMapAndLiveVideo()
     const QRect first = m_screen.windowRect(pane);
     QVERIFY(m_screen.click(QPoint(first.right() - 18, first.top() + 14)));
     QVERIFY(m_driver.waitGone(pane));
-    QCOMPARE(m_screen.newWindow(sixOpen), QString());
+    QCOMPARE(newLivePane(sixOpen), QString());
     panes.removeAll(pane);
     QCOMPARE(panes.size(), 5);
 
