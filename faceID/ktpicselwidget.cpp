@@ -635,8 +635,10 @@ void ktPicSelwidget::startWaitForDialg()
         return;
     m_waitDialog = new WaitingDialog(this, 1);
     const QPoint global = mapToGlobal(pos());
-    m_waitDialog->move(global.x() + width() / 2 - m_waitDialog->width() / 2,
+    const QPoint place(global.x() + width() / 2 - m_waitDialog->width() / 2,
                        global.y() - height() - m_waitDialog->height() / 2);
+    m_waitDialog->move(place);
+    qCDebug(lcFaceId) << "extra picture wait shown at" << place;
     m_waitDialog->start();
     m_waitDialog->activateWindow();
     m_waitTimer->start();

@@ -26,6 +26,7 @@
 #include "support/fakedevice.h"
 
 #include <QBuffer>
+#include <QCheckBox>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -132,6 +133,7 @@ private slots:
     void headPictureFromSnapshots_data();
     void headPictureFromSnapshots();
     void closingClearsTicks();
+    void headerBoxFollowsTicks();
 
 private:
     // The dialog of recorder A, the list holding A, B and C (C offline), with
@@ -540,6 +542,24 @@ void tst_KTFaceConfigAddFaceDialog::closingClearsTicks()
         QCOMPARE(model.checkedRows().size(), 2);
     }
     QVERIFY(model.checkedRows().isEmpty());
+}
+
+void tst_KTFaceConfigAddFaceDialog::headerBoxFollowsTicks()
+{
+    KTApplyToDeviceModel &model = Model_ServiceLocator::getApplyToDeviceModel();
+    auto dialog = openDialog(1, {});
+    QCheckBox *box = dialog->headerCheckBox();
+    // The dialog's own device alone is ticked: partly.
+    QCOMPARE(box->checkState(), Qt::PartiallyChecked);
+    // A click on a partly ticked box ticks every row.
+    box->click();
+    QCOMPARE(box->checkState(), Qt::Checked);
+    QCOMPARE(model.checkedRows().size(), 3);
+    box->click();
+    QCOMPARE(box->checkState(), Qt::Unchecked);
+    QVERIFY(model.checkedRows().isEmpty());
+    model.setData(model.index(1, 0), 2, KTApplyToDeviceModel::CheckedRole);
+    QCOMPARE(box->checkState(), Qt::PartiallyChecked);
 }
 
 QTEST_MAIN(tst_KTFaceConfigAddFaceDialog)
