@@ -1,4 +1,4 @@
-// The read-only person detail form: every field shows its part of the person
+// The read-only person detail form: every field shows its share of the person
 // record, the sex reads female only for 1, the group name comes from the
 // person's device (none when the device or the group is gone), and no field
 // takes input.
