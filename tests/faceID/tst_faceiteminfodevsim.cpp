@@ -186,7 +186,7 @@ DeviceIteminfo *tst_FaceItemInfoDevsim::logIn(const QString &device)
     bool changed = false;
     m_session->queryDevInfo(changed);
     // The group cache fills once the face route is open.
-    QTest::qWaitFor([this] { return m_session->faceGroupsLoaded; }, waitMs);
+    (void)QTest::qWaitFor([this] { return m_session->faceGroupsLoaded; }, waitMs);
     return m_session;
 }
 
@@ -221,7 +221,7 @@ bool tst_FaceItemInfoDevsim::saveName(FaceItemInfo &dialog, const QString &name)
     const int noticesBefore = dialog.notices().size();
     edit(dialog, "m_EdtName")->setText(name);
     dialog.OnBtnOKClicked();
-    QTest::qWaitFor([&] { return result != 0 || dialog.notices().size() > noticesBefore; }, waitMs);
+    (void)QTest::qWaitFor([&] { return result != 0 || dialog.notices().size() > noticesBefore; }, waitMs);
     return result == 1;
 }
 
@@ -326,7 +326,7 @@ void tst_FaceItemInfoDevsim::addFromUnmatchedSnapshot()
         connect(add, &Widget_DialogBase::doneRequest, add, [&result](int r) { result = r; });
         edit(*add, "m_EdtName")->setText(QStringLiteral("Nell"));
         add->OnBtnOKClicked();
-        QTest::qWaitFor([&] { return result != 0 || !add->notices().isEmpty(); }, waitMs);
+        (void)QTest::qWaitFor([&] { return result != 0 || !add->notices().isEmpty(); }, waitMs);
         return result;
     });
 
