@@ -22,6 +22,8 @@
 #include "support/privatexdisplay.h"
 #include "support/testtimescale.h"
 #include "support/widgetprobeclient.h"
+#include "../devsim/httpconnection.h"
+#include "../devsim/protocolclient.h"
 
 #include <QImage>
 #include <QJsonArray>
@@ -37,7 +39,6 @@ namespace {
 const QString clientPassword = QStringLiteral("Faces#2026");
 const QString devicePassword = QStringLiteral("Admin#2026");
 const QPoint homeTab(225, 29);
-const QString tree = QStringLiteral("Face_ID/m_pGrpTree");
 
 QJsonObject network()
 {
@@ -49,19 +50,20 @@ QJsonObject network()
                             {"faces_per_group", 13},
                             {"snapshots", QJsonObject{{"channels", QJsonArray{1, 2, 3, 4}},
                                                       {"store", QJsonObject{{"faces", 10000}, {"objects", 2000}}}}}};
-    const QJsonObject small{{"snapshots", QJsonObject{{"per_hour", 6}, {"objects_per_hour", 2},
+    const QJsonObject small{{"snapshots", QJsonObject{{"per_hour", 6}, {"objects_per_hour", 30},
                                                       {"channels", QJsonArray{1, 2}}}}};
     const QJsonArray recordings{QJsonObject{
         {"days", QJsonArray{0}}, {"channels", QJsonArray{1, 2}},
         {"spans", QJsonArray{QJsonObject{{"begin", "00:30:00"}, {"end", "02:30:00"}, {"type", 1}}}}}};
-    // A announces its face functions in its HTTP side's device information;
-    // B, without one, in bits 6 and 7 of its SDK capabilities.
+    // A announces its face functions and the human and vehicle search in
+    // its HTTP side's device information; B, without one, in bits 6 and 7 of
+    // the first capability word and bit 0 of the second.
     return QJsonObject{
         {"devices",
          QJsonArray{QJsonObject{{"id", "nvra"}, {"name", "A"}, {"class", "nvr"}, {"channels", 4}, {"ai", dense},
-                                {"device_info", QJsonObject{{"support_face_config", true}}}, {"users", users}},
+                                {"device_info", QJsonObject{{"support_face_config", true}, {"support_human_vehicle_search", true}}}, {"users", users}},
                     QJsonObject{{"id", "nvrb"}, {"name", "B"}, {"class", "nvr"}, {"channels", 4}, {"http_port", -1},
-                                {"capabilities", QJsonObject{{"ControlBitArray", QJsonArray{0xC0, 0, 0, 0, 0, 0, 0, 0}}}},
+                                {"capabilities", QJsonObject{{"ControlBitArray", QJsonArray{0xC0, 0x01, 0, 0, 0, 0, 0, 0}}}},
                                 {"ai", small}, {"recordings", recordings}, {"users", users}}}}};
 }
 
@@ -81,6 +83,9 @@ private slots:
     void failedSearchKeepsTheResults();
     void groupFacesCompareAtSimilarity();
     void closingThePageStopsEachTabsSearch();
+    void humanVehicleSearchShowsDevsimsObjects();
+    void aiSearchTabsKeepTheirPages();
+    void unreadableObjectSearchRepliesKeepTheResults();
 
 private:
     bool startClient();
@@ -94,6 +99,9 @@ private:
     QJsonObject treeRow(const QString &text);
     // Clicks the check box of the tree's row with the text.
     bool checkRow(const QString &text);
+    // Expands A and B in the page's tree and checks A's first two channels
+    // and B's first.
+    bool checkTwoOfAAndOneOfB();
     // Number of snapshots of the device's open face search session.
     int devsimCount(const QString &device)
     {
@@ -107,6 +115,12 @@ private:
     // order; tiles: how many tiles the grid holds.
     QList<FacePictureCode> tileCodes(int *tiles);
     QStringList captions();
+    // The AI search window's page buttons, top to bottom: faces, humans and
+    // vehicles, repeat visitors.
+    QList<QJsonObject> aiSearchTabs();
+    // The ids of the first snapshots of A's open object search, asked of
+    // devsim over A's HTTP side as a client of its own.
+    QList<qint64> devsimFirstObjects(int count, QString *problem);
     bool waitGone() { return QTest::qWaitFor([&] { return !m_probe.visible(QStringLiteral("*"), QStringLiteral("WaitingDialog")); }, TestTimeScale::ms(60000)); }
 
     QTemporaryDir m_dir;
@@ -116,8 +130,13 @@ private:
     WidgetProbeClient m_probe{m_dir.filePath(QStringLiteral("probe"))};
     DevsimProcess m_devsim;
     QProcess m_client;
+    // The page the helpers look at: page 5, then the AI search window's
+    // human and vehicle page.
+    QString m_page = QStringLiteral("Face_ID");
+    QString m_tree = QStringLiteral("Face_ID/m_pGrpTree");
     int m_countA = -1;
     int m_countB = -1;
+    int m_objectsA = -1;
 };
 
 void tst_FaceSearchClient::initTestCase()
@@ -138,13 +157,13 @@ void tst_FaceSearchClient::initTestCase()
     // the tile would open it, by the main window's slot.
     WAIT_VERIFY(m_probe.invoke(QStringLiteral("*"), QStringLiteral("MainWindow"), QStringLiteral("openSubWindow"), 5),
                 30000);
-    WAIT_VERIFY(m_probe.visible(tree), 30000);
+    WAIT_VERIFY(m_probe.visible(m_tree), 30000);
     // Both recorders in the tree, logged in.
     WAIT_VERIFY(!treeRow(QStringLiteral("Devices")).isEmpty(), 30000);
     QVERIFY(m_screen.doubleClick(WidgetProbeClient::rectOf(treeRow(QStringLiteral("Devices"))).center()));
     if (!QTest::qWaitFor([&] { return !treeRow(QStringLiteral("A")).isEmpty() && !treeRow(QStringLiteral("B")).isEmpty(); }, TestTimeScale::ms(20000))) {
         shot(QStringLiteral("failed-tree"));
-        QFAIL(QJsonDocument(m_probe.treeCells(tree)).toJson(QJsonDocument::Compact).left(4000).constData());
+        QFAIL(QJsonDocument(m_probe.treeCells(m_tree)).toJson(QJsonDocument::Compact).left(4000).constData());
     }
     shot(QStringLiteral("a-opened"));
 }
@@ -168,11 +187,13 @@ void tst_FaceSearchClient::cleanup()
 {
     m_screen.grabOnFailure();
     m_devsim.control({{"cmd", "ai_fail"}, {"device", "nvra"}, {"clear", true}});
+    m_devsim.control({{"cmd", "script_http"}, {"device", "nvra"}, {"path", "/API/AI/SnapedObjects/Search"}, {"clear", true}});
+    m_devsim.control({{"cmd", "face_param"}, {"device", "nvrb"}, {"fault", "none"}});
 }
 
 QJsonObject tst_FaceSearchClient::treeRow(const QString &text)
 {
-    for (const QJsonValue &row : m_probe.treeCells(tree)) {
+    for (const QJsonValue &row : m_probe.treeCells(m_tree)) {
         const QJsonObject cell = row.toArray().at(0).toObject();
         if (cell.value("text").toString() == text)
             return cell;
@@ -189,11 +210,94 @@ bool tst_FaceSearchClient::checkRow(const QString &text)
     return m_screen.click(QPoint(rect.left() + 10, rect.center().y()));
 }
 
+bool tst_FaceSearchClient::checkTwoOfAAndOneOfB()
+{
+    for (const QString &device : {QStringLiteral("A"), QStringLiteral("B")}) {
+        const QJsonObject row = treeRow(device);
+        if (row.isEmpty() || !m_screen.doubleClick(WidgetProbeClient::rectOf(row).center()))
+            return false;
+    }
+    // The channel rows under each recorder.
+    QList<QJsonObject> channelsA, channelsB;
+    const bool expanded = QTest::qWaitFor(
+        [&] {
+            channelsA.clear();
+            channelsB.clear();
+            QList<QJsonObject> *under = nullptr;
+            for (const QJsonValue &row : m_probe.treeCells(m_tree)) {
+                const QJsonObject cell = row.toArray().at(0).toObject();
+                const QString text = cell.value("text").toString();
+                if (text == QLatin1String("A"))
+                    under = &channelsA;
+                else if (text == QLatin1String("B"))
+                    under = &channelsB;
+                else if (under != nullptr && cell.value("depth").toInt() >= 2)
+                    under->append(cell);
+                else
+                    under = nullptr;
+            }
+            return channelsA.size() == 4 && channelsB.size() == 4;
+        },
+        TestTimeScale::ms(30000));
+    if (!expanded) {
+        qWarning("%s", QJsonDocument(m_probe.treeCells(m_tree)).toJson(QJsonDocument::Compact).left(3000).constData());
+        return false;
+    }
+    for (const QJsonObject &row : {channelsA.at(0), channelsA.at(1), channelsB.at(0)}) {
+        const QRect rect = WidgetProbeClient::rectOf(row);
+        if (!m_screen.click(QPoint(rect.left() + 10, rect.center().y())))
+            return false;
+    }
+    return true;
+}
+
+QList<QJsonObject> tst_FaceSearchClient::aiSearchTabs()
+{
+    QList<QJsonObject> tabs;
+    for (const QJsonValue &tab : m_probe.widgets(QStringLiteral("AI_Search/tabbutton"))) {
+        if (tab.toObject().value("visible").toBool())
+            tabs << tab.toObject();
+    }
+    std::sort(tabs.begin(), tabs.end(), [](const QJsonObject &a, const QJsonObject &b) {
+        return WidgetProbeClient::rectOf(a).top() < WidgetProbeClient::rectOf(b).top();
+    });
+    return tabs;
+}
+
+QList<qint64> tst_FaceSearchClient::devsimFirstObjects(int count, QString *problem)
+{
+    ProtocolClient sdk;
+    if (!sdk.connectTo(m_devsim.devicePort(QStringLiteral("nvra")), TestTimeScale::ms(5000))) {
+        *problem = QStringLiteral("no connection to A");
+        return {};
+    }
+    const QJsonObject http = sdk.login(QStringLiteral("admin"), devicePassword).value("http").toObject();
+    HttpConnection connection;
+    if (!connection.open(m_devsim.httpPort(QStringLiteral("nvra")), false, TestTimeScale::ms(5000))) {
+        *problem = QStringLiteral("no HTTP connection to A");
+        return {};
+    }
+    const QJsonObject request{{"msgType", "AI_getSnapedObjects"},
+                              {"data", QJsonObject{{"MsgId", "Check_Zelvo"}, {"StartIndex", 0}, {"Count", count},
+                                                   {"SimpleInfo", 1}}}};
+    const HttpConnection::Reply reply = connection.post(
+        "/API/AI/SnapedObjects/GetByIndex", QJsonDocument(request).toJson(QJsonDocument::Compact),
+        "X-csrftoken: " + http.value("token").toString().toLatin1() + "\r\nCookie: "
+            + http.value("cookie").toString().toLatin1() + "\r\n",
+        TestTimeScale::ms(10000));
+    QList<qint64> ids;
+    for (const QJsonValue &record : reply.json().value("data").toObject().value("SnapedObjInfo").toArray())
+        ids << qint64(record.toObject().value("UUId").toDouble());
+    if (ids.isEmpty())
+        *problem = QStringLiteral("A answered %1: %2").arg(reply.status).arg(QString::fromLatin1(reply.body.left(300)));
+    return ids;
+}
+
 QList<FacePictureCode> tst_FaceSearchClient::tileCodes(int *tiles)
 {
     QList<FacePictureCode> codes;
     QList<QRect> rects;
-    for (const QJsonValue &tile : m_probe.widgets(QStringLiteral("KTFaceImageWidget"))) {
+    for (const QJsonValue &tile : m_probe.widgets(m_page + QStringLiteral("/KTFaceImageWidget"))) {
         if (tile.toObject().value("visible").toBool())
             rects << WidgetProbeClient::rectOf(tile.toObject());
     }
@@ -202,7 +306,7 @@ QList<FacePictureCode> tst_FaceSearchClient::tileCodes(int *tiles)
         return a.top() != b.top() ? a.top() < b.top() : a.left() < b.left();
     });
     // Only the tiles the grid's scroll area shows whole are on the screen.
-    const QRect area = WidgetProbeClient::rectOf(m_probe.widget(QStringLiteral("Face_ID/scrollArea_Search")));
+    const QRect area = WidgetProbeClient::rectOf(m_probe.widget(m_page + QStringLiteral("/scrollArea_Search")));
     const QImage screen = m_screen.grab();
     for (const QRect &rect : qAsConst(rects)) {
         if (!area.contains(rect))
@@ -220,7 +324,7 @@ QStringList tst_FaceSearchClient::captions()
 {
     // Left to right along the tab bar.
     QMap<int, QString> byPlace;
-    for (const QJsonValue &label : m_probe.widgets(QStringLiteral("faceDevBtn/m_pLabName"))) {
+    for (const QJsonValue &label : m_probe.widgets(m_page + QStringLiteral("/faceDevBtn/m_pLabName"))) {
         if (label.toObject().value("visible").toBool())
             byPlace.insert(WidgetProbeClient::rectOf(label.toObject()).left(), label.toObject().value("text").toString());
     }
@@ -245,38 +349,7 @@ void tst_FaceSearchClient::searchWithoutChannelsIsRefused()
 // devsim holds, in both orders and along every way through the pages.
 void tst_FaceSearchClient::searchShowsDevsimsCountsAndFirstPage()
 {
-    for (const QString &device : {QStringLiteral("A"), QStringLiteral("B")}) {
-        const QJsonObject row = treeRow(device);
-        QVERIFY(!row.isEmpty());
-        QVERIFY(m_screen.doubleClick(WidgetProbeClient::rectOf(row).center()));
-    }
-    // The channel rows under each recorder.
-    QList<QJsonObject> channelsA, channelsB;
-    const bool expanded = QTest::qWaitFor(
-        [&] {
-            channelsA.clear();
-            channelsB.clear();
-            QList<QJsonObject> *under = nullptr;
-            for (const QJsonValue &row : m_probe.treeCells(tree)) {
-                const QJsonObject cell = row.toArray().at(0).toObject();
-                const QString text = cell.value("text").toString();
-                if (text == QLatin1String("A"))
-                    under = &channelsA;
-                else if (text == QLatin1String("B"))
-                    under = &channelsB;
-                else if (under != nullptr && cell.value("depth").toInt() >= 2)
-                    under->append(cell);
-                else
-                    under = nullptr;
-            }
-            return channelsA.size() == 4 && channelsB.size() == 4;
-        },
-        TestTimeScale::ms(30000));
-    QVERIFY2(expanded, QJsonDocument(m_probe.treeCells(tree)).toJson(QJsonDocument::Compact).left(3000).constData());
-    for (const QJsonObject &row : {channelsA.at(0), channelsA.at(1), channelsB.at(0)}) {
-        const QRect rect = WidgetProbeClient::rectOf(row);
-        QVERIFY(m_screen.click(QPoint(rect.left() + 10, rect.center().y())));
-    }
+    QVERIFY(checkTwoOfAAndOneOfB());
     WAIT_COMPARE(captions(), (QStringList{QStringLiteral("A"), QStringLiteral("B")}), 30000);
     shot(QStringLiteral("b-checked"));
 
@@ -636,6 +709,178 @@ void tst_FaceSearchClient::closingThePageStopsEachTabsSearch()
     QCOMPARE(devsimCount(QStringLiteral("nvra")), -1);
     QCOMPARE(stops("nvrb"), 1);
     shot(QStringLiteral("f-page-closed"));
+}
+
+// The AI search window's human and vehicle page lists the recorders that
+// announce the object search. Humans only, on two channels of A and one of
+// B: the search asks for kind 1 alone on the checked channels, the tabs'
+// captions carry devsim's object counts, and the first page shows devsim's
+// first 30 objects of A.
+void tst_FaceSearchClient::humanVehicleSearchShowsDevsimsObjects()
+{
+    WAIT_VERIFY(m_probe.invoke(QStringLiteral("*"), QStringLiteral("MainWindow"), QStringLiteral("openSubWindow"), 15),
+                30000);
+    QList<QJsonObject> tabs;
+    WAIT_VERIFY((tabs = aiSearchTabs()).size() == 3, 30000);
+    QVERIFY(clickWidget(tabs.at(1)));
+    m_page = QStringLiteral("m_HumanVehiclePage");
+    m_tree = m_page + QStringLiteral("/m_pGrpTree");
+    WAIT_VERIFY(m_probe.visible(m_tree), 30000);
+    if (!QTest::qWaitFor([&] { return !treeRow(QStringLiteral("Devices")).isEmpty(); }, TestTimeScale::ms(20000)))
+        QFAIL(QJsonDocument(m_probe.treeCells(m_tree)).toJson(QJsonDocument::Compact).left(3000).constData());
+    if (treeRow(QStringLiteral("A")).isEmpty())
+        QVERIFY(m_screen.doubleClick(WidgetProbeClient::rectOf(treeRow(QStringLiteral("Devices"))).center()));
+    if (!QTest::qWaitFor([&] { return !treeRow(QStringLiteral("A")).isEmpty() && !treeRow(QStringLiteral("B")).isEmpty(); },
+                         TestTimeScale::ms(20000))) {
+        shot(QStringLiteral("h-failed-tree"));
+        QFAIL(QJsonDocument(m_probe.treeCells(m_tree)).toJson(QJsonDocument::Compact).left(3000).constData());
+    }
+    QVERIFY(checkTwoOfAAndOneOfB());
+    WAIT_COMPARE(captions(), (QStringList{QStringLiteral("A"), QStringLiteral("B")}), 30000);
+    QVERIFY(m_probe.widget(m_page + QStringLiteral("/radioPD")).value("checked").toBool());
+    // On the box itself, at the left end of the widget: a check box takes
+    // clicks on its box and text only, and the widget is wider than both.
+    const QRect vehicle = WidgetProbeClient::rectOf(m_probe.widget(m_page + QStringLiteral("/m_pChkVehicle")));
+    QVERIFY(m_screen.click(QPoint(vehicle.left() + 8, vehicle.center().y())));
+    WAIT_VERIFY(!m_probe.widget(m_page + QStringLiteral("/m_pChkVehicle")).value("checked").toBool(), 10000);
+    QVERIFY(m_probe.widget(m_page + QStringLiteral("/m_pChkHuman")).value("checked").toBool());
+    shot(QStringLiteral("h0-checked"));
+
+    for (const char *device : {"nvra", "nvrb"})
+        m_devsim.control({{"cmd", "ai_requests"}, {"device", device}, {"clear", true}});
+    QVERIFY(click(m_page + QStringLiteral("/m_pBtnSearchHV")));
+    const auto objectCount = [&](const char *device) {
+        const QJsonObject search = m_devsim.control({{"cmd", "ai_store"}, {"device", device}})
+                                       .value("object_search")
+                                       .toObject();
+        return search.value("open").toBool() ? search.value("count").toInt() : -1;
+    };
+    WAIT_VERIFY(objectCount("nvra") > 30 && objectCount("nvrb") >= 0, 60000);
+    const int countA = objectCount("nvra");
+    const int countB = objectCount("nvrb");
+    // Fewer than the 1,000 objects of A's two channels: only the humans.
+    QVERIFY2(countA < 1000, qPrintable(QString::number(countA)));
+    QVERIFY(countB > 0);
+    for (const char *device : {"nvra", "nvrb"}) {
+        QJsonObject sent;
+        for (const QJsonValue &r : m_devsim.control({{"cmd", "ai_requests"}, {"device", device}}).value("requests").toArray()) {
+            if (r.toObject().value("msgType").toString() == QLatin1String("AI_searchSnapedObjects"))
+                sent = r.toObject().value("data").toObject();
+        }
+        QCOMPARE(sent.value("Type").toArray(), QJsonArray{1});
+        QCOMPARE(sent.value("Chn").toArray(), QLatin1String(device) == QLatin1String("nvra") ? QJsonArray({0, 1}) : QJsonArray{0});
+    }
+    WAIT_COMPARE(captions(), (QStringList{QStringLiteral("A[%1]").arg(countA), QStringLiteral("B[%1]").arg(countB)}), 60000);
+    WAIT_COMPARE(m_probe.text(m_page + QStringLiteral("/m_pLabPage")), QStringLiteral("/%1").arg((countA + 29) / 30),
+                 30000);
+
+    // Oldest first: devsim's first 30 of A's search, each tile its object's
+    // picture.
+    QString problem;
+    const QList<qint64> first = devsimFirstObjects(30, &problem);
+    QVERIFY2(first.size() == 30, qPrintable(problem));
+    QList<FacePictureCode> expected;
+    for (const qint64 id : first)
+        expected << FacePictureCode{FacePictureCode::Object, id};
+    int tiles = 0;
+    QList<FacePictureCode> shown;
+    const bool firstPage = QTest::qWaitFor(
+        [&] {
+            shown = tileCodes(&tiles);
+            return tiles == 30 && shown.size() >= 9 && shown == expected.mid(0, shown.size());
+        },
+        TestTimeScale::ms(60000));
+    QVERIFY(waitGone());
+    shot(QStringLiteral("h1-humans"));
+    QVERIFY2(firstPage, qPrintable(QStringLiteral("%1 tiles, %2 read, first %3/%4 against %5")
+                                       .arg(tiles)
+                                       .arg(shown.size())
+                                       .arg(shown.isEmpty() ? -1 : shown.first().kind)
+                                       .arg(shown.isEmpty() ? -1 : shown.first().id)
+                                       .arg(first.first())));
+    m_objectsA = countA;
+}
+
+// The AI search window makes each of its pages once and keeps it: back on
+// the face page and again on the human and vehicle page, the tabs, counts,
+// kind boxes and tiles are those left there, and no device was asked
+// anything on the way.
+void tst_FaceSearchClient::aiSearchTabsKeepTheirPages()
+{
+    if (m_objectsA < 0)
+        QSKIP("needs the object search");
+    int tiles = 0;
+    const QList<FacePictureCode> before = tileCodes(&tiles);
+    QVERIFY(!before.isEmpty());
+    const QStringList captionsBefore = captions();
+    const QString pagesBefore = m_probe.text(m_page + QStringLiteral("/m_pLabPage"));
+    for (const char *device : {"nvra", "nvrb"})
+        m_devsim.control({{"cmd", "ai_requests"}, {"device", device}, {"clear", true}});
+
+    const QList<QJsonObject> tabs = aiSearchTabs();
+    QCOMPARE(tabs.size(), 3);
+    QVERIFY(clickWidget(tabs.at(0)));
+    WAIT_VERIFY(m_probe.visible(QStringLiteral("m_facePage/m_pGrpTree")) && !m_probe.visible(m_tree), 30000);
+    shot(QStringLiteral("i0-face-page"));
+    QVERIFY(clickWidget(tabs.at(1)));
+    WAIT_VERIFY(m_probe.visible(m_tree) && !m_probe.visible(QStringLiteral("m_facePage/m_pGrpTree")), 30000);
+    // One page each, made on first show.
+    QCOMPARE(m_probe.widgets(QStringLiteral("AI_Search/m_facePage/KTFaceID")).size(), 1);
+    QCOMPARE(m_probe.widgets(QStringLiteral("AI_Search/m_HumanVehiclePage/KTFaceID")).size(), 1);
+    QCOMPARE(captions(), captionsBefore);
+    QCOMPARE(m_probe.text(m_page + QStringLiteral("/m_pLabPage")), pagesBefore);
+    QVERIFY(!m_probe.widget(m_page + QStringLiteral("/m_pChkVehicle")).value("checked").toBool());
+    QList<FacePictureCode> after;
+    WAIT_VERIFY((after = tileCodes(&tiles)) == before, 30000);
+    shot(QStringLiteral("i1-back"));
+    for (const char *device : {"nvra", "nvrb"})
+        QCOMPARE(m_devsim.control({{"cmd", "ai_requests"}, {"device", device}}).value("requests").toArray().size(), 0);
+}
+
+// Both recorders answer the object search with a body that is no JSON, A
+// over its HTTP side, B over the SDK's face parameter channel: notice 1312,
+// the wait ends without its time-out, the tabs keep their counts and A's
+// stored results still page.
+void tst_FaceSearchClient::unreadableObjectSearchRepliesKeepTheResults()
+{
+    if (m_objectsA < 0)
+        QSKIP("needs the object search");
+    const QStringList captionsBefore = captions();
+    QVERIFY(m_devsim.control({{"cmd", "script_http"}, {"device", "nvra"}, {"path", "/API/AI/SnapedObjects/Search"},
+                              {"body", "<html>busy</html>"}})
+                .value("ok")
+                .toBool());
+    QVERIFY(m_devsim.control({{"cmd", "face_param"}, {"device", "nvrb"}, {"fault", "non_json"}}).value("ok").toBool());
+    m_probe.clearNotices();
+    QVERIFY(click(m_page + QStringLiteral("/m_pBtnSearchHV")));
+    WAIT_VERIFY(m_probe.notices().contains(LanguageTable::text(1312)), 30000);
+    // Far within the wait's own minute.
+    WAIT_VERIFY(!m_probe.visible(QStringLiteral("*"), QStringLiteral("WaitingDialog")), 10000);
+    shot(QStringLiteral("j0-unreadable"));
+    QCOMPARE(captions(), captionsBefore);
+    QCOMPARE(m_probe.text(m_page + QStringLiteral("/m_pLabPage")), QStringLiteral("/%1").arg((m_objectsA + 29) / 30));
+
+    // The search emptied the grid; the next page comes from the results kept.
+    m_devsim.control({{"cmd", "script_http"}, {"device", "nvra"}, {"path", "/API/AI/SnapedObjects/Search"}, {"clear", true}});
+    QString problem;
+    const QList<qint64> first = devsimFirstObjects(60, &problem);
+    QVERIFY2(first.size() == 60, qPrintable(problem));
+    QVERIFY(click(m_page + QStringLiteral("/m_pBtnNext")));
+    int tiles = 0;
+    QList<FacePictureCode> shown;
+    const auto secondPage = [&] {
+        shown = tileCodes(&tiles);
+        if (tiles != 30 || shown.size() < 9)
+            return false;
+        for (int i = 0; i < shown.size(); ++i) {
+            if (shown.at(i) != FacePictureCode{FacePictureCode::Object, first.at(30 + i)})
+                return false;
+        }
+        return true;
+    };
+    QVERIFY2(QTest::qWaitFor(secondPage, TestTimeScale::ms(60000)), qPrintable(QStringLiteral("%1 tiles").arg(tiles)));
+    QCOMPARE(m_probe.text(m_page + QStringLiteral("/m_pEditPage")), QStringLiteral("2"));
+    shot(QStringLiteral("j1-next-page"));
 }
 
 QTEST_MAIN(tst_FaceSearchClient)
