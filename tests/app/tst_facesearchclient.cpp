@@ -25,6 +25,8 @@
 #include "../devsim/httpconnection.h"
 #include "../devsim/protocolclient.h"
 
+#include <QCryptographicHash>
+#include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -86,6 +88,7 @@ private slots:
     void humanVehicleSearchShowsDevsimsObjects();
     void aiSearchTabsKeepTheirPages();
     void unreadableObjectSearchRepliesKeepTheResults();
+    void pictureFileJoinsTheCompareStrip();
 
 private:
     bool startClient();
@@ -102,6 +105,8 @@ private:
     // Expands A and B in the page's tree and checks A's first two channels
     // and B's first.
     bool checkTwoOfAAndOneOfB();
+    // The rows of the device's channels while it is expanded in the tree.
+    QList<QJsonObject> channelRows(const QString &device);
     // Number of snapshots of the device's open face search session.
     int devsimCount(const QString &device)
     {
@@ -210,6 +215,22 @@ bool tst_FaceSearchClient::checkRow(const QString &text)
     return m_screen.click(QPoint(rect.left() + 10, rect.center().y()));
 }
 
+QList<QJsonObject> tst_FaceSearchClient::channelRows(const QString &device)
+{
+    QList<QJsonObject> rows;
+    bool under = false;
+    for (const QJsonValue &row : m_probe.treeCells(m_tree)) {
+        const QJsonObject cell = row.toArray().at(0).toObject();
+        if (cell.value("text").toString() == device)
+            under = true;
+        else if (under && cell.value("depth").toInt() >= 2)
+            rows << cell;
+        else
+            under = false;
+    }
+    return rows;
+}
+
 bool tst_FaceSearchClient::checkTwoOfAAndOneOfB()
 {
     for (const QString &device : {QStringLiteral("A"), QStringLiteral("B")}) {
@@ -221,21 +242,8 @@ bool tst_FaceSearchClient::checkTwoOfAAndOneOfB()
     QList<QJsonObject> channelsA, channelsB;
     const bool expanded = QTest::qWaitFor(
         [&] {
-            channelsA.clear();
-            channelsB.clear();
-            QList<QJsonObject> *under = nullptr;
-            for (const QJsonValue &row : m_probe.treeCells(m_tree)) {
-                const QJsonObject cell = row.toArray().at(0).toObject();
-                const QString text = cell.value("text").toString();
-                if (text == QLatin1String("A"))
-                    under = &channelsA;
-                else if (text == QLatin1String("B"))
-                    under = &channelsB;
-                else if (under != nullptr && cell.value("depth").toInt() >= 2)
-                    under->append(cell);
-                else
-                    under = nullptr;
-            }
+            channelsA = channelRows(QStringLiteral("A"));
+            channelsB = channelRows(QStringLiteral("B"));
             return channelsA.size() == 4 && channelsB.size() == 4;
         },
         TestTimeScale::ms(30000));
@@ -881,6 +889,121 @@ void tst_FaceSearchClient::unreadableObjectSearchRepliesKeepTheResults()
     QVERIFY2(QTest::qWaitFor(secondPage, TestTimeScale::ms(60000)), qPrintable(QStringLiteral("%1 tiles").arg(tiles)));
     QCOMPARE(m_probe.text(m_page + QStringLiteral("/m_pEditPage")), QStringLiteral("2"));
     shot(QStringLiteral("j1-next-page"));
+}
+
+// On the AI search window's face page, with a channel of A checked, a
+// picture file of an enrolled person chosen in the compare panel reaches A
+// as a compare face: devsim holds one more record, its MD5 that of the
+// picture sent, and the strip shows one face on one page. Searching with it
+// is a compare search whose results are that person's snapshots.
+void tst_FaceSearchClient::pictureFileJoinsTheCompareStrip()
+{
+    if (m_objectsA < 0)
+        QSKIP("needs the AI search window");
+    // A face of group 1, which no compare before took.
+    qint64 person = -1;
+    for (const QJsonValue &face : m_devsim.control({{"cmd", "ai_store"}, {"device", "nvra"}}).value("faces").toArray()) {
+        if (person < 0 && face.toObject().value("GrpId").toInt() == 1)
+            person = face.toObject().value("Id").toVariant().toLongLong();
+    }
+    QVERIFY(person > 0);
+    const FacePictureCode code{FacePictureCode::EnrolledFace, person};
+    QFile file(m_dir.filePath(QStringLiteral("compare-905.jpg")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    const QByteArray picture = FacePicture::jpeg(code);
+    QVERIFY(file.write(picture) == picture.size());
+    file.close();
+    const QString md5 = QString::fromLatin1(QCryptographicHash::hash(picture.toBase64(), QCryptographicHash::Md5).toHex());
+    const auto held = [&] {
+        return m_devsim.control({{"cmd", "ai_store"}, {"device", "nvra"}}).value("compare_faces").toArray();
+    };
+    const int heldBefore = held().size();
+
+    const QList<QJsonObject> tabs = aiSearchTabs();
+    QCOMPARE(tabs.size(), 3);
+    QVERIFY(clickWidget(tabs.at(0)));
+    m_page = QStringLiteral("m_facePage");
+    m_tree = m_page + QStringLiteral("/m_pGrpTree");
+    WAIT_VERIFY(m_probe.visible(m_tree), 30000);
+    if (treeRow(QStringLiteral("A")).isEmpty())
+        QVERIFY(m_screen.doubleClick(WidgetProbeClient::rectOf(treeRow(QStringLiteral("Devices"))).center()));
+    WAIT_VERIFY(!treeRow(QStringLiteral("A")).isEmpty(), 20000);
+    QVERIFY(m_screen.doubleClick(WidgetProbeClient::rectOf(treeRow(QStringLiteral("A"))).center()));
+    QList<QJsonObject> channels;
+    WAIT_VERIFY((channels = channelRows(QStringLiteral("A"))).size() == 4, 20000);
+    const QRect first = WidgetProbeClient::rectOf(channels.first());
+    QVERIFY(m_screen.click(QPoint(first.left() + 10, first.center().y())));
+    WAIT_COMPARE(captions(), QStringList{QStringLiteral("A")}, 30000);
+
+    // The compare panel's add button: the left one of its two.
+    QList<QJsonObject> buttons;
+    for (const QJsonValue &button : m_probe.widgets(m_page + QStringLiteral("/m_pFrameComparePic/compareOPBtn"))) {
+        if (button.toObject().value("visible").toBool())
+            buttons << button.toObject();
+    }
+    QVERIFY(!buttons.isEmpty());
+    std::sort(buttons.begin(), buttons.end(), [](const QJsonObject &a, const QJsonObject &b) {
+        return WidgetProbeClient::rectOf(a).left() < WidgetProbeClient::rectOf(b).left();
+    });
+    QVERIFY(clickWidget(buttons.first()));
+    WAIT_VERIFY(m_probe.visible(QStringLiteral("AddOptionDialog/m_pBtnLocal")), 30000);
+    QVERIFY(m_screen.click(m_probe.centre(QStringLiteral("AddOptionDialog/m_pBtnLocal"))));
+    WAIT_VERIFY(m_probe.visible(QStringLiteral("fileNameEdit")), 30000);
+    QVERIFY(m_screen.click(m_probe.centre(QStringLiteral("fileNameEdit"))));
+    QVERIFY(m_driver.type(m_dir.path() + QLatin1Char('/')));
+    QVERIFY(m_driver.key(QStringLiteral("Return")));
+    WAIT_VERIFY(m_probe.text(QStringLiteral("fileNameEdit")).isEmpty(), 30000);
+    QVERIFY(m_driver.type(QStringLiteral("compare-905.jpg")));
+    WAIT_COMPARE(m_probe.text(QStringLiteral("fileNameEdit")), QStringLiteral("compare-905.jpg"), 30000);
+    shot(QStringLiteral("k0-file"));
+    QVERIFY(m_driver.key(QStringLiteral("Return")));
+
+    WAIT_COMPARE(held().size(), heldBefore + 1, 30000);
+    bool sent = false;
+    for (const QJsonValue &face : held())
+        sent = sent || face.toObject().value("MD5").toString() == md5;
+    QVERIFY2(sent, qPrintable(md5));
+    const auto stripTiles = [&] {
+        int shown = 0;
+        for (const QJsonValue &tile : m_probe.widgets(m_page + QStringLiteral("/*"), QStringLiteral("ktAttendanceFaceImageWidget")))
+            shown += tile.toObject().value("visible").toBool() ? 1 : 0;
+        return shown;
+    };
+    WAIT_COMPARE(stripTiles(), 1, 30000);
+    QCOMPARE(m_probe.text(m_page + QStringLiteral("/m_pLabPage_3")), QStringLiteral("/1"));
+    QVERIFY(waitGone());
+    shot(QStringLiteral("k1-strip"));
+
+    // The strip's face comes checked: the search compares with it.
+    m_devsim.control({{"cmd", "ai_requests"}, {"device", "nvra"}, {"clear", true}});
+    QVERIFY(click(m_page + QStringLiteral("/m_pBtnSearch")));
+    QJsonObject session;
+    WAIT_VERIFY((session = m_devsim.control({{"cmd", "ai_store"}, {"device", "nvra"}}).value("face_search").toObject())
+                        .value("open")
+                        .toBool()
+                    && session.value("compare").toBool(),
+                60000);
+    const int found = session.value("count").toInt();
+    QVERIFY(found > 0);
+    WAIT_COMPARE(captions(), QStringList{QStringLiteral("A[%1]").arg(found)}, 60000);
+    QVERIFY(waitGone());
+    QList<QRect> rects;
+    WAIT_VERIFY(([&] {
+                    rects.clear();
+                    for (const QJsonValue &tile : m_probe.widgets(m_page + QStringLiteral("/KTFaceImageWidget"))) {
+                        if (tile.toObject().value("visible").toBool())
+                            rects << WidgetProbeClient::rectOf(tile.toObject());
+                    }
+                    return rects.size() == qMin(30, found);
+                }()),
+                30000);
+    QVERIFY(m_screen.click(rects.first().center()));
+    QString simi;
+    WAIT_VERIFY(!(simi = m_probe.text(m_page + QStringLiteral("/m_pEditSimi"))).isEmpty(), 30000);
+    shot(QStringLiteral("k2-compared"));
+    bool ok = false;
+    const double score = QString(simi).remove(QLatin1Char('%')).toDouble(&ok);
+    QVERIFY2(ok && score >= 90 && score < 100, qPrintable(simi));
 }
 
 QTEST_MAIN(tst_FaceSearchClient)
