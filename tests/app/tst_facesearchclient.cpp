@@ -89,6 +89,7 @@ private slots:
     void aiSearchTabsKeepTheirPages();
     void unreadableObjectSearchRepliesKeepTheResults();
     void pictureFileJoinsTheCompareStrip();
+    void recorderDroppedMidSearchEndsTheWait();
 
 private:
     bool startClient();
@@ -1004,6 +1005,51 @@ void tst_FaceSearchClient::pictureFileJoinsTheCompareStrip()
     bool ok = false;
     const double score = QString(simi).remove(QLatin1Char('%')).toDouble(&ok);
     QVERIFY2(ok && score >= 90 && score < 100, qPrintable(simi));
+}
+
+// A drops the HTTP connection its object search came on, with only A's tab
+// left on the human and vehicle page: notice 1312, the wait ends without
+// its time-out, and A's tab keeps its count.
+void tst_FaceSearchClient::recorderDroppedMidSearchEndsTheWait()
+{
+    if (m_objectsA < 0)
+        QSKIP("needs the object search");
+    const QList<QJsonObject> tabs = aiSearchTabs();
+    QCOMPARE(tabs.size(), 3);
+    QVERIFY(clickWidget(tabs.at(1)));
+    m_page = QStringLiteral("m_HumanVehiclePage");
+    m_tree = m_page + QStringLiteral("/m_pGrpTree");
+    WAIT_VERIFY(m_probe.visible(m_tree), 30000);
+    // B's tab (the right one) closes.
+    QList<QJsonObject> closers;
+    for (const QJsonValue &button : m_probe.widgets(m_page + QStringLiteral("/faceDevBtn/m_pBtnClose"))) {
+        if (button.toObject().value("visible").toBool())
+            closers << button.toObject();
+    }
+    QCOMPARE(closers.size(), 2);
+    std::sort(closers.begin(), closers.end(), [](const QJsonObject &a, const QJsonObject &b) {
+        return WidgetProbeClient::rectOf(a).left() < WidgetProbeClient::rectOf(b).left();
+    });
+    QVERIFY(clickWidget(closers.last()));
+    const QStringList onlyA{QStringLiteral("A[%1]").arg(m_objectsA)};
+    WAIT_COMPARE(captions(), onlyA, 30000);
+    QVERIFY(waitGone());
+
+    QVERIFY(m_devsim.control({{"cmd", "script_http"}, {"device", "nvra"}, {"path", "/API/AI/SnapedObjects/Search"},
+                              {"close", true}, {"delay_ms", 300}})
+                .value("ok")
+                .toBool());
+    m_devsim.control({{"cmd", "ai_requests"}, {"device", "nvra"}, {"clear", true}});
+    m_probe.clearNotices();
+    QVERIFY(click(m_page + QStringLiteral("/m_pBtnSearchHV")));
+    // The search reaches A, which then drops the link.
+    WAIT_VERIFY(m_devsim.control({{"cmd", "ai_requests"}, {"device", "nvra"}}).value("requests").toArray().size() > 0,
+                30000);
+    WAIT_VERIFY(m_probe.notices().contains(LanguageTable::text(1312)), 30000);
+    // Far within the wait's own minute.
+    WAIT_VERIFY(!m_probe.visible(QStringLiteral("*"), QStringLiteral("WaitingDialog")), 10000);
+    shot(QStringLiteral("l-dropped"));
+    QCOMPARE(captions(), onlyA);
 }
 
 QTEST_MAIN(tst_FaceSearchClient)
