@@ -22,7 +22,11 @@
 #include "support/privatexdisplay.h"
 #include "support/testtimescale.h"
 #include "support/widgetprobeclient.h"
+#include "../devsim/httpconnection.h"
+#include "../devsim/protocolclient.h"
 
+#include <QCryptographicHash>
+#include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -37,7 +41,6 @@ namespace {
 const QString clientPassword = QStringLiteral("Faces#2026");
 const QString devicePassword = QStringLiteral("Admin#2026");
 const QPoint homeTab(225, 29);
-const QString tree = QStringLiteral("Face_ID/m_pGrpTree");
 
 QJsonObject network()
 {
@@ -49,19 +52,20 @@ QJsonObject network()
                             {"faces_per_group", 13},
                             {"snapshots", QJsonObject{{"channels", QJsonArray{1, 2, 3, 4}},
                                                       {"store", QJsonObject{{"faces", 10000}, {"objects", 2000}}}}}};
-    const QJsonObject small{{"snapshots", QJsonObject{{"per_hour", 6}, {"objects_per_hour", 2},
+    const QJsonObject small{{"snapshots", QJsonObject{{"per_hour", 6}, {"objects_per_hour", 30},
                                                       {"channels", QJsonArray{1, 2}}}}};
     const QJsonArray recordings{QJsonObject{
         {"days", QJsonArray{0}}, {"channels", QJsonArray{1, 2}},
         {"spans", QJsonArray{QJsonObject{{"begin", "00:30:00"}, {"end", "02:30:00"}, {"type", 1}}}}}};
-    // A announces its face functions in its HTTP side's device information;
-    // B, without one, in bits 6 and 7 of its SDK capabilities.
+    // A announces its face functions and the human and vehicle search in
+    // its HTTP side's device information; B, without one, in bits 6 and 7 of
+    // the first capability word and bit 0 of the second.
     return QJsonObject{
         {"devices",
          QJsonArray{QJsonObject{{"id", "nvra"}, {"name", "A"}, {"class", "nvr"}, {"channels", 4}, {"ai", dense},
-                                {"device_info", QJsonObject{{"support_face_config", true}}}, {"users", users}},
+                                {"device_info", QJsonObject{{"support_face_config", true}, {"support_human_vehicle_search", true}}}, {"users", users}},
                     QJsonObject{{"id", "nvrb"}, {"name", "B"}, {"class", "nvr"}, {"channels", 4}, {"http_port", -1},
-                                {"capabilities", QJsonObject{{"ControlBitArray", QJsonArray{0xC0, 0, 0, 0, 0, 0, 0, 0}}}},
+                                {"capabilities", QJsonObject{{"ControlBitArray", QJsonArray{0xC0, 0x01, 0, 0, 0, 0, 0, 0}}}},
                                 {"ai", small}, {"recordings", recordings}, {"users", users}}}}};
 }
 
@@ -81,6 +85,11 @@ private slots:
     void failedSearchKeepsTheResults();
     void groupFacesCompareAtSimilarity();
     void closingThePageStopsEachTabsSearch();
+    void humanVehicleSearchShowsDevsimsObjects();
+    void aiSearchTabsKeepTheirPages();
+    void unreadableObjectSearchRepliesKeepTheResults();
+    void pictureFileJoinsTheCompareStrip();
+    void recorderDroppedMidSearchEndsTheWait();
 
 private:
     bool startClient();
@@ -94,6 +103,11 @@ private:
     QJsonObject treeRow(const QString &text);
     // Clicks the check box of the tree's row with the text.
     bool checkRow(const QString &text);
+    // Expands A and B in the page's tree and checks A's first two channels
+    // and B's first.
+    bool checkTwoOfAAndOneOfB();
+    // The rows of the device's channels while it is expanded in the tree.
+    QList<QJsonObject> channelRows(const QString &device);
     // Number of snapshots of the device's open face search session.
     int devsimCount(const QString &device)
     {
@@ -107,6 +121,12 @@ private:
     // order; tiles: how many tiles the grid holds.
     QList<FacePictureCode> tileCodes(int *tiles);
     QStringList captions();
+    // The AI search window's page buttons, top to bottom: faces, humans and
+    // vehicles, repeat visitors.
+    QList<QJsonObject> aiSearchTabs();
+    // The ids of the first snapshots of A's open object search, asked of
+    // devsim over A's HTTP side as a client of its own.
+    QList<qint64> devsimFirstObjects(int count, QString *problem);
     bool waitGone() { return QTest::qWaitFor([&] { return !m_probe.visible(QStringLiteral("*"), QStringLiteral("WaitingDialog")); }, TestTimeScale::ms(60000)); }
 
     QTemporaryDir m_dir;
@@ -116,8 +136,13 @@ private:
     WidgetProbeClient m_probe{m_dir.filePath(QStringLiteral("probe"))};
     DevsimProcess m_devsim;
     QProcess m_client;
+    // The page the helpers look at: page 5, then the AI search window's
+    // human and vehicle page.
+    QString m_page = QStringLiteral("Face_ID");
+    QString m_tree = QStringLiteral("Face_ID/m_pGrpTree");
     int m_countA = -1;
     int m_countB = -1;
+    int m_objectsA = -1;
 };
 
 void tst_FaceSearchClient::initTestCase()
@@ -138,13 +163,13 @@ void tst_FaceSearchClient::initTestCase()
     // the tile would open it, by the main window's slot.
     WAIT_VERIFY(m_probe.invoke(QStringLiteral("*"), QStringLiteral("MainWindow"), QStringLiteral("openSubWindow"), 5),
                 30000);
-    WAIT_VERIFY(m_probe.visible(tree), 30000);
+    WAIT_VERIFY(m_probe.visible(m_tree), 30000);
     // Both recorders in the tree, logged in.
     WAIT_VERIFY(!treeRow(QStringLiteral("Devices")).isEmpty(), 30000);
     QVERIFY(m_screen.doubleClick(WidgetProbeClient::rectOf(treeRow(QStringLiteral("Devices"))).center()));
     if (!QTest::qWaitFor([&] { return !treeRow(QStringLiteral("A")).isEmpty() && !treeRow(QStringLiteral("B")).isEmpty(); }, TestTimeScale::ms(20000))) {
         shot(QStringLiteral("failed-tree"));
-        QFAIL(QJsonDocument(m_probe.treeCells(tree)).toJson(QJsonDocument::Compact).left(4000).constData());
+        QFAIL(QJsonDocument(m_probe.treeCells(m_tree)).toJson(QJsonDocument::Compact).left(4000).constData());
     }
     shot(QStringLiteral("a-opened"));
 }
@@ -168,11 +193,13 @@ void tst_FaceSearchClient::cleanup()
 {
     m_screen.grabOnFailure();
     m_devsim.control({{"cmd", "ai_fail"}, {"device", "nvra"}, {"clear", true}});
+    m_devsim.control({{"cmd", "script_http"}, {"device", "nvra"}, {"path", "/API/AI/SnapedObjects/Search"}, {"clear", true}});
+    m_devsim.control({{"cmd", "face_param"}, {"device", "nvrb"}, {"fault", "none"}});
 }
 
 QJsonObject tst_FaceSearchClient::treeRow(const QString &text)
 {
-    for (const QJsonValue &row : m_probe.treeCells(tree)) {
+    for (const QJsonValue &row : m_probe.treeCells(m_tree)) {
         const QJsonObject cell = row.toArray().at(0).toObject();
         if (cell.value("text").toString() == text)
             return cell;
@@ -189,11 +216,97 @@ bool tst_FaceSearchClient::checkRow(const QString &text)
     return m_screen.click(QPoint(rect.left() + 10, rect.center().y()));
 }
 
+QList<QJsonObject> tst_FaceSearchClient::channelRows(const QString &device)
+{
+    QList<QJsonObject> rows;
+    bool under = false;
+    for (const QJsonValue &row : m_probe.treeCells(m_tree)) {
+        const QJsonObject cell = row.toArray().at(0).toObject();
+        if (cell.value("text").toString() == device)
+            under = true;
+        else if (under && cell.value("depth").toInt() >= 2)
+            rows << cell;
+        else
+            under = false;
+    }
+    return rows;
+}
+
+bool tst_FaceSearchClient::checkTwoOfAAndOneOfB()
+{
+    for (const QString &device : {QStringLiteral("A"), QStringLiteral("B")}) {
+        const QJsonObject row = treeRow(device);
+        if (row.isEmpty() || !m_screen.doubleClick(WidgetProbeClient::rectOf(row).center()))
+            return false;
+    }
+    // The channel rows under each recorder.
+    QList<QJsonObject> channelsA, channelsB;
+    const bool expanded = QTest::qWaitFor(
+        [&] {
+            channelsA = channelRows(QStringLiteral("A"));
+            channelsB = channelRows(QStringLiteral("B"));
+            return channelsA.size() == 4 && channelsB.size() == 4;
+        },
+        TestTimeScale::ms(30000));
+    if (!expanded) {
+        qWarning("%s", QJsonDocument(m_probe.treeCells(m_tree)).toJson(QJsonDocument::Compact).left(3000).constData());
+        return false;
+    }
+    for (const QJsonObject &row : {channelsA.at(0), channelsA.at(1), channelsB.at(0)}) {
+        const QRect rect = WidgetProbeClient::rectOf(row);
+        if (!m_screen.click(QPoint(rect.left() + 10, rect.center().y())))
+            return false;
+    }
+    return true;
+}
+
+QList<QJsonObject> tst_FaceSearchClient::aiSearchTabs()
+{
+    QList<QJsonObject> tabs;
+    for (const QJsonValue &tab : m_probe.widgets(QStringLiteral("AI_Search/tabbutton"))) {
+        if (tab.toObject().value("visible").toBool())
+            tabs << tab.toObject();
+    }
+    std::sort(tabs.begin(), tabs.end(), [](const QJsonObject &a, const QJsonObject &b) {
+        return WidgetProbeClient::rectOf(a).top() < WidgetProbeClient::rectOf(b).top();
+    });
+    return tabs;
+}
+
+QList<qint64> tst_FaceSearchClient::devsimFirstObjects(int count, QString *problem)
+{
+    ProtocolClient sdk;
+    if (!sdk.connectTo(m_devsim.devicePort(QStringLiteral("nvra")), TestTimeScale::ms(5000))) {
+        *problem = QStringLiteral("no connection to A");
+        return {};
+    }
+    const QJsonObject http = sdk.login(QStringLiteral("admin"), devicePassword).value("http").toObject();
+    HttpConnection connection;
+    if (!connection.open(m_devsim.httpPort(QStringLiteral("nvra")), false, TestTimeScale::ms(5000))) {
+        *problem = QStringLiteral("no HTTP connection to A");
+        return {};
+    }
+    const QJsonObject request{{"msgType", "AI_getSnapedObjects"},
+                              {"data", QJsonObject{{"MsgId", "Check_Zelvo"}, {"StartIndex", 0}, {"Count", count},
+                                                   {"SimpleInfo", 1}}}};
+    const HttpConnection::Reply reply = connection.post(
+        "/API/AI/SnapedObjects/GetByIndex", QJsonDocument(request).toJson(QJsonDocument::Compact),
+        "X-csrftoken: " + http.value("token").toString().toLatin1() + "\r\nCookie: "
+            + http.value("cookie").toString().toLatin1() + "\r\n",
+        TestTimeScale::ms(10000));
+    QList<qint64> ids;
+    for (const QJsonValue &record : reply.json().value("data").toObject().value("SnapedObjInfo").toArray())
+        ids << qint64(record.toObject().value("UUId").toDouble());
+    if (ids.isEmpty())
+        *problem = QStringLiteral("A answered %1: %2").arg(reply.status).arg(QString::fromLatin1(reply.body.left(300)));
+    return ids;
+}
+
 QList<FacePictureCode> tst_FaceSearchClient::tileCodes(int *tiles)
 {
     QList<FacePictureCode> codes;
     QList<QRect> rects;
-    for (const QJsonValue &tile : m_probe.widgets(QStringLiteral("KTFaceImageWidget"))) {
+    for (const QJsonValue &tile : m_probe.widgets(m_page + QStringLiteral("/KTFaceImageWidget"))) {
         if (tile.toObject().value("visible").toBool())
             rects << WidgetProbeClient::rectOf(tile.toObject());
     }
@@ -202,7 +315,7 @@ QList<FacePictureCode> tst_FaceSearchClient::tileCodes(int *tiles)
         return a.top() != b.top() ? a.top() < b.top() : a.left() < b.left();
     });
     // Only the tiles the grid's scroll area shows whole are on the screen.
-    const QRect area = WidgetProbeClient::rectOf(m_probe.widget(QStringLiteral("Face_ID/scrollArea_Search")));
+    const QRect area = WidgetProbeClient::rectOf(m_probe.widget(m_page + QStringLiteral("/scrollArea_Search")));
     const QImage screen = m_screen.grab();
     for (const QRect &rect : qAsConst(rects)) {
         if (!area.contains(rect))
@@ -220,7 +333,7 @@ QStringList tst_FaceSearchClient::captions()
 {
     // Left to right along the tab bar.
     QMap<int, QString> byPlace;
-    for (const QJsonValue &label : m_probe.widgets(QStringLiteral("faceDevBtn/m_pLabName"))) {
+    for (const QJsonValue &label : m_probe.widgets(m_page + QStringLiteral("/faceDevBtn/m_pLabName"))) {
         if (label.toObject().value("visible").toBool())
             byPlace.insert(WidgetProbeClient::rectOf(label.toObject()).left(), label.toObject().value("text").toString());
     }
@@ -245,38 +358,7 @@ void tst_FaceSearchClient::searchWithoutChannelsIsRefused()
 // devsim holds, in both orders and along every way through the pages.
 void tst_FaceSearchClient::searchShowsDevsimsCountsAndFirstPage()
 {
-    for (const QString &device : {QStringLiteral("A"), QStringLiteral("B")}) {
-        const QJsonObject row = treeRow(device);
-        QVERIFY(!row.isEmpty());
-        QVERIFY(m_screen.doubleClick(WidgetProbeClient::rectOf(row).center()));
-    }
-    // The channel rows under each recorder.
-    QList<QJsonObject> channelsA, channelsB;
-    const bool expanded = QTest::qWaitFor(
-        [&] {
-            channelsA.clear();
-            channelsB.clear();
-            QList<QJsonObject> *under = nullptr;
-            for (const QJsonValue &row : m_probe.treeCells(tree)) {
-                const QJsonObject cell = row.toArray().at(0).toObject();
-                const QString text = cell.value("text").toString();
-                if (text == QLatin1String("A"))
-                    under = &channelsA;
-                else if (text == QLatin1String("B"))
-                    under = &channelsB;
-                else if (under != nullptr && cell.value("depth").toInt() >= 2)
-                    under->append(cell);
-                else
-                    under = nullptr;
-            }
-            return channelsA.size() == 4 && channelsB.size() == 4;
-        },
-        TestTimeScale::ms(30000));
-    QVERIFY2(expanded, QJsonDocument(m_probe.treeCells(tree)).toJson(QJsonDocument::Compact).left(3000).constData());
-    for (const QJsonObject &row : {channelsA.at(0), channelsA.at(1), channelsB.at(0)}) {
-        const QRect rect = WidgetProbeClient::rectOf(row);
-        QVERIFY(m_screen.click(QPoint(rect.left() + 10, rect.center().y())));
-    }
+    QVERIFY(checkTwoOfAAndOneOfB());
     WAIT_COMPARE(captions(), (QStringList{QStringLiteral("A"), QStringLiteral("B")}), 30000);
     shot(QStringLiteral("b-checked"));
 
@@ -636,6 +718,338 @@ void tst_FaceSearchClient::closingThePageStopsEachTabsSearch()
     QCOMPARE(devsimCount(QStringLiteral("nvra")), -1);
     QCOMPARE(stops("nvrb"), 1);
     shot(QStringLiteral("f-page-closed"));
+}
+
+// The AI search window's human and vehicle page lists the recorders that
+// announce the object search. Humans only, on two channels of A and one of
+// B: the search asks for kind 1 alone on the checked channels, the tabs'
+// captions carry devsim's object counts, and the first page shows devsim's
+// first 30 objects of A.
+void tst_FaceSearchClient::humanVehicleSearchShowsDevsimsObjects()
+{
+    WAIT_VERIFY(m_probe.invoke(QStringLiteral("*"), QStringLiteral("MainWindow"), QStringLiteral("openSubWindow"), 15),
+                30000);
+    QList<QJsonObject> tabs;
+    WAIT_VERIFY((tabs = aiSearchTabs()).size() == 3, 30000);
+    QVERIFY(clickWidget(tabs.at(1)));
+    m_page = QStringLiteral("m_HumanVehiclePage");
+    m_tree = m_page + QStringLiteral("/m_pGrpTree");
+    WAIT_VERIFY(m_probe.visible(m_tree), 30000);
+    if (!QTest::qWaitFor([&] { return !treeRow(QStringLiteral("Devices")).isEmpty(); }, TestTimeScale::ms(20000)))
+        QFAIL(QJsonDocument(m_probe.treeCells(m_tree)).toJson(QJsonDocument::Compact).left(3000).constData());
+    if (treeRow(QStringLiteral("A")).isEmpty())
+        QVERIFY(m_screen.doubleClick(WidgetProbeClient::rectOf(treeRow(QStringLiteral("Devices"))).center()));
+    if (!QTest::qWaitFor([&] { return !treeRow(QStringLiteral("A")).isEmpty() && !treeRow(QStringLiteral("B")).isEmpty(); },
+                         TestTimeScale::ms(20000))) {
+        shot(QStringLiteral("h-failed-tree"));
+        QFAIL(QJsonDocument(m_probe.treeCells(m_tree)).toJson(QJsonDocument::Compact).left(3000).constData());
+    }
+    QVERIFY(checkTwoOfAAndOneOfB());
+    WAIT_COMPARE(captions(), (QStringList{QStringLiteral("A"), QStringLiteral("B")}), 30000);
+    QVERIFY(m_probe.widget(m_page + QStringLiteral("/radioPD")).value("checked").toBool());
+    // On the box itself, at the left end of the widget: a check box takes
+    // clicks on its box and text only, and the widget is wider than both.
+    const QRect vehicle = WidgetProbeClient::rectOf(m_probe.widget(m_page + QStringLiteral("/m_pChkVehicle")));
+    QVERIFY(m_screen.click(QPoint(vehicle.left() + 8, vehicle.center().y())));
+    WAIT_VERIFY(!m_probe.widget(m_page + QStringLiteral("/m_pChkVehicle")).value("checked").toBool(), 10000);
+    QVERIFY(m_probe.widget(m_page + QStringLiteral("/m_pChkHuman")).value("checked").toBool());
+    shot(QStringLiteral("h0-checked"));
+
+    for (const char *device : {"nvra", "nvrb"})
+        m_devsim.control({{"cmd", "ai_requests"}, {"device", device}, {"clear", true}});
+    QVERIFY(click(m_page + QStringLiteral("/m_pBtnSearchHV")));
+    const auto objectCount = [&](const char *device) {
+        const QJsonObject search = m_devsim.control({{"cmd", "ai_store"}, {"device", device}})
+                                       .value("object_search")
+                                       .toObject();
+        return search.value("open").toBool() ? search.value("count").toInt() : -1;
+    };
+    WAIT_VERIFY(objectCount("nvra") > 30 && objectCount("nvrb") >= 0, 60000);
+    const int countA = objectCount("nvra");
+    const int countB = objectCount("nvrb");
+    // Fewer than the 1,000 objects of A's two channels: only the humans.
+    QVERIFY2(countA < 1000, qPrintable(QString::number(countA)));
+    QVERIFY(countB > 0);
+    for (const char *device : {"nvra", "nvrb"}) {
+        QJsonObject sent;
+        for (const QJsonValue &r : m_devsim.control({{"cmd", "ai_requests"}, {"device", device}}).value("requests").toArray()) {
+            if (r.toObject().value("msgType").toString() == QLatin1String("AI_searchSnapedObjects"))
+                sent = r.toObject().value("data").toObject();
+        }
+        QCOMPARE(sent.value("Type").toArray(), QJsonArray{1});
+        QCOMPARE(sent.value("Chn").toArray(), QLatin1String(device) == QLatin1String("nvra") ? QJsonArray({0, 1}) : QJsonArray{0});
+    }
+    WAIT_COMPARE(captions(), (QStringList{QStringLiteral("A[%1]").arg(countA), QStringLiteral("B[%1]").arg(countB)}), 60000);
+    WAIT_COMPARE(m_probe.text(m_page + QStringLiteral("/m_pLabPage")), QStringLiteral("/%1").arg((countA + 29) / 30),
+                 30000);
+
+    // Oldest first: devsim's first 30 of A's search, each tile its object's
+    // picture.
+    QString problem;
+    const QList<qint64> first = devsimFirstObjects(30, &problem);
+    QVERIFY2(first.size() == 30, qPrintable(problem));
+    QList<FacePictureCode> expected;
+    for (const qint64 id : first)
+        expected << FacePictureCode{FacePictureCode::Object, id};
+    int tiles = 0;
+    QList<FacePictureCode> shown;
+    const bool firstPage = QTest::qWaitFor(
+        [&] {
+            shown = tileCodes(&tiles);
+            return tiles == 30 && shown.size() >= 9 && shown == expected.mid(0, shown.size());
+        },
+        TestTimeScale::ms(60000));
+    QVERIFY(waitGone());
+    shot(QStringLiteral("h1-humans"));
+    QVERIFY2(firstPage, qPrintable(QStringLiteral("%1 tiles, %2 read, first %3/%4 against %5")
+                                       .arg(tiles)
+                                       .arg(shown.size())
+                                       .arg(shown.isEmpty() ? -1 : shown.first().kind)
+                                       .arg(shown.isEmpty() ? -1 : shown.first().id)
+                                       .arg(first.first())));
+    m_objectsA = countA;
+}
+
+// The AI search window makes each of its pages once and keeps it: back on
+// the face page and again on the human and vehicle page, the tabs, counts,
+// kind boxes and tiles are those left there, and no device was asked
+// anything on the way.
+void tst_FaceSearchClient::aiSearchTabsKeepTheirPages()
+{
+    if (m_objectsA < 0)
+        QSKIP("needs the object search");
+    int tiles = 0;
+    const QList<FacePictureCode> before = tileCodes(&tiles);
+    QVERIFY(!before.isEmpty());
+    const QStringList captionsBefore = captions();
+    const QString pagesBefore = m_probe.text(m_page + QStringLiteral("/m_pLabPage"));
+    for (const char *device : {"nvra", "nvrb"})
+        m_devsim.control({{"cmd", "ai_requests"}, {"device", device}, {"clear", true}});
+
+    const QList<QJsonObject> tabs = aiSearchTabs();
+    QCOMPARE(tabs.size(), 3);
+    QVERIFY(clickWidget(tabs.at(0)));
+    WAIT_VERIFY(m_probe.visible(QStringLiteral("m_facePage/m_pGrpTree")) && !m_probe.visible(m_tree), 30000);
+    shot(QStringLiteral("i0-face-page"));
+    QVERIFY(clickWidget(tabs.at(1)));
+    WAIT_VERIFY(m_probe.visible(m_tree) && !m_probe.visible(QStringLiteral("m_facePage/m_pGrpTree")), 30000);
+    // One page each, made on first show.
+    QCOMPARE(m_probe.widgets(QStringLiteral("AI_Search/m_facePage/KTFaceID")).size(), 1);
+    QCOMPARE(m_probe.widgets(QStringLiteral("AI_Search/m_HumanVehiclePage/KTFaceID")).size(), 1);
+    QCOMPARE(captions(), captionsBefore);
+    QCOMPARE(m_probe.text(m_page + QStringLiteral("/m_pLabPage")), pagesBefore);
+    QVERIFY(!m_probe.widget(m_page + QStringLiteral("/m_pChkVehicle")).value("checked").toBool());
+    QList<FacePictureCode> after;
+    WAIT_VERIFY((after = tileCodes(&tiles)) == before, 30000);
+    shot(QStringLiteral("i1-back"));
+    for (const char *device : {"nvra", "nvrb"})
+        QCOMPARE(m_devsim.control({{"cmd", "ai_requests"}, {"device", device}}).value("requests").toArray().size(), 0);
+}
+
+// Both recorders answer the object search with a body that is no JSON, A
+// over its HTTP side, B over the SDK's face parameter channel: notice 1312,
+// the wait ends without its time-out, the tabs keep their counts and A's
+// stored results still page.
+void tst_FaceSearchClient::unreadableObjectSearchRepliesKeepTheResults()
+{
+    if (m_objectsA < 0)
+        QSKIP("needs the object search");
+    const QStringList captionsBefore = captions();
+    QVERIFY(m_devsim.control({{"cmd", "script_http"}, {"device", "nvra"}, {"path", "/API/AI/SnapedObjects/Search"},
+                              {"body", "<html>busy</html>"}})
+                .value("ok")
+                .toBool());
+    QVERIFY(m_devsim.control({{"cmd", "face_param"}, {"device", "nvrb"}, {"fault", "non_json"}}).value("ok").toBool());
+    m_probe.clearNotices();
+    QVERIFY(click(m_page + QStringLiteral("/m_pBtnSearchHV")));
+    WAIT_VERIFY(m_probe.notices().contains(LanguageTable::text(1312)), 30000);
+    // Far within the wait's own minute.
+    WAIT_VERIFY(!m_probe.visible(QStringLiteral("*"), QStringLiteral("WaitingDialog")), 10000);
+    shot(QStringLiteral("j0-unreadable"));
+    QCOMPARE(captions(), captionsBefore);
+    QCOMPARE(m_probe.text(m_page + QStringLiteral("/m_pLabPage")), QStringLiteral("/%1").arg((m_objectsA + 29) / 30));
+
+    // The search emptied the grid; the next page comes from the results kept.
+    m_devsim.control({{"cmd", "script_http"}, {"device", "nvra"}, {"path", "/API/AI/SnapedObjects/Search"}, {"clear", true}});
+    QString problem;
+    const QList<qint64> first = devsimFirstObjects(60, &problem);
+    QVERIFY2(first.size() == 60, qPrintable(problem));
+    QVERIFY(click(m_page + QStringLiteral("/m_pBtnNext")));
+    int tiles = 0;
+    QList<FacePictureCode> shown;
+    const auto secondPage = [&] {
+        shown = tileCodes(&tiles);
+        if (tiles != 30 || shown.size() < 9)
+            return false;
+        for (int i = 0; i < shown.size(); ++i) {
+            if (shown.at(i) != FacePictureCode{FacePictureCode::Object, first.at(30 + i)})
+                return false;
+        }
+        return true;
+    };
+    QVERIFY2(QTest::qWaitFor(secondPage, TestTimeScale::ms(60000)), qPrintable(QStringLiteral("%1 tiles").arg(tiles)));
+    QCOMPARE(m_probe.text(m_page + QStringLiteral("/m_pEditPage")), QStringLiteral("2"));
+    shot(QStringLiteral("j1-next-page"));
+}
+
+// On the AI search window's face page, with a channel of A checked, a
+// picture file of an enrolled person chosen in the compare panel reaches A
+// as a compare face: devsim holds one more record, its MD5 that of the
+// picture sent, and the strip shows one face on one page. Searching with it
+// is a compare search whose results are that person's snapshots.
+void tst_FaceSearchClient::pictureFileJoinsTheCompareStrip()
+{
+    if (m_objectsA < 0)
+        QSKIP("needs the AI search window");
+    // A face of group 1, which no compare before took.
+    qint64 person = -1;
+    for (const QJsonValue &face : m_devsim.control({{"cmd", "ai_store"}, {"device", "nvra"}}).value("faces").toArray()) {
+        if (person < 0 && face.toObject().value("GrpId").toInt() == 1)
+            person = face.toObject().value("Id").toVariant().toLongLong();
+    }
+    QVERIFY(person > 0);
+    const FacePictureCode code{FacePictureCode::EnrolledFace, person};
+    QFile file(m_dir.filePath(QStringLiteral("compare-905.jpg")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    const QByteArray picture = FacePicture::jpeg(code);
+    QVERIFY(file.write(picture) == picture.size());
+    file.close();
+    const QString md5 = QString::fromLatin1(QCryptographicHash::hash(picture.toBase64(), QCryptographicHash::Md5).toHex());
+    const auto held = [&] {
+        return m_devsim.control({{"cmd", "ai_store"}, {"device", "nvra"}}).value("compare_faces").toArray();
+    };
+    const int heldBefore = held().size();
+
+    const QList<QJsonObject> tabs = aiSearchTabs();
+    QCOMPARE(tabs.size(), 3);
+    QVERIFY(clickWidget(tabs.at(0)));
+    m_page = QStringLiteral("m_facePage");
+    m_tree = m_page + QStringLiteral("/m_pGrpTree");
+    WAIT_VERIFY(m_probe.visible(m_tree), 30000);
+    if (treeRow(QStringLiteral("A")).isEmpty())
+        QVERIFY(m_screen.doubleClick(WidgetProbeClient::rectOf(treeRow(QStringLiteral("Devices"))).center()));
+    WAIT_VERIFY(!treeRow(QStringLiteral("A")).isEmpty(), 20000);
+    QVERIFY(m_screen.doubleClick(WidgetProbeClient::rectOf(treeRow(QStringLiteral("A"))).center()));
+    QList<QJsonObject> channels;
+    WAIT_VERIFY((channels = channelRows(QStringLiteral("A"))).size() == 4, 20000);
+    const QRect first = WidgetProbeClient::rectOf(channels.first());
+    QVERIFY(m_screen.click(QPoint(first.left() + 10, first.center().y())));
+    WAIT_COMPARE(captions(), QStringList{QStringLiteral("A")}, 30000);
+
+    // The compare panel's add button: the left one of its two.
+    QList<QJsonObject> buttons;
+    for (const QJsonValue &button : m_probe.widgets(m_page + QStringLiteral("/m_pFrameComparePic/compareOPBtn"))) {
+        if (button.toObject().value("visible").toBool())
+            buttons << button.toObject();
+    }
+    QVERIFY(!buttons.isEmpty());
+    std::sort(buttons.begin(), buttons.end(), [](const QJsonObject &a, const QJsonObject &b) {
+        return WidgetProbeClient::rectOf(a).left() < WidgetProbeClient::rectOf(b).left();
+    });
+    QVERIFY(clickWidget(buttons.first()));
+    WAIT_VERIFY(m_probe.visible(QStringLiteral("AddOptionDialog/m_pBtnLocal")), 30000);
+    QVERIFY(m_screen.click(m_probe.centre(QStringLiteral("AddOptionDialog/m_pBtnLocal"))));
+    WAIT_VERIFY(m_probe.visible(QStringLiteral("fileNameEdit")), 30000);
+    QVERIFY(m_screen.click(m_probe.centre(QStringLiteral("fileNameEdit"))));
+    QVERIFY(m_driver.type(m_dir.path() + QLatin1Char('/')));
+    QVERIFY(m_driver.key(QStringLiteral("Return")));
+    WAIT_VERIFY(m_probe.text(QStringLiteral("fileNameEdit")).isEmpty(), 30000);
+    QVERIFY(m_driver.type(QStringLiteral("compare-905.jpg")));
+    WAIT_COMPARE(m_probe.text(QStringLiteral("fileNameEdit")), QStringLiteral("compare-905.jpg"), 30000);
+    shot(QStringLiteral("k0-file"));
+    QVERIFY(m_driver.key(QStringLiteral("Return")));
+
+    WAIT_COMPARE(held().size(), heldBefore + 1, 30000);
+    bool sent = false;
+    for (const QJsonValue &face : held())
+        sent = sent || face.toObject().value("MD5").toString() == md5;
+    QVERIFY2(sent, qPrintable(md5));
+    const auto stripTiles = [&] {
+        int shown = 0;
+        for (const QJsonValue &tile : m_probe.widgets(m_page + QStringLiteral("/*"), QStringLiteral("ktAttendanceFaceImageWidget")))
+            shown += tile.toObject().value("visible").toBool() ? 1 : 0;
+        return shown;
+    };
+    WAIT_COMPARE(stripTiles(), 1, 30000);
+    QCOMPARE(m_probe.text(m_page + QStringLiteral("/m_pLabPage_3")), QStringLiteral("/1"));
+    QVERIFY(waitGone());
+    shot(QStringLiteral("k1-strip"));
+
+    // The strip's face comes checked: the search compares with it.
+    m_devsim.control({{"cmd", "ai_requests"}, {"device", "nvra"}, {"clear", true}});
+    QVERIFY(click(m_page + QStringLiteral("/m_pBtnSearch")));
+    QJsonObject session;
+    WAIT_VERIFY((session = m_devsim.control({{"cmd", "ai_store"}, {"device", "nvra"}}).value("face_search").toObject())
+                        .value("open")
+                        .toBool()
+                    && session.value("compare").toBool(),
+                60000);
+    const int found = session.value("count").toInt();
+    QVERIFY(found > 0);
+    WAIT_COMPARE(captions(), QStringList{QStringLiteral("A[%1]").arg(found)}, 60000);
+    QVERIFY(waitGone());
+    QList<QRect> rects;
+    WAIT_VERIFY(([&] {
+                    rects.clear();
+                    for (const QJsonValue &tile : m_probe.widgets(m_page + QStringLiteral("/KTFaceImageWidget"))) {
+                        if (tile.toObject().value("visible").toBool())
+                            rects << WidgetProbeClient::rectOf(tile.toObject());
+                    }
+                    return rects.size() == qMin(30, found);
+                }()),
+                30000);
+    QVERIFY(m_screen.click(rects.first().center()));
+    QString simi;
+    WAIT_VERIFY(!(simi = m_probe.text(m_page + QStringLiteral("/m_pEditSimi"))).isEmpty(), 30000);
+    shot(QStringLiteral("k2-compared"));
+    bool ok = false;
+    const double score = QString(simi).remove(QLatin1Char('%')).toDouble(&ok);
+    QVERIFY2(ok && score >= 90 && score < 100, qPrintable(simi));
+}
+
+// A drops the HTTP connection its object search came on, with only A's tab
+// left on the human and vehicle page: notice 1312, the wait ends without
+// its time-out, and A's tab keeps its count.
+void tst_FaceSearchClient::recorderDroppedMidSearchEndsTheWait()
+{
+    if (m_objectsA < 0)
+        QSKIP("needs the object search");
+    const QList<QJsonObject> tabs = aiSearchTabs();
+    QCOMPARE(tabs.size(), 3);
+    QVERIFY(clickWidget(tabs.at(1)));
+    m_page = QStringLiteral("m_HumanVehiclePage");
+    m_tree = m_page + QStringLiteral("/m_pGrpTree");
+    WAIT_VERIFY(m_probe.visible(m_tree), 30000);
+    // B's tab (the right one) closes.
+    QList<QJsonObject> closers;
+    for (const QJsonValue &button : m_probe.widgets(m_page + QStringLiteral("/faceDevBtn/m_pBtnClose"))) {
+        if (button.toObject().value("visible").toBool())
+            closers << button.toObject();
+    }
+    QCOMPARE(closers.size(), 2);
+    std::sort(closers.begin(), closers.end(), [](const QJsonObject &a, const QJsonObject &b) {
+        return WidgetProbeClient::rectOf(a).left() < WidgetProbeClient::rectOf(b).left();
+    });
+    QVERIFY(clickWidget(closers.last()));
+    const QStringList onlyA{QStringLiteral("A[%1]").arg(m_objectsA)};
+    WAIT_COMPARE(captions(), onlyA, 30000);
+    QVERIFY(waitGone());
+
+    QVERIFY(m_devsim.control({{"cmd", "script_http"}, {"device", "nvra"}, {"path", "/API/AI/SnapedObjects/Search"},
+                              {"close", true}, {"delay_ms", 300}})
+                .value("ok")
+                .toBool());
+    m_devsim.control({{"cmd", "ai_requests"}, {"device", "nvra"}, {"clear", true}});
+    m_probe.clearNotices();
+    QVERIFY(click(m_page + QStringLiteral("/m_pBtnSearchHV")));
+    // The search reaches A, which then drops the link.
+    WAIT_VERIFY(m_devsim.control({{"cmd", "ai_requests"}, {"device", "nvra"}}).value("requests").toArray().size() > 0,
+                30000);
+    WAIT_VERIFY(m_probe.notices().contains(LanguageTable::text(1312)), 30000);
+    // Far within the wait's own minute.
+    WAIT_VERIFY(!m_probe.visible(QStringLiteral("*"), QStringLiteral("WaitingDialog")), 10000);
+    shot(QStringLiteral("l-dropped"));
+    QCOMPARE(captions(), onlyA);
 }
 
 QTEST_MAIN(tst_FaceSearchClient)

@@ -5,6 +5,7 @@
 #include "protocolclient.h"
 
 #include "support/devsimprocess.h"
+#include "support/testtimescale.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -76,6 +77,7 @@ private slots:
     void scriptedAnswers();
     void delayedAnswerKeepsTheRequestOrder();
     void unansweredRequestWaitsForTheClient();
+    void droppedRequestClosesTheConnection();
     void requestListShowsWhatArrived_data();
     void requestListShowsWhatArrived();
     void simpleCommandsAreListed();
@@ -471,6 +473,39 @@ void tst_DevsimHttp::unansweredRequestWaitsForTheClient()
     QCOMPARE(m_devsim.control({{"cmd", "script_http"}, {"device", "nvr"}, {"path", "/API/X?a=b"}}).value("ok").toBool(),
              false);
     QCOMPARE(m_devsim.control({{"cmd", "script_http"}, {"device", "nvr"}, {"path", "/API/X"}, {"delay_ms", -1}})
+                 .value("ok")
+                 .toBool(),
+             false);
+}
+
+// "close": the request is taken (after the delay) and the connection closes
+// without an answer; other paths and connections are served as before.
+void tst_DevsimHttp::droppedRequestClosesTheConnection()
+{
+    QVERIFY(m_devsim.control({{"cmd", "script_http"}, {"device", "nvr"}, {"path", "/API/Dropped/Get"},
+                              {"close", true}, {"delay_ms", 200}})
+                .value("ok")
+                .toBool());
+    HttpConnection dropped;
+    QVERIFY(dropped.open(m_devsim.httpPort("nvr")));
+    QElapsedTimer clock;
+    clock.start();
+    dropped.sendRaw(HttpConnection::postText("/API/Dropped/Get", "{}", sessionHeaders(m_token, m_cookie)));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            dropped.socket().waitForReadyRead(10);
+            return dropped.socket().state() == QAbstractSocket::UnconnectedState;
+        },
+        TestTimeScale::ms(10000)));
+    QVERIFY(clock.elapsed() >= 200);
+    QCOMPARE(dropped.socket().readAll(), QByteArray());
+    HttpConnection other;
+    QVERIFY(other.open(m_devsim.httpPort("nvr")));
+    QCOMPARE(other.post("/API/SystemInfo/Base/Get", "{}", sessionHeaders(m_token, m_cookie)).status, 200);
+    QVERIFY(m_devsim.clearHttpScript("nvr", "/API/Dropped/Get"));
+    // Closing takes a time, not "none".
+    QCOMPARE(m_devsim.control({{"cmd", "script_http"}, {"device", "nvr"}, {"path", "/API/Dropped/Get"},
+                               {"close", true}, {"delay_ms", "none"}})
                  .value("ok")
                  .toBool(),
              false);

@@ -287,6 +287,14 @@ void HttpSession::handle(const Request &request)
             AiStore::of(m_device)->noteRequest(QJsonDocument::fromJson(request.body).object(), AiStore::HttpRoute,
                                                QString::fromLatin1(path));
         }
+        if (script->close) {
+            // The device drops the link instead of answering, as a recorder
+            // that restarts mid-request does.
+            m_holding = true;
+            m_idleTimer->stop();
+            QTimer::singleShot(script->delayMs, Qt::PreciseTimer, this, [this] { m_socket->abort(); });
+            return;
+        }
         answerScripted(script->status, script->body, script->contentType, script->delayMs, script->never);
         return;
     }

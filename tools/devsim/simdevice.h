@@ -51,6 +51,7 @@ public:
         QByteArray contentType;
         int delayMs = 0;
         bool never = false; // the request is never answered
+        bool close = false; // the connection is closed instead of an answer
     };
 
     explicit SimDevice(const SimDeviceConfig &config, QObject *parent = nullptr);

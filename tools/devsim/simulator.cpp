@@ -449,6 +449,9 @@ QJsonObject Simulator::scriptHttp(SimDevice *target, const QJsonObject &command)
         if (!delay.isDouble() || script.delayMs < 0 || script.delayMs > 600000)
             return controlError(QStringLiteral("\"delay_ms\" must be 0 to 600000 or \"none\""));
     }
+    script.close = command.value(QLatin1String("close")).toBool(false);
+    if (script.close && script.never)
+        return controlError(QStringLiteral("\"close\" takes a \"delay_ms\" in milliseconds"));
     target->setHttpScript(path, script);
     return QJsonObject{{QStringLiteral("ok"), true}};
 }
