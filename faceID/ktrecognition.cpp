@@ -60,7 +60,7 @@ QString replySummary(const QJsonObject &obj)
         .arg(QJsonDocument(obj).toJson(QJsonDocument::Compact).size());
 }
 
-QListWidgetItem *newDeviceItem(const DeviceIteminfo *dev, int iconRole)
+QListWidgetItem *newDeviceItem(const DeviceIteminfo *dev, int iconRole, const QFontMetrics &metrics)
 {
     auto *item = new QListWidgetItem;
     item->setText(dev->Name);
@@ -77,7 +77,8 @@ QListWidgetItem *newDeviceItem(const DeviceIteminfo *dev, int iconRole)
     // Which of the two icons the entry shows.
     item->setData(Qt::UserRole, iconRole);
     item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-    item->setSizeHint(QSize(item->sizeHint().width(), 30));
+    // A hint is used only when both sides are given: the name and its icon.
+    item->setSizeHint(QSize(metrics.horizontalAdvance(dev->Name) + 40, 30));
     return item;
 }
 
@@ -106,6 +107,12 @@ ktRecognition::ktRecognition(QWidget *parent)
     markPageButtons(0);
 
     setupGroupTable();
+    m_DataBaseModel = &Model_ServiceLocator::getFaceConfigDateBaseModel();
+    m_ui->m_pDataView->setModel(m_DataBaseModel);
+    const int dataWidths[] = {100, 150, 300, 300};
+    for (int column = 0; column < 4; ++column)
+        m_ui->m_pDataView->setColumnWidth(column, dataWidths[column]);
+    m_ui->m_pDataView->horizontalHeader()->setStretchLastSection(true);
     setupDatabasePage();
     setupModelTable();
 
@@ -240,15 +247,25 @@ void ktRecognition::showDatabasePage()
     m_ui->m_pListGroup->setVisible(false);
 }
 
+namespace {
+
+ktRecognition::DeviceSource &recognitionDeviceSource()
+{
+    static ktRecognition::DeviceSource source;
+    return source;
+}
+
+} // namespace
+
 void ktRecognition::setDeviceSource(DeviceSource source)
 {
-    m_DeviceSource = std::move(source);
+    recognitionDeviceSource() = std::move(source);
 }
 
 QList<DeviceIteminfo *> ktRecognition::devices() const
 {
-    if (m_DeviceSource)
-        return m_DeviceSource();
+    if (recognitionDeviceSource())
+        return recognitionDeviceSource()();
     // The device model's map is keyed by device ID: its values come in
     // ascending ID order.
     if (KTEquipmentModel *equipment = Model_ServiceLocator::getEquipmentModel())
@@ -274,7 +291,7 @@ void ktRecognition::fillDeviceList(bool rebuild)
             continue;
         const int role = !rebuild || dev->isOnline() ? int(ktTreeModel::GroupOnlineIconRole)
                                                      : int(ktTreeModel::GroupOfflineIconRole);
-        list->addItem(newDeviceItem(dev, role));
+        list->addItem(newDeviceItem(dev, role, list->fontMetrics()));
     }
 }
 

@@ -145,9 +145,11 @@ public:
     KTFaceModelConfiguration *modelConfiguration() const { return m_ModelConfig; }
 
     // --- Seams for tests; each defaults to the real service.
-    // The devices of the device model in ascending device ID.
+    // The devices of the device model in ascending device ID; one source for
+    // every tab, since the list is first filled during construction. An
+    // empty source restores the device model.
     using DeviceSource = std::function<QList<DeviceIteminfo *>()>;
-    void setDeviceSource(DeviceSource source);
+    static void setDeviceSource(DeviceSource source);
     // Shows a notice by its UI text id (the toast service by default).
     using NoticeSink = std::function<void(int textId)>;
     void setNoticeSink(NoticeSink sink) { m_NoticeSink = std::move(sink); }
@@ -243,7 +245,6 @@ private:
     Form *m_ui = nullptr;
 
     int m_WaitMs = 90000;
-    DeviceSource m_DeviceSource;
     NoticeSink m_NoticeSink;
     WaitRunner m_WaitRunner;
     DialogRunner m_DialogRunner;
