@@ -99,9 +99,10 @@ public:
     const QTimer *waitTimer() const { return m_pWaitTimer; }
     QCheckBox *headerCheckBox() const { return m_pHeaderChk; }
     const ktChangeGroupFaceForm *form() const { return ui; }
-    // Status text and target device the page keeps per device-table row name
-    // (also written into the apply-to-device model's rows).
-    QString rowStatus(const QString &deviceName) const { return m_RowStatus.value(deviceName); }
+    // The bytes the picture widget shows.
+    QByteArray shownPicture() const;
+    // The status text of the first device-table row with that name.
+    QString rowStatus(const QString &deviceName) const;
 
     // --- Seams for tests; each defaults to the real service.
     void setWaitMs(int ms) { m_WaitMs = ms; }
@@ -160,6 +161,14 @@ private:
     void initForm();
     void initConnections();
     void fillGroupSelector();
+    QByteArray addPictureBytes() const;
+
+    // The sub-dialogs and the picture widgets (ktchangegroupface_dialogs.cpp).
+    void createPictureWidget();
+    void connectPictureWidget();
+    void showPicture(const QByteArray &bytes);
+    void showExtraFaces();
+    void moveFace(const QJsonObject &face, qint64 targetGroupId);
 
     // Requests and their replies (ktchangegroupface_requests.cpp).
     void postRequest(int index, const QString &path, const QJsonObject &data);
@@ -182,10 +191,12 @@ private:
     QString targetGroupName() const;
     QList<DeviceIteminfo *> targetDevices() const;
     void connectTarget(DeviceIteminfo *device);
+    void connectTargetFailures(DeviceIteminfo *device);
     void onFaceSaveReply(int result, DeviceIteminfo *dev);
     void onAddGroupReply(const QJsonObject &data, DeviceIteminfo *dev);
     void onExtraFacesReply(const QJsonObject &data);
     void onTargetFailed(DeviceIteminfo *dev);
+    void markDeviceRows(DeviceIteminfo *dev, const QString &status);
 
     // Rows of the device table (ktchangegroupface_rows.cpp).
     struct TickedRow
@@ -195,9 +206,14 @@ private:
         int online = 0;
     };
     QList<TickedRow> tickedRows() const;
-    void setRowStatus(const TickedRow &row, const QString &status, DeviceIteminfo *sentTo);
+    // remember: the row also keeps sentTo as the device it was sent to.
+    void setRowStatus(const TickedRow &row, const QString &status, DeviceIteminfo *sentTo, bool remember);
     DeviceIteminfo *rowDevice(const TickedRow &row) const;
+    QString statusOf(const TickedRow &row) const;
     void repaintTable();
+    void attachApplyModel();
+    void connectApplyModel();
+    void refreshApplyModel();
 
     void setEditMode(bool on);
     void startWait(QWidget *parent);
@@ -224,12 +240,11 @@ private:
     KTApplyToDeviceDelegate *m_pApplyDelegate = nullptr;
     ktChangeGroupFaceForm *ui = nullptr;
 
-    // Save bookkeeping: the status and target device of each row by device
-    // name, the hubs already connected, and the name of the group a device
-    // without it is to get (a group created on a target is then found by it).
-    QMap<QString, QString> m_RowStatus;
-    QMap<QString, QPointer<DeviceIteminfo>> m_RowDevice;
-    QSet<QObject *> m_ConnectedHubs;
+    // Save bookkeeping: the hubs whose replies and whose failures reach the
+    // page, and the name of the group each device without it is to get (the
+    // group created there is then found by it).
+    QSet<QObject *> m_ReplyHubs;
+    QSet<QObject *> m_FailureHubs;
     QMap<DeviceIteminfo *, QString> m_PendingGroupName;
 
     int m_WaitMs = WaitMs;
@@ -239,5 +254,6 @@ private:
     FileChooser m_FileChooser;
     DeviceSource m_DeviceSource;
     SnapshotPicker m_SnapshotPicker;
+    QByteArray m_PendingPicture;
     GroupChooser m_GroupChooser;
 };
