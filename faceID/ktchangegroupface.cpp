@@ -9,15 +9,19 @@
 #include "faceID/faceoperateobj.h"
 #include "faceID/ktapplytodevicemodel.h"
 #include "faceID/ktchangegroupface_form.h"
+#include "faceID/ktfaceimagewidget.h"
 #include "faceID/ktpicselwidget.h"
 #include "faceID/ktsearchpicwidget.h"
 #include "widgets/dialog_base.h"
+#include "widgets/ktfiledialog.h"
 #include "widgets/ktxpcombobox.h"
 #include "widgets/model_msghelper.h"
 #include "widgets/sstoolbutton.h"
 #include "widgets/waitingdialog.h"
 
 #include <QCheckBox>
+#include <QFile>
+#include <QStandardPaths>
 #include <QHeaderView>
 #include <QJsonArray>
 #include <QLabel>
@@ -320,9 +324,20 @@ void ktChangeGroupFace::setSelAllChkBoxStatus(int state)
     Qt::CheckState shown = Qt::PartiallyChecked;
     if (m_CheckedCount == 0)
         shown = Qt::Unchecked;
-    else if (m_CheckedCount == ui->picwidget->tiles().size())
+    else if (m_CheckedCount == faceTileCount())
         shown = Qt::Checked;
     ui->m_pChkAll->setCheckState(shown);
+}
+
+int ktChangeGroupFace::faceTileCount() const
+{
+    // The add tile has no record and no check box.
+    int count = 0;
+    for (const KTFaceImageWidget *tile : ui->picwidget->tiles()) {
+        if (!ui->picwidget->recordOf(tile).isEmpty())
+            ++count;
+    }
+    return count;
 }
 
 // --- Edit panel
@@ -400,6 +415,35 @@ QByteArray ktChangeGroupFace::addPictureBytes() const
     if (!pixmap.isNull() && buffer.open(QIODevice::WriteOnly))
         pixmap.save(&buffer, "PNG");
     return png;
+}
+
+// --- Picture from a local file
+
+void ktChangeGroupFace::getLocalPicSLOT()
+{
+    KTFileDialog fileDialog;
+    fileDialog.fileMode = 3; // existing files
+    QString filter;
+    for (const char *extension : {"jpg", "jpeg", "png"})
+        filter += QStringLiteral("*.") + QLatin1String(extension) + QLatin1Char(' ');
+    fileDialog.nameFilter = filter;
+    fileDialog.directory = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    if (m_FileChooser)
+        m_FileChooser(fileDialog);
+    else
+        fileDialog.exec();
+    if (fileDialog.selectedFiles.size() != 1) {
+        showNotice(1280);
+        return;
+    }
+    QByteArray bytes;
+    QFile file(fileDialog.selectedFiles.first());
+    if (file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+    const QString image = QString::fromLatin1(bytes.toBase64());
+    m_NewFace.insert(QStringLiteral("Image1"), image);
+    m_EditFace.insert(QStringLiteral("Image1"), image);
+    showPicture(bytes);
 }
 
 // --- Header check box of the device table

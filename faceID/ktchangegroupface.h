@@ -162,6 +162,7 @@ private:
     void initConnections();
     void fillGroupSelector();
     QByteArray addPictureBytes() const;
+    int faceTileCount() const;
 
     // The sub-dialogs and the picture widgets (ktchangegroupface_dialogs.cpp).
     void createPictureWidget();

@@ -1,5 +1,5 @@
 // The group face editor's sub-dialogs (delete on devices, move to a group)
-// and its picture from a local file.
+// and the person's picture widget.
 #include "faceID/ktchangegroupface.h"
 
 #include "comm/deviceiteminfo.h"
@@ -9,11 +9,8 @@
 #include "faceID/ktfaceconfigdevicedialog.h"
 #include "faceID/ktfaceconfigwidget.h"
 #include "faceID/ktselectfacegroupdialog.h"
-#include "widgets/ktfiledialog.h"
 
-#include <QFile>
 #include <QGridLayout>
-#include <QStandardPaths>
 
 void ktChangeGroupFace::createPictureWidget()
 {
@@ -37,33 +34,6 @@ void ktChangeGroupFace::showPicture(const QByteArray &bytes)
 QByteArray ktChangeGroupFace::shownPicture() const
 {
     return ui->m_PicWidEditPage->picture();
-}
-
-void ktChangeGroupFace::getLocalPicSLOT()
-{
-    KTFileDialog fileDialog;
-    fileDialog.fileMode = 3; // existing files
-    QString filter;
-    for (const char *extension : {"jpg", "jpeg", "png"})
-        filter += QStringLiteral("*.") + QLatin1String(extension) + QLatin1Char(' ');
-    fileDialog.nameFilter = filter;
-    fileDialog.directory = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    if (m_FileChooser)
-        m_FileChooser(fileDialog);
-    else
-        fileDialog.exec();
-    if (fileDialog.selectedFiles.size() != 1) {
-        showNotice(1280);
-        return;
-    }
-    QByteArray bytes;
-    QFile file(fileDialog.selectedFiles.first());
-    if (file.open(QIODevice::ReadOnly))
-        bytes = file.readAll();
-    const QString image = QString::fromLatin1(bytes.toBase64());
-    m_NewFace.insert(QStringLiteral("Image1"), image);
-    m_EditFace.insert(QStringLiteral("Image1"), image);
-    showPicture(bytes);
 }
 
 void ktChangeGroupFace::OnDeleteBtnClick()

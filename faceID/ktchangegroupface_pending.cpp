@@ -14,7 +14,6 @@ QByteArray ktChangeGroupFace::shownPicture() const
 {
     return m_PendingPicture;
 }
-void ktChangeGroupFace::getLocalPicSLOT() {}
 void ktChangeGroupFace::getRemotePicSLOT() {}
 void ktChangeGroupFace::OnDeleteBtnClick() {}
 void ktChangeGroupFace::MoveToFaceInfoSlot(QJsonObject) {}
