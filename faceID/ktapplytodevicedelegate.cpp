@@ -77,9 +77,7 @@ bool KTApplyToDeviceDelegate::editorEvent(QEvent *event, QAbstractItemModel *mod
         return false;
     if (!(model->flags(index) & Qt::ItemIsEnabled))
         return false;
-    // The second click of a double click arrives as a double-click event: it
-    // flips the tick like any other click.
-    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
+    if (event->type() != QEvent::MouseButtonPress)
         return false;
     const auto *mouse = static_cast<QMouseEvent *>(event);
     if (mouse->button() != Qt::LeftButton || !checkBoxRect(option).contains(mouse->pos()))
