@@ -212,7 +212,8 @@ bool KTFaceGroupsDelegate::iconCellEvent(QEvent *event, const QStyleOptionViewIt
             if (index.column() == DeleteColumn)
                 emit DeleteGroupFace(groupId);
             else
-                emit EditFGroupFace(groupId, index.data(Qt::EditRole).toString());
+                // The name lives in the name column of the same row.
+                emit EditFGroupFace(groupId, index.sibling(index.row(), NameColumn).data(Qt::EditRole).toString());
             return true;
         }
         break;

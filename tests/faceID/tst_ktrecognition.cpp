@@ -653,6 +653,18 @@ void tst_ktRecognition::groupEditsReachDeviceOnlyWithSave()
     QCOMPARE(saved.value("AlarmKeep").toInt(), 7);
     m_tab->stopWaitForDialg();
 
+    // The edit button opens the group face editor titled with the group's
+    // name; the stranger group (policy 2) has none.
+    QStringList opened;
+    m_tab->setDialogRunner([&opened](QWidget *content, const QString &title) {
+        opened << QStringLiteral("%1:%2").arg(QLatin1String(content->metaObject()->className()), title);
+        return 0;
+    });
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(model->index(0, 3)).center());
+    QVERIFY(opened.isEmpty());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(model->index(1, 3)).center());
+    QCOMPARE(opened, QStringList{"ktChangeGroupFace:Staff"});
+
     // The delete button of the deletable row removes its group.
     m_sent.clear();
     const QRect del = view->visualRect(model->index(1, 2));
