@@ -7,6 +7,7 @@
 #include "faceID/ktfacegroupsconfigmodel.h"
 #include "faceID/ktfacemodelconfiguration.h"
 #include "faceID/ktrecognition.h"
+#include "support/logcapture.h"
 #include "support/testtimescale.h"
 #include "widgets/ktalarmconfigbtn.h"
 #include "widgets/ktfaceconfigurationdelegate.h"
@@ -117,6 +118,7 @@ private slots:
     void groupLimitAndAddName();
     void groupEditsReachDeviceOnlyWithSave();
     void closingPostsStopSearch();
+    void replyLogCarriesNoPersonalData();
 
 private:
     ktRecognition *makeTab();
@@ -688,6 +690,27 @@ void tst_ktRecognition::closingPostsStopSearch()
     QCOMPARE(m_sent.first().path, QStringLiteral("/API/AI/SnapedFaces/StopSearch"));
     QCOMPARE(compact(m_sent.first().body),
              QStringLiteral("{\"data\":{\"Engine\":[0,1],\"MsgId\":\"Zelvo\"},\"msgType\":\"AI_stopSearchSnapedFaces\"}"));
+}
+
+void tst_ktRecognition::replyLogCarriesNoPersonalData()
+{
+    m_devices << recognitionDevice(1, QStringLiteral("A"), true, 0, false, true);
+    makeTab();
+    chooseDevice(QStringLiteral("A"));
+    QJsonObject group = groupObject(7, QStringLiteral("Jane Q Doe"));
+    group.insert(QStringLiteral("IdCode"), QStringLiteral("X1234567"));
+    group.insert(QStringLiteral("Phone"), QStringLiteral("5550199"));
+    QStringList lines;
+    {
+        LogCapture capture(LogCapture::Everything);
+        emit m_devices.first()->sendHttpObjSigCognition(ktRecognition::GroupGetIndex,
+                                                        groupsReply(QJsonArray{group}, 1), 0);
+        lines = LogCapture::lines();
+    }
+    const QString all = lines.join(QLatin1Char('\n'));
+    QVERIFY(all.contains(QStringLiteral("ktRecognition::recHttpResp")));
+    for (const char *secret : {"Jane Q Doe", "X1234567", "5550199"})
+        QVERIFY2(!all.contains(QLatin1String(secret)), secret);
 }
 
 QTEST_MAIN(tst_ktRecognition)
