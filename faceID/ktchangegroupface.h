@@ -255,6 +255,5 @@ private:
     FileChooser m_FileChooser;
     DeviceSource m_DeviceSource;
     SnapshotPicker m_SnapshotPicker;
-    QByteArray m_PendingPicture;
     GroupChooser m_GroupChooser;
 };
