@@ -16,6 +16,7 @@
 #include "faceID/ktfaceconfigaddfacedialog.h"
 #include "faceID/ktfaceconfigdevicedialog.h"
 #include "faceID/ktpicselwidget.h"
+#include "faceID/ktselectfacegroupdialog.h"
 #include "faceID/ktfaceimagewidget.h"
 #include "faceID/ktsearchpicwidget.h"
 #include "widgets/ktfiledialog.h"
@@ -27,6 +28,7 @@
 #include "support/testtimescale.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QPushButton>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -740,8 +742,16 @@ void tst_ktChangeGroupFace::moveAndTileDelete()
     m_a->faces[5] = {faceRecord(8000000001LL, 5, "Fay"), faceRecord(8000000002LL, 5, "Gus")};
     ktChangeGroupFace *page = openPage(5);
     QVERIFY(settled(page, 3));
-    page->setGroupChooser([](DeviceIteminfo *, qint64 &groupId) {
-        groupId = 9000000006LL;
+    // The operator picks "Night" in the move-to-group dialog.
+    m_devA->faceGroups.insert(9000000006LL, QJsonObject{{"Id", 9000000006.0}, {"Name", "Night"}});
+    QString title;
+    page->setDialogRunner([&title](QWidget *content, const QString &dialogTitle) {
+        title = dialogTitle;
+        auto *dialog = qobject_cast<KTSelectFaceGroupDialog *>(content);
+        if (dialog == nullptr)
+            return 0;
+        dialog->groupCombo()->setCurrentText("Night");
+        dialog->moveButton()->click();
         return 1;
     });
     const QJsonObject face = page->pageFaces().at(1);
@@ -754,8 +764,10 @@ void tst_ktChangeGroupFace::moveAndTileDelete()
     const QJsonObject sent = m_a->heardOf(path).at(0).data;
     QCOMPARE(sent.value("Count").toInt(), 1);
     QCOMPARE(sent.value("FaceInfo").toArray(), QJsonArray{face});
-    if (move)
+    if (move) {
+        QCOMPARE(title, cgfText(1551));
         QCOMPARE(sent.value("Group").toVariant().toLongLong(), 9000000006LL);
+    }
     if (refuse) {
         QVERIFY(QTest::qWaitFor([&] { return page->waitDialog() == nullptr && m_notices.contains(notice); },
                                 TestTimeScale::ms(10000)));
