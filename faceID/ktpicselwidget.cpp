@@ -1,12 +1,32 @@
 #include "faceID/ktpicselwidget.h"
 
+#include "comm/deviceiteminfo.h"
+#include "core/languagetable.h"
 #include "core/skinresource.h"
+#include "faceID/addoptiondialog.h"
+#include "faceID/faceidlogging.h"
+#include "faceID/faceoperateobj.h"
 #include "faceID/facepageflags.h"
 #include "faceID/ktfaceimagewidget.h"
+#include "faceID/ktrepeatselsnapedfacepicdialog.h"
+#include "faceID/ktrepeatvisitorsfaceimage.h"
+#include "faceID/snapedfacerecord.h"
+#include "widgets/ktfiledialog.h"
+#include "widgets/model_msghelper.h"
+#include "widgets/waitingdialog.h"
 
+#include <QBuffer>
+#include <QFile>
+#include <QFileDialog>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QJsonArray>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -32,6 +52,44 @@ QToolButton *pagingButton(const QString &name, const QString &icon, QWidget *par
     button->setMinimumWidth(36);
     button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     return button;
+}
+
+const QLatin1String addExtraMsgId("RepeatDetail_AddExtraFaces_Zelvo");
+const QLatin1String deleteExtraMsgId("Repeat_DeleteExtraFaces_Zelvo");
+// Replies of the extra-picture requests come back under this index.
+const int extraRequestIndex = 100;
+
+void notifyStrip(const QString &text)
+{
+    if (Model_MsgHelper *notices = Model_MsgHelper::instance())
+        notices->showMessage(text);
+}
+
+QByteArray addTilePicture()
+{
+    const QIcon icon(skinImagePath(QStringLiteral("emap/AddMap"), true, QStringLiteral("svg")));
+    const QPixmap pixmap = icon.pixmap(QSize(150, 150));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    pixmap.save(&buffer, "PNG");
+    return bytes;
+}
+
+// Ids are 64-bit; some devices send them as text.
+qint64 stripIdOf(const QJsonValue &value)
+{
+    if (value.isString())
+        return value.toString().toLongLong();
+    return qint64(value.toDouble());
+}
+
+int firstResultOf(const QJsonObject &data)
+{
+    const QJsonValue result = data.value(QLatin1String("Result"));
+    if (result.isArray())
+        return result.toArray().isEmpty() ? 0 : result.toArray().first().toInt();
+    return result.toInt();
 }
 
 } // namespace
@@ -65,10 +123,22 @@ ktPicSelwidget::ktPicSelwidget(QWidget *parent)
     m_pBtnBackward = pagingButton(QStringLiteral("btn_backward"), QStringLiteral("faceID/right"), this);
     horizontalLayout->addWidget(m_pBtnBackward);
 
+    m_waitTimer = new QTimer(this);
+    m_waitTimer->setInterval(DefaultWaitMs);
+    connect(m_waitTimer, &QTimer::timeout, this, &ktPicSelwidget::stopWaitForDialg);
+
     QMetaObject::connectSlotsByName(this);
 }
 
-ktPicSelwidget::~ktPicSelwidget() = default;
+ktPicSelwidget::~ktPicSelwidget()
+{
+    stopWaitForDialg();
+}
+
+void ktPicSelwidget::setWaitTimeoutMs(int ms)
+{
+    m_waitTimer->setInterval(ms);
+}
 
 QList<KTFaceImageWidget *> ktPicSelwidget::faceTiles() const
 {
@@ -275,4 +345,320 @@ void ktPicSelwidget::on_btn_backward_clicked()
     const int row = m_pList->currentRow();
     if (row < m_pList->count() - 1)
         makeRowCurrent(row + 1);
+}
+
+// --- extra pictures of one enrolled face ------------------------------------
+
+QList<KTRepeatVisitorsFaceImage *> ktPicSelwidget::extraTiles() const
+{
+    QList<KTRepeatVisitorsFaceImage *> tiles;
+    for (int row = 0; row < m_pList->count(); ++row) {
+        auto *tile = qobject_cast<KTRepeatVisitorsFaceImage *>(m_pList->itemWidget(m_pList->item(row)));
+        if (tile && m_extraRecords.contains(tile))
+            tiles.append(tile);
+    }
+    return tiles;
+}
+
+void ktPicSelwidget::clearExtraTiles()
+{
+    const QList<KTRepeatVisitorsFaceImage *> tiles = m_extraRecords.keys();
+    for (KTRepeatVisitorsFaceImage *tile : tiles) {
+        QListWidgetItem *item = m_extraItems.take(tile);
+        if (item) {
+            m_pList->removeItemWidget(item);
+            delete m_pList->takeItem(m_pList->row(item));
+        }
+        // The tile may be the sender of the click being handled.
+        tile->hide();
+        tile->deleteLater();
+    }
+    m_extraRecords.clear();
+    m_extraItems.clear();
+}
+
+void ktPicSelwidget::appendExtraTile(KTRepeatVisitorsFaceImage *tile, const QJsonObject &record)
+{
+    auto *item = new QListWidgetItem(m_pList);
+    item->setSizeHint(kTileSize);
+    m_pList->setItemWidget(item, tile);
+    m_extraRecords.insert(tile, record);
+    m_extraItems.insert(tile, item);
+}
+
+void ktPicSelwidget::bindDevice(DeviceIteminfo *dev)
+{
+    if (m_extraDevice && m_extraDevice->m_FaceOperate)
+        disconnect(m_extraDevice->m_FaceOperate, nullptr, this, nullptr);
+    m_extraDevice = dev;
+    if (dev && dev->m_FaceOperate) {
+        connect(dev->m_FaceOperate, &FaceOperateObj::Req_Failed, this, &ktPicSelwidget::On_Req_Failed_Slot,
+                Qt::UniqueConnection);
+        connect(dev->m_FaceOperate, &FaceOperateObj::RepeatVisitor_rsp, this, &ktPicSelwidget::RepeatVisitor_rspSlot,
+                Qt::UniqueConnection);
+    }
+}
+
+void ktPicSelwidget::showExtraFacePics(const QList<QJsonObject> &extraFaces, int mode, DeviceIteminfo *dev,
+                                       SnapedFaceRecord *person)
+{
+    bindDevice(dev);
+    if (person)
+        m_extraFace = person->faceObj;
+    setPagingDisabled(extraFaces.isEmpty());
+    clearExtraTiles();
+
+    const bool editable = mode != 1;
+    for (const QJsonObject &record : extraFaces) {
+        auto *tile = new KTRepeatVisitorsFaceImage(decodedPicture(record, QStringLiteral("Image")), this);
+        tile->setDelBtnVisible(editable);
+        tile->m_picId = stripIdOf(record.value(QLatin1String("Id")));
+        tile->m_clickable = false;
+        connect(tile, &KTRepeatVisitorsFaceImage::DelPicReq, this, &ktPicSelwidget::OnDelPicReq);
+        appendExtraTile(tile, record);
+    }
+    if (!editable)
+        return;
+    auto *addTile = new KTRepeatVisitorsFaceImage(addTilePicture(), this);
+    addTile->setDelBtnVisible(false);
+    addTile->m_picId = -1;
+    addTile->m_clickable = true;
+    // Queued: the chooser runs modally and may refill the strip, which
+    // deletes the tile whose press is still being handled.
+    connect(addTile, &KTRepeatVisitorsFaceImage::RepeatPicIsClick, this, &ktPicSelwidget::OnPicIsClickReq,
+            Qt::QueuedConnection);
+    appendExtraTile(addTile, QJsonObject());
+}
+
+void ktPicSelwidget::editExtraFacePics(const QList<QJsonObject> &extraFaces, DeviceIteminfo *dev,
+                                       const QJsonObject &face)
+{
+    SnapedFaceRecord record;
+    record.faceObj = face;
+    showExtraFacePics(extraFaces, 2, dev, &record);
+}
+
+int ktPicSelwidget::runNested(QWidget *content, const QString &title, const std::function<void(int)> &whileAlive)
+{
+    int result = ResultCancelled;
+    if (m_runDialog) {
+        result = m_runDialog(content, title);
+        if (whileAlive)
+            whileAlive(result);
+        delete content;
+        return result;
+    }
+    Dialog_Base dialog(content, title, nullptr, true, 0);
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        dialog.move(screen->geometry().center() - dialog.rect().center());
+    dialog.activateWindow();
+    dialog.raise();
+    result = dialog.exec();
+    if (whileAlive)
+        whileAlive(result);
+    return result;
+}
+
+bool ktPicSelwidget::confirm(int titleId, int textId)
+{
+    const QString title = LanguageTable::text(titleId);
+    const QString text = LanguageTable::text(textId);
+    if (m_confirm)
+        return m_confirm(title, text);
+    return QMessageBox::information(this, title, text, QMessageBox::Yes | QMessageBox::Cancel) == QMessageBox::Yes;
+}
+
+void ktPicSelwidget::OnPicIsClickReq(qint64 id)
+{
+    Q_UNUSED(id)
+    int choice = AddOptionDialog::NoChoice;
+    auto *option = new AddOptionDialog;
+    const int result = runNested(option, LanguageTable::text(628), [&](int) { choice = option->choice; });
+    if (result != ResultAccepted)
+        return;
+    QList<QJsonObject> records;
+    if (choice == AddOptionDialog::LocalImage)
+        records = localExtraPictures();
+    else if (choice == AddOptionDialog::CapturedImage)
+        records = snapshotExtraPictures();
+    if (!records.isEmpty())
+        sendExtraPictures(records);
+}
+
+QList<QJsonObject> ktPicSelwidget::localExtraPictures()
+{
+    KTFileDialog dialog;
+    dialog.fileMode = QFileDialog::ExistingFiles;
+    QString filter;
+    for (const char *suffix : {"jpg", "jpeg", "png"})
+        filter += QStringLiteral("*.%1 ").arg(QLatin1String(suffix));
+    dialog.nameFilter = filter;
+    dialog.directory = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    if (m_fileChooser)
+        m_fileChooser(dialog);
+    else
+        dialog.exec();
+
+    const QStringList files = dialog.selectedFiles;
+    QList<QJsonObject> records;
+    if (files.isEmpty() || files.size() > MaxLocalExtraPictures) {
+        notifyStrip(tr("Not selected or selected too many pictures, please choose to add pictures within 30 pictures"));
+        return records;
+    }
+    const QJsonValue faceId = m_extraFace.value(QLatin1String("Id"));
+    for (const QString &path : files) {
+        QFile file(path);
+        // A file that cannot be read goes as an empty picture; the device refuses it.
+        const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        records.append(QJsonObject{{QStringLiteral("Id"), -1},
+                                   {QStringLiteral("FaceId"), faceId},
+                                   {QStringLiteral("Image"), QString::fromLatin1(bytes.toBase64())}});
+    }
+    return records;
+}
+
+QList<QJsonObject> ktPicSelwidget::snapshotExtraPictures()
+{
+    QList<QJsonObject> records;
+    if (!m_extraDevice)
+        return records;
+    QList<QJsonObject> picked;
+    g_faceSnapEngine = 1;
+    auto *picker = new KTRepeatSelSnapedFacePicDialog(m_extraDevice, nullptr);
+    picker->m_selectMode = 2;
+    picker->setTargetFace(m_extraFace);
+    picker->setSelectAllVisible(true);
+    const int result = runNested(picker, LanguageTable::text(631), [&](int r) {
+        if (r == ResultAccepted)
+            picker->getSelectedFaces(picked);
+    });
+    // Every way out of the picker ends the picking, an empty choice included.
+    g_faceSnapEngine = 0;
+    if (result != ResultAccepted)
+        return records;
+    if (picked.isEmpty()) {
+        notifyStrip(LanguageTable::text(1280));
+        return records;
+    }
+    const QJsonValue faceId = m_extraFace.value(QLatin1String("Id"));
+    for (const QJsonObject &snapshot : picked) {
+        const QJsonValue flag = snapshot.value(QLatin1String("bFaceImage"));
+        const QString key = flag.isBool() && !flag.toBool() ? QStringLiteral("Image1") : QStringLiteral("FaceImage");
+        records.append(QJsonObject{{QStringLiteral("Id"), -1},
+                                   {QStringLiteral("FaceId"), faceId},
+                                   {QStringLiteral("Image"), snapshot.value(key)}});
+    }
+    return records;
+}
+
+void ktPicSelwidget::sendExtraPictures(const QList<QJsonObject> &records)
+{
+    if (records.isEmpty() || !confirm(1386, 1388))
+        return;
+    // No second add while this one is outstanding: the owner refills the strip.
+    for (KTRepeatVisitorsFaceImage *tile : m_extraRecords.keys())
+        tile->m_clickable = false;
+    addedPicObjs = records;
+    QJsonArray pictures;
+    for (const QJsonObject &record : records)
+        pictures.append(record);
+    const QJsonObject data{{QStringLiteral("Count"), pictures.size()}, {QStringLiteral("ExtFaceInfo"), pictures}};
+    FaceOperateObj::sendToDevice(m_extraDevice,
+                                 FaceOperateObj::makeEnvelope(QStringLiteral("AI_addExtraFaces"), addExtraMsgId, data),
+                                 extraRequestIndex);
+}
+
+void ktPicSelwidget::OnDelPicReq(KTRepeatVisitorsFaceImage *pic)
+{
+    if (!m_extraRecords.contains(pic))
+        return;
+    delPicObj = m_extraRecords.value(pic);
+    if (!confirm(1386, 1387))
+        return;
+    // The tile stays until the device has removed the picture.
+    const QJsonObject data{{QStringLiteral("ExtFaceInfo"), QJsonArray{delPicObj}}};
+    FaceOperateObj::sendToDevice(
+        m_extraDevice, FaceOperateObj::makeEnvelope(QStringLiteral("AI_deleteExtraFaces"), deleteExtraMsgId, data),
+        extraRequestIndex);
+    startWaitForDialg();
+}
+
+void ktPicSelwidget::RepeatVisitor_rspSlot(QJsonObject obj)
+{
+    const QJsonObject data = obj.value(QLatin1String("data")).toObject();
+    const QString msgId = data.value(QLatin1String("MsgId")).toString();
+    const int result = firstResultOf(data);
+    if (msgId == deleteExtraMsgId) {
+        qCDebug(lcFaceId) << "extra picture removal:" << msgId << "result" << result;
+        if (result != 0) {
+            notifyStrip(LanguageTable::text(1427));
+            stopWaitForDialg();
+            return;
+        }
+        for (KTRepeatVisitorsFaceImage *tile : m_extraRecords.keys()) {
+            if (m_extraRecords.value(tile) == delPicObj) {
+                QListWidgetItem *item = m_extraItems.take(tile);
+                m_extraRecords.remove(tile);
+                if (item) {
+                    m_pList->removeItemWidget(item);
+                    delete m_pList->takeItem(m_pList->row(item));
+                }
+                tile->hide();
+                tile->deleteLater();
+                break;
+            }
+        }
+        notifyStrip(LanguageTable::text(1428));
+        emit DelPicFinish();
+    } else if (msgId == addExtraMsgId) {
+        qCDebug(lcFaceId) << "extra picture add:" << msgId << "result" << result << "pictures"
+                          << addedPicObjs.size();
+        if (result != 0) {
+            notifyStrip(LanguageTable::text(1430));
+            addedPicObjs.clear();
+            stopWaitForDialg();
+            return;
+        }
+        notifyStrip(LanguageTable::text(1429));
+        emit AddPicFinish();
+    }
+}
+
+void ktPicSelwidget::On_Req_Failed_Slot()
+{
+    stopWaitForDialg();
+}
+
+void ktPicSelwidget::startWaitForDialg()
+{
+    if (m_waitDialog)
+        return;
+    m_waitDialog = new WaitingDialog(this, 1);
+    const QPoint global = mapToGlobal(pos());
+    const QPoint place(global.x() + width() / 2 - m_waitDialog->width() / 2,
+                       global.y() - height() - m_waitDialog->height() / 2);
+    m_waitDialog->move(place);
+    qCDebug(lcFaceId) << "extra picture wait shown at" << place;
+    m_waitDialog->start();
+    m_waitDialog->activateWindow();
+    m_waitTimer->start();
+    WaitingDialog *dialog = m_waitDialog;
+    if (m_waitRunner)
+        m_waitRunner(dialog);
+    else
+        dialog->exec();
+}
+
+void ktPicSelwidget::stopWaitForDialg()
+{
+    if (!m_waitDialog)
+        return;
+    m_waitTimer->stop();
+    WaitingDialog *dialog = m_waitDialog;
+    m_waitDialog = nullptr;
+    dialog->setParent(nullptr);
+    dialog->stop();
+    dialog->hide();
+    // Deleted later: this may run inside the dialog's own event loop.
+    dialog->deleteLater();
 }

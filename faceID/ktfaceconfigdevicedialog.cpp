@@ -1,0 +1,311 @@
+#include "faceID/ktfaceconfigdevicedialog.h"
+
+#include "comm/deviceiteminfo.h"
+#include "core/languagetable.h"
+#include "core/model_servicelocator.h"
+#include "devices/ktequipmentmodel.h"
+#include "faceID/faceidlogging.h"
+#include "faceID/faceoperateobj.h"
+#include "faceID/ktapplytodevicedelegate.h"
+#include "faceID/ktapplytodevicemodel.h"
+#include "widgets/model_msghelper.h"
+#include "widgets/waitingdialog.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QJsonArray>
+#include <QPushButton>
+#include <QSpacerItem>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+// The first refusal among a removal reply's results: "Result" is one number
+// or one number per face; absent reads as success.
+int deleteReplyResult(const QJsonObject &data)
+{
+    const QJsonValue result = data.value(QLatin1String("Result"));
+    if (result.isArray()) {
+        for (const QJsonValue &element : result.toArray()) {
+            if (element.toInt(-1) != 0)
+                return element.isDouble() ? element.toInt() : -1;
+        }
+        return 0;
+    }
+    if (result.isUndefined())
+        return 0;
+    return result.isDouble() ? result.toInt() : -1;
+}
+
+} // namespace
+
+KTFaceConfigDeviceDialog::KTFaceConfigDeviceDialog(QWidget *parent, DeviceIteminfo *device)
+    : Widget_DialogBase(parent)
+    , m_Device(device)
+    , m_Model(&Model_ServiceLocator::getApplyToDeviceModel())
+{
+    setupUi();
+    m_pBtnOk->setText(LanguageTable::text(754));
+    m_pBtnOk->setObjectName(QStringLiteral("tablebtn"));
+
+    m_pViewDev->setFocusPolicy(Qt::NoFocus);
+    m_pViewDev->horizontalHeader()->setFixedHeight(30);
+    m_pViewDev->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_pViewDev->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_pViewDev->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_pViewDev->verticalHeader()->setHidden(true);
+
+    m_pViewDev->setModel(m_Model);
+    m_Delegate = new KTApplyToDeviceDelegate(m_pViewDev);
+    m_pViewDev->setItemDelegate(m_Delegate);
+    const int widths[] = {100, 100, 300, 300};
+    for (int column = 0; column < 4; ++column)
+        m_pViewDev->setColumnWidth(column, widths[column]);
+    m_pViewDev->horizontalHeader()->setStretchLastSection(true);
+    m_Model->setCurrentDeviceName(device != nullptr ? device->Name : QString());
+
+    QHeaderView *header = m_pViewDev->horizontalHeader();
+    QWidget *host = header->childAt(0, 0);
+    m_HeaderCheck = new QCheckBox(host != nullptr ? host : header);
+    m_HeaderCheck->setObjectName(QStringLiteral("m_HeaderCheck"));
+    m_HeaderCheck->setTristate(true);
+    m_HeaderCheck->setCheckState(Qt::Unchecked);
+    m_HeaderCheck->setGeometry(6, 6, 6, 6);
+    m_HeaderCheck->setMinimumSize(20, 20);
+
+    m_WaitTimer.setSingleShot(true);
+    connect(m_pBtnOk, &QPushButton::clicked, this, &KTFaceConfigDeviceDialog::OnBtnOkClick);
+    connect(&m_WaitTimer, &QTimer::timeout, this, &KTFaceConfigDeviceDialog::stopWaitForDialg);
+    connect(this, &KTFaceConfigDeviceDialog::headerViewStateChange, m_Model,
+            &KTApplyToDeviceModel::headerViewStateToTable);
+    connect(m_HeaderCheck, &QCheckBox::clicked, this, &KTFaceConfigDeviceDialog::headerCheckBoxRsp);
+    connect(m_Model, &KTApplyToDeviceModel::checkStateToHeaderView, this,
+            &KTFaceConfigDeviceDialog::tableItemChangedRsp);
+    refreshList();
+}
+
+KTFaceConfigDeviceDialog::~KTFaceConfigDeviceDialog()
+{
+    // A dialog closed during a wait leaves nothing running behind it.
+    stopWaitForDialg();
+}
+
+void KTFaceConfigDeviceDialog::setupUi()
+{
+    if (objectName().isEmpty())
+        setObjectName(QStringLiteral("KTFaceConfigDeviceDialog"));
+    resize(600, 254);
+    setMinimumWidth(600);
+    verticalLayout = new QVBoxLayout(this);
+    verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
+    m_pViewDev = new QTableView(this);
+    m_pViewDev->setObjectName(QStringLiteral("m_pViewDev"));
+    verticalLayout->addWidget(m_pViewDev);
+    horizontalLayout = new QHBoxLayout();
+    horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
+    horizontalLayout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    m_pBtnOk = new QPushButton(this);
+    m_pBtnOk->setObjectName(QStringLiteral("m_pBtnOk"));
+    m_pBtnOk->setMinimumWidth(60);
+    horizontalLayout->addWidget(m_pBtnOk);
+    verticalLayout->addLayout(horizontalLayout);
+}
+
+void KTFaceConfigDeviceDialog::setDeviceSource(DeviceSource source)
+{
+    m_DeviceSource = std::move(source);
+    refreshList();
+}
+
+QList<DeviceIteminfo *> KTFaceConfigDeviceDialog::configuredDevices() const
+{
+    if (m_DeviceSource)
+        return m_DeviceSource();
+    KTEquipmentModel *equipment = Model_ServiceLocator::getEquipmentModel();
+    return equipment != nullptr ? equipment->devices() : QList<DeviceIteminfo *>();
+}
+
+void KTFaceConfigDeviceDialog::refreshList()
+{
+    m_Model->setCurrentDeviceName(m_Device != nullptr ? m_Device->Name : QString());
+    // The box follows the model; a refresh without a ticked row says nothing.
+    tableItemChangedRsp(0);
+    m_Model->refreshDevicesFrom(configuredDevices());
+}
+
+QString KTFaceConfigDeviceDialog::msgId()
+{
+    return FaceOperateObj::makeMsgId(QStringLiteral("FaceConfigDeviceDialog"), QStringLiteral("Config"));
+}
+
+QJsonObject KTFaceConfigDeviceDialog::deleteBody(const QList<QJsonObject> &records)
+{
+    QJsonArray info;
+    for (const QJsonObject &record : records)
+        info.append(record);
+    const QJsonObject data{{QStringLiteral("Count"), records.size()}, {QStringLiteral("FaceInfo"), info}};
+    return FaceOperateObj::makeEnvelope(QStringLiteral("AI_deleteFaces"), msgId(), data);
+}
+
+QList<DeviceIteminfo *> KTFaceConfigDeviceDialog::checkedDevices() const
+{
+    const QStringList names = m_Model->checkedOnlineNames();
+    QList<DeviceIteminfo *> devices = configuredDevices();
+    std::stable_sort(devices.begin(), devices.end(),
+                     [](const DeviceIteminfo *a, const DeviceIteminfo *b) { return a->ID < b->ID; });
+    QList<DeviceIteminfo *> targets;
+    for (DeviceIteminfo *device : qAsConst(devices)) {
+        if (device != nullptr && device->isOnline() && names.contains(device->Name))
+            targets.append(device);
+    }
+    return targets;
+}
+
+void KTFaceConfigDeviceDialog::OnBtnOkClick()
+{
+    QList<DeviceIteminfo *> targets;
+    for (DeviceIteminfo *device : checkedDevices()) {
+        if (device->m_FaceOperate != nullptr)
+            targets.append(device);
+    }
+    // Nothing to send to: say so instead of waiting for answers that cannot
+    // come.
+    if (targets.isEmpty()) {
+        showNotice(485);
+        return;
+    }
+
+    const QJsonObject body = deleteBody(faces);
+    const QString sending = LanguageTable::text(1848);
+    for (DeviceIteminfo *device : qAsConst(targets)) {
+        FaceOperateObj *hub = device->m_FaceOperate;
+        // Renewed rather than doubled when OK is pressed again.
+        disconnect(hub, &FaceOperateObj::FaceConfigFaceReq, this, &KTFaceConfigDeviceDialog::OnFaceConfigFaceReq);
+        connect(hub, &FaceOperateObj::FaceConfigFaceReq, this, &KTFaceConfigDeviceDialog::OnFaceConfigFaceReq);
+        disconnect(hub, &FaceOperateObj::Req_Failed, this, &KTFaceConfigDeviceDialog::onHubRequestFailed);
+        connect(hub, &FaceOperateObj::Req_Failed, this, &KTFaceConfigDeviceDialog::onHubRequestFailed);
+
+        // The rows are marked before the request leaves, so that any answer
+        // finds its row waiting.
+        for (ApplyDeviceRow *row : m_Model->checkedDeviceRows()) {
+            if (row->online == 0) {
+                row->status = deviceNotSupportedText();
+            } else if (row->name == device->Name) {
+                row->status = sending;
+                row->device = device;
+            }
+        }
+        qCDebug(lcFaceId) << "face removal:" << faces.size() << "faces, index" << RequestIndex;
+        FaceOperateObj::sendToDevice(device, body, RequestIndex);
+    }
+    m_Model->repaintRows();
+    if (m_WaitDialog == nullptr)
+        showWaitDialog();
+}
+
+void KTFaceConfigDeviceDialog::OnFaceConfigFaceReq(QJsonObject rootObj, QObject *object)
+{
+    if (!rootObj.contains(QLatin1String("data")))
+        return;
+    const QJsonObject data = rootObj.value(QLatin1String("data")).toObject();
+    if (data.value(QLatin1String("MsgId")).toString() != msgId())
+        return;
+    OnDeleteFaceFinish(deleteReplyResult(data), qobject_cast<DeviceIteminfo *>(object));
+}
+
+void KTFaceConfigDeviceDialog::OnDeleteFaceFinish(int ret, DeviceIteminfo *dev)
+{
+    if (dev == nullptr)
+        return;
+    if (ret != 0)
+        showNotice(1425);
+    const QString sending = LanguageTable::text(1848);
+    for (ApplyDeviceRow *row : m_Model->checkedDeviceRows()) {
+        if (row->name == dev->Name && row->status == sending)
+            row->status = ret == 0 ? deleteCompleteText() : deleteFailedText();
+    }
+    m_Model->repaintRows();
+    stopWaitForDialg();
+}
+
+void KTFaceConfigDeviceDialog::onHubRequestFailed()
+{
+    // The hub has shown why (text 1312); the rows still waiting on its device
+    // are told the deletion did not happen.
+    auto *hub = qobject_cast<FaceOperateObj *>(sender());
+    DeviceIteminfo *dev = hub != nullptr ? hub->owner() : nullptr;
+    if (dev == nullptr)
+        return;
+    const QString sending = LanguageTable::text(1848);
+    bool waiting = false;
+    for (ApplyDeviceRow *row : m_Model->checkedDeviceRows()) {
+        if (row->name == dev->Name && row->status == sending) {
+            row->status = deleteFailedText();
+            waiting = true;
+        }
+    }
+    if (!waiting)
+        return;
+    m_Model->repaintRows();
+    stopWaitForDialg();
+}
+
+void KTFaceConfigDeviceDialog::headerCheckBoxRsp()
+{
+    Qt::CheckState state = m_HeaderCheck->checkState();
+    if (state == Qt::PartiallyChecked) {
+        state = Qt::Checked;
+        m_HeaderCheck->setCheckState(state);
+    }
+    emit headerViewStateChange(int(state));
+}
+
+void KTFaceConfigDeviceDialog::tableItemChangedRsp(int state)
+{
+    const QSignalBlocker blocker(m_HeaderCheck);
+    m_HeaderCheck->setCheckState(state == 0 ? Qt::Unchecked : state == 2 ? Qt::Checked : Qt::PartiallyChecked);
+}
+
+void KTFaceConfigDeviceDialog::showNotice(int textId)
+{
+    if (m_NoticeSink) {
+        m_NoticeSink(textId);
+        return;
+    }
+    if (Model_MsgHelper *notices = Model_MsgHelper::instance())
+        notices->showMessage(LanguageTable::text(textId));
+}
+
+void KTFaceConfigDeviceDialog::showWaitDialog()
+{
+    m_WaitDialog = new WaitingDialog(nullptr, 1);
+    m_WaitDialog->start();
+    m_WaitTimer.start(m_WaitMs);
+    if (m_WaitRunner) {
+        m_WaitRunner(m_WaitDialog);
+        return;
+    }
+    // The pointer may be gone when the loop returns: a reply, a failure or
+    // the timer end the wait from inside it.
+    QPointer<WaitingDialog> dialog = m_WaitDialog;
+    dialog->exec();
+}
+
+void KTFaceConfigDeviceDialog::stopWaitForDialg()
+{
+    if (m_WaitDialog == nullptr)
+        return;
+    m_WaitTimer.stop();
+    WaitingDialog *dialog = m_WaitDialog;
+    m_WaitDialog = nullptr;
+    dialog->stop();
+    // This may run inside the dialog's own modal loop: the loop ends here and
+    // the dialog goes once it has returned.
+    dialog->done(0);
+    dialog->setParent(nullptr);
+    dialog->deleteLater();
+}

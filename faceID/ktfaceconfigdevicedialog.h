@@ -1,0 +1,111 @@
+#pragma once
+
+#include "widgets/widget_dialogbase.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+
+class DeviceIteminfo;
+class KTApplyToDeviceDelegate;
+class KTApplyToDeviceModel;
+class QCheckBox;
+class QHBoxLayout;
+class QPushButton;
+class QTableView;
+class QVBoxLayout;
+class WaitingDialog;
+
+// Removes a set of faces from several AI devices at once. The shared
+// apply-to-device list shows the face-capable devices, the opener's device
+// ticked; OK sends one "AI_deleteFaces" to every ticked device that is
+// logged in, marks its row, and waits behind a waiting dialog until the
+// first answer or the time-out. The opener runs it in a Dialog_Base and
+// fills faces before; the dialog never ends itself.
+class KTFaceConfigDeviceDialog : public Widget_DialogBase
+{
+    Q_OBJECT
+public:
+    static constexpr int DefaultWaitMs = 60000;
+    static constexpr int RequestIndex = 105;
+
+    KTFaceConfigDeviceDialog(QWidget *parent, DeviceIteminfo *device);
+    ~KTFaceConfigDeviceDialog() override;
+
+    // The records to delete, as the opener's face table holds them; passed
+    // on unchanged.
+    QList<QJsonObject> faces;
+
+    // The MsgId of this dialog's requests.
+    static QString msgId();
+    // The removal body for these records.
+    static QJsonObject deleteBody(const QList<QJsonObject> &records);
+
+    // The ticked rows' devices that can take the request: online rows whose
+    // name a logged-in configured device has, walked in ascending device ID.
+    QList<DeviceIteminfo *> checkedDevices() const;
+
+    QTableView *tableView() const { return m_pViewDev; }
+    QPushButton *okButton() const { return m_pBtnOk; }
+    QCheckBox *headerCheckBox() const { return m_HeaderCheck; }
+    WaitingDialog *waitDialog() const { return m_WaitDialog; }
+    const QTimer *waitTimer() const { return &m_WaitTimer; }
+
+    // --- Seams for tests; each defaults to the real service.
+    void setWaitMs(int ms) { m_WaitMs = ms; }
+    // Runs the waiting dialog; the default runs it modally.
+    using WaitRunner = std::function<void(WaitingDialog *dialog)>;
+    void setWaitRunner(WaitRunner runner) { m_WaitRunner = std::move(runner); }
+    // The configured devices the dialog picks from (the equipment model's by
+    // default); the list is refreshed from them.
+    using DeviceSource = std::function<QList<DeviceIteminfo *>()>;
+    void setDeviceSource(DeviceSource source);
+    // Shows a notice by its UI text id (the toast service by default).
+    using NoticeSink = std::function<void(int textId)>;
+    void setNoticeSink(NoticeSink sink) { m_NoticeSink = std::move(sink); }
+
+    // Row texts of the fixed wording.
+    static QString deviceNotSupportedText() { return QStringLiteral("Device not supported"); }
+    static QString deleteCompleteText() { return QStringLiteral("Delete complete"); }
+    static QString deleteFailedText() { return QStringLiteral("Delete failed"); }
+
+signals:
+    // The state every row is to take: 0 unticked, 2 ticked.
+    void headerViewStateChange(int state);
+
+public slots:
+    void OnBtnOkClick();
+    void OnFaceConfigFaceReq(QJsonObject rootObj, QObject *object);
+    void OnDeleteFaceFinish(int ret, DeviceIteminfo *dev);
+    void headerCheckBoxRsp();
+    void tableItemChangedRsp(int state);
+    void stopWaitForDialg();
+
+private:
+    void setupUi();
+    void refreshList();
+    QList<DeviceIteminfo *> configuredDevices() const;
+    void onHubRequestFailed();
+    void showNotice(int textId);
+    void showWaitDialog();
+
+    DeviceIteminfo *m_Device = nullptr;
+    KTApplyToDeviceModel *m_Model = nullptr;
+    KTApplyToDeviceDelegate *m_Delegate = nullptr;
+    QCheckBox *m_HeaderCheck = nullptr;
+    QTimer m_WaitTimer;
+    QPointer<WaitingDialog> m_WaitDialog;
+    int m_WaitMs = DefaultWaitMs;
+    WaitRunner m_WaitRunner;
+    DeviceSource m_DeviceSource;
+    NoticeSink m_NoticeSink;
+
+    QVBoxLayout *verticalLayout = nullptr;
+    QTableView *m_pViewDev = nullptr;
+    QHBoxLayout *horizontalLayout = nullptr;
+    QPushButton *m_pBtnOk = nullptr;
+};

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "widgets/widget_dialogbase.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QPointer>
+#include <QVariant>
+
+#include <functional>
+
+class DeviceIteminfo;
+class KTSearchPicWidget;
+class KtDateTimeEdit;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+class SSToolButton;
+class WaitingDialog;
+class ktPicSelwidget;
+
+// Picks snapped faces of one AI device: searches the snapshots of a time
+// range (today by default), optionally against the checked target faces,
+// shows them ten to a page and lets the operator tick pictures. OK ends the
+// hosting Dialog_Base with 1, Cancel with -1; after 1 the opener reads the
+// ticked records with getSelectedFaces.
+class KTRepeatSelSnapedFacePicDialog : public Widget_DialogBase
+{
+    Q_OBJECT
+
+public:
+    static constexpr int PicturesPerPage = 10;
+    static constexpr int RecordsPerRequest = 200;
+    static constexpr int DefaultWaitMs = 60000;
+
+    KTRepeatSelSnapedFacePicDialog(DeviceIteminfo *dev, QWidget *parent = nullptr);
+    ~KTRepeatSelSnapedFacePicDialog() override;
+
+    // 1: a single picture (a click ticks that picture alone; OK refuses more
+    // than one); any other value: several. Set by the opener before showing.
+    int m_selectMode = 0;
+
+    // Shows the face the search is for, ticked, in the target strip.
+    void setTargetFace(const QJsonObject &face);
+    void setSelectAllVisible(bool visible);
+    // Appends the ticked records of the page shown.
+    void getSelectedFaces(QList<QJsonObject> &out) const;
+
+    // In place of the modal run of the waiting dialog (tests; it may return
+    // at once: the wait lasts until stopped). And the longest wait.
+    void setWaitRunner(const std::function<void(WaitingDialog *)> &runner) { m_waitRunner = runner; }
+    void setWaitTimeoutMs(int ms);
+
+    QList<QJsonObject> records() const { return m_records; }
+    int pageCount() const;
+    int currentPage() const { return m_page; }
+    bool isWaiting() const { return m_waitDialog != nullptr; }
+
+    ktPicSelwidget *targetStrip() const { return m_pHeadPic; }
+    KTSearchPicWidget *resultGrid() const { return m_pWidSelPic; }
+
+public slots:
+    void OnSearchBtnClick();
+    void OnPageBtnClick();
+    void OnPicClickReq(QVariant id);
+    void setSelAllChkBoxStatus(int state);
+    void RepeatVisitor_rspSlot(QJsonObject obj);
+    void On_Req_Failed_Slot();
+    void stopWaitForDialg();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void buildForm();
+    void send(const QString &msgType, const QString &msgId, const QJsonObject &data);
+    void requestSnapedFaces();
+    void showPage(int page);
+    void startWait();
+    void accept();
+
+    QPointer<DeviceIteminfo> m_device;
+    int m_fetched = 0;
+    int m_remaining = 0;
+    int m_page = 1;
+    QList<QJsonObject> m_records;
+    WaitingDialog *m_waitDialog = nullptr;
+    QTimer *m_waitTimer = nullptr;
+    std::function<void(WaitingDialog *)> m_waitRunner;
+
+    KtDateTimeEdit *m_pDateStart = nullptr;
+    KtDateTimeEdit *m_pDateEnd = nullptr;
+    QPushButton *m_pBtnSearch = nullptr;
+    ktPicSelwidget *m_pHeadPic = nullptr;
+    QCheckBox *m_pChkSelectAllHeadPic = nullptr;
+    QLineEdit *m_pLineSimilarity = nullptr;
+    KTSearchPicWidget *m_pWidSelPic = nullptr;
+    QCheckBox *m_pChkSelectAll = nullptr;
+    SSToolButton *m_pBtnFirst = nullptr;
+    SSToolButton *m_pBtnPrev = nullptr;
+    SSToolButton *m_pBtnNext = nullptr;
+    SSToolButton *m_pBtnLast = nullptr;
+    QLineEdit *m_pLinePage = nullptr;
+    QLabel *m_pLabPage = nullptr;
+    QPushButton *m_pBtnOk = nullptr;
+    QPushButton *m_pBtnCancel = nullptr;
+};
