@@ -541,9 +541,12 @@ void KTFaceConfigBackupDataBaseDialog::recvDevConnectStatus(int status, bool sec
         return;
     notify(1320);
     m_pBtnCancel->setEnabled(true);
-    // Whatever was on its way went down with the old link: the next request
-    // starts after the bytes on disk, which are exactly the hashed ones.
+    // Whatever was on its way went down with the old link. The transfer
+    // waits, paused, for the operator's resume, whose request starts after
+    // the bytes on disk, which are exactly the hashed ones.
     m_bOutstanding = false;
+    m_bRunning = false;
+    setRunIcon();
     QFile target(m_SelPath);
     if (!target.open(QIODevice::ReadWrite)) {
         notify(1318);

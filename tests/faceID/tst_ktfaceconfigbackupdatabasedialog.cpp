@@ -482,6 +482,7 @@ void tst_KTFaceConfigBackupDataBaseDialog::reloginAfterLostReplyCompletesIntact(
     emit m_session->sendConnectStatus(1, true, 0);
     QCOMPARE(dialog->lastNotice(), noticeText(1320));
     QVERIFY(dialog->pauseButton()->isEnabled());
+    QVERIFY(!dialog->isRunning());
 
     m_device->holdReplies = false;
     dialog->pauseButton()->click();
