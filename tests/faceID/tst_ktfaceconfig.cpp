@@ -223,6 +223,12 @@ void tst_KTFaceConfig::recognitionTabPicture()
                                 QJsonObject{{"Id", 3}, {"Name", "Group 2"}, {"Policy", 1}, {"CanDel", 1}, {"Enabled", 0}}};
         tab->recHttpResp(85, QJsonObject{{"data", QJsonObject{{"Result", 0}, {"Group", groups}, {"Count", 3}}}}, 0);
         QVERIFY(window.grab().save(dir + QStringLiteral("/faceconfig-groups.png")));
+        tab->showDatabasePage();
+        // The hidden device list gives its room to the page once the layout
+        // has run.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QVERIFY(f.m_pDataView->mapTo(&window, QPoint(0, 0)).x() < f.m_pBtnModelPage->mapTo(&window, QPoint(0, 0)).x() + 100);
+        QVERIFY(window.grab().save(dir + QStringLiteral("/faceconfig-database.png")));
         ktRecognition::setDeviceSource([]() { return QList<DeviceIteminfo *>(); });
         tab->updataDevLogin();
         tab->OnSingleClicked(nullptr);
