@@ -553,7 +553,7 @@ void MainWindow::quickOpenAIConfig(DeviceIteminfo *dev)
     if (!config)
         return;
     config->quickOpenPage();
-    config->openAttendancePersonnel(dev);
+    config->openPersonnelForDevice(dev);
 }
 
 void MainWindow::quickOpenAISearch(DeviceIteminfo *dev)

@@ -58,6 +58,10 @@ ktPopMenuWidget *KTFaceImageWidget::menu() const
     if (m_pMenu == nullptr) {
         auto *self = const_cast<KTFaceImageWidget *>(this);
         m_pMenu = new ktPopMenuWidget(self);
+        // Edit opens the face in the add and modify face dialog.
+        QAction *edit = m_pMenu->addAction(LanguageTable::text(1010));
+        edit->setData(0);
+        connect(edit, &QAction::triggered, self, &KTFaceImageWidget::setFaceInfoEdit);
         QAction *moveTo = m_pMenu->addAction(LanguageTable::text(1551));
         moveTo->setData(1);
         QAction *remove = m_pMenu->addAction(LanguageTable::text(54));

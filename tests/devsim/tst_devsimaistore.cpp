@@ -636,7 +636,7 @@ void tst_DevsimAiStore::httpSideEdges_data()
     QTest::newRow("a body that is not JSON") << QByteArray("/API/AI/Faces/Modify") << QByteArray("Name=Changed")
                                              << false << 400 << QJsonValue();
     QTest::newRow("an operation the store does not hold")
-        << QByteArray("/API/AI/MaintainDB/Config") << QByteArray(R"({"data":{"MsgId":"x_Zelvo"}})") << false << 200
+        << QByteArray("/API/AI/MatchAddedFaces/Get") << QByteArray(R"({"data":{"MsgId":"x_Zelvo"}})") << false << 200
         << QJsonValue(1);
     // A compare face as large as a camera's picture: beyond the megabyte
     // other paths take.

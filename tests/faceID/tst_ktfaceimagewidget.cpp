@@ -409,16 +409,21 @@ void tst_KTFaceImageWidget::kindSixMenu()
         return;
 
     const QList<QAction *> actions = menu->actions();
-    QCOMPARE(actions.size(), 2);
-    QCOMPARE(actions.at(0)->text(), LanguageTable::text(1551));
-    QCOMPARE(actions.at(0)->data().toInt(), 1);
-    QCOMPARE(actions.at(1)->text(), LanguageTable::text(54));
-    QCOMPARE(actions.at(1)->data().toInt(), 2);
+    QCOMPARE(actions.size(), 3);
+    QCOMPARE(actions.at(0)->text(), LanguageTable::text(1010));
+    QCOMPARE(actions.at(0)->data().toInt(), 0);
+    QCOMPARE(actions.at(1)->text(), LanguageTable::text(1551));
+    QCOMPARE(actions.at(1)->data().toInt(), 1);
+    QCOMPARE(actions.at(2)->text(), LanguageTable::text(54));
+    QCOMPARE(actions.at(2)->data().toInt(), 2);
+    QSignalSpy edit(&tile, &KTFaceImageWidget::setFaceInfoEdit);
     QSignalSpy moveTo(&tile, &KTFaceImageWidget::setFaceInfoMoveTo);
     QSignalSpy remove(&tile, &KTFaceImageWidget::setFaceInfoDelete);
     actions.at(0)->trigger();
     actions.at(1)->trigger();
-    actions.at(1)->trigger();
+    actions.at(2)->trigger();
+    actions.at(2)->trigger();
+    QCOMPARE(edit.count(), 1);
     QCOMPARE(moveTo.count(), 1);
     QCOMPARE(remove.count(), 2);
     menu->hide();

@@ -43,11 +43,18 @@ const QPair<const char *, const char *> kOperations[] = {
     {"AI_getSnapedObjectsById", "/API/AI/SnapedObjects/GetById"},
     {"AI_stopSearchSnapedObjects", "/API/AI/SnapedObjects/StopSearch"},
     {"AI_addCompareFaces", "/API/AI/CompareFaces/Add"},
+    {"AI_maintainDB", "/API/AI/MaintainDB/Config"},
+    // Paths the client sends only as plain requests; the SDK route knows
+    // them by devsim's own msgTypes.
+    {"AI_getModelConfig", "/API/AI/Model/Get"},
+    {"AI_setModelConfig", "/API/AI/Model/Set"},
+    {"AI_setGroupConfig", "/API/AI/FDGroup/Modify"},
+    {"AI_deleteGroup", "/API/AI/FDGroup/Remove"},
+    {"AI_changeFacesGroup", "/API/AI/FDGroup/Change"},
     // Served paths whose operations the store does not hold: "Result" 1.
     {"AI_getSnapedFeaturesId", "/API/AI/SnapedFeaturesId/Get"},
     {"AI_filterSnapedFaces", "/API/AI/FilterSnapedFaces/Get"},
     {"AI_matchAddedFaces", "/API/AI/MatchAddedFaces/Get"},
-    {"AI_maintainDB", "/API/AI/MaintainDB/Config"},
 };
 
 // The person fields of an enrolled face besides "Id" and "GrpId".
@@ -188,11 +195,22 @@ QString AiStore::msgTypeOfPath(const QString &path)
 bool AiStore::checkConfig(const QJsonObject &ai, int channels, QString &error)
 {
     QSet<qint64> groups;
+    int ownFaces = 0;   // faces of the groups with a "faces" count of their own
+    int countedGroups = 0;
     for (const QJsonValue &value : ai.value(QLatin1String("groups")).toArray()) {
         const qint64 id = jsonId(value.toObject().value(QLatin1String("Id")));
         if (id < 0 || groups.contains(id) || !value.toObject().value(QLatin1String("Name")).isString()) {
             error = QStringLiteral("\"ai\": each group needs an \"Id\" of its own (0 or more) and a \"Name\"");
             return false;
+        }
+        const QJsonValue own = value.toObject().value(QLatin1String("faces"));
+        if (!own.isUndefined()) {
+            if (own.toInt(-1) < 0 || own.toInt(-1) > kMaxFaces) {
+                error = QStringLiteral("\"ai\": a group's \"faces\" must be 0 to %1").arg(kMaxFaces);
+                return false;
+            }
+            ownFaces += own.toInt();
+            ++countedGroups;
         }
         groups.insert(id);
     }
@@ -214,7 +232,7 @@ bool AiStore::checkConfig(const QJsonObject &ai, int channels, QString &error)
         faces.insert(id);
     }
     const int perGroup = ai.value(QLatin1String("faces_per_group")).toInt(0);
-    if (perGroup < 0 || perGroup * groups.size() + faces.size() > kMaxFaces) {
+    if (perGroup < 0 || qint64(perGroup) * (groups.size() - countedGroups) + ownFaces + faces.size() > kMaxFaces) {
         error = QStringLiteral("\"ai\": \"faces_per_group\" must be 0 or more, %1 faces at most").arg(kMaxFaces);
         return false;
     }
@@ -237,7 +255,8 @@ bool AiStore::checkConfig(const QJsonObject &ai, int channels, QString &error)
         snapshotChannels.insert(channel.toInt());
     }
     StoreKey store;
-    return readStoreKey(snapshots, snapshotChannels.isEmpty() ? channels : snapshotChannels.size(), store, error);
+    return readStoreKey(snapshots, snapshotChannels.isEmpty() ? channels : snapshotChannels.size(), store, error)
+        && checkModels(ai, error);
 }
 
 QList<SimRecordingBlock> AiStore::storeRecordings(const QJsonObject &ai, const QDate &today)
@@ -264,9 +283,12 @@ QList<SimRecordingBlock> AiStore::storeRecordings(const QJsonObject &ai, const Q
 
 void AiStore::load(const QJsonObject &ai)
 {
+    QList<QPair<QJsonValue, int>> groupFaces; // ("Id", faces of the group's own "faces" count)
     for (const QJsonValue &value : ai.value(QLatin1String("groups")).toArray()) {
         QJsonObject group = value.toObject();
         group.insert(QStringLiteral("Id"), double(jsonId(group.value(QLatin1String("Id")))));
+        if (group.contains(QLatin1String("faces")))
+            groupFaces.append({group.value(QLatin1String("Id")), group.take(QLatin1String("faces")).toInt(0)});
         if (!group.contains(QLatin1String("Policy")))
             group.insert(QStringLiteral("Policy"), 0);
         m_groups.append(group);
@@ -285,7 +307,12 @@ void AiStore::load(const QJsonObject &ai)
     }
     const int perGroup = ai.value(QLatin1String("faces_per_group")).toInt(0);
     for (const QJsonObject &group : qAsConst(m_groups)) {
-        for (int i = 0; i < perGroup; ++i) {
+        int count = perGroup;
+        for (const auto &own : qAsConst(groupFaces)) {
+            if (own.first == group.value(QLatin1String("Id")))
+                count = own.second;
+        }
+        for (int i = 0; i < count; ++i) {
             addFace(QJsonObject{{QStringLiteral("GrpId"), group.value(QLatin1String("Id"))},
                                 {QStringLiteral("Sex"), i % 2},
                                 {QStringLiteral("Age"), 20 + (i * 7) % 45}},
@@ -300,6 +327,7 @@ void AiStore::load(const QJsonObject &ai)
         }
     }
     m_matchable = m_faces.keys();
+    loadModels(ai);
     const QJsonObject snapshots = ai.value(QLatin1String("snapshots")).toObject();
     m_snapshotsPerHour = snapshots.value(QLatin1String("per_hour")).toInt(0);
     m_objectsPerHour = snapshots.value(QLatin1String("objects_per_hour")).toInt(0);
@@ -369,10 +397,19 @@ QJsonObject AiStore::masked(const QJsonObject &object)
     return QJsonDocument::fromJson(secretsMasked).object();
 }
 
-QJsonObject AiStore::reply(const QString &msgType, const QJsonObject &data)
+QJsonObject AiStore::reply(const QString &msgType, const QJsonObject &data, QJsonValue &result)
 {
+    // Served but not held (the first would read as an "AddedFaces" one).
+    if (msgType == QLatin1String("AI_matchAddedFaces") || msgType == QLatin1String("AI_filterSnapedFaces")
+        || msgType == QLatin1String("AI_getSnapedFeaturesId"))
+        return QJsonObject{{QStringLiteral("Result"), 1}, {QStringLiteral("Reason"), QStringLiteral("not held")}};
     if (msgType == QLatin1String("AI_getGroupConfig"))
         return groupsReply(data);
+    if (msgType == QLatin1String("AI_getModelConfig") || msgType == QLatin1String("AI_setModelConfig"))
+        return modelReply(msgType, data, result);
+    if (msgType == QLatin1String("AI_addGroup") || msgType == QLatin1String("AI_setGroupConfig")
+        || msgType == QLatin1String("AI_deleteGroup") || msgType == QLatin1String("AI_changeFacesGroup"))
+        return groupChangeReply(msgType, data);
     if (msgType.contains(QLatin1String("AddedFaces")))
         return addedFacesReply(msgType, data);
     if (msgType == QLatin1String("AI_addFaces") || msgType == QLatin1String("AI_modifyFaces")
@@ -408,8 +445,20 @@ QJsonObject AiStore::answer(const QJsonObject &envelope, Route route, const QStr
             replyData.insert(QStringLiteral("Result"), failure.second);
         else
             envelopeOut.insert(QStringLiteral("result"), failure.second);
+    } else if (msgType == QLatin1String("AI_maintainDB")) {
+        bool silent = false;
+        replyData = maintainReply(data, silent);
+        if (silent) {
+            m_failures.remove(msgType);
+            qCDebug(lcDevsim, "devsim: %s: %s over %s, not answered: the link drops",
+                    qPrintable(device()->config().id), qPrintable(msgType), route == HttpRoute ? "http" : "sdk");
+            return QJsonObject();
+        }
     } else {
-        replyData = reply(msgType, data);
+        QJsonValue result;
+        replyData = reply(msgType, data, result);
+        if (!result.isUndefined())
+            envelopeOut.insert(QStringLiteral("result"), result);
     }
     if (failures.isEmpty())
         m_failures.remove(msgType);
@@ -674,18 +723,22 @@ QJsonObject AiStore::runCommand(SimDevice *device, const QString &name, const QJ
             store->m_requests = QJsonArray();
         return reply;
     }
+    if (name == QLatin1String("maintain"))
+        return store->maintainCommand(command);
     // ai_fail
     if (command.value(QLatin1String("clear")).toBool(false)) {
         store->m_failures.clear();
         return QJsonObject{{QStringLiteral("ok"), true}};
     }
-    const QString msgType = command.value(QLatin1String("msgType")).toString();
+    const QString msgType = command.contains(QLatin1String("path"))
+        ? msgTypeOfPath(command.value(QLatin1String("path")).toString())
+        : command.value(QLatin1String("msgType")).toString();
     const bool upper = command.contains(QLatin1String("Result"));
     const bool lower = command.contains(QLatin1String("result"));
     const int count = command.value(QLatin1String("count")).toInt(1);
     if (!msgType.startsWith(QLatin1String("AI_")) || upper == lower || count < 1 || count > 1000)
-        return storeCommandError(QStringLiteral("give an \"AI_...\" \"msgType\", one of \"Result\" and \"result\", "
-                                           "and \"count\" 1 to 1000"));
+        return storeCommandError(QStringLiteral("give an \"AI_...\" \"msgType\" or a \"path\" under \"/API/AI/\", "
+                                           "one of \"Result\" and \"result\", and \"count\" 1 to 1000"));
     const QString key = upper ? QStringLiteral("Result") : QStringLiteral("result");
     for (int i = 0; i < count; ++i)
         store->m_failures[msgType].append({key, command.value(key)});

@@ -40,8 +40,10 @@ public:
     static QString msgTypeOfPath(const QString &path);
 
     // Answers one request envelope: the reply envelope {"msgType", "data"}
-    // (plus "result" when a test scripted one). For the HTTP route the path
-    // names the operation, for the SDK route the envelope's "msgType".
+    // (plus "result" when a test scripted one, and for the model settings).
+    // For the HTTP route the path names the operation, for the SDK route the
+    // envelope's "msgType". An empty object: the device does not answer and
+    // drops the link the request came over (`maintain` "drop_after").
     QJsonObject answer(const QJsonObject &envelope, Route route, const QString &path = QString());
     // Notes a request that a scripted answer (script_http, face_param_reply)
     // takes instead of the store: it is listed all the same.
@@ -58,7 +60,7 @@ public:
     // secrets masked, for the lists that tests read.
     static QJsonObject masked(const QJsonObject &object);
 
-    // The control commands ai_store, ai_fail and ai_requests.
+    // The control commands ai_store, ai_fail, ai_requests and maintain.
     static QJsonObject runCommand(SimDevice *device, const QString &name, const QJsonObject &command);
 
 private:
@@ -129,11 +131,43 @@ private:
         QHash<qint64, int> places;
     };
 
+    // The face database as the device backs it up and imports it
+    // ("AI_maintainDB"), and what tests script of it (`maintain`).
+    struct Maintain
+    {
+        QByteArray backupBlob;  // the blob a backup serves, taken at OpType 0
+        int backupChunks = 0;   // chunks served of it
+        bool importing = false;
+        qint64 importSize = 0;
+        QString importMd5;
+        QByteArray importBytes;
+        int imports = 0;        // imports that replaced the store
+        QString lastRefusal;
+        // Scripted by `maintain`.
+        bool lowerMd5 = false;
+        int dropAfter = -1;     // chunks still answered before the link drops
+        int refuseChunk = 0;    // the n-th chunk from now is refused (0: none)
+        qint64 importPos = -1;  // the next import chunk's answer says this "Pos"
+    };
+
     explicit AiStore(SimDevice *device);
     void load(const QJsonObject &ai);
     SimDevice *device() const;
 
-    QJsonObject reply(const QString &msgType, const QJsonObject &data);
+    // result: a top-level "result" the answer carries (model settings).
+    QJsonObject reply(const QString &msgType, const QJsonObject &data, QJsonValue &result);
+    // The face library's configuration (aistorelibrary.cpp): the channels'
+    // models and the changes of face groups.
+    void loadModels(const QJsonObject &ai);
+    static bool checkModels(const QJsonObject &ai, QString &error);
+    QJsonObject modelReply(const QString &msgType, const QJsonObject &data, QJsonValue &result);
+    QJsonObject groupChangeReply(const QString &msgType, const QJsonObject &data);
+    bool groupHeld(qint64 id) const;
+    // The face database as one blob (aistoremaintain.cpp).
+    QJsonObject maintainReply(const QJsonObject &data, bool &silent);
+    QByteArray databaseBlob() const;
+    bool restoreDatabase(const QByteArray &blob, QString &error);
+    QJsonObject maintainCommand(const QJsonObject &command);
     QJsonObject groupsReply(const QJsonObject &data);
     QJsonObject addedFacesReply(const QString &msgType, const QJsonObject &data);
     QJsonObject facesChangeReply(const QString &msgType, const QJsonObject &data);
@@ -181,4 +215,9 @@ private:
     Search m_objectSearch;                // and its object one
     QMap<QString, QList<QPair<QString, QJsonValue>>> m_failures; // by msgType: ("Result"|"result", value)
     QJsonArray m_requests;
+    QList<QJsonObject> m_modelRows;       // "channel", "face_recognition", "face_detection", "enable_face_recognition"
+    bool m_autoSelectOffered = false;
+    bool m_autoSelect = false;
+    int m_indexBytes = 0;                 // the database's feature index beside the faces
+    Maintain m_maintain;
 };

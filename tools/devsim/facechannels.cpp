@@ -203,7 +203,7 @@ int FaceChannels::pushReport(quint8 kind, quint8 version, const QByteArray &byte
     return sent;
 }
 
-QByteArray FaceChannels::answerParamMessage(const QByteArray &text)
+QByteArray FaceChannels::answerParamMessage(const QByteArray &text, bool &silent)
 {
     const QJsonDocument document = QJsonDocument::fromJson(text);
     const bool envelope = document.isObject() && document.object().contains(QLatin1String("msgType"));
@@ -219,13 +219,18 @@ QByteArray FaceChannels::answerParamMessage(const QByteArray &text)
         AiStore::of(device)->noteRequest(document.object(), AiStore::SdkRoute);
     if (m_paramReplyScripted || !envelope)
         return m_paramReply;
-    return QJsonDocument(AiStore::of(device)->answer(document.object(), AiStore::SdkRoute))
-        .toJson(QJsonDocument::Compact);
+    const QJsonObject answer = AiStore::of(device)->answer(document.object(), AiStore::SdkRoute);
+    // An empty answer: the device drops the link without one.
+    silent = answer.isEmpty();
+    return QJsonDocument(answer).toJson(QJsonDocument::Compact);
 }
 
 void FaceChannels::takeParamMessage(SdkSession *session, const QByteArray &text)
 {
-    const QByteArray answer = answerParamMessage(text);
+    bool silent = false;
+    const QByteArray answer = answerParamMessage(text, silent);
+    if (silent)
+        return;
     const ParamFault fault = m_paramFault;
     if (fault != ParamFault::None && m_paramFaultCount > 0 && --m_paramFaultCount == 0)
         m_paramFault = ParamFault::None;

@@ -50,7 +50,7 @@ private:
     explicit FaceChannels(SimDevice *device);
     QList<SdkSession *> openChannels(bool reports) const;
 
-    QByteArray answerParamMessage(const QByteArray &text);
+    QByteArray answerParamMessage(const QByteArray &text, bool &silent);
     void sendParamAnswer(SdkSession *session, const QByteArray &answer);
     QJsonObject pushStoreRecords(const QJsonObject &request);
 

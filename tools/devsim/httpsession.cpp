@@ -360,6 +360,11 @@ void HttpSession::handle(const Request &request)
         }
         QJsonObject answer = AiStore::of(m_device)->answer(envelope.object(), AiStore::HttpRoute,
                                                            QString::fromLatin1(path));
+        if (answer.isEmpty()) {
+            // The device drops the link without an answer.
+            closeWhenSent();
+            return;
+        }
         if (!answer.contains(QLatin1String("result")))
             answer.insert(QStringLiteral("result"), QStringLiteral("success"));
         reply(200, jsonBytes(answer));

@@ -1,0 +1,7 @@
+#include "faceID/ktalarmwidget.h"
+
+ktAlarmWidget::ktAlarmWidget(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("ktAlarmWidget"));
+}

@@ -1,0 +1,76 @@
+// The group face editor's sub-dialogs (delete on devices, move to a group)
+// and the person's picture widget.
+#include "faceID/ktchangegroupface.h"
+
+#include "comm/deviceiteminfo.h"
+#include "core/languagetable.h"
+#include "faceID/ktchangegroupface_form.h"
+#include "widgets/waitingdialog.h" // before the delete dialog's header, which returns one
+#include "faceID/ktfaceconfigdevicedialog.h"
+#include "faceID/ktfaceconfigwidget.h"
+#include "faceID/ktselectfacegroupdialog.h"
+
+#include <QGridLayout>
+
+void ktChangeGroupFace::createPictureWidget()
+{
+    ui->m_PicWidEditPage = new ktFaceConfigWidget(ui->widget);
+    ui->m_PicWidEditPage->setObjectName(QStringLiteral("m_PicWidEditPage"));
+    ui->m_PicWidEditPage->setMinimumWidth(160);
+    ui->gridLayout_3->addWidget(ui->m_PicWidEditPage, 0, 2, 6, 1);
+}
+
+void ktChangeGroupFace::connectPictureWidget()
+{
+    connect(ui->m_PicWidEditPage, &ktFaceConfigWidget::getLocalPicture, this, &ktChangeGroupFace::getLocalPicSLOT);
+    connect(ui->m_PicWidEditPage, &ktFaceConfigWidget::getRemotePicture, this, &ktChangeGroupFace::getRemotePicSLOT);
+}
+
+void ktChangeGroupFace::showPicture(const QByteArray &bytes)
+{
+    ui->m_PicWidEditPage->setPicture(bytes);
+}
+
+QByteArray ktChangeGroupFace::shownPicture() const
+{
+    return ui->m_PicWidEditPage->picture();
+}
+
+void ktChangeGroupFace::OnDeleteBtnClick()
+{
+    if (m_CheckedFaces.isEmpty()) {
+        showNotice(1311);
+        return;
+    }
+    auto *dialog = new KTFaceConfigDeviceDialog(this, m_pDev.data());
+    dialog->faces = m_CheckedFaces;
+    const int result = runDialog(dialog, LanguageTable::text(54));
+    if (result != 1) {
+        clearEditPanel();
+        resetAndReload();
+    }
+}
+
+void ktChangeGroupFace::MoveToFaceInfoSlot(QJsonObject obj)
+{
+    if (m_pDev == nullptr) {
+        showNotice(642);
+        return;
+    }
+    qint64 groupId = -1;
+    int result = 0;
+    if (m_GroupChooser) {
+        result = m_GroupChooser(m_pDev.data(), groupId);
+    } else {
+        auto *dialog = new KTSelectFaceGroupDialog(this, m_pDev.data());
+        QPointer<KTSelectFaceGroupDialog> guard = dialog;
+        // The chosen Id is read before the frame frees the dialog.
+        connect(dialog, &Widget_DialogBase::doneRequest, this, [guard, &groupId](ResultType, QObject *) {
+            if (guard != nullptr)
+                groupId = guard->m_SelGroupId;
+        });
+        result = runDialog(dialog, LanguageTable::text(1551));
+    }
+    if (result == 1 && groupId >= 0)
+        moveFace(obj, groupId);
+}

@@ -1,0 +1,7 @@
+#include "faceID/ktsetupwidget.h"
+
+ktSetupWidget::ktSetupWidget(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("ktSetupWidget"));
+}
