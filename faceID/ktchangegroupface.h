@@ -124,10 +124,6 @@ public:
     // returns the picker's dialog result (the snapshot picker by default).
     using SnapshotPicker = std::function<int(DeviceIteminfo *device, QList<QJsonObject> &chosen)>;
     void setSnapshotPicker(SnapshotPicker picker) { m_SnapshotPicker = std::move(picker); }
-    // Chooses the group a face moves to: sets groupId and returns the
-    // chooser's dialog result (the group selection dialog by default).
-    using GroupChooser = std::function<int(DeviceIteminfo *device, qint64 &groupId)>;
-    void setGroupChooser(GroupChooser chooser) { m_GroupChooser = std::move(chooser); }
 
 public slots:
     void recHttpResp(int index, QJsonObject obj, int res);
@@ -252,5 +248,4 @@ private:
     FileChooser m_FileChooser;
     DeviceSource m_DeviceSource;
     SnapshotPicker m_SnapshotPicker;
-    GroupChooser m_GroupChooser;
 };

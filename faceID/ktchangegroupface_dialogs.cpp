@@ -58,19 +58,14 @@ void ktChangeGroupFace::MoveToFaceInfoSlot(QJsonObject obj)
         return;
     }
     qint64 groupId = -1;
-    int result = 0;
-    if (m_GroupChooser) {
-        result = m_GroupChooser(m_pDev.data(), groupId);
-    } else {
-        auto *dialog = new KTSelectFaceGroupDialog(this, m_pDev.data());
-        QPointer<KTSelectFaceGroupDialog> guard = dialog;
-        // The chosen Id is read before the frame frees the dialog.
-        connect(dialog, &Widget_DialogBase::doneRequest, this, [guard, &groupId](ResultType, QObject *) {
-            if (guard != nullptr)
-                groupId = guard->m_SelGroupId;
-        });
-        result = runDialog(dialog, LanguageTable::text(1551));
-    }
+    auto *dialog = new KTSelectFaceGroupDialog(this, m_pDev.data());
+    QPointer<KTSelectFaceGroupDialog> guard = dialog;
+    // The chosen Id is read before the frame frees the dialog.
+    connect(dialog, &Widget_DialogBase::doneRequest, this, [guard, &groupId](ResultType, QObject *) {
+        if (guard != nullptr)
+            groupId = guard->m_SelGroupId;
+    });
+    const int result = runDialog(dialog, LanguageTable::text(1551));
     if (result == 1 && groupId >= 0)
         moveFace(obj, groupId);
 }

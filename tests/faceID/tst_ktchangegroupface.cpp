@@ -231,6 +231,7 @@ private slots:
     void extraPictures();
     void headerBoxAndTicks();
     void unansweredRequestEndsTheWait();
+    void modalWaitRunsTheReadChain();
     void replyLogLinesCarryNoPersonalData();
 
 private:
@@ -1048,6 +1049,25 @@ void tst_ktChangeGroupFace::unansweredRequestEndsTheWait()
     QTRY_VERIFY_WITH_TIMEOUT(page->waitDialog() == nullptr, TestTimeScale::ms(10000));
     QVERIFY(m_notices.isEmpty());
     m_a->http.releaseHeld();
+}
+
+void tst_ktChangeGroupFace::modalWaitRunsTheReadChain()
+{
+    // The waiting dialog runs modally as in the application: each request
+    // returns once its dialog has closed, and the chain goes on in the
+    // replies' handlers.
+    for (int i = 0; i < 3; ++i)
+        m_a->faces[5].append(faceRecord(100 + i, 5, QStringLiteral("P%1").arg(i)));
+    auto *page = new ktChangeGroupFace(nullptr, m_devA);
+    m_page = page;
+    page->setNoticeSink([this](int id) { m_notices << id; });
+    page->searchGroup(5);
+    // Back from the search's dialog: the search was answered.
+    QCOMPARE(page->faceTotal(), 3);
+    QCOMPARE(page->waitDialog(), nullptr);
+    QTRY_COMPARE_WITH_TIMEOUT(page->pageFaces().size(), 3, TestTimeScale::ms(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(page->waitDialog() == nullptr, TestTimeScale::ms(10000));
+    QVERIFY(m_notices.isEmpty());
 }
 
 void tst_ktChangeGroupFace::replyLogLinesCarryNoPersonalData()
