@@ -139,8 +139,9 @@ void KTApplyToDeviceModel::refreshDevicesFrom(const QList<DeviceIteminfo *> &dev
             m_CheckedRows.append(i);
     }
     endResetModel();
-    if (!m_CheckedRows.isEmpty())
-        emit checkStateToHeaderView(headerState());
+    // Also when nothing is ticked: the header boxes drop what the last
+    // dialog left in them.
+    emit checkStateToHeaderView(headerState());
 }
 
 void KTApplyToDeviceModel::clearCheckedRows()

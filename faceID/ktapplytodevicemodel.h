@@ -60,7 +60,7 @@ public:
     void refreshDevices();
     // The same from a given device list (sorted here by device ID). The ticks
     // are emptied first; then every row named like the current device is
-    // ticked and the header state is reported.
+    // ticked and the header state (0 when none) is reported.
     void refreshDevicesFrom(const QList<DeviceIteminfo *> &devices);
     // Empties the ticks without any notification.
     void clearCheckedRows();

@@ -137,19 +137,6 @@ QJsonObject ktChangeGroupFace::snapshotPicture(const QJsonObject &snapshot)
     return QJsonObject{{QStringLiteral("Image1"), snapshot.value(key)}};
 }
 
-bool ktChangeGroupFace::resultIsSuccess(const QJsonValue &result)
-{
-    if (result.isArray()) {
-        const QJsonArray values = result.toArray();
-        if (values.isEmpty())
-            return false;
-        return std::all_of(values.begin(), values.end(), [](const QJsonValue &v) { return v.toInt(-1) == 0; });
-    }
-    if (result.isDouble())
-        return result.toInt(-1) == 0;
-    return false;
-}
-
 // --- Construction
 
 void ktChangeGroupFace::initForm()

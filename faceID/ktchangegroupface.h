@@ -77,9 +77,6 @@ public:
     // {"Image1": picture} of a snapshot record: "FaceImage", or "Image1" when
     // the record holds "bFaceImage" and it is false.
     static QJsonObject snapshotPicture(const QJsonObject &snapshot);
-    // Whether every element of a reply's "Result" (an integer or an array)
-    // is 0; an empty or missing "Result" counts as false.
-    static bool resultIsSuccess(const QJsonValue &result);
 
     // --- State, read by tests.
     DeviceIteminfo *device() const;
@@ -255,6 +252,5 @@ private:
     FileChooser m_FileChooser;
     DeviceSource m_DeviceSource;
     SnapshotPicker m_SnapshotPicker;
-    QByteArray m_PendingPicture;
     GroupChooser m_GroupChooser;
 };

@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <algorithm>
+
 namespace {
 
 // A reply for the log: its index, "Result" and sizes; never its records.
@@ -30,6 +32,16 @@ QString changeGroupReplySummary(int index, const QJsonObject &reply, int res)
         .arg(data.value(QLatin1String("Count")).toInt())
         .arg(data.value(QLatin1String("FaceInfo")).toArray().size())
         .arg(QJsonDocument(reply).toJson(QJsonDocument::Compact).size());
+}
+
+// Whether any element of a "Result" array (or a lone "Result") is not 0.
+bool anyResultFailed(const QJsonValue &result)
+{
+    if (result.isArray()) {
+        const QJsonArray values = result.toArray();
+        return std::any_of(values.begin(), values.end(), [](const QJsonValue &v) { return v.toInt(-1) != 0; });
+    }
+    return result.isDouble() && result.toInt() != 0;
 }
 
 // Whether a read reply failed: a transport failure or a non-zero "Result".
@@ -230,7 +242,7 @@ void ktChangeGroupFace::analyzeRemoveFace(const QJsonObject &reply)
         stopWaitForDialg();
         return;
     }
-    if (!resultIsSuccess(result)) {
+    if (anyResultFailed(result)) {
         showNotice(1549);
         stopWaitForDialg();
         return;
@@ -251,7 +263,7 @@ void ktChangeGroupFace::moveFace(const QJsonObject &face, qint64 targetGroupId)
 void ktChangeGroupFace::analyzeMoveFace(const QJsonObject &reply)
 {
     const QJsonObject data = reply.value(QLatin1String("data")).toObject();
-    if (!resultIsSuccess(data.value(QLatin1String("Result")))) {
+    if (anyResultFailed(data.value(QLatin1String("Result")))) {
         showNotice(1550);
         stopWaitForDialg();
         return;

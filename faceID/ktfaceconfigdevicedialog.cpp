@@ -132,8 +132,6 @@ QList<DeviceIteminfo *> KTFaceConfigDeviceDialog::configuredDevices() const
 void KTFaceConfigDeviceDialog::refreshList()
 {
     m_Model->setCurrentDeviceName(m_Device != nullptr ? m_Device->Name : QString());
-    // The box follows the model; a refresh without a ticked row says nothing.
-    tableItemChangedRsp(0);
     m_Model->refreshDevicesFrom(configuredDevices());
 }
 

@@ -5,6 +5,7 @@
 
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
+#include "faceID/ktchangegroupface.h"
 #include "faceID/ktfacegroupsconfigmodel.h"
 #include "widgets/ktalarmconfigbtn.h"
 #include "widgets/ktfacegroupsdelegate.h"
@@ -293,8 +294,13 @@ void ktRecognition::onEditGroupFace(int groupId, QString groupName)
 
 void ktRecognition::openGroupFaceEditor(int groupId, const QString &groupName)
 {
-    // The group face editor comes with its own work; until then the button
-    // opens nothing.
-    Q_UNUSED(groupId)
-    Q_UNUSED(groupName)
+    if (m_CurDevice == nullptr) {
+        showNotice(485);
+        return;
+    }
+    // The editor starts its search of the group's faces before it shows;
+    // nothing is read again here when it closes.
+    auto *editor = new ktChangeGroupFace(nullptr, m_CurDevice);
+    editor->searchGroup(groupId);
+    runDialog(editor, groupName);
 }

@@ -47,6 +47,7 @@ void ktRecognition::buildModelPage()
     f.horizontalLayout_6 = new QHBoxLayout;
     f.horizontalLayout_6->setObjectName(QStringLiteral("horizontalLayout_6"));
     f.horizontalLayout_6->setContentsMargins(0, 6, 0, 6);
+    f.horizontalLayout_6->setSpacing(10);
     f.m_plabAutoSelect = new QLabel(f.page);
     f.m_plabAutoSelect->setObjectName(QStringLiteral("m_plabAutoSelect"));
     f.m_plabAutoSelect->setMinimumWidth(200);

@@ -143,10 +143,11 @@ void KTFaceGroupsDelegate::updateEditorGeometry(QWidget *editor, const QStyleOpt
                                                 const QModelIndex &index) const
 {
     if (index.column() == EnabledColumn && qobject_cast<KTAlarmConfigBtn *>(editor) != nullptr) {
-        // The switch keeps its own 47 x 20 track; its box starts where the
-        // 25 x 25 box of the cell starts.
-        const QRect box = buttonRect(option.rect);
-        editor->move(box.topLeft());
+        // The switch keeps its own 47 x 20 track, centred in the cell like
+        // the 25 x 25 buttons.
+        const QSize size = editor->size();
+        const QRect cell = option.rect;
+        editor->move(cell.left() + (cell.width() - size.width()) / 2, cell.top() + (cell.height() - size.height()) / 2);
         return;
     }
     editor->setGeometry(option.rect);
@@ -212,7 +213,8 @@ bool KTFaceGroupsDelegate::iconCellEvent(QEvent *event, const QStyleOptionViewIt
             if (index.column() == DeleteColumn)
                 emit DeleteGroupFace(groupId);
             else
-                emit EditFGroupFace(groupId, index.data(Qt::EditRole).toString());
+                // The name lives in the name column of the same row.
+                emit EditFGroupFace(groupId, index.sibling(index.row(), NameColumn).data(Qt::EditRole).toString());
             return true;
         }
         break;

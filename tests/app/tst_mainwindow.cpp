@@ -6,7 +6,10 @@
 #include "app/tabdragregistry.h"
 #include "app/titlebar.h"
 #include "core/languagetable.h"
+#include "comm/deviceiteminfo.h"
 #include "core/model_servicelocator.h"
+#include "faceID/ktattendancewidget.h"
+#include "faceID/ktfaceconfig.h"
 #include "model/ktchanneldata.h"
 #include "preview/ktpreview.h"
 #include "preview/ktvideoscreen.h"
@@ -241,6 +244,29 @@ private slots:
         QCOMPARE(openPageList().size(), 2);
         window.openSubWindow(0, false);
         QCOMPARE(tabNumber(window.titleBar(), 1), QStringLiteral("2"));
+    }
+
+    // The live attendance screen's quick-open lands on the attendance tab's
+    // personnel list for the device, in one AI configuration page.
+    void quickOpenAIConfigLandsOnPersonnel()
+    {
+        MainWindow window;
+        DeviceIteminfo dev(false, nullptr);
+        window.quickOpenAIConfig(&dev);
+        auto *config = qobject_cast<KTFaceConfig *>(window.findPage(QStringLiteral("Face_Config")));
+        QVERIFY(config != nullptr);
+        QCOMPARE(window.currentPage(), config);
+        QCOMPARE(config->tabWidget()->currentIndex(), 3);
+        QVERIFY(config->attendancePage() != nullptr);
+        QVERIFY(config->attendancePage()->personnelPageShown());
+        QCOMPARE(config->attendancePage()->personnelDevice(), &dev);
+        const int tabs = window.titleBar()->count();
+        window.quickOpenAIConfig(&dev);
+        QCOMPARE(window.titleBar()->count(), tabs);
+        QCOMPARE(config->findChildren<ktAttendanceWidget *>().size(), 1);
+        window.removeTab(tabs - 1);
+        flushDeletes();
+        QVERIFY(openPageList().isEmpty());
     }
 
     void pageWithoutRightOpensThroughNoPath()

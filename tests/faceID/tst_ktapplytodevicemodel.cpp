@@ -198,7 +198,7 @@ void tst_KTApplyToDeviceModel::refreshTicksOnlyTheCurrentDevice_data()
                                   << QList<int>{0} << QList<int>{2};
     QTest::newRow("current device not listed")
         << QStringList{"A", "B"} << QList<int>{0, 1} << QStringList{"A", "B"} << "Z" << QList<int>{}
-        << QList<int>{};
+        << QList<int>{0};
 }
 
 void tst_KTApplyToDeviceModel::refreshTicksOnlyTheCurrentDevice()
@@ -472,6 +472,12 @@ void tst_KTApplyToDeviceModel::dialogHeaderBoxFollowsTheRows()
     QCOMPARE(box->checkState(), Qt::Checked);
     model.setData(model.index(2, 0), 0, KTApplyToDeviceModel::CheckedRole);
     QCOMPARE(box->checkState(), Qt::PartiallyChecked);
+
+    // A list rebuilt without the opener's device has no tick: the box empties.
+    Fleet others({{7, "P", true, true, true}, {8, "Q", true, true, true}});
+    dialog.setDeviceSource([&others] { return others.list(); });
+    QVERIFY(model.checkedRows().isEmpty());
+    QCOMPARE(box->checkState(), Qt::Unchecked);
 }
 
 void tst_KTApplyToDeviceModel::dialogWithNothingUsableTickedSendsNothing_data()

@@ -11,17 +11,25 @@
 #include "faceID/faceoperateobj.h"
 #include "faceID/ktapplytodevicemodel.h"
 #include "faceID/ktchangegroupface.h"
+#include "faceID/facepageflags.h"
 #include "faceID/ktchangegroupface_form.h"
+#include "faceID/ktfaceconfigaddfacedialog.h"
+#include "faceID/ktfaceconfigdevicedialog.h"
+#include "faceID/ktpicselwidget.h"
+#include "faceID/ktselectfacegroupdialog.h"
 #include "faceID/ktfaceimagewidget.h"
 #include "faceID/ktsearchpicwidget.h"
 #include "widgets/ktfiledialog.h"
 #include "widgets/ktxpcombobox.h"
 #include "widgets/sstoolbutton.h"
 
+#include "support/logcapture.h"
 #include "support/scriptedhttpdevice.h"
 #include "support/testtimescale.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
@@ -78,6 +86,18 @@ struct GroupFaceRecorder
         for (auto it = groups.constBegin(); it != groups.constEnd(); ++it)
             array.append(QJsonObject{{"Id", double(it.key())}, {"Name", it.value()}});
         return array;
+    }
+
+    // Removes the face with that Id from its group and returns it.
+    QJsonObject takeFace(const QJsonValue &id)
+    {
+        for (QList<QJsonObject> &list : faces) {
+            for (int i = 0; i < list.size(); ++i) {
+                if (list.at(i).value("Id").toVariant().toLongLong() == id.toVariant().toLongLong())
+                    return list.takeAt(i);
+            }
+        }
+        return QJsonObject();
     }
 
     ScriptedAnswer answer(const ScriptedRequest &request)
@@ -137,18 +157,13 @@ struct GroupFaceRecorder
         } else if (path == QLatin1String("/API/AI/Faces/Remove")) {
             out = {{"Result", QJsonArray{refuse ? 3 : 0}}};
             if (!refuse) {
-                for (const QJsonValue &face : data.value("FaceInfo").toArray()) {
-                    for (QList<QJsonObject> &list : faces)
-                        list.removeOne(face.toObject());
-                }
+                for (const QJsonValue &face : data.value("FaceInfo").toArray())
+                    takeFace(face.toObject().value("Id"));
             }
         } else if (path == QLatin1String("/API/AI/FDGroup/Change")) {
             out = {{"Result", QJsonArray{refuse ? 3 : 0}}};
             if (!refuse) {
-                const QJsonObject face = data.value("FaceInfo").toArray().at(0).toObject();
-                for (QList<QJsonObject> &list : faces)
-                    list.removeOne(face);
-                QJsonObject moved = face;
+                QJsonObject moved = takeFace(data.value("FaceInfo").toArray().at(0).toObject().value("Id"));
                 moved.insert("GrpId", data.value("Group"));
                 faces[data.value("Group").toVariant().toLongLong()].append(moved);
             }
@@ -208,6 +223,15 @@ private slots:
     void moveAndTileDelete();
     void failedReads_data();
     void failedReads();
+    void deleteCheckedFacesOnTwoDevices();
+    void snapshotPictureChoice_data();
+    void snapshotPictureChoice();
+    void editInTheFaceDialog_data();
+    void editInTheFaceDialog();
+    void extraPictures();
+    void headerBoxAndTicks();
+    void unansweredRequestEndsTheWait();
+    void replyLogLinesCarryNoPersonalData();
 
 private:
     DeviceIteminfo *makeSession(qulonglong id, const QString &name, GroupFaceRecorder &recorder);
@@ -718,8 +742,16 @@ void tst_ktChangeGroupFace::moveAndTileDelete()
     m_a->faces[5] = {faceRecord(8000000001LL, 5, "Fay"), faceRecord(8000000002LL, 5, "Gus")};
     ktChangeGroupFace *page = openPage(5);
     QVERIFY(settled(page, 3));
-    page->setGroupChooser([](DeviceIteminfo *, qint64 &groupId) {
-        groupId = 9000000006LL;
+    // The operator picks "Night" in the move-to-group dialog.
+    m_devA->faceGroups.insert(9000000006LL, QJsonObject{{"Id", 9000000006.0}, {"Name", "Night"}});
+    QString title;
+    page->setDialogRunner([&title](QWidget *content, const QString &dialogTitle) {
+        title = dialogTitle;
+        auto *dialog = qobject_cast<KTSelectFaceGroupDialog *>(content);
+        if (dialog == nullptr)
+            return 0;
+        dialog->groupCombo()->setCurrentText("Night");
+        dialog->moveButton()->click();
         return 1;
     });
     const QJsonObject face = page->pageFaces().at(1);
@@ -732,8 +764,10 @@ void tst_ktChangeGroupFace::moveAndTileDelete()
     const QJsonObject sent = m_a->heardOf(path).at(0).data;
     QCOMPARE(sent.value("Count").toInt(), 1);
     QCOMPARE(sent.value("FaceInfo").toArray(), QJsonArray{face});
-    if (move)
+    if (move) {
+        QCOMPARE(title, cgfText(1551));
         QCOMPARE(sent.value("Group").toVariant().toLongLong(), 9000000006LL);
+    }
     if (refuse) {
         QVERIFY(QTest::qWaitFor([&] { return page->waitDialog() == nullptr && m_notices.contains(notice); },
                                 TestTimeScale::ms(10000)));
@@ -789,6 +823,247 @@ void tst_ktChangeGroupFace::failedReads()
     QVERIFY(settled(page, 1));
     QCOMPARE(m_notices.count(notice), 1);
     m_a->http.releaseHeld();
+}
+
+void tst_ktChangeGroupFace::deleteCheckedFacesOnTwoDevices()
+{
+    for (int i = 0; i < 4; ++i)
+        m_a->faces[5].append(faceRecord(8000000001LL + i, 5, QStringLiteral("P%1").arg(i)));
+    ktChangeGroupFace *page = openPage(5);
+    QVERIFY(settled(page, 3));
+    // Nothing checked: nothing opens.
+    int opened = 0;
+    page->setDialogRunner([&](QWidget *, const QString &) {
+        ++opened;
+        return -1;
+    });
+    page->form()->m_pBtnDelete->click();
+    QCOMPARE(m_notices, QList<int>{1311});
+    QCOMPARE(opened, 0);
+
+    const QList<KTFaceImageWidget *> tiles = page->form()->picwidget->tiles();
+    for (int i = 1; i <= 3; ++i)
+        tiles.at(i)->setChecked(true);
+    const QList<QJsonObject> checked = page->checkedFaces();
+    QCOMPARE(checked.size(), 3);
+    QString title;
+    page->setDialogRunner([&](QWidget *content, const QString &dialogTitle) {
+        title = dialogTitle;
+        auto *dialog = qobject_cast<KTFaceConfigDeviceDialog *>(content);
+        if (dialog == nullptr)
+            return 0;
+        dialog->setWaitRunner([](WaitingDialog *) {});
+        dialog->setNoticeSink([](int) {});
+        dialog->setDeviceSource([this] { return QList<DeviceIteminfo *>{m_devA, m_devB}; });
+        if (dialog->faces != checked)
+            return 0;
+        tick("Recorder B");
+        dialog->okButton()->click();
+        const bool done = QTest::qWaitFor(
+            [&] {
+                return page->rowStatus("Recorder A") == KTFaceConfigDeviceDialog::deleteCompleteText()
+                       && page->rowStatus("Recorder B") == KTFaceConfigDeviceDialog::deleteCompleteText();
+            },
+            TestTimeScale::ms(10000));
+        return done ? -1 : 0; // the frame's close button
+    });
+    page->form()->m_pBtnDelete->click();
+    QCOMPARE(title, cgfText(54));
+    QCOMPARE(m_b->heardOf("/API/AI/Faces/Remove").size(), 1);
+    QCOMPARE(m_b->heardOf("/API/AI/Faces/Remove").at(0).data.value("FaceInfo").toArray().size(), 3);
+    // The page reads its group again: one face is left.
+    QTRY_COMPARE_WITH_TIMEOUT(page->pageFaces().size(), 1, TestTimeScale::ms(10000));
+    QCOMPARE(page->pageFaces().at(0).value("Name").toString(), QStringLiteral("P3"));
+    QVERIFY(settled(page, 0));
+}
+
+void tst_ktChangeGroupFace::snapshotPictureChoice_data()
+{
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QList<QJsonObject>>("chosen");
+    QTest::addColumn<QByteArray>("picture"); // empty: none taken
+    QTest::addColumn<int>("notice");
+    const QJsonObject snap{{"FaceImage", QString::fromLatin1(QByteArray("face").toBase64())},
+                           {"Image1", QString::fromLatin1(QByteArray("scene").toBase64())}};
+    QJsonObject sceneOnly = snap;
+    sceneOnly.insert("bFaceImage", false);
+    QTest::newRow("one snapshot") << 1 << QList<QJsonObject>{snap} << QByteArray("face") << 0;
+    QTest::newRow("bFaceImage false") << 1 << QList<QJsonObject>{sceneOnly} << QByteArray("scene") << 0;
+    QTest::newRow("two snapshots") << 1 << QList<QJsonObject>{snap, sceneOnly} << QByteArray() << 1280;
+    QTest::newRow("nothing ticked") << 1 << QList<QJsonObject>{} << QByteArray() << 1280;
+    QTest::newRow("cancelled") << -1 << QList<QJsonObject>{snap} << QByteArray() << 0;
+}
+
+void tst_ktChangeGroupFace::snapshotPictureChoice()
+{
+    QFETCH(int, result);
+    QFETCH(QList<QJsonObject>, chosen);
+    QFETCH(QByteArray, picture);
+    QFETCH(int, notice);
+    ktChangeGroupFace page(nullptr, m_devA);
+    page.setNoticeSink([this](int id) { m_notices << id; });
+    int flagWhilePicking = -1;
+    page.setSnapshotPicker([&](DeviceIteminfo *device, QList<QJsonObject> &out) {
+        flagWhilePicking = g_faceSnapEngine;
+        if (device == m_devA)
+            out = chosen;
+        return result;
+    });
+    page.getRemotePicSLOT();
+    QCOMPARE(flagWhilePicking, 1);
+    QCOMPARE(g_faceSnapEngine, 0);
+    QCOMPARE(m_notices, notice == 0 ? QList<int>() : QList<int>{notice});
+    const QString expected = QString::fromLatin1(picture.toBase64());
+    QCOMPARE(page.newFace().value("Image1").toString(), expected);
+    if (!picture.isEmpty())
+        QCOMPARE(page.shownPicture(), picture);
+}
+
+void tst_ktChangeGroupFace::editInTheFaceDialog_data()
+{
+    QTest::addColumn<int>("result");
+    QTest::addColumn<bool>("reload");
+    QTest::newRow("saved") << 0 << true;
+    QTest::newRow("closed") << -1 << false;
+}
+
+void tst_ktChangeGroupFace::editInTheFaceDialog()
+{
+    QFETCH(int, result);
+    QFETCH(bool, reload);
+    m_a->faces[5] = {faceRecord(8000000001LL, 5, "Hal")};
+    ktChangeGroupFace *page = openPage(5);
+    QVERIFY(settled(page, 3));
+    int mode = -2;
+    QString title;
+    page->setDialogRunner([&](QWidget *content, const QString &dialogTitle) {
+        title = dialogTitle;
+        if (auto *dialog = qobject_cast<KTFaceConfigAddFaceDialog *>(content))
+            mode = dialog->mode;
+        return result;
+    });
+    emit page->form()->picwidget->ChangeFaceInfoSig(page->pageFaces().at(0));
+    QCOMPARE(mode, 1);
+    QCOMPARE(title, cgfText(1010));
+    QTRY_COMPARE_WITH_TIMEOUT(m_a->heardOf("/API/AI/AddedFaces/Search").size(), reload ? 2 : 1,
+                              TestTimeScale::ms(10000));
+    QVERIFY(settled(page, 0));
+
+    // Without a device nothing opens.
+    ktChangeGroupFace orphan(nullptr, nullptr);
+    orphan.setNoticeSink([this](int id) { m_notices << id; });
+    orphan.setDialogRunner([&](QWidget *, const QString &) {
+        mode = -3;
+        return 0;
+    });
+    orphan.ChangeFaceInfoSlot(QJsonObject{{"Id", 1}});
+    orphan.MoveToFaceInfoSlot(QJsonObject{{"Id", 1}});
+    QCOMPARE(m_notices, (QList<int>{642, 642}));
+    QCOMPARE(mode, 1);
+}
+
+void tst_ktChangeGroupFace::extraPictures()
+{
+    m_a->faces[5] = {faceRecord(8000000001LL, 5, "Ida")};
+    const QJsonObject first{{"Id", 1}, {"Image", "eA=="}};
+    const QJsonObject second{{"Id", 2}, {"Image", "eQ=="}};
+    // The device claims more than it sends.
+    m_a->http.responder = [this, first, second](const ScriptedRequest &request) {
+        ScriptedAnswer reply = m_a->answer(request);
+        if (request.target.startsWith("/API/AI/ExtraFaces/Get")) {
+            const QJsonObject data{{"MsgId", "FaceConfigImage_getExtraFaces_Zelvo"}, {"Result", 0}, {"Count", 5},
+                                   {"ExtFaceInfo", QJsonArray{first, second}}};
+            reply.body = QJsonDocument(QJsonObject{{"msgType", "AI_getExtraFaces"}, {"data", data}})
+                             .toJson(QJsonDocument::Compact);
+        }
+        return reply;
+    };
+    ktChangeGroupFace *page = openPage(5);
+    QVERIFY(settled(page, 3));
+    page->initDataByObj(page->pageFaces().at(0));
+    QTRY_COMPARE_WITH_TIMEOUT(page->extraFaces().size(), 2, TestTimeScale::ms(10000));
+    ktPicSelwidget *strip = page->form()->m_pAddPicEditPage;
+    QCOMPARE(strip->extraFace().value("Id").toDouble(), 8000000001.0);
+    QCOMPARE(strip->extraDevice(), m_devA);
+
+    // Removed on the device: the strip shows the rest.
+    strip->delPicObj = first;
+    emit strip->DelPicFinish();
+    QCOMPARE(page->extraFaces(), QList<QJsonObject>{second});
+
+    // Added on the device: shown at once, then read anew.
+    const int reads = m_a->heardOf("/API/AI/ExtraFaces/Get").size();
+    strip->addedPicObjs = {QJsonObject{{"Id", 3}, {"Image", "eg=="}}};
+    emit strip->AddPicFinish();
+    QVERIFY(strip->addedPicObjs.isEmpty());
+    QCOMPARE(page->extraFaces().size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(m_a->heardOf("/API/AI/ExtraFaces/Get").size(), reads + 1, TestTimeScale::ms(10000));
+    QTRY_COMPARE_WITH_TIMEOUT(page->extraFaces(), (QList<QJsonObject>{first, second}), TestTimeScale::ms(10000));
+
+    // Back to add mode: the strip is emptied and hidden.
+    page->initDataByObj(QJsonObject());
+    QVERIFY(page->extraFaces().isEmpty());
+    QVERIFY(strip->isHidden());
+    QVERIFY(page->newFace().isEmpty());
+}
+
+void tst_ktChangeGroupFace::headerBoxAndTicks()
+{
+    ktChangeGroupFace *page = openPage(5);
+    QVERIFY(settled(page, 1));
+    KTApplyToDeviceModel &model = Model_ServiceLocator::getApplyToDeviceModel();
+    QCheckBox *box = page->headerCheckBox();
+    // A is ticked by the refresh, B is not.
+    QCOMPARE(model.checkedRows().size(), 1);
+    page->tableItemChangedRsp(1);
+    QCOMPARE(box->checkState(), Qt::PartiallyChecked);
+    page->headerCheckBoxRsp();
+    QCOMPARE(box->checkState(), Qt::Checked);
+    QCOMPARE(model.checkedRows().size(), 2);
+    box->setCheckState(Qt::Unchecked);
+    page->headerCheckBoxRsp();
+    QCOMPARE(model.checkedRows().size(), 0);
+    tick("Recorder B");
+    QCOMPARE(box->checkState(), Qt::PartiallyChecked);
+    tick("Recorder A");
+    QCOMPARE(box->checkState(), Qt::Checked);
+}
+
+void tst_ktChangeGroupFace::unansweredRequestEndsTheWait()
+{
+    m_a->http.responder = [this](const ScriptedRequest &) {
+        m_a->heard << GroupFaceRecorder::Heard{};
+        ScriptedAnswer held;
+        held.hold = true;
+        return held;
+    };
+    auto *page = new ktChangeGroupFace(nullptr, m_devA);
+    m_page = page;
+    page->setWaitRunner([](WaitingDialog *) {});
+    page->setNoticeSink([this](int id) { m_notices << id; });
+    page->setWaitMs(TestTimeScale::ms(50));
+    page->searchGroup(5);
+    QVERIFY(page->waitDialog() != nullptr);
+    QCOMPARE(page->waitTimer()->interval(), TestTimeScale::ms(50));
+    QTRY_VERIFY_WITH_TIMEOUT(page->waitDialog() == nullptr, TestTimeScale::ms(10000));
+    QVERIFY(m_notices.isEmpty());
+    m_a->http.releaseHeld();
+}
+
+void tst_ktChangeGroupFace::replyLogLinesCarryNoPersonalData()
+{
+    m_a->faces[5] = {QJsonObject{{"Id", 8000000001.0}, {"GrpId", 5}, {"Name", "Zoltan Quill"},
+                                 {"Phone", "5550199"}, {"IdCode", "ID-778899"}, {"Image1", "UElDVFVSRQ=="}}};
+    LogCapture capture(LogCapture::Everything);
+    ktChangeGroupFace *page = openPage(5);
+    QVERIFY(settled(page, 3));
+    page->initDataByObj(page->pageFaces().at(0));
+    page->form()->m_pBtnSave->click();
+    QTRY_COMPARE_WITH_TIMEOUT(envelopesTo(*m_a, "AI_modifyFaces").size(), 1, TestTimeScale::ms(10000));
+    QVERIFY(settled(page, 0));
+    capture.finish();
+    QVERIFY(LogCapture::lines().join('\n').contains("ktChangeGroupFace"));
+    LogCapture::verifyNoneShown({"Zoltan Quill", "5550199", "ID-778899", "UElDVFVSRQ=="});
 }
 
 QTEST_MAIN(tst_ktChangeGroupFace)

@@ -4,9 +4,12 @@
 // "Group N" numbering, group limit, reads, saves and removals, and the
 // stop request on closing. Requests are recorded in place of the HTTP client.
 #include "comm/deviceiteminfo.h"
+#include "faceID/faceoperateobj.h"
 #include "faceID/ktfacegroupsconfigmodel.h"
 #include "faceID/ktfacemodelconfiguration.h"
 #include "faceID/ktrecognition.h"
+#include "support/fakedevice.h"
+#include "support/logcapture.h"
 #include "support/testtimescale.h"
 #include "widgets/ktalarmconfigbtn.h"
 #include "widgets/ktfaceconfigurationdelegate.h"
@@ -23,9 +26,21 @@
 
 #include <memory>
 
+// A device object that keeps what its face parameter session was given.
+class RecognitionStopDevice : public FakeDevice
+{
+public:
+    QList<QByteArray> sent;
+    int sendInstanceData(void *, const char *data, int length) override
+    {
+        sent << QByteArray(data, length);
+        return 0;
+    }
+};
+
 namespace {
 
-struct SentRequest
+struct RecSentRequest
 {
     DeviceIteminfo *dev = nullptr;
     QString path;
@@ -47,7 +62,7 @@ DeviceIteminfo *recognitionDevice(qulonglong id, const QString &name, bool face,
     return dev;
 }
 
-QJsonObject groupObject(int id, const QString &name, int policy = 0, int canDel = 1)
+QJsonObject recGroupObject(int id, const QString &name, int policy = 0, int canDel = 1)
 {
     return QJsonObject{{QStringLiteral("Id"), id},
                        {QStringLiteral("Name"), name},
@@ -58,13 +73,13 @@ QJsonObject groupObject(int id, const QString &name, int policy = 0, int canDel 
                        {QStringLiteral("AlarmKeep"), 7}};
 }
 
-QJsonObject groupsReply(const QJsonArray &groups, int count)
+QJsonObject recGroupsReply(const QJsonArray &groups, int count)
 {
     QJsonObject data{{QStringLiteral("Result"), 0}, {QStringLiteral("Group"), groups}, {QStringLiteral("Count"), count}};
     return QJsonObject{{QStringLiteral("data"), data}};
 }
 
-QJsonObject modelRow(const QString &channel, const QString &model, bool on)
+QJsonObject recModelRow(const QString &channel, const QString &model, bool on)
 {
     return QJsonObject{{QStringLiteral("channel"), channel},
                        {QStringLiteral("face_recognition"), model},
@@ -72,7 +87,7 @@ QJsonObject modelRow(const QString &channel, const QString &model, bool on)
                        {QStringLiteral("enable_face_recognition"), on}};
 }
 
-QJsonObject modelReply(const QJsonArray &rows, const QJsonValue &autoSelect = QJsonValue::Undefined)
+QJsonObject recModelReply(const QJsonArray &rows, const QJsonValue &autoSelect = QJsonValue::Undefined)
 {
     QJsonObject data{{QStringLiteral("rows"), rows}};
     if (!autoSelect.isUndefined())
@@ -80,7 +95,7 @@ QJsonObject modelReply(const QJsonArray &rows, const QJsonValue &autoSelect = QJ
     return QJsonObject{{QStringLiteral("result"), QStringLiteral("success")}, {QStringLiteral("data"), data}};
 }
 
-QString compact(const QJsonObject &obj)
+QString recCompact(const QJsonObject &obj)
 {
     return QString::fromUtf8(QJsonDocument(obj).toJson(QJsonDocument::Compact));
 }
@@ -117,6 +132,8 @@ private slots:
     void groupLimitAndAddName();
     void groupEditsReachDeviceOnlyWithSave();
     void closingPostsStopSearch();
+    void replyLogCarriesNoPersonalData();
+    void closingWithoutHttpApiStopsThroughTheHub();
 
 private:
     ktRecognition *makeTab();
@@ -125,7 +142,7 @@ private:
 
     std::unique_ptr<ktRecognition> m_tab;
     QList<DeviceIteminfo *> m_devices;
-    QList<SentRequest> m_sent;
+    QList<RecSentRequest> m_sent;
     QList<int> m_notices;
 };
 
@@ -158,7 +175,7 @@ ktRecognition *tst_ktRecognition::makeTab()
     m_tab->setNoticeSink([this](int id) { m_notices << id; });
     m_tab->setWaitRunner([](WaitingDialog *) {});
     m_tab->setRequestSender([this](DeviceIteminfo *dev, const QString &path, const QJsonObject &body, int index) {
-        m_sent << SentRequest{dev, path, body, index};
+        m_sent << RecSentRequest{dev, path, body, index};
     });
     return m_tab.get();
 }
@@ -173,7 +190,7 @@ void tst_ktRecognition::chooseDevice(const QString &name)
 QList<int> tst_ktRecognition::sentIndexes() const
 {
     QList<int> out;
-    for (const SentRequest &request : m_sent)
+    for (const RecSentRequest &request : m_sent)
         out << request.index;
     return out;
 }
@@ -209,7 +226,7 @@ void tst_ktRecognition::modelSetBody()
         records[i].enable_face_recognition = states.at(i);
         rows << &records[i];
     }
-    QCOMPARE(compact(ktRecognition::modelSetBody(rows, autoShown, true)), expected);
+    QCOMPARE(recCompact(ktRecognition::modelSetBody(rows, autoShown, true)), expected);
 }
 
 void tst_ktRecognition::nextGroupNumber_data()
@@ -301,7 +318,7 @@ void tst_ktRecognition::sameNamesChooseLowerIdAndPageDecidesRequest()
     QCOMPARE(m_tab->currentDevice(), m_devices.at(0));
     QCOMPARE(sentIndexes(), QList<int>{ktRecognition::ModelGetIndex});
     QCOMPARE(m_sent.first().path, QStringLiteral("/API/AI/Model/Get"));
-    QCOMPARE(compact(m_sent.first().body), QStringLiteral("{\"version\":\"1.0\"}"));
+    QCOMPARE(recCompact(m_sent.first().body), QStringLiteral("{\"version\":\"1.0\"}"));
     m_tab->stopWaitForDialg();
 
     // On the groups page the choice reads the groups; on the database page
@@ -312,7 +329,7 @@ void tst_ktRecognition::sameNamesChooseLowerIdAndPageDecidesRequest()
     m_tab->stopWaitForDialg();
     m_tab->OnSingleClicked(list->item(0));
     QCOMPARE(sentIndexes(), (QList<int>{ktRecognition::GroupGetIndex, ktRecognition::GroupGetIndex}));
-    QCOMPARE(compact(m_sent.last().body),
+    QCOMPARE(recCompact(m_sent.last().body),
              QStringLiteral("{\"data\":{\"DefaultVal\":0,\"SimpleInfo\":0,\"TypeFlags\":1,\"WithInternal\":0},"
                             "\"version\":\"1.0\"}"));
     m_tab->stopWaitForDialg();
@@ -339,7 +356,7 @@ void tst_ktRecognition::switchingDevicesMovesTheReplyConnection()
     QVERIFY(m_notices.isEmpty());
     QVERIFY(m_tab->waitDialog() != nullptr);
     emit m_devices.at(1)->sendHttpObjSigCognition(ktRecognition::ModelGetIndex,
-                                                   modelReply(QJsonArray{modelRow("CH1", "A", true)}), 0);
+                                                   recModelReply(QJsonArray{recModelRow("CH1", "A", true)}), 0);
     QVERIFY(m_tab->waitDialog() == nullptr);
     QCOMPARE(m_tab->modelConfiguration()->rowCount(), 1);
 }
@@ -429,7 +446,7 @@ void tst_ktRecognition::modelPageOneModelRuleAndSave()
     chooseDevice(QStringLiteral("A"));
     emit m_devices.first()->sendHttpObjSigCognition(
         ktRecognition::ModelGetIndex,
-        modelReply(QJsonArray{modelRow("CH1", "A", false), modelRow("CH2", "A", false), modelRow("CH3", "B", false)}),
+        recModelReply(QJsonArray{recModelRow("CH1", "A", false), recModelRow("CH2", "A", false), recModelRow("CH3", "B", false)}),
         0);
     QVERIFY(m_tab->form().m_pBtnModelSave->isEnabled());
     QVERIFY(m_tab->form().m_pBtnAutoSelect->isHidden());
@@ -473,7 +490,7 @@ void tst_ktRecognition::modelPageOneModelRuleAndSave()
     QPointer<KTAlarmConfigBtn> old = switches.at(0);
     m_tab->OnBtnModelRefreshClick();
     emit m_devices.first()->sendHttpObjSigCognition(ktRecognition::ModelGetIndex,
-                                                    modelReply(QJsonArray{modelRow("CH1", "C", true)}), 0);
+                                                    recModelReply(QJsonArray{recModelRow("CH1", "C", true)}), 0);
     QTRY_VERIFY(old.isNull());
     QCOMPARE(m_tab->modelDelegate()->switches().size(), 1);
     QVERIFY(m_tab->modelDelegate()->switches().first()->getStatus());
@@ -481,11 +498,11 @@ void tst_ktRecognition::modelPageOneModelRuleAndSave()
     // A read without rows leaves the table empty; saving tells so and still
     // sends the empty rows.
     m_tab->OnBtnModelRefreshClick();
-    emit m_devices.first()->sendHttpObjSigCognition(ktRecognition::ModelGetIndex, modelReply(QJsonArray{}), 0);
+    emit m_devices.first()->sendHttpObjSigCognition(ktRecognition::ModelGetIndex, recModelReply(QJsonArray{}), 0);
     m_notices.clear();
     m_tab->OnBtnSaveClick();
     QCOMPARE(m_notices, QList<int>{1553});
-    QCOMPARE(compact(m_sent.last().body), QStringLiteral("{\"data\":{\"rows\":[]},\"version\":\"1.0\"}"));
+    QCOMPARE(recCompact(m_sent.last().body), QStringLiteral("{\"data\":{\"rows\":[]},\"version\":\"1.0\"}"));
     m_tab->stopWaitForDialg();
 }
 
@@ -497,7 +514,7 @@ void tst_ktRecognition::modelPageAutoSelectDisablesSwitches()
     chooseDevice(QStringLiteral("A"));
     emit m_devices.first()->sendHttpObjSigCognition(
         ktRecognition::ModelGetIndex,
-        modelReply(QJsonArray{modelRow("CH1", "A", false), modelRow("CH2", "B", false), modelRow("CH3", "B", true)},
+        recModelReply(QJsonArray{recModelRow("CH1", "A", false), recModelRow("CH2", "B", false), recModelRow("CH3", "B", true)},
                    true),
         0);
     QVERIFY(!m_tab->form().m_pBtnAutoSelect->isHidden());
@@ -525,14 +542,14 @@ void tst_ktRecognition::groupsReadFillsTableAndDeviceMap()
     m_devices << recognitionDevice(1, QStringLiteral("A"), true, 0, false, true);
     makeTab();
     DeviceIteminfo *dev = m_devices.first();
-    dev->faceGroups.insert(99, groupObject(99, QStringLiteral("Old")));
+    dev->faceGroups.insert(99, recGroupObject(99, QStringLiteral("Old")));
     chooseDevice(QStringLiteral("A"));
     m_tab->stopWaitForDialg();
     m_tab->showGroupPage();
     QVERIFY(!m_tab->form().m_pBtnAdd->isEnabled());
     // "Count" says five, the array holds two: the table takes two.
-    const QJsonArray groups{groupObject(1, QStringLiteral("Stranger"), 2, 0), groupObject(7, QStringLiteral("VIP"))};
-    emit dev->sendHttpObjSigCognition(ktRecognition::GroupGetIndex, groupsReply(groups, 5), 0);
+    const QJsonArray groups{recGroupObject(1, QStringLiteral("Stranger"), 2, 0), recGroupObject(7, QStringLiteral("VIP"))};
+    emit dev->sendHttpObjSigCognition(ktRecognition::GroupGetIndex, recGroupsReply(groups, 5), 0);
     QCOMPARE(m_notices, QList<int>{212});
     QVERIFY(m_tab->form().m_pBtnAdd->isEnabled());
     QVERIFY(m_tab->waitDialog() == nullptr);
@@ -588,21 +605,21 @@ void tst_ktRecognition::groupLimitAndAddName()
     DeviceIteminfo *dev = m_devices.first();
     emit dev->sendHttpObjSigCognition(
         ktRecognition::GroupGetIndex,
-        groupsReply(QJsonArray{groupObject(1, QStringLiteral("Group 1")), groupObject(2, QStringLiteral("Group 2"))}, 2),
+        recGroupsReply(QJsonArray{recGroupObject(1, QStringLiteral("Group 1")), recGroupObject(2, QStringLiteral("Group 2"))}, 2),
         0);
     m_sent.clear();
     m_tab->AddFaceGroupforDev();
     QCOMPARE(sentIndexes(), QList<int>{ktRecognition::GroupAddIndex});
     QCOMPARE(m_sent.last().path, QStringLiteral("/API/AI/FDGroup/Add"));
-    QCOMPARE(compact(m_sent.last().body),
+    QCOMPARE(recCompact(m_sent.last().body),
              QStringLiteral("{\"data\":{\"Group\":[{\"DetectType\":0,\"Name\":\"Group 3\"}]},\"version\":\"1.0\"}"));
     m_tab->stopWaitForDialg();
 
     QJsonArray sixteen;
     for (int k = 1; k <= 16; ++k)
-        sixteen.append(groupObject(k, QStringLiteral("G%1").arg(k)));
+        sixteen.append(recGroupObject(k, QStringLiteral("G%1").arg(k)));
     m_tab->GetFaceGroupsInfo();
-    emit dev->sendHttpObjSigCognition(ktRecognition::GroupGetIndex, groupsReply(sixteen, 16), 0);
+    emit dev->sendHttpObjSigCognition(ktRecognition::GroupGetIndex, recGroupsReply(sixteen, 16), 0);
     m_sent.clear();
     m_notices.clear();
     m_tab->AddFaceGroupforDev();
@@ -621,7 +638,7 @@ void tst_ktRecognition::groupEditsReachDeviceOnlyWithSave()
     m_tab->showGroupPage();
     emit m_devices.first()->sendHttpObjSigCognition(
         ktRecognition::GroupGetIndex,
-        groupsReply(QJsonArray{groupObject(1, QStringLiteral("Stranger"), 2, 0), groupObject(7, QStringLiteral("VIP"), 1)},
+        recGroupsReply(QJsonArray{recGroupObject(1, QStringLiteral("Stranger"), 2, 0), recGroupObject(7, QStringLiteral("VIP"), 1)},
                     2),
         0);
     m_sent.clear();
@@ -653,12 +670,24 @@ void tst_ktRecognition::groupEditsReachDeviceOnlyWithSave()
     QCOMPARE(saved.value("AlarmKeep").toInt(), 7);
     m_tab->stopWaitForDialg();
 
+    // The edit button opens the group face editor titled with the group's
+    // name; the stranger group (policy 2) has none.
+    QStringList opened;
+    m_tab->setDialogRunner([&opened](QWidget *content, const QString &title) {
+        opened << QStringLiteral("%1:%2").arg(QLatin1String(content->metaObject()->className()), title);
+        return 0;
+    });
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(model->index(0, 3)).center());
+    QVERIFY(opened.isEmpty());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(model->index(1, 3)).center());
+    QCOMPARE(opened, QStringList{"ktChangeGroupFace:Staff"});
+
     // The delete button of the deletable row removes its group.
     m_sent.clear();
     const QRect del = view->visualRect(model->index(1, 2));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, del.center());
     QCOMPARE(sentIndexes(), QList<int>{ktRecognition::GroupRemoveIndex});
-    QCOMPARE(compact(m_sent.last().body),
+    QCOMPARE(recCompact(m_sent.last().body),
              QStringLiteral("{\"data\":{\"Group\":[{\"Id\":7}]},\"version\":\"1.0\"}"));
     m_tab->stopWaitForDialg();
 }
@@ -674,8 +703,54 @@ void tst_ktRecognition::closingPostsStopSearch()
     QCOMPARE(m_sent.size(), 1);
     QCOMPARE(m_sent.first().dev, m_devices.first());
     QCOMPARE(m_sent.first().path, QStringLiteral("/API/AI/SnapedFaces/StopSearch"));
-    QCOMPARE(compact(m_sent.first().body),
+    QCOMPARE(recCompact(m_sent.first().body),
              QStringLiteral("{\"data\":{\"Engine\":[0,1],\"MsgId\":\"Zelvo\"},\"msgType\":\"AI_stopSearchSnapedFaces\"}"));
+}
+
+void tst_ktRecognition::replyLogCarriesNoPersonalData()
+{
+    m_devices << recognitionDevice(1, QStringLiteral("A"), true, 0, false, true);
+    makeTab();
+    chooseDevice(QStringLiteral("A"));
+    QJsonObject group = recGroupObject(7, QStringLiteral("Jane Q Doe"));
+    group.insert(QStringLiteral("IdCode"), QStringLiteral("X1234567"));
+    group.insert(QStringLiteral("Phone"), QStringLiteral("5550199"));
+    QStringList lines;
+    {
+        LogCapture capture(LogCapture::Everything);
+        emit m_devices.first()->sendHttpObjSigCognition(ktRecognition::GroupGetIndex,
+                                                        recGroupsReply(QJsonArray{group}, 1), 0);
+        lines = LogCapture::lines();
+    }
+    const QString all = lines.join(QLatin1Char('\n'));
+    QVERIFY(all.contains(QStringLiteral("ktRecognition::recHttpResp")));
+    for (const char *secret : {"Jane Q Doe", "X1234567", "5550199"})
+        QVERIFY2(!all.contains(QLatin1String(secret)), secret);
+}
+
+void tst_ktRecognition::closingWithoutHttpApiStopsThroughTheHub()
+{
+    // A device without HTTP API mode is never listed, but may still be the
+    // current device when a rebuild found its scheme undetermined again.
+    m_devices << recognitionDevice(1, QStringLiteral("A"), true, 0, false, true);
+    DeviceIteminfo *dev = m_devices.first();
+    auto *conn = new RecognitionStopDevice;
+    dev->m_conn = conn;
+    dev->m_FaceParamSession = reinterpret_cast<void *>(quintptr(0x53));
+    dev->m_FaceOperate = new FaceOperateObj(dev, dev);
+    makeTab();
+    chooseDevice(QStringLiteral("A"));
+    m_tab->stopWaitForDialg();
+    dev->m_IsHttps = 2;
+    m_sent.clear();
+    m_tab.reset();
+    QVERIFY(m_sent.isEmpty());
+    QCOMPARE(conn->sent.size(), 1);
+    const QJsonObject envelope = QJsonDocument::fromJson(conn->sent.first()).object();
+    QCOMPARE(envelope.value("msgType").toString(), QStringLiteral("AI_stopSearchSnapedFaces"));
+    QCOMPARE(envelope.value("data").toObject().value("Engine").toArray(), (QJsonArray{0, 1}));
+    dev->m_conn = nullptr;
+    delete conn;
 }
 
 QTEST_MAIN(tst_ktRecognition)

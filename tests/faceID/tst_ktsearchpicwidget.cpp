@@ -466,14 +466,22 @@ void tst_KTSearchPicWidget::selectionAndKindSixSignals()
 
     QSignalSpy deletes(&grid, &KTSearchPicWidget::DeleteFaceInfoSig);
     QSignalSpy moves(&grid, &KTSearchPicWidget::MoveToFaceInfoSig);
-    const QList<QAction *> entries = grid.tiles().at(2)->menu()->actions();
-    entries.at(1)->trigger();
+    QSignalSpy edits(&grid, &KTSearchPicWidget::ChangeFaceInfoSig);
+    // The menu's entries by their data: 0 edit, 1 move, 2 delete.
+    QMap<int, QAction *> entries;
+    for (QAction *entry : grid.tiles().at(2)->menu()->actions())
+        entries.insert(entry->data().toInt(), entry);
+    QCOMPARE(entries.keys(), (QList<int>{0, 1, 2}));
+    entries.value(2)->trigger();
     QCOMPARE(selected(), QList<int>{2});
-    entries.at(0)->trigger();
+    entries.value(1)->trigger();
+    entries.value(0)->trigger();
     QCOMPARE(deletes.size(), 1);
     QCOMPARE(deletes.at(0).at(0).value<QJsonObject>(), fullRecord(1));
     QCOMPARE(moves.size(), 1);
     QCOMPARE(moves.at(0).at(0).value<QJsonObject>(), fullRecord(1));
+    QCOMPARE(edits.size(), 1);
+    QCOMPARE(edits.at(0).at(0).value<QJsonObject>(), fullRecord(1));
 }
 
 void tst_KTSearchPicWidget::filterByName()
