@@ -155,7 +155,8 @@ private:
     QByteArray backup(const QString &route, int chunk, QJsonObject *info = nullptr);
     // An import of bytes announced with the given digest; the answer of the
     // last step sent (StopImport unless a step before failed).
-    QJsonObject import(const QByteArray &bytes, const QString &md5, int chunk = kLibChunk);
+    QJsonObject import(const QByteArray &bytes, const QString &md5, int chunk = kLibChunk,
+                       const QString &route = QStringLiteral("http"));
 
     DevsimProcess m_devsim;
     ProtocolClient m_client;
@@ -574,8 +575,8 @@ void tst_DevsimAiLibrary::backupReassembles_data()
 {
     QTest::addColumn<QString>("route");
     QTest::addColumn<int>("chunk");
-    QTest::newRow("http, the dialog's chunks") << "http" << kLibChunk;
-    QTest::newRow("sdk, small chunks") << "sdk" << 100000;
+    QTest::newRow("sdk, the dialog's chunks") << "sdk" << kLibChunk;
+    QTest::newRow("http, small chunks") << "http" << 100000;
 }
 
 void tst_DevsimAiLibrary::backupReassembles()
@@ -617,15 +618,15 @@ void tst_DevsimAiLibrary::backupReassembles()
     QCOMPARE(QByteArray::fromBase64(libMember(again, "data/Data").toString().toLatin1()), bytes.mid(10, 10));
 }
 
-QJsonObject tst_DevsimAiLibrary::import(const QByteArray &bytes, const QString &md5, int chunk)
+QJsonObject tst_DevsimAiLibrary::import(const QByteArray &bytes, const QString &md5, int chunk, const QString &route)
 {
-    QJsonObject answer = send("http", "AI_maintainDB", {{"OpType", 2}, {"FileSize", bytes.size()}, {"MD5", md5}});
+    QJsonObject answer = send(route, "AI_maintainDB", {{"OpType", 2}, {"FileSize", bytes.size()}, {"MD5", md5}});
     if (libMember(answer, "data/Result/0") != QJsonValue(0))
         return answer;
     qint64 pos = qint64(libMember(answer, "data/Pos/0").toDouble());
     while (pos < bytes.size()) {
         const QByteArray chunkBytes = bytes.mid(int(pos), chunk);
-        answer = send("http", "AI_maintainDB", {{"OpType", 3}, {"Pos", double(pos)}, {"Size", chunkBytes.size()},
+        answer = send(route, "AI_maintainDB", {{"OpType", 3}, {"Pos", double(pos)}, {"Size", chunkBytes.size()},
                                                 {"Data", QString::fromLatin1(chunkBytes.toBase64())}});
         if (libMember(answer, "data/Result") != QJsonValue(0))
             return answer;
@@ -634,7 +635,7 @@ QJsonObject tst_DevsimAiLibrary::import(const QByteArray &bytes, const QString &
             return answer;
         pos = next;
     }
-    return send("http", "AI_maintainDB", {{"OpType", 4}});
+    return send(route, "AI_maintainDB", {{"OpType", 4}});
 }
 
 void tst_DevsimAiLibrary::importChecksBeforeReplacing()
@@ -688,7 +689,7 @@ void tst_DevsimAiLibrary::importChecksBeforeReplacing()
     QCOMPARE(libMember(send("http", "AI_maintainDB", {{"OpType", 4}}), "data/Result"), QJsonValue(1));
 
     // The sound file replaces the store: the group added since is gone.
-    QCOMPARE(libMember(import(saved, savedMd5), "data/Result"), QJsonValue(0));
+    QCOMPARE(libMember(import(saved, savedMd5, kLibChunk, "sdk"), "data/Result"), QJsonValue(0));
     QCOMPARE(maintain().value("imports").toInt(), 1);
     QCOMPARE(maintain().value("md5").toString(), savedMd5);
     QCOMPARE(groups().size(), 3);

@@ -3,7 +3,8 @@
 // chunk is on its way and resumed) is byte for byte what the device holds;
 // imported into recorder B it replaces B's store and B's groups are read
 // again; a link dropped mid-backup comes back by re-login and the resumed
-// backup is still intact; a damaged file is refused with a notice.
+// backup is still intact; a refused chunk is not kept and a damaged file is
+// refused, each with a notice.
 #include "app/devicesessionservices.h"
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
@@ -85,6 +86,7 @@ private slots:
     void cleanupTestCase();
     void backupPausedMidChunkThenImportIntoAnother();
     void droppedLinkMidBackupResumesIntact();
+    void refusedBackupChunkIsNotKept();
     void damagedFileIsRefused();
 
 private:
@@ -315,6 +317,24 @@ void tst_FaceDataBaseDevsim::droppedLinkMidBackupResumesIntact()
     QCOMPARE(noticeAfterRelogin, noticeOf(1320));
     QVERIFY(pausedAfterRelogin);
     QCOMPARE(md5Of(target), maintain("a").value("md5").toString());
+}
+
+void tst_FaceDataBaseDevsim::refusedBackupChunkIsNotKept()
+{
+    const QString target = m_dir.filePath("refused.db");
+    maintain("a", {{"refuse_chunk", 2}});
+    QString notice;
+    answerDialogs([&](KTFaceConfigBackupDataBaseDialog *dialog) {
+        dialog->setSaveFileChooser([target] { return target; });
+        const int result = runTransfer(dialog);
+        notice = dialog->lastNotice();
+        return result;
+    });
+    m_tab->OnDownloadData(rowOf("Recorder A"));
+    QTRY_COMPARE_WITH_TIMEOUT(notice, noticeOf(1964), waitMs);
+    QVERIFY(!m_notices.contains(1308));
+    // Only the chunk before the refused one is on disk.
+    QCOMPARE(QFileInfo(target).size(), qint64(524288));
 }
 
 void tst_FaceDataBaseDevsim::damagedFileIsRefused()

@@ -24,7 +24,7 @@
 
 namespace FaceDbPageTest {
 
-struct DeviceSpec
+struct DeviceSetup
 {
     QString name;
     bool faceConfig;
@@ -69,8 +69,8 @@ QJsonObject faceIdsReply(const QString &msgId, const QJsonArray &ids)
 
 } // namespace FaceDbPageTest
 
-Q_DECLARE_METATYPE(FaceDbPageTest::DeviceSpec)
-Q_DECLARE_METATYPE(QList<FaceDbPageTest::DeviceSpec>)
+Q_DECLARE_METATYPE(FaceDbPageTest::DeviceSetup)
+Q_DECLARE_METATYPE(QList<FaceDbPageTest::DeviceSetup>)
 
 using namespace FaceDbPageTest;
 
@@ -96,7 +96,7 @@ private slots:
     void lateAnswerOfAnEarlierDeviceIsIgnored();
 
 private:
-    QList<DeviceIteminfo *> makeDevices(const QList<DeviceSpec> &specs);
+    QList<DeviceIteminfo *> makeDevices(const QList<DeviceSetup> &setups);
     // A tab over the devices made so far, recording what it sends, shows and opens.
     ktRecognition *makeTab(int dialogResult = 1);
     DeviceIteminfo *withSdkSession(DeviceIteminfo *device);
@@ -149,18 +149,18 @@ DeviceIteminfo *tst_FaceDataBasePage::withSdkSession(DeviceIteminfo *device)
     return device;
 }
 
-QList<DeviceIteminfo *> tst_FaceDataBasePage::makeDevices(const QList<DeviceSpec> &specs)
+QList<DeviceIteminfo *> tst_FaceDataBasePage::makeDevices(const QList<DeviceSetup> &setups)
 {
     qulonglong id = 1;
-    for (const DeviceSpec &spec : specs) {
+    for (const DeviceSetup &setup : setups) {
         auto *device = new DeviceIteminfo(false, nullptr);
         device->ID = id++;
-        device->Name = spec.name;
-        device->support_face_config = spec.faceConfig;
-        device->m_DevKind = spec.kind;
-        device->m_bOnline = spec.online;
+        device->Name = setup.name;
+        device->support_face_config = setup.faceConfig;
+        device->m_DevKind = setup.kind;
+        device->m_bOnline = setup.online;
         device->m_IsHttps = 0;
-        if (spec.hub)
+        if (setup.hub)
             device->m_FaceOperate = new FaceOperateObj(device, device);
         m_devices << device;
     }
@@ -169,24 +169,24 @@ QList<DeviceIteminfo *> tst_FaceDataBasePage::makeDevices(const QList<DeviceSpec
 
 void tst_FaceDataBasePage::listedDevices_data()
 {
-    QTest::addColumn<QList<DeviceSpec>>("devices");
+    QTest::addColumn<QList<DeviceSetup>>("devices");
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<QList<int>>("online");
 
     QTest::newRow("recorders listed, IPC and plain devices not")
-        << QList<DeviceSpec>{{"A", true, 1, true, true},
+        << QList<DeviceSetup>{{"A", true, 1, true, true},
                              {"Cam", true, 4, true, true},
                              {"Plain", false, 1, true, true},
                              {"B", true, 2, false, true}}
         << QStringList{"A", "B"} << QList<int>{1, 0};
     QTest::newRow("connected without a face hub shows offline")
-        << QList<DeviceSpec>{{"NoHub", true, 1, true, false}} << QStringList{"NoHub"} << QList<int>{0};
-    QTest::newRow("no devices") << QList<DeviceSpec>{} << QStringList{} << QList<int>{};
+        << QList<DeviceSetup>{{"NoHub", true, 1, true, false}} << QStringList{"NoHub"} << QList<int>{0};
+    QTest::newRow("no devices") << QList<DeviceSetup>{} << QStringList{} << QList<int>{};
 }
 
 void tst_FaceDataBasePage::listedDevices()
 {
-    QFETCH(QList<DeviceSpec>, devices);
+    QFETCH(QList<DeviceSetup>, devices);
     QFETCH(QStringList, names);
     QFETCH(QList<int>, online);
     KTFaceConfigDateBaseModel model;
@@ -349,20 +349,20 @@ void tst_FaceDataBasePage::faceAnswerOpensTheBackup()
 
 void tst_FaceDataBasePage::uploadOpensTheImport_data()
 {
-    QTest::addColumn<DeviceSpec>("device");
+    QTest::addColumn<DeviceSetup>("device");
     QTest::addColumn<int>("dialogResult");
     QTest::addColumn<QList<int>>("notices");
     QTest::addColumn<int>("opened");
 
-    QTest::newRow("import done") << DeviceSpec{"A", true, 1, true, true} << 1 << QList<int>{1309} << 1;
-    QTest::newRow("import closed") << DeviceSpec{"A", true, 1, true, true} << -1 << QList<int>{} << 1;
-    QTest::newRow("device disconnected") << DeviceSpec{"A", true, 1, false, true} << 1 << QList<int>{1310} << 0;
-    QTest::newRow("device without face hub") << DeviceSpec{"A", true, 1, true, false} << 1 << QList<int>{1310} << 0;
+    QTest::newRow("import done") << DeviceSetup{"A", true, 1, true, true} << 1 << QList<int>{1309} << 1;
+    QTest::newRow("import closed") << DeviceSetup{"A", true, 1, true, true} << -1 << QList<int>{} << 1;
+    QTest::newRow("device disconnected") << DeviceSetup{"A", true, 1, false, true} << 1 << QList<int>{1310} << 0;
+    QTest::newRow("device without face hub") << DeviceSetup{"A", true, 1, true, false} << 1 << QList<int>{1310} << 0;
 }
 
 void tst_FaceDataBasePage::uploadOpensTheImport()
 {
-    QFETCH(DeviceSpec, device);
+    QFETCH(DeviceSetup, device);
     QFETCH(int, dialogResult);
     QFETCH(QList<int>, notices);
     QFETCH(int, opened);
