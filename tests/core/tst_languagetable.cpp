@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 class tst_LanguageTable : public QObject
@@ -98,13 +99,30 @@ void tst_LanguageTable::idOutsideTable()
 
 void tst_LanguageTable::deployedEnglishFile()
 {
-    // The shipped file holds one element per id, ids 0 to 1963.
+    // The shipped file holds one element per id, from 0 on.
     const QString path = qEnvironmentVariable("ZELVO_BIN_DIR") + QStringLiteral("/Language/ENU.xml");
     if (!QFile::exists(path))
         QSKIP("the deployed language file is not beside the program");
     LanguageTable::load(path);
     QVERIFY(LanguageTable::count() >= 1963);
     QCOMPARE(LanguageTable::text(315), QStringLiteral("Yes"));
+
+    // A text's number is its place in the file; the id attribute is there for
+    // the people editing it and must say the same, or a text inserted out of
+    // place shifts every text after it.
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader reader(&file);
+    int place = 0;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement() && reader.name() == QLatin1String("string")) {
+            QCOMPARE(reader.attributes().value(QLatin1String("id")).toString(), QString::number(place));
+            ++place;
+        }
+    }
+    QVERIFY(!reader.hasError());
+    QCOMPARE(place, LanguageTable::count());
 }
 
 QTEST_GUILESS_MAIN(tst_LanguageTable)

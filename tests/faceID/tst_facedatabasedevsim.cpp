@@ -183,7 +183,7 @@ DeviceIteminfo *tst_FaceDataBaseDevsim::logIn(const QString &id, const QString &
     session->Password = QString::fromLatin1(password);
     session->login(0, 1, QString());
     m_devices << session;
-    QTest::qWaitFor([session] { return session->m_LoginStatus == 1 && session->m_FaceOperate != nullptr; }, waitMs);
+    (void)QTest::qWaitFor([session] { return session->m_LoginStatus == 1 && session->m_FaceOperate != nullptr; }, waitMs);
     return session;
 }
 
