@@ -430,6 +430,9 @@ void tst_DevsimAiLibrary::groupLifecycle()
     // Add: the next Id after the highest, never 4 (the strangers').
     const QJsonObject added = add("Group 4");
     QCOMPARE(libMember(added, "data/Result"), QJsonValue(0));
+    // The face paths say "success" over HTTP only, beside their "Result".
+    QCOMPARE(added.value("result"),
+             route == QLatin1String("http") ? QJsonValue("success") : QJsonValue(QJsonValue::Undefined));
     const qint64 id = qint64(libMember(added, "data/Group/0/Id").toDouble());
     QCOMPARE(id, qint64(5));
     QCOMPARE(libMember(added, "data/Group/0/CanDel"), QJsonValue(1));
