@@ -455,7 +455,7 @@ QJsonObject AiStore::answer(const QJsonObject &envelope, Route route, const QStr
             return QJsonObject();
         }
     } else {
-        QJsonValue result;
+        QJsonValue result(QJsonValue::Undefined);
         replyData = reply(msgType, data, result);
         if (!result.isUndefined())
             envelopeOut.insert(QStringLiteral("result"), result);
