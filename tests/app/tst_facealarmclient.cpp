@@ -18,6 +18,7 @@
 // what the client shows, from its widgets (the probe) and grabs of the display.
 #include "core/languagetable.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
+#include "support/blockstripreader.h"
 #include "support/clientdriver.h"
 #include "support/clientscreen.h"
 #include "support/democonfig.h"
@@ -39,6 +40,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -183,6 +185,8 @@ private:
         return QDir(faceFolder()).entryList({QStringLiteral("*.face")}, QDir::Files).size();
     }
     bool waitForNotice(int textId);
+    // The played time the player's pane shows; invalid before it shows one.
+    QDateTime playedTime();
     // The codes the shown tiles of the detail dialog's picture strip show,
     // left to right, and where the tiles lie.
     QList<FacePictureCode> stripCodes(QList<QRect> *tiles = nullptr);
@@ -710,7 +714,8 @@ void tst_FaceAlarmClient::extraPicturesAddedFromFilesAndOneRemoved()
 
 // Play on an object card: the recorder is asked for the card's channel from
 // the event's second over the search's least span (30 s), and the player's
-// window shows.
+// window, hosted in its dialog, plays the recording on: on the display, not
+// only in its widgets.
 void tst_FaceAlarmClient::playShowsTheCardsChannel()
 {
     const int sentIndex = 7;
@@ -735,8 +740,46 @@ void tst_FaceAlarmClient::playShowsTheCardsChannel()
     WAIT_VERIFY(asked(QStringLiteral("search day")), 60000);
     WAIT_VERIFY(asked(QStringLiteral("play")), 60000);
     WAIT_VERIFY(m_probe.visible(QStringLiteral("Widget_Playback_Fisheye/videoWidget")), 60000);
+    // It plays on screen: the played time in the pane's title moves on by
+    // seconds from the first it shows, and the display shows the pane filled
+    // with the card's channel, its picture counter changing.
+    const QPair<int, int> cardChannel(DemoConfig::deviceIndex(m_config, httpRecorder), record.value("Chn").toInt() + 1);
+    QDateTime first;
+    QDateTime played;
+    BlockStripCode shown;
+    QSet<int> counters;
+    const auto playsOn = [&] {
+        played = playedTime();
+        if (played.isValid() && !first.isValid())
+            first = played;
+        const QRect pane = WidgetProbeClient::rectOf(m_probe.widget(QStringLiteral("Widget_Playback_Fisheye/videoWidget/video")));
+        if (!BlockStripReader::read(screen().copy(pane), &shown))
+            shown = BlockStripCode();
+        if (qMakePair(shown.device, shown.channel) == cardChannel)
+            counters << shown.second;
+        return first.isValid() && first.secsTo(played) >= 5 && counters.size() >= 2;
+    };
+    QVERIFY2(QTest::qWaitFor(playsOn, TestTimeScale::ms(60000)),
+             qPrintable(QStringLiteral("played %1 to %2; the pane showed device %3 channel %4, %5 pictures of the card's")
+                            .arg(first.toString(Qt::ISODate), played.toString(Qt::ISODate))
+                            .arg(shown.device)
+                            .arg(shown.channel)
+                            .arg(counters.size())));
     screen(QStringLiteral("face-h-playback"));
     QVERIFY(closeDialogOf(QStringLiteral("Widget_Playback_Fisheye")));
+}
+
+QDateTime tst_FaceAlarmClient::playedTime()
+{
+    // The title's two texts share one name: the played time is the one that
+    // reads as a time ("0000-00-00 00:00:00" before the first picture).
+    for (const QJsonValue &label : m_probe.widgets(QStringLiteral("Widget_Playback_Fisheye/videoWidget/titlebar/datetime"))) {
+        const QDateTime time = QDateTime::fromString(label.toObject().value("text").toString(),
+                                                     QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        if (time.isValid())
+            return time;
+    }
+    return QDateTime();
 }
 
 // The recorder without a web side: its report's cards, newest on top over
