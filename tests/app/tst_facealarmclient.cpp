@@ -96,8 +96,10 @@ QJsonObject faceDemo()
         {"class", "nvr"},
         {"channels", 4},
         {"http_port", -1},
-        // Face alarms (bit 6) and the face functions over the SDK (bit 7).
-        {"capabilities", QJsonObject{{"ControlBitArray", QJsonArray{0xC0, 0, 0, 0, 0, 0, 0, 0}}}},
+        // Face alarms (bit 6) and the face functions over the SDK (bit 7);
+        // the account may play back channels 2 to 4 only, not the first,
+        // where its faces are seen.
+        {"capabilities", QJsonObject{{"ControlBitArray", QJsonArray{0xC0, 0, 0, 0, 0, 0, 0, 0}}, {"PlayBackChannel", 0xE}}},
         {"ai", ai},
         {"media", media},
         {"recordings", wholeDayRecordings()},
@@ -148,6 +150,7 @@ private slots:
     void playShowsTheCardsChannel();
     void sdkRecorderCardsShowTheirPictures();
     void sdkRecorderCardsModifyDetailsAndAdd();
+    void playWithoutThePlaybackRightIsRefused();
     void sdkRecorderUnansweredModifyKeepsTheDialog();
     void refusedModifyKeepsTheDialogForAnotherTry();
     void deletingARecorderRemovesItsCardsAtOnce();
@@ -205,6 +208,22 @@ private:
     void renameMatched(const QString &device, int sentIndex, const QString &newName);
     void enrolUnmatched(const QString &device, int sentIndex, const QString &name);
     void checkDetails(const QString &device, const QList<int> &sentIndexes);
+    // A fault armed on a recorder for its next modify, the command that
+    // takes it back (none when one request spends it), and whether the
+    // recorder still carries the modify out (only its answer is lost or
+    // garbled) or refuses it.
+    struct Fault
+    {
+        QString what;
+        QJsonObject arm;
+        QJsonObject disarm;
+        bool carriedOut;
+    };
+    // With the edit dialog open and the new name typed: each fault in turn
+    // fails OK with notice 1312, the dialog kept with what was typed and, for
+    // a refusal, the recorder's name as it was; OK without a fault then goes
+    // through.
+    void retryThroughFaults(const QString &device, qint64 faceId, const QString &newName, const QList<Fault> &faults);
 
     QTemporaryDir m_dir;
     PrivateXDisplay m_x;
@@ -824,9 +843,55 @@ void tst_FaceAlarmClient::sdkRecorderCardsModifyDetailsAndAdd()
     enrolUnmatched(sdkRecorder, first + 2, QStringLiteral("Gate Walk In"));
 }
 
+// The recorder without a web side lets its account play back channels 2 to
+// 4 only: Play on a card of its first channel shows notice 255 and neither
+// searches nor opens a player.
+void tst_FaceAlarmClient::playWithoutThePlaybackRightIsRefused()
+{
+    const int sentIndex = m_sent.size() - 3;
+    QCOMPARE(m_sent.at(sentIndex).value("Chn").toInt(), 0);
+    const int asked = m_devsim.recordRequests(sdkRecorder).size();
+    m_probe.clearNotices();
+    const Card card = cardInView(sentIndex);
+    QVERIFY(card.rect.isValid());
+    QVERIFY(cardMenuEntry(card, LanguageTable::text(927)));
+    QVERIFY(waitForNotice(255));
+    screen(QStringLiteral("face-o-no-playback-right"));
+    QVERIFY(!m_probe.visible(QStringLiteral("Widget_Playback_Fisheye")));
+    QCOMPARE(m_devsim.recordRequests(sdkRecorder).size(), asked);
+}
+
+void tst_FaceAlarmClient::retryThroughFaults(const QString &device, qint64 faceId, const QString &newName,
+                                             const QList<Fault> &faults)
+{
+    for (int i = 0; i < faults.size(); ++i) {
+        const Fault &fault = faults.at(i);
+        const QString held = storedFace(device, faceId).value("Name").toString();
+        QVERIFY2(!m_devsim.control(fault.arm).contains("error"), qPrintable(fault.what));
+        m_probe.clearNotices();
+        QVERIFY(m_screen.click(dialogButton(QStringLiteral("m_BtnOK"))));
+        QVERIFY2(waitForNotice(1312), qPrintable(fault.what));
+        QVERIFY2(m_probe.visible(QStringLiteral("FaceItemInfo/m_EdtName")), qPrintable(fault.what));
+        QCOMPARE(m_probe.text(QStringLiteral("FaceItemInfo/m_EdtName")), newName);
+        if (!fault.carriedOut)
+            QCOMPARE(storedFace(device, faceId).value("Name").toString(), held);
+        QVERIFY2(!m_probe.notices().contains(LanguageTable::text(1013)), qPrintable(fault.what));
+        screen(QStringLiteral("face-j-refused-%1-%2").arg(device).arg(i));
+        if (!fault.disarm.isEmpty())
+            QVERIFY(!m_devsim.control(fault.disarm).contains("error"));
+    }
+    m_probe.clearNotices();
+    QVERIFY(m_screen.click(dialogButton(QStringLiteral("m_BtnOK"))));
+    WAIT_COMPARE(storedFace(device, faceId).value("Name").toString(), newName, 30000);
+    QVERIFY(waitForNotice(1013));
+    WAIT_VERIFY(!m_probe.visible(QStringLiteral("FaceItemInfo")), 30000);
+}
+
 // The recorder takes a modify over its face parameter channel but never
 // answers it: once the dialog's reply guard runs out, notice 1312, and the
-// dialog stays open with what was typed for another try.
+// dialog stays open with what was typed for another try. Tries with an
+// answer that is no JSON and with a refusal fail the same way; the next one
+// goes through.
 void tst_FaceAlarmClient::sdkRecorderUnansweredModifyKeepsTheDialog()
 {
     // The matched face of group 3 of that recorder's report.
@@ -865,12 +930,23 @@ void tst_FaceAlarmClient::sdkRecorderUnansweredModifyKeepsTheDialog()
     QCOMPARE(m_probe.text(QStringLiteral("FaceItemInfo/m_EdtName")), newName);
     QVERIFY(!m_probe.notices().contains(LanguageTable::text(1013)));
     screen(QStringLiteral("face-n-unanswered"));
-    QVERIFY(closeDialogOf(QStringLiteral("FaceItemInfo")));
+    // The same dialog tries again: a reply that is no JSON, a refusal
+    // ("Result" 3) over the channel, then one that goes through.
+    retryThroughFaults(sdkRecorder, record.value("Id").toVariant().toLongLong(), newName,
+                       {{QStringLiteral("non-JSON reply"),
+                         {{"cmd", "face_param"}, {"device", sdkRecorder}, {"fault", "non_json"}, {"count", 1}},
+                         {},
+                         true},
+                        {QStringLiteral("refused"),
+                         {{"cmd", "ai_fail"}, {"device", sdkRecorder}, {"msgType", "AI_modifyFaces"}, {"Result", 3}},
+                         {},
+                         false}});
 }
 
-// The recorder refuses the first modify ("Result" 3): notice 1312, the edit
-// dialog stays open with what was typed, the store keeps the old name; OK
-// again goes through.
+// The web side refuses the modify ("Result" 3), answers it with a body that
+// is no JSON, then with 503: notice 1312 each time, the edit dialog stays
+// open with what was typed, the store keeps the old name; OK then goes
+// through.
 void tst_FaceAlarmClient::refusedModifyKeepsTheDialogForAnotherTry()
 {
     // The matched face of group 3 of the first report.
@@ -888,21 +964,25 @@ void tst_FaceAlarmClient::refusedModifyKeepsTheDialogForAnotherTry()
     QVERIFY(m_driver.key(QStringLiteral("ctrl+a")));
     QVERIFY(m_driver.type(newName));
     WAIT_COMPARE(m_probe.text(QStringLiteral("FaceItemInfo/m_EdtName")), newName, 30000);
-    QVERIFY(!m_devsim.control({{"cmd", "ai_fail"}, {"device", httpRecorder}, {"msgType", "AI_modifyFaces"}, {"Result", 3}})
-                 .contains("error"));
-    m_probe.clearNotices();
-    QVERIFY(m_screen.click(dialogButton(QStringLiteral("m_BtnOK"))));
-    QVERIFY(waitForNotice(1312));
-    QVERIFY(m_probe.visible(QStringLiteral("FaceItemInfo/m_EdtName")));
-    QCOMPARE(m_probe.text(QStringLiteral("FaceItemInfo/m_EdtName")), newName);
-    QCOMPARE(storedFace(httpRecorder, faceId).value("Name").toString(), oldName);
-    screen(QStringLiteral("face-j-refused"));
-
-    m_probe.clearNotices();
-    QVERIFY(m_screen.click(dialogButton(QStringLiteral("m_BtnOK"))));
-    WAIT_COMPARE(storedFace(httpRecorder, faceId).value("Name").toString(), newName, 30000);
-    QVERIFY(waitForNotice(1013));
-    WAIT_VERIFY(!m_probe.visible(QStringLiteral("FaceItemInfo")), 30000);
+    const QString path = QStringLiteral("/API/AI/Faces/Modify");
+    const QJsonObject unscripted{{"cmd", "script_http"}, {"device", httpRecorder}, {"path", path}, {"clear", true}};
+    // The scripted answers go before the face store: the modify is not
+    // carried out.
+    retryThroughFaults(
+        httpRecorder, faceId, newName,
+        {{QStringLiteral("refused"),
+          {{"cmd", "ai_fail"}, {"device", httpRecorder}, {"msgType", "AI_modifyFaces"}, {"Result", 3}},
+          {},
+          false},
+         {QStringLiteral("non-JSON body"),
+          {{"cmd", "script_http"}, {"device", httpRecorder}, {"path", path}, {"body", "<html>busy</html>"},
+           {"content_type", "text/html"}},
+          unscripted,
+          false},
+         {QStringLiteral("web side unavailable"),
+          {{"cmd", "script_http"}, {"device", httpRecorder}, {"path", path}, {"status", 503}, {"body", "busy"}},
+          unscripted,
+          false}});
 }
 
 // Deleting the recorder without a web side in device management takes its
