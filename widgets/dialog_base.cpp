@@ -16,6 +16,12 @@ Dialog_Base::Dialog_Base(QWidget *content, QString title, QWidget *parent, bool 
     , m_counted(counted)
     , m_content(content)
 {
+    // The flags first: changing them on a dialog that has its window already
+    // makes a new window, and the native windows of content adopted before
+    // (a video pane that a stream draws into) would go with the old one,
+    // leaving the pane unpainted on screen.
+    setWindowFlags(Qt::Tool | Qt::X11BypassWindowManagerHint | Qt::FramelessWindowHint
+                   | Qt::WindowStaysOnTopHint);
     m_titleBar = new Dialog_TitleBar(titleKind, nullptr);
     m_titleBar->setParent(this);
     if (m_content)
@@ -48,7 +54,6 @@ Dialog_Base::Dialog_Base(QWidget *content, QString title, QWidget *parent, bool 
         setFixedSize(m_content->width(), m_titleBar->height() + m_content->height());
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
-    setWindowFlags(Qt::Tool | Qt::X11BypassWindowManagerHint | Qt::FramelessWindowHint);
     setObjectName(QStringLiteral("dialog_base"));
     if (LocalConfig::instance()->isBrand(QStringLiteral("BRAND_003")))
         m_titleBar->setStyleSheet(QStringLiteral("background-color:#16272f;color: #f5f7f8;"));
@@ -68,8 +73,6 @@ Dialog_Base::Dialog_Base(QWidget *content, QString title, QWidget *parent, bool 
         connect(fileDialog, &QFileDialog::finished, this, qOverload<int>(&Dialog_Base::closeDialog));
     }
 
-    setWindowFlags(Qt::Tool | Qt::X11BypassWindowManagerHint | Qt::FramelessWindowHint
-                   | Qt::WindowStaysOnTopHint);
     if (m_counted)
         ++openDialogCount;
 }

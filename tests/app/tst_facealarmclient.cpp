@@ -18,6 +18,7 @@
 // what the client shows, from its widgets (the probe) and grabs of the display.
 #include "core/languagetable.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
+#include "support/blockstripreader.h"
 #include "support/clientdriver.h"
 #include "support/clientscreen.h"
 #include "support/democonfig.h"
@@ -39,6 +40,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -94,8 +96,10 @@ QJsonObject faceDemo()
         {"class", "nvr"},
         {"channels", 4},
         {"http_port", -1},
-        // Face alarms (bit 6) and the face functions over the SDK (bit 7).
-        {"capabilities", QJsonObject{{"ControlBitArray", QJsonArray{0xC0, 0, 0, 0, 0, 0, 0, 0}}}},
+        // Face alarms (bit 6) and the face functions over the SDK (bit 7);
+        // the account may play back channels 2 to 4 only, not the first,
+        // where its faces are seen.
+        {"capabilities", QJsonObject{{"ControlBitArray", QJsonArray{0xC0, 0, 0, 0, 0, 0, 0, 0}}, {"PlayBackChannel", 0xE}}},
         {"ai", ai},
         {"media", media},
         {"recordings", wholeDayRecordings()},
@@ -146,6 +150,7 @@ private slots:
     void playShowsTheCardsChannel();
     void sdkRecorderCardsShowTheirPictures();
     void sdkRecorderCardsModifyDetailsAndAdd();
+    void playWithoutThePlaybackRightIsRefused();
     void sdkRecorderUnansweredModifyKeepsTheDialog();
     void refusedModifyKeepsTheDialogForAnotherTry();
     void deletingARecorderRemovesItsCardsAtOnce();
@@ -183,6 +188,8 @@ private:
         return QDir(faceFolder()).entryList({QStringLiteral("*.face")}, QDir::Files).size();
     }
     bool waitForNotice(int textId);
+    // The played time the player's pane shows; invalid before it shows one.
+    QDateTime playedTime();
     // The codes the shown tiles of the detail dialog's picture strip show,
     // left to right, and where the tiles lie.
     QList<FacePictureCode> stripCodes(QList<QRect> *tiles = nullptr);
@@ -201,6 +208,22 @@ private:
     void renameMatched(const QString &device, int sentIndex, const QString &newName);
     void enrolUnmatched(const QString &device, int sentIndex, const QString &name);
     void checkDetails(const QString &device, const QList<int> &sentIndexes);
+    // A fault armed on a recorder for its next modify, the command that
+    // takes it back (none when one request spends it), and whether the
+    // recorder still carries the modify out (only its answer is lost or
+    // garbled) or refuses it.
+    struct Fault
+    {
+        QString what;
+        QJsonObject arm;
+        QJsonObject disarm;
+        bool carriedOut;
+    };
+    // With the edit dialog open and the new name typed: each fault in turn
+    // fails OK with notice 1312, the dialog kept with what was typed and, for
+    // a refusal, the recorder's name as it was; OK without a fault then goes
+    // through.
+    void retryThroughFaults(const QString &device, qint64 faceId, const QString &newName, const QList<Fault> &faults);
 
     QTemporaryDir m_dir;
     PrivateXDisplay m_x;
@@ -710,7 +733,8 @@ void tst_FaceAlarmClient::extraPicturesAddedFromFilesAndOneRemoved()
 
 // Play on an object card: the recorder is asked for the card's channel from
 // the event's second over the search's least span (30 s), and the player's
-// window shows.
+// window, hosted in its dialog, plays the recording on: on the display, not
+// only in its widgets.
 void tst_FaceAlarmClient::playShowsTheCardsChannel()
 {
     const int sentIndex = 7;
@@ -735,8 +759,46 @@ void tst_FaceAlarmClient::playShowsTheCardsChannel()
     WAIT_VERIFY(asked(QStringLiteral("search day")), 60000);
     WAIT_VERIFY(asked(QStringLiteral("play")), 60000);
     WAIT_VERIFY(m_probe.visible(QStringLiteral("Widget_Playback_Fisheye/videoWidget")), 60000);
+    // It plays on screen: the played time in the pane's title moves on by
+    // seconds from the first it shows, and the display shows the pane filled
+    // with the card's channel, its picture counter changing.
+    const QPair<int, int> cardChannel(DemoConfig::deviceIndex(m_config, httpRecorder), record.value("Chn").toInt() + 1);
+    QDateTime first;
+    QDateTime played;
+    BlockStripCode shown;
+    QSet<int> counters;
+    const auto playsOn = [&] {
+        played = playedTime();
+        if (played.isValid() && !first.isValid())
+            first = played;
+        const QRect pane = WidgetProbeClient::rectOf(m_probe.widget(QStringLiteral("Widget_Playback_Fisheye/videoWidget/video")));
+        if (!BlockStripReader::read(screen().copy(pane), &shown))
+            shown = BlockStripCode();
+        if (qMakePair(shown.device, shown.channel) == cardChannel)
+            counters << shown.second;
+        return first.isValid() && first.secsTo(played) >= 5 && counters.size() >= 2;
+    };
+    QVERIFY2(QTest::qWaitFor(playsOn, TestTimeScale::ms(60000)),
+             qPrintable(QStringLiteral("played %1 to %2; the pane showed device %3 channel %4, %5 pictures of the card's")
+                            .arg(first.toString(Qt::ISODate), played.toString(Qt::ISODate))
+                            .arg(shown.device)
+                            .arg(shown.channel)
+                            .arg(counters.size())));
     screen(QStringLiteral("face-h-playback"));
     QVERIFY(closeDialogOf(QStringLiteral("Widget_Playback_Fisheye")));
+}
+
+QDateTime tst_FaceAlarmClient::playedTime()
+{
+    // The title's two texts share one name: the played time is the one that
+    // reads as a time ("0000-00-00 00:00:00" before the first picture).
+    for (const QJsonValue &label : m_probe.widgets(QStringLiteral("Widget_Playback_Fisheye/videoWidget/titlebar/datetime"))) {
+        const QDateTime time = QDateTime::fromString(label.toObject().value("text").toString(),
+                                                     QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        if (time.isValid())
+            return time;
+    }
+    return QDateTime();
 }
 
 // The recorder without a web side: its report's cards, newest on top over
@@ -781,9 +843,55 @@ void tst_FaceAlarmClient::sdkRecorderCardsModifyDetailsAndAdd()
     enrolUnmatched(sdkRecorder, first + 2, QStringLiteral("Gate Walk In"));
 }
 
+// The recorder without a web side lets its account play back channels 2 to
+// 4 only: Play on a card of its first channel shows notice 255 and neither
+// searches nor opens a player.
+void tst_FaceAlarmClient::playWithoutThePlaybackRightIsRefused()
+{
+    const int sentIndex = m_sent.size() - 3;
+    QCOMPARE(m_sent.at(sentIndex).value("Chn").toInt(), 0);
+    const int asked = m_devsim.recordRequests(sdkRecorder).size();
+    m_probe.clearNotices();
+    const Card card = cardInView(sentIndex);
+    QVERIFY(card.rect.isValid());
+    QVERIFY(cardMenuEntry(card, LanguageTable::text(927)));
+    QVERIFY(waitForNotice(255));
+    screen(QStringLiteral("face-o-no-playback-right"));
+    QVERIFY(!m_probe.visible(QStringLiteral("Widget_Playback_Fisheye")));
+    QCOMPARE(m_devsim.recordRequests(sdkRecorder).size(), asked);
+}
+
+void tst_FaceAlarmClient::retryThroughFaults(const QString &device, qint64 faceId, const QString &newName,
+                                             const QList<Fault> &faults)
+{
+    for (int i = 0; i < faults.size(); ++i) {
+        const Fault &fault = faults.at(i);
+        const QString held = storedFace(device, faceId).value("Name").toString();
+        QVERIFY2(!m_devsim.control(fault.arm).contains("error"), qPrintable(fault.what));
+        m_probe.clearNotices();
+        QVERIFY(m_screen.click(dialogButton(QStringLiteral("m_BtnOK"))));
+        QVERIFY2(waitForNotice(1312), qPrintable(fault.what));
+        QVERIFY2(m_probe.visible(QStringLiteral("FaceItemInfo/m_EdtName")), qPrintable(fault.what));
+        QCOMPARE(m_probe.text(QStringLiteral("FaceItemInfo/m_EdtName")), newName);
+        if (!fault.carriedOut)
+            QCOMPARE(storedFace(device, faceId).value("Name").toString(), held);
+        QVERIFY2(!m_probe.notices().contains(LanguageTable::text(1013)), qPrintable(fault.what));
+        screen(QStringLiteral("face-j-refused-%1-%2").arg(device).arg(i));
+        if (!fault.disarm.isEmpty())
+            QVERIFY(!m_devsim.control(fault.disarm).contains("error"));
+    }
+    m_probe.clearNotices();
+    QVERIFY(m_screen.click(dialogButton(QStringLiteral("m_BtnOK"))));
+    WAIT_COMPARE(storedFace(device, faceId).value("Name").toString(), newName, 30000);
+    QVERIFY(waitForNotice(1013));
+    WAIT_VERIFY(!m_probe.visible(QStringLiteral("FaceItemInfo")), 30000);
+}
+
 // The recorder takes a modify over its face parameter channel but never
 // answers it: once the dialog's reply guard runs out, notice 1312, and the
-// dialog stays open with what was typed for another try.
+// dialog stays open with what was typed for another try. Tries with an
+// answer that is no JSON and with a refusal fail the same way; the next one
+// goes through.
 void tst_FaceAlarmClient::sdkRecorderUnansweredModifyKeepsTheDialog()
 {
     // The matched face of group 3 of that recorder's report.
@@ -822,12 +930,23 @@ void tst_FaceAlarmClient::sdkRecorderUnansweredModifyKeepsTheDialog()
     QCOMPARE(m_probe.text(QStringLiteral("FaceItemInfo/m_EdtName")), newName);
     QVERIFY(!m_probe.notices().contains(LanguageTable::text(1013)));
     screen(QStringLiteral("face-n-unanswered"));
-    QVERIFY(closeDialogOf(QStringLiteral("FaceItemInfo")));
+    // The same dialog tries again: a reply that is no JSON, a refusal
+    // ("Result" 3) over the channel, then one that goes through.
+    retryThroughFaults(sdkRecorder, record.value("Id").toVariant().toLongLong(), newName,
+                       {{QStringLiteral("non-JSON reply"),
+                         {{"cmd", "face_param"}, {"device", sdkRecorder}, {"fault", "non_json"}, {"count", 1}},
+                         {},
+                         true},
+                        {QStringLiteral("refused"),
+                         {{"cmd", "ai_fail"}, {"device", sdkRecorder}, {"msgType", "AI_modifyFaces"}, {"Result", 3}},
+                         {},
+                         false}});
 }
 
-// The recorder refuses the first modify ("Result" 3): notice 1312, the edit
-// dialog stays open with what was typed, the store keeps the old name; OK
-// again goes through.
+// The web side refuses the modify ("Result" 3), answers it with a body that
+// is no JSON, then with 503: notice 1312 each time, the edit dialog stays
+// open with what was typed, the store keeps the old name; OK then goes
+// through.
 void tst_FaceAlarmClient::refusedModifyKeepsTheDialogForAnotherTry()
 {
     // The matched face of group 3 of the first report.
@@ -845,21 +964,25 @@ void tst_FaceAlarmClient::refusedModifyKeepsTheDialogForAnotherTry()
     QVERIFY(m_driver.key(QStringLiteral("ctrl+a")));
     QVERIFY(m_driver.type(newName));
     WAIT_COMPARE(m_probe.text(QStringLiteral("FaceItemInfo/m_EdtName")), newName, 30000);
-    QVERIFY(!m_devsim.control({{"cmd", "ai_fail"}, {"device", httpRecorder}, {"msgType", "AI_modifyFaces"}, {"Result", 3}})
-                 .contains("error"));
-    m_probe.clearNotices();
-    QVERIFY(m_screen.click(dialogButton(QStringLiteral("m_BtnOK"))));
-    QVERIFY(waitForNotice(1312));
-    QVERIFY(m_probe.visible(QStringLiteral("FaceItemInfo/m_EdtName")));
-    QCOMPARE(m_probe.text(QStringLiteral("FaceItemInfo/m_EdtName")), newName);
-    QCOMPARE(storedFace(httpRecorder, faceId).value("Name").toString(), oldName);
-    screen(QStringLiteral("face-j-refused"));
-
-    m_probe.clearNotices();
-    QVERIFY(m_screen.click(dialogButton(QStringLiteral("m_BtnOK"))));
-    WAIT_COMPARE(storedFace(httpRecorder, faceId).value("Name").toString(), newName, 30000);
-    QVERIFY(waitForNotice(1013));
-    WAIT_VERIFY(!m_probe.visible(QStringLiteral("FaceItemInfo")), 30000);
+    const QString path = QStringLiteral("/API/AI/Faces/Modify");
+    const QJsonObject unscripted{{"cmd", "script_http"}, {"device", httpRecorder}, {"path", path}, {"clear", true}};
+    // The scripted answers go before the face store: the modify is not
+    // carried out.
+    retryThroughFaults(
+        httpRecorder, faceId, newName,
+        {{QStringLiteral("refused"),
+          {{"cmd", "ai_fail"}, {"device", httpRecorder}, {"msgType", "AI_modifyFaces"}, {"Result", 3}},
+          {},
+          false},
+         {QStringLiteral("non-JSON body"),
+          {{"cmd", "script_http"}, {"device", httpRecorder}, {"path", path}, {"body", "<html>busy</html>"},
+           {"content_type", "text/html"}},
+          unscripted,
+          false},
+         {QStringLiteral("web side unavailable"),
+          {{"cmd", "script_http"}, {"device", httpRecorder}, {"path", path}, {"status", 503}, {"body", "busy"}},
+          unscripted,
+          false}});
 }
 
 // Deleting the recorder without a web side in device management takes its
