@@ -10,12 +10,12 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QJsonValue>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPixmap>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
@@ -116,6 +116,14 @@ QString fdPolicyIconName(int policy)
     }
 }
 
+// The skin's picture of that name: the PNG form when the skin has one, else
+// its SVG form (the skins of this build draw their pictures in SVG).
+QString fdSkinPicture(const QString &name)
+{
+    const QString png = skinImagePath(name, true, QStringLiteral("png"));
+    return QFile::exists(png) ? png : skinImagePath(name, true, QStringLiteral("svg"));
+}
+
 QPushButton *fdHiddenButton(const QString &name)
 {
     auto *button = new QPushButton;
@@ -168,7 +176,7 @@ void ktalarmFDdelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
         button.state = QStyle::State_Enabled;
         const QString icon = fdPolicyIconName(index.data(Qt::EditRole).toInt());
         if (!icon.isEmpty())
-            button.icon = QIcon(skinImagePath(icon, true, QStringLiteral("png")));
+            button.icon = QIcon(fdSkinPicture(icon));
         button.iconSize = QSize(19, 19);
         QApplication::style()->drawControl(QStyle::CE_PushButton, &button, painter, m_statusButton);
         return;
@@ -176,9 +184,8 @@ void ktalarmFDdelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     case Linkage:
     case Schedule:
     case Channels: {
-        const QPixmap pixmap(skinImagePath(QStringLiteral("home/Header/SystemTab"), true, QStringLiteral("png")));
-        if (!pixmap.isNull())
-            painter->drawPixmap(box, pixmap);
+        const QIcon icon(fdSkinPicture(QStringLiteral("home/Header/SystemTab")));
+        icon.paint(painter, box);
         return;
     }
     default:
