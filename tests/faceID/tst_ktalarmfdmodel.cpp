@@ -123,6 +123,8 @@ private slots:
     void scheduleEditorCopiesMondayToAllDays();
     void channelPickerSetsTheBits_data();
     void channelPickerSetsTheBits();
+    void escapeKeepsEditorEditsAndCancelsThePicker_data();
+    void escapeKeepsEditorEditsAndCancelsThePicker();
 };
 
 void tst_ktalarmFDmodel::initTestCase()
@@ -457,6 +459,53 @@ void tst_ktalarmFDmodel::channelPickerSetsTheBits()
     table.press(row, 7);
     QCOMPARE(prechecked, QStringList{LanguageTable::text(1573) + QStringLiteral("2")});
     QCOMPARE(sentGroup(table.model, row).value(QStringLiteral("EnableChnAlarm")).toArray(), bits);
+}
+
+void tst_ktalarmFDmodel::escapeKeepsEditorEditsAndCancelsThePicker_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QJsonValue>("after");
+    QTest::newRow("linkage editor keeps the picture switch")
+        << 5 << "PolicyConfigs"
+        << QJsonValue(QJsonArray{QJsonArray{3, 2, 2, 2}});
+    QTest::newRow("schedule editor keeps the board edit")
+        << 6 << "PolicyConfigs" << QJsonValue(QJsonArray{QJsonArray{1, 0, 0, 0, 0, 0}});
+    QTest::newRow("channel picker cancels") << 7 << "EnableChnAlarm" << QJsonValue(QJsonArray{18});
+}
+
+void tst_ktalarmFDmodel::escapeKeepsEditorEditsAndCancelsThePicker()
+{
+    QFETCH(int, column);
+    QFETCH(QString, key);
+    QFETCH(QJsonValue, after);
+    FdTable table;
+    int result = 1;
+    table.delegate->setDialogExec([&](Dialog_Base *dialog) {
+        if (auto *linkage = qobject_cast<ktFDAlarmwidget *>(dialog->content()))
+            linkage->m_BtnSavePicture->setStatus(true);
+        if (auto *schedule = qobject_cast<ktFDAlarmSchedulewidget *>(dialog->content())) {
+            QByteArray week(336, '\0');
+            week[0] = 1;
+            emit schedule->m_Schedulefram->ChangeScheduleReq(reinterpret_cast<quint8 *>(week.data()));
+        }
+        if (auto *picker = qobject_cast<ktAlarmOutWidget *>(dialog->content()))
+            picker->selectAllBox()->setChecked(true);
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        result = dialog->result();
+        return result;
+    });
+    table.press(0, column);
+    QCOMPARE(result, -1);
+    QJsonValue got = sentGroup(table.model, 0).value(key);
+    // Of the linkage object, the edited key alone: "SaveImg" or the first
+    // day of channel 1.
+    if (column == 5)
+        got = QJsonArray{got.toArray().at(0).toObject().value(QStringLiteral("SaveImg"))};
+    else if (column == 6)
+        got = QJsonArray{got.toArray().at(0).toObject().value(QStringLiteral("AlarmSchedule")).toArray().at(0)
+                             .toArray().at(0)};
+    QCOMPARE(got, after);
 }
 
 QTEST_MAIN(tst_ktalarmFDmodel)
