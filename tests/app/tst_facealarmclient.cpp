@@ -11,10 +11,13 @@
 // person renamed, an unmatched face enrolled into group 1 with the
 // snapshot's picture, a matched face's details with its extra pictures, two
 // extra pictures added from files and one removed, the event's recording
-// asked for on the card's channel, a refused modify kept for another try.
+// asked for on the card's channel, a modify refused, garbled or dropped kept
+// for another try.
 // The recorder without a web side pushes cards of its own, whose menus do
 // the same over its face parameter channel (rename, details, enrol), and
-// deleting it takes them. What the recorders hold is read from devsim's AI face store;
+// deleting it takes them. Started again and logged in with the remaining
+// recorder's own account, the client asks it for no face report and shows no
+// cards. What the recorders hold is read from devsim's AI face store;
 // what the client shows, from its widgets (the probe) and grabs of the display.
 #include "core/languagetable.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
@@ -41,6 +44,8 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QSet>
+#include <QSettings>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -154,6 +159,7 @@ private slots:
     void sdkRecorderUnansweredModifyKeepsTheDialog();
     void refusedModifyKeepsTheDialogForAnotherTry();
     void deletingARecorderRemovesItsCardsAtOnce();
+    void deviceLoginAsksForNoFaceReport();
 
 private:
     struct Card
@@ -183,6 +189,10 @@ private:
             .toArray();
     }
     static QString faceFolder() { return QDir::homePath() + QStringLiteral("/Zelvo Pro/facePicChche"); }
+    int reportChannels(const QString &device)
+    {
+        return m_devsim.control({{"cmd", "face_param_log"}, {"device", device}}).value("report_channels").toInt();
+    }
     int faceFiles() const
     {
         return QDir(faceFolder()).entryList({QStringLiteral("*.face")}, QDir::Files).size();
@@ -944,9 +954,9 @@ void tst_FaceAlarmClient::sdkRecorderUnansweredModifyKeepsTheDialog()
 }
 
 // The web side refuses the modify ("Result" 3), answers it with a body that
-// is no JSON, then with 503: notice 1312 each time, the edit dialog stays
-// open with what was typed, the store keeps the old name; OK then goes
-// through.
+// is no JSON, then with 503, then closes the connection without answering:
+// notice 1312 each time, the edit dialog stays open with what was typed, the
+// store keeps the old name; OK then goes through.
 void tst_FaceAlarmClient::refusedModifyKeepsTheDialogForAnotherTry()
 {
     // The matched face of group 3 of the first report.
@@ -982,6 +992,10 @@ void tst_FaceAlarmClient::refusedModifyKeepsTheDialogForAnotherTry()
          {QStringLiteral("web side unavailable"),
           {{"cmd", "script_http"}, {"device", httpRecorder}, {"path", path}, {"status", 503}, {"body", "busy"}},
           unscripted,
+          false},
+         {QStringLiteral("recorder dropped"),
+          {{"cmd", "script_http"}, {"device", httpRecorder}, {"path", path}, {"close", true}},
+          unscripted,
           false}});
 }
 
@@ -1004,6 +1018,79 @@ void tst_FaceAlarmClient::deletingARecorderRemovesItsCardsAtOnce()
     QVERIFY(DeviceManagementPage::deleteRow(m_driver, m_screen, 0));
     WAIT_COMPARE(cards().size(), before - 3, 30000);
     WAIT_COMPARE(textBands(screen(), DeviceManagementPage::deviceNames).size(), 1, 30000);
+}
+
+// The client started again and logged in on the login dialog's device page
+// with the web recorder's own account (device-login mode): the live page
+// opens the recorder's channels, which the session asks for where a client
+// login opens the face report, yet the recorder holds no face report channel
+// of this login; a report it pushes reaches no login, and neither a ".face"
+// file nor a card appears. The address is checked by the client's companion,
+// which asks devsim's discovery port.
+void tst_FaceAlarmClient::deviceLoginAsksForNoFaceReport()
+{
+    QVERIFY(ClientDriver::stop(m_client));
+    WAIT_COMPARE(reportChannels(httpRecorder), 0, 30000);
+    WAIT_COMPARE(m_devsim.mediaSessions(httpRecorder), 0, 30000);
+    QTcpServer freePort;
+    QVERIFY(freePort.listen(QHostAddress::LocalHost, 0));
+    const quint16 companionPort = freePort.serverPort();
+    freePort.close();
+    {
+        QSettings settings(ClientDriver::settingsFolder() + QStringLiteral("/zelvo pro.ini"), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("p2p/companionPort"), companionPort);
+        settings.sync();
+        QCOMPARE(settings.status(), QSettings::NoError);
+    }
+    const QString searchIni = DemoConfig::writeSearchIni(m_devsim, m_dir.path());
+    QVERIFY(!searchIni.isEmpty());
+    QString recorderPassword;
+    for (const QJsonValue &device : m_config.value(QLatin1String("devices")).toArray()) {
+        if (device.toObject().value(QLatin1String("id")).toString() == httpRecorder)
+            recorderPassword = device.toObject().value("users").toArray().first().toObject().value("password").toString();
+    }
+    QVERIFY(!recorderPassword.isEmpty());
+
+    QProcessEnvironment environment = m_probe.probeEnvironment();
+    environment.insert(QStringLiteral("ZELVO_KTNET_INI"), searchIni);
+    m_probe.reset();
+    QVERIFY(m_driver.start(m_client, {QStringLiteral("scale:1")}, environment));
+    const QString loginId = m_driver.waitForFocus(ClientDriver::loginDialog);
+    QVERIFY(!loginId.isEmpty());
+    const QPoint corner = m_screen.windowRect(loginId).topLeft();
+    // The 720 x 480 dialog's switch to its device page, then the address,
+    // port, user and password fields of that page.
+    QVERIFY(m_screen.click(corner + QPoint(120, 358)));
+    const QList<QPair<QPoint, QString>> fields{
+        {QPoint(450, 140), QStringLiteral("127.0.0.1")},
+        {QPoint(480, 199), QString::number(m_devsim.httpPort(httpRecorder))},
+        {QPoint(480, 260), QStringLiteral("admin")},
+        {QPoint(480, 321), recorderPassword}};
+    for (const auto &field : fields) {
+        QVERIFY(m_screen.click(corner + field.first));
+        QVERIFY(m_driver.key(QStringLiteral("ctrl+a")));
+        QVERIFY(m_driver.type(field.second));
+    }
+    QVERIFY(m_driver.key(QStringLiteral("Return")));
+    WAIT_VERIFY(!m_driver.findWindow("1920x10").isEmpty(), 90000);
+    WAIT_VERIFY(m_devsim.mediaSessions(httpRecorder) >= 1, 60000);
+    const auto cellsShown = [&] {
+        int shown = 0;
+        for (const QJsonValue &cell : m_probe.widgets(QStringLiteral("*"), QStringLiteral("PreviewVideo")))
+            shown += cell.toObject().value("visible").toBool() ? 1 : 0;
+        return shown;
+    };
+    WAIT_VERIFY(cellsShown() >= 1, 30000);
+    QCOMPARE(reportChannels(httpRecorder), 0);
+    const QJsonObject sent = m_devsim.control(
+        {{"cmd", "face_report"},
+         {"device", httpRecorder},
+         {"store", QJsonObject{{"channel", 1}, {"faces", QJsonArray{-1}}, {"objects", QJsonArray{1}}}}});
+    QVERIFY2(sent.contains("sent"), qPrintable(QJsonDocument(sent).toJson(QJsonDocument::Compact)));
+    QCOMPARE(sent.value("sent").toInt(), 0);
+    QCOMPARE(faceFiles(), 0);
+    QCOMPARE(m_probe.widgets(QStringLiteral("*"), QStringLiteral("PreViewFaceListItem")).size(), 0);
+    screen(QStringLiteral("face-p-device-login"));
 }
 
 QTEST_MAIN(tst_FaceAlarmClient)
