@@ -40,7 +40,8 @@ QJsonObject alarmConfig()
 {
     const QJsonArray groups{
         QJsonObject{{"Id", 1}, {"Name", "Staff"}, {"Policy", 0}, {"CanDel", 0}, {"Enabled", 1}},
-        QJsonObject{{"Id", 2}, {"Name", "Visitors"}, {"Policy", 1}, {"CanDel", 1}, {"Enabled", 1}}};
+        // A group whose flag the device reports as a bool takes it back so.
+        QJsonObject{{"Id", 2}, {"Name", "Visitors"}, {"Policy", 1}, {"CanDel", 1}, {"Enabled", true}}};
     const QJsonObject alarm{
         {"PVD", QJsonObject{{"values", QJsonObject{{"CH1", QJsonObject{{"buzzer", "90"}}}}},
                             {"refused", QJsonObject{{"CH4", "No licence"}}}}},
@@ -452,6 +453,8 @@ void tst_DevsimAiAlarms::groupModifyKeepsKeysAsSent_data()
     QTest::newRow("a longer mask than the channels") << "EnableChnAlarm" << QJsonValue(QJsonArray{5, 0}) << true;
     QTest::newRow("an unknown key") << "Extra" << QJsonValue(QJsonObject{{"Kept", QJsonArray{1, "two"}}}) << true;
     QTest::newRow("an unknown linkage key") << "PolicyConfigs/0/Siren" << QJsonValue(true) << true;
+    QTest::newRow("the enable flag as a number") << "Enabled" << QJsonValue(1) << true;
+    QTest::newRow("the enable flag 2") << "Enabled" << QJsonValue(2) << false;
     QTest::newRow("similarity 100") << "Similarity" << QJsonValue(100) << true;
     QTest::newRow("similarity 101") << "Similarity" << QJsonValue(101) << false;
     QTest::newRow("similarity as a fraction") << "Similarity" << QJsonValue(80.5) << false;
