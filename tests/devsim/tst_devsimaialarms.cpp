@@ -404,8 +404,12 @@ void tst_DevsimAiAlarms::scriptedFailures()
     QCOMPARE(post("/API/AI/Setup/QD/Range", pageBody()).value("result").toString(), QStringLiteral("success"));
 
     QStringList paths;
-    for (const QJsonValue &request : control({{"cmd", "ai_requests"}}).value("requests").toArray())
+    QStringList msgTypes;
+    for (const QJsonValue &request : control({{"cmd", "ai_requests"}}).value("requests").toArray()) {
         paths.append(request.toObject().value("path").toString());
+        msgTypes.append(request.toObject().value("msgType").toString());
+    }
+    QCOMPARE(msgTypes.mid(2, 3), (QStringList{"AI_alarmSet_LCD", "AI_alarmGet_LCD", "AI_alarmGet_FDAttendance"}));
     QCOMPARE(paths, (QStringList{"/API/AI/Setup/LCD/Set", "/API/AI/Setup/LCD/Set", "/API/AI/Setup/LCD/Set",
                                  "/API/AI/Setup/LCD/Get", "/API/AI/FDAttendance/Get", "/API/AI/Setup/QD/Range",
                                  "/API/AI/Setup/QD/Range"}));
