@@ -270,6 +270,13 @@ public:
     // --- Copy to other devices (ktalarmwidget_copy.cpp).
     // Runs the next request of the copy queue.
     void copyNextStep();
+    // Starts the copy of the named device's settings to the named devices
+    // (what the copy dialog chose).
+    void startDeviceCopy(const QString &fromItem, const QStringList &toItems);
+    // The request indices of a copy: the reads of the source, then the
+    // writes of one target.
+    static QList<int> copyReadIndices();
+    static QList<int> copyWriteIndices();
 
     // --- State for tests and the pages.
     const Form &form() const { return *m_ui; }
@@ -383,6 +390,10 @@ private:
     void disconnectDevice();
     void clearTables();
     void functionClicked(int code);
+    // Runs the copy dialog over the device names; false when it was
+    // cancelled.
+    bool chooseCopyTargets(const QStringList &names, const QString &source, QString *fromItem,
+                           QStringList *toItems);
     void showNotice(int textId);
     static bool isLoggedIn(const DeviceIteminfo *dev);
 
