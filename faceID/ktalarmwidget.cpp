@@ -183,7 +183,13 @@ ktAlarmWidget::ktAlarmWidget(QWidget *parent)
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setAlternatingRowColors(true);
     view->setMouseTracking(true);
-    // The face-group model and its delegate come with the face-group page.
+    m_fdModel = new ktalarmFDmodel({QStringLiteral("  "), LanguageTable::text(722), LanguageTable::text(75),
+                                    LanguageTable::text(1568), LanguageTable::text(796), LanguageTable::text(1),
+                                    LanguageTable::text(1558), LanguageTable::text(1557)});
+    m_fdModel->setParent(this);
+    m_fdDelegate = new ktalarmFDdelegate(view);
+    view->setModel(m_fdModel);
+    view->setItemDelegate(m_fdDelegate);
 
     f.m_pComBoxMode->addItem(LanguageTable::text(999));
     f.m_pComBoxMode->addItem(LanguageTable::text(1001));
@@ -218,7 +224,7 @@ ktAlarmWidget::ktAlarmWidget(QWidget *parent)
         connect(tree, &ktTreeModel::UpdataConfig, this, &ktAlarmWidget::updataDevLogin);
     connect(f.m_pBtnCopyDev, &QPushButton::clicked, this, &ktAlarmWidget::copyDevToDevs);
     connect(f.m_pCboxAll, &QCheckBox::stateChanged, this, &ktAlarmWidget::OnCheckBoxAllChick);
-    connect(f.m_pComboxChannel, QOverload<const QString &>::of(&QComboBox::activated), this,
+    connect(f.m_pComboxChannel, &QComboBox::textActivated, this,
             &ktAlarmWidget::currentChannelChange);
     connect(f.m_pBtnEnable, &KTAlarmConfigBtn::statusChange, this, &ktAlarmWidget::setFAWidgetStatus);
     connect(f.m_pBtnSharedRefresh, &QPushButton::clicked, this, &ktAlarmWidget::OnSharedRefreshChick);
@@ -228,15 +234,20 @@ ktAlarmWidget::ktAlarmWidget(QWidget *parent)
     connect(f.m_pCboxAllDays, &QCheckBox::stateChanged, this, &ktAlarmWidget::OnCBoxAllDaysChick);
     connect(f.m_pCboxAllChannel, &QCheckBox::stateChanged, this, &ktAlarmWidget::OnCBoxAllChannelChick);
     connect(f.m_pCboxAllGroup, &QCheckBox::stateChanged, this, &ktAlarmWidget::OnCBoxAllGroupChick);
-    connect(f.m_pComBoxMode, QOverload<const QString &>::of(&QComboBox::currentIndexChanged), this,
+    connect(f.m_pComBoxMode, &QComboBox::currentTextChanged, this,
             &ktAlarmWidget::currentModeChange);
-    connect(f.m_pComBoxSubMode, QOverload<const QString &>::of(&QComboBox::currentIndexChanged), this,
+    connect(f.m_pComBoxSubMode, &QComboBox::currentTextChanged, this,
             &ktAlarmWidget::currentSubModeChange);
     connect(f.m_pBtnEnableRecord, &KTAlarmConfigBtn::statusChange, this, &ktAlarmWidget::OnRecordEnableChange);
     connect(f.m_pBtnFDRefresh, &QPushButton::clicked, this, &ktAlarmWidget::OnFDRefreshChick);
     connect(f.m_pBtnFDSave, &QPushButton::clicked, this, &ktAlarmWidget::OnFDSaveChick);
     connect(f.m_pBtnFARefresh, &QPushButton::clicked, this, &ktAlarmWidget::OnFARefreshChick);
     connect(f.m_pBtnFASave, &QPushButton::clicked, this, &ktAlarmWidget::OnFASaveChick);
+    // An editor's Save saves the whole table, as the page's Save does.
+    connect(m_fdDelegate, SIGNAL(SaveAlarm()), f.m_pBtnFDSave, SIGNAL(clicked()));
+    connect(m_fdDelegate, SIGNAL(SaveAlarmSchedule()), f.m_pBtnFDSave, SIGNAL(clicked()));
+    connect(m_fdDelegate, &ktalarmFDdelegate::ChangeSimilarityData, m_fdModel, &ktalarmFDmodel::Setsimilaritydata);
+    connect(m_fdDelegate, &ktalarmFDdelegate::ChangeEnableData, m_fdModel, &ktalarmFDmodel::SetEnabledata);
 }
 
 ktAlarmWidget::~ktAlarmWidget()
@@ -334,13 +345,7 @@ QJsonObject ktAlarmWidget::buildSetBody(int code)
 
 bool ktAlarmWidget::groupModifyAccepted(const QJsonObject &reply)
 {
-    const QJsonArray results =
-        reply.value(QLatin1String("data")).toObject().value(QLatin1String("Result")).toArray();
-    for (const QJsonValue &value : results) {
-        if (value.toDouble(-1) != 0)
-            return false;
-    }
-    return true;
+    return FaceGroupJson::writeSucceeded(reply);
 }
 
 int ktAlarmWidget::policyTableHeight(int groups, int frameHeight)
@@ -741,6 +746,7 @@ void ktAlarmWidget::HttpRespSlot(int type, QJsonObject data, int res)
         if (m_curFunc == FuncFaceDetection) {
             resetFunctionPage();
             if (!m_faceGroups.isEmpty()) {
+                m_fdModel->setGroups(m_faceGroups);
                 openPolicyEditors();
                 m_ui->m_FDtabelView->show();
                 m_ui->m_pBtnFDSave->show();
@@ -855,7 +861,7 @@ void ktAlarmWidget::setFAWidgetStatus(bool status)
 
 void ktAlarmWidget::openPolicyEditors()
 {
-    // The persistent editors come with the face-group model.
+    ktalarmFDmodel::openPersistentEditors(m_ui->m_FDtabelView);
 }
 
 void ktAlarmWidget::paintEvent(QPaintEvent *event)
@@ -870,18 +876,12 @@ void ktAlarmWidget::paintEvent(QPaintEvent *event)
 
 void ktAlarmWidget::parseFaceGroups(const QJsonObject &reply)
 {
-    m_faceGroups.clear();
-    const QJsonArray groups = reply.value(QLatin1String("data")).toObject().value(QLatin1String("Group")).toArray();
-    for (int row = 0; row < groups.size(); ++row)
-        m_faceGroups.insert(row, groups.at(row).toObject());
+    m_faceGroups = FaceGroupJson::parseReply(reply);
 }
 
 QJsonObject ktAlarmWidget::buildFaceGroupBody()
 {
-    // Every group goes back as it was read; the edits of the table come with
-    // the face-group model.
-    QJsonArray groups;
-    for (const QJsonObject &group : qAsConst(m_faceGroups))
-        groups.append(group);
-    return alarmBody(QJsonObject{{QStringLiteral("Group"), groups}});
+    // A copy to other devices writes what the source device sent; a save
+    // writes the table with its edits.
+    return FaceGroupJson::modifyBody(m_isCopying ? m_faceGroups : m_fdModel->groups());
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "faceID/ktalarmfdmodel.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
@@ -32,8 +34,6 @@ class QTimeEdit;
 class QTimer;
 class QVBoxLayout;
 class WaitingDialog;
-class ktalarmFDdelegate;
-class ktalarmFDmodel;
 
 // The AI alarm tab of the AI configuration window. On the left the recorders
 // that take face and AI alarm settings; above the content one button per AI
@@ -288,7 +288,7 @@ public:
     bool isSaving() const { return m_isSaving; }
     WaitingDialog *waitDialog() const { return m_waitDialog; }
     QTimer *waitTimer() const { return m_waitTimer; }
-    const QMap<int, QJsonObject> &faceGroups() const { return m_faceGroups; }
+    const FaceGroupRows &faceGroups() const { return m_faceGroups; }
     ktalarmFDmodel *fdModel() const { return m_fdModel; }
     ktalarmFDdelegate *fdDelegate() const { return m_fdDelegate; }
     const QMap<int, LinkageRange> &linkageRanges() const { return m_linkageRange; }
@@ -425,9 +425,8 @@ private:
     int m_groupCheckedCount = 0;
     QMap<QString, QString> m_dayCodes;
 
-    // Face-group page: the groups of the last read, by row, each the group
-    // object as the device sent it.
-    QMap<int, QJsonObject> m_faceGroups;
+    // Face-group page: the groups of the last read, by row.
+    FaceGroupRows m_faceGroups;
     ktalarmFDmodel *m_fdModel = nullptr;
     ktalarmFDdelegate *m_fdDelegate = nullptr;
 

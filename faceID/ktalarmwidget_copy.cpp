@@ -6,6 +6,7 @@
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
 #include "faceID/faceidlogging.h"
+#include "faceID/ktalarmcopywidget.h"
 
 #include <QListWidget>
 
@@ -44,6 +45,19 @@ void ktAlarmWidget::copyDevToDevs()
     if (fromItem.isEmpty() || toItems.isEmpty())
         return;
     startDeviceCopy(fromItem, toItems);
+}
+
+bool ktAlarmWidget::chooseCopyTargets(const QStringList &names, const QString &source, QString *fromItem,
+                                      QStringList *toItems)
+{
+    auto *chooser = new ktAlarmCopyWidget;
+    chooser->setItems(names, source, LanguageTable::text(1440));
+    connect(chooser, &ktAlarmCopyWidget::copyRequest, this, [fromItem, toItems](QString from, QStringList to) {
+        *fromItem = from;
+        *toItems = to;
+    });
+    runDialog(chooser, LanguageTable::text(1577));
+    return !fromItem->isEmpty();
 }
 
 void ktAlarmWidget::startDeviceCopy(const QString &fromItem, const QStringList &toItems)
