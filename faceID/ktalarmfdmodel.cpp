@@ -195,6 +195,19 @@ Qt::ItemFlags ktalarmFDmodel::flags(const QModelIndex &index) const
     }
 }
 
+void ktalarmFDmodel::openPersistentEditors(QAbstractItemView *view)
+{
+    QAbstractItemModel *model = view != nullptr ? view->model() : nullptr;
+    if (model == nullptr)
+        return;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        if (row >= 3)
+            view->openPersistentEditor(model->index(row, PolicyColumn));
+        for (int column : {PolicyIconColumn, SimilarityColumn, NameColumn, EnableAlarmColumn})
+            view->openPersistentEditor(model->index(row, column));
+    }
+}
+
 void ktalarmFDmodel::setGroups(const FaceGroupRows &groups)
 {
     if (groups.isEmpty())

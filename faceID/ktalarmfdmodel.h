@@ -2,6 +2,7 @@
 
 #include "widgets/ktalarmfddelegate.h"
 
+#include <QAbstractItemView>
 #include <QAbstractTableModel>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -79,6 +80,11 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+    // Opens the table's persistent editors: for every row the policy combo
+    // (rows 3 on only: the first three groups keep their policy), then the
+    // policy icon, similarity, name and alarm switch cells.
+    static void openPersistentEditors(QAbstractItemView *view);
 
     // Replaces the rows inside a reset; an empty map changes nothing.
     void setGroups(const FaceGroupRows &groups);

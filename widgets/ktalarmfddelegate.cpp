@@ -333,10 +333,11 @@ void ktalarmFDdelegate::openLinkageEditor(QAbstractItemModel *model, const QMode
                                                              AlarmChannelBits::alarmOutNames(alarmOut));
     if (editor == nullptr)
         return;
-    // An empty "PolicyConfigs" stays empty: there is nothing to edit in it.
+    // A group without "PolicyConfigs" gets element 0 only when the editor
+    // hands back something; an empty result leaves the array as it was.
     auto writeBack = [this, editors, editor, configs, cell, model]() {
         m_lastLinkage = editors->linkageResult(editor);
-        if (configs.isEmpty() || !cell.isValid())
+        if ((configs.isEmpty() && m_lastLinkage.isEmpty()) || !cell.isValid())
             return;
         model->setData(cell, AlarmChannelBits::withFirstElement(configs, m_lastLinkage), Qt::EditRole);
     };
@@ -364,10 +365,10 @@ void ktalarmFDdelegate::openScheduleEditor(QAbstractItemModel *model, const QMod
     if (editor == nullptr)
         return;
     auto writeBack = [editors, editor, configs, cell, model]() {
-        if (configs.isEmpty() || !cell.isValid())
+        const QJsonObject schedule = editors->scheduleResult(editor);
+        if ((configs.isEmpty() && schedule.isEmpty()) || !cell.isValid())
             return;
-        model->setData(cell, AlarmChannelBits::withFirstElement(configs, editors->scheduleResult(editor)),
-                       Qt::EditRole);
+        model->setData(cell, AlarmChannelBits::withFirstElement(configs, schedule), Qt::EditRole);
     };
     runFramed(editor, title, [&](Dialog_Base *dialog) {
         connect(dialog, &QDialog::finished, this, [this, editors, editor, writeBack](int result) {
