@@ -430,6 +430,9 @@ void tst_DevsimAiLibrary::groupLifecycle()
     // Add: the next Id after the highest, never 4 (the strangers').
     const QJsonObject added = add("Group 4");
     QCOMPARE(libMember(added, "data/Result"), QJsonValue(0));
+    // The face paths say "success" over HTTP only, beside their "Result".
+    QCOMPARE(added.value("result"),
+             route == QLatin1String("http") ? QJsonValue("success") : QJsonValue(QJsonValue::Undefined));
     const qint64 id = qint64(libMember(added, "data/Group/0/Id").toDouble());
     QCOMPARE(id, qint64(5));
     QCOMPARE(libMember(added, "data/Group/0/CanDel"), QJsonValue(1));
@@ -529,14 +532,16 @@ void tst_DevsimAiLibrary::facesAndExtraPicturesGo()
     QCOMPARE(libMember(send("http", "AI_deleteExtraFaces", {{"ExtFaceInfo", QJsonArray{QJsonObject{{"Id", extraId}}}}}),
                     "data/Result"),
              QJsonValue(QJsonArray{0}));
-    QCOMPARE(libMember(send("sdk", "AI_getExtraFaces", {{"FaceId", double(kWideFaceId)}}), "data/Count"), QJsonValue(1));
+    QCOMPARE(libMember(send("sdk", "AI_getExtraFaces", {{"FaceId", double(kWideFaceId)}}), "data/Count"),
+             QJsonValue(1));
 
     // Faces removed as the delete dialog sends them (whole records) and by Id;
     // unknown ones answer 1 each.
     const QJsonArray night = libMember(send("http", "AI_getAddedFacesId", {{"GrpId", 3}}), "data/FaceIds").toArray();
     QCOMPARE(night.size(), 60);
     const QJsonObject whole{{"Id", night.at(0)}, {"GrpId", 3}, {"Name", "x"}, {"Image1", "AAAA"}};
-    QCOMPARE(libMember(send("sdk", "AI_deleteFaces", {{"Count", 2}, {"FaceInfo", QJsonArray{whole, QJsonObject{{"Id", 1}}}}}),
+    const QJsonArray doomed{whole, QJsonObject{{"Id", 1}}};
+    QCOMPARE(libMember(send("sdk", "AI_deleteFaces", {{"Count", 2}, {"FaceInfo", doomed}}),
                     "data/Result"),
              QJsonValue(QJsonArray{0, 1}));
     QCOMPARE(libMember(send("http", "AI_deleteFaces", {{"FacesId", QJsonArray{night.at(1)}}}), "data/Result"),
@@ -544,7 +549,8 @@ void tst_DevsimAiLibrary::facesAndExtraPicturesGo()
     QCOMPARE(facesOfGroup(3), 58);
     // Back to 60, for the rows that count them.
     for (int n = 0; n < 2; ++n) {
-        QCOMPARE(libMember(send("http", "AI_addFaces", {{"FaceInfo", QJsonArray{QJsonObject{{"GrpId", 3}, {"Name", "Back"}}}}}),
+        const QJsonArray face{QJsonObject{{"GrpId", 3}, {"Name", "Back"}}};
+        QCOMPARE(libMember(send("http", "AI_addFaces", {{"FaceInfo", face}}),
                         "data/Result"),
                  QJsonValue(QJsonArray{0}));
     }
@@ -560,7 +566,8 @@ QByteArray tst_DevsimAiLibrary::backup(const QString &route, int chunk, QJsonObj
     QByteArray bytes;
     while (bytes.size() < size) {
         const qint64 ask = qMin<qint64>(chunk, size - bytes.size());
-        const QJsonObject answer = send(route, "AI_maintainDB", {{"OpType", 1}, {"Pos", bytes.size()}, {"Size", double(ask)}});
+        const QJsonObject answer
+            = send(route, "AI_maintainDB", {{"OpType", 1}, {"Pos", bytes.size()}, {"Size", double(ask)}});
         if (libMember(answer, "data/Result/0") != QJsonValue(0))
             return QByteArray();
         const QByteArray chunkBytes = QByteArray::fromBase64(libMember(answer, "data/Data").toString().toLatin1());
@@ -703,9 +710,9 @@ void tst_DevsimAiLibrary::demoRecorderHoldsGroupsOf31And60()
     QList<int> sizes;
     for (const QJsonValue &group : demoGroups) {
         QCOMPARE(group.toObject().value("CanDel").toInt(), 1);
-        sizes.append(libMember(send("http", "AI_getAddedFacesId", {{"GrpId", group.toObject().value("Id")}}, kDemoDevice),
-                            "data/Count")
-                         .toInt());
+        const QJsonObject ids
+            = send("http", "AI_getAddedFacesId", {{"GrpId", group.toObject().value("Id")}}, kDemoDevice);
+        sizes.append(libMember(ids, "data/Count").toInt());
     }
     QCOMPARE(sizes, (QList<int>{31, 60}));
     const QJsonObject models = send("http", "AI_getModelConfig", {}, kDemoDevice);

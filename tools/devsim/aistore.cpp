@@ -189,7 +189,7 @@ QString AiStore::msgTypeOfPath(const QString &path)
         if (path == QLatin1String(operation.second))
             return QLatin1String(operation.first);
     }
-    return QString();
+    return alarmMsgTypeOfPath(path);
 }
 
 bool AiStore::checkConfig(const QJsonObject &ai, int channels, QString &error)
@@ -201,6 +201,11 @@ bool AiStore::checkConfig(const QJsonObject &ai, int channels, QString &error)
         const qint64 id = jsonId(value.toObject().value(QLatin1String("Id")));
         if (id < 0 || groups.contains(id) || !value.toObject().value(QLatin1String("Name")).isString()) {
             error = QStringLiteral("\"ai\": each group needs an \"Id\" of its own (0 or more) and a \"Name\"");
+            return false;
+        }
+        if (!groupAlarmKeysSound(value.toObject())) {
+            error = QStringLiteral("\"ai\": a group's alarm keys (\"Similarity\", \"EnableAlarm\", \"PolicyConfigs\", "
+                                   "\"EnableChnAlarm\", \"AlarmOut\") are out of shape");
             return false;
         }
         const QJsonValue own = value.toObject().value(QLatin1String("faces"));
@@ -256,7 +261,7 @@ bool AiStore::checkConfig(const QJsonObject &ai, int channels, QString &error)
     }
     StoreKey store;
     return readStoreKey(snapshots, snapshotChannels.isEmpty() ? channels : snapshotChannels.size(), store, error)
-        && checkModels(ai, error);
+        && checkModels(ai, error) && checkGroupAlarmOut(ai, error) && checkAlarms(ai, channels, error);
 }
 
 QList<SimRecordingBlock> AiStore::storeRecordings(const QJsonObject &ai, const QDate &today)
@@ -283,9 +288,11 @@ QList<SimRecordingBlock> AiStore::storeRecordings(const QJsonObject &ai, const Q
 
 void AiStore::load(const QJsonObject &ai)
 {
+    m_groupAlarmOut = ai.value(QLatin1String("alarm_out")).toObject();
     QList<QPair<QJsonValue, int>> groupFaces; // ("Id", faces of the group's own "faces" count)
     for (const QJsonValue &value : ai.value(QLatin1String("groups")).toArray()) {
         QJsonObject group = value.toObject();
+        addGroupAlarmDefaults(group);
         group.insert(QStringLiteral("Id"), double(jsonId(group.value(QLatin1String("Id")))));
         if (group.contains(QLatin1String("faces")))
             groupFaces.append({group.value(QLatin1String("Id")), group.take(QLatin1String("faces")).toInt(0)});
@@ -328,6 +335,7 @@ void AiStore::load(const QJsonObject &ai)
     }
     m_matchable = m_faces.keys();
     loadModels(ai);
+    loadAlarms(ai);
     const QJsonObject snapshots = ai.value(QLatin1String("snapshots")).toObject();
     m_snapshotsPerHour = snapshots.value(QLatin1String("per_hour")).toInt(0);
     m_objectsPerHour = snapshots.value(QLatin1String("objects_per_hour")).toInt(0);
@@ -436,6 +444,26 @@ QJsonObject AiStore::answer(const QJsonObject &envelope, Route route, const QStr
     const QJsonObject data = envelope.value(QLatin1String("data")).toObject();
     noteRequest(envelope, route, path);
 
+    if (route == HttpRoute && isAlarmMsgType(msgType)) {
+        // Plain requests of the HTTP side only: {"result", "data"}, no
+        // envelope. The SDK side knows no such msgType.
+        QJsonObject answered;
+        QList<QPair<QString, QJsonValue>> &failures = m_failures[msgType];
+        if (!failures.isEmpty()) {
+            const QPair<QString, QJsonValue> failure = failures.takeFirst();
+            answered = failure.first == QLatin1String("Result")
+                ? QJsonObject{{QStringLiteral("data"), QJsonObject{{failure.first, failure.second}}}}
+                : QJsonObject{{QStringLiteral("result"), failure.second}, {QStringLiteral("data"), QJsonObject()}};
+        } else {
+            answered = alarmReply(msgType, data);
+        }
+        if (failures.isEmpty())
+            m_failures.remove(msgType);
+        qCDebug(lcDevsim, "devsim: %s: %s over http, result %s", qPrintable(device()->config().id),
+                qPrintable(msgType), qPrintable(answered.value(QLatin1String("result")).toString()));
+        return answered;
+    }
+
     QJsonObject replyData;
     QJsonObject envelopeOut{{QStringLiteral("msgType"), msgType}};
     QList<QPair<QString, QJsonValue>> &failures = m_failures[msgType];
@@ -455,7 +483,7 @@ QJsonObject AiStore::answer(const QJsonObject &envelope, Route route, const QStr
             return QJsonObject();
         }
     } else {
-        QJsonValue result;
+        QJsonValue result(QJsonValue::Undefined);
         replyData = reply(msgType, data, result);
         if (!result.isUndefined())
             envelopeOut.insert(QStringLiteral("result"), result);
@@ -702,14 +730,18 @@ QJsonObject AiStore::storeState(bool pictures) const
         return QJsonObject{{QStringLiteral("open"), search.open}, {QStringLiteral("compare"), search.compare},
                            {QStringLiteral("count"), search.found.size()}};
     };
-    return QJsonObject{{QStringLiteral("ok"), true},
-                       {QStringLiteral("groups"), groups},
-                       {QStringLiteral("faces"), faces},
-                       {QStringLiteral("extra_faces"), extras},
-                       {QStringLiteral("compare_faces"), compareFaces},
-                       {QStringLiteral("face_search"), session(m_faceSearch)},
-                       {QStringLiteral("object_search"), session(m_objectSearch)},
-                       {QStringLiteral("pictures_drawn"), double(picturesDrawn())}};
+    QJsonObject state = alarmState();
+    const QJsonObject held{{QStringLiteral("ok"), true},
+                           {QStringLiteral("groups"), groups},
+                           {QStringLiteral("faces"), faces},
+                           {QStringLiteral("extra_faces"), extras},
+                           {QStringLiteral("compare_faces"), compareFaces},
+                           {QStringLiteral("face_search"), session(m_faceSearch)},
+                           {QStringLiteral("object_search"), session(m_objectSearch)},
+                           {QStringLiteral("pictures_drawn"), double(picturesDrawn())}};
+    for (auto it = held.constBegin(); it != held.constEnd(); ++it)
+        state.insert(it.key(), it.value());
+    return state;
 }
 
 QJsonObject AiStore::runCommand(SimDevice *device, const QString &name, const QJsonObject &command)
@@ -725,6 +757,8 @@ QJsonObject AiStore::runCommand(SimDevice *device, const QString &name, const QJ
     }
     if (name == QLatin1String("maintain"))
         return store->maintainCommand(command);
+    if (name == QLatin1String("ai_refuse"))
+        return store->refuseCommand(command);
     // ai_fail
     if (command.value(QLatin1String("clear")).toBool(false)) {
         store->m_failures.clear();

@@ -38,6 +38,9 @@ public:
 
     // The msgType a path under "/API/AI/" serves; empty for another path.
     static QString msgTypeOfPath(const QString &path);
+    // The msgType of an alarm settings path (aistorealarms.cpp); empty for
+    // another path.
+    static QString alarmMsgTypeOfPath(const QString &path);
 
     // Answers one request envelope: the reply envelope {"msgType", "data"}
     // (plus "result" when a test scripted one, and for the model settings).
@@ -60,7 +63,7 @@ public:
     // secrets masked, for the lists that tests read.
     static QJsonObject masked(const QJsonObject &object);
 
-    // The control commands ai_store, ai_fail, ai_requests and maintain.
+    // The control commands ai_store, ai_fail, ai_requests, ai_refuse and maintain.
     static QJsonObject runCommand(SimDevice *device, const QString &name, const QJsonObject &command);
 
 private:
@@ -150,6 +153,17 @@ private:
         qint64 importPos = -1;  // the next import chunk's answer says this "Pos"
     };
 
+    // The alarm settings of one AI function a channel can raise alarms for:
+    // what each channel offers (the Range), its current values (the Get) and
+    // the channels whose values the device refuses to give.
+    struct AlarmFunction
+    {
+        QList<QString> channels;            // "CH<n>", in channel order
+        QMap<QString, QJsonObject> range;   // by channel: setting key -> description
+        QMap<QString, QJsonObject> values;  // by channel: setting key -> value
+        QMap<QString, QString> refused;     // by channel: the reason the Get gives
+    };
+
     explicit AiStore(SimDevice *device);
     void load(const QJsonObject &ai);
     SimDevice *device() const;
@@ -169,6 +183,22 @@ private:
     bool restoreDatabase(const QByteArray &blob, QString &error);
     QJsonObject maintainCommand(const QJsonObject &command);
     QJsonObject groupsReply(const QJsonObject &data);
+    // The alarm side of face groups (aistoregroupalarms.cpp): the keys a
+    // group carries when the configuration gives none, and the shapes a
+    // Modify must keep.
+    static bool checkGroupAlarmOut(const QJsonObject &ai, QString &error);
+    void addGroupAlarmDefaults(QJsonObject &group) const;
+    static bool groupAlarmKeysSound(const QJsonObject &group);
+    // The alarm settings of the AI functions and of face attendance
+    // (aistorealarms.cpp).
+    static bool checkAlarms(const QJsonObject &ai, int channels, QString &error);
+    void loadAlarms(const QJsonObject &ai);
+    static bool isAlarmMsgType(const QString &msgType);
+    QJsonObject alarmReply(const QString &msgType, const QJsonObject &data);
+    QJsonObject alarmFunctionReply(AlarmFunction &function, const QString &operation, const QJsonObject &data);
+    QJsonObject attendanceReply(const QString &operation, const QJsonObject &data);
+    QJsonObject alarmState() const;
+    QJsonObject refuseCommand(const QJsonObject &command);
     QJsonObject addedFacesReply(const QString &msgType, const QJsonObject &data);
     QJsonObject facesChangeReply(const QString &msgType, const QJsonObject &data);
     QJsonObject extraFacesReply(const QString &msgType, const QJsonObject &data);
@@ -219,5 +249,9 @@ private:
     bool m_autoSelectOffered = false;
     bool m_autoSelect = false;
     int m_indexBytes = 0;                 // the database's feature index beside the faces
+    QJsonObject m_groupAlarmOut;          // "AlarmOut" of groups the configuration gives none
+    QMap<QString, AlarmFunction> m_alarmFunctions; // by name: "AttributeDetect", "PVD", ...
+    QJsonObject m_attendanceRange;        // setting key -> description
+    QJsonObject m_attendanceValues;
     Maintain m_maintain;
 };

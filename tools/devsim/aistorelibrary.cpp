@@ -181,12 +181,13 @@ QJsonObject AiStore::groupChangeReply(const QString &msgType, const QJsonObject 
                 id = qMax(id, jsonId(group.value(QLatin1String("Id"))) + 1);
             if (id == kStrangerGroupId)
                 ++id;
-            const QJsonObject group{{QStringLiteral("Id"), double(id)},
+            QJsonObject group{{QStringLiteral("Id"), double(id)},
                                     {QStringLiteral("Name"), name},
                                     {QStringLiteral("Policy"), 0},
                                     {QStringLiteral("CanDel"), 1},
                                     {QStringLiteral("Enabled"), 1},
                                     {QStringLiteral("DetectType"), wanted.value(QLatin1String("DetectType")).toInt(0)}};
+            addGroupAlarmDefaults(group);
             m_groups.append(group);
             added.append(group);
             ids.append(double(id));
@@ -200,7 +201,8 @@ QJsonObject AiStore::groupChangeReply(const QString &msgType, const QJsonObject 
 
     if (msgType == QLatin1String("AI_setGroupConfig")) {
         // One "Result" per group sent. A group takes every key sent but its
-        // "Id" and "CanDel"; "Policy" changes only where "CanDel" is not 0.
+        // "Id" and "CanDel", as sent; "Policy" changes only where "CanDel" is
+        // not 0, and the alarm keys must keep their shapes.
         QJsonArray results;
         for (const QJsonValue &value : asked) {
             const QJsonObject wanted = value.toObject();
@@ -217,7 +219,8 @@ QJsonObject AiStore::groupChangeReply(const QString &msgType, const QJsonObject 
                 && (policy.isUndefined() || (policy.isDouble() && policy.toInt(-1) >= 0 && policy.toInt(-1) <= 2))
                 && (enabled.isUndefined() || enabled.toInt(-1) == 0 || enabled.toInt(-1) == 1)
                 && (policy.isUndefined() || policy.toInt() == held->value(QLatin1String("Policy")).toInt()
-                    || held->value(QLatin1String("CanDel")).toInt(0) != 0);
+                    || held->value(QLatin1String("CanDel")).toInt(0) != 0)
+                && groupAlarmKeysSound(wanted);
             if (!sound) {
                 results.append(1);
                 continue;

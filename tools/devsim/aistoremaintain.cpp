@@ -96,7 +96,8 @@ bool AiStore::restoreDatabase(const QByteArray &blob, QString &error)
 {
     QJsonParseError parseError;
     const QJsonObject database = QJsonDocument::fromJson(blob, &parseError).object();
-    if (parseError.error != QJsonParseError::NoError || database.value(QLatin1String("format")) != QLatin1String(kFormat)
+    if (parseError.error != QJsonParseError::NoError
+        || database.value(QLatin1String("format")) != QLatin1String(kFormat)
         || database.value(QLatin1String("version")).toInt() != kFormatVersion) {
         error = QStringLiteral("not a face database of this device");
         return false;
@@ -203,7 +204,8 @@ QJsonObject AiStore::maintainReply(const QJsonObject &data, bool &silent)
         QJsonObject answer = listResult(0);
         answer.insert(QStringLiteral("Pos"), double(pos));
         answer.insert(QStringLiteral("Size"), double(size));
-        answer.insert(QStringLiteral("Data"), QString::fromLatin1(state.backupBlob.mid(int(pos), int(size)).toBase64()));
+        const QByteArray chunk = state.backupBlob.mid(int(pos), int(size));
+        answer.insert(QStringLiteral("Data"), QString::fromLatin1(chunk.toBase64()));
         return answer;
     }
     case OpStartImport: {
