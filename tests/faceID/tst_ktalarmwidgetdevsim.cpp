@@ -126,6 +126,9 @@ void tst_ktAlarmWidgetDevsim::initTestCase()
         QCOMPARE(session->m_IsHttps, 0);
         QVERIFY(session->support_face_config);
         QTRY_VERIFY_WITH_TIMEOUT(!session->m_AiMenu.isEmpty(), waitMs);
+        // The session reads the face groups itself after its login: that
+        // read is over before the tests count requests.
+        QTRY_VERIFY_WITH_TIMEOUT(session->faceGroupsLoaded, waitMs);
     }
     QVERIFY(!m_sessions.at(1)->support_ai_pidlcd);
     ktAlarmWidget::setDeviceSource([this]() { return m_sessions; });
