@@ -110,19 +110,14 @@ QString alarmReplySummary(const QJsonObject &obj)
         .arg(QJsonDocument(obj).toJson(QJsonDocument::Compact).size());
 }
 
-bool isRangeIndex(int type)
+// The place of a request in its function's Range, Get, Set triple (0, 1,
+// 2), for the nine functions of the shared linkage page; -1 otherwise.
+int linkageStep(int type)
 {
-    return type >= 9 && type <= 40 && type != 24 && type != 27 && type != 28 && (type - 9) % 3 == 0;
-}
-
-bool isGetIndex(int type)
-{
-    return type >= 10 && type <= 40 && type != 25 && type != 28 && (type - 10) % 3 == 0;
-}
-
-bool isSetIndex(int type)
-{
-    return type >= 11 && type <= 40 && type != 26 && type != 29 && (type - 11) % 3 == 0;
+    const int code = ktAlarmWidget::functionOfRequest(type);
+    if (code <= ktAlarmWidget::FuncFaceDetection || code == ktAlarmWidget::FuncFaceAttendance)
+        return -1;
+    return type - ktAlarmWidget::firstRequestOf(code);
 }
 
 ktAlarmWidget::DeviceSource &alarmDeviceSource()
@@ -326,7 +321,7 @@ bool ktAlarmWidget::requestFor(int index, QString *path, QJsonObject *body)
                                       {QStringLiteral("DefaultVal"), 0},
                                       {QStringLiteral("WithInternal"), 0},
                                       {QStringLiteral("SimpleInfo"), 0}});
-    } else if (index == ReqFaceGroupModify || index == ReqAttendanceSet || isSetIndex(index)) {
+    } else if (index == ReqFaceGroupModify || index == ReqAttendanceSet || linkageStep(index) == 2) {
         *body = buildSetBody(functionOfRequest(index));
     } else {
         *body = alarmBody(QJsonObject{{QStringLiteral("page_type"), QStringLiteral("AlarmConfig")}});
@@ -701,12 +696,12 @@ void ktAlarmWidget::HttpRespSlot(int type, QJsonObject data, int res)
     if (type < ReqFirst || type > ReqLast)
         return;
     const int code = functionOfRequest(type);
-    if (isRangeIndex(type)) {
+    if (linkageStep(type) == 0) {
         parseLinkageRange(m_linkageRange[code], data);
         sendHttpReq(type + 1);
         return;
     }
-    if (isGetIndex(type)) {
+    if (linkageStep(type) == 1) {
         parseLinkageGet(m_linkageValues[code], data);
         if (m_isCopying) {
             copyNextStep();
