@@ -115,7 +115,7 @@ QString secondsFromTimeLabel(const QString &label)
         total += label.left(minutesAt).trimmed().toInt() * 60;
         secondsStart = minutesAt + minutesWord.size();
     }
-    // Looked for after the minutes so that a seconds word that is part of the
+    // Looked for after the minutes so that a seconds word contained in the
     // minutes word is not found inside it.
     const int secondsAt = secondsWord.isEmpty() ? -1 : label.indexOf(secondsWord, secondsStart);
     if (secondsAt >= 0)

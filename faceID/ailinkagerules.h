@@ -37,7 +37,7 @@ QString alarmOutDeviceName(const QString &shown);
 
 // The label of a time option given in seconds as text: text 1098 for 0 (or a
 // text that is no number), else minutes with text 1586 and seconds with text
-// 1587, each part only when it is not zero.
+// 1587, each shown only when it is not zero.
 QString timeLabel(const QString &secondsText);
 // The seconds (as decimal text) that a label of timeLabel stands for.
 QString secondsFromTimeLabel(const QString &label);
