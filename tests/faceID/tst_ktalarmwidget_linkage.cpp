@@ -306,6 +306,10 @@ void tst_ktAlarmWidgetLinkage::pvdPageShowsCopiesAndSavesAllChannels()
     QCOMPARE(again.value(QStringLiteral("CH2")).toObject().value(QStringLiteral("buzzer")).toString(),
              QStringLiteral("30"));
     QVERIFY(!again.value(QStringLiteral("CH2")).toObject().contains(QStringLiteral("chn_index")));
+
+    m_sent.clear();
+    tab->OnSharedRefreshChick();
+    QCOMPARE(sentIndexes(), QList<int>{12});
 }
 
 void tst_ktAlarmWidgetLinkage::alarmOutputsPickedOrCancelled()
@@ -498,6 +502,11 @@ void tst_ktAlarmWidgetLinkage::attendanceWeekDaysAndChannelsReachTheSet()
         "working_days":["Fri.","Mon."],"channel":["CH3","CH1"],"group":["2","1"]}}})"));
     QCOMPARE(m_sent.first().body, expected);
 
+    // Refresh reads the rule again from the Range.
+    m_sent.clear();
+    tab->OnFARefreshChick();
+    QCOMPARE(sentIndexes(), QList<int>{24});
+
     // Week to Month: the sub-mode offers the Range days and stores the first
     // when the stored one is not among them.
     f.m_pComBoxMode->setCurrentText(LanguageTable::text(1002));
@@ -538,6 +547,23 @@ void tst_ktAlarmWidgetLinkage::attendanceFillDoesNotCarryThePreviousDevice()
         "on_duty_time":"07:15:00","off_duty_time":900,
         "working_days":[],"channel":["CH2"],"group":[]}}})"));
     QCOMPARE(m_sent.first().body, expected);
+
+    // C does not offer attendance: nothing is read and nothing of B stays.
+    DeviceIteminfo *lacking = linkDevice(3, QStringLiteral("C"), {QStringLiteral("alarm_ai_fa")});
+    lacking->support_face_attendance = false;
+    m_devices << lacking;
+    tab->updataDevLogin();
+    chooseDevice(QStringLiteral("C"));
+    m_sent.clear();
+    m_notices.clear();
+    tab->OnFaceAttendanceChick();
+    QVERIFY(m_sent.isEmpty());
+    QCOMPARE(m_notices, QList<int>{1348});
+    QCOMPARE(f.StackedWidget->currentIndex(), int(ktAlarmWidget::PageFaceAttendance));
+    QCOMPARE(f.scrollArea_FA->findChildren<QCheckBox *>().size(), 3); // the three all-boxes
+    QVERIFY(f.m_pLaFAResHint->isVisibleTo(tab));
+    QVERIFY(!f.m_pBtnFASave->isVisibleTo(tab));
+    QVERIFY(!f.m_pComBoxMode->isVisibleTo(tab));
 }
 
 QTEST_MAIN(tst_ktAlarmWidgetLinkage)
