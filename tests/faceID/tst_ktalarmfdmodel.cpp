@@ -14,6 +14,7 @@
 #include "widgets/ktalarmfddelegate.h"
 #include "widgets/ktfacealarmenable.h"
 #include "widgets/ktfacealarmsimilarity.h"
+#include "widgets/ktscheduleframe.h"
 
 #include <QCheckBox>
 #include <QComboBox>

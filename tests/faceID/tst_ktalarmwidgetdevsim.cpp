@@ -1,0 +1,295 @@
+// The AI alarm tab against three simulated recorders on the HTTP route: the
+// list, the buttons of the chosen recorder's page list and its face-group
+// read; a function the recorder does not offer; the face-group save and its
+// refusal; a recorder without groups; an unreadable reply and a logged-out
+// recorder.
+#include "app/devicesessionservices.h"
+#include "comm/deviceiteminfo.h"
+#include "core/languagetable.h"
+#include "faceID/ktalarmfdmodel.h"
+#include "faceID/ktalarmwidget.h"
+#include "storage/databasewrap.h"
+#include "storage/localconfig.h"
+#include "storage/sqlcipher/sqlcipherdriver.h"
+#include "widgets/ktfacedevbtn.h"
+#include "widgets/waitingdialog.h"
+
+#include <QDir>
+#include <QGridLayout>
+#include <QJsonArray>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+#include "support/basequeries.h"
+#include "support/devsimprocess.h"
+#include "support/testtimescale.h"
+
+namespace AlarmDevsimTest {
+
+const char password[] = "Alarms#2054";
+const int waitMs = TestTimeScale::ms(20000);
+
+QJsonObject recorder(const QString &id, const QString &name, bool pidLcd)
+{
+    QJsonArray pages;
+    for (const char *key : {"alarm_ai_fr", "alarm_ai_pvd", "alarm_ai_pid", "alarm_ai_lcd", "alarm_ai_cc", "alarm_ai_fa"})
+        pages.append(QJsonObject{{"page", key}});
+    const QJsonObject ai{
+        {"groups", QJsonArray{QJsonObject{{"Id", 1}, {"Name", "Allow"}, {"Policy", 0}, {"CanDel", 0}, {"Enabled", 1}, {"Remark", "kept"}},
+                              QJsonObject{{"Id", 2}, {"Name", "Deny"}, {"Policy", 1}, {"CanDel", 0}},
+                              QJsonObject{{"Id", 3}, {"Name", "Stranger"}, {"Policy", 2}, {"CanDel", 0}},
+                              QJsonObject{{"Id", 4}, {"Name", "Staff"}, {"Policy", 0}, {"CanDel", 1}}}}};
+    return QJsonObject{
+        {"id", id},
+        {"name", name},
+        {"class", "nvr"},
+        {"channels", 4},
+        {"ai", ai},
+        {"device_info", QJsonObject{{"support_face_config", true},
+                                    {"support_face_attribute", true},
+                                    {"support_ai_pidlcd", pidLcd},
+                                    {"support_ai_cc", true},
+                                    {"support_face_attendance", true}}},
+        {"device_pages", QJsonArray{QJsonObject{{"title", "AI"},
+                                                {"sub", QJsonArray{QJsonObject{{"title", "Alarm"}, {"pages", pages}}}}}}},
+        {"users", QJsonArray{DevsimProcess::user("admin", password)}}};
+}
+
+} // namespace AlarmDevsimTest
+
+class tst_ktAlarmWidgetDevsim : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+    void listsRecordersAndReadsGroupsOfTheChosen();
+    void functionNotOfferedAsksNothing();
+    void groupSaveAndRefusal();
+    void recorderWithoutGroups();
+    void unreadableReplyAndLoggedOutRecorder();
+
+private:
+    QStringList requestedPaths(const QString &device);
+    bool waitEnds();
+    void choose(const QString &name);
+
+    QTemporaryDir m_dir;
+    DevsimProcess m_devsim;
+    QList<DeviceIteminfo *> m_sessions;
+    std::unique_ptr<ktAlarmWidget> m_tab;
+    QList<int> m_notices;
+};
+
+void tst_ktAlarmWidgetDevsim::initTestCase()
+{
+    using namespace AlarmDevsimTest;
+    QVERIFY(m_dir.isValid());
+    qRegisterMetaType<DeviceIteminfo *>();
+    LanguageTable::load(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/resources/Language/ENU.xml"));
+    registerSqlCipherDriver();
+    QVERIFY(BaseQueries::startFromTemplate(QStringLiteral("base"), m_dir.filePath(QStringLiteral("base.db"))));
+    QVERIFY(BaseQueries::startFromTemplate(QStringLiteral("Local"), m_dir.filePath(QStringLiteral("Local.db"))));
+    QVERIFY(BaseQueries::startFromTemplate(QStringLiteral("Alarm"), m_dir.filePath(QStringLiteral("Alarm.db"))));
+    QVERIFY(QDir().mkpath(LocalConfig::instance()->faceCacheDir));
+    deviceLoginMode = 0;
+    DeviceSessionServices::install();
+    QVERIFY2(m_devsim.start(QJsonObject{{"devices", QJsonArray{recorder("a", "Recorder A", true),
+                                                               recorder("b", "Recorder B", false),
+                                                               recorder("c", "Recorder C", true)}}}),
+             qPrintable(m_devsim.errorText()));
+    int id = 540;
+    for (const char *device : {"a", "b", "c"}) {
+        auto *session = new DeviceIteminfo(true, nullptr);
+        session->ID = ++id;
+        session->Name = QStringLiteral("Recorder ") + QString::fromLatin1(device).toUpper();
+        session->ChannelNum = 4;
+        session->Address = QStringLiteral("127.0.0.1");
+        session->Port = static_cast<quint16>(m_devsim.devicePort(QLatin1String(device)));
+        session->User = QStringLiteral("admin");
+        session->Password = QString::fromLatin1(password);
+        session->login(0, 1, QString());
+        m_sessions << session;
+    }
+    for (DeviceIteminfo *session : m_sessions) {
+        QTRY_COMPARE_WITH_TIMEOUT(session->m_LoginStatus, 1, waitMs);
+        QCOMPARE(session->m_IsHttps, 0);
+        QVERIFY(session->support_face_config);
+        QTRY_VERIFY_WITH_TIMEOUT(!session->m_AiMenu.isEmpty(), waitMs);
+        // The session reads the face groups itself after its login: that
+        // read is over before the tests count requests.
+        QTRY_VERIFY_WITH_TIMEOUT(session->faceGroupsLoaded, waitMs);
+    }
+    QVERIFY(!m_sessions.at(1)->support_ai_pidlcd);
+    ktAlarmWidget::setDeviceSource([this]() { return m_sessions; });
+}
+
+void tst_ktAlarmWidgetDevsim::init()
+{
+    m_notices.clear();
+    for (const char *device : {"a", "b", "c"})
+        m_devsim.control({{"cmd", "ai_requests"}, {"device", device}, {"clear", true}});
+    m_tab = std::make_unique<ktAlarmWidget>();
+    m_tab->setNoticeSink([this](int id) { m_notices << id; });
+    // The replies end the wait from the event loop the test spins.
+    m_tab->setWaitRunner([](WaitingDialog *) {});
+    m_tab->show();
+}
+
+void tst_ktAlarmWidgetDevsim::cleanup()
+{
+    m_tab.reset();
+    for (const char *device : {"a", "b", "c"})
+        m_devsim.control({{"cmd", "ai_fail"}, {"device", device}, {"clear", true}});
+}
+
+void tst_ktAlarmWidgetDevsim::cleanupTestCase()
+{
+    ktAlarmWidget::setDeviceSource({});
+    for (DeviceIteminfo *session : m_sessions) {
+        session->logout(false);
+        delete session;
+    }
+    m_sessions.clear();
+    for (const char *name : {"Alarm", "Local", "base"})
+        DataBaseWrap::closeDataBase(QLatin1String(name));
+}
+
+QStringList tst_ktAlarmWidgetDevsim::requestedPaths(const QString &device)
+{
+    QStringList paths;
+    const QJsonObject reply = m_devsim.control({{"cmd", "ai_requests"}, {"device", device}, {"clear", true}});
+    for (const QJsonValue &request : reply.value("requests").toArray())
+        paths << request.toObject().value("path").toString();
+    return paths;
+}
+
+bool tst_ktAlarmWidgetDevsim::waitEnds()
+{
+    return QTest::qWaitFor([this] { return m_tab->waitDialog() == nullptr; }, AlarmDevsimTest::waitMs);
+}
+
+void tst_ktAlarmWidgetDevsim::choose(const QString &name)
+{
+    const QList<QListWidgetItem *> items = m_tab->form().m_pListGroup->findItems(name, Qt::MatchExactly);
+    QVERIFY(!items.isEmpty());
+    m_tab->OnSingleClicked(items.first());
+    QVERIFY(waitEnds());
+}
+
+void tst_ktAlarmWidgetDevsim::listsRecordersAndReadsGroupsOfTheChosen()
+{
+    QListWidget *list = m_tab->form().m_pListGroup;
+    QCOMPARE(list->count(), 3);
+    QCOMPARE(list->item(0)->text(), QStringLiteral("Recorder A"));
+    QVERIFY(requestedPaths("a").isEmpty());
+
+    choose(QStringLiteral("Recorder A"));
+    QStringList shown;
+    QGridLayout *grid = m_tab->form().gridLayout_3;
+    for (KTFaceDevBtn *button : m_tab->findChildren<KTFaceDevBtn *>()) {
+        if (button->isHidden())
+            continue;
+        int row = 0, column = 0, rows = 0, columns = 0;
+        grid->getItemPosition(grid->indexOf(button), &row, &column, &rows, &columns);
+        shown << QStringLiteral("%1 %2 %3").arg(row).arg(column).arg(button->objectName());
+    }
+    shown.sort();
+    QCOMPARE(shown, (QStringList{"0 0 m_pBtnFaceDetection", "0 1 m_pBtnHVDetection", "0 2 m_pBtnPID",
+                                 "0 3 m_pBtnLCD", "0 4 m_pBtnCrossCounting", "0 5 m_pBtnFaceAttendance"}));
+    QCOMPARE(requestedPaths("a"), QStringList{"/API/AI/FDGroup/Get"});
+    QCOMPARE(m_tab->fdModel()->rowCount(), 4);
+    QVERIFY(!m_tab->form().m_FDtabelView->isHidden());
+    QCOMPARE(m_notices, QList<int>{1348});
+    QVERIFY(requestedPaths("b").isEmpty());
+}
+
+void tst_ktAlarmWidgetDevsim::functionNotOfferedAsksNothing()
+{
+    choose(QStringLiteral("Recorder B"));
+    requestedPaths("b");
+    m_notices.clear();
+    m_tab->OnPIDChick();
+    QCOMPARE(m_tab->form().StackedWidget->currentIndex(), 1);
+    QCOMPARE(m_notices, QList<int>{1348});
+    QCOMPARE(m_tab->waitDialog(), nullptr);
+    // PVD, which B offers, is read: Range, then Get.
+    m_tab->OnHVDetectionChick();
+    QVERIFY(waitEnds());
+    QCOMPARE(requestedPaths("b"), (QStringList{"/API/AI/Setup/PVD/Range", "/API/AI/Setup/PVD/Get"}));
+}
+
+void tst_ktAlarmWidgetDevsim::groupSaveAndRefusal()
+{
+    choose(QStringLiteral("Recorder C"));
+    requestedPaths("c");
+    ktalarmFDmodel *model = m_tab->fdModel();
+    model->Setsimilaritydata(3, 64);
+
+    m_notices.clear();
+    QTest::mouseClick(const_cast<QPushButton *>(m_tab->form().m_pBtnFDSave), Qt::LeftButton);
+    QVERIFY(waitEnds());
+    QCOMPARE(m_notices, QList<int>{225});
+    const QJsonObject store = m_devsim.control({{"cmd", "ai_store"}, {"device", "c"}});
+    const QJsonArray groups = store.value("groups").toArray();
+    QCOMPARE(groups.size(), 4);
+    QCOMPARE(groups.at(3).toObject().value("Similarity").toInt(), 64);
+    // Keys the page never edits, unknown ones too, go back as they were read.
+    QCOMPARE(groups.at(0).toObject().value("Remark"), QJsonValue("kept"));
+    QCOMPARE(groups.at(0).toObject().value("Enabled"), QJsonValue(1));
+
+    m_devsim.control({{"cmd", "ai_fail"}, {"device", "c"}, {"path", "/API/AI/FDGroup/Modify"}, {"Result", 1}});
+    m_notices.clear();
+    m_tab->OnFDSaveChick();
+    QVERIFY(waitEnds());
+    QCOMPARE(m_notices, QList<int>{1171});
+    QCOMPARE(requestedPaths("c"), (QStringList{"/API/AI/FDGroup/Modify", "/API/AI/FDGroup/Modify"}));
+}
+
+void tst_ktAlarmWidgetDevsim::recorderWithoutGroups()
+{
+    m_devsim.control({{"cmd", "ai_fail"}, {"device", "a"}, {"path", "/API/AI/FDGroup/Get"}, {"Result", 0}});
+    choose(QStringLiteral("Recorder A"));
+    QVERIFY(!m_tab->form().m_pLaNopermission->isHidden());
+    QCOMPARE(m_tab->form().m_pLaNopermission->text(), LanguageTable::text(1147));
+    QVERIFY(m_tab->form().m_FDtabelView->isHidden());
+}
+
+void tst_ktAlarmWidgetDevsim::unreadableReplyAndLoggedOutRecorder()
+{
+    choose(QStringLiteral("Recorder A"));
+    m_devsim.control({{"cmd", "script_http"}, {"device", "a"}, {"path", "/API/AI/Setup/PVD/Range"},
+                      {"body", "not a JSON body"}});
+    m_notices.clear();
+    m_tab->OnHVDetectionChick();
+    QVERIFY(waitEnds());
+    QCOMPARE(m_notices, QList<int>{211});
+    QCOMPARE(m_tab->form().m_pLaResHint->text(), LanguageTable::text(378));
+    QVERIFY(!m_tab->form().m_pLaResHint->isHidden());
+    QCOMPARE(m_tab->form().StackedWidget->currentIndex(), 1);
+
+    // Logged out: told so, nothing sent.
+    DeviceIteminfo *a = m_sessions.at(0);
+    const int status = a->m_LoginStatus;
+    a->m_LoginStatus = 0;
+    requestedPaths("a");
+    m_notices.clear();
+    m_tab->OnFDRefreshChick();
+    a->m_LoginStatus = status;
+    QCOMPARE(m_notices, QList<int>{1310});
+    QCOMPARE(m_tab->waitDialog(), nullptr);
+    QVERIFY(requestedPaths("a").isEmpty());
+}
+
+QTEST_MAIN(tst_ktAlarmWidgetDevsim)
+#include "tst_ktalarmwidgetdevsim.moc"
