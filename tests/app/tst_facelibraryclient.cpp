@@ -97,6 +97,7 @@ private slots:
     void modelSwitchesFollowTheOneModelRule();
     void groupsAddRenameSaveDelete();
     void groupFaceEditorPagesThroughThirtyOneFaces();
+    void editorAddsAPersonToAAndB();
     void databaseBackupMatchesTheDevicesDigest();
     void refusedReadAndLoggedOutDevice();
 
@@ -147,6 +148,7 @@ private:
     DevsimProcess m_devsim;
     QProcess m_client;
     bool m_onA = false;
+    bool m_editorOpen = false;
 };
 
 void tst_FaceLibraryClient::initTestCase()
@@ -472,9 +474,100 @@ void tst_FaceLibraryClient::groupFaceEditorPagesThroughThirtyOneFaces()
             asked = asked || (data.value("StartIndex").toInt() == 30 && data.value("Count").toInt() == 1);
     }
     QVERIFY2(asked, qPrintable(aiPaths("nvra").join(QLatin1Char(','))));
+    m_editorOpen = true;
+}
 
-    QVERIFY(closeDialog(QStringLiteral("Group 1")));
-    WAIT_VERIFY(!m_probe.visible(editor + QStringLiteral("/m_pLabPage")), 30000);
+// In the open editor of "Group 1" a person is added from a local picture
+// file to A and to B, which has no "Group 1": B gets the group first, then
+// the face in the group's new Id; both rows read "Saved".
+void tst_FaceLibraryClient::editorAddsAPersonToAAndB()
+{
+    if (!m_editorOpen)
+        QSKIP("needs the group face editor");
+    const QString editor = QStringLiteral("ktChangeGroupFace");
+    QVERIFY(!devsimGroups("nvrb").contains(QStringLiteral("Group 1")));
+    const QString picturePath = m_dir.filePath(QStringLiteral("person-905.jpg"));
+    QFile picture(picturePath);
+    QVERIFY(picture.open(QIODevice::WriteOnly));
+    const QByteArray jpeg = FacePicture::jpeg(FacePictureCode{FacePictureCode::EnrolledFace, 905});
+    QVERIFY(picture.write(jpeg) == jpeg.size());
+    picture.close();
+    for (const char *device : {"nvra", "nvrb"})
+        m_devsim.control({{"cmd", "ai_requests"}, {"device", device}, {"clear", true}});
+
+    // The picture's menu: a local file.
+    QVERIFY(m_screen.click(m_probe.centre(editor + QStringLiteral("/m_PicWidEditPage"))));
+    QJsonObject local;
+    WAIT_VERIFY(([&] {
+                    for (const QJsonValue &menu : m_probe.widgets(QStringLiteral("*"), QStringLiteral("ktPopMenuWidget"))) {
+                        if (!menu.toObject().value("visible").toBool())
+                            continue;
+                        for (const QJsonValue &action : menu.toObject().value("actions").toArray()) {
+                            if (action.toObject().value("text").toString() == LanguageTable::text(791))
+                                local = action.toObject();
+                        }
+                    }
+                    return !local.isEmpty();
+                }()),
+                30000);
+    QVERIFY(m_screen.click(WidgetProbeClient::rectOf(local).center()));
+    WAIT_VERIFY(m_probe.visible(QStringLiteral("fileNameEdit")), 30000);
+    QVERIFY(m_screen.click(m_probe.centre(QStringLiteral("fileNameEdit"))));
+    QVERIFY(m_driver.type(picturePath));
+    WAIT_COMPARE(m_probe.text(QStringLiteral("fileNameEdit")), picturePath, 30000);
+    QVERIFY(m_driver.key(QStringLiteral("Return")));
+    WAIT_VERIFY(!m_probe.visible(QStringLiteral("fileNameEdit")), 30000);
+
+    QVERIFY(m_screen.click(m_probe.centre(editor + QStringLiteral("/m_pLineName"))));
+    QVERIFY(m_driver.type(QStringLiteral("Visitor Nine")));
+    QVERIFY(m_screen.click(m_probe.centre(editor + QStringLiteral("/m_pLineAge"))));
+    QVERIFY(m_driver.type(QStringLiteral("30")));
+    WAIT_COMPARE(m_probe.text(editor + QStringLiteral("/m_pLineAge")), QStringLiteral("30"), 30000);
+
+    // A comes ticked (the editor's own device); B is ticked by its box.
+    const auto deviceRow = [&](const QString &name) {
+        for (const QJsonValue &row : m_probe.cells(editor + QStringLiteral("/m_pTableDev"))) {
+            if (row.toArray().at(1).toObject().value("text").toString() == name)
+                return row.toArray();
+        }
+        return QJsonArray();
+    };
+    const QRect boxCell = WidgetProbeClient::rectOf(deviceRow(QStringLiteral("B")).at(0).toObject());
+    QVERIFY(!boxCell.isEmpty());
+    QVERIFY(m_screen.click(QPoint(boxCell.left() + boxCell.width() / 4, boxCell.center().y())));
+    shot(QStringLiteral("f1-add-person"));
+    QVERIFY(clickWidget(m_probe.widgetShowing(editor + QStringLiteral("/tablebtn"), LanguageTable::text(224))));
+
+    const auto faceIn = [&](const char *device, qint64 *group) {
+        for (const QJsonValue &face : m_devsim.control({{"cmd", "ai_store"}, {"device", device}}).value("faces").toArray()) {
+            if (face.toObject().value("Name").toString() == QLatin1String("Visitor Nine")) {
+                *group = face.toObject().value("GrpId").toVariant().toLongLong();
+                return true;
+            }
+        }
+        return false;
+    };
+    qint64 groupA = -1;
+    qint64 groupB = -1;
+    WAIT_VERIFY(faceIn("nvra", &groupA) && faceIn("nvrb", &groupB), 60000);
+    QCOMPARE(groupA, qint64(1));
+    const QJsonObject newGroup = devsimGroups("nvrb").value(QStringLiteral("Group 1"));
+    QVERIFY(!newGroup.isEmpty());
+    QCOMPARE(groupB, newGroup.value("Id").toVariant().toLongLong());
+    // B was asked to add the group before the face.
+    QStringList kinds;
+    for (const QJsonValue &r : m_devsim.control({{"cmd", "ai_requests"}, {"device", "nvrb"}}).value("requests").toArray()) {
+        const QString type = r.toObject().value("msgType").toString();
+        if (type == QLatin1String("AI_addGroup") || type == QLatin1String("AI_addFaces"))
+            kinds << type;
+    }
+    QCOMPARE(kinds, (QStringList{QStringLiteral("AI_addGroup"), QStringLiteral("AI_addFaces")}));
+    WAIT_VERIFY(deviceRow(QStringLiteral("A")).at(3).toObject().value("text").toString() == LanguageTable::text(1847)
+                    && deviceRow(QStringLiteral("B")).at(3).toObject().value("text").toString()
+                        == LanguageTable::text(1847),
+                30000);
+    QVERIFY(waitGone());
+    shot(QStringLiteral("f2-saved"));
 }
 
 // The database page backs A's face database up into a file: three chunks,
