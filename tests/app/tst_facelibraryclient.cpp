@@ -98,6 +98,7 @@ private slots:
     void groupsAddRenameSaveDelete();
     void groupFaceEditorPagesThroughThirtyOneFaces();
     void editorAddsAPersonToAAndB();
+    void editorDeletesThreeCheckedFaces();
     void databaseBackupMatchesTheDevicesDigest();
     void refusedReadAndLoggedOutDevice();
 
@@ -568,6 +569,103 @@ void tst_FaceLibraryClient::editorAddsAPersonToAAndB()
                 30000);
     QVERIFY(waitGone());
     shot(QStringLiteral("f2-saved"));
+    // The saves read the group again: page 1 of 32 faces, the add tile and
+    // 30 faces, under "1" of "/2".
+    int shownTiles = 0;
+    const bool reloaded = QTest::qWaitFor(
+        [&] {
+            shownTiles = 0;
+            for (const QJsonValue &tile : m_probe.widgets(editor + QStringLiteral("/picwidget/*"), QStringLiteral("KTFaceImageWidget")))
+                shownTiles += tile.toObject().value("visible").toBool() ? 1 : 0;
+            return shownTiles == 31 && m_probe.text(editor + QStringLiteral("/m_pEditPage")) == QLatin1String("1")
+                && m_probe.text(editor + QStringLiteral("/m_pLabPage")) == QLatin1String("/2");
+        },
+        TestTimeScale::ms(30000));
+    shot(QStringLiteral("f3-reloaded"));
+    QVERIFY2(reloaded, qPrintable(QStringLiteral("%1 tiles under page %2 %3")
+                                      .arg(shownTiles)
+                                      .arg(m_probe.text(editor + QStringLiteral("/m_pEditPage")))
+                                      .arg(m_probe.text(editor + QStringLiteral("/m_pLabPage")))));
+}
+
+// Three faces checked on the editor's first page go from A through the
+// delete dialog: A's row reads "Delete complete", devsim no longer holds
+// them and the editor, read again, has one page.
+void tst_FaceLibraryClient::editorDeletesThreeCheckedFaces()
+{
+    if (!m_editorOpen)
+        QSKIP("needs the group face editor");
+    const QString editor = QStringLiteral("ktChangeGroupFace");
+    const auto faceTiles = [&] {
+        QList<QRect> rects;
+        for (const QJsonValue &tile : m_probe.widgets(editor + QStringLiteral("/picwidget/*"), QStringLiteral("KTFaceImageWidget"))) {
+            if (tile.toObject().value("visible").toBool())
+                rects << WidgetProbeClient::rectOf(tile.toObject());
+        }
+        std::sort(rects.begin(), rects.end(), [](const QRect &a, const QRect &b) {
+            return a.top() != b.top() ? a.top() < b.top() : a.left() < b.left();
+        });
+        // The add tile leads.
+        return rects.mid(1);
+    };
+    QList<QRect> tiles;
+    WAIT_VERIFY((tiles = faceTiles()).size() == 30, 30000);
+    QList<qint64> ids;
+    for (const QJsonValue &face : m_devsim.control({{"cmd", "ai_store"}, {"device", "nvra"}}).value("faces").toArray()) {
+        if (face.toObject().value("GrpId").toInt() == 1)
+            ids << face.toObject().value("Id").toVariant().toLongLong();
+    }
+    std::sort(ids.begin(), ids.end());
+    QCOMPARE(ids.size(), 32);
+    // Each tile's check box sits at the right end of its 56 px title bar,
+    // inside the 2 px frame.
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(m_screen.click(QPoint(tiles.at(i).right() - 12, tiles.at(i).top() + 30)));
+    shot(QStringLiteral("f4-checked"));
+    QVERIFY(clickWidget(m_probe.widgetShowing(editor + QStringLiteral("/tablebtn"), LanguageTable::text(54))));
+    const QString dialog = QStringLiteral("KTFaceConfigDeviceDialog");
+    WAIT_VERIFY(m_probe.visible(dialog + QStringLiteral("/m_pViewDev")), 30000);
+    const auto rowOf = [&](const QString &name) {
+        for (const QJsonValue &row : m_probe.cells(dialog + QStringLiteral("/m_pViewDev"))) {
+            if (row.toArray().at(1).toObject().value("text").toString() == name)
+                return row.toArray();
+        }
+        return QJsonArray();
+    };
+    m_devsim.control({{"cmd", "ai_requests"}, {"device", "nvra"}, {"clear", true}});
+    // The dialog comes unticked. A's box is ticked, then OK; a dialog still
+    // settling when the box was clicked answers OK with 485 (no device),
+    // and the box is clicked again.
+    bool sent = false;
+    for (int attempt = 0; attempt < 3 && !sent; ++attempt) {
+        const QRect box = WidgetProbeClient::rectOf(rowOf(QStringLiteral("A")).at(0).toObject());
+        QVERIFY(!box.isEmpty());
+        m_probe.clearNotices();
+        QVERIFY(m_screen.click(QPoint(box.left() + box.width() / 4, box.center().y())));
+        QVERIFY(clickWidget(m_probe.widgetShowing(dialog + QStringLiteral("/tablebtn"), LanguageTable::text(754))));
+        WAIT_VERIFY(noticeSeen(485) || !rowOf(QStringLiteral("A")).at(3).toObject().value("text").toString().isEmpty(),
+                    30000);
+        sent = !noticeSeen(485);
+        if (!sent)
+            qInfo("the delete dialog's box took no tick on click %d", attempt + 1);
+    }
+    QVERIFY(sent);
+    WAIT_COMPARE(rowOf(QStringLiteral("A")).at(3).toObject().value("text").toString(), QStringLiteral("Delete complete"),
+                 30000);
+    QVERIFY(waitGone());
+    shot(QStringLiteral("f5-deleted"));
+    QList<qint64> left;
+    for (const QJsonValue &face : m_devsim.control({{"cmd", "ai_store"}, {"device", "nvra"}}).value("faces").toArray()) {
+        if (face.toObject().value("GrpId").toInt() == 1)
+            left << face.toObject().value("Id").toVariant().toLongLong();
+    }
+    std::sort(left.begin(), left.end());
+    QCOMPARE(left, ids.mid(3));
+    QVERIFY(closeDialog(LanguageTable::text(54)));
+    WAIT_COMPARE(m_probe.text(editor + QStringLiteral("/m_pLabPage")), QStringLiteral("/1"), 30000);
+    WAIT_COMPARE(faceTiles().size(), 29, 30000);
+    QVERIFY(closeDialog(QStringLiteral("Group 1")));
+    WAIT_VERIFY(!m_probe.visible(editor + QStringLiteral("/m_pLabPage")), 30000);
 }
 
 // The database page backs A's face database up into a file: three chunks,
