@@ -633,9 +633,9 @@ void tst_FaceLibraryClient::editorDeletesThreeCheckedFaces()
         return QJsonArray();
     };
     m_devsim.control({{"cmd", "ai_requests"}, {"device", "nvra"}, {"clear", true}});
-    // The dialog comes unticked. A's box is ticked, then OK; a dialog still
-    // settling when the box was clicked answers OK with 485 (no device),
-    // and the box is clicked again.
+    // The dialog comes unticked. A's box is ticked, then OK. The first click
+    // into the freshly shown dialog has been seen to leave the box unticked
+    // (OK then answers 485, no device): the box is clicked again.
     bool sent = false;
     for (int attempt = 0; attempt < 3 && !sent; ++attempt) {
         const QRect box = WidgetProbeClient::rectOf(rowOf(QStringLiteral("A")).at(0).toObject());
@@ -647,7 +647,7 @@ void tst_FaceLibraryClient::editorDeletesThreeCheckedFaces()
                     30000);
         sent = !noticeSeen(485);
         if (!sent)
-            qInfo("the delete dialog's box took no tick on click %d", attempt + 1);
+            qInfo("the delete dialog's box took no tick on click %d at %d,%d", attempt + 1, box.left(), box.top());
     }
     QVERIFY(sent);
     WAIT_COMPARE(rowOf(QStringLiteral("A")).at(3).toObject().value("text").toString(), QStringLiteral("Delete complete"),
