@@ -100,6 +100,7 @@ private slots:
     void editorAddsAPersonToAAndB();
     void editorDeletesThreeCheckedFaces();
     void databaseBackupMatchesTheDevicesDigest();
+    void databaseImportReplacesBsStore();
     void refusedReadAndLoggedOutDevice();
 
 private:
@@ -150,6 +151,7 @@ private:
     QProcess m_client;
     bool m_onA = false;
     bool m_editorOpen = false;
+    QString m_backupFile;
 };
 
 void tst_FaceLibraryClient::initTestCase()
@@ -719,6 +721,44 @@ void tst_FaceLibraryClient::databaseBackupMatchesTheDevicesDigest()
     QCOMPARE(file.size(), size);
     QCOMPARE(QString::fromLatin1(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Md5).toHex()).toUpper(),
              after.value("md5").toString());
+    m_backupFile = target;
+}
+
+// The backup file imported into B replaces B's groups and faces with A's:
+// devsim counts one import and B then holds what A held.
+void tst_FaceLibraryClient::databaseImportReplacesBsStore()
+{
+    if (m_backupFile.isEmpty())
+        QSKIP("needs the backup file");
+    QJsonObject cell;
+    WAIT_VERIFY(([&] {
+                    for (const QJsonValue &row : m_probe.cells(QStringLiteral("ktRecognition/m_pDataView"))) {
+                        if (row.toArray().at(1).toObject().value("text").toString() == QLatin1String("B"))
+                            cell = row.toArray().at(3).toObject();
+                    }
+                    return !cell.isEmpty() && m_probe.visible(QStringLiteral("ktRecognition/m_pDataView"));
+                }()),
+                30000);
+    QVERIFY(!devsimGroups("nvrb").contains(QStringLiteral("Visitors")));
+    // The left of the row's two buttons imports.
+    const QRect rect = WidgetProbeClient::rectOf(cell);
+    const int left = rect.left() + (rect.width() - 55) / 2;
+    QVERIFY(m_screen.click(QPoint(left + 12, rect.center().y())));
+    WAIT_VERIFY(m_probe.visible(QStringLiteral("KTFaceConfigBackupDataBaseDialog/compareOPBtn")), 30000);
+    QVERIFY(m_screen.click(m_probe.centre(QStringLiteral("KTFaceConfigBackupDataBaseDialog/compareOPBtn"))));
+    WAIT_VERIFY(m_probe.visible(QStringLiteral("fileNameEdit")), 30000);
+    QVERIFY(m_screen.click(m_probe.centre(QStringLiteral("fileNameEdit"))));
+    QVERIFY(m_driver.type(m_backupFile));
+    WAIT_COMPARE(m_probe.text(QStringLiteral("fileNameEdit")), m_backupFile, 30000);
+    m_probe.clearNotices();
+    QVERIFY(m_driver.key(QStringLiteral("Return")));
+    WAIT_VERIFY(noticeSeen(1309), 60000);
+    WAIT_VERIFY(!m_probe.visible(QStringLiteral("KTFaceConfigBackupDataBaseDialog/m_ProgressBar")), 30000);
+    shot(QStringLiteral("i2-imported"));
+    QCOMPARE(m_devsim.control({{"cmd", "maintain"}, {"device", "nvrb"}}).value("imports").toInt(), 1);
+    QCOMPARE(devsimGroupNames("nvrb"), devsimGroupNames("nvra"));
+    QCOMPARE(m_devsim.control({{"cmd", "ai_store"}, {"device", "nvrb"}}).value("faces").toArray().size(),
+             m_devsim.control({{"cmd", "ai_store"}, {"device", "nvra"}}).value("faces").toArray().size());
 }
 
 // A read the device refuses ends the wait with 1527; a device that is no
