@@ -355,7 +355,8 @@ void tst_FaceLibraryClient::modelSwitchesFollowTheOneModelRule()
 }
 
 // "Group 1" and "Group 2": Add proposes "Group 3" and A holds it at once; a
-// rename reaches A only with Save (1281); Delete removes the group.
+// rename, a policy click and the enabled switch reach A only with Save
+// (1281); Delete removes the group.
 void tst_FaceLibraryClient::groupsAddRenameSaveDelete()
 {
     if (!m_onA)
@@ -381,14 +382,25 @@ void tst_FaceLibraryClient::groupsAddRenameSaveDelete()
     QVERIFY(m_driver.type(QStringLiteral("Visitors")));
     QVERIFY(m_driver.key(QStringLiteral("Return")));
     WAIT_COMPARE(groupRowNames().value(1), QStringLiteral("Visitors"), 30000);
-    QVERIFY(devsimGroups("nvra").contains(QStringLiteral("Group 2")));
+    // Its policy square (allow to deny) and its switch (on to off) too.
+    const QJsonArray second = groupRows().at(1).toArray();
+    QVERIFY(m_screen.click(WidgetProbeClient::rectOf(second.at(0).toObject()).center()));
+    QVERIFY(clickWidget(second.at(4).toObject().value("editor").toObject()));
+    const QJsonObject unsaved = devsimGroups("nvra").value(QStringLiteral("Group 2"));
+    QCOMPARE(unsaved.value("Policy").toInt(), 0);
+    QCOMPARE(unsaved.value("Enabled").toInt(), 1);
     m_probe.clearNotices();
     QVERIFY(clickWidget(tableButton(224)));
     WAIT_VERIFY(noticeSeen(1281), 30000);
     QVERIFY(waitGone());
     QCOMPARE(devsimGroupNames("nvra"),
              (QStringList{QStringLiteral("Group 1"), QStringLiteral("Group 3"), QStringLiteral("Visitors")}));
-    QCOMPARE(devsimGroups("nvra").value(QStringLiteral("Visitors")).value("Id").toInt(), 2);
+    const QJsonObject saved = devsimGroups("nvra").value(QStringLiteral("Visitors"));
+    QCOMPARE(saved.value("Id").toInt(), 2);
+    QCOMPARE(saved.value("Policy").toInt(), 1);
+    QCOMPARE(saved.value("Enabled").toInt(), 0);
+    // The others went back as they were.
+    QCOMPARE(devsimGroups("nvra").value(QStringLiteral("Group 1")).value("Enabled").toInt(), 1);
     shot(QStringLiteral("d-renamed"));
 
     // Delete "Group 3" by its row's delete button.
@@ -761,8 +773,9 @@ void tst_FaceLibraryClient::databaseImportReplacesBsStore()
              m_devsim.control({{"cmd", "ai_store"}, {"device", "nvra"}}).value("faces").toArray().size());
 }
 
-// A read the device refuses ends the wait with 1527; a device that is no
-// longer logged in is not asked at all: 1310.
+// A read the device refuses ends the wait with 1527; a refused add, save
+// and removal give 1529, 1171 and 1528 and change nothing; a device that is
+// no longer logged in is not asked at all: 1310.
 void tst_FaceLibraryClient::refusedReadAndLoggedOutDevice()
 {
     if (!m_onA)
@@ -780,6 +793,32 @@ void tst_FaceLibraryClient::refusedReadAndLoggedOutDevice()
     WAIT_VERIFY(noticeSeen(1527), 30000);
     QVERIFY(waitGone());
     shot(QStringLiteral("j-refused"));
+    // Read again, then each change A refuses: its notice, and A unchanged.
+    QVERIFY(clickListEntry(QStringLiteral("A")));
+    WAIT_VERIFY(groupRowNames().size() == 2, 30000);
+    QVERIFY(waitGone());
+    const QStringList held = devsimGroupNames("nvra");
+    struct Refusal {
+        const char *path;
+        int button; // 0 the table's delete button of row 1, else the text id of a page button
+        int notice;
+    };
+    const Refusal refusals[] = {{"/API/AI/FDGroup/Add", 767, 1529},
+                                {"/API/AI/FDGroup/Modify", 224, 1171},
+                                {"/API/AI/FDGroup/Remove", 0, 1528}};
+    for (const Refusal &refusal : refusals) {
+        QVERIFY(m_devsim.control({{"cmd", "ai_fail"}, {"device", "nvra"}, {"path", refusal.path}, {"Result", 1}})
+                    .value("ok")
+                    .toBool());
+        m_probe.clearNotices();
+        if (refusal.button == 0)
+            QVERIFY(m_screen.click(WidgetProbeClient::rectOf(groupRows().at(1).toArray().at(2).toObject()).center()));
+        else
+            QVERIFY(clickWidget(tableButton(refusal.button)));
+        WAIT_VERIFY(noticeSeen(refusal.notice), 30000);
+        QVERIFY2(waitGone(), refusal.path);
+        QCOMPARE(devsimGroupNames("nvra"), held);
+    }
 
     // A shuts the client out; the page sees it go (the database rows show it
     // offline) and asks nothing of it.
