@@ -99,6 +99,7 @@ private slots:
     void groupFaceEditorPagesThroughThirtyOneFaces();
     void editorAddsAPersonToAAndB();
     void editorDeletesThreeCheckedFaces();
+    void databaseBackupMatchesTheDevicesDigest_data();
     void databaseBackupMatchesTheDevicesDigest();
     void databaseImportReplacesBsStore();
     void refusedReadAndLoggedOutDevice();
@@ -131,6 +132,24 @@ private:
     // A's model rows, read over its HTTP side as a client of its own.
     QJsonArray devsimModelRows(QString *problem);
     QStringList aiPaths(const char *device);
+    // Where a switch's knob rests: 1 at the right (on), 0 at the left (off),
+    // -1 when it is not found. The switch tells its owner only when the knob
+    // has arrived.
+    int knobSide(const QJsonObject &switchWidget)
+    {
+        const QRect track = WidgetProbeClient::rectOf(switchWidget);
+        for (const QJsonValue &label : m_probe.widgets(QStringLiteral("*"), QStringLiteral("QLabel"))) {
+            const QRect knob = WidgetProbeClient::rectOf(label.toObject());
+            if (label.toObject().value("visible").toBool() && track.contains(knob) && knob.width() < track.width()) {
+                if (knob.left() - track.left() <= 2)
+                    return 0;
+                if (track.right() - knob.right() <= 2)
+                    return 1;
+                return -1;
+            }
+        }
+        return -1;
+    }
     // Clicks the close button of the dialog frame with that title.
     bool closeDialog(const QString &title)
     {
@@ -204,8 +223,10 @@ void tst_FaceLibraryClient::cleanupTestCase()
 void tst_FaceLibraryClient::cleanup()
 {
     m_screen.grabOnFailure();
-    for (const char *device : {"nvra", "nvrb"})
+    for (const char *device : {"nvra", "nvrb"}) {
         m_devsim.control({{"cmd", "ai_fail"}, {"device", device}, {"clear", true}});
+        m_devsim.control({{"cmd", "maintain"}, {"device", device}, {"clear", true}});
+    }
 }
 
 QStringList tst_FaceLibraryClient::listNames()
@@ -329,8 +350,15 @@ void tst_FaceLibraryClient::modelSwitchesFollowTheOneModelRule()
     QCOMPARE(rows.at(0).toArray().at(0).toObject().value("text").toString(), QStringLiteral("CH1"));
     m_devsim.control({{"cmd", "ai_requests"}, {"device", "nvra"}, {"clear", true}});
 
-    const QJsonObject firstSwitch = rows.at(0).toArray().at(3).toObject().value("editor").toObject();
-    QVERIFY(clickWidget(firstSwitch));
+    QList<QJsonObject> switches;
+    for (const QJsonValue &row : rows)
+        switches << row.toArray().at(3).toObject().value("editor").toObject();
+    for (const QJsonObject &knob : switches)
+        QCOMPARE(knobSide(knob), 0);
+    QVERIFY(clickWidget(switches.at(0)));
+    // On screen: channel 2, of the same model, follows; channel 3 stays off.
+    WAIT_VERIFY(knobSide(switches.at(0)) == 1 && knobSide(switches.at(1)) == 1, 30000);
+    QCOMPARE(knobSide(switches.at(2)), 0);
     shot(QStringLiteral("b-switched"));
     // Nothing reaches the device before Save.
     QString problem;
@@ -386,6 +414,7 @@ void tst_FaceLibraryClient::groupsAddRenameSaveDelete()
     const QJsonArray second = groupRows().at(1).toArray();
     QVERIFY(m_screen.click(WidgetProbeClient::rectOf(second.at(0).toObject()).center()));
     QVERIFY(clickWidget(second.at(4).toObject().value("editor").toObject()));
+    WAIT_COMPARE(knobSide(second.at(4).toObject().value("editor").toObject()), 0, 30000);
     const QJsonObject unsaved = devsimGroups("nvra").value(QStringLiteral("Group 2"));
     QCOMPARE(unsaved.value("Policy").toInt(), 0);
     QCOMPARE(unsaved.value("Enabled").toInt(), 1);
@@ -683,14 +712,27 @@ void tst_FaceLibraryClient::editorDeletesThreeCheckedFaces()
 }
 
 // The database page backs A's face database up into a file: three chunks,
-// and the file's MD5 is the one devsim reports.
+// and the file's MD5 is the one devsim reports, also when A tells its digest
+// in lower case.
+void tst_FaceLibraryClient::databaseBackupMatchesTheDevicesDigest_data()
+{
+    QTest::addColumn<bool>("lowerCase");
+    QTest::addColumn<QString>("fileName");
+    QTest::newRow("upper-case digest") << false << QStringLiteral("a.db");
+    QTest::newRow("lower-case digest") << true << QStringLiteral("a-lower.db");
+}
+
 void tst_FaceLibraryClient::databaseBackupMatchesTheDevicesDigest()
 {
+    QFETCH(bool, lowerCase);
+    QFETCH(QString, fileName);
     // An editor a failed check left open goes first.
     if (m_probe.visible(QStringLiteral("ktChangeGroupFace/m_pLabPage")))
         QVERIFY(closeDialog(QStringLiteral("Group 1")));
     WAIT_VERIFY(!m_probe.visible(QStringLiteral("ktChangeGroupFace/m_pLabPage")), 30000);
-    const QJsonObject before = m_devsim.control({{"cmd", "maintain"}, {"device", "nvra"}});
+    const QJsonObject before =
+        m_devsim.control({{"cmd", "maintain"}, {"device", "nvra"}, {"clear", true}, {"lower_md5", lowerCase}});
+    QCOMPARE(before.value("lower_md5").toBool(), lowerCase);
     const qint64 size = qint64(before.value("size").toDouble());
     QVERIFY2(size > 2 * libraryChunkBytes && size <= 3 * libraryChunkBytes, qPrintable(QString::number(size)));
     const QList<QJsonObject> buttons = pageButtons();
@@ -715,7 +757,7 @@ void tst_FaceLibraryClient::databaseBackupMatchesTheDevicesDigest()
     shot(QStringLiteral("h-backup-dialog"));
     QVERIFY(m_screen.click(m_probe.centre(QStringLiteral("KTFaceConfigBackupDataBaseDialog/compareOPBtn"))));
     WAIT_VERIFY(m_probe.visible(QStringLiteral("fileNameEdit")), 30000);
-    const QString target = m_dir.filePath(QStringLiteral("a.db"));
+    const QString target = m_dir.filePath(fileName);
     QVERIFY(m_screen.click(m_probe.centre(QStringLiteral("fileNameEdit"))));
     QVERIFY(m_driver.type(target));
     WAIT_COMPARE(m_probe.text(QStringLiteral("fileNameEdit")), target, 30000);
@@ -725,7 +767,7 @@ void tst_FaceLibraryClient::databaseBackupMatchesTheDevicesDigest()
     // A complete backup closes the dialog and says so.
     WAIT_VERIFY(noticeSeen(1308), 60000);
     WAIT_VERIFY(!m_probe.visible(QStringLiteral("KTFaceConfigBackupDataBaseDialog/m_ProgressBar")), 30000);
-    shot(QStringLiteral("i-backed-up"));
+    shot(QStringLiteral("i-backed-up-") + fileName);
     const QJsonObject after = m_devsim.control({{"cmd", "maintain"}, {"device", "nvra"}});
     QCOMPARE(after.value("backup").toObject().value("chunks").toInt(), 3);
     QFile file(target);
@@ -733,7 +775,8 @@ void tst_FaceLibraryClient::databaseBackupMatchesTheDevicesDigest()
     QCOMPARE(file.size(), size);
     QCOMPARE(QString::fromLatin1(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Md5).toHex()).toUpper(),
              after.value("md5").toString());
-    m_backupFile = target;
+    if (!lowerCase)
+        m_backupFile = target;
 }
 
 // The backup file imported into B replaces B's groups and faces with A's:
