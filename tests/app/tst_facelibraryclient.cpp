@@ -874,6 +874,9 @@ void tst_FaceLibraryClient::refusedReadAndLoggedOutDevice()
                     return false;
                 }()),
                 60000);
+    // The change of login state rebuilt the list: now with the camera, still
+    // without the recorder that has no HTTP side.
+    QCOMPARE(listNames(), (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("Cam")}));
     m_devsim.control({{"cmd", "ai_requests"}, {"device", "nvra"}, {"clear", true}});
     m_probe.clearNotices();
     QVERIFY(clickListEntry(QStringLiteral("A")));
