@@ -633,7 +633,8 @@ void tst_FaceLibraryClient::editorAddsAPersonToAAndB()
 
 // Three faces checked on the editor's first page go from A through the
 // delete dialog: A's row reads "Delete complete", devsim no longer holds
-// them and the editor, read again, has one page.
+// them and the editor, read again, has one page. A tile's menu then deletes
+// its face at once.
 void tst_FaceLibraryClient::editorDeletesThreeCheckedFaces()
 {
     if (!m_editorOpen)
@@ -707,6 +708,39 @@ void tst_FaceLibraryClient::editorDeletesThreeCheckedFaces()
     QVERIFY(closeDialog(LanguageTable::text(54)));
     WAIT_COMPARE(m_probe.text(editor + QStringLiteral("/m_pLabPage")), QStringLiteral("/1"), 30000);
     WAIT_COMPARE(faceTiles().size(), 29, 30000);
+    QVERIFY(waitGone());
+
+    // A tile's own menu deletes its face at once.
+    const QRect first = faceTiles().first();
+    QVERIFY(m_driver.xdotool({QStringLiteral("mousemove"), QString::number(first.center().x()),
+                              QString::number(first.center().y()), QStringLiteral("click"), QStringLiteral("3")}));
+    QJsonObject remove;
+    WAIT_VERIFY(([&] {
+                    for (const QJsonValue &menu : m_probe.widgets(QStringLiteral("*"), QStringLiteral("ktPopMenuWidget"))) {
+                        if (!menu.toObject().value("visible").toBool())
+                            continue;
+                        for (const QJsonValue &action : menu.toObject().value("actions").toArray()) {
+                            if (action.toObject().value("text").toString() == LanguageTable::text(54))
+                                remove = action.toObject();
+                        }
+                    }
+                    return !remove.isEmpty();
+                }()),
+                30000);
+    shot(QStringLiteral("f6-tile-menu"));
+    QVERIFY(m_screen.click(WidgetProbeClient::rectOf(remove).center()));
+    const auto heldIds = [&] {
+        QList<qint64> held;
+        for (const QJsonValue &face : m_devsim.control({{"cmd", "ai_store"}, {"device", "nvra"}}).value("faces").toArray()) {
+            if (face.toObject().value("GrpId").toInt() == 1)
+                held << face.toObject().value("Id").toVariant().toLongLong();
+        }
+        std::sort(held.begin(), held.end());
+        return held;
+    };
+    WAIT_COMPARE(heldIds(), ids.mid(4), 30000);
+    WAIT_COMPARE(faceTiles().size(), 28, 30000);
+    QVERIFY(waitGone());
     QVERIFY(closeDialog(QStringLiteral("Group 1")));
     WAIT_VERIFY(!m_probe.visible(editor + QStringLiteral("/m_pLabPage")), 30000);
 }
