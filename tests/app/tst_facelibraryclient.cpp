@@ -227,6 +227,7 @@ void tst_FaceLibraryClient::cleanup()
         m_devsim.control({{"cmd", "ai_fail"}, {"device", device}, {"clear", true}});
         m_devsim.control({{"cmd", "maintain"}, {"device", device}, {"clear", true}});
     }
+    m_devsim.control({{"cmd", "script_http"}, {"device", "nvra"}, {"path", "/API/AI/FDGroup/Get"}, {"clear", true}});
 }
 
 QStringList tst_FaceLibraryClient::listNames()
@@ -851,8 +852,9 @@ void tst_FaceLibraryClient::databaseImportReplacesBsStore()
 }
 
 // A read the device refuses ends the wait with 1527; a refused add, save
-// and removal give 1529, 1171 and 1528 and change nothing; a device that is
-// no longer logged in is not asked at all: 1310.
+// and removal give 1529, 1171 and 1528 and change nothing; a body that is no
+// JSON gives 1515; a device that is no longer logged in is not asked at
+// all: 1310.
 void tst_FaceLibraryClient::refusedReadAndLoggedOutDevice()
 {
     if (!m_onA)
@@ -896,6 +898,16 @@ void tst_FaceLibraryClient::refusedReadAndLoggedOutDevice()
         QVERIFY2(waitGone(), refusal.path);
         QCOMPARE(devsimGroupNames("nvra"), held);
     }
+    // A body that is no JSON ends the wait with 1515.
+    QVERIFY(m_devsim.control({{"cmd", "script_http"}, {"device", "nvra"}, {"path", "/API/AI/FDGroup/Get"},
+                              {"body", "<html>busy</html>"}})
+                .value("ok")
+                .toBool());
+    m_probe.clearNotices();
+    QVERIFY(clickListEntry(QStringLiteral("A")));
+    WAIT_VERIFY(noticeSeen(1515), 30000);
+    QVERIFY(waitGone());
+    m_devsim.control({{"cmd", "script_http"}, {"device", "nvra"}, {"path", "/API/AI/FDGroup/Get"}, {"clear", true}});
 
     // A shuts the client out; the page sees it go (the database rows show it
     // offline) and asks nothing of it.
