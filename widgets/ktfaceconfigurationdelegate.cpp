@@ -27,13 +27,8 @@ QWidget *ktFaceConfigurationDelegate::createEditor(QWidget *parent, const QStyle
     btn->row = index.row();
     m_switches.append(btn);
     // A switch the view destroys leaves the list, so nothing dangles after a
-    // reload.
-    connect(btn, &QObject::destroyed, this, [this, btn]() {
-        for (int i = m_switches.size() - 1; i >= 0; --i) {
-            if (m_switches.at(i).isNull() || m_switches.at(i).data() == btn)
-                m_switches.removeAt(i);
-        }
-    });
+    // reload. Only its address is compared: it is half destroyed by then.
+    connect(btn, &QObject::destroyed, this, [this, btn]() { m_switches.removeAll(btn); });
     connect(btn, &KTAlarmConfigBtn::statusChange, this, &ktFaceConfigurationDelegate::setModelDateslot);
     return btn;
 }
@@ -74,12 +69,7 @@ void ktFaceConfigurationDelegate::setKeyTexts(const QStringList &texts)
 
 QList<KTAlarmConfigBtn *> ktFaceConfigurationDelegate::switches() const
 {
-    QList<KTAlarmConfigBtn *> list;
-    for (const QPointer<KTAlarmConfigBtn> &btn : m_switches) {
-        if (!btn.isNull())
-            list << btn.data();
-    }
-    return list;
+    return m_switches;
 }
 
 void ktFaceConfigurationDelegate::clearSwitches()

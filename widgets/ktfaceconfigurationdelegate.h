@@ -54,5 +54,6 @@ public slots:
     void setModelDateslot(bool);
 
 private:
-    mutable QList<QPointer<KTAlarmConfigBtn>> m_switches;
+    // Every switch the delegate made that still lives (each leaves when destroyed).
+    mutable QList<KTAlarmConfigBtn *> m_switches;
 };
