@@ -20,7 +20,6 @@
 
 #include <QCheckBox>
 #include <QFile>
-#include <QStandardPaths>
 #include <QHeaderView>
 #include <QJsonArray>
 #include <QLabel>
@@ -353,23 +352,13 @@ QByteArray ktChangeGroupFace::addPictureBytes() const
 
 void ktChangeGroupFace::getLocalPicSLOT()
 {
-    KTFileDialog fileDialog;
-    fileDialog.fileMode = 3; // existing files
-    QString filter;
-    for (const char *extension : {"jpg", "jpeg", "png"})
-        filter += QStringLiteral("*.") + QLatin1String(extension) + QLatin1Char(' ');
-    fileDialog.nameFilter = filter;
-    fileDialog.directory = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    if (m_FileChooser)
-        m_FileChooser(fileDialog);
-    else
-        fileDialog.exec();
-    if (fileDialog.selectedFiles.size() != 1) {
+    const QStringList files = choosePictureFiles(m_FileChooser);
+    if (files.size() != 1) {
         showNotice(1280);
         return;
     }
     QByteArray bytes;
-    QFile file(fileDialog.selectedFiles.first());
+    QFile file(files.first());
     if (file.open(QIODevice::ReadOnly))
         bytes = file.readAll();
     const QString image = QString::fromLatin1(bytes.toBase64());

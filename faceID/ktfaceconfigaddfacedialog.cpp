@@ -19,7 +19,6 @@
 
 #include <QCheckBox>
 #include <QFile>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -32,7 +31,6 @@
 #include <QScreen>
 #include <QSet>
 #include <QSpacerItem>
-#include <QStandardPaths>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -358,22 +356,12 @@ void KTFaceConfigAddFaceDialog::OnBtnChangeHeadClick()
 
 QJsonObject KTFaceConfigAddFaceDialog::getLocalImage()
 {
-    KTFileDialog dialog;
-    dialog.fileMode = QFileDialog::ExistingFiles;
-    QString filter;
-    for (const char *suffix : {"jpg", "jpeg", "png"})
-        filter += QStringLiteral("*.%1 ").arg(QLatin1String(suffix));
-    dialog.nameFilter = filter;
-    dialog.directory = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    if (m_fileChooser)
-        m_fileChooser(dialog);
-    else
-        dialog.exec();
-    if (dialog.selectedFiles.size() != 1) {
+    const QStringList files = choosePictureFiles(m_fileChooser);
+    if (files.size() != 1) {
         notify(1280);
         return QJsonObject();
     }
-    QFile file(dialog.selectedFiles.first());
+    QFile file(files.first());
     const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     return QJsonObject{{QStringLiteral("Image1"), QString::fromLatin1(bytes.toBase64())}};
 }

@@ -17,13 +17,11 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QJsonArray>
 #include <QListWidget>
 #include <QMessageBox>
-#include <QStandardPaths>
 #include <QToolButton>
 
 namespace {
@@ -456,19 +454,7 @@ void ktPicSelwidget::OnPicIsClickReq(qint64 id)
 
 QList<QJsonObject> ktPicSelwidget::localExtraPictures()
 {
-    KTFileDialog dialog;
-    dialog.fileMode = QFileDialog::ExistingFiles;
-    QString filter;
-    for (const char *suffix : {"jpg", "jpeg", "png"})
-        filter += QStringLiteral("*.%1 ").arg(QLatin1String(suffix));
-    dialog.nameFilter = filter;
-    dialog.directory = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    if (m_fileChooser)
-        m_fileChooser(dialog);
-    else
-        dialog.exec();
-
-    const QStringList files = dialog.selectedFiles;
+    const QStringList files = choosePictureFiles(m_fileChooser);
     QList<QJsonObject> records;
     if (files.isEmpty() || files.size() > MaxLocalExtraPictures) {
         notifyStrip(tr("Not selected or selected too many pictures, please choose to add pictures within 30 pictures"));
