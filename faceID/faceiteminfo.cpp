@@ -19,7 +19,6 @@
 
 #include <QBuffer>
 #include <QDateTime>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -32,7 +31,6 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
-#include <QStandardPaths>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -632,18 +630,7 @@ void FaceItemInfo::choosePictures(QList<QJsonObject> &target, bool several)
 
 void FaceItemInfo::chooseLocalPictures(QList<QJsonObject> &target, bool several)
 {
-    KTFileDialog dialog;
-    dialog.fileMode = several ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile;
-    QString filter;
-    for (const char *suffix : {"jpg", "jpeg", "png"})
-        filter += QStringLiteral("*.%1 ").arg(QLatin1String(suffix));
-    dialog.nameFilter = filter;
-    dialog.directory = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    if (m_fileChooser)
-        m_fileChooser(dialog);
-    else
-        dialog.exec();
-    const QStringList files = dialog.selectedFiles;
+    const QStringList files = choosePictureFiles(m_fileChooser, several);
     if (files.isEmpty())
         return;
     if (files.size() > MaxLocalPictures) {

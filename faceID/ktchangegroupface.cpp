@@ -17,11 +17,9 @@
 #include "widgets/ktxpcombobox.h"
 #include "widgets/model_msghelper.h"
 #include "widgets/sstoolbutton.h"
-#include "widgets/waitingdialog.h"
 
 #include <QCheckBox>
 #include <QFile>
-#include <QStandardPaths>
 #include <QHeaderView>
 #include <QJsonArray>
 #include <QLabel>
@@ -30,10 +28,7 @@
 #include <QRegExpValidator>
 #include <QTableView>
 #include <QTextEdit>
-#include <QTimer>
 #include <QBuffer>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QIcon>
 #include <QPixmap>
 
@@ -62,18 +57,8 @@ ktChangeGroupFace::ktChangeGroupFace(QWidget *parent, DeviceIteminfo *device)
 
 ktChangeGroupFace::~ktChangeGroupFace()
 {
-    if (m_pWaitTimer != nullptr)
-        m_pWaitTimer->stop();
     if (m_pDev != nullptr)
         disconnect(m_pDev.data(), &DeviceIteminfo::sendHttpObjSigChangeGroup, this, &ktChangeGroupFace::recHttpResp);
-    if (m_pWaitDlg != nullptr) {
-        WaitingDialog *dialog = m_pWaitDlg;
-        m_pWaitDlg = nullptr;
-        dialog->stop();
-        dialog->done(0);
-        dialog->setParent(nullptr);
-        dialog->deleteLater();
-    }
     delete ui;
 }
 
@@ -144,8 +129,6 @@ void ktChangeGroupFace::initForm()
     ui->setupUi(this);
     createPictureWidget();
     setObjectName(QStringLiteral("ktChangeGroupFace"));
-    m_pWaitTimer = new QTimer(this);
-    m_pWaitTimer->setSingleShot(true);
 
     const QPair<SSToolButton *, const char *> pageButtons[] = {{ui->m_pBtnFirst, "faceID/first"},
                                                                {ui->m_pBtnPrev, "faceID/prev"},
@@ -206,7 +189,6 @@ void ktChangeGroupFace::fillGroupSelector()
 void ktChangeGroupFace::initConnections()
 {
     KTSearchPicWidget *grid = ui->picwidget;
-    connect(m_pWaitTimer, &QTimer::timeout, this, &ktChangeGroupFace::stopWaitForDialg);
     connect(grid, &KTSearchPicWidget::addPicFinish, this, &ktChangeGroupFace::stopWaitForDialg);
     for (SSToolButton *button : {ui->m_pBtnFirst, ui->m_pBtnPrev, ui->m_pBtnNext, ui->m_pBtnLast})
         connect(button, &QToolButton::clicked, this, &ktChangeGroupFace::OnPageBtnClick);
@@ -235,33 +217,12 @@ void ktChangeGroupFace::initConnections()
 
 void ktChangeGroupFace::startWait(QWidget *parent)
 {
-    if (m_pWaitDlg != nullptr)
-        return;
-    m_pWaitDlg = new WaitingDialog(parent, 1);
-    m_pWaitDlg->start();
-    m_pWaitTimer->start(m_WaitMs);
-    if (m_WaitRunner) {
-        m_WaitRunner(m_pWaitDlg);
-        return;
-    }
-    // The replies, a failure or the timer end the wait from inside the loop.
-    QPointer<WaitingDialog> dialog = m_pWaitDlg;
-    dialog->exec();
+    m_Wait.start(parent);
 }
 
 void ktChangeGroupFace::stopWaitForDialg()
 {
-    if (m_pWaitDlg == nullptr)
-        return;
-    m_pWaitTimer->stop();
-    WaitingDialog *dialog = m_pWaitDlg;
-    m_pWaitDlg = nullptr;
-    dialog->stop();
-    // This may run inside the dialog's own loop: the loop ends here and the
-    // dialog goes once it has returned.
-    dialog->done(0);
-    dialog->setParent(nullptr);
-    dialog->deleteLater();
+    m_Wait.stop();
 }
 
 void ktChangeGroupFace::showNotice(int textId)
@@ -274,24 +235,7 @@ void ktChangeGroupFace::showNotice(int textId)
 
 int ktChangeGroupFace::runDialog(QWidget *content, const QString &title)
 {
-    QPointer<QWidget> guard = content;
-    if (m_DialogRunner) {
-        const int result = m_DialogRunner(content, title);
-        delete guard.data();
-        return result;
-    }
-    // The frame frees the content with itself.
-    auto *dialog = new Dialog_Base(content, title, nullptr, true, 0);
-    QPointer<Dialog_Base> dialogGuard = dialog;
-    dialog->adjustSize();
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        dialog->move(screen->geometry().center() - dialog->rect().center());
-    dialog->show();
-    dialog->activateWindow();
-    dialog->raise();
-    const int result = dialog->exec();
-    delete dialogGuard.data();
-    return result;
+    return runDialogContent(m_DialogRunner, content, title);
 }
 
 // --- Checking and the check-all box
@@ -408,23 +352,13 @@ QByteArray ktChangeGroupFace::addPictureBytes() const
 
 void ktChangeGroupFace::getLocalPicSLOT()
 {
-    KTFileDialog fileDialog;
-    fileDialog.fileMode = 3; // existing files
-    QString filter;
-    for (const char *extension : {"jpg", "jpeg", "png"})
-        filter += QStringLiteral("*.") + QLatin1String(extension) + QLatin1Char(' ');
-    fileDialog.nameFilter = filter;
-    fileDialog.directory = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    if (m_FileChooser)
-        m_FileChooser(fileDialog);
-    else
-        fileDialog.exec();
-    if (fileDialog.selectedFiles.size() != 1) {
+    const QStringList files = choosePictureFiles(m_FileChooser);
+    if (files.size() != 1) {
         showNotice(1280);
         return;
     }
     QByteArray bytes;
-    QFile file(fileDialog.selectedFiles.first());
+    QFile file(files.first());
     if (file.open(QIODevice::ReadOnly))
         bytes = file.readAll();
     const QString image = QString::fromLatin1(bytes.toBase64());

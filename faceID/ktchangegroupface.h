@@ -1,5 +1,6 @@
 #pragma once
 
+#include "widgets/modalwait.h"
 #include "widgets/widget_dialogbase.h"
 
 #include <QJsonObject>
@@ -17,7 +18,6 @@ class KTApplyToDeviceDelegate;
 class KTApplyToDeviceModel;
 class KTFileDialog;
 class QCheckBox;
-class QTimer;
 class WaitingDialog;
 struct ktChangeGroupFaceForm;
 
@@ -92,8 +92,8 @@ public:
     QJsonObject editFace() const { return m_EditFace; }
     QJsonObject newFace() const { return m_NewFace; }
     QList<QJsonObject> extraFaces() const { return m_ExtraFaces; }
-    WaitingDialog *waitDialog() const { return m_pWaitDlg; }
-    const QTimer *waitTimer() const { return m_pWaitTimer; }
+    WaitingDialog *waitDialog() const { return m_Wait.dialog(); }
+    const QTimer *waitTimer() const { return m_Wait.timer(); }
     QCheckBox *headerCheckBox() const { return m_pHeaderChk; }
     const ktChangeGroupFaceForm *form() const { return ui; }
     // The bytes the picture widget shows.
@@ -102,7 +102,7 @@ public:
     QString rowStatus(const QString &deviceName) const;
 
     // --- Seams for tests; each defaults to the real service.
-    void setWaitMs(int ms) { m_WaitMs = ms; }
+    void setWaitMs(int ms) { m_Wait.setTimeoutMs(ms); }
     // Shows a notice by its UI text id (the notice service by default).
     using NoticeSink = std::function<void(int textId)>;
     void setNoticeSink(NoticeSink sink) { m_NoticeSink = std::move(sink); }
@@ -111,8 +111,8 @@ public:
     using DialogRunner = std::function<int(QWidget *content, const QString &title)>;
     void setDialogRunner(DialogRunner runner) { m_DialogRunner = std::move(runner); }
     // Runs the waiting dialog; tests replace the modal run with a no-op.
-    using WaitRunner = std::function<void(WaitingDialog *dialog)>;
-    void setWaitRunner(WaitRunner runner) { m_WaitRunner = std::move(runner); }
+    using WaitRunner = ModalWait::Runner;
+    void setWaitRunner(WaitRunner runner) { m_Wait.setRunner(std::move(runner)); }
     // Answers the picture file dialog in place of the operator.
     using FileChooser = std::function<void(KTFileDialog &dialog)>;
     void setFileChooser(FileChooser chooser) { m_FileChooser = std::move(chooser); }
@@ -216,9 +216,7 @@ private:
 
     int m_FaceTotal = 0;
     int m_CheckedCount = 0;
-    QTimer *m_pWaitTimer = nullptr;
     QPointer<DeviceIteminfo> m_pDev;
-    WaitingDialog *m_pWaitDlg = nullptr;
     int m_CurPage = 0;
     int m_PageTotal = 0;
     qint64 m_GroupId = 0;
@@ -241,10 +239,9 @@ private:
     QSet<QObject *> m_FailureHubs;
     QMap<DeviceIteminfo *, QString> m_PendingGroupName;
 
-    int m_WaitMs = WaitMs;
+    ModalWait m_Wait{WaitMs};
     NoticeSink m_NoticeSink;
     DialogRunner m_DialogRunner;
-    WaitRunner m_WaitRunner;
     FileChooser m_FileChooser;
     DeviceSource m_DeviceSource;
     SnapshotPicker m_SnapshotPicker;

@@ -16,11 +16,9 @@
 #include "widgets/ktfiledialog.h"
 #include "widgets/ktxpcombobox.h"
 #include "widgets/model_msghelper.h"
-#include "widgets/waitingdialog.h"
 
 #include <QCheckBox>
 #include <QFile>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -33,9 +31,7 @@
 #include <QScreen>
 #include <QSet>
 #include <QSpacerItem>
-#include <QStandardPaths>
 #include <QTableView>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -85,7 +81,6 @@ KTFaceConfigAddFaceDialog::KTFaceConfigAddFaceDialog(QWidget *parent, DeviceItem
     setupUi();
     initDialog();
 
-    connect(m_waitTimer, &QTimer::timeout, this, &KTFaceConfigAddFaceDialog::stopWaitForDialg);
     connect(m_pAddPicEditPage, &ktPicSelwidget::AddPicFinish, this, &KTFaceConfigAddFaceDialog::OnAddPinFinish);
     connect(m_pAddPicEditPage, &ktPicSelwidget::DelPicFinish, this, &KTFaceConfigAddFaceDialog::OnDelPicFinish);
     connect(m_pBtnChangeHead, &QPushButton::clicked, this, &KTFaceConfigAddFaceDialog::OnBtnChangeHeadClick);
@@ -237,9 +232,6 @@ void KTFaceConfigAddFaceDialog::setupUi()
 
 void KTFaceConfigAddFaceDialog::initDialog()
 {
-    m_waitTimer = new QTimer(this);
-    m_waitTimer->setSingleShot(true);
-    m_waitTimer->setInterval(DefaultWaitMs);
     if (QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
@@ -288,11 +280,6 @@ void KTFaceConfigAddFaceDialog::initDialog()
             notify(1314);
     }
     m_pAddPicEditPage->setPagingDisabled(true);
-}
-
-void KTFaceConfigAddFaceDialog::setWaitTimeoutMs(int ms)
-{
-    m_waitTimer->setInterval(ms);
 }
 
 void KTFaceConfigAddFaceDialog::notify(int textId)
@@ -345,23 +332,7 @@ void KTFaceConfigAddFaceDialog::send(DeviceIteminfo *device, const QString &msgT
 int KTFaceConfigAddFaceDialog::runNested(QWidget *content, const QString &title,
                                          const std::function<void(int)> &whileAlive)
 {
-    int result = ResultCancelled;
-    if (m_runDialog) {
-        result = m_runDialog(content, title);
-        if (whileAlive)
-            whileAlive(result);
-        delete content;
-        return result;
-    }
-    Dialog_Base dialog(content, title, nullptr, true, 0);
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        dialog.move(screen->geometry().center() - dialog.rect().center());
-    dialog.activateWindow();
-    dialog.raise();
-    result = dialog.exec();
-    if (whileAlive)
-        whileAlive(result);
-    return result;
+    return runDialogContent(m_runDialog, content, title, whileAlive);
 }
 
 void KTFaceConfigAddFaceDialog::OnBtnChangeHeadClick()
@@ -385,22 +356,12 @@ void KTFaceConfigAddFaceDialog::OnBtnChangeHeadClick()
 
 QJsonObject KTFaceConfigAddFaceDialog::getLocalImage()
 {
-    KTFileDialog dialog;
-    dialog.fileMode = QFileDialog::ExistingFiles;
-    QString filter;
-    for (const char *suffix : {"jpg", "jpeg", "png"})
-        filter += QStringLiteral("*.%1 ").arg(QLatin1String(suffix));
-    dialog.nameFilter = filter;
-    dialog.directory = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    if (m_fileChooser)
-        m_fileChooser(dialog);
-    else
-        dialog.exec();
-    if (dialog.selectedFiles.size() != 1) {
+    const QStringList files = choosePictureFiles(m_fileChooser);
+    if (files.size() != 1) {
         notify(1280);
         return QJsonObject();
     }
-    QFile file(dialog.selectedFiles.first());
+    QFile file(files.first());
     const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     return QJsonObject{{QStringLiteral("Image1"), QString::fromLatin1(bytes.toBase64())}};
 }
@@ -665,26 +626,10 @@ void KTFaceConfigAddFaceDialog::OnSearchFail()
 
 void KTFaceConfigAddFaceDialog::startWait()
 {
-    if (m_waitDialog)
-        return;
-    m_waitDialog = new WaitingDialog(nullptr, 1);
-    m_waitDialog->start();
-    m_waitTimer->start();
-    WaitingDialog *dialog = m_waitDialog;
-    if (m_waitRunner)
-        m_waitRunner(dialog);
-    else
-        dialog->exec();
+    m_wait.start();
 }
 
 void KTFaceConfigAddFaceDialog::stopWaitForDialg()
 {
-    if (!m_waitDialog)
-        return;
-    m_waitTimer->stop();
-    WaitingDialog *dialog = m_waitDialog;
-    m_waitDialog = nullptr;
-    dialog->stop();
-    dialog->hide();
-    dialog->deleteLater();
+    m_wait.stop();
 }

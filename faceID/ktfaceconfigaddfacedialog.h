@@ -1,6 +1,7 @@
 #pragma once
 
 #include "widgets/dialog_base.h"
+#include "widgets/modalwait.h"
 #include "widgets/widget_dialogbase.h"
 
 #include <QJsonObject>
@@ -20,7 +21,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
-class QTimer;
 class WaitingDialog;
 class ktPicSelwidget;
 
@@ -70,11 +70,11 @@ public:
     // the configured devices (by default the equipment model's).
     void setDialogRunner(const DialogRunner &runner) { m_runDialog = runner; }
     void setFileChooser(const std::function<void(KTFileDialog &)> &chooser) { m_fileChooser = chooser; }
-    void setWaitRunner(const std::function<void(WaitingDialog *)> &runner) { m_waitRunner = runner; }
-    void setWaitTimeoutMs(int ms);
+    void setWaitRunner(const ModalWait::Runner &runner) { m_wait.setRunner(runner); }
+    void setWaitTimeoutMs(int ms) { m_wait.setTimeoutMs(ms); }
     void setDeviceSource(const std::function<QList<DeviceIteminfo *>()> &source) { m_deviceSource = source; }
 
-    bool isWaiting() const { return m_waitDialog != nullptr; }
+    bool isWaiting() const { return m_wait.isWaiting(); }
     QList<QJsonObject> extraFaces() const { return m_extraFaces; }
     ktPicSelwidget *pictureStrip() const { return m_pAddPicEditPage; }
     KTFacePicWidget *headPicture() const { return m_PicWidEditPage; }
@@ -112,11 +112,10 @@ private:
 
     bool m_attendance = false;
     QJsonObject m_faceInfo;
-    QTimer *m_waitTimer = nullptr;
     QCheckBox *m_headerBox = nullptr;
     QJsonObject m_loadedFace;
     QJsonObject m_newPicture;
-    WaitingDialog *m_waitDialog = nullptr;
+    ModalWait m_wait{DefaultWaitMs};
     QPointer<DeviceIteminfo> m_device;
     QList<QJsonObject> m_extraFaces;
     KTApplyToDeviceModel *m_applyModel = nullptr;
@@ -124,7 +123,6 @@ private:
 
     DialogRunner m_runDialog;
     std::function<void(KTFileDialog &)> m_fileChooser;
-    std::function<void(WaitingDialog *)> m_waitRunner;
     std::function<QList<DeviceIteminfo *>()> m_deviceSource;
 
     // The form.

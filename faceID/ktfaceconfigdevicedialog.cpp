@@ -9,7 +9,6 @@
 #include "faceID/ktapplytodevicedelegate.h"
 #include "faceID/ktapplytodevicemodel.h"
 #include "widgets/model_msghelper.h"
-#include "widgets/waitingdialog.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -77,9 +76,7 @@ KTFaceConfigDeviceDialog::KTFaceConfigDeviceDialog(QWidget *parent, DeviceItemin
     m_HeaderCheck->setGeometry(6, 6, 6, 6);
     m_HeaderCheck->setMinimumSize(20, 20);
 
-    m_WaitTimer.setSingleShot(true);
     connect(m_pBtnOk, &QPushButton::clicked, this, &KTFaceConfigDeviceDialog::OnBtnOkClick);
-    connect(&m_WaitTimer, &QTimer::timeout, this, &KTFaceConfigDeviceDialog::stopWaitForDialg);
     connect(this, &KTFaceConfigDeviceDialog::headerViewStateChange, m_Model,
             &KTApplyToDeviceModel::headerViewStateToTable);
     connect(m_HeaderCheck, &QCheckBox::clicked, this, &KTFaceConfigDeviceDialog::headerCheckBoxRsp);
@@ -201,8 +198,7 @@ void KTFaceConfigDeviceDialog::OnBtnOkClick()
         FaceOperateObj::sendToDevice(device, body, RequestIndex);
     }
     m_Model->repaintRows();
-    if (m_WaitDialog == nullptr)
-        showWaitDialog();
+    m_Wait.start();
 }
 
 void KTFaceConfigDeviceDialog::OnFaceConfigFaceReq(QJsonObject rootObj, QObject *object)
@@ -278,32 +274,7 @@ void KTFaceConfigDeviceDialog::showNotice(int textId)
         notices->showMessage(LanguageTable::text(textId));
 }
 
-void KTFaceConfigDeviceDialog::showWaitDialog()
-{
-    m_WaitDialog = new WaitingDialog(nullptr, 1);
-    m_WaitDialog->start();
-    m_WaitTimer.start(m_WaitMs);
-    if (m_WaitRunner) {
-        m_WaitRunner(m_WaitDialog);
-        return;
-    }
-    // The pointer may be gone when the loop returns: a reply, a failure or
-    // the timer end the wait from inside it.
-    QPointer<WaitingDialog> dialog = m_WaitDialog;
-    dialog->exec();
-}
-
 void KTFaceConfigDeviceDialog::stopWaitForDialg()
 {
-    if (m_WaitDialog == nullptr)
-        return;
-    m_WaitTimer.stop();
-    WaitingDialog *dialog = m_WaitDialog;
-    m_WaitDialog = nullptr;
-    dialog->stop();
-    // This may run inside the dialog's own modal loop: the loop ends here and
-    // the dialog goes once it has returned.
-    dialog->done(0);
-    dialog->setParent(nullptr);
-    dialog->deleteLater();
+    m_Wait.stop();
 }

@@ -1,12 +1,11 @@
 #pragma once
 
+#include "widgets/modalwait.h"
 #include "widgets/widget_dialogbase.h"
 
 #include <QJsonObject>
 #include <QList>
-#include <QPointer>
 #include <QString>
-#include <QTimer>
 
 #include <functional>
 
@@ -52,14 +51,14 @@ public:
     QTableView *tableView() const { return m_pViewDev; }
     QPushButton *okButton() const { return m_pBtnOk; }
     QCheckBox *headerCheckBox() const { return m_HeaderCheck; }
-    WaitingDialog *waitDialog() const { return m_WaitDialog; }
-    const QTimer *waitTimer() const { return &m_WaitTimer; }
+    WaitingDialog *waitDialog() const { return m_Wait.dialog(); }
+    const QTimer *waitTimer() const { return m_Wait.timer(); }
 
     // --- Seams for tests; each defaults to the real service.
-    void setWaitMs(int ms) { m_WaitMs = ms; }
+    void setWaitMs(int ms) { m_Wait.setTimeoutMs(ms); }
     // Runs the waiting dialog; the default runs it modally.
-    using WaitRunner = std::function<void(WaitingDialog *dialog)>;
-    void setWaitRunner(WaitRunner runner) { m_WaitRunner = std::move(runner); }
+    using WaitRunner = ModalWait::Runner;
+    void setWaitRunner(WaitRunner runner) { m_Wait.setRunner(std::move(runner)); }
     // The configured devices the dialog picks from (the equipment model's by
     // default); the list is refreshed from them.
     using DeviceSource = std::function<QList<DeviceIteminfo *>()>;
@@ -91,16 +90,12 @@ private:
     QList<DeviceIteminfo *> configuredDevices() const;
     void onHubRequestFailed();
     void showNotice(int textId);
-    void showWaitDialog();
 
     DeviceIteminfo *m_Device = nullptr;
     KTApplyToDeviceModel *m_Model = nullptr;
     KTApplyToDeviceDelegate *m_Delegate = nullptr;
     QCheckBox *m_HeaderCheck = nullptr;
-    QTimer m_WaitTimer;
-    QPointer<WaitingDialog> m_WaitDialog;
-    int m_WaitMs = DefaultWaitMs;
-    WaitRunner m_WaitRunner;
+    ModalWait m_Wait{DefaultWaitMs};
     DeviceSource m_DeviceSource;
     NoticeSink m_NoticeSink;
 

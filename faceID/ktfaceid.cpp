@@ -25,7 +25,6 @@
 #include "widgets/ktxpcombobox.h"
 #include "widgets/model_msghelper.h"
 #include "widgets/sstoolbutton.h"
-#include "widgets/waitingdialog.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -51,7 +50,6 @@ KTFaceID::KTFaceID(bool bFaceID, DeviceIteminfo *device, QWidget *parent)
     , m_curDevId(device != nullptr ? device->ID : 0)
 {
     m_treeModel = Model_ServiceLocator::getTreeModel();
-    m_waitTimer.setSingleShot(true);
     m_fullScreenGuard.setSingleShot(true);
     setupUi(this);
     InitUi();
@@ -61,7 +59,6 @@ KTFaceID::KTFaceID(bool bFaceID, DeviceIteminfo *device, QWidget *parent)
 
 KTFaceID::~KTFaceID()
 {
-    m_waitTimer.stop();
     m_fullScreenGuard.stop();
     sendStopRequests();
     if (m_treeModel != nullptr)
@@ -69,11 +66,6 @@ KTFaceID::~KTFaceID()
     // A full-screen window still searching goes with the page; one shown in
     // its dialog is ended by closing the dialog, whose loop then returns.
     endFullScreen();
-    if (m_waitDialog != nullptr) {
-        m_waitDialog->stop();
-        delete m_waitDialog;
-        m_waitDialog = nullptr;
-    }
     qDeleteAll(m_devTabs);
     m_devTabs.clear();
 }
@@ -241,7 +233,6 @@ void KTFaceID::CreateConnect()
         if (!pics.isEmpty())
             m_pBtnDel->setEnabled(true);
     });
-    connect(&m_waitTimer, &QTimer::timeout, this, &KTFaceID::stopWaitForDialg);
     connect(m_pVideo, &KTFacePlaybackWidget::OnFullScreenReq, this, &KTFaceID::OnFullScreenRsp);
     connect(m_pBtnAlarmGrp, &QPushButton::clicked, this, &KTFaceID::onAlarmGrpClick);
     connect(m_pBtnSearchHV, &QPushButton::clicked, this, &KTFaceID::OnHVSearchBtnClick);
@@ -369,34 +360,12 @@ ktChannelData *KTFaceID::channelOfSnapshot(const QVariant &uuid, bool objects) c
 
 void KTFaceID::startWaitForDialg(QWidget *parent)
 {
-    if (m_waitDialog != nullptr)
-        return;
-    m_waitDialog = new WaitingDialog(parent, 1);
-    m_waitDialog->start();
-    m_waitTimer.start(m_waitMs);
-    if (m_waitRunner) {
-        m_waitRunner(m_waitDialog);
-        return;
-    }
-    // The pointer may be gone when the loop returns: the replies, a failure
-    // or the timer end the wait from inside it.
-    QPointer<WaitingDialog> dialog = m_waitDialog;
-    dialog->exec();
+    m_wait.start(parent);
 }
 
 void KTFaceID::stopWaitForDialg()
 {
-    if (m_waitDialog == nullptr)
-        return;
-    m_waitTimer.stop();
-    WaitingDialog *dialog = m_waitDialog;
-    m_waitDialog = nullptr;
-    dialog->stop();
-    // This may run inside the dialog's own modal loop: the loop ends here and
-    // the dialog goes once it has returned.
-    dialog->done(0);
-    dialog->setParent(nullptr);
-    dialog->deleteLater();
+    m_wait.stop();
 }
 
 void KTFaceID::OnBackupBtnClick()
@@ -522,21 +491,10 @@ void KTFaceID::showNotice(int textId)
 
 int KTFaceID::runDialog(QWidget *content, const QString &title)
 {
-    QPointer<QWidget> guard = content;
-    if (m_dialogRunner) {
-        const int result = m_dialogRunner(content, title);
-        delete guard.data();
-        return result;
-    }
-    // The frame frees the content with itself.
-    auto *dialog = new Dialog_Base(content, title, nullptr, true, 0);
-    if (qobject_cast<Widget_Playback_Fisheye *>(content) != nullptr)
-        m_fullScreenDialog = dialog;
-    QPointer<Dialog_Base> dialogGuard = dialog;
-    dialog->show();
-    dialog->activateWindow();
-    dialog->raise();
-    const int result = dialog->exec();
-    delete dialogGuard.data();
-    return result;
+    // The full-screen window's frame is kept: ending the full screen closes it.
+    const bool fullScreen = qobject_cast<Widget_Playback_Fisheye *>(content) != nullptr;
+    return runDialogContent(m_dialogRunner, content, title, {}, [this, fullScreen](Dialog_Base *frame) {
+        if (fullScreen)
+            m_fullScreenDialog = frame;
+    });
 }

@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QVariant>
 
+#include "widgets/modalwait.h"
+
 #include <functional>
 
 class DeviceIteminfo;
@@ -202,15 +204,15 @@ public:
     int fullScreenCount() const { return m_fullScreenCount; }
     DeviceIteminfo *curDev() const { return m_curDev; }
     Widget_Playback_Fisheye *fullScreenWindow() const;
-    WaitingDialog *waitDialog() const { return m_waitDialog; }
-    const QTimer *waitTimer() const { return &m_waitTimer; }
+    WaitingDialog *waitDialog() const { return m_wait.dialog(); }
+    const QTimer *waitTimer() const { return m_wait.timer(); }
     const QTimer *fullScreenGuard() const { return &m_fullScreenGuard; }
     QList<KTFaceDevBtn *> devTabButtons() const { return m_devTabs.keys(); }
     DeviceIteminfo *deviceOfTab(KTFaceDevBtn *tab) const;
     KTAttributesWidget *attributesPopup() const { return m_attributes; }
 
     // --- Seams for tests; each defaults to the real service.
-    void setWaitMs(int ms) { m_waitMs = ms; }
+    void setWaitMs(int ms) { m_wait.setTimeoutMs(ms); }
     void setFullScreenGuardMs(int ms) { m_fullScreenGuardMs = ms; }
     // Shows a notice by its UI text id (the toast service by default).
     using NoticeSink = std::function<void(int textId)>;
@@ -227,8 +229,8 @@ public:
     using ChannelFinder = std::function<QList<ktChannelData *>(qulonglong deviceId, int channelNo)>;
     void setChannelFinder(ChannelFinder finder) { m_channelFinder = std::move(finder); }
     // Opens the waiting dialog; tests replace the modal run with a no-op.
-    using WaitRunner = std::function<void(WaitingDialog *dialog)>;
-    void setWaitRunner(WaitRunner runner) { m_waitRunner = std::move(runner); }
+    using WaitRunner = ModalWait::Runner;
+    void setWaitRunner(WaitRunner runner) { m_wait.setRunner(std::move(runner)); }
     // ktfaceid_detail.cpp: answers the picture file dialog in place of the
     // operator (the dialog runs by default).
     using FileChooser = std::function<void(KTFileDialog &dialog)>;
@@ -450,9 +452,7 @@ private:
     int m_curPage = 0;
     int m_searchType = 0;
 
-    WaitingDialog *m_waitDialog = nullptr;
-    QTimer m_waitTimer;
-    int m_waitMs = DefaultWaitMs;
+    ModalWait m_wait{DefaultWaitMs};
 
     // The page owns the full-screen window from its creation until it is
     // shown in its dialog; the count falls once on every way it ends.
@@ -473,7 +473,6 @@ private:
     NoticeSink m_noticeSink;
     DialogRunner m_dialogRunner;
     SearchStarter m_searchStarter;
-    WaitRunner m_waitRunner;
     ChannelFinder m_channelFinder;
     // ktfaceid_detail.cpp
     FileChooser m_fileChooser;

@@ -17,16 +17,11 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QFileDialog>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QJsonArray>
 #include <QListWidget>
 #include <QMessageBox>
-#include <QScreen>
-#include <QStandardPaths>
-#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -123,22 +118,10 @@ ktPicSelwidget::ktPicSelwidget(QWidget *parent)
     m_pBtnBackward = pagingButton(QStringLiteral("btn_backward"), QStringLiteral("faceID/right"), this);
     horizontalLayout->addWidget(m_pBtnBackward);
 
-    m_waitTimer = new QTimer(this);
-    m_waitTimer->setInterval(DefaultWaitMs);
-    connect(m_waitTimer, &QTimer::timeout, this, &ktPicSelwidget::stopWaitForDialg);
-
     QMetaObject::connectSlotsByName(this);
 }
 
-ktPicSelwidget::~ktPicSelwidget()
-{
-    stopWaitForDialg();
-}
-
-void ktPicSelwidget::setWaitTimeoutMs(int ms)
-{
-    m_waitTimer->setInterval(ms);
-}
+ktPicSelwidget::~ktPicSelwidget() = default;
 
 QList<KTFaceImageWidget *> ktPicSelwidget::faceTiles() const
 {
@@ -440,23 +423,7 @@ void ktPicSelwidget::editExtraFacePics(const QList<QJsonObject> &extraFaces, Dev
 
 int ktPicSelwidget::runNested(QWidget *content, const QString &title, const std::function<void(int)> &whileAlive)
 {
-    int result = ResultCancelled;
-    if (m_runDialog) {
-        result = m_runDialog(content, title);
-        if (whileAlive)
-            whileAlive(result);
-        delete content;
-        return result;
-    }
-    Dialog_Base dialog(content, title, nullptr, true, 0);
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        dialog.move(screen->geometry().center() - dialog.rect().center());
-    dialog.activateWindow();
-    dialog.raise();
-    result = dialog.exec();
-    if (whileAlive)
-        whileAlive(result);
-    return result;
+    return runDialogContent(m_runDialog, content, title, whileAlive);
 }
 
 bool ktPicSelwidget::confirm(int titleId, int textId)
@@ -487,19 +454,7 @@ void ktPicSelwidget::OnPicIsClickReq(qint64 id)
 
 QList<QJsonObject> ktPicSelwidget::localExtraPictures()
 {
-    KTFileDialog dialog;
-    dialog.fileMode = QFileDialog::ExistingFiles;
-    QString filter;
-    for (const char *suffix : {"jpg", "jpeg", "png"})
-        filter += QStringLiteral("*.%1 ").arg(QLatin1String(suffix));
-    dialog.nameFilter = filter;
-    dialog.directory = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    if (m_fileChooser)
-        m_fileChooser(dialog);
-    else
-        dialog.exec();
-
-    const QStringList files = dialog.selectedFiles;
+    const QStringList files = choosePictureFiles(m_fileChooser);
     QList<QJsonObject> records;
     if (files.isEmpty() || files.size() > MaxLocalExtraPictures) {
         notifyStrip(tr("Not selected or selected too many pictures, please choose to add pictures within 30 pictures"));
@@ -631,34 +586,17 @@ void ktPicSelwidget::On_Req_Failed_Slot()
 
 void ktPicSelwidget::startWaitForDialg()
 {
-    if (m_waitDialog)
-        return;
-    m_waitDialog = new WaitingDialog(this, 1);
-    const QPoint global = mapToGlobal(pos());
-    const QPoint place(global.x() + width() / 2 - m_waitDialog->width() / 2,
-                       global.y() - height() - m_waitDialog->height() / 2);
-    m_waitDialog->move(place);
-    qCDebug(lcFaceId) << "extra picture wait shown at" << place;
-    m_waitDialog->start();
-    m_waitDialog->activateWindow();
-    m_waitTimer->start();
-    WaitingDialog *dialog = m_waitDialog;
-    if (m_waitRunner)
-        m_waitRunner(dialog);
-    else
-        dialog->exec();
+    m_wait.start(this, [this](WaitingDialog *dialog) {
+        const QPoint global = mapToGlobal(pos());
+        const QPoint place(global.x() + width() / 2 - dialog->width() / 2,
+                           global.y() - height() - dialog->height() / 2);
+        dialog->move(place);
+        qCDebug(lcFaceId) << "extra picture wait shown at" << place;
+        dialog->activateWindow();
+    });
 }
 
 void ktPicSelwidget::stopWaitForDialg()
 {
-    if (!m_waitDialog)
-        return;
-    m_waitTimer->stop();
-    WaitingDialog *dialog = m_waitDialog;
-    m_waitDialog = nullptr;
-    dialog->setParent(nullptr);
-    dialog->stop();
-    dialog->hide();
-    // Deleted later: this may run inside the dialog's own event loop.
-    dialog->deleteLater();
+    m_wait.stop();
 }

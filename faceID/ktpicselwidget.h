@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "widgets/dialog_base.h"
+#include "widgets/modalwait.h"
 
 #include <functional>
 
@@ -15,7 +16,6 @@ class DeviceIteminfo;
 class KTFaceImageWidget;
 class KTFileDialog;
 class KTRepeatVisitorsFaceImage;
-class QTimer;
 class WaitingDialog;
 struct SnapedFaceRecord;
 class QHBoxLayout;
@@ -79,7 +79,7 @@ public:
     QJsonObject extraRecordOf(KTRepeatVisitorsFaceImage *tile) const { return m_extraRecords.value(tile); }
     QJsonObject extraFace() const { return m_extraFace; }
     DeviceIteminfo *extraDevice() const { return m_extraDevice; }
-    bool isWaiting() const { return m_waitDialog != nullptr; }
+    bool isWaiting() const { return m_wait.isWaiting(); }
 
     // In place of the operator (tests): the nested choosers, the local file
     // dialog, the yes/cancel questions and the modal run of the waiting
@@ -91,8 +91,8 @@ public:
     {
         m_confirm = confirm;
     }
-    void setWaitRunner(const std::function<void(WaitingDialog *)> &runner) { m_waitRunner = runner; }
-    void setWaitTimeoutMs(int ms);
+    void setWaitRunner(const ModalWait::Runner &runner) { m_wait.setRunner(runner); }
+    void setWaitTimeoutMs(int ms) { m_wait.setTimeoutMs(ms); }
 
     // The records of the last add request; the owner reads them after
     // AddPicFinish and clears them.
@@ -154,10 +154,8 @@ private:
     QMap<KTRepeatVisitorsFaceImage *, QListWidgetItem *> m_extraItems;
     QPointer<DeviceIteminfo> m_extraDevice;
     QJsonObject m_extraFace;
-    WaitingDialog *m_waitDialog = nullptr;
-    QTimer *m_waitTimer = nullptr;
+    ModalWait m_wait{DefaultWaitMs};
     DialogRunner m_runDialog;
     std::function<void(KTFileDialog &)> m_fileChooser;
     std::function<bool(const QString &, const QString &)> m_confirm;
-    std::function<void(WaitingDialog *)> m_waitRunner;
 };

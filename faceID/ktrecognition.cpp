@@ -22,7 +22,6 @@
 #include "widgets/ktfaceconfigurationdelegate.h"
 #include "widgets/ktfacegroupsdelegate.h"
 #include "widgets/model_msghelper.h"
-#include "widgets/waitingdialog.h"
 
 #include <QGridLayout>
 #include <QHeaderView>
@@ -90,8 +89,6 @@ ktRecognition::ktRecognition(QWidget *parent)
     m_ui = new Form;
     buildForm();
 
-    m_WaitTimer.setParent(this);
-    m_WaitTimer.setSingleShot(true);
     QPushButton *pageButtons[] = {m_ui->m_pBtnModelPage, m_ui->m_pBtnGroupPage, m_ui->m_pBtnUploadPage};
     const int tips[] = {1524, 1525, 1526};
     LocalConfig *config = LocalConfig::instance();
@@ -118,7 +115,6 @@ ktRecognition::ktRecognition(QWidget *parent)
 
     fillDeviceList(false);
 
-    connect(&m_WaitTimer, &QTimer::timeout, this, &ktRecognition::stopWaitForDialg);
     connect(m_ui->m_pBtnModelPage, &QPushButton::clicked, this, &ktRecognition::showModelPage);
     connect(m_ui->m_pBtnGroupPage, &QPushButton::clicked, this, &ktRecognition::showGroupPage);
     connect(m_ui->m_pBtnUploadPage, &QPushButton::clicked, this, &ktRecognition::showDatabasePage);
@@ -134,14 +130,6 @@ ktRecognition::~ktRecognition()
     clearDataBaseRows();
     if (m_CurDevice != nullptr)
         sendStopSearch(m_CurDevice);
-    if (m_WaitDialog != nullptr) {
-        m_WaitTimer.stop();
-        WaitingDialog *dialog = m_WaitDialog;
-        m_WaitDialog = nullptr;
-        dialog->stop();
-        dialog->setParent(nullptr);
-        dialog->deleteLater();
-    }
     delete m_ui;
 }
 
@@ -342,34 +330,12 @@ void ktRecognition::OnSingleClicked(QListWidgetItem *item)
 
 void ktRecognition::showWaitDialog(QWidget *parent)
 {
-    if (m_WaitDialog != nullptr)
-        return;
-    m_WaitDialog = new WaitingDialog(parent, 1);
-    m_WaitDialog->start();
-    m_WaitTimer.start(m_WaitMs);
-    if (m_WaitRunner) {
-        m_WaitRunner(m_WaitDialog);
-        return;
-    }
-    // The pointer may be gone when the loop returns: a reply handler or the
-    // time-out ends the wait from inside it.
-    QPointer<WaitingDialog> dialog = m_WaitDialog;
-    dialog->exec();
+    m_Wait.start(parent);
 }
 
 void ktRecognition::stopWaitForDialg()
 {
-    if (m_WaitDialog == nullptr)
-        return;
-    m_WaitTimer.stop();
-    WaitingDialog *dialog = m_WaitDialog;
-    m_WaitDialog = nullptr;
-    dialog->stop();
-    // This may run inside the dialog's own modal loop: the loop ends here and
-    // the dialog goes once it has returned.
-    dialog->done(0);
-    dialog->setParent(nullptr);
-    dialog->deleteLater();
+    m_Wait.stop();
 }
 
 void ktRecognition::showNotice(int textId)
@@ -382,21 +348,7 @@ void ktRecognition::showNotice(int textId)
 
 int ktRecognition::runDialog(QWidget *content, const QString &title)
 {
-    QPointer<QWidget> guard = content;
-    if (m_DialogRunner) {
-        const int result = m_DialogRunner(content, title);
-        delete guard.data();
-        return result;
-    }
-    // The frame frees the content with itself.
-    auto *dialog = new Dialog_Base(content, title, nullptr, true, 0);
-    QPointer<Dialog_Base> dialogGuard = dialog;
-    dialog->show();
-    dialog->activateWindow();
-    dialog->raise();
-    const int result = dialog->exec();
-    delete dialogGuard.data();
-    return result;
+    return runDialogContent(m_DialogRunner, content, title);
 }
 
 void ktRecognition::postRequest(const QString &path, const QJsonObject &body, int index)

@@ -5,8 +5,9 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
-#include <QTimer>
 #include <QWidget>
+
+#include "widgets/modalwait.h"
 
 #include <functional>
 
@@ -135,8 +136,8 @@ public:
     const Form &form() const { return *m_ui; }
     DeviceIteminfo *currentDevice() const { return m_CurDevice.data(); }
     DeviceIteminfo *dataBaseDevice() const { return m_DataBaseDevice.data(); }
-    WaitingDialog *waitDialog() const { return m_WaitDialog; }
-    const QTimer *waitTimer() const { return &m_WaitTimer; }
+    WaitingDialog *waitDialog() const { return m_Wait.dialog(); }
+    const QTimer *waitTimer() const { return m_Wait.timer(); }
     QList<FaceModelConfigRow *> modelRows() const { return m_ModelRows; }
     QList<QJsonObject> faceGroups() const { return m_FaceGroups; }
     KTFaceGroupsConfigModel *groupsModel() const { return m_GroupsModel; }
@@ -155,9 +156,9 @@ public:
     void setNoticeSink(NoticeSink sink) { m_NoticeSink = std::move(sink); }
     // Runs the waiting dialog in place of its modal exec(); a no-op runner
     // leaves it up until a reply or the time-out closes it.
-    using WaitRunner = std::function<void(WaitingDialog *dialog)>;
-    void setWaitRunner(WaitRunner runner) { m_WaitRunner = std::move(runner); }
-    void setWaitMs(int ms) { m_WaitMs = ms; }
+    using WaitRunner = ModalWait::Runner;
+    void setWaitRunner(WaitRunner runner) { m_Wait.setRunner(std::move(runner)); }
+    void setWaitMs(int ms) { m_Wait.setTimeoutMs(ms); }
     // Runs a content widget as a modal dialog in place of Dialog_Base and
     // returns its result; the content is freed by the tab afterwards.
     using DialogRunner = std::function<int(QWidget *content, const QString &title)>;
@@ -236,17 +237,14 @@ private:
     ktFaceConfigurationDelegate *m_ModelDelegate = nullptr;
     QPointer<DeviceIteminfo> m_CurDevice;
     QPointer<DeviceIteminfo> m_DataBaseDevice;
-    WaitingDialog *m_WaitDialog = nullptr;
-    QTimer m_WaitTimer;
     QList<FaceModelConfigRow *> m_ModelRows;
     QList<QJsonObject> m_FaceGroups;
     KTFaceGroupsConfigModel *m_GroupsModel = nullptr;
     KTFaceGroupsDelegate *m_GroupsDelegate = nullptr;
     Form *m_ui = nullptr;
 
-    int m_WaitMs = 90000;
+    ModalWait m_Wait{90000};
     NoticeSink m_NoticeSink;
-    WaitRunner m_WaitRunner;
     DialogRunner m_DialogRunner;
     RequestSender m_RequestSender;
 };

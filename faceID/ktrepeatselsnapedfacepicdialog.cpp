@@ -10,7 +10,6 @@
 #include "widgets/ktdatetimeedit.h"
 #include "widgets/model_msghelper.h"
 #include "widgets/sstoolbutton.h"
-#include "widgets/waitingdialog.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -23,7 +22,6 @@
 #include <QPushButton>
 #include <QRegExpValidator>
 #include <QSpacerItem>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -55,11 +53,6 @@ KTRepeatSelSnapedFacePicDialog::KTRepeatSelSnapedFacePicDialog(DeviceIteminfo *d
     , m_device(dev)
 {
     buildForm();
-    m_waitTimer = new QTimer(this);
-    m_waitTimer->setSingleShot(true);
-    m_waitTimer->setInterval(DefaultWaitMs);
-    connect(m_waitTimer, &QTimer::timeout, this, &KTRepeatSelSnapedFacePicDialog::stopWaitForDialg);
-
     connect(m_pBtnSearch, &QPushButton::clicked, this, &KTRepeatSelSnapedFacePicDialog::OnSearchBtnClick);
     connect(m_pWidSelPic, &KTSearchPicWidget::picClickReq, this, &KTRepeatSelSnapedFacePicDialog::OnPicClickReq);
     connect(m_pWidSelPic, &KTSearchPicWidget::picSelReq, this, &KTRepeatSelSnapedFacePicDialog::setSelAllChkBoxStatus);
@@ -178,11 +171,6 @@ void KTRepeatSelSnapedFacePicDialog::buildForm()
     bottom->addWidget(m_pBtnOk);
     bottom->addWidget(m_pBtnCancel);
     outer->addLayout(bottom, 0);
-}
-
-void KTRepeatSelSnapedFacePicDialog::setWaitTimeoutMs(int ms)
-{
-    m_waitTimer->setInterval(ms);
 }
 
 void KTRepeatSelSnapedFacePicDialog::setTargetFace(const QJsonObject &face)
@@ -377,26 +365,10 @@ void KTRepeatSelSnapedFacePicDialog::On_Req_Failed_Slot()
 
 void KTRepeatSelSnapedFacePicDialog::startWait()
 {
-    if (m_waitDialog)
-        return;
-    m_waitDialog = new WaitingDialog(nullptr, 1);
-    m_waitDialog->start();
-    m_waitTimer->start();
-    WaitingDialog *dialog = m_waitDialog;
-    if (m_waitRunner)
-        m_waitRunner(dialog);
-    else
-        dialog->exec();
+    m_wait.start();
 }
 
 void KTRepeatSelSnapedFacePicDialog::stopWaitForDialg()
 {
-    if (!m_waitDialog)
-        return;
-    m_waitTimer->stop();
-    WaitingDialog *dialog = m_waitDialog;
-    m_waitDialog = nullptr;
-    dialog->stop();
-    dialog->hide();
-    dialog->deleteLater();
+    m_wait.stop();
 }

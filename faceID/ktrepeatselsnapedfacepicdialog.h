@@ -1,5 +1,6 @@
 #pragma once
 
+#include "widgets/modalwait.h"
 #include "widgets/widget_dialogbase.h"
 
 #include <QJsonObject>
@@ -16,7 +17,6 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTimer;
 class SSToolButton;
 class WaitingDialog;
 class ktPicSelwidget;
@@ -50,13 +50,13 @@ public:
 
     // In place of the modal run of the waiting dialog (tests; it may return
     // at once: the wait lasts until stopped). And the longest wait.
-    void setWaitRunner(const std::function<void(WaitingDialog *)> &runner) { m_waitRunner = runner; }
-    void setWaitTimeoutMs(int ms);
+    void setWaitRunner(const ModalWait::Runner &runner) { m_wait.setRunner(runner); }
+    void setWaitTimeoutMs(int ms) { m_wait.setTimeoutMs(ms); }
 
     QList<QJsonObject> records() const { return m_records; }
     int pageCount() const;
     int currentPage() const { return m_page; }
-    bool isWaiting() const { return m_waitDialog != nullptr; }
+    bool isWaiting() const { return m_wait.isWaiting(); }
 
     ktPicSelwidget *targetStrip() const { return m_pHeadPic; }
     KTSearchPicWidget *resultGrid() const { return m_pWidSelPic; }
@@ -86,9 +86,7 @@ private:
     int m_remaining = 0;
     int m_page = 1;
     QList<QJsonObject> m_records;
-    WaitingDialog *m_waitDialog = nullptr;
-    QTimer *m_waitTimer = nullptr;
-    std::function<void(WaitingDialog *)> m_waitRunner;
+    ModalWait m_wait{DefaultWaitMs};
 
     KtDateTimeEdit *m_pDateStart = nullptr;
     KtDateTimeEdit *m_pDateEnd = nullptr;

@@ -178,11 +178,6 @@ ktChannelData *SelDevFacePicDialog::currentItem() const
     return m_curItem.data();
 }
 
-WaitingDialog *SelDevFacePicDialog::waitingDialog() const
-{
-    return m_waitDlg.data();
-}
-
 void SelDevFacePicDialog::buildLayout()
 {
     setObjectName(QStringLiteral("SelDevFacePicDialog"));
@@ -360,8 +355,6 @@ void SelDevFacePicDialog::initWidgets()
     m_pDateStart->setDateTime(QDateTime(today, QTime(0, 0, 0)));
     m_pDateEnd->setDateTime(QDateTime(today, QTime(23, 59, 59)));
 
-    m_waitTimer = new QTimer(this);
-    m_waitTimer->setSingleShot(true);
     m_pChannelPopup = new SelChannelWidget(this);
     m_pChannelPopup->hide();
 
@@ -389,7 +382,6 @@ void SelDevFacePicDialog::wireSignals()
     connect(m_pSearchPic, &KTSearchPicWidget::selPicObj, this, &SelDevFacePicDialog::selPicObjSlot);
     connect(m_pSearchPic, &KTSearchPicWidget::picSelReq, this, &SelDevFacePicDialog::setSelAllChkBoxStatus);
     connect(m_pSearchPic, &KTSearchPicWidget::addPicFinish, this, &SelDevFacePicDialog::stopWaitForDialg);
-    connect(m_waitTimer, &QTimer::timeout, this, &SelDevFacePicDialog::stopWaitForDialg);
 }
 
 void SelDevFacePicDialog::selectOpeningItem()
@@ -810,30 +802,14 @@ void SelDevFacePicDialog::selectedPictures(QList<QJsonObject> &pictures)
 
 void SelDevFacePicDialog::startWaitForDialg(QWidget *parent)
 {
-    if (m_waitDlg != nullptr)
-        return;
-    m_waitTimer->start(m_waitGuardMs);
-    auto *dialog = new WaitingDialog(parent, 1);
-    m_waitDlg = dialog;
-    dialog->start();
-    // Replies arrive inside this loop and end it (the dialog is deleted);
-    // nothing of the picker is touched after it, as the picker may have gone
-    // with its frame meanwhile.
-    dialog->exec();
+    // Replies arrive inside the wait's loop and end it; nothing of the picker
+    // is touched after it, as the picker may have gone with its frame meanwhile.
+    m_wait.start(parent);
 }
 
 void SelDevFacePicDialog::stopWaitForDialg()
 {
-    if (m_waitDlg == nullptr)
-        return;
-    WaitingDialog *dialog = m_waitDlg.data();
-    m_waitDlg.clear();
-    dialog->stop();
-    // Hidden first, which ends its modal loop; deleting it also takes it
-    // from its parent.
-    dialog->hide();
-    delete dialog;
-    m_waitTimer->stop();
+    m_wait.stop();
 }
 
 void SelDevFacePicDialog::On_Req_Failed_Slot()

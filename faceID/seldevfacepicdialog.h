@@ -1,5 +1,6 @@
 #pragma once
 
+#include "widgets/modalwait.h"
 #include "widgets/waitingdialog.h"
 #include "widgets/widget_dialogbase.h"
 
@@ -24,7 +25,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
-class QTimer;
 class QToolButton;
 class SSToolButton;
 class SelChannelWidget;
@@ -82,8 +82,8 @@ public:
     ktChannelData *currentItem() const;
     int pageCount() const { return m_pageCount; }
     int currentPage() const { return m_curPage; }
-    bool isWaiting() const { return !m_waitDlg.isNull(); }
-    WaitingDialog *waitingDialog() const;
+    bool isWaiting() const { return m_wait.isWaiting(); }
+    WaitingDialog *waitingDialog() const { return m_wait.dialog(); }
     KTSearchPicWidget *searchPicWidget() const { return m_pSearchPic; }
     ktPicSelwidget *picSelWidget() const { return facePicWidget; }
     SelChannelWidget *channelPopup() const { return m_pChannelPopup; }
@@ -92,7 +92,7 @@ public:
     QList<QJsonObject> snapshotPageRecords() const { return m_snapPageRecords; }
     QList<QJsonObject> groupPageRecords() const { return m_grpPageRecords; }
     // The guard of the waiting dialog; WaitGuardMs unless changed.
-    void setWaitGuardMs(int ms) { m_waitGuardMs = ms; }
+    void setWaitGuardMs(int ms) { m_wait.setTimeoutMs(ms); }
 
 public slots:
     void OnSearchBtnClick();
@@ -158,9 +158,7 @@ private:
     QList<QJsonObject> m_grpPageRecords;
     int m_pageCount = 0;
     int m_curPage = 0;
-    QPointer<WaitingDialog> m_waitDlg;
-    QTimer *m_waitTimer = nullptr;
-    int m_waitGuardMs = WaitGuardMs;
+    ModalWait m_wait{WaitGuardMs};
     SelChannelWidget *m_pChannelPopup = nullptr;
     ktTreeModelProxy *m_pProxy = nullptr;
 

@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -182,16 +183,37 @@ void Dialog_Base::resizeEvent(QResizeEvent *event)
         emit sendSizechangeSig(m_content->width(), m_content->height());
 }
 
-int runDialogContent(const DialogRunner &runner, QWidget *content, const QString &title)
+int runDialogContent(const DialogRunner &runner, QWidget *content, const QString &title,
+                     const std::function<void(int result)> &whileAlive,
+                     const std::function<void(Dialog_Base *frame)> &opened)
 {
+    // The runner or the frame's loop may delete the content (a window that
+    // closes itself); neither is touched once gone.
+    QPointer<QWidget> guard = content;
+    int result = ResultCancelled;
     if (runner) {
-        const int result = runner(content, title);
-        delete content;
+        result = runner(content, title);
+        if (whileAlive && guard)
+            whileAlive(result);
+        delete guard.data();
         return result;
     }
     // The frame frees the content with itself.
-    Dialog_Base dialog(content, title, nullptr, true, 0);
-    dialog.activateWindow();
-    dialog.raise();
-    return dialog.exec();
+    auto *frame = new Dialog_Base(content, title, nullptr, true, 0);
+    QPointer<Dialog_Base> frameGuard = frame;
+    frame->adjustSize();
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        frame->move(screen->geometry().center() - frame->rect().center());
+    if (opened)
+        opened(frame);
+    // Modal before it is shown: exec() only makes a hidden window modal.
+    frame->setWindowModality(Qt::ApplicationModal);
+    frame->show();
+    frame->raise();
+    frame->activateWindow();
+    result = frame->exec();
+    if (whileAlive && guard)
+        whileAlive(result);
+    delete frameGuard.data();
+    return result;
 }

@@ -72,7 +72,12 @@ private:
 // How a page asks for a dialog's answer; tests answer in place of the user.
 using DialogRunner = std::function<int(QWidget *content, const QString &title)>;
 
-// Runs content in a counted, application-wide modal frame titled title, raised
-// and active, and answers its result. With a runner, the runner answers and
-// the content is deleted after it.
-int runDialogContent(const DialogRunner &runner, QWidget *content, const QString &title);
+// Runs content in a counted, application-wide modal frame titled title,
+// centred on the primary screen, raised and active, and answers its result.
+// With a runner, the runner answers in place of the frame. Either way the
+// content is deleted afterwards (unless it went meanwhile); whileAlive, if
+// given, first reads the result and the content. opened sees the frame before
+// its loop runs (never with a runner).
+int runDialogContent(const DialogRunner &runner, QWidget *content, const QString &title,
+                     const std::function<void(int result)> &whileAlive = {},
+                     const std::function<void(Dialog_Base *frame)> &opened = {});

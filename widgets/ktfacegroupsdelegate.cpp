@@ -1,11 +1,11 @@
 #include "widgets/ktfacegroupsdelegate.h"
 
+#include "widgets/cellbuttonhover.h"
 #include "widgets/ktalarmconfigbtn.h"
 #include "widgets/ktclearlineedit.h"
 #include "widgets/modeltablepushbuttondelegate.h"
 #include "widgets/sspushbutton.h"
 
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QEvent>
 #include <QMouseEvent>
@@ -14,6 +14,7 @@
 
 KTFaceGroupsDelegate::KTFaceGroupsDelegate(QObject *parent)
     : QStyledItemDelegate(parent)
+    , m_hover(new CellButtonHover(this))
 {
     m_deleteButton = ModelTablePushbuttonDelegate::newRowButtonSprite(QStringLiteral("Equipmentmanagement/delete"));
     m_editButton = ModelTablePushbuttonDelegate::newRowButtonSprite(QStringLiteral("Equipmentmanagement/Edit"));
@@ -75,11 +76,7 @@ void KTFaceGroupsDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
                                                           : index.data(EditPolicyRole).toInt() != 2;
         if (!shown)
             return;
-        using Look = ModelTablePushbuttonDelegate::RowButtonLook;
-        Look look = Look::Plain;
-        if (box.contains(m_lastMousePos))
-            look = m_pressState == 1 ? Look::Pressed : (m_pressState == 0 ? Look::Hovered : Look::Plain);
-        ModelTablePushbuttonDelegate::paintRowButton(painter, box, look,
+        ModelTablePushbuttonDelegate::paintRowButton(painter, box, m_hover->lookOf(box),
                                                      index.column() == DeleteColumn ? m_deleteButton : m_editButton);
         return;
     }
@@ -158,7 +155,7 @@ bool KTFaceGroupsDelegate::editorEvent(QEvent *event, QAbstractItemModel *model,
 {
     if (!index.isValid() || !(index.flags() & Qt::ItemIsEnabled))
         return false;
-    watchView(option.widget);
+    m_hover->watchView(option.widget);
     const QMouseEvent *mouse = ModelTablePushbuttonDelegate::buttonMouseEvent(event);
     switch (index.column()) {
     case PolicyColumn:
@@ -191,77 +188,26 @@ bool KTFaceGroupsDelegate::editorEvent(QEvent *event, QAbstractItemModel *model,
 bool KTFaceGroupsDelegate::iconCellEvent(QEvent *event, const QStyleOptionViewItem &option,
                                          const QModelIndex &index)
 {
-    const QMouseEvent *mouse = ModelTablePushbuttonDelegate::buttonMouseEvent(event);
-    if (mouse == nullptr)
-        return false;
-    const QRect box = buttonRect(option.rect);
-    const bool inside = box.contains(mouse->pos());
-    m_lastMousePos = mouse->pos();
-    m_pressState = -1;
-    bool handled = true;
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-        handled = false;
-        if (mouse->button() == Qt::LeftButton && inside)
-            m_pressState = 1;
-        break;
-    case QEvent::MouseButtonRelease:
-        if (mouse->button() == Qt::LeftButton && inside) {
-            // The handler may run a dialog: the hand must not stay over it.
-            restoreCursor();
-            const int groupId = index.data(GroupIdRole).toInt();
-            if (index.column() == DeleteColumn)
-                emit DeleteGroupFace(groupId);
-            else
-                // The name lives in the name column of the same row.
-                emit EditFGroupFace(groupId, index.sibling(index.row(), NameColumn).data(Qt::EditRole).toString());
-            return true;
-        }
-        break;
-    case QEvent::MouseMove:
-        if (inside)
-            m_pressState = 0;
-        break;
-    default:
-        break;
+    switch (m_hover->cellEvent(event, buttonRect(option.rect))) {
+    case CellButtonHover::Outcome::Clicked: {
+        const int groupId = index.data(GroupIdRole).toInt();
+        if (index.column() == DeleteColumn)
+            emit DeleteGroupFace(groupId);
+        else
+            // The name lives in the name column of the same row.
+            emit EditFGroupFace(groupId, index.sibling(index.row(), NameColumn).data(Qt::EditRole).toString());
+        return true;
     }
-    if (inside && m_pressState != 1)
-        m_cursor.set(Qt::PointingHandCursor);
-    else if (!inside)
-        restoreCursor();
-    return handled;
+    case CellButtonHover::Outcome::Handled:
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool KTFaceGroupsDelegate::restoreCursor()
 {
-    if (!m_cursor.isHeld())
-        return false;
-    m_cursor.release();
-    return true;
-}
-
-void KTFaceGroupsDelegate::watchView(const QWidget *view)
-{
-    // The view stops sending events once the pointer leaves it, so the view
-    // itself tells the delegate when to give the cursor back.
-    auto *itemView = qobject_cast<QAbstractItemView *>(const_cast<QWidget *>(view));
-    if (itemView == nullptr || itemView->viewport() == m_watchedView)
-        return;
-    if (m_watchedView != nullptr)
-        m_watchedView->removeEventFilter(this);
-    m_watchedView = itemView->viewport();
-    m_watchedView->installEventFilter(this);
-}
-
-bool KTFaceGroupsDelegate::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_watchedView) {
-        if (event->type() == QEvent::Leave || event->type() == QEvent::Hide)
-            restoreCursor();
-        // Not the base's editor filter: the viewport is no editor.
-        return false;
-    }
-    return QStyledItemDelegate::eventFilter(watched, event);
+    return m_hover->restoreCursor();
 }
 
 void KTFaceGroupsDelegate::setModelDateslot(bool)

@@ -1,12 +1,10 @@
 #pragma once
 
 #include "widgets/hovercursordelegate.h"
-#include "widgets/overridecursorguard.h"
 
-#include <QPoint>
-#include <QPointer>
 #include <QStyledItemDelegate>
 
+class CellButtonHover;
 class KTAlarmConfigBtn;
 class QPushButton;
 class SSPushButton;
@@ -64,18 +62,12 @@ public slots:
 
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     bool iconCellEvent(QEvent *event, const QStyleOptionViewItem &option, const QModelIndex &index);
-    void watchView(const QWidget *view);
 
     SSPushButton *m_deleteButton = nullptr;
     SSPushButton *m_editButton = nullptr;
     QPushButton *m_policyButton = nullptr;
-    QPoint m_lastMousePos{-1, -1};
-    // -1 none, 0 hovered, 1 pressed.
-    int m_pressState = -1;
-    OverrideCursorGuard m_cursor;
-    QPointer<QWidget> m_watchedView;
+    CellButtonHover *m_hover = nullptr;
 };

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QStandardPaths>
 
 KTFileDialog::KTFileDialog(QObject *parent)
     : QObject(parent)
@@ -47,4 +48,20 @@ void KTFileDialog::exec()
         selectedFile = selectedFiles.value(0);
         selectedNameFilter = m_dialog->selectedNameFilter();
     }
+}
+
+QStringList choosePictureFiles(const std::function<void(KTFileDialog &dialog)> &chooser, bool several)
+{
+    KTFileDialog dialog;
+    dialog.fileMode = several ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile;
+    QString filter;
+    for (const char *suffix : {"jpg", "jpeg", "png"})
+        filter += QStringLiteral("*.%1 ").arg(QLatin1String(suffix));
+    dialog.nameFilter = filter;
+    dialog.directory = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    if (chooser)
+        chooser(dialog);
+    else
+        dialog.exec();
+    return dialog.selectedFiles;
 }

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QStringList>
 
+#include <functional>
+
 class QFileDialog;
 
 // A QFileDialog behind public fields: set the mode, start folder and filters,
@@ -36,3 +38,8 @@ public:
 private:
     QFileDialog *m_dialog = nullptr;
 };
+
+// Asks for existing picture files (jpg, jpeg, png), starting in the desktop
+// folder, several or one, and answers the chosen paths (none when cancelled).
+// A chooser, when set, answers the dialog in place of the operator.
+QStringList choosePictureFiles(const std::function<void(KTFileDialog &dialog)> &chooser, bool several = true);

@@ -1,12 +1,10 @@
 #pragma once
 
 #include "widgets/hovercursordelegate.h"
-#include "widgets/overridecursorguard.h"
 
-#include <QPoint>
-#include <QPointer>
 #include <QStyledItemDelegate>
 
+class CellButtonHover;
 class SSPushButton;
 
 // Delegate of the tag tables: play, edit and delete buttons in columns 5, 6
@@ -37,19 +35,11 @@ public:
 signals:
     void SendOperatesig(int Row, int col);
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     SSPushButton *spriteOf(int column) const;
-    void watchView(const QWidget *view);
 
     SSPushButton *m_playButton = nullptr;
     SSPushButton *m_editButton = nullptr;
     SSPushButton *m_deleteButton = nullptr;
-    QPoint m_lastMousePos{-1, -1};
-    // -1 none, 0 hovered, 1 pressed.
-    int m_pressState = -1;
-    OverrideCursorGuard m_cursor;
-    QPointer<QWidget> m_watchedView;
+    CellButtonHover *m_hover = nullptr;
 };

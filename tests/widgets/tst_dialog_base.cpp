@@ -7,7 +7,9 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -72,6 +74,8 @@ private slots:
     void contentSwitchesCloseButton();
     void fileDialogContent_data();
     void fileDialogContent();
+    void runContent_data();
+    void runContent();
 };
 
 void tst_DialogBase::contentResult_data()
@@ -393,6 +397,69 @@ void tst_DialogBase::fileDialogContent()
     });
     QCOMPARE(dialog.exec(), code);
     QCOMPARE(closing.count(), 1);
+}
+
+void tst_DialogBase::runContent_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<bool>("readsContent");
+
+    QTest::newRow("the frame runs the content") << "frame" << 1 << true;
+    QTest::newRow("a runner answers in place of the frame") << "runner" << 0 << true;
+    QTest::newRow("a runner that deleted the content") << "runner deletes" << -1 << false;
+}
+
+void tst_DialogBase::runContent()
+{
+    QFETCH(QString, answer);
+    QFETCH(int, result);
+    QFETCH(bool, readsContent);
+
+    QPointer<EndingContent> content = new EndingContent;
+    content->setObjectName(QStringLiteral("asked"));
+    const int countBefore = Dialog_Base::openDialogCount;
+    DialogRunner runner;
+    if (answer != QLatin1String("frame")) {
+        runner = [&](QWidget *asked, const QString &title) {
+            if (asked != content.data() || title != QLatin1String("title"))
+                return 99;
+            if (answer == QLatin1String("runner deletes"))
+                delete asked;
+            return result;
+        };
+    }
+    QPointer<Dialog_Base> opened;
+    bool countedAndCentred = false;
+    if (answer == QLatin1String("frame")) {
+        QTimer::singleShot(0, content, [&] {
+            const QRect screen = QGuiApplication::primaryScreen()->geometry();
+            countedAndCentred = opened && opened->isVisible() && QApplication::activeModalWidget() == opened
+                && Dialog_Base::openDialogCount == countBefore + 1
+                && qAbs(opened->geometry().center().x() - screen.center().x()) <= 1
+                && qAbs(opened->geometry().center().y() - screen.center().y()) <= 1;
+            content->end(result, nullptr);
+        });
+    }
+    QString readName;
+    int readResult = 42;
+    const int answered = runDialogContent(
+        runner, content, QStringLiteral("title"),
+        [&](int r) {
+            readResult = r;
+            readName = content->objectName();
+        },
+        [&](Dialog_Base *frame) { opened = frame; });
+
+    QCOMPARE(answered, result);
+    QCOMPARE(readName, readsContent ? QStringLiteral("asked") : QString());
+    QCOMPARE(readResult, readsContent ? result : 42);
+    // The content goes with the answer, and the frame with it.
+    QVERIFY(content.isNull());
+    QVERIFY(opened.isNull());
+    QCOMPARE(Dialog_Base::openDialogCount, countBefore);
+    if (answer == QLatin1String("frame"))
+        QVERIFY(countedAndCentred);
 }
 
 QTEST_MAIN(tst_DialogBase)

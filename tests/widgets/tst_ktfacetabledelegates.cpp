@@ -1,8 +1,8 @@
 // The delegates of the face tables: the face-group table's policy square,
 // delete and edit buttons (a press is left to the view, a release inside
-// the button acts once, outside nothing) and its editors; the AI model
-// table's switches with the one-model rule, automatic selection and the
-// switch list that forgets switches the view destroys.
+// the button acts once, outside nothing; a hand over a shown button) and its
+// editors; the AI model table's switches with the one-model rule, automatic
+// selection and the switch list that forgets switches the view destroys.
 #include "widgets/ktalarmconfigbtn.h"
 #include "widgets/ktclearlineedit.h"
 #include "widgets/ktfaceconfigurationdelegate.h"
@@ -114,12 +114,23 @@ void tst_KTFaceTableDelegates::groupButtonsClick()
     const QModelIndex index = model.index(0, column);
     QStyleOptionViewItem option;
     option.rect = view.visualRect(index);
+    option.widget = &view;
     const QPoint at = option.rect.center() + offset;
-    // A press is left to the view (false), the release inside acts.
+    // Over a shown button the pointer is a hand; leaving the view gives it back.
+    QMouseEvent move(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    delegate->editorEvent(&move, &model, option, index);
+    QCOMPARE(QGuiApplication::overrideCursor() != nullptr, deletes + edits == 1);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(view.viewport(), &leave);
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+    delegate->editorEvent(&move, &model, option, index);
+    // A press is left to the view (false), the release inside acts, the hand
+    // already gone before anything it opens.
     QMouseEvent press(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QVERIFY(!delegate->editorEvent(&press, &model, option, index));
     QMouseEvent release(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     delegate->editorEvent(&release, &model, option, index);
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     QCOMPARE(deleted.size(), deletes);
     QCOMPARE(edited.size(), edits);
     if (deletes == 1)

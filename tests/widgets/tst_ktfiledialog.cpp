@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -18,6 +19,8 @@ private slots:
     void filtersByFileMode_data();
     void filtersByFileMode();
     void secondExecShowsNothing();
+    void choosePictureFiles_data();
+    void choosePictureFiles();
 };
 
 void tst_KTFileDialog::runsQtDialogWithItemDelegate()
@@ -122,6 +125,35 @@ void tst_KTFileDialog::secondExecShowsNothing()
     files.exec(); // returns at once: no timer ends it
     QCOMPARE(shown, 1);
     QCOMPARE(files.dialog(), first);
+}
+
+void tst_KTFileDialog::choosePictureFiles_data()
+{
+    QTest::addColumn<bool>("several");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QStringList>("chosen");
+    QTest::newRow("several pictures") << true << int(QFileDialog::ExistingFiles) << QStringList{"/a.jpg", "/b.png"};
+    QTest::newRow("one picture") << false << int(QFileDialog::ExistingFile) << QStringList{"/a.jpeg"};
+    QTest::newRow("cancelled") << true << int(QFileDialog::ExistingFiles) << QStringList();
+}
+
+void tst_KTFileDialog::choosePictureFiles()
+{
+    QFETCH(bool, several);
+    QFETCH(int, mode);
+    QFETCH(QStringList, chosen);
+    int asked = 0;
+    const QStringList answer = ::choosePictureFiles(
+        [&](KTFileDialog &dialog) {
+            ++asked;
+            QCOMPARE(dialog.fileMode, mode);
+            QCOMPARE(dialog.nameFilter, QStringLiteral("*.jpg *.jpeg *.png "));
+            QCOMPARE(dialog.directory, QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
+            dialog.selectedFiles = chosen;
+        },
+        several);
+    QCOMPARE(asked, 1);
+    QCOMPARE(answer, chosen);
 }
 
 QTEST_MAIN(tst_KTFileDialog)
