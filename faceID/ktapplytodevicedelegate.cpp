@@ -55,7 +55,7 @@ void KTApplyToDeviceDelegate::paint(QPainter *painter, const QStyleOptionViewIte
 
         painter->save();
         painter->setPen(Qt::black);
-        painter->drawText(rowNumberRect(option), QString::number(index.row() + 1), QTextOption());
+        painter->drawText(rowNumberRect(option), QString::number(index.row() + 1), QTextOption(Qt::AlignLeft | Qt::AlignVCenter));
         painter->restore();
         return;
     }

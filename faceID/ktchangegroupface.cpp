@@ -17,6 +17,7 @@
 #include "widgets/ktxpcombobox.h"
 #include "widgets/model_msghelper.h"
 #include "widgets/sstoolbutton.h"
+#include "widgets/headerfit.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -154,9 +155,7 @@ void ktChangeGroupFace::initForm()
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->verticalHeader()->hide();
     attachApplyModel();
-    const int widths[] = {100, 100, 300, 300};
-    for (int column = 0; column < 4; ++column)
-        table->setColumnWidth(column, widths[column]);
+    shareColumnsInWidth(table, {100, 100, 300, 300});
     table->horizontalHeader()->setStretchLastSection(true);
 
     ui->m_pLineAge->setValidator(new QRegExpValidator(QRegExp(agePattern(), Qt::CaseSensitive), ui->m_pLineAge));

@@ -16,6 +16,7 @@
 #include "widgets/ktfiledialog.h"
 #include "widgets/ktxpcombobox.h"
 #include "widgets/model_msghelper.h"
+#include "widgets/headerfit.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -254,9 +255,7 @@ void KTFaceConfigAddFaceDialog::initDialog()
     m_pTableDev->setModel(m_applyModel);
     m_applyDelegate = new KTApplyToDeviceDelegate(m_pTableDev);
     m_pTableDev->setItemDelegate(m_applyDelegate);
-    const int widths[] = {100, 100, 300, 300};
-    for (int column = 0; column < 4; ++column)
-        m_pTableDev->setColumnWidth(column, widths[column]);
+    shareColumnsInWidth(m_pTableDev, {100, 100, 300, 300});
     m_pTableDev->horizontalHeader()->setStretchLastSection(true);
 
     m_headerBox = new QCheckBox(m_pTableDev->horizontalHeader()->childAt(0, 0) != nullptr

@@ -9,6 +9,7 @@
 #include "faceID/ktapplytodevicedelegate.h"
 #include "faceID/ktapplytodevicemodel.h"
 #include "widgets/model_msghelper.h"
+#include "widgets/headerfit.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -61,9 +62,7 @@ KTFaceConfigDeviceDialog::KTFaceConfigDeviceDialog(QWidget *parent, DeviceItemin
     m_pViewDev->setModel(m_Model);
     m_Delegate = new KTApplyToDeviceDelegate(m_pViewDev);
     m_pViewDev->setItemDelegate(m_Delegate);
-    const int widths[] = {100, 100, 300, 300};
-    for (int column = 0; column < 4; ++column)
-        m_pViewDev->setColumnWidth(column, widths[column]);
+    shareColumnsInWidth(m_pViewDev, {100, 100, 300, 300});
     m_pViewDev->horizontalHeader()->setStretchLastSection(true);
     m_Model->setCurrentDeviceName(device != nullptr ? device->Name : QString());
 
