@@ -15,7 +15,9 @@
 #include "core/languagetable.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
 #include "support/clientdriver.h"
+#include "support/blockstripreader.h"
 #include "support/clientscreen.h"
+#include "support/democonfig.h"
 #include "support/demoinstall.h"
 #include "support/devsimprocess.h"
 #include "support/facepicturecode.h"
@@ -26,6 +28,7 @@
 #include "../devsim/protocolclient.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
@@ -63,9 +66,14 @@ QJsonObject network()
     return QJsonObject{
         {"devices",
          QJsonArray{QJsonObject{{"id", "nvra"}, {"name", "A"}, {"class", "nvr"}, {"channels", 4}, {"ai", dense},
-                                {"device_info", QJsonObject{{"support_face_config", true}, {"support_human_vehicle_search", true}}}, {"users", users}},
+                                {"device_info", QJsonObject{{"support_face_config", true}, {"support_human_vehicle_search", true}}},
+{"users", users}},
                     QJsonObject{{"id", "nvrb"}, {"name", "B"}, {"class", "nvr"}, {"channels", 4}, {"http_port", -1},
-                                {"capabilities", QJsonObject{{"ControlBitArray", QJsonArray{0xC0, 0x01, 0, 0, 0, 0, 0, 0}}}},
+                                // B's account may play back its channels 2 to 4 only, not the
+                                // first (only a recorder without a web side reports its
+                                // account's rights).
+                                {"capabilities", QJsonObject{{"ControlBitArray", QJsonArray{0xC0, 0x01, 0, 0, 0, 0, 0, 0}},
+                                                             {"PlayBackChannel", 0xE}}},
                                 {"ai", small}, {"recordings", recordings}, {"users", users}}}}};
 }
 
@@ -84,6 +92,10 @@ private slots:
     void attributesNarrowTheSearch();
     void failedSearchKeepsTheResults();
     void groupFacesCompareAtSimilarity();
+    void detailPlaysTheEventAndFullScreen();
+    void chosenResultsAreCompared();
+    void checkedResultsExportTheirPictures();
+    void playWithoutThePlaybackRightIsRefused();
     void closingThePageStopsEachTabsSearch();
     void humanVehicleSearchShowsDevsimsObjects();
     void aiSearchTabsKeepTheirPages();
@@ -121,6 +133,34 @@ private:
     // order; tiles: how many tiles the grid holds.
     QList<FacePictureCode> tileCodes(int *tiles);
     QStringList captions();
+    // The shown tiles the scroll area holds whole, in the grid's order.
+    QList<QRect> wholeTiles();
+    // Clicks the shown tiles one after another until the detail panel shows
+    // the channel; false when none of the first count does.
+    bool selectTileOfChannel(const QString &channel, int count, QRect *tile);
+    // Clicks the check box in a tile's title bar.
+    bool checkTile(const QRect &tile)
+    {
+        return m_screen.click(QPoint(tile.right() - 12, tile.top() + 15));
+    }
+    // Opens the context menu at the point and clicks its entry with the text.
+    bool menuEntry(const QPoint &at, const QString &text);
+    // The played time the full-screen player's title shows; invalid before
+    // it shows one.
+    QDateTime playedTime();
+    // The requests of the message type A received since the last clear.
+    QList<QJsonObject> sentToA(const QString &msgType)
+    {
+        QList<QJsonObject> sent;
+        for (const QJsonValue &r : m_devsim.control({{"cmd", "ai_requests"}, {"device", "nvra"}}).value("requests").toArray()) {
+            if (r.toObject().value("msgType").toString() == msgType)
+                sent << r.toObject().value("data").toObject();
+        }
+        return sent;
+    }
+    // Waits for A's compare search session to open and the caption of A's
+    // tab to show its count; the count, -1 when either does not come.
+    int compareSearchShown();
     // The AI search window's page buttons, top to bottom: faces, humans and
     // vehicles, repeat visitors.
     QList<QJsonObject> aiSearchTabs();
@@ -192,6 +232,13 @@ void tst_FaceSearchClient::cleanupTestCase()
 void tst_FaceSearchClient::cleanup()
 {
     m_screen.grabOnFailure();
+    // A dialog a failed step left open would hold every later step.
+    for (int attempt = 0; attempt < 3 && (m_probe.visible(QStringLiteral("fileNameEdit"))
+                                          || m_probe.visible(QStringLiteral("KTExportFacePicDlg"))); ++attempt) {
+        m_driver.key(QStringLiteral("Escape"));
+        QTest::qWaitFor([&] { return !m_probe.visible(QStringLiteral("fileNameEdit")) && !m_probe.visible(QStringLiteral("KTExportFacePicDlg")); },
+                        TestTimeScale::ms(5000));
+    }
     m_devsim.control({{"cmd", "ai_fail"}, {"device", "nvra"}, {"clear", true}});
     m_devsim.control({{"cmd", "script_http"}, {"device", "nvra"}, {"path", "/API/AI/SnapedObjects/Search"}, {"clear", true}});
     m_devsim.control({{"cmd", "face_param"}, {"device", "nvrb"}, {"fault", "none"}});
@@ -682,6 +729,327 @@ void tst_FaceSearchClient::groupFacesCompareAtSimilarity()
         ++checkedTiles;
     }
     QVERIFY(checkedTiles > 0);
+}
+
+QList<QRect> tst_FaceSearchClient::wholeTiles()
+{
+    QList<QRect> rects;
+    const QRect area = WidgetProbeClient::rectOf(m_probe.widget(m_page + QStringLiteral("/scrollArea_Search")));
+    for (const QJsonValue &tile : m_probe.widgets(m_page + QStringLiteral("/KTFaceImageWidget"))) {
+        const QRect rect = WidgetProbeClient::rectOf(tile.toObject());
+        if (tile.toObject().value("visible").toBool() && area.contains(rect))
+            rects << rect;
+    }
+    std::sort(rects.begin(), rects.end(), [](const QRect &a, const QRect &b) {
+        return a.top() != b.top() ? a.top() < b.top() : a.left() < b.left();
+    });
+    return rects;
+}
+
+bool tst_FaceSearchClient::selectTileOfChannel(const QString &channel, int count, QRect *tile)
+{
+    const QList<QRect> rects = wholeTiles();
+    for (int i = 0; i < qMin(count, rects.size()); ++i) {
+        // A click is seen by the snapshot's time changing in the panel; a
+        // time that stays is that of the tile already shown.
+        const QString before = m_probe.text(m_page + QStringLiteral("/m_pEditStartEx"));
+        if (!m_screen.click(rects.at(i).center()))
+            return false;
+        (void)QTest::qWaitFor(
+            [&] {
+                const QString shown = m_probe.text(m_page + QStringLiteral("/m_pEditStartEx"));
+                return !shown.isEmpty() && shown != before;
+            },
+            TestTimeScale::ms(10000));
+        if (m_probe.text(m_page + QStringLiteral("/m_pEditChEx")) == channel) {
+            *tile = rects.at(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool tst_FaceSearchClient::menuEntry(const QPoint &at, const QString &text)
+{
+    if (!m_driver.xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                           QStringLiteral("click"), QStringLiteral("3")}))
+        return false;
+    QRect entry;
+    const auto entryShown = [&] {
+        for (const QJsonValue &menu : m_probe.widgets(QStringLiteral("*"), QStringLiteral("QMenu"))) {
+            if (!menu.toObject().value("visible").toBool())
+                continue;
+            for (const QJsonValue &action : menu.toObject().value("actions").toArray()) {
+                const QJsonObject a = action.toObject();
+                if (a.value("visible").toBool() && a.value("text").toString() == text)
+                    entry = WidgetProbeClient::rectOf(a);
+            }
+        }
+        return entry.isValid();
+    };
+    if (!QTest::qWaitFor(entryShown, TestTimeScale::ms(30000)))
+        return false;
+    return m_screen.click(entry.center());
+}
+
+QDateTime tst_FaceSearchClient::playedTime()
+{
+    // The title's two texts share one name: the played time is the one that
+    // reads as a time.
+    for (const QJsonValue &label : m_probe.widgets(QStringLiteral("Widget_Playback_Fisheye/videoWidget/titlebar/datetime"))) {
+        const QDateTime time = QDateTime::fromString(label.toObject().value("text").toString(),
+                                                     QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        if (time.isValid())
+            return time;
+    }
+    return QDateTime();
+}
+
+int tst_FaceSearchClient::compareSearchShown()
+{
+    QJsonObject session;
+    const bool open = QTest::qWaitFor(
+        [&] {
+            session = m_devsim.control({{"cmd", "ai_store"}, {"device", "nvra"}}).value("face_search").toObject();
+            return session.value("open").toBool() && session.value("compare").toBool()
+                && !sentToA(QStringLiteral("AI_searchSnapedFaces")).isEmpty() && !sentToA(QStringLiteral("AI_getSnapedFaces")).isEmpty();
+        },
+        TestTimeScale::ms(60000));
+    if (!open)
+        return -1;
+    const int found = session.value("count").toInt();
+    const bool shown = QTest::qWaitFor([&] { return captions().value(0) == QStringLiteral("A[%1]").arg(found); },
+                                       TestTimeScale::ms(60000));
+    return shown && waitGone() ? found : -1;
+}
+
+// Play in the detail panel of a result on A's second channel: A is asked to
+// play that channel and the player's pane shows it, its pictures moving on.
+// Full screen then opens the playback window on the same channel near the
+// event's time, its played time moving on, and closes with Escape.
+void tst_FaceSearchClient::detailPlaysTheEventAndFullScreen()
+{
+    if (m_countA <= 0)
+        QSKIP("needs the search");
+    QRect tile;
+    QVERIFY2(selectTileOfChannel(QStringLiteral("CH2"), 12, &tile), "no result of CH2 among the first tiles");
+    const QDateTime event = QDateTime::fromString(m_probe.text(m_page + QStringLiteral("/m_pEditStartEx")),
+                                                  QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    QVERIFY(event.isValid());
+    m_devsim.recordRequests(QStringLiteral("nvra"), true);
+    WAIT_VERIFY(m_probe.enabled(m_page + QStringLiteral("/m_pBtnPlay")), 10000);
+    m_probe.clearNotices();
+    QVERIFY(click(m_page + QStringLiteral("/m_pBtnPlay")));
+    const auto askedToPlay = [&] {
+        for (const QJsonValue &request : m_devsim.recordRequests(QStringLiteral("nvra"))) {
+            const QJsonObject r = request.toObject();
+            if (r.value("message").toString() == QLatin1String("play") && r.value("channel").toInt() == 2)
+                return true;
+        }
+        return false;
+    };
+    WAIT_VERIFY(askedToPlay(), 60000);
+    const QPair<int, int> channel(DemoConfig::deviceIndex(network(), QStringLiteral("nvra")), 2);
+    BlockStripCode shown;
+    QSet<int> counters;
+    const auto playsOn = [&](const QString &pane) {
+        const QJsonObject widget = m_probe.widget(pane);
+        if (!widget.value("visible").toBool() || !BlockStripReader::read(m_screen.grab().copy(WidgetProbeClient::rectOf(widget)), &shown))
+            shown = BlockStripCode();
+        if (qMakePair(shown.device, shown.channel) == channel)
+            counters << shown.second;
+        return counters.size() >= 3;
+    };
+    QVERIFY2(QTest::qWaitFor([&] { return playsOn(m_page + QStringLiteral("/m_pWidgetVideo")); }, TestTimeScale::ms(60000)),
+             qPrintable(QStringLiteral("the pane showed device %1 channel %2, %3 pictures of CH2; notices %4")
+                            .arg(shown.device)
+                            .arg(shown.channel)
+                            .arg(counters.size())
+                            .arg(m_probe.notices().join(QLatin1Char('|')))));
+    shot(QStringLiteral("m0-playing"));
+
+    // Full screen: the single playback window, on the channel, from near
+    // the event's second.
+    QVERIFY(click(m_page + QStringLiteral("/m_pBtnFullScreen")));
+    WAIT_VERIFY(m_probe.visible(QStringLiteral("Widget_Playback_Fisheye/videoWidget")), 60000);
+    QDateTime first, played;
+    counters.clear();
+    const bool moves = QTest::qWaitFor(
+        [&] {
+            played = playedTime();
+            if (played.isValid() && !first.isValid())
+                first = played;
+            return playsOn(QStringLiteral("Widget_Playback_Fisheye/videoWidget/video")) && first.isValid()
+                && first.secsTo(played) >= 3;
+        },
+        TestTimeScale::ms(60000));
+    shot(QStringLiteral("m1-full-screen"));
+    QVERIFY2(moves, qPrintable(QStringLiteral("played %1 to %2; the pane showed device %3 channel %4, %5 pictures of CH2")
+                                   .arg(first.toString(Qt::ISODate), played.toString(Qt::ISODate))
+                                   .arg(shown.device)
+                                   .arg(shown.channel)
+                                   .arg(counters.size())));
+    QCOMPARE(m_probe.widgets(QStringLiteral("Widget_Playback_Fisheye/videoWidget")).size(), 1);
+    // Both read as times of devsim's clock.
+    const qint64 offset = QDateTime(event.date(), event.time(), Qt::UTC).secsTo(QDateTime(first.date(), first.time(), Qt::UTC));
+    QVERIFY2(offset >= -5 && offset <= 60, qPrintable(QStringLiteral("event %1, played from %2")
+                                                           .arg(event.toString(Qt::ISODate), first.toString(Qt::ISODate))));
+    bool closed = false;
+    for (int attempt = 0; attempt < 3 && !closed; ++attempt) {
+        QVERIFY(m_driver.key(QStringLiteral("Escape")));
+        closed = QTest::qWaitFor([&] { return !m_probe.visible(QStringLiteral("Widget_Playback_Fisheye")); },
+                                 TestTimeScale::ms(5000));
+    }
+    QVERIFY(closed);
+    QVERIFY(!m_probe.notices().contains(LanguageTable::text(1377)));
+}
+
+// Three checked results compared by hand: A receives one compare-face
+// request holding exactly those three pictures, numbered one apart, holds
+// them, and the compare search's count shows. A tile's quick compare then
+// sends that tile's picture alone as the compare face.
+void tst_FaceSearchClient::chosenResultsAreCompared()
+{
+    if (m_countA <= 0)
+        QSKIP("needs the search");
+    QList<QRect> rects;
+    WAIT_VERIFY((rects = wholeTiles()).size() >= 3, 30000);
+    int tiles = 0;
+    QList<FacePictureCode> codes;
+    WAIT_VERIFY((codes = tileCodes(&tiles)).size() >= 3, 30000);
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(checkTile(rects.at(i)));
+    shot(QStringLiteral("n0-three-checked"));
+    const int heldBefore = m_devsim.control({{"cmd", "ai_store"}, {"device", "nvra"}}).value("compare_faces").toArray().size();
+    m_devsim.control({{"cmd", "ai_requests"}, {"device", "nvra"}, {"clear", true}});
+    QVERIFY(click(m_page + QStringLiteral("/m_pBtnMCompare")));
+    QList<QJsonObject> added;
+    WAIT_VERIFY(!(added = sentToA(QStringLiteral("AI_addCompareFaces"))).isEmpty(), 30000);
+    const int found = compareSearchShown();
+    QVERIFY(found >= 0);
+    added = sentToA(QStringLiteral("AI_addCompareFaces"));
+    QCOMPARE(added.size(), 1);
+    const QJsonArray faces = added.first().value("FaceInfo").toArray();
+    QCOMPARE(faces.size(), 3);
+    if (added.first().contains("Count"))
+        QCOMPARE(added.first().value("Count").toInt(), 3);
+    // Each face sent is the picture A served for the tile in that place,
+    // numbered one after the other, and A holds all three.
+    WAIT_COMPARE(m_devsim.control({{"cmd", "ai_store"}, {"device", "nvra"}}).value("compare_faces").toArray().size(),
+                 heldBefore + 3, 30000);
+    for (int i = 0; i < 3; ++i) {
+        const QJsonObject face = faces.at(i).toObject();
+        QCOMPARE(face.value("UIid").toInt(), faces.at(0).toObject().value("UIid").toInt() + i);
+        QCOMPARE(face.value("Image1").toString(), QStringLiteral("<%1 bytes>").arg(FacePicture::jpeg(codes.at(i)).size()));
+    }
+    shot(QStringLiteral("n1-manual-compare"));
+
+    // Quick compare from the first tile's menu: the one picture sent is that
+    // tile's, as A served it.
+    WAIT_VERIFY((rects = wholeTiles()).size() >= 1, 30000);
+    FacePictureCode code;
+    WAIT_VERIFY(!(codes = tileCodes(&tiles)).isEmpty() && (code = codes.first()).kind == FacePictureCode::SnapshotFace, 30000);
+    m_devsim.control({{"cmd", "ai_requests"}, {"device", "nvra"}, {"clear", true}});
+    QVERIFY(menuEntry(rects.first().center(), LanguageTable::text(633)));
+    QVERIFY(compareSearchShown() >= 0);
+    const QList<QJsonObject> searches = sentToA(QStringLiteral("AI_searchSnapedFaces"));
+    QCOMPARE(searches.size(), 1);
+    const QJsonArray quick = searches.first().value("FaceInfo").toArray();
+    QCOMPARE(quick.size(), 1);
+    QCOMPARE(quick.first().toObject().value("Image1").toString(),
+             QStringLiteral("<%1 bytes>").arg(FacePicture::jpeg(code).size()));
+    shot(QStringLiteral("n2-quick-compare"));
+}
+
+// Two checked results exported to "a.jpg" of a new folder: a.jpg and
+// a_1.jpg hold the pictures A served for those results, in display order.
+void tst_FaceSearchClient::checkedResultsExportTheirPictures()
+{
+    if (m_countA <= 0)
+        QSKIP("needs the search");
+    QList<QRect> rects;
+    WAIT_VERIFY((rects = wholeTiles()).size() >= 2, 30000);
+    int tiles = 0;
+    QList<FacePictureCode> codes;
+    WAIT_VERIFY((codes = tileCodes(&tiles)).size() >= 2, 30000);
+    for (int i = 0; i < 2; ++i)
+        QVERIFY(checkTile(rects.at(i)));
+    const QString folder = m_dir.filePath(QStringLiteral("export"));
+    QVERIFY(QDir().mkpath(folder));
+    // The export button, at the right end of the tab bar's row, carries the
+    // compare buttons' look and name.
+    QVERIFY(click(m_page + QStringLiteral("/m_pDevBtnFrame/compareOPBtn")));
+    QJsonObject choose;
+    WAIT_VERIFY(!(choose = m_probe.widgetShowing(QStringLiteral("KTExportFacePicDlg/compareOPBtn"), QStringLiteral("..."))).isEmpty(), 30000);
+    shot(QStringLiteral("o0-export"));
+    QVERIFY(clickWidget(choose));
+    WAIT_VERIFY(m_probe.visible(QStringLiteral("fileNameEdit")), 30000);
+    QVERIFY(m_screen.click(m_probe.centre(QStringLiteral("fileNameEdit"))));
+    QVERIFY(m_driver.key(QStringLiteral("ctrl+a")));
+    QVERIFY(m_driver.type(folder + QStringLiteral("/a.jpg")));
+    WAIT_COMPARE(m_probe.text(QStringLiteral("fileNameEdit")), folder + QStringLiteral("/a.jpg"), 30000);
+    QVERIFY(m_driver.key(QStringLiteral("Return")));
+    WAIT_COMPARE(m_probe.text(QStringLiteral("KTExportFacePicDlg/m_pLineeditPath")), folder + QStringLiteral("/a.jpg"), 30000);
+    QVERIFY(clickWidget(m_probe.widgetShowing(QStringLiteral("KTExportFacePicDlg/compareOPBtn"), LanguageTable::text(1638))));
+    WAIT_VERIFY(!m_probe.visible(QStringLiteral("KTExportFacePicDlg")), 60000);
+    shot(QStringLiteral("o1-exported"));
+    const QStringList written = QDir(folder).entryList(QDir::Files, QDir::Name);
+    QCOMPARE(written, (QStringList{QStringLiteral("a.jpg"), QStringLiteral("a_1.jpg")}));
+    for (int i = 0; i < 2; ++i) {
+        FacePictureCode code;
+        QVERIFY2(FacePictureCodeReader::read(QImage(folder + QLatin1Char('/') + written.at(i)), &code), qPrintable(written.at(i)));
+        QCOMPARE(code, codes.at(i));
+    }
+}
+
+// B's account may not play back its first channel: a plain search (the
+// compare strip unchecked), B's tab, Play on a result of B's CH1: notice
+// 255, B is asked to play nothing and the pane shows no video.
+void tst_FaceSearchClient::playWithoutThePlaybackRightIsRefused()
+{
+    if (m_countA <= 0)
+        QSKIP("needs the search");
+    const QJsonObject all = m_probe.widget(m_page + QStringLiteral("/m_pChkAll"));
+    const QPoint allBox(WidgetProbeClient::rectOf(all).left() + 8, WidgetProbeClient::rectOf(all).center().y());
+    bool cleared = !all.value("checked").toBool();
+    for (int attempt = 0; attempt < 3 && !cleared; ++attempt) {
+        QVERIFY(m_screen.click(allBox));
+        cleared = QTest::qWaitFor(
+            [&] { return !m_probe.widget(m_page + QStringLiteral("/m_pChkAll")).value("checked").toBool(); },
+            TestTimeScale::ms(3000));
+    }
+    QVERIFY(cleared);
+    m_devsim.control({{"cmd", "ai_requests"}, {"device", "nvrb"}, {"clear", true}});
+    QVERIFY(click(m_page + QStringLiteral("/m_pBtnSearch")));
+    WAIT_VERIFY(!m_devsim.control({{"cmd", "ai_requests"}, {"device", "nvrb"}}).value("requests").toArray().isEmpty(), 60000);
+    WAIT_VERIFY(devsimCount(QStringLiteral("nvrb")) > 0
+                    && captions().value(1) == QStringLiteral("B[%1]").arg(devsimCount(QStringLiteral("nvrb"))),
+                60000);
+    QVERIFY(waitGone());
+    QJsonObject tabB;
+    for (const QJsonValue &label : m_probe.widgets(m_page + QStringLiteral("/faceDevBtn/m_pLabName"))) {
+        if (label.toObject().value("visible").toBool() && label.toObject().value("text").toString().startsWith(QLatin1String("B[")))
+            tabB = label.toObject();
+    }
+    QVERIFY(clickWidget(tabB));
+    QRect tile;
+    QVERIFY(QTest::qWaitFor([&] { return !wholeTiles().isEmpty(); }, TestTimeScale::ms(30000)));
+    WAIT_VERIFY(selectTileOfChannel(QStringLiteral("CH1"), 1, &tile)
+                    && m_probe.text(m_page + QStringLiteral("/m_pEditDevNameEx")) == QLatin1String("B"),
+                30000);
+    m_devsim.recordRequests(QStringLiteral("nvrb"), true);
+    m_probe.clearNotices();
+    WAIT_VERIFY(m_probe.enabled(m_page + QStringLiteral("/m_pBtnPlay")), 10000);
+    QVERIFY(click(m_page + QStringLiteral("/m_pBtnPlay")));
+    WAIT_VERIFY(m_probe.notices().contains(LanguageTable::text(255)), 30000);
+    shot(QStringLiteral("p-no-playback-right"));
+    QStringList asked;
+    for (const QJsonValue &request : m_devsim.recordRequests(QStringLiteral("nvrb")))
+        asked << request.toObject().value("message").toString();
+    QVERIFY2(!asked.contains(QStringLiteral("play")), qPrintable(asked.join(QLatin1Char(','))));
+    if (!asked.isEmpty())
+        qWarning("B was asked before the refusal: %s", qPrintable(asked.join(QLatin1Char(','))));
+    QVERIFY(!m_probe.visible(m_page + QStringLiteral("/m_pWidgetVideo")));
 }
 
 // Closing the page sends each tab's device one stop of its face search;
