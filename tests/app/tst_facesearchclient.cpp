@@ -236,7 +236,7 @@ void tst_FaceSearchClient::cleanup()
     for (int attempt = 0; attempt < 3 && (m_probe.visible(QStringLiteral("fileNameEdit"))
                                           || m_probe.visible(QStringLiteral("KTExportFacePicDlg"))); ++attempt) {
         m_driver.key(QStringLiteral("Escape"));
-        QTest::qWaitFor([&] { return !m_probe.visible(QStringLiteral("fileNameEdit")) && !m_probe.visible(QStringLiteral("KTExportFacePicDlg")); },
+        (void)QTest::qWaitFor([&] { return !m_probe.visible(QStringLiteral("fileNameEdit")) && !m_probe.visible(QStringLiteral("KTExportFacePicDlg")); },
                         TestTimeScale::ms(5000));
     }
     m_devsim.control({{"cmd", "ai_fail"}, {"device", "nvra"}, {"clear", true}});
