@@ -5,6 +5,7 @@
 #include "httpconnection.h"
 #include "protocolclient.h"
 
+#include "support/democonfig.h"
 #include "support/devsimprocess.h"
 #include "support/testtimescale.h"
 
@@ -16,6 +17,7 @@ namespace {
 
 const char kAlarmPassword[] = "Alarms2024!";
 const char kAlarmDevice[] = "ala";
+const char kDemoAlarmDevice[] = "nvr16"; // the demo's AI recorder, as demo.json has it
 const int kAlarmWaitMs = TestTimeScale::ms(20000);
 
 // Path prefixes of the linkage functions, by the name devsim's store uses.
@@ -38,7 +40,8 @@ QJsonObject alarmConfig()
 {
     const QJsonArray groups{
         QJsonObject{{"Id", 1}, {"Name", "Staff"}, {"Policy", 0}, {"CanDel", 0}, {"Enabled", 1}},
-        QJsonObject{{"Id", 2}, {"Name", "Visitors"}, {"Policy", 1}, {"CanDel", 1}, {"Enabled", 1}}};
+        // A group whose flag the device reports as a bool takes it back so.
+        QJsonObject{{"Id", 2}, {"Name", "Visitors"}, {"Policy", 1}, {"CanDel", 1}, {"Enabled", true}}};
     const QJsonObject alarm{
         {"PVD", QJsonObject{{"values", QJsonObject{{"CH1", QJsonObject{{"buzzer", "90"}}}}},
                             {"refused", QJsonObject{{"CH4", "No licence"}}}}},
@@ -47,7 +50,9 @@ QJsonObject alarmConfig()
                             {"items", QJsonObject{{"buzzer", QJsonArray{"0", "45"}}}},
                             // A key the Range does not describe, and one the Get leaves out.
                             {"values", QJsonObject{{"CH2", QJsonObject{{"alarm_type", "NO Mask"},
-                                                                       {"record_enable", QJsonValue()}}}}}}},
+                                                                       {"record_enable", QJsonValue()}}}}},
+                            // Channels the function does not offer are passed over.
+                            {"refused", QJsonObject{{"CH3", "Not offered"}}}}},
         {"FDAttendance", QJsonObject{{"items", QJsonObject{{"group", QJsonArray{"1", "2", "3"}}}},
                                      {"values", QJsonObject{{"mode", "Week"}, {"mode_week", "Wed."}}}}}};
     const QJsonObject ai{
@@ -56,12 +61,21 @@ QJsonObject alarmConfig()
                                   {"Ipc", QJsonArray{QJsonObject{{"Channel", 2}, {"AlarmOutCnt", 1}}}}}},
         {"alarm", alarm}};
     const QJsonArray users{DevsimProcess::user("admin", kAlarmPassword)};
-    return QJsonObject{{"devices", QJsonArray{QJsonObject{{"id", kAlarmDevice},
-                                                          {"name", "Alarm NVR"},
-                                                          {"channels", 4},
-                                                          {"alarm_outputs", 2},
-                                                          {"ai", ai},
-                                                          {"users", users}}}}};
+    QJsonArray devices{QJsonObject{{"id", kAlarmDevice},
+                                   {"name", "Alarm NVR"},
+                                   {"channels", 4},
+                                   {"alarm_outputs", 2},
+                                   {"ai", ai},
+                                   {"users", users}}};
+    for (const QJsonValue &value : DemoConfig::small(320, 160).value("devices").toArray()) {
+        QJsonObject device = value.toObject();
+        if (device.value("id").toString() != QLatin1String(kDemoAlarmDevice))
+            continue;
+        for (const char *key : {"port", "http_port"})
+            device.remove(key);
+        devices.append(device);
+    }
+    return QJsonObject{{"devices", devices}};
 }
 
 QJsonValue alarmMember(const QJsonValue &value, const QString &path)
@@ -79,6 +93,11 @@ QJsonObject pageBody(QJsonObject data = {})
 {
     data.insert("page_type", "AlarmConfig");
     return QJsonObject{{"version", "1.0"}, {"data", data}};
+}
+
+QJsonObject emptyBody()
+{
+    return QJsonObject{{"version", "1.0"}, {"data", QJsonObject()}};
 }
 
 QJsonObject channelSet(const QJsonObject &channels)
@@ -111,6 +130,7 @@ private slots:
     void groupsCarryAlarmKeys();
     void groupModifyKeepsKeysAsSent_data();
     void groupModifyKeepsKeysAsSent();
+    void demoRecorderOffersTheAlarmTab();
 
 private:
     QJsonObject post(const QString &path, const QJsonObject &body)
@@ -148,9 +168,7 @@ void tst_DevsimAiAlarms::initTestCase()
         + "\r\nCookie: " + http.value("cookie").toString().toLatin1() + "\r\n";
     QVERIFY(m_http.open(m_devsim.httpPort(kAlarmDevice)));
     // The configuration's attendance values over the device's own.
-    const QJsonObject rule = alarmMember(post("/API/AI/FDAttendance/Get", {{"version", "1.0"}, {"data", QJsonObject()}}),
-                                         "data/fd_atd_info")
-                                 .toObject();
+    const QJsonObject rule = alarmMember(post("/API/AI/FDAttendance/Get", emptyBody()), "data/fd_atd_info").toObject();
     QCOMPARE(rule.value("mode").toString(), QStringLiteral("Week"));
     QCOMPARE(rule.value("mode_week").toString(), QStringLiteral("Wed."));
     QCOMPARE(rule.value("working_days"), QJsonValue(QJsonArray{"Mon.", "Tue.", "Wed.", "Thu.", "Fri."}));
@@ -241,7 +259,8 @@ void tst_DevsimAiAlarms::linkageSetIsAllOrNothing_data()
         << QJsonObject{{"version", "1.0"}, {"data", QJsonObject{{"channel_info", QJsonObject{{"CH1", sound}}}}}};
     QTest::newRow("another page_type")
         << QJsonObject{{"version", "1.0"},
-                       {"data", QJsonObject{{"page_type", "RuleConfig"}, {"channel_info", QJsonObject{{"CH1", sound}}}}}};
+                       {"data",
+                        QJsonObject{{"page_type", "RuleConfig"}, {"channel_info", QJsonObject{{"CH1", sound}}}}}};
 }
 
 // A Set with one unsound channel or value changes nothing, not even the
@@ -276,7 +295,8 @@ void tst_DevsimAiAlarms::refusedChannel()
     QCOMPARE(alarmMember(store(), "alarm/PVD/refused/CH3").toString(), QStringLiteral("Busy"));
 
     control({{"cmd", "ai_refuse"}, {"function", "PVD"}, {"channel", "CH3"}, {"reason", ""}});
-    QVERIFY(!alarmMember(post("/API/AI/Setup/PVD/Get", pageBody()), "data/channel_info/CH3").toObject().contains("reason"));
+    const QJsonObject accepted = post("/API/AI/Setup/PVD/Get", pageBody());
+    QVERIFY(!alarmMember(accepted, "data/channel_info/CH3").toObject().contains("reason"));
     QCOMPARE(post("/API/AI/Setup/PVD/Set", set).value("result").toString(), QStringLiteral("success"));
     QCOMPARE(alarmMember(store(), "alarm/PVD/channels/CH3/buzzer").toString(), QStringLiteral("10"));
     QCOMPARE(control({{"cmd", "ai_refuse"}, {"function", "PVD"}, {"channel", "CH9"}}).value("ok"), QJsonValue(false));
@@ -291,8 +311,9 @@ void tst_DevsimAiAlarms::describedAndHeldKeysDiffer()
     QCOMPARE(keysOf(alarmMember(range, "data/channel_info/items/CH2/items")),
              (QStringList{"buzzer", "record_channel", "record_enable"}));
     QCOMPARE(alarmMember(range, "data/channel_info/items/CH2/items/buzzer/items"), QJsonValue(QJsonArray{"0", "45"}));
-    const QJsonObject held = alarmMember(post("/API/AI/Setup/PID/Get", pageBody()), "data/channel_info/CH2").toObject();
-    QCOMPARE(keysOf(held), (QStringList{"alarm_type", "buzzer", "record_channel"}));
+    const QJsonValue got = alarmMember(post("/API/AI/Setup/PID/Get", pageBody()), "data/channel_info");
+    QCOMPARE(keysOf(got), (QStringList{"CH1", "CH2"}));
+    QCOMPARE(keysOf(alarmMember(got, "CH2")), (QStringList{"alarm_type", "buzzer", "record_channel"}));
 
     // The held key without description takes any text; the described key
     // without value is refused.
@@ -329,7 +350,7 @@ void tst_DevsimAiAlarms::attendanceRoundTrip()
 {
     QFETCH(QJsonObject, sent);
     QFETCH(bool, taken);
-    const QJsonObject range = post("/API/AI/FDAttendance/Range", {{"version", "1.0"}, {"data", QJsonObject()}});
+    const QJsonObject range = post("/API/AI/FDAttendance/Range", emptyBody());
     QCOMPARE(keysOf(alarmMember(range, "data/fd_atd_info/items")),
              (QStringList{"channel", "enable", "group", "mode", "mode_month_day", "mode_week", "off_duty_time",
                           "on_duty_time", "send_email", "working_days"}));
@@ -337,9 +358,8 @@ void tst_DevsimAiAlarms::attendanceRoundTrip()
              QJsonValue(QJsonArray{"Mon.", "Tue.", "Wed.", "Thu.", "Fri.", "Sat.", "Sun."}));
     QCOMPARE(alarmMember(range, "data/fd_atd_info/items/group/items/items"), QJsonValue(QJsonArray{"1", "2", "3"}));
 
-    const QJsonObject before = alarmMember(post("/API/AI/FDAttendance/Get", {{"version", "1.0"}, {"data", QJsonObject()}}),
-                                           "data/fd_atd_info")
-                                   .toObject();
+    const QJsonObject before
+        = alarmMember(post("/API/AI/FDAttendance/Get", emptyBody()), "data/fd_atd_info").toObject();
     const QJsonObject answer = post("/API/AI/FDAttendance/Set",
                                     {{"version", "1.0"}, {"data", QJsonObject{{"fd_atd_info", sent}}}});
     QCOMPARE(answer.value("result").toString(), taken ? QStringLiteral("success") : QStringLiteral("fail"));
@@ -348,10 +368,7 @@ void tst_DevsimAiAlarms::attendanceRoundTrip()
         for (auto it = sent.constBegin(); it != sent.constEnd(); ++it)
             expected.insert(it.key(), it.value());
     }
-    QCOMPARE(alarmMember(post("/API/AI/FDAttendance/Get", {{"version", "1.0"}, {"data", QJsonObject()}}),
-                         "data/fd_atd_info")
-                 .toObject(),
-             expected);
+    QCOMPARE(alarmMember(post("/API/AI/FDAttendance/Get", emptyBody()), "data/fd_atd_info").toObject(), expected);
     QCOMPARE(store().value("attendance").toObject(), expected);
 }
 
@@ -373,8 +390,7 @@ void tst_DevsimAiAlarms::scriptedFailures()
     // Only the path scripted fails: the Get of the same function answers.
     control({{"cmd", "ai_fail"}, {"path", "/API/AI/FDAttendance/Get"}, {"result", "failed"}});
     QCOMPARE(post("/API/AI/Setup/LCD/Get", pageBody()).value("result").toString(), QStringLiteral("success"));
-    QCOMPARE(post("/API/AI/FDAttendance/Get", {{"version", "1.0"}, {"data", QJsonObject()}}).value("result").toString(),
-             QStringLiteral("failed"));
+    QCOMPARE(post("/API/AI/FDAttendance/Get", emptyBody()).value("result").toString(), QStringLiteral("failed"));
 
     QVERIFY(control({{"cmd", "script_http"}, {"path", "/API/AI/Setup/QD/Range"}, {"status", 200}, {"body", "busy"}})
                 .value("ok")
@@ -388,8 +404,12 @@ void tst_DevsimAiAlarms::scriptedFailures()
     QCOMPARE(post("/API/AI/Setup/QD/Range", pageBody()).value("result").toString(), QStringLiteral("success"));
 
     QStringList paths;
-    for (const QJsonValue &request : control({{"cmd", "ai_requests"}}).value("requests").toArray())
+    QStringList msgTypes;
+    for (const QJsonValue &request : control({{"cmd", "ai_requests"}}).value("requests").toArray()) {
         paths.append(request.toObject().value("path").toString());
+        msgTypes.append(request.toObject().value("msgType").toString());
+    }
+    QCOMPARE(msgTypes.mid(2, 3), (QStringList{"AI_alarmSet_LCD", "AI_alarmGet_LCD", "AI_alarmGet_FDAttendance"}));
     QCOMPARE(paths, (QStringList{"/API/AI/Setup/LCD/Set", "/API/AI/Setup/LCD/Set", "/API/AI/Setup/LCD/Set",
                                  "/API/AI/Setup/LCD/Get", "/API/AI/FDAttendance/Get", "/API/AI/Setup/QD/Range",
                                  "/API/AI/Setup/QD/Range"}));
@@ -437,6 +457,8 @@ void tst_DevsimAiAlarms::groupModifyKeepsKeysAsSent_data()
     QTest::newRow("a longer mask than the channels") << "EnableChnAlarm" << QJsonValue(QJsonArray{5, 0}) << true;
     QTest::newRow("an unknown key") << "Extra" << QJsonValue(QJsonObject{{"Kept", QJsonArray{1, "two"}}}) << true;
     QTest::newRow("an unknown linkage key") << "PolicyConfigs/0/Siren" << QJsonValue(true) << true;
+    QTest::newRow("the enable flag as a number") << "Enabled" << QJsonValue(1) << true;
+    QTest::newRow("the enable flag 2") << "Enabled" << QJsonValue(2) << false;
     QTest::newRow("similarity 100") << "Similarity" << QJsonValue(100) << true;
     QTest::newRow("similarity 101") << "Similarity" << QJsonValue(101) << false;
     QTest::newRow("similarity as a fraction") << "Similarity" << QJsonValue(80.5) << false;
@@ -481,6 +503,53 @@ void tst_DevsimAiAlarms::groupModifyKeepsKeysAsSent()
     QCOMPARE(alarmMember(answer, "data/Result"), QJsonValue(QJsonArray{kept ? 0 : 1}));
     QCOMPARE(groups().at(1).toObject(), kept ? sent : before);
     QCOMPARE(alarmMember(store(), "groups/1").toObject(), kept ? sent : before);
+}
+
+// The demo's AI recorder lists six alarm functions with the capabilities
+// they need, and shows a changed PVD channel beside a refused one.
+void tst_DevsimAiAlarms::demoRecorderOffersTheAlarmTab()
+{
+    ProtocolClient client;
+    QVERIFY(client.connectTo(m_devsim.devicePort(kDemoAlarmDevice)));
+    const QJsonObject login = client.login("admin", "Demo2024!");
+    const QJsonObject http = login.value("http").toObject();
+    const QByteArray headers = "X-csrftoken: " + http.value("token").toString().toLatin1()
+        + "\r\nCookie: " + http.value("cookie").toString().toLatin1() + "\r\n";
+    HttpConnection connection;
+    QVERIFY(connection.open(m_devsim.httpPort(kDemoAlarmDevice)));
+    auto ask = [&](const QByteArray &path, const QJsonObject &body) {
+        return connection.post(path + "?t=1", QJsonDocument(body).toJson(QJsonDocument::Compact), headers, kAlarmWaitMs)
+            .json();
+    };
+
+    QStringList pages;
+    for (const QJsonValue &entry : alarmMember(ask("/API/Login/DevicePage/Get", {}), "data/main").toArray()) {
+        for (const QJsonValue &sub : entry.toObject().value("sub").toArray()) {
+            if (entry.toObject().value("title") == QLatin1String("AI")
+                && sub.toObject().value("title") == QLatin1String("Alarm")) {
+                for (const QJsonValue &page : sub.toObject().value("pages").toArray())
+                    pages.append(page.toObject().value("page").toString());
+            }
+        }
+    }
+    QCOMPARE(pages, (QStringList{"alarm_ai_fr", "alarm_ai_pvd", "alarm_ai_pid", "alarm_ai_lcd", "alarm_ai_cc",
+                                 "alarm_ai_fa"}));
+    const QJsonObject demo = DemoConfig::small(320, 160);
+    const QJsonObject info = alarmMember(demo, QStringLiteral("devices/%1/device_info")
+                                                   .arg(DemoConfig::deviceIndex(demo, kDemoAlarmDevice)))
+                                 .toObject();
+    for (const char *capability :
+         {"support_face_config", "support_ai_pidlcd", "support_ai_cc", "support_face_attendance"})
+        QVERIFY2(info.value(capability).toBool(), capability);
+
+    const QJsonObject pvd = ask("/API/AI/Setup/PVD/Get", pageBody());
+    QCOMPARE(alarmMember(pvd, "data/channel_info/CH1/buzzer").toString(), QStringLiteral("90"));
+    QCOMPARE(alarmMember(pvd, "data/channel_info/CH2/alarm_out"), QJsonValue(QJsonArray{"Local->1", "CH3->1"}));
+    QVERIFY(!alarmMember(pvd, "data/channel_info/CH16/reason").toString().isEmpty());
+    const QJsonObject groups = ask("/API/AI/FDGroup/Get", emptyBody());
+    QCOMPARE(alarmMember(groups, "data/Group/0/PolicyConfigs/0/ChnAlarmOut").toArray().size(), 16);
+    QCOMPARE(alarmMember(ask("/API/AI/FDAttendance/Get", emptyBody()), "data/fd_atd_info/mode_week").toString(),
+             QStringLiteral("Fri."));
 }
 
 QTEST_GUILESS_MAIN(tst_DevsimAiAlarms)

@@ -506,8 +506,14 @@ void AiStore::noteRequest(const QJsonObject &envelope, Route route, const QStrin
     QJsonObject logged{{QStringLiteral("route"), route == HttpRoute ? QStringLiteral("http") : QStringLiteral("sdk")},
                        {QStringLiteral("msgType"), envelope.value(QLatin1String("msgType"))},
                        {QStringLiteral("data"), masked(envelope.value(QLatin1String("data")).toObject())}};
-    if (route == HttpRoute)
+    if (route == HttpRoute) {
         logged.insert(QStringLiteral("path"), path);
+        // The alarm settings' requests carry no msgType: the list names them
+        // by devsim's own.
+        const QString alarmMsgType = alarmMsgTypeOfPath(path);
+        if (!alarmMsgType.isEmpty())
+            logged.insert(QStringLiteral("msgType"), alarmMsgType);
+    }
     m_requests.append(logged);
     while (m_requests.size() > kRequestLogLength)
         m_requests.removeFirst();

@@ -11,6 +11,7 @@
 #include "simconfig.h"
 #include "simdevice.h"
 
+#include <QRegularExpression>
 #include <QSet>
 #include <QTime>
 
@@ -202,17 +203,13 @@ void layOver(QJsonObject &values, const QJsonObject &given)
 bool checkLinkageConfig(const QString &name, const QJsonObject &config, int channels, QString &error)
 {
     const QString where = QStringLiteral("\"ai\": \"alarm\": \"%1\": ").arg(name);
-    QStringList offered = channelKeys(channels);
-    if (config.contains(QLatin1String("channels"))) {
-        offered.clear();
-        for (const QJsonValue &channel : config.value(QLatin1String("channels")).toArray()) {
-            const QString key = QStringLiteral("CH%1").arg(channel.toInt(0));
-            if (channel.toInt(0) < 1 || channel.toInt(0) > channels || offered.contains(key)) {
-                error = where + QStringLiteral("\"channels\" count from 1 to the device's channels, each once");
-                return false;
-            }
-            offered.append(key);
+    QSet<int> offered;
+    for (const QJsonValue &channel : config.value(QLatin1String("channels")).toArray()) {
+        if (channel.toInt(0) < 1 || channel.toInt(0) > channels || offered.contains(channel.toInt())) {
+            error = where + QStringLiteral("\"channels\" count from 1 to the device's channels, each once");
+            return false;
         }
+        offered.insert(channel.toInt());
     }
     for (const QJsonValue &key : config.value(QLatin1String("settings")).toArray()) {
         if (!isLinkageSetting(key.toString())) {
@@ -233,8 +230,10 @@ bool checkLinkageConfig(const QString &name, const QJsonObject &config, int chan
             const bool shaped = qstrcmp(perChannel, "values") == 0
                 ? it.value().isObject()
                 : it.value().isString() && !it.value().toString().isEmpty();
-            if (!offered.contains(it.key()) || !shaped) {
-                error = where + QStringLiteral("\"values\" and \"refused\" name offered channels (\"CH<n>\"), "
+            // A channel the function does not offer is ignored, so that a
+            // configuration keeps working on a device given fewer channels.
+            if (!QRegularExpression(QStringLiteral("^CH[1-9][0-9]*$")).match(it.key()).hasMatch() || !shaped) {
+                error = where + QStringLiteral("\"values\" and \"refused\" name channels (\"CH<n>\"), "
                                                "with an object and a reason");
                 return false;
             }
@@ -340,7 +339,8 @@ void AiStore::loadAlarms(const QJsonObject &ai)
     for (const QJsonValue &camera : alarmOut.value(QLatin1String("Ipc")).toArray()) {
         const QJsonObject entry = camera.toObject();
         for (int output = 1; output <= entry.value(QLatin1String("AlarmOutCnt")).toInt(); ++output)
-            outputs.append(QStringLiteral("CH%1->%2").arg(entry.value(QLatin1String("Channel")).toInt() + 1).arg(output));
+            outputs.append(
+                QStringLiteral("CH%1->%2").arg(entry.value(QLatin1String("Channel")).toInt() + 1).arg(output));
     }
 
     for (const auto &named : kAlarmFunctions) {
@@ -357,7 +357,8 @@ void AiStore::loadAlarms(const QJsonObject &ai)
             ? stringsOf(config.value(QLatin1String("settings")))
             : linkageSettingsOf(name);
         QHash<QString, QStringList> options{
-            {QStringLiteral("alarm_type"), {QStringLiteral("Close"), QStringLiteral("NO Mask"), QStringLiteral("Wear Mask")}},
+            {QStringLiteral("alarm_type"),
+             {QStringLiteral("Close"), QStringLiteral("NO Mask"), QStringLiteral("Wear Mask")}},
             {QStringLiteral("buzzer"), {"0", "10", "20", "30", "60", "90", "120"}},
             {QStringLiteral("latch_time"), {"0", "5", "10", "20", "30", "60", "90"}},
             {QStringLiteral("post_recording"), {"30", "60", "120", "300", "600"}},
@@ -395,8 +396,10 @@ void AiStore::loadAlarms(const QJsonObject &ai)
             function.values.insert(channel, values);
         }
         const QJsonObject refused = config.value(QLatin1String("refused")).toObject();
-        for (auto it = refused.constBegin(); it != refused.constEnd(); ++it)
-            function.refused.insert(it.key(), it.value().toString());
+        for (auto it = refused.constBegin(); it != refused.constEnd(); ++it) {
+            if (function.channels.contains(it.key()))
+                function.refused.insert(it.key(), it.value().toString());
+        }
         m_alarmFunctions.insert(name, function);
     }
 
@@ -556,7 +559,8 @@ QJsonObject AiStore::attendanceReply(const QString &operation, const QJsonObject
         if (key == QLatin1String("enable"))
             sound = it.value().isBool();
         else if (oneOf(key, kAttendanceTexts))
-            sound = it.value().isString() && (!described || options.isEmpty() || options.contains(it.value().toString()));
+            sound = it.value().isString()
+                && (!described || options.isEmpty() || options.contains(it.value().toString()));
         else if (oneOf(key, kAttendanceTimes))
             sound = it.value().isString()
                 && QTime::fromString(it.value().toString(), QStringLiteral("HH:mm:ss")).isValid();

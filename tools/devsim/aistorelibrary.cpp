@@ -202,7 +202,8 @@ QJsonObject AiStore::groupChangeReply(const QString &msgType, const QJsonObject 
     if (msgType == QLatin1String("AI_setGroupConfig")) {
         // One "Result" per group sent. A group takes every key sent but its
         // "Id" and "CanDel", as sent; "Policy" changes only where "CanDel" is
-        // not 0, and the alarm keys must keep their shapes.
+        // not 0, "Enabled" is 0 or 1 (or a bool where the group holds one)
+        // and the alarm keys must keep their shapes.
         QJsonArray results;
         for (const QJsonValue &value : asked) {
             const QJsonObject wanted = value.toObject();
@@ -217,7 +218,8 @@ QJsonObject AiStore::groupChangeReply(const QString &msgType, const QJsonObject 
                 && (name.isUndefined() || (name.isString() && !name.toString().trimmed().isEmpty()
                                            && !nameTaken(name.toString(), id)))
                 && (policy.isUndefined() || (policy.isDouble() && policy.toInt(-1) >= 0 && policy.toInt(-1) <= 2))
-                && (enabled.isUndefined() || enabled.toInt(-1) == 0 || enabled.toInt(-1) == 1)
+                && (enabled.isUndefined() || enabled.toInt(-1) == 0 || enabled.toInt(-1) == 1
+                    || (enabled.isBool() && held->value(QLatin1String("Enabled")).isBool()))
                 && (policy.isUndefined() || policy.toInt() == held->value(QLatin1String("Policy")).toInt()
                     || held->value(QLatin1String("CanDel")).toInt(0) != 0)
                 && groupAlarmKeysSound(wanted);
