@@ -863,8 +863,12 @@ void ktAlarmWidget::paintEvent(QPaintEvent *event)
 {
     QWidget::paintEvent(event);
     const int height = policyTableHeight(m_faceGroups.size(), m_ui->m_FDwidget->height());
-    if (height > 0 && m_ui->m_FDtabelView->height() != height)
-        m_ui->m_FDtabelView->setFixedHeight(height);
+    // Compared with the constraint, not the current height: a view the
+    // layout has not placed yet (a hidden page) would otherwise be given its
+    // height again on every paint, and every paint would ask for another.
+    QTableView *view = m_ui->m_FDtabelView;
+    if (height > 0 && (view->minimumHeight() != height || view->maximumHeight() != height))
+        view->setFixedHeight(height);
 }
 
 // ---------------------------------------------------------------- face groups

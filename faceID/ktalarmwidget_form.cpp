@@ -192,6 +192,8 @@ void ktAlarmWidget::buildSharedPage()
     f.horizontalLayout_22->addLayout(allColumn);
     f.m_BtnLayout = alarmNamed(new QGridLayout, "m_BtnLayout");
     f.m_BtnLayout->setSpacing(2);
+    // The buttons keep to the top left of their cell, eight a row.
+    f.m_BtnLayout->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     f.horizontalLayout_22->addLayout(f.m_BtnLayout, 1);
     auto *recordSpacer = alarmHSpacer();
     f.sharedRowSpacers.insert(15, recordSpacer);

@@ -6,6 +6,8 @@
 // device would.
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
+#include "storage/localconfig.h"
+#include "widgets/ktalarmconfigbtn.h"
 #include "faceID/ktalarmcopywidget.h"
 #include "faceID/ktalarmfdmodel.h"
 #include "faceID/ktalarmwidget.h"
@@ -21,6 +23,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QComboBox>
+#include <QTimeEdit>
 #include <QTableView>
 #include <QtTest>
 
@@ -153,6 +157,9 @@ private slots:
     void missingCapabilityAsksNothing();
     void waitDialogSpansChainAndTimesOut();
     void statusUpdateKeepsOrDropsCurrentDevice();
+    void captionWrapByLanguage_data();
+    void captionWrapByLanguage();
+    void attendanceSwitchGovernsEditors();
     void policyTableHeight_data();
     void policyTableHeight();
     void replyLogCarriesNoNames();
@@ -632,6 +639,51 @@ void tst_ktAlarmWidget::statusUpdateKeepsOrDropsCurrentDevice()
     QCOMPARE(m_tab->currentFunction(), 0);
 }
 
+void tst_ktAlarmWidget::captionWrapByLanguage_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<bool>("wrap");
+    QTest::newRow("1") << 1 << false;
+    QTest::newRow("4") << 4 << true;
+    QTest::newRow("32") << 32 << true;
+    QTest::newRow("64") << 64 << false;
+}
+
+void tst_ktAlarmWidget::captionWrapByLanguage()
+{
+    QFETCH(int, language);
+    QFETCH(bool, wrap);
+    const QString key = LocalConfig::instance()->languageCurrent.key;
+    getUserSettings()->setValue(key, language);
+    makeTab();
+    getUserSettings()->remove(key);
+    const QList<KTFaceDevBtn *> buttons = m_tab->findChildren<KTFaceDevBtn *>();
+    QCOMPARE(buttons.size(), 12);
+    for (KTFaceDevBtn *button : buttons) {
+        const QList<QLabel *> captions = button->findChildren<QLabel *>();
+        QVERIFY(!captions.isEmpty());
+        QCOMPARE(captions.first()->wordWrap(), wrap);
+    }
+}
+
+void tst_ktAlarmWidget::attendanceSwitchGovernsEditors()
+{
+    makeTab();
+    const ktAlarmWidget::Form &f = m_tab->form();
+    QWidget *page = f.scrollArea_FA;
+    auto *day = new QCheckBox(QStringLiteral("Mon"), page);
+    auto *groupThree = new QCheckBox(QStringLiteral("3"), page);
+    auto *groupOne = new QCheckBox(QStringLiteral("1"), page);
+    const QList<QWidget *> governed{f.m_pTeditSendEmail, f.m_pTeditOnWork, f.m_pTeditOffWork, f.m_pComBoxMode,
+                                    f.m_pComBoxSubMode, f.m_pCboxAllDays, day, groupOne};
+    for (bool on : {true, false, true}) {
+        f.m_pBtnEnable->setStatus(on);
+        for (QWidget *widget : governed)
+            QVERIFY2(widget->isEnabled() == on, qPrintable(widget->objectName() + widget->property("text").toString()));
+        QVERIFY(!groupThree->isEnabled());
+    }
+}
+
 void tst_ktAlarmWidget::policyTableHeight_data()
 {
     QTest::addColumn<int>("groups");
@@ -720,6 +772,7 @@ void tst_ktAlarmWidget::copyFailureAndOfflineTarget_data()
     QTest::newRow("C refuses its PID Set") << QStringLiteral("refuse");
     QTest::newRow("B offline") << QStringLiteral("offline");
     QTest::newRow("B deleted during the reads") << QStringLiteral("deleted");
+    QTest::newRow("source A offline") << QStringLiteral("source");
 }
 
 void tst_ktAlarmWidget::copyFailureAndOfflineTarget()
@@ -738,6 +791,8 @@ void tst_ktAlarmWidget::copyFailureAndOfflineTarget()
     m_notices.clear();
     if (fault == QLatin1String("offline"))
         setAlarmOnline(b, false);
+    if (fault == QLatin1String("source"))
+        setAlarmOnline(a, false);
     m_tab->startDeviceCopy(QStringLiteral("A"), {QStringLiteral("B"), QStringLiteral("C")});
     bool deleted = false;
     answerAll([&](DeviceIteminfo *dev, int index) {
@@ -757,7 +812,10 @@ void tst_ktAlarmWidget::copyFailureAndOfflineTarget()
     QVERIFY(!m_tab->isCopying());
     QCOMPARE(m_tab->waitDialog(), nullptr);
     QCOMPARE(m_tab->currentDevice(), a);
-    if (fault == QLatin1String("refuse")) {
+    if (fault == QLatin1String("source")) {
+        // Nothing to read from: nothing is written either.
+        QVERIFY(m_sent.isEmpty());
+    } else if (fault == QLatin1String("refuse")) {
         QCOMPARE(sentIndexes(b), writes);
         QCOMPARE(sentIndexes(c), writes.mid(0, 3));
     } else {

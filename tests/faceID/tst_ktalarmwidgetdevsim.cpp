@@ -273,6 +273,7 @@ void tst_ktAlarmWidgetDevsim::unreadableReplyAndLoggedOutRecorder()
     m_notices.clear();
     m_tab->OnHVDetectionChick();
     QVERIFY(waitEnds());
+    m_devsim.control({{"cmd", "script_http"}, {"device", "a"}, {"path", "/API/AI/Setup/PVD/Range"}, {"clear", true}});
     QCOMPARE(m_notices, QList<int>{211});
     QCOMPARE(m_tab->form().m_pLaResHint->text(), LanguageTable::text(378));
     QVERIFY(!m_tab->form().m_pLaResHint->isHidden());
