@@ -38,17 +38,20 @@ class ColumnShares : public QObject
 {
 public:
     ColumnShares(QTableView *table, const QVector<int> &widths)
-        : QObject(table)
+        : QObject(table->viewport())
         , m_table(table)
+        , m_viewport(table->viewport())
         , m_widths(widths)
     {
-        table->viewport()->installEventFilter(this);
+        m_viewport->installEventFilter(this);
         apply();
     }
 
+    // Goes with the viewport; the table is not asked anything while it is
+    // taken apart (the viewport still gets events then).
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == m_table->viewport() && event->type() == QEvent::Resize)
+        if (event->type() == QEvent::Resize && watched == m_viewport)
             apply();
         return false;
     }
@@ -56,12 +59,13 @@ public:
 private:
     void apply()
     {
-        const QVector<int> widths = columnWidthsInRoom(m_widths, m_table->viewport()->width());
+        const QVector<int> widths = columnWidthsInRoom(m_widths, m_viewport->width());
         for (int column = 0; column < widths.size(); ++column)
             m_table->setColumnWidth(column, widths.at(column));
     }
 
     QTableView *m_table;
+    QWidget *m_viewport;
     QVector<int> m_widths;
 };
 
