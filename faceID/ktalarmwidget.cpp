@@ -172,6 +172,12 @@ ktAlarmWidget::ktAlarmWidget(QWidget *parent)
     view->verticalHeader()->setDefaultSectionSize(40);
     view->horizontalHeader()->setStretchLastSection(true);
     view->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // The stretched columns fill the width, and the height rule
+    // (policyTableHeight) leaves no room for a horizontal bar: once shown it
+    // takes the rows' height and brings the vertical bar, which narrows the
+    // view, and the two bars then show and hide each other in a layout loop
+    // that never ends and starves the event loop (replies wait seconds).
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view->setFocusPolicy(Qt::NoFocus);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
