@@ -2,10 +2,12 @@
 // list, the buttons of the chosen recorder's page list and its face-group
 // read; a function the recorder does not offer; the face-group save and its
 // refusal; a recorder without groups; an unreadable reply and a logged-out
-// recorder.
+// recorder; the copy of A's settings to B and C: the reads of A, then the
+// writes to each target in turn, and a copy that stops at a refused write.
 #include "app/devicesessionservices.h"
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
+#include "faceID/ktalarmcopywidget.h"
 #include "faceID/ktalarmfdmodel.h"
 #include "faceID/ktalarmwidget.h"
 #include "storage/databasewrap.h"
@@ -74,12 +76,15 @@ private slots:
     void cleanup();
     void cleanupTestCase();
     void listsRecordersAndReadsGroupsOfTheChosen();
+    void copyStopsAtARefusedWrite();
+    void copyReadsSourceThenWritesEachTarget();
     void functionNotOfferedAsksNothing();
     void groupSaveAndRefusal();
     void recorderWithoutGroups();
     void unreadableReplyAndLoggedOutRecorder();
 
 private:
+    void copyFromAToBAndC();
     QStringList requestedPaths(const QString &device);
     bool waitEnds();
     void choose(const QString &name);
@@ -290,6 +295,62 @@ void tst_ktAlarmWidgetDevsim::unreadableReplyAndLoggedOutRecorder()
     QCOMPARE(m_notices, QList<int>{1310});
     QCOMPARE(m_tab->waitDialog(), nullptr);
     QVERIFY(requestedPaths("a").isEmpty());
+}
+
+// Copies A's settings to B and C through the copy chooser and waits for the
+// copy to end.
+void tst_ktAlarmWidgetDevsim::copyFromAToBAndC()
+{
+    choose(QStringLiteral("Recorder A"));
+    for (const char *device : {"a", "b", "c"})
+        requestedPaths(device);
+    m_notices.clear();
+    m_tab->setDialogRunner([](QWidget *content, const QString &) {
+        auto *chooser = qobject_cast<ktAlarmCopyWidget *>(content);
+        if (chooser == nullptr)
+            return -1;
+        emit chooser->copyRequest(QStringLiteral("Recorder A"), {QStringLiteral("Recorder B"), QStringLiteral("Recorder C")});
+        return 0;
+    });
+    m_tab->copyDevToDevs();
+    QVERIFY(QTest::qWaitFor([this] { return !m_tab->isCopying() && m_tab->waitDialog() == nullptr; },
+                            AlarmDevsimTest::waitMs));
+}
+
+void tst_ktAlarmWidgetDevsim::copyStopsAtARefusedWrite()
+{
+    m_devsim.control({{"cmd", "ai_fail"}, {"device", "c"}, {"path", "/API/AI/Setup/PID/Set"}, {"result", "failed"}});
+    copyFromAToBAndC();
+    // The failure is told, then A's groups are read again for its page.
+    QCOMPARE(m_notices, (QList<int>{1565, 1348}));
+    // B has the whole copy; C stopped at its PID Set.
+    QCOMPARE(requestedPaths("b").size(), 11);
+    QCOMPARE(requestedPaths("c").last(), QStringLiteral("/API/AI/Setup/PID/Set"));
+    QCOMPARE(m_tab->currentDevice(), m_sessions.at(0));
+}
+
+void tst_ktAlarmWidgetDevsim::copyReadsSourceThenWritesEachTarget()
+{
+    copyFromAToBAndC();
+    QCOMPARE(m_notices, (QList<int>{1564, 1348}));
+    QStringList reads;
+    for (const char *function : {"Alarm/AttributeDetect", "Setup/PVD", "Setup/LCD", "Setup/PID", "Setup/CrossCount",
+                                 "Setup/CD", "Setup/QD", "Setup/LPD", "Setup/RSD"}) {
+        reads << QStringLiteral("/API/AI/%1/Range").arg(QLatin1String(function))
+              << QStringLiteral("/API/AI/%1/Get").arg(QLatin1String(function));
+    }
+    reads << "/API/AI/FDAttendance/Range" << "/API/AI/FDAttendance/Get" << "/API/AI/FDGroup/Get";
+    QStringList writes;
+    for (const char *function : {"Alarm/AttributeDetect", "Setup/PVD", "Setup/PID", "Setup/LCD", "Setup/CrossCount",
+                                 "Setup/CD", "Setup/QD", "Setup/LPD", "Setup/RSD", "FDAttendance"})
+        writes << QStringLiteral("/API/AI/%1/Set").arg(QLatin1String(function));
+    writes << "/API/AI/FDGroup/Modify";
+    // After the copy A is picked again and its groups read again.
+    QCOMPARE(requestedPaths("a"), reads + QStringList{"/API/AI/FDGroup/Get"});
+    QCOMPARE(requestedPaths("b"), writes);
+    QCOMPARE(requestedPaths("c"), writes);
+    QCOMPARE(m_tab->currentDevice(), m_sessions.at(0));
+    QCOMPARE(m_tab->form().m_pListGroup->currentItem()->text(), QStringLiteral("Recorder A"));
 }
 
 QTEST_MAIN(tst_ktAlarmWidgetDevsim)
