@@ -36,6 +36,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -526,8 +527,9 @@ void tst_FaceSearchClient::tileClickFillsTheDetail()
     shot(QStringLiteral("e0-detail"));
     // Newest first, the first tile is the newest snapshot of A's two
     // channels: on the second, inside the last half minute before the store
-    // ends at 20:00 of devsim's clock, read as UTC; that snapshot matches
-    // none of A's enrolled faces.
+    // ends at 20:00 of devsim's clock, read as UTC. Whether it matches one of
+    // A's enrolled faces follows the day devsim generates it for: unmatched
+    // it reads 0%, matched devsim gives it 70 to 98.99.
     QCOMPARE(m_probe.text(QStringLiteral("Face_ID/m_pEditDevNameEx")), QStringLiteral("A"));
     QCOMPARE(m_probe.text(QStringLiteral("Face_ID/m_pEditChEx")), QStringLiteral("CH2"));
     const QDateTime time = QDateTime::fromString(m_probe.text(QStringLiteral("Face_ID/m_pEditStartEx")),
@@ -535,7 +537,9 @@ void tst_FaceSearchClient::tileClickFillsTheDetail()
     const QDateTime end(QDateTime::currentDateTimeUtc().date(), QTime(20, 0));
     QVERIFY2(time.isValid() && time >= end.addSecs(-30) && time < end,
              qPrintable(m_probe.text(QStringLiteral("Face_ID/m_pEditStartEx"))));
-    QCOMPARE(m_probe.text(QStringLiteral("Face_ID/m_pEditSimi")), QStringLiteral("0%"));
+    const QString similarity = m_probe.text(QStringLiteral("Face_ID/m_pEditSimi"));
+    QVERIFY2(QRegularExpression(QStringLiteral("^(0|[7-9][0-9](\\.[0-9]{1,2})?)%$")).match(similarity).hasMatch(),
+             qPrintable(similarity));
 }
 
 // Female faces with glasses: the search carries exactly those attributes
