@@ -195,6 +195,8 @@ private:
     static QList<qint64> stripIds(KTFaceID &page);
 
     QList<int> m_notices;
+    // Notices shown without an English text: an empty toast.
+    QList<int> m_blankNotices;
     int m_waits = 0;
     QList<DeviceIteminfo *> m_sessions;
 };
@@ -203,6 +205,8 @@ void tst_KTFaceID::initTestCase()
 {
     qRegisterMetaType<DeviceIteminfo *>();
     DeviceSessionServices::install();
+    LanguageTable::load(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/resources/Language/ENU.xml"));
+    QVERIFY(LanguageTable::count() > 0);
     // A zone far from UTC: snapshot times must still show in UTC.
     qputenv("TZ", "JST-9");
     tzset();
@@ -214,12 +218,21 @@ void tst_KTFaceID::cleanup()
     m_sessions.clear();
     m_notices.clear();
     m_waits = 0;
+    QStringList blank;
+    for (int id : qAsConst(m_blankNotices))
+        blank << QString::number(id);
+    m_blankNotices.clear();
+    QVERIFY2(blank.isEmpty(), qPrintable(QStringLiteral("notices without a text: ") + blank.join(QLatin1Char(','))));
 }
 
 std::unique_ptr<KTFaceID> tst_KTFaceID::makePage()
 {
     auto page = std::make_unique<KTFaceID>(true, nullptr, nullptr);
-    page->setNoticeSink([this](int id) { m_notices << id; });
+    page->setNoticeSink([this](int id) {
+        m_notices << id;
+        if (LanguageTable::text(id).trimmed().isEmpty())
+            m_blankNotices << id;
+    });
     page->setWaitRunner([this](WaitingDialog *) { ++m_waits; });
     return page;
 }

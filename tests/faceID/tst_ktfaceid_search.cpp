@@ -1,17 +1,24 @@
 // The face search page's searches, result pager and device tabs, driven
 // offscreen against recording device objects: what each device is sent,
 // which notice stops a search, and how tabs follow closing, type switches
-// and deleted devices.
+// and deleted devices; and that nothing on the page moves while the detail
+// panel's event player plays.
 #include "app/devicesessionservices.h"
 #include "comm/deviceiteminfo.h"
+#include "comm/devrequests.h"
+#include "comm/qdevdataevent.h"
+#include "core/languagetable.h"
+#include "core/model_servicelocator.h"
 #include "faceID/faceoperateobj.h"
 #include "faceID/facepageflags.h"
 #include "faceID/ktattributeswidget.h"
 #include "faceID/ktfaceid.h"
+#include "faceID/ktfaceplaybackwidget.h"
 #include "faceID/ktsearchpicwidget.h"
 #include "model/ktchanneldata.h"
 #include "model/kttreemodelproxy.h"
 #include "model/treefixture.h"
+#include "storage/ktuser.h"
 #include "support/fakedevice.h"
 #include "support/testtimescale.h"
 #include "widgets/ktdatetimeedit.h"
@@ -28,17 +35,33 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSlider>
 #include <QTreeView>
 #include <QtTest>
 
 #include <memory>
 
-// A device object that keeps every face request it is sent.
+// A device object that keeps every face request it is sent. It also serves
+// the detail panel's event player: record searches are answered by the test
+// (through the user value kept here) and every playback opens.
 class RecordingDevice : public FakeDevice
 {
 public:
     QList<QJsonObject> sent;
+    QList<void *> recordSearchUsers;
+    int openPlaybacks = 0;
+    void *searchRecordByDay(DevTaskRequest *request) override
+    {
+        recordSearchUsers << request->user;
+        return reinterpret_cast<void *>(quintptr(0x5e00 + recordSearchUsers.size()));
+    }
+    void stopRecordSearch(void *) override {}
+    void *openRemotePlayback(StreamOpenRequest *) override
+    {
+        return reinterpret_cast<void *>(quintptr(0x9100 + ++openPlaybacks));
+    }
+    void closeRemotePlayback(void *) override { --openPlaybacks; }
     int sendInstanceData(void *, const char *data, int length) override
     {
         sent << QJsonDocument::fromJson(QByteArray(data, length)).object();
@@ -109,6 +132,12 @@ QStringList idRange(qint64 first, qint64 last, const QList<int> &skip = {})
             out << QStringLiteral("r%1").arg(i);
     }
     return out;
+}
+
+void pressEnter(QWidget *box)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(box, &press);
 }
 
 QList<int> ints(const QJsonArray &array)
@@ -202,6 +231,8 @@ private slots:
     void switchingBackFetchesRememberedPage();
     void deletedDeviceTabClosesWithoutTouchingIt();
     void filterAndSimilarityBox();
+    void refusedWhileTheEventPlays_data();
+    void refusedWhileTheEventPlays();
 
 private:
     // A page whose waiting dialog only counts its openings and whose notices
@@ -212,6 +243,8 @@ private:
     QList<KTFaceDevBtn *> barOrder(KTFaceID &page) const;
 
     QList<int> m_notices;
+    // Notices shown without an English text: an empty toast.
+    QList<int> m_blankNotices;
     int m_waits = 0;
     QList<DeviceIteminfo *> m_sessions;
 };
@@ -220,6 +253,8 @@ void tst_KTFaceID::initTestCase()
 {
     qRegisterMetaType<DeviceIteminfo *>();
     DeviceSessionServices::install();
+    LanguageTable::load(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/resources/Language/ENU.xml"));
+    QVERIFY(LanguageTable::count() > 0);
 }
 
 void tst_KTFaceID::cleanup()
@@ -230,12 +265,21 @@ void tst_KTFaceID::cleanup()
     m_waits = 0;
     g_faceSnapEngine = 0;
     g_faceMatchedOnly = 0;
+    QStringList blank;
+    for (int id : qAsConst(m_blankNotices))
+        blank << QString::number(id);
+    m_blankNotices.clear();
+    QVERIFY2(blank.isEmpty(), qPrintable(QStringLiteral("notices without a text: ") + blank.join(QLatin1Char(','))));
 }
 
 std::unique_ptr<KTFaceID> tst_KTFaceID::makePage(bool faceMode, ktTreeModel *model)
 {
     auto page = std::make_unique<KTFaceID>(faceMode, nullptr, nullptr);
-    page->setNoticeSink([this](int id) { m_notices << id; });
+    page->setNoticeSink([this](int id) {
+        m_notices << id;
+        if (LanguageTable::text(id).trimmed().isEmpty())
+            m_blankNotices << id;
+    });
     page->setWaitRunner([this](WaitingDialog *) { ++m_waits; });
     page->setWaitMs(TestTimeScale::ms(60000));
     if (model != nullptr) {
@@ -856,6 +900,164 @@ void tst_KTFaceID::filterAndSimilarityBox()
     QCOMPARE(page->m_pSliderSimilarity->value(), 70);
     QTest::keyClick(page->m_pEditSimilarity, Qt::Key_Return);
     QCOMPARE(page->m_pSliderSimilarity->value(), 55);
+}
+
+namespace {
+
+// What a refused action must leave as it was.
+struct PageState
+{
+    int sent = 0;
+    int waits = 0;
+    DeviceIteminfo *curDev = nullptr;
+    bool gateTabSelected = false;
+    int curPage = 0;
+    int pageCount = 0;
+    QVariant selectedId;
+    int tiles = 0;
+    int comparePage = 0;
+    bool operator==(const PageState &o) const
+    {
+        return sent == o.sent && waits == o.waits && curDev == o.curDev && gateTabSelected == o.gateTabSelected
+               && curPage == o.curPage && pageCount == o.pageCount && selectedId == o.selectedId
+               && tiles == o.tiles && comparePage == o.comparePage;
+    }
+};
+
+} // namespace
+
+void tst_KTFaceID::refusedWhileTheEventPlays_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("notice");
+    QTest::newRow("face search") << "face search" << 1377;
+    QTest::newRow("object search") << "object search" << 1377;
+    QTest::newRow("pager") << "pager" << 1377;
+    QTest::newRow("result page box") << "result page box" << 1377;
+    QTest::newRow("compare page box") << "compare page box" << 1377;
+    QTest::newRow("tab switch") << "tab switch" << 1377;
+    QTest::newRow("tile click") << "tile click" << 1377;
+    QTest::newRow("manual compare") << "manual compare" << 1377;
+    QTest::newRow("sort box") << "sort box" << 625;
+}
+
+void tst_KTFaceID::refusedWhileTheEventPlays()
+{
+    QFETCH(QString, action);
+    QFETCH(int, notice);
+    const bool faceMode = action != QLatin1String("object search");
+    // The player's right to play back: an administrator's.
+    auto *admin = new KTUser;
+    admin->ID = 1;
+    admin->Type = 0;
+    QVERIFY(Model_ServiceLocator::setCurrentUser(admin) != nullptr);
+    const auto noUser = qScopeGuard([] { Model_ServiceLocator::setCurrentUser(nullptr); });
+
+    // A page in use: tabs of Gate (selected) and Yard, Gate's first page of
+    // 45 results on show with two tiles checked, and the second of two
+    // compare pages typed.
+    Tree tree;
+    auto page = makePage(faceMode, tree.model.get());
+    QVERIFY(tree.check(100, faceMode));
+    QVERIFY(tree.check(200, faceMode));
+    QCOMPARE(page->devTabButtons().size(), 2);
+    QCOMPARE(page->curDev(), tree.gate.info);
+    const QString pictureKey = faceMode ? QStringLiteral("FaceImage") : QStringLiteral("ObjectImage");
+    QList<QJsonObject> shown;
+    for (int i = 0; i < KTFaceID::PageSize; ++i)
+        shown << QJsonObject{{"UUId", QStringLiteral("r%1").arg(i)}, {"StartTime", 1000 + i}, {"EndTime", 1005 + i},
+                             {"Chn", 0}, {pictureKey, "cGlj"}, {"Feature", "ZmVh"}};
+    if (faceMode) {
+        KTFaceID::FaceResultSet set;
+        set.deviceId = tree.gate.info->ID;
+        set.results = shortRecords(45, pictureKey, {});
+        set.page = shown;
+        page->m_faceResults.insert(tree.gate.info, set);
+        page->m_pSearchPic->showSnapedFacePics(shown);
+        page->m_pSearchPic->toggleCheckById(QStringLiteral("r0"));
+        page->m_pSearchPic->toggleCheckById(QStringLiteral("r1"));
+    } else {
+        KTFaceID::ObjectResultSet set;
+        set.deviceId = tree.gate.info->ID;
+        set.results = shortRecords(45, pictureKey, {});
+        set.page = shown;
+        page->m_objectResults.insert(tree.gate.info, set);
+        page->m_pSearchPic->showObjectPics(shown);
+    }
+    page->updatePageCountRsp(45);
+    for (qint64 id = 1; id <= 13; ++id)
+        page->m_comparePics.insert(id, QJsonObject());
+    page->m_compareDev = tree.gate.info;
+    page->m_compareDevId = tree.gate.info->ID;
+    page->m_pLabPage_3->setText(QStringLiteral("/2"));
+
+    // The event plays on Attic's channel: its record search finds a file.
+    tree.attic.info->m_IsHttps = 0;
+    KTFacePlaybackWidget *player = page->m_pVideo;
+    const QDateTime event(QDate(2026, 3, 14), QTime(10, 0, 0), Qt::UTC);
+    player->setPlaybackParam(tree.model->findChannel(300), event, event.addSecs(5), QByteArray("jpeg"));
+    player->OnPlayBtnClick();
+    QCOMPARE(tree.attic.device->recordSearchUsers.size(), 1);
+    void *search = tree.attic.device->recordSearchUsers.last();
+    QDevDataEvent file(1004, "{\"index\":1,\"time\":\"x\",\"type\":1}", search);
+    QCoreApplication::sendEvent(player, &file);
+    QDevDataEvent searchEnd(1004, "{}", search);
+    QCoreApplication::sendEvent(player, &searchEnd);
+    QVERIFY(player->isPlaying());
+
+    const auto state = [&] {
+        PageState now;
+        now.sent = tree.gate.device->sent.size() + tree.yard.device->sent.size();
+        now.waits = m_waits;
+        now.curDev = page->curDev();
+        now.gateTabSelected = tabOf(*page, tree.gate.info)->isSelected();
+        now.curPage = page->curPage();
+        now.pageCount = page->pageCount();
+        now.selectedId = page->m_selectedId;
+        now.tiles = page->m_pSearchPic->tiles().size();
+        now.comparePage = page->m_comparePage.size();
+        return now;
+    };
+    const auto act = [&] {
+        if (action == QLatin1String("face search")) {
+            page->m_pBtnSearch->click();
+        } else if (action == QLatin1String("object search")) {
+            page->m_pBtnSearchHV->click();
+        } else if (action == QLatin1String("pager")) {
+            page->m_pBtnNext->click();
+        } else if (action == QLatin1String("result page box")) {
+            page->m_pEditPage->setText(QStringLiteral("2"));
+            pressEnter(page->m_pEditPage);
+        } else if (action == QLatin1String("compare page box")) {
+            page->m_pLinePage_2->setText(QStringLiteral("2"));
+            pressEnter(page->m_pLinePage_2);
+        } else if (action == QLatin1String("tab switch")) {
+            emit tabOf(*page, tree.yard.info)->btnClicked();
+        } else if (action == QLatin1String("tile click")) {
+            emit page->m_pSearchPic->picClickReq(QStringLiteral("r1"));
+        } else if (action == QLatin1String("manual compare")) {
+            page->m_pBtnMCompare->click();
+        } else if (action == QLatin1String("sort box")) {
+            page->m_pSortComboBox->setCurrentIndex(1 - page->m_pSortComboBox->currentIndex());
+        }
+    };
+
+    const PageState before = state();
+    act();
+    QCOMPARE(m_notices, QList<int>{notice});
+    QVERIFY(state() == before);
+    QVERIFY(player->isPlaying());
+    QCOMPARE(tree.attic.device->openPlaybacks, 1);
+
+    // Once the player stopped the same action goes through: the refusal
+    // above was the player's doing.
+    player->OnStopBtnClick();
+    QVERIFY(!player->isPlaying());
+    m_notices.clear();
+    const PageState stopped = state();
+    act();
+    QVERIFY(!m_notices.contains(notice));
+    QVERIFY(!(state() == stopped));
 }
 
 QTEST_MAIN(tst_KTFaceID)
