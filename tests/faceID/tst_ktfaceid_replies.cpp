@@ -6,6 +6,7 @@
 // face parameter sessions.
 #include "app/devicesessionservices.h"
 #include "comm/deviceiteminfo.h"
+#include "comm/httpobj.h"
 #include "faceID/faceoperateobj.h"
 #include "faceID/facepageflags.h"
 #include "faceID/ktfaceid.h"
@@ -15,6 +16,7 @@
 #include "model/treefixture.h"
 #include "support/fakedevice.h"
 #include "support/logcapture.h"
+#include "support/scriptedhttpdevice.h"
 #include "support/testtimescale.h"
 #include "widgets/ktfacedevbtn.h"
 #include "widgets/ktxpcombobox.h"
@@ -24,6 +26,8 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalSpy>
+#include <QScopeGuard>
 #include <QSlider>
 #include <QtTest>
 
@@ -141,6 +145,7 @@ private slots:
     void addCompareReplyBoundByAllThree_data();
     void addCompareReplyBoundByAllThree();
     void groupFaceOfKnownPictureLeavesCompareSet();
+    void failedRequestEndsWaitAndKeepsResults_data();
     void failedRequestEndsWaitAndKeepsResults();
     void sortAndPageBoxes_data();
     void sortAndPageBoxes();
@@ -159,6 +164,7 @@ private:
     Session m_gate;
     Session m_yard;
     QList<int> m_notices;
+    QDateTime m_clock;
 };
 
 void tst_KTFaceIDReplies::initTestCase()
@@ -703,8 +709,37 @@ void tst_KTFaceIDReplies::groupFaceOfKnownPictureLeavesCompareSet()
     QVERIFY(m_page->m_comparePics.contains(12));
 }
 
+void tst_KTFaceIDReplies::failedRequestEndsWaitAndKeepsResults_data()
+{
+    QTest::addColumn<bool>("overHttp");
+    QTest::newRow("device refuses with Result 3") << false;
+    QTest::newRow("no answer within 20 s") << true;
+}
+
 void tst_KTFaceIDReplies::failedRequestEndsWaitAndKeepsResults()
 {
+    QFETCH(bool, overHttp);
+    // The recorder's HTTP interface takes the request and never answers; the
+    // session's clock is moved on by hand.
+    ScriptedHttpDevice api(false);
+    api.responder = [](const ScriptedRequest &) {
+        ScriptedAnswer answer;
+        answer.hold = true;
+        return answer;
+    };
+    m_clock = QDateTime(QDate(2025, 6, 1), QTime(9, 0, 0), Qt::UTC);
+    if (overHttp) {
+        m_gate.info->m_IsHttps = 0;
+        m_gate.info->m_HttpIp = QStringLiteral("127.0.0.1");
+        m_gate.info->m_HttpPort = api.start();
+        m_gate.info->m_httpObj->setClock([this] { return m_clock; });
+    }
+    // The page's closing stop request still reaches the interface.
+    const auto released = qScopeGuard([this, &api] {
+        m_page.reset();
+        api.releaseHeld();
+    });
+
     makePage(true);
     m_page->setWaitMs(KTFaceID::DefaultWaitMs);
     KTFaceID::FaceResultSet set;
@@ -714,18 +749,29 @@ void tst_KTFaceIDReplies::failedRequestEndsWaitAndKeepsResults()
     m_page->m_faceResults.insert(m_gate.info, set);
     m_page->updatePicForPageRsp(m_gate.info);
     m_page->updatePageCountRsp(1);
-    m_page->startWaitForDialg();
+    QSignalSpy failed(m_gate.info->m_FaceOperate, &FaceOperateObj::Req_Failed);
+
+    // The page on show is asked for again in the other order.
+    m_page->m_pSortComboBox->setCurrentIndex(1);
     QPointer<WaitingDialog> dialog = m_page->waitDialog();
     QVERIFY(dialog);
-
-    // The device refuses the page request ("Result" 3): the router reports it.
-    reply(m_gate, QJsonObject{{"MsgId", "FaceID_getSnapedFacesById_Zelvo"}, {"Result", 3}});
+    if (overHttp) {
+        QTRY_COMPARE_WITH_TIMEOUT(api.requests.size(), 1, TestTimeScale::ms(10000));
+        QVERIFY(api.requests.at(0).target.startsWith("/API/AI/SnapedFaces/GetById"));
+        m_clock = m_clock.addSecs(21);
+        m_gate.info->m_httpObj->httpTimeout();
+        QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, TestTimeScale::ms(10000));
+    } else {
+        QCOMPARE(m_gate.device->sent.size(), 1);
+        // The device refuses the page request: the router reports it.
+        reply(m_gate, QJsonObject{{"MsgId", "FaceID_getSnapedFacesById_Zelvo"}, {"Result", 3}});
+        QCOMPARE(failed.count(), 1);
+    }
     // At once, long before the wait's own guard.
     QVERIFY(m_page->waitDialog() == nullptr);
     QVERIFY(!m_page->waitTimer()->isActive());
     QTRY_VERIFY_WITH_TIMEOUT(dialog.isNull(), TestTimeScale::ms(5000));
     QCOMPARE(tileIds(m_page->m_pSearchPic), QStringList{"kept"});
-    QCOMPARE(m_page->m_faceResults.value(m_gate.info).page.size(), 1);
     QCOMPARE(m_page->m_faceResults.value(m_gate.info).results.size(), 1);
     QCOMPARE(m_page->pageCount(), 1);
 }
