@@ -49,16 +49,17 @@ QJsonArray faceSearchIdsWithoutPicture(const QList<QJsonObject> &records, qint64
 }
 
 // The ids of the page at offset that the device's result set still needs
-// pictures for; the set's shown page is emptied for the answer. A set kept
-// for another device under a reused address gives none.
+// pictures for. The shown page keeps its records until the answer replaces
+// them: the tiles stay on screen meanwhile, and stay after a failed request,
+// so a click on one must still find its record. A set kept for another
+// device under a reused address gives none.
 template<typename ResultSets>
-QJsonArray faceSearchPageIds(ResultSets &sets, DeviceIteminfo *device, qint64 offset, int sortIndex,
+QJsonArray faceSearchPageIds(const ResultSets &sets, DeviceIteminfo *device, qint64 offset, int sortIndex,
                              const QString &pictureKey)
 {
-    auto it = sets.find(device);
-    if (it == sets.end() || it->deviceId != device->ID)
+    auto it = sets.constFind(device);
+    if (it == sets.constEnd() || it->deviceId != device->ID)
         return QJsonArray();
-    it->page.clear();
     qint64 first = 0;
     qint64 last = 0;
     KTFaceID::pageSlice(it->results.size(), offset, sortIndex, first, last);

@@ -772,6 +772,8 @@ void tst_KTFaceIDReplies::failedRequestEndsWaitAndKeepsResults()
     QVERIFY(!m_page->waitTimer()->isActive());
     QTRY_VERIFY_WITH_TIMEOUT(dialog.isNull(), TestTimeScale::ms(5000));
     QCOMPARE(tileIds(m_page->m_pSearchPic), QStringList{"kept"});
+    // The tile on show still finds its record.
+    QCOMPARE(m_page->m_faceResults.value(m_gate.info).page.size(), 1);
     QCOMPARE(m_page->m_faceResults.value(m_gate.info).results.size(), 1);
     QCOMPARE(m_page->pageCount(), 1);
 }

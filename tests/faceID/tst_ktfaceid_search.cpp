@@ -394,7 +394,8 @@ void tst_KTFaceID::pageRequestAsksForTheSlice()
         set.page = stale;
         page->m_faceResults.insert(s.info, set);
         page->requestFacePage(s.info, offset);
-        QVERIFY(page->m_faceResults.value(s.info).page.isEmpty());
+        // The page on show keeps its records until the answer replaces them.
+        QCOMPARE(page->m_faceResults.value(s.info).page, stale);
     } else {
         KTFaceID::ObjectResultSet set;
         set.deviceId = 7;
@@ -402,7 +403,7 @@ void tst_KTFaceID::pageRequestAsksForTheSlice()
         set.page = stale;
         page->m_objectResults.insert(s.info, set);
         page->requestObjectPage(s.info, offset);
-        QVERIFY(page->m_objectResults.value(s.info).page.isEmpty());
+        QCOMPARE(page->m_objectResults.value(s.info).page, stale);
     }
     // Also an empty list is asked for.
     QCOMPARE(s.device->sent.size(), 1);
