@@ -1,7 +1,8 @@
 // The real client's ONVIF parameter window on devsim's ONVIF cameras, opened
 // from the device table as an operator opens it. What the window did is
-// read from its debug lines (pages shown, sections read, notices), what the
-// camera received from devsim's control port, and the look from grabs.
+// read from its debug lines (pages shown, sections read, notices) and from
+// the widget probe loaded into the client, what the camera received from
+// devsim's control port, and the look from grabs.
 #include "core/languagetable.h"
 #include "support/clientdriver.h"
 #include "support/clientscreen.h"
@@ -10,6 +11,7 @@
 #include "support/devsimprocess.h"
 #include "support/privatexdisplay.h"
 #include "support/testtimescale.h"
+#include "support/widgetprobeclient.h"
 #include "support/x11windowclose.h"
 #include "devsim/onviftestmessages.h"
 
@@ -24,6 +26,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -180,6 +184,7 @@ private:
     PrivateXDisplay m_x;
     ClientDriver m_driver{m_x};
     ClientScreen m_screen{m_driver, m_x, m_dir.path()};
+    WidgetProbeClient m_probe{m_dir.filePath(QStringLiteral("probe"))};
     DevsimProcess m_devsim;
     QProcess m_client;
     QString m_output;
@@ -206,7 +211,7 @@ void tst_OnvifParamClient::initTestCase()
     QVERIFY2(DemoConfig::installDevices(m_devsim, m_config, m_dir.filePath(QStringLiteral("cameras.json")), &error),
              qPrintable(error));
     QVERIFY(m_x.start(QSize(1920, 1080)));
-    QProcessEnvironment extra;
+    QProcessEnvironment extra = m_probe.probeEnvironment();
     extra.insert(QStringLiteral("QT_LOGGING_RULES"),
                  QStringLiteral("zelvo.remote.onvifdialog.debug=true\nzelvo.remote.onviflive.debug=true\n"
                                 "zelvo.remote.onvifupload.debug=true"));
@@ -456,6 +461,8 @@ void tst_OnvifParamClient::rebootCountsDownWithNavigationLocked()
     WAIT_VERIFY(output().contains(QLatin1String("read \"LiveParam\" 0")), 30000);
     QVERIFY(clickIn(systemButton));
     WAIT_VERIFY(output().contains(QLatin1String("page m_pWidgetMaintain")), 30000);
+    const QString countdown = QStringLiteral("m_pWidgetMaintain/m_pLabCountdown");
+    QVERIFY(!m_probe.watch(countdown).isEmpty());
     onvifRequests(camera, true);
     QVERIFY(confirmWith(rebootButton, m_devicePassword));
     WAIT_VERIFY(output().contains(QLatin1String("navigation locked true")), 30000);
@@ -465,6 +472,19 @@ void tst_OnvifParamClient::rebootCountsDownWithNavigationLocked()
     WAIT_COMPARE(operations(camera, QStringLiteral("SystemReboot")), 1, 30000);
     // 31 ticks of the shortened countdown, then everything unlocks.
     WAIT_VERIFY(output().contains(QLatin1String("navigation locked false")), 30000);
+    // The label counted from 30 down to 1, never back up.
+    QStringList shown;
+    QList<int> seconds;
+    for (const QJsonValue &seen : m_probe.seen(countdown)) {
+        if (!seen.toString().isEmpty()) {
+            shown << seen.toString();
+            seconds << seen.toString().toInt();
+        }
+    }
+    const bool falling = std::is_sorted(seconds.crbegin(), seconds.crend())
+        && std::adjacent_find(seconds.cbegin(), seconds.cend()) == seconds.cend();
+    QVERIFY2(!seconds.isEmpty() && shown.first() == QLatin1String("30") && shown.last() == QLatin1String("1") && falling,
+             qPrintable(shown.join(' ')));
     // The camera is back: the client logs in to it again.
     WAIT_VERIFY(operations(camera, QStringLiteral("GetSystemDateAndTime")) >= 1, 60000);
 }

@@ -58,7 +58,9 @@ const QString tokenPath = QStringLiteral("/API/switch/Maintenance/SystemUpgrade/
 enum Entry { Config, Net, Port, Log, User };
 
 // One switch of eight PoE ports and an uplink; port 2 negotiates its rate,
-// port 4 runs in long-distance mode. A reboot keeps it away a second.
+// port 4 runs in long-distance mode. A reboot keeps it away a second. Its
+// user may not reboot it, a right that the user page's save must leave
+// withheld; the reboot case grants it first.
 QJsonObject network()
 {
     SwitchTopology topology;
@@ -81,6 +83,7 @@ QJsonObject network()
     }
     settings.insert(QStringLiteral("ports"), ports);
     settings.insert(QStringLiteral("reboot_seconds"), 1);
+    settings.insert(QStringLiteral("permission"), QJsonObject{{QStringLiteral("remote_reboot"), false}});
     settings.insert(QStringLiteral("model_name"), QStringLiteral("KS-PoE8G1"));
     sw.insert(QStringLiteral("switch"), settings);
     devices.replace(0, sw);
@@ -618,10 +621,12 @@ void tst_SwitchSettingClient::passwordChangedAfterConfirmation()
         WAIT_VERIFY(loginAttempts() > attempts, 60000);
         WAIT_VERIFY(logins() >= 1, 60000);
     }
-    // The permissions the switch held are sent back as they were.
+    // The permissions the switch held are sent back as they were, the one
+    // it withheld too.
     const QJsonObject permission = settings().value("permission").toObject();
-    for (const char *key : {"log_search", "parameter", "remote_reboot", "remote_upgrade", "remote_reset"})
+    for (const char *key : {"log_search", "parameter", "remote_upgrade", "remote_reset"})
         QVERIFY2(permission.value(key).toBool(), qPrintable(key));
+    QCOMPARE(permission.value("remote_reboot"), QJsonValue(false));
 }
 
 void tst_SwitchSettingClient::logDownloadedAndSettingsRestored()
@@ -735,6 +740,14 @@ void tst_SwitchSettingClient::firmwareUpgradedAndCountedDown()
 
 void tst_SwitchSettingClient::rebootCountsDownAndLogsInAgain()
 {
+    // The switch's administrator grants the right the user lacked (a reset
+    // went back to the configuration's withheld one).
+    QVERIFY(m_devsim
+                .control({{"cmd", "switch_permission"},
+                          {"device", device},
+                          {"permission", QJsonObject{{"remote_reboot", true}}}})
+                .value("ok")
+                .toBool());
     m_probe.watch(QStringLiteral("m_System/m_pLabCountdown"));
     const int reboots = settings().value("reboots").toInt();
     const int attempts = loginAttempts();

@@ -95,6 +95,7 @@ private slots:
     void logDownloadTakesItsToken();
     void permissionsRefuse_data();
     void permissionsRefuse();
+    void permissionsGrantedByControl();
     void faultsOnAWrite_data();
     void faultsOnAWrite();
 
@@ -612,6 +613,28 @@ void tst_DevsimSwitchSettings::permissionsRefuse()
     const QJsonObject state = settings("limited");
     QCOMPARE(state.value("name").toString(), QString("Floor 2"));
     QCOMPARE(state.value("reboots").toInt() + state.value("resets").toInt(), 0);
+}
+
+// A flag granted through the control port lets its path in; a flag the
+// switch does not know changes nothing.
+void tst_DevsimSwitchSettings::permissionsGrantedByControl()
+{
+    const QJsonObject refused = m_devsim.control(
+        {{"cmd", "switch_permission"}, {"device", "limited"}, {"permission", QJsonObject{{"parameter", true}, {"admin", true}}}});
+    QVERIFY(refused.contains("error"));
+    QCOMPARE(settings("limited").value("permission").toObject(), allPermissions(false));
+    const QJsonObject granted = m_devsim.control(
+        {{"cmd", "switch_permission"}, {"device", "limited"}, {"permission", QJsonObject{{"parameter", true}}}});
+    QJsonObject expected = allPermissions(false);
+    expected.insert("parameter", true);
+    QCOMPARE(granted.value("permission").toObject(), expected);
+    QCOMPARE(post("limited", kGeneralSet, text(wrapped({{"device_name", "Granted"}}))).status, 200);
+    QCOMPARE(settings("limited").value("name").toString(), QString("Granted"));
+    QCOMPARE(post("limited", kReboot, text(wrapped({{"secondary_authentication", kPassword}}))).status, 403);
+    QVERIFY(m_devsim.control({{"cmd", "switch_permission"}, {"device", "limited"}, {"permission", allPermissions(false)}})
+                .value("ok")
+                .toBool());
+    QCOMPARE(post("limited", kGeneralSet, text(wrapped({{"device_name", "Floor 2"}}))).status, 403);
 }
 
 void tst_DevsimSwitchSettings::faultsOnAWrite_data()

@@ -3,9 +3,11 @@
 // the pictures of devsim's records on the tiles; the day buttons and the
 // channel pop-up change what is searched; picked pictures gather in the strip
 // and come back in display order; typed page numbers, however large, give a
-// page or a notice; a refused request ends the waiting dialog at once.
+// page or a notice; a refused, dropped, garbled or timed-out request ends
+// the waiting dialog at once.
 #include "app/devicesessionservices.h"
 #include "comm/deviceiteminfo.h"
+#include "comm/httpobj.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "faceID/faceoperateobj.h"
@@ -30,6 +32,7 @@
 #include "widgets/widget_popup.h"
 
 #include <QCheckBox>
+#include <QDateTime>
 #include <QDir>
 #include <QJsonArray>
 #include <QLabel>
@@ -38,6 +41,7 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -234,6 +238,12 @@ void tst_SelDevFacePicDialog::cleanup()
 {
     g_faceSnapEngine = 0;
     m_devsim.control({{"cmd", "ai_fail"}, {"device", "api"}, {"clear", true}});
+    for (const char *msgType : {"AI_searchSnapedFaces", "AI_getSnapedFaces", "AI_getSnapedFacesById"}) {
+        m_devsim.control({{"cmd", "script_http"},
+                          {"device", "api"},
+                          {"path", FaceOperateObj::pathOfMsgType(QLatin1String(msgType))},
+                          {"clear", true}});
+    }
 }
 
 void tst_SelDevFacePicDialog::cleanupTestCase()
@@ -798,28 +808,53 @@ void tst_SelDevFacePicDialog::typedPage()
     }
 }
 
+// How a row's request fails: devsim's control command, or a request left
+// unanswered until the client's clock passes its limit.
 void tst_SelDevFacePicDialog::refusedRequestEndsTheWait_data()
 {
     QTest::addColumn<QString>("msgType");
     QTest::addColumn<QString>("button");
+    QTest::addColumn<QJsonObject>("fault");
+    QTest::addColumn<bool>("timeOut");
+    const auto scripted = [](const QString &msgType, const QJsonObject &answer) {
+        QJsonObject command = answer;
+        command.insert("cmd", "script_http");
+        command.insert("device", "api");
+        command.insert("path", FaceOperateObj::pathOfMsgType(msgType));
+        return command;
+    };
+    const auto refused = [](const QString &msgType) {
+        return QJsonObject{{"cmd", "ai_fail"}, {"device", "api"}, {"msgType", msgType}, {"Result", 3}};
+    };
     QTest::newRow("search refused") << "AI_searchSnapedFaces"
-                                    << "m_pBtnSearch";
+                                    << "m_pBtnSearch" << refused("AI_searchSnapedFaces") << false;
     QTest::newRow("list refused") << "AI_getSnapedFaces"
-                                  << "m_pBtnSearch";
+                                  << "m_pBtnSearch" << refused("AI_getSnapedFaces") << false;
     QTest::newRow("page refused") << "AI_getSnapedFacesById"
-                                  << "m_pBtnNext";
+                                  << "m_pBtnNext" << refused("AI_getSnapedFacesById") << false;
+    QTest::newRow("search: connection closed")
+        << "AI_searchSnapedFaces"
+        << "m_pBtnSearch" << scripted("AI_searchSnapedFaces", {{"close", true}}) << false;
+    QTest::newRow("list: answer not JSON")
+        << "AI_getSnapedFaces"
+        << "m_pBtnSearch" << scripted("AI_getSnapedFaces", {{"body", "<html>busy</html>"}}) << false;
+    QTest::newRow("page: never answered, clock moved past the limit")
+        << "AI_getSnapedFacesById"
+        << "m_pBtnNext" << scripted("AI_getSnapedFacesById", {{"delay_ms", "none"}}) << true;
 }
 
 void tst_SelDevFacePicDialog::refusedRequestEndsTheWait()
 {
     QFETCH(QString, msgType);
     QFETCH(QString, button);
+    QFETCH(QJsonObject, fault);
+    QFETCH(bool, timeOut);
     std::unique_ptr<SelDevFacePicDialog> picker = openPicker();
     QVERIFY(picker);
     // The search button works once a row was clicked.
     QVERIFY(clickRow(picker.get(), true, 0));
     const QList<qint64> shown = SelDevFacePicTest::recordIds(picker->searchPicWidget(), QStringLiteral("UUId"));
-    // Only the refusal can end this wait in time.
+    // Only the failure can end this wait in time.
     picker->setWaitGuardMs(10 * 60 * 1000);
     bool guardNeeded = false;
     SelDevFacePicDialog *raw = picker.get();
@@ -827,14 +862,32 @@ void tst_SelDevFacePicDialog::refusedRequestEndsTheWait()
         guardNeeded = raw->isWaiting();
         raw->stopWaitForDialg();
     });
-    QVERIFY(!m_devsim.control({{"cmd", "ai_fail"}, {"device", "api"}, {"msgType", msgType}, {"Result", 3}})
-                 .contains("error"));
+    QVERIFY(!m_devsim.control(fault).contains("error"));
     QSignalSpy failed(m_session->m_FaceOperate, &FaceOperateObj::Req_Failed);
+    // The request held unanswered, the client's clock moves past the time it
+    // is given (from inside the wait, once it was sent).
+    httpObj *http = m_session->m_httpObj;
+    QDateTime clock = QDateTime::currentDateTime();
+    QTimer mover;
+    if (timeOut) {
+        http->setClock([&clock] { return clock; });
+        mover.setInterval(10);
+        connect(&mover, &QTimer::timeout, &mover, [&] {
+            if (http->pendingCount() == 0)
+                return;
+            mover.stop();
+            clock = clock.addSecs(FaceOperateObj::RequestTimeoutSeconds + 1);
+            http->httpTimeout();
+        });
+        mover.start();
+    }
 
     if (button == QLatin1String("m_pBtnSearch"))
         press<QPushButton>(picker.get(), "m_pBtnSearch");
     else
         press<QToolButton>(picker.get(), qPrintable(button));
+    if (timeOut)
+        http->setClock({});
 
     QVERIFY(!guardNeeded);
     QVERIFY(!picker->isWaiting());

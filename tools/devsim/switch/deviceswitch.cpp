@@ -306,7 +306,8 @@ bool DeviceSwitch::controlCommand(SimDevice *device, const QString &name, const 
                                   QJsonObject &reply)
 {
     if (name != QLatin1String("switch_alarm") && name != QLatin1String("switch_port")
-        && name != QLatin1String("switch_state") && name != QLatin1String("switch_fault"))
+        && name != QLatin1String("switch_state") && name != QLatin1String("switch_fault")
+        && name != QLatin1String("switch_permission"))
         return false;
     DeviceSwitch *sw = of(device);
     if (!sw)
@@ -317,6 +318,8 @@ bool DeviceSwitch::controlCommand(SimDevice *device, const QString &name, const 
         reply = sw->portCommand(command);
     else if (name == QLatin1String("switch_state"))
         reply = sw->stateCommand();
+    else if (name == QLatin1String("switch_permission"))
+        reply = sw->permissionCommand(command);
     else
         reply = sw->faultCommand(command);
     return true;
@@ -423,6 +426,24 @@ QJsonObject DeviceSwitch::stateCommand()
                        {QStringLiteral("clears"), m_clears},
                        {QStringLiteral("faults"), faults},
                        {QStringLiteral("settings"), settingsState()}};
+}
+
+QJsonObject DeviceSwitch::permissionCommand(const QJsonObject &command)
+{
+    // As an administrator on the switch's own web page grants them; a reset
+    // still goes back to the configuration's.
+    const QJsonValue given = command.value(QLatin1String("permission"));
+    if (!given.isObject())
+        return controlError(QStringLiteral("\"permission\" must be an object of flags"));
+    QJsonObject permission = m_config.permission;
+    const QJsonObject flags = given.toObject();
+    for (auto it = flags.constBegin(); it != flags.constEnd(); ++it) {
+        if (!permission.contains(it.key()) || !it.value().isBool())
+            return controlError(QStringLiteral("\"%1\" is no permission flag of the switch").arg(it.key()));
+        permission.insert(it.key(), it.value());
+    }
+    m_config.permission = permission;
+    return QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("permission"), permission}};
 }
 
 QJsonObject DeviceSwitch::faultCommand(const QJsonObject &command)

@@ -52,8 +52,8 @@ public:
     // upload by its size only.
     static QByteArray recordedBody(const QByteArray &path, const QByteArray &body, int limit);
 
-    // The commands "switch_alarm", "switch_port", "switch_state" and
-    // "switch_fault"; false when name is none of them.
+    // The commands "switch_alarm", "switch_port", "switch_state",
+    // "switch_fault" and "switch_permission"; false when name is none of them.
     static bool controlCommand(SimDevice *device, const QString &name, const QJsonObject &command, QJsonObject &reply);
 
     QJsonObject broadcastData() const;
@@ -90,6 +90,7 @@ private:
     QJsonObject alarmCommand(const QJsonObject &command);
     QJsonObject portCommand(const QJsonObject &command);
     QJsonObject stateCommand();
+    QJsonObject permissionCommand(const QJsonObject &command);
 
     // The configuration paths (switchsettings.cpp).
     void answerSetting(const Request &request, Answer &answer);
