@@ -154,6 +154,7 @@ private:
     Widget_emap_Object *makeIcon(KTEmapObject *record);
     void selectIcon(Widget_emap_Object *icon, bool markSelected);
     void clearSelection();
+    // Takes away the icons of a channel the tree removed.
     void removeChannelIcons(qulonglong channelId);
     void setChannelMark(ktChannelData *channel, bool onMap);
     void finishHotRegions(QList<KTEmap *> candidates);

@@ -7,7 +7,6 @@
 #include "alarms/ktpreviewvideoforemap.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
-#include "devices/ktequipmentmodel.h"
 #include "emap/emapcolor.h"
 #include "emap/emapgeometry.h"
 #include "emap/emaplogging.h"
@@ -22,7 +21,6 @@
 #include "emap/widget_emap_object.h"
 #include "emap/widget_emap_thumbnails_preview.h"
 #include "model/ktchanneldata.h"
-#include "model/ktdevtablemodel.h"
 #include "model/kttreemodel.h"
 #include "widgets/dialog_titlebar.h"
 #include "widgets/dragpayload.h"
@@ -40,6 +38,8 @@ namespace {
 
 // At most this many live channel panes are open over all canvases.
 constexpr int MaxPreviewDialogs = 6;
+// "Saving failed."
+constexpr int ObjectNotSaved = 17;
 const char channelIdProperty[] = "emapChannelId";
 
 // The live panes of every canvas; a pane destroyed in any way drops out.
@@ -377,11 +377,16 @@ void KTEditEmapWidget::modifyEmapObject()
     // The icon may have gone while the dialog ran (its channel was removed).
     if (!m_pThumbnails->m_icons.contains(icon))
         return;
-    if (result == ResultCancelled) {
+    // The icon showed each change as it was made; it goes back to the stored
+    // state unless the row takes the changes.
+    const auto restore = [&] {
         icon->setDisplayName(oldName);
         icon->setTextColor(oldText);
         icon->setBackgroundColor(oldBackground);
         icon->setPicType(oldPicType);
+    };
+    if (result == ResultCancelled) {
+        restore();
         return;
     }
     KTEmapObject edited(*record);
@@ -390,7 +395,11 @@ void KTEditEmapWidget::modifyEmapObject()
         edited.ColorName = textColor;
     if (!background.isEmpty())
         edited.Reserve4 = background;
-    KTEmapObjectTable().update(&edited);
+    if (!KTEmapObjectTable().update(&edited)) {
+        restore();
+        showNotice(ObjectNotSaved);
+        return;
+    }
     record->Name = edited.Name;
     record->ColorName = edited.ColorName;
     record->Reserve4 = edited.Reserve4;
@@ -432,11 +441,8 @@ void KTEditEmapWidget::deleteEmapObject()
 
 void KTEditEmapWidget::removeChannelIcons(qulonglong channelId)
 {
-    if (KTEMapsModel *maps = mapsModel())
-        maps->unregisterChannel(channelId, ~0ULL);
-    // The channel's rows go on every map, so none comes back at the next start.
-    KTEmapObjectTable().removeChannelObjects(channelId);
-    ktTreeModel *tree = treeModel();
+    // The maps model has taken the channel's rows, its registration and its
+    // mark; only the icons are this canvas's.
     for (int i = m_pThumbnails->m_icons.size() - 1; i >= 0; --i) {
         Widget_emap_Object *icon = m_pThumbnails->m_icons.at(i);
         const KTEmapObject *record = icon->emapObject();
@@ -444,8 +450,6 @@ void KTEditEmapWidget::removeChannelIcons(qulonglong channelId)
             continue;
         if (m_pThumbnails->m_pSelectedIcon == icon)
             clearSelection();
-        if (tree != nullptr)
-            setChannelMark(tree->findChannel(channelId), false);
         m_pThumbnails->m_icons.removeAt(i);
         icon->setParent(nullptr);
         delete icon;
@@ -454,27 +458,16 @@ void KTEditEmapWidget::removeChannelIcons(qulonglong channelId)
 
 void KTEditEmapWidget::deleteEmapObject(int type, int ChID)
 {
-    // Also without icons here: the channels' rows on other maps go.
-    QList<qulonglong> ids;
-    if (type == 0) {
-        // The tree hands the id over as an int.
-        ids << qulonglong(quint32(ChID));
-    } else if (type == 1) {
-        if (KTEquipmentModel *devices = Model_ServiceLocator::getEquipmentModel())
-            ids = devices->removedChannelIds();
-        // Channels of the removed nodes that already left the tree count too.
-        if (ktTreeModel *tree = treeModel()) {
-            for (Widget_emap_Object *icon : qAsConst(m_pThumbnails->m_icons)) {
-                const KTEmapObject *record = icon->emapObject();
-                if (record && record->Type == KTEmapObject::ChannelObject && !ids.contains(record->ChannelID)
-                    && tree->findChannel(record->ChannelID) == nullptr)
-                    ids << record->ChannelID;
-            }
-        }
-    } else {
-        ids = ktDevTableModel::instance()->deletedIds();
+    KTEMapsModel *maps = mapsModel();
+    if (maps == nullptr)
+        return;
+    QList<qulonglong> placed;
+    for (Widget_emap_Object *icon : qAsConst(m_pThumbnails->m_icons)) {
+        const KTEmapObject *record = icon->emapObject();
+        if (record && record->Type == KTEmapObject::ChannelObject && !placed.contains(record->ChannelID))
+            placed << record->ChannelID;
     }
-    for (qulonglong id : qAsConst(ids))
+    for (qulonglong id : maps->removedChannels(type, ChID, placed))
         removeChannelIcons(id);
 }
 

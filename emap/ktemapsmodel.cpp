@@ -1,6 +1,7 @@
 #include "emap/ktemapsmodel.h"
 
 #include "core/model_servicelocator.h"
+#include "devices/ktequipmentmodel.h"
 #include "emap/emaplogging.h"
 #include "emap/ktemap.h"
 #include "emap/ktemapobject.h"
@@ -8,6 +9,7 @@
 #include "emap/ktemapselectevent.h"
 #include "emap/ktemaptable.h"
 #include "model/ktchanneldata.h"
+#include "model/ktdevtablemodel.h"
 #include "model/kttreemodel.h"
 
 #include <QSet>
@@ -21,6 +23,7 @@ constexpr qulonglong leftDeviceList = ~0ULL;
 KTEMapsModel::KTEMapsModel(QObject *parent)
     : QObject(parent)
 {
+    followTree();
 }
 
 KTEMapsModel::~KTEMapsModel()
@@ -32,6 +35,70 @@ KTEMapsModel::~KTEMapsModel()
 void KTEMapsModel::setTreeModel(ktTreeModel *model)
 {
     m_treeModel = model;
+    followTree();
+}
+
+void KTEMapsModel::followTree()
+{
+    ktTreeModel *tree = treeModel();
+    if (tree == m_followedTree.data())
+        return;
+    if (m_followedTree)
+        disconnect(m_followedTree.data(), &ktTreeModel::deleteItemForhotSpotDeleted, this,
+                   &KTEMapsModel::removeChannels);
+    m_followedTree = tree;
+    if (tree != nullptr)
+        connect(tree, &ktTreeModel::deleteItemForhotSpotDeleted, this, &KTEMapsModel::removeChannels);
+}
+
+QList<qulonglong> KTEMapsModel::removedChannels(int type, int channelId, const QList<qulonglong> &placed) const
+{
+    QList<qulonglong> ids;
+    if (type == 0) {
+        // The tree hands the id over as an int.
+        ids << qulonglong(quint32(channelId));
+    } else if (type == 1) {
+        if (KTEquipmentModel *devices = Model_ServiceLocator::getEquipmentModel())
+            ids = devices->removedChannelIds();
+        // The device list is complete only after the announcement: channels
+        // of the removed groups that already left the tree count too.
+        if (ktTreeModel *tree = treeModel()) {
+            for (qulonglong id : placed) {
+                if (!ids.contains(id) && tree->findChannel(id) == nullptr)
+                    ids << id;
+            }
+        }
+    } else {
+        ids = ktDevTableModel::instance()->deletedIds();
+    }
+    return ids;
+}
+
+void KTEMapsModel::removeChannels(int type, int channelId)
+{
+    const QList<qulonglong> ids = removedChannels(type, channelId, m_channelMaps.keys());
+    for (qulonglong id : ids)
+        forgetChannel(id);
+    qCDebug(lcEmap) << "removed channels left the maps:" << ids.size();
+}
+
+void KTEMapsModel::forgetChannel(qulonglong channelId)
+{
+    // The rows go on every map, so that none comes back at the next start.
+    KTEmapObjectTable().removeChannelObjects(channelId);
+    unregisterChannel(channelId, leftDeviceList);
+    for (int i = m_objectList.size() - 1; i >= 0; --i) {
+        KTEmapObject *object = m_objectList.at(i);
+        if (object->Type == KTEmapObject::ChannelObject && object->ChannelID == channelId)
+            delete m_objectList.takeAt(i);
+    }
+    // A single deletion announces itself while the node is still there.
+    if (ktTreeModel *tree = treeModel()) {
+        if (ktChannelData *channel = tree->findChannel(channelId); channel != nullptr && channel->m_onMap) {
+            channel->m_onMap = false;
+            tree->notifyItemChanged(channel);
+        }
+    }
 }
 
 ktTreeModel *KTEMapsModel::treeModel() const

@@ -13,7 +13,9 @@ class ktTreeModel;
 // The application's one home of the e-map: every map, the channel objects
 // read at start-up and a registry of the maps each channel lies on. It keeps
 // the device tree's on-map marks of channels in step with the maps. It has no
-// signals: each caller updates its own view after a change.
+// signals: each caller updates its own view after a change. A channel the
+// tree removes leaves every map here, whether or not a map view is open;
+// open views only take away their icons.
 class KTEMapsModel : public QObject
 {
     Q_OBJECT
@@ -62,16 +64,30 @@ public:
     QList<qulonglong> channelMaps(qulonglong channelId) const { return m_channelMaps.value(channelId); }
     QList<KTEmapObject *> channelObjects() const { return m_objectList; }
 
-    // The tree whose on-map marks the model keeps; the service locator's one
-    // unless another is set.
+    // The tree whose on-map marks the model keeps and whose removals of
+    // channels it follows; the service locator's one unless another is set.
     void setTreeModel(ktTreeModel *model);
+
+    // The channels a removal the tree announces names (type 0: channelId; 1:
+    // the channels of the removed devices, with those of placed that have
+    // left the tree; 2: the deleted rows of the channel table).
+    QList<qulonglong> removedChannels(int type, int channelId, const QList<qulonglong> &placed) const;
+
+public slots:
+    // The tree's announcement of removed channels: their objects go on every
+    // map, in the database and here, and they are unregistered.
+    void removeChannels(int type, int channelId);
 
 private:
     ktTreeModel *treeModel() const;
+    void followTree();
+    void forgetChannel(qulonglong channelId);
 
     QList<KTEmap *> m_emapList;
     QList<KTEmapObject *> m_objectList;
     QMap<qulonglong, QList<qulonglong>> m_channelMaps;
     qulonglong m_curMapId = 0;
     QPointer<ktTreeModel> m_treeModel;
+    // The tree whose removals are followed now.
+    QPointer<ktTreeModel> m_followedTree;
 };

@@ -23,6 +23,7 @@
 #include "model/kttreemodel.h"
 #include "model/kttreemodelservices.h"
 #include "storage/databasewrap.h"
+#include "storage/ktdatabase.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
 #include "widgets/dialog_base.h"
 #include "widgets/dragpayload.h"
@@ -33,6 +34,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTableWidget>
@@ -80,6 +82,9 @@ private slots:
     void hotRegionsNearTheCentre();
     void hotRegionBesideTheIcons();
     void refusedHotRegionIsSkipped();
+    void hotRegionAnswerAfterTheViewClosed_data();
+    void hotRegionAnswerAfterTheViewClosed();
+    void secondHotRegionPressWhileOnePending();
     void unreadablePicture_data();
     void unreadablePicture();
     void savedViewWithoutSize_data();
@@ -470,6 +475,144 @@ void tst_KTEditEmapWidget::refusedHotRegionIsSkipped()
     QCOMPARE(canvas->icons().first()->emapObject()->LinkMapID, roof->ID);
     QCOMPARE(BaseQueries::column(QStringLiteral("SELECT LinkMapID FROM TEmapObject")),
              QVariantList{qlonglong(roof->ID)});
+}
+
+void tst_KTEditEmapWidget::hotRegionAnswerAfterTheViewClosed_data()
+{
+    QTest::addColumn<QString>("closed");
+    QTest::newRow("before the select ran") << QStringLiteral("before");
+    QTest::newRow("with the answer on its way") << QStringLiteral("on its way");
+    QTest::newRow("with the answer posted to it") << QStringLiteral("posted");
+}
+
+// The map view closes while its hot-region select is out: the answer reaches
+// neither the closed canvas nor the next one of the same map.
+void tst_KTEditEmapWidget::hotRegionAnswerAfterTheViewClosed()
+{
+    QFETCH(QString, closed);
+    std::unique_ptr<KTEmap> floor = storeMap(QStringLiteral("Floor"), 1.0, QRectF(0, 0, 210, 180));
+    std::unique_ptr<KTEmap> yard = storeMap(QStringLiteral("Yard"));
+    QVERIFY(floor && yard);
+    std::unique_ptr<KTEditEmapWidget> canvas = openCanvas(floor.get(), 420, 360);
+    QVERIFY(canvas);
+    int choosers = 0;
+    canvas->m_runDialog = [&](QWidget *, const QString &) {
+        ++choosers;
+        return int(ResultCancelled);
+    };
+    // Waits for every task queued on the database thread so far; the main
+    // loop does not run meanwhile.
+    const auto drainDatabase = [] { return BaseQueries::column(QStringLiteral("SELECT 1")); };
+
+    // Holds the database thread, so that the select runs after the close.
+    QSemaphore held;
+    QSemaphore holding;
+    struct Release
+    {
+        QSemaphore &semaphore;
+        bool armed = false;
+        ~Release()
+        {
+            if (armed)
+                semaphore.release();
+        }
+    } release{held};
+    if (closed == QLatin1String("before")) {
+        DataBaseWrap::instance(QStringLiteral("base"))->postSql([&](ktDataBase *) {
+            holding.release();
+            held.acquire();
+        });
+        release.armed = true;
+        QVERIFY(holding.tryAcquire(1, TestTimeScale::ms(5000)));
+    }
+    canvas->addHotRegion();
+    if (closed != QLatin1String("before"))
+        QCOMPARE(drainDatabase(), QVariantList{1});
+    if (closed == QLatin1String("posted")) {
+        // The answer goes from the application object to the canvas's queue.
+        QCoreApplication::sendPostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
+    }
+    canvas.reset();
+    if (release.armed) {
+        release.armed = false;
+        held.release();
+    }
+    QCOMPARE(drainDatabase(), QVariantList{1});
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(choosers, 0);
+    QVERIFY(lastNotice().isEmpty());
+
+    // A map added since: the next canvas's own answer offers it, an old
+    // answer would not.
+    std::unique_ptr<KTEmap> roof = storeMap(QStringLiteral("Roof"));
+    QVERIFY(roof);
+    canvas = openCanvas(floor.get(), 420, 360);
+    QVERIFY(canvas);
+    QList<QList<qulonglong>> offered;
+    canvas->m_runDialog = [&](QWidget *content, const QString &) {
+        auto *chooser = qobject_cast<Widget_emap_addHotRegion *>(content);
+        QList<qulonglong> ids;
+        for (const KTEmap *map : chooser ? chooser->maps() : QList<KTEmap *>())
+            ids << map->ID;
+        std::sort(ids.begin(), ids.end());
+        offered << ids;
+        return int(ResultCancelled);
+    };
+    canvas->addHotRegion();
+    QTRY_COMPARE_WITH_TIMEOUT(offered.size(), 1, TestTimeScale::ms(5000));
+    QCOMPARE(offered.first(), (QList<qulonglong>{yard->ID, roof->ID}));
+    QCOMPARE(drainDatabase(), QVariantList{1});
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(offered.size(), 1);
+    QVERIFY(lastNotice().isEmpty());
+}
+
+// A second press while the first select is out is not taken: one chooser
+// with every unlinked map once, one region; the next press is taken again.
+void tst_KTEditEmapWidget::secondHotRegionPressWhileOnePending()
+{
+    std::unique_ptr<KTEmap> floor = storeMap(QStringLiteral("Floor"), 1.0, QRectF(0, 0, 210, 180));
+    std::unique_ptr<KTEmap> yard = storeMap(QStringLiteral("Yard"));
+    std::unique_ptr<KTEmap> roof = storeMap(QStringLiteral("Roof"));
+    QVERIFY(floor && yard && roof);
+    std::unique_ptr<KTEditEmapWidget> canvas = openCanvas(floor.get(), 420, 360);
+    QVERIFY(canvas);
+    QList<QList<qulonglong>> offered;
+    QList<qulonglong> linked;
+    canvas->m_runDialog = [&](QWidget *content, const QString &) {
+        auto *chooser = qobject_cast<Widget_emap_addHotRegion *>(content);
+        if (chooser == nullptr || chooser->maps().isEmpty())
+            return -1;
+        QList<qulonglong> ids;
+        for (const KTEmap *map : chooser->maps())
+            ids << map->ID;
+        std::sort(ids.begin(), ids.end());
+        offered << ids;
+        // Only the first map offered is linked.
+        chooser->mapsTable()->item(0, 0)->setCheckState(Qt::Checked);
+        linked << chooser->maps().first()->ID;
+        return int(ResultAccepted);
+    };
+    canvas->addHotRegion();
+    canvas->addHotRegion();
+    QTRY_COMPARE_WITH_TIMEOUT(canvas->icons().size(), 1, TestTimeScale::ms(5000));
+    // Whatever a second select would answer has come by now.
+    QCOMPARE(BaseQueries::column(QStringLiteral("SELECT 1")), QVariantList{1});
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(offered.size(), 1);
+    QCOMPARE(offered.first(), (QList<qulonglong>{yard->ID, roof->ID}));
+    QCOMPARE(canvas->icons().size(), 1);
+    QCOMPARE(BaseQueries::column(QStringLiteral("SELECT LinkMapID FROM TEmapObject WHERE Type = 1")),
+             QVariantList{qlonglong(linked.first())});
+
+    canvas->addHotRegion();
+    QTRY_COMPARE_WITH_TIMEOUT(offered.size(), 2, TestTimeScale::ms(5000));
+    const qulonglong other = linked.first() == yard->ID ? roof->ID : yard->ID;
+    QCOMPARE(offered.at(1), QList<qulonglong>{other});
+    QTRY_COMPARE_WITH_TIMEOUT(canvas->icons().size(), 2, TestTimeScale::ms(5000));
 }
 
 void tst_KTEditEmapWidget::unreadablePicture_data()
@@ -910,16 +1053,23 @@ void tst_KTEditEmapWidget::selectionAndTreeClicks()
 void tst_KTEditEmapWidget::editingAnObject_data()
 {
     QTest::addColumn<int>("result");
-    QTest::newRow("cancelled") << int(ResultCancelled);
-    QTest::newRow("confirmed") << int(ResultConfirmed);
+    QTest::addColumn<bool>("updateRefused");
+    QTest::newRow("cancelled") << int(ResultCancelled) << false;
+    QTest::newRow("confirmed") << int(ResultConfirmed) << false;
+    QTest::newRow("confirmed, the row's update refused") << int(ResultConfirmed) << true;
 }
 
 void tst_KTEditEmapWidget::editingAnObject()
 {
     QFETCH(int, result);
+    QFETCH(bool, updateRefused);
     std::unique_ptr<KTEmap> map = storeMap(QStringLiteral("Floor"), 1.0, QRectF(0, 0, 210, 180));
     QVERIFY(map);
     QVERIFY(storeChannelObject(map->ID, 101, QPointF(30, 30)) != 0);
+    if (updateRefused) {
+        QVERIFY(BaseQueries::run(QStringLiteral("CREATE TRIGGER refuse_objects BEFORE UPDATE ON TEmapObject BEGIN "
+                                                "SELECT RAISE(ABORT, 'refused'); END")));
+    }
     std::unique_ptr<KTEditEmapWidget> canvas = openCanvas(map.get(), 420, 360);
     QVERIFY(canvas);
     Widget_emap_Object *icon = iconOf(*canvas, 101);
@@ -955,7 +1105,9 @@ void tst_KTEditEmapWidget::editingAnObject()
                                                            "|| picType FROM TEmapObject"))
                             .value(0)
                             .toString();
-    if (result == ResultCancelled) {
+    // A refused update leaves the record and the icon as stored, and says so.
+    QCOMPARE(lastNotice(), updateRefused ? LanguageTable::text(17) : QString());
+    if (result == ResultCancelled || updateRefused) {
         QCOMPARE(icon->displayName(), QStringLiteral("CH101"));
         QCOMPARE(icon->textColor(), textBefore);
         QCOMPARE(icon->backgroundColor(), backgroundBefore);

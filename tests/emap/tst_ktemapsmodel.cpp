@@ -5,6 +5,7 @@
 #include "emap/ktemapsmodel.h"
 #include "emap/ktemaptable.h"
 #include "model/ktchanneldata.h"
+#include "model/ktdevtablemodel.h"
 #include "model/kttreemodel.h"
 #include "model/kttreemodelservices.h"
 #include "storage/databasewrap.h"
@@ -25,7 +26,8 @@
 // The e-map model as the rest of the client meets it: the start-up load
 // through the service locator's event chain, the registry of the maps each
 // channel lies on, the map list's lookups and edits, and what deleting a map
-// leaves behind in the database and in the device tree.
+// leaves behind in the database and in the device tree, and what a channel
+// the tree removes leaves behind while no map is open.
 class tst_KTEMapsModel : public QObject
 {
     Q_OBJECT
@@ -40,6 +42,9 @@ private slots:
     void startUpLoadThroughLocator();
     void mapListEdits();
     void deleteMap();
+    // Last: the rows remove channels from the tree.
+    void removedChannelsLeaveEveryMap_data();
+    void removedChannelsLeaveEveryMap();
     void cleanupTestCase();
 
 private:
@@ -71,11 +76,17 @@ void tst_KTEMapsModel::initTestCase()
     TreeFixture::load(*tree(),
                       {{1, QStringLiteral("Devices"), 0, 1},
                        {2, QStringLiteral("Custom"), 0, 1},
-                       {10, QStringLiteral("NVR"), 1, 1}},
+                       {10, QStringLiteral("NVR"), 1, 1},
+                       {20, QStringLiteral("DVR"), 1, 1}},
                       {{101, QStringLiteral("Door"), 10, 1, 0},
                        {102, QStringLiteral("Hall"), 10, 1, 1},
                        {103, QStringLiteral("Yard"), 10, 1, 2},
-                       {0x100000065ull, QStringLiteral("Far"), 10, 1, 3}});
+                       {0x100000065ull, QStringLiteral("Far"), 10, 1, 3},
+                       {104, QStringLiteral("Gate"), 10, 1, 4},
+                       {105, QStringLiteral("Dock"), 10, 1, 5},
+                       {106, QStringLiteral("Lift"), 10, 1, 6},
+                       {201, QStringLiteral("Shop"), 20, 2, 0},
+                       {202, QStringLiteral("Till"), 20, 2, 1}});
 }
 
 void tst_KTEMapsModel::init()
@@ -352,6 +363,72 @@ void tst_KTEMapsModel::deleteMap()
     QCOMPARE(model()->channelMaps(102), Ids{});
     QVERIFY(marked(101));
     QVERIFY(!marked(102));
+}
+
+void tst_KTEMapsModel::removedChannelsLeaveEveryMap_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<Ids>("gone");
+    QTest::newRow("one channel deleted") << QStringLiteral("channel") << Ids{104};
+    QTest::newRow("a device's channels removed") << QStringLiteral("device") << Ids{201, 202};
+    QTest::newRow("checked rows of the channel table deleted") << QStringLiteral("table") << Ids{105, 106};
+}
+
+// No map view is open, as in device management: the model alone takes the
+// rows, so that the channels neither come back registered at the next start
+// nor show as icons when their map opens.
+void tst_KTEMapsModel::removedChannelsLeaveEveryMap()
+{
+    QFETCH(QString, how);
+    QFETCH(Ids, gone);
+    const qulonglong a = addMapRow(QStringLiteral("A"));
+    const qulonglong b = addMapRow(QStringLiteral("B"));
+    const qulonglong on101 = placeChannel(a, 101);
+    const qulonglong region = placeHotRegion(a, b);
+    QVERIFY(on101 && region);
+    for (qulonglong id : gone) {
+        QVERIFY(placeChannel(a, id));
+        QVERIFY(placeChannel(b, id));
+    }
+    runStartUpLoad();
+    QCOMPARE(model()->channelObjects().size(), 1 + 2 * gone.size());
+    for (qulonglong id : gone)
+        QCOMPARE(model()->channelMaps(id), (Ids{a, b}));
+
+    if (how == QLatin1String("channel")) {
+        tree()->deleteChannel(gone.first());
+    } else if (how == QLatin1String("device")) {
+        QList<qulonglong> removed;
+        tree()->removeChannelsOfGroups(removed, {20});
+    } else {
+        QList<ktChannelData *> rows;
+        for (qulonglong id : gone + Ids{101}) {
+            ktChannelData *channel = tree()->findChannel(id);
+            channel->setCheckState(id == 101 ? 0 : 2);
+            rows << channel;
+        }
+        ktDevTableModel::instance()->setChannels(rows);
+        ktDevTableModel::instance()->deleteCheckedChannels(this);
+        QCOMPARE(ktDevTableModel::instance()->deletedIds(), gone);
+        ktDevTableModel::instance()->setChannels({});
+    }
+    for (qulonglong id : gone) {
+        QVERIFY(tree()->findChannel(id) == nullptr);
+        QCOMPARE(model()->channelMaps(id), Ids{});
+    }
+    QCOMPARE(model()->channelMaps(101), Ids{a});
+    QVERIFY(marked(101));
+    QCOMPARE(model()->channelObjects().size(), 1);
+    QCOMPARE(model()->channelObjects().first()->ChannelID, 101ull);
+    QTRY_COMPARE_WITH_TIMEOUT(BaseQueries::column(QStringLiteral("SELECT ID FROM TEmapObject ORDER BY ID")),
+                              (QVariantList{qlonglong(on101), qlonglong(region)}), TestTimeScale::ms(5000));
+
+    // The next start registers what is left, and no more.
+    runStartUpLoad();
+    QCOMPARE(model()->channelObjects().size(), 1);
+    for (qulonglong id : gone)
+        QCOMPARE(model()->channelMaps(id), Ids{});
+    QCOMPARE(model()->channelMaps(101), Ids{a});
 }
 
 void tst_KTEMapsModel::cleanupTestCase()
