@@ -53,7 +53,8 @@ QJsonObject setupConfig()
                                                                   {"rule_info", rules({{"rule_switch", true}})}}}}}}}};
     const QJsonArray users{DevsimProcess::user("admin", kSetupPassword)};
     QJsonArray devices{
-        QJsonObject{{"id", kSetupDevice}, {"name", "Setup NVR"}, {"channels", 4}, {"ai_setup", setup}, {"users", users}},
+        QJsonObject{
+            {"id", kSetupDevice}, {"name", "Setup NVR"}, {"channels", 4}, {"ai_setup", setup}, {"users", users}},
         QJsonObject{{"id", kBareDevice},
                     {"name", "Bare NVR"},
                     {"channels", 2},
@@ -208,7 +209,8 @@ void tst_DevsimAiSetup::roundTrip_data()
     QTest::newRow("HeatMap: an area to the configured corner")
         << "HeatMap"
         << QJsonObject{{"switch", true},
-                       {"rule_info", rules({{"rule_switch", false}, {"rule_rect", corners({0, 0, 800, 0, 800, 600, 0, 600})}})}}
+                       {"rule_info",
+                        rules({{"rule_switch", false}, {"rule_rect", corners({0, 0, 800, 0, 800, 600, 0, 600})}})}}
         << QJsonObject{{"switch", true}};
     QTest::newRow("RSD: sensitivity and types in option order")
         << "RSD" << QJsonObject{{"sensitivity", 5}, {"detection_type", QJsonArray{"Pedestrian", "Vehicle"}}}
@@ -227,15 +229,19 @@ void tst_DevsimAiSetup::roundTrip_data()
     QTest::newRow("PID: rule 3's area and direction")
         << "PID"
         << QJsonObject{{"scene", "Indoor"},
-                       {"rule_info", rules({{"rule_type", "B->A"}, {"rule_rect", square}, {"rule_number", "rule_number3"}},
-                                           "rule_number3")},
-                       {"rule", QJsonObject{{"rule_number", "rule_number3"}}}, {"page", "chn_pid"}, {"chn_index", "CH2"}}
+                       {"rule_info",
+                        rules({{"rule_type", "B->A"}, {"rule_rect", square}, {"rule_number", "rule_number3"}},
+                              "rule_number3")},
+                       {"rule", QJsonObject{{"rule_number", "rule_number3"}}},
+                       {"page", "chn_pid"},
+                       {"chn_index", "CH2"}}
         << QJsonObject{{"scene", "Indoor"}};
     QTest::newRow("LCD: rule 1's line, every direction")
         << "LCD"
         << QJsonObject{{"detection_type", "Vehicle"},
                        {"rule_info", rules({{"rule_switch", true}, {"rule_type", "A<-->B"},
-                                            {"rule_line", corners({0, 500, 1000, 500})}, {"rule_number", "rule_number1"}})},
+                                            {"rule_line", corners({0, 500, 1000, 500})},
+                                            {"rule_number", "rule_number1"}})},
                        {"page", "chn_lcd"}}
         << QJsonObject{{"detection_type", "Vehicle"}};
     QTest::newRow("CrossCount: threshold, window, reset")
@@ -292,7 +298,8 @@ void tst_DevsimAiSetup::roundTrip()
         expected.insert("rule_info", ruleInfo);
     }
     QCOMPARE(member(after, "data/channel_info/" + channel).toObject(), expected);
-    QCOMPARE(member(after, "data/channel_info/" + channels.at(0)), member(before, "data/channel_info/" + channels.at(0)));
+    const QString other = "data/channel_info/" + channels.at(0);
+    QCOMPARE(member(after, other), member(before, other));
     QCOMPARE(member(held(function), "get/" + channel).toObject(), expected);
     // Put back, so that the rows of one function do not see each other.
     control({{"cmd", "ai_setup"}, {"function", function}, {"get", QJsonObject{{channel, values}}}});
@@ -339,8 +346,8 @@ void tst_DevsimAiSetup::setValidation_data()
         << "CD" << second({{"max_pro_time", 999999}}) << true;
     QTest::newRow("CD: a held key without description, another type")
         << "CD" << second({{"max_pro_time", "long"}}) << false;
-    QTest::newRow("RSD: a type not offered") << "RSD" << QJsonObject{{"CH1", QJsonObject{{"detection_type", QJsonArray{"Cyclist"}}}}}
-                                             << false;
+    QTest::newRow("RSD: a type not offered")
+        << "RSD" << QJsonObject{{"CH1", QJsonObject{{"detection_type", QJsonArray{"Cyclist"}}}}} << false;
     QTest::newRow("RSD: a type twice")
         << "RSD" << QJsonObject{{"CH1", QJsonObject{{"detection_type", QJsonArray{"Vehicle", "Vehicle"}}}}} << false;
     QTest::newRow("RSD: types as a number") << "RSD" << QJsonObject{{"CH1", QJsonObject{{"detection_type", 1}}}}
@@ -355,7 +362,8 @@ void tst_DevsimAiSetup::setValidation_data()
         << false;
     QTest::newRow("LCD: a line end past 1000")
         << "LCD"
-        << QJsonObject{{"CH1", QJsonObject{{"rule_info", rules({{"rule_line", corners({0, 0, 0, 1200})}}, "rule_number4")}}}}
+        << QJsonObject{
+               {"CH1", QJsonObject{{"rule_info", rules({{"rule_line", corners({0, 0, 0, 1200})}}, "rule_number4")}}}}
         << false;
     QTest::newRow("LCD: a fifth rule is passed over")
         << "LCD" << QJsonObject{{"CH1", QJsonObject{{"rule_info", rules({{"rule_type", "B->A"}}, "rule_number5")}}}}
@@ -364,8 +372,8 @@ void tst_DevsimAiSetup::setValidation_data()
                                                   << false;
     QTest::newRow("CrossCount: a time as a number")
         << "CrossCount" << QJsonObject{{"CH1", QJsonObject{{"end_time", 235959}}}} << false;
-    QTest::newRow("FD: pixel limits of 40 and 40") << "FD" << QJsonObject{{"CH1", QJsonObject{{"min_pixel", 40}, {"max_pixel", 40}}}}
-                                                   << true;
+    QTest::newRow("FD: pixel limits of 40 and 40")
+        << "FD" << QJsonObject{{"CH1", QJsonObject{{"min_pixel", 40}, {"max_pixel", 40}}}} << true;
     QTest::newRow("FD: a roll range past 180") << "FD" << QJsonObject{{"CH1", QJsonObject{{"roll_range", 181}}}}
                                                << false;
     QTest::newRow("FD: an apply mode not offered")
@@ -507,7 +515,8 @@ void tst_DevsimAiSetup::controlCommand()
     QCOMPARE(member(state, "get/CH2"), member(post(setupPath("QD", "Get"), pageBody()), "data/channel_info/CH2"));
 
     const QJsonObject replaced{{"switch", true}, {"max_pro_time", 1234}};
-    const QJsonObject changed = control({{"cmd", "ai_setup"}, {"function", "QD"}, {"get", QJsonObject{{"CH2", replaced}}}});
+    const QJsonObject changed
+        = control({{"cmd", "ai_setup"}, {"function", "QD"}, {"get", QJsonObject{{"CH2", replaced}}}});
     QCOMPARE(member(changed, "get/CH2").toObject(), replaced);
     QCOMPARE(member(post(setupPath("QD", "Get"), pageBody()), "data/channel_info/CH2").toObject(), replaced);
     QCOMPARE(member(changed, "get/CH1"), member(state, "get/CH1"));
@@ -532,7 +541,8 @@ void tst_DevsimAiSetup::faults_data()
         << QJsonObject{{"status", 200}, {"body", "<html>busy</html>"}} << 200 << QByteArray("<html>busy</html>");
     QTest::newRow("a refusal naming excluding functions")
         << QJsonObject{{"body", QJsonObject{{"result", "failed"},
-                                            {"ch_error_code", QJsonArray{QJsonObject{{"mutual_array", QJsonArray{"PD&VD", "FD"}}}}}}}}
+                                            {"ch_error_code", QJsonArray{QJsonObject{
+                                                                  {"mutual_array", QJsonArray{"PD&VD", "FD"}}}}}}}}
         << 200 << QByteArray(R"({"ch_error_code":[{"mutual_array":["PD&VD","FD"]}],"result":"failed"})");
 }
 

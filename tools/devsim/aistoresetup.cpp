@@ -142,7 +142,8 @@ void setupTemplate(const QString &function, const CoordinateRange &coordinates, 
         put("face_enhance", setupBool(), false);
         put("face_attribute", setupBool(), false);
         put("snap_mode",
-            setupTokens({QStringLiteral("RealTimeMode"), QStringLiteral("OptimalMode"), QStringLiteral("IntervalMode")}),
+            setupTokens(
+                {QStringLiteral("RealTimeMode"), QStringLiteral("OptimalMode"), QStringLiteral("IntervalMode")}),
             QStringLiteral("OptimalMode"));
         put("snap_num", setupTokens({"1", "2", "3", "4", "5", "Unlimited"}), QStringLiteral("Unlimited"));
         put("apply_mode",
@@ -158,7 +159,8 @@ void setupTemplate(const QString &function, const CoordinateRange &coordinates, 
         put("max_pixel", setupNumber(20, 1000), 300);
         // The area is to be drawn; the line lies across the middle.
         setupRules(1,
-                   QJsonObject{{QStringLiteral("rule_kind"), setupTokens({QStringLiteral("Rect"), QStringLiteral("Line")})},
+                   QJsonObject{{QStringLiteral("rule_kind"),
+                                setupTokens({QStringLiteral("Rect"), QStringLiteral("Line")})},
                                {QStringLiteral("detection_range"), setupTokens(ranges)},
                                {QStringLiteral("rule_type"), setupTokens(directions)},
                                {QStringLiteral("rule_rect"), setupCorners(4, coordinates)},
@@ -207,7 +209,8 @@ void setupTemplate(const QString &function, const CoordinateRange &coordinates, 
     } else if (function == QLatin1String("RSD")) {
         put("sensitivity", setupNumber(1, 5), 3);
         put("detection_type",
-            setupList({QStringLiteral("Pedestrian"), QStringLiteral("Vehicle"), QStringLiteral("Non-motorized Vehicle")}),
+            setupList(
+                {QStringLiteral("Pedestrian"), QStringLiteral("Vehicle"), QStringLiteral("Non-motorized Vehicle")}),
             QJsonArray{QStringLiteral("Pedestrian")});
     } else if (function == QLatin1String("CD") || function == QLatin1String("QD")) {
         const bool qd = function == QLatin1String("QD");
@@ -251,7 +254,8 @@ void setupTemplate(const QString &function, const CoordinateRange &coordinates, 
         put("end_time", setupText(), QStringLiteral("23:59:59"));
         setupRules(1,
                    QJsonObject{{QStringLiteral("rule_switch"), setupBool()},
-                               {QStringLiteral("rule_type"), setupTokens({QStringLiteral("A->B"), QStringLiteral("B->A")})},
+                               {QStringLiteral("rule_type"),
+                                setupTokens({QStringLiteral("A->B"), QStringLiteral("B->A")})},
                                {QStringLiteral("rule_line"), setupCorners(2, coordinates)},
                                {QStringLiteral("rule_rect"), setupCorners(4, coordinates)}},
                    QJsonObject{{QStringLiteral("rule_switch"), false},
@@ -456,7 +460,8 @@ bool checkSetupFunction(const QString &name, const QJsonObject &config, int chan
     }
     CoordinateRange coordinates;
     if (!readCoordinateRange(config.value(QLatin1String("coordinate_max")), coordinates)) {
-        error = where + QStringLiteral("\"coordinate_max\" is a whole 0..%1, or {\"x\", \"y\"} of such").arg(kMaxCoordinate);
+        error = where
+            + QStringLiteral("\"coordinate_max\" is a whole 0..%1, or {\"x\", \"y\"} of such").arg(kMaxCoordinate);
         return false;
     }
     for (const char *perChannel : {"range", "get"}) {
