@@ -217,6 +217,10 @@ void MainWindow::loadStreamPicture(const QString &name, QBuffer *buffer)
 
 void MainWindow::showNotice(const QString &text)
 {
+    if (m_noticeSink) {
+        m_noticeSink(text);
+        return;
+    }
     if (Model_MsgHelper *toasts = Model_MsgHelper::instance())
         toasts->showResultMessage(text, 0);
 }

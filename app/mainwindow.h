@@ -94,6 +94,10 @@ public:
     // The disk-full notice of the record disk manager, at most one in any
     // 12 seconds; true when the notice was shown.
     bool noteDiskFull(const QString &disk, const QDateTime &now);
+    // Where the window's notices go instead of the toast service, for a test
+    // that reads them.
+    using NoticeSink = std::function<void(const QString &)>;
+    void setNoticeSink(NoticeSink sink) { m_noticeSink = std::move(sink); }
 
     void onCurrentPageChanged(QWidget *page, int index) override;
     // Whether a hover bar may show over the band from global y, barHeight
@@ -170,6 +174,7 @@ private:
     void showNotice(const QString &text);
     void loadStreamPicture(const QString &name, QBuffer *buffer);
 
+    NoticeSink m_noticeSink;
     KTHomepage *m_homePage = nullptr;
     KTPreview *m_devicePreview = nullptr;
     Widget_Playback *m_devicePlayback = nullptr;

@@ -1,5 +1,9 @@
 #include "core/logmask.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QRegularExpression>
 
 namespace {
@@ -105,4 +109,45 @@ QString headerForLog(const QByteArray &name, const QByteArray &value)
     const QString text = QString::fromLatin1(name);
     return text + QStringLiteral(": ")
         + (isSecretName(text) ? maskedSecret(value) : QString::fromLatin1(value));
+}
+
+namespace {
+
+// Long enough for the message ids and result words devices answer with.
+constexpr int SummaryTextLimit = 64;
+
+QString summaryValue(const QJsonValue &value)
+{
+    switch (value.type()) {
+    case QJsonValue::Double:
+        return QString::number(value.toDouble(), 'g', 17);
+    case QJsonValue::Bool:
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QJsonValue::String: {
+        const QString text = value.toString();
+        if (text.size() > SummaryTextLimit)
+            return QStringLiteral("(text of %1 characters)").arg(text.size());
+        return text.isEmpty() ? QStringLiteral("\"\"") : text;
+    }
+    case QJsonValue::Array:
+        return QStringLiteral("(list of %1)").arg(value.toArray().size());
+    case QJsonValue::Object:
+        return QStringLiteral("(object)");
+    case QJsonValue::Null:
+        return QStringLiteral("null");
+    case QJsonValue::Undefined:
+        break;
+    }
+    return QStringLiteral("-");
+}
+
+} // namespace
+
+QString jsonMessageSummary(const QJsonObject &message)
+{
+    const QJsonObject data = message.value(QLatin1String("data")).toObject();
+    return QStringLiteral("MsgId %1 result %2 Result %3 %4 bytes")
+        .arg(summaryValue(data.value(QLatin1String("MsgId"))), summaryValue(message.value(QLatin1String("result"))),
+             summaryValue(data.value(QLatin1String("Result"))),
+             QString::number(QJsonDocument(message).toJson(QJsonDocument::Compact).size()));
 }

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+class QJsonObject;
+
 // The one way secrets are kept out of log lines: request and reply bodies,
 // headers, tokens and cookies are logged only through these.
 
@@ -28,3 +30,12 @@ bool isSecretName(const QString &name);
 
 // A header line for the log: the value masked when the name carries a secret.
 QString headerForLog(const QByteArray &name, const QByteArray &value);
+
+// What a log line may tell of a JSON request or reply whose body carries
+// personal data (names, ID and phone numbers, face pictures), which no mask by
+// member name can find: its message id ("data"."MsgId"), its results (the
+// envelope's "result" and "data"."Result"; a list as its length) and its size
+// in compact JSON, as "MsgId <id> result <r> Result <R> <n> bytes". A member
+// the message lacks reads "-"; a text longer than a message id or a result
+// word is told by its length only.
+QString jsonMessageSummary(const QJsonObject &message);

@@ -6,6 +6,7 @@
 #include "comm/httpobj.h"
 #include "comm/qdevdataevent.h"
 #include "core/languagetable.h"
+#include "core/logmask.h"
 #include "faceID/diskthreadwrap.h"
 #include "faceID/faceidlogging.h"
 #include "storage/localconfig.h"
@@ -105,18 +106,6 @@ bool resultFailed(const QJsonObject &data)
 QString msgIdOf(const QJsonObject &message)
 {
     return message.value(QLatin1String("data")).toObject().value(QLatin1String("MsgId")).toString();
-}
-
-// MsgId, result and size of a message: all a log line may tell of it, since
-// replies carry names, ID numbers, phones and face pictures.
-QString messageSummary(const QJsonObject &message)
-{
-    const QJsonObject data = message.value(QLatin1String("data")).toObject();
-    const QJsonValue result = data.value(QLatin1String("Result"));
-    return QStringLiteral("%1 result %2, %3 bytes")
-        .arg(data.value(QLatin1String("MsgId")).toString(),
-             result.isUndefined() ? QStringLiteral("-") : QString::number(result.toDouble()),
-             QString::number(QJsonDocument(message).toJson(QJsonDocument::Compact).size()));
 }
 
 qint64 integerOf(const QJsonValue &value)
@@ -307,7 +296,7 @@ void FaceOperateObj::routeReply(QJsonObject reply, DeviceIteminfo *dev, int res,
     const QJsonObject data = reply.value(QLatin1String("data")).toObject();
     const QString msgId = data.value(QLatin1String("MsgId")).toString();
     if (lcFaceId().isDebugEnabled())
-        qCDebug(lcFaceId) << "face reply:" << faceroute::messageSummary(reply) << "transport" << res;
+        qCDebug(lcFaceId).noquote() << "face reply:" << jsonMessageSummary(reply) << "transport" << res;
     if (checkResult && msgId != faceroute::initGroupMsgId && (res != 0 || faceroute::resultFailed(data))) {
         failRequest();
         return;

@@ -77,7 +77,9 @@ bool KTApplyToDeviceDelegate::editorEvent(QEvent *event, QAbstractItemModel *mod
         return false;
     if (!(model->flags(index) & Qt::ItemIsEnabled))
         return false;
-    if (event->type() != QEvent::MouseButtonPress)
+    // The second press of a quick pair arrives as a double-click alone: it
+    // flips the box as well, or the operator's second click would be lost.
+    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
         return false;
     const auto *mouse = static_cast<QMouseEvent *>(event);
     if (mouse->button() != Qt::LeftButton || !checkBoxRect(option).contains(mouse->pos()))

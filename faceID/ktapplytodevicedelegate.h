@@ -10,7 +10,8 @@ class QPushButton;
 
 // Draws the apply-to-device list: column 0 as a tick box (from the model's
 // checked role) with the row number beside it, column 2 as an online or
-// offline icon button; a left press in the tick box flips the row's tick.
+// offline icon button; a left press in the tick box, or the double-click
+// that stands for a quick second press, flips the row's tick.
 class KTApplyToDeviceDelegate : public QStyledItemDelegate
 {
     Q_OBJECT

@@ -12,7 +12,6 @@
 
 #include <QCheckBox>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -20,18 +19,18 @@
 
 namespace {
 
-// A reply for the log: its index, "Result" and sizes; never its records.
+// A reply for the log: its request index, the transport result, what the
+// log may tell of the message, and how many records it holds (the paging
+// turns on that count); never the records.
 QString changeGroupReplySummary(int index, const QJsonObject &reply, int res)
 {
     const QJsonObject data = reply.value(QLatin1String("data")).toObject();
-    const QJsonValue result = data.value(QLatin1String("Result"));
-    return QStringLiteral("index %1 res %2 Result %3 Count %4 records %5 bytes %6")
+    return QStringLiteral("index %1 res %2 %3, Count %4, %5 records")
         .arg(index)
         .arg(res)
-        .arg(QString::fromUtf8(QJsonDocument(QJsonArray{result}).toJson(QJsonDocument::Compact)))
+        .arg(jsonMessageSummary(reply))
         .arg(data.value(QLatin1String("Count")).toInt())
-        .arg(data.value(QLatin1String("FaceInfo")).toArray().size())
-        .arg(QJsonDocument(reply).toJson(QJsonDocument::Compact).size());
+        .arg(data.value(QLatin1String("FaceInfo")).toArray().size());
 }
 
 // Whether any element of a "Result" array (or a lone "Result") is not 0.
@@ -58,6 +57,9 @@ void ktChangeGroupFace::postRequest(int index, const QString &path, const QJsonO
     if (m_pDev == nullptr || m_pDev->m_httpObj == nullptr)
         return;
     const QJsonObject body{{QStringLiteral("data"), data}, {QStringLiteral("version"), QStringLiteral("1.0")}};
+    // The HTTP bodies of the reads, deletes and moves carry no MsgId: the
+    // request index names the request, and its reply, in the log.
+    qCDebug(lcFaceId).noquote() << "ktChangeGroupFace request" << index << path << jsonMessageSummary(body);
     m_pDev->m_httpObj->postJson(path, body, index, HttpTimeoutSeconds, -1);
     startWait(this);
 }
@@ -95,8 +97,7 @@ void ktChangeGroupFace::requestFacesById()
 
 void ktChangeGroupFace::recHttpResp(int index, QJsonObject obj, int res)
 {
-    qCDebug(lcFaceId).noquote() << "ktChangeGroupFace::recHttpResp" << __LINE__ << "-------------"
-                                << changeGroupReplySummary(index, obj, res);
+    qCDebug(lcFaceId).noquote() << "ktChangeGroupFace::recHttpResp" << changeGroupReplySummary(index, obj, res);
     if (index < SearchRequest || index > MoveRequest)
         return;
     if (res == 1 || obj.isEmpty()) {
@@ -237,7 +238,7 @@ void ktChangeGroupFace::analyzeRemoveFace(const QJsonObject &reply)
     const QJsonObject data = reply.value(QLatin1String("data")).toObject();
     const QJsonArray result = data.value(QLatin1String("Result")).toArray();
     if (data.isEmpty() || result.isEmpty()) {
-        qCDebug(lcFaceId).noquote() << "ktChangeGroupFace::analyzeRemoveFace" << __LINE__ << "@@@##$$"
+        qCDebug(lcFaceId).noquote() << "ktChangeGroupFace: removal reply without results"
                                     << changeGroupReplySummary(RemoveRequest, reply, 0);
         stopWaitForDialg();
         return;

@@ -6,6 +6,7 @@
 #include "comm/deviceiteminfo.h"
 #include "comm/httpobj.h"
 #include "core/languagetable.h"
+#include "core/logmask.h"
 #include "core/model_servicelocator.h"
 #include "devices/ktequipmentmodel.h"
 #include "faceID/faceidlogging.h"
@@ -211,10 +212,9 @@ void ktChangeGroupFace::FaceConfigAddFaceDialogSlot(QJsonObject obj, DeviceItemi
 {
     const QJsonObject data = obj.value(QLatin1String("data")).toObject();
     const QString msgId = data.value(QLatin1String("MsgId")).toString();
-    qCDebug(lcFaceId) << "ktChangeGroupFace face reply" << msgId
-                      << "Result" << data.value(QLatin1String("Result")).toVariant()
-                      << "records" << data.value(QLatin1String("FaceInfo")).toArray().size()
-                      << data.value(QLatin1String("ExtFaceInfo")).toArray().size();
+    qCDebug(lcFaceId).noquote() << "ktChangeGroupFace face reply" << jsonMessageSummary(obj) << "records"
+                                << data.value(QLatin1String("FaceInfo")).toArray().size()
+                                << data.value(QLatin1String("ExtFaceInfo")).toArray().size();
     if (msgId == QLatin1String(extraFacesMsgId)) {
         // Only the page's own device answers for the extra pictures.
         if (dev == nullptr || dev == m_pDev.data())

@@ -5,6 +5,7 @@
 #include "comm/deviceiteminfo.h"
 #include "comm/httpobj.h"
 #include "core/languagetable.h"
+#include "core/logmask.h"
 #include "core/model_servicelocator.h"
 #include "core/skinresource.h"
 #include "devices/ktequipmentmodel.h"
@@ -28,7 +29,6 @@
 #include <QLabel>
 #include <QHBoxLayout>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QListWidget>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -41,23 +41,6 @@ namespace {
 // the session routes this index nowhere.
 constexpr int StopSearchIndex = 126;
 constexpr int RequestTimeoutSeconds = 20;
-
-// A short summary of a reply for the debug log: never the reply itself,
-// which may carry names, ID numbers and pictures.
-QString replySummary(const QJsonObject &obj)
-{
-    const QJsonObject data = obj.value(QLatin1String("data")).toObject();
-    QString result = obj.value(QLatin1String("result")).toString();
-    const QJsonValue inner = data.value(QLatin1String("Result"));
-    QString innerText;
-    if (inner.isArray())
-        innerText = QStringLiteral("array of %1").arg(inner.toArray().size());
-    else if (!inner.isUndefined())
-        innerText = QString::number(inner.toInt());
-    return QStringLiteral("result=%1 Result=%2 bytes=%3")
-        .arg(result, innerText)
-        .arg(QJsonDocument(obj).toJson(QJsonDocument::Compact).size());
-}
 
 QListWidgetItem *newDeviceItem(const DeviceIteminfo *dev, int iconRole, const QFontMetrics &metrics)
 {
@@ -356,7 +339,9 @@ void ktRecognition::postRequest(const QString &path, const QJsonObject &body, in
     DeviceIteminfo *dev = m_CurDevice;
     if (dev == nullptr)
         return;
-    qCDebug(lcFaceId) << "ktRecognition request" << index;
+    // The HTTP bodies of this tab carry no MsgId: the request index names
+    // the request, and its reply, in the log.
+    qCDebug(lcFaceId).noquote() << "ktRecognition request" << index << path << jsonMessageSummary(body);
     if (m_RequestSender) {
         m_RequestSender(dev, path, body, index);
         return;
@@ -373,6 +358,7 @@ void ktRecognition::sendStopSearch(DeviceIteminfo *dev)
     QJsonObject envelope;
     envelope.insert(QStringLiteral("msgType"), QStringLiteral("AI_stopSearchSnapedFaces"));
     envelope.insert(QStringLiteral("data"), data);
+    qCDebug(lcFaceId).noquote() << "ktRecognition request" << StopSearchIndex << jsonMessageSummary(envelope);
     if (dev->m_IsHttps != 2) {
         const QString path = QStringLiteral("/API/AI/SnapedFaces/StopSearch");
         if (m_RequestSender)
@@ -386,8 +372,7 @@ void ktRecognition::sendStopSearch(DeviceIteminfo *dev)
 
 void ktRecognition::recHttpResp(int index, QJsonObject obj, int res)
 {
-    qCDebug(lcFaceId).noquote() << "ktRecognition::recHttpResp" << "-------------" << index << res
-                                << replySummary(obj);
+    qCDebug(lcFaceId).noquote() << "ktRecognition::recHttpResp" << index << "res" << res << jsonMessageSummary(obj);
     if (res == 1 || obj.isEmpty()) {
         stopWaitForDialg();
         showNotice(1515);

@@ -678,23 +678,22 @@ void tst_FaceLibraryClient::editorDeletesThreeCheckedFaces()
         return QJsonArray();
     };
     m_devsim.control({{"cmd", "ai_requests"}, {"device", "nvra"}, {"clear", true}});
-    // The dialog comes unticked. A's box is ticked, then OK. The first click
-    // into the freshly shown dialog has been seen to leave the box unticked
-    // (OK then answers 485, no device): the box is clicked again.
-    bool sent = false;
-    for (int attempt = 0; attempt < 3 && !sent; ++attempt) {
-        const QRect box = WidgetProbeClient::rectOf(rowOf(QStringLiteral("A")).at(0).toObject());
-        QVERIFY(!box.isEmpty());
-        m_probe.clearNotices();
-        QVERIFY(m_screen.click(QPoint(box.left() + box.width() / 4, box.center().y())));
-        QVERIFY(clickWidget(m_probe.widgetShowing(dialog + QStringLiteral("/tablebtn"), LanguageTable::text(754))));
-        WAIT_VERIFY(noticeSeen(485) || !rowOf(QStringLiteral("A")).at(3).toObject().value("text").toString().isEmpty(),
-                    30000);
-        sent = !noticeSeen(485);
-        if (!sent)
-            qInfo("the delete dialog's box took no tick on click %d at %d,%d", attempt + 1, box.left(), box.top());
-    }
-    QVERIFY(sent);
+    // The editor's device comes ticked, alone: the header box reads partly
+    // checked. A click in A's box unticks it and a second ticks it again,
+    // each seen in the header box before the next step.
+    const auto headerState = [&] {
+        return m_probe.widget(dialog + QStringLiteral("/m_HeaderCheck")).value("checkState").toInt(-1);
+    };
+    WAIT_COMPARE(headerState(), int(Qt::PartiallyChecked), 30000);
+    const QRect box = WidgetProbeClient::rectOf(rowOf(QStringLiteral("A")).at(0).toObject());
+    QVERIFY(!box.isEmpty());
+    const QPoint boxCentre(box.left() + box.width() / 4, box.center().y());
+    QVERIFY(m_screen.click(boxCentre));
+    WAIT_COMPARE(headerState(), int(Qt::Unchecked), 30000);
+    QVERIFY(m_screen.click(boxCentre));
+    WAIT_COMPARE(headerState(), int(Qt::PartiallyChecked), 30000);
+    m_probe.clearNotices();
+    QVERIFY(clickWidget(m_probe.widgetShowing(dialog + QStringLiteral("/tablebtn"), LanguageTable::text(754))));
     WAIT_COMPARE(rowOf(QStringLiteral("A")).at(3).toObject().value("text").toString(), QStringLiteral("Delete complete"),
                  30000);
     QVERIFY(waitGone());

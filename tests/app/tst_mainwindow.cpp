@@ -277,7 +277,11 @@ private slots:
         window.openSubWindow(6, true);
         window.openSubWindow(21, true);
         QCOMPARE(window.createPage(21), nullptr);
+        // The face library's quick-open tells why nothing opens.
+        QStringList notices;
+        window.setNoticeSink([&notices](const QString &text) { notices << text; });
         window.quickOpenAIConfig(nullptr);
+        QCOMPARE(notices, QStringList{LanguageTable::text(1908)});
         QCOMPARE(window.titleBar()->count(), 1);
         QVERIFY(openPageList().isEmpty());
         // The home page offers no tile for them either.

@@ -15,6 +15,8 @@ private slots:
     void headers_data();
     void headers();
     void secretsShowOnlyWhetherSet();
+    void messageSummaries_data();
+    void messageSummaries();
 };
 
 void tst_LogMask::masksSecretMembers_data()
@@ -132,6 +134,46 @@ void tst_LogMask::secretsShowOnlyWhetherSet()
     QCOMPARE(maskedSecret(QStringLiteral("abc")), QStringLiteral("***"));
     QCOMPARE(maskedSecret(QString()), QString());
     QCOMPARE(maskedSecret(QByteArray("x")), QStringLiteral("***"));
+}
+
+void tst_LogMask::messageSummaries_data()
+{
+    // The bodies are compact with their members in order, as they are
+    // measured: "%1" in a summary is the body's own length.
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("summary");
+    QTest::newRow("face reply: records left out, result list by its length")
+        << QByteArray(R"({"data":{"FaceInfo":[{"IdCode":"X1234567","Image1":"UElDVFVSRQ==","Name":"Jane Q Doe",)"
+                      R"("Phone":"5550199"}],"MsgId":"FaceConfigImage_modifyFaces_Zelvo","Result":[0,3]},"version":"1.0"})")
+        << "MsgId FaceConfigImage_modifyFaces_Zelvo result - Result (list of 2) %1 bytes";
+    QTest::newRow("HTTP reply without a message id")
+        << QByteArray(R"({"data":{"Count":2,"Group":[{"Name":"Jane Q Doe"}],"Result":0},"result":"success"})")
+        << "MsgId - result success Result 0 %1 bytes";
+    QTest::newRow("result beyond 32 bits") << QByteArray(R"({"data":{"Result":8000000001}})")
+                                           << "MsgId - result - Result 8000000001 %1 bytes";
+    QTest::newRow("long texts told by their length")
+        << QByteArray(R"({"data":{"MsgId":")" + QByteArray(65, 'm') + R"(","Result":")" + QByteArray(70, 'r')
+                      + R"("}})")
+        << "MsgId (text of 65 characters) result - Result (text of 70 characters) %1 bytes";
+    QTest::newRow("a message id of the limit's length is shown")
+        << QByteArray(R"({"data":{"MsgId":")" + QByteArray(64, 'm') + R"("}})")
+        << "MsgId " + QString(64, 'm') + " result - Result - %1 bytes";
+    QTest::newRow("empty object") << QByteArray("{}") << "MsgId - result - Result - %1 bytes";
+    QTest::newRow("data that is no object") << QByteArray(R"({"data":"Jane Q Doe"})")
+                                            << "MsgId - result - Result - %1 bytes";
+    QTest::newRow("other kinds of value")
+        << QByteArray(R"({"data":{"MsgId":null,"Result":{"Name":"Jane Q Doe"}},"result":true})")
+        << "MsgId null result true Result (object) %1 bytes";
+}
+
+void tst_LogMask::messageSummaries()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QString, summary);
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QCOMPARE(jsonMessageSummary(document.object()), summary.arg(body.size()));
 }
 
 QTEST_MAIN(tst_LogMask)

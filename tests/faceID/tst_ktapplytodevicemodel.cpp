@@ -392,6 +392,17 @@ void tst_KTApplyToDeviceModel::tickBoxClicksInTheTable()
     QVERIFY(first.model()->index(0, 0).data(KTApplyToDeviceModel::CheckedRole).toBool());
     QTest::mouseClick(first.viewport(), Qt::LeftButton, Qt::NoModifier, boxOf(1));
     QCOMPARE(model.checkedRows(), QList<int>{0});
+
+    // Two quick clicks, through the window as the platform delivers them: the
+    // second press reaches the view as a double-click alone. The box flips
+    // twice, back to where it was.
+    const auto inWindow = [&first](const QPoint &viewportPoint) {
+        return first.viewport()->mapTo(&first, viewportPoint);
+    };
+    QTest::mouseDClick(first.windowHandle(), Qt::LeftButton, Qt::NoModifier, inWindow(boxOf(2)));
+    QCOMPARE(model.checkedRows(), QList<int>{0});
+    QTest::mouseDClick(first.windowHandle(), Qt::LeftButton, Qt::NoModifier, inWindow(boxOf(0)));
+    QCOMPARE(model.checkedRows(), QList<int>{0});
 }
 
 void tst_KTApplyToDeviceModel::onlineAndOfflineIcons()

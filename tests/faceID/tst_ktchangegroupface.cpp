@@ -1082,8 +1082,13 @@ void tst_ktChangeGroupFace::replyLogLinesCarryNoPersonalData()
     QTRY_COMPARE_WITH_TIMEOUT(envelopesTo(*m_a, "AI_modifyFaces").size(), 1, TestTimeScale::ms(10000));
     QVERIFY(settled(page, 0));
     capture.finish();
-    QVERIFY(LogCapture::lines().join('\n').contains("ktChangeGroupFace"));
     LogCapture::verifyNoneShown({"Zoltan Quill", "5550199", "ID-778899", "UElDVFVSRQ=="});
+    // The reads are named by their request index, the save's answer by its
+    // message id.
+    const QStringList lines = LogCapture::lines();
+    QVERIFY(!lines.filter(QStringLiteral("ktChangeGroupFace::recHttpResp index %1").arg(ktChangeGroupFace::FacesByIdRequest))
+                 .isEmpty());
+    QVERIFY(!lines.filter(QStringLiteral("ktChangeGroupFace face reply MsgId FaceConfigImage_modifyFaces_Zelvo")).isEmpty());
 }
 
 QTEST_MAIN(tst_ktChangeGroupFace)

@@ -723,9 +723,14 @@ void tst_ktRecognition::replyLogCarriesNoPersonalData()
         lines = LogCapture::lines();
     }
     const QString all = lines.join(QLatin1Char('\n'));
-    QVERIFY(all.contains(QStringLiteral("ktRecognition::recHttpResp")));
     for (const char *secret : {"Jane Q Doe", "X1234567", "5550199"})
         QVERIFY2(!all.contains(QLatin1String(secret)), secret);
+    // What the line does tell: which request was answered, and how.
+    const QStringList replyLines = lines.filter(QStringLiteral("ktRecognition::recHttpResp"));
+    QCOMPARE(replyLines.size(), 1);
+    QVERIFY2(replyLines.first().contains(QString::number(ktRecognition::GroupGetIndex))
+                 && replyLines.first().contains(QStringLiteral("Result 0")),
+             qPrintable(replyLines.first()));
 }
 
 void tst_ktRecognition::closingWithoutHttpApiStopsThroughTheHub()

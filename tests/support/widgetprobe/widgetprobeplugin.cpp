@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGenericPlugin>
 #include <QHash>
@@ -73,6 +74,9 @@ QJsonObject describe(const QWidget *w)
                      {"window", w->window()->windowTitle()}};
     if (auto button = qobject_cast<const QAbstractButton *>(w))
         info.insert("checked", button->isChecked());
+    // A tristate box's partly checked state reads as unchecked above.
+    if (auto box = qobject_cast<const QCheckBox *>(w))
+        info.insert("checkState", int(box->checkState()));
     if (auto edit = qobject_cast<const QLineEdit *>(w)) {
         info.insert("readOnly", edit->isReadOnly());
         info.insert("masked", edit->echoMode() != QLineEdit::Normal);
