@@ -1,13 +1,63 @@
 #pragma once
 
-#include "faceID/aisetupleastpage.h"
+#include "faceID/aisetuppage.h"
+#include "faceID/rulecanvas.h"
 
 #include <QJsonObject>
 #include <QPixmap>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <QWidget>
 
-// The face-detection page of the AI set-up tab.
+#include <array>
+#include <memory>
+
+struct ktSetupFDWidgetForm;
+
+// The directed line of a face-detection rule ("rule_line": end A at "x1",
+// "y1", end B at "x2", "y2", device coordinates) and the marks painted around
+// it, in picture pixels. A missing member reads as 0.
+struct FDRuleLine
+{
+    QPoint a;
+    QPoint b;
+
+    static FDRuleLine of(const QJsonObject &rule);
+    // The rule object with its "rule_line" set to these ends; its other
+    // members stay.
+    QJsonObject appliedTo(QJsonObject rule) const;
+    // Both ends on one point (the all-zero line included): no line drawn.
+    bool absent() const { return a == b; }
+
+    // The midpoint of two picture points, halves truncated toward zero.
+    static QPoint midpoint(QPoint a, QPoint b);
+    // The points 30 pixels from the midpoint on either side of the line A-B
+    // where the side letters stand: A left of a vertical line and below a
+    // horizontal one, whichever end is A; on a slanted line B on the right of
+    // the direction from A to B as seen on the screen.
+    static void sidePoints(QPoint a, QPoint b, QPoint &pa, QPoint &pb);
+    // The point seven eighths of the way from 'from' to 'to', where the arrow
+    // head's strokes start.
+    static QPoint arrowHeadBase(QPoint from, QPoint to);
+    // The 16 x 16 square of the number badge beside the select box at end A,
+    // on the side away from A.
+    static QRect badgeSquare(QPoint a, const QSize &picture);
+    // The baseline origin of the badge's number.
+    static QPoint badgeTextOrigin(QPoint a, const QSize &picture);
+    // The quadrilateral 7 pixels either side of the line in which a press
+    // moves the whole line: left and right of a steep line, above and below a
+    // flat one (less than 6 pixels of rise).
+    static std::array<QPoint, 4> band(QPoint a, QPoint b);
+};
+
+// The face-detection page of the AI set-up tab: per channel of an AI device,
+// the face-detection switch and options, how faces are snapped and which
+// poses count, the face size limits, and one rule drawn over the channel
+// picture: a quadrilateral area (or the whole picture) or a directed line.
+// The set-up tab feeds it the device's Range and Get replies and posts the
+// Set body it builds.
 class ktSetupFDWidget : public QWidget
 {
     Q_OBJECT
@@ -23,8 +73,17 @@ public:
     void showFailureHint();
     void setPicture(const QPixmap &picture);
     void hideAllOptions();
-    // Stores the form into the channel's record; false when the form is refused.
+    // Stores the form into the channel's record; false when there is no
+    // record or the face size limits are refused (minimum not below maximum).
     bool saveFDChannelConfig(const QString &channel);
+
+    const AiSetupPage::RangeMap &ranges() const { return rangeMap; }
+    const AiSetupPage::GetMap &values() const { return getMap; }
+    QString currentChannelKey() const { return currentChannel; }
+    const RuleCanvas &canvas() const { return m_canvas; }
+    bool isLineSelected() const { return lineSelected; }
+    bool isLineComplete() const { return lineComplete; }
+    QRect lineBox() const { return lineSelectBox; }
 
 signals:
     void refreshFDReq();
@@ -45,5 +104,38 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    AiLeastPage m_least;
+    void buildForm();
+    void setTexts();
+    void makeConnections();
+    void showRow(int row, bool shown);
+    void save();
+    void setPoseDefaults(int quality, int pitch, int roll, int yaw);
+
+    // Which rule the canvas shows and edits, read from the form's combo boxes.
+    bool quadKind() const;
+    bool lineKind() const;
+    bool fullScreen() const;
+    QString ruleTypeShown() const;
+    // The picture stands 30 pixels right of the channel combo box.
+    int pictureLeft() const;
+    RuleFrame quadFrame() const;
+    RuleFrame lineFrame() const;
+
+    void paintLine(QPainter &painter, const FDRuleLine &line, const RuleFrame &frame);
+    void pressLine(QPoint p, const RuleFrame &frame);
+    // A move at picture pixel p for the edit under way; true when the rule
+    // changed.
+    bool dragQuad(QPoint p, QJsonObject &rule);
+    bool dragLine(QPoint p, QJsonObject &rule);
+
+    std::unique_ptr<ktSetupFDWidgetForm> m_form;
+    AiSetupPage::RangeMap rangeMap;
+    AiSetupPage::GetMap getMap;
+    QString currentChannel;
+    QPixmap picture;
+    // dragMode 6 draws a new line, 7 and 8 drag end A or B, 9 moves the line.
+    RuleCanvas m_canvas;
+    bool lineSelected = false;
+    bool lineComplete = false;
+    QRect lineSelectBox;
 };
