@@ -237,9 +237,14 @@ ktSetupPVDWidget::ktSetupPVDWidget(QWidget *parent)
         box->hide();
         detectionTypeLayout->addWidget(box);
     }
-    pedestrianCheck->setText(LanguageTable::text(1626));
-    motorVehicleCheck->setText(LanguageTable::text(1007));
-    nonMotorizedCheck->setText(LanguageTable::text(1628));
+    // A check box takes "&" for a shortcut mark; the texts mean it as such.
+    auto label = [](const QString &text) { return QString(text).replace(QLatin1Char('&'), QLatin1String("&&")); };
+    pedestrianCheck->setText(label(LanguageTable::text(1626)));
+    motorVehicleCheck->setText(label(LanguageTable::text(1007)));
+    // The table's text for this place reads "Pedestrian & Vehicle", the
+    // opposite of what the box stands for; like any type without a text of
+    // its own it shows the device's name.
+    nonMotorizedCheck->setText(label(QLatin1String(PvdPage::NonMotorizedType)));
 
     makeConnections();
 }
@@ -720,46 +725,29 @@ void ktSetupPVDWidget::paintEvent(QPaintEvent *)
     m_canvas.pictureOrigin = QPoint(channels->mapTo(this, QPoint(0, 0)).x() + channels->width() + 30, 30);
     QPainter painter(this);
     m_canvas.beginPaint(painter, picture);
-    const RuleFrame frame = currentFrame();
-    if (wholePicture() || !frame.usable())
-        return;
-    m_canvas.paintQuad(painter, RuleQuad::of(RuleCanvas::ruleOf(getMap, currentChannel)), frame);
+    if (!wholePicture())
+        m_canvas.paintRule(painter, getMap, currentChannel, currentFrame());
 }
 
 void ktSetupPVDWidget::mousePressEvent(QMouseEvent *event)
 {
-    const QPoint p = event->pos() - m_canvas.pictureOrigin;
-    const RuleFrame frame = currentFrame();
-    if (!frame.usable() || !frame.holds(p) || !getMap.contains(currentChannel))
-        return;
     // A placement under way goes on whatever the range; nothing else starts
-    // while the area covers the whole picture.
-    if (m_canvas.dragMode == -1 && wholePicture())
-        return;
-    const QJsonObject rule = RuleCanvas::ruleOf(getMap, currentChannel);
-    RuleQuad quad = RuleQuad::of(rule);
-    if (m_canvas.press(p, quad, frame))
-        RuleCanvas::writeBack(getMap, currentChannel, quad.appliedTo(rule));
-    update();
+    // while the detection covers the whole picture.
+    if (m_canvas.pressOnPage(event->pos(), getMap, currentChannel, currentFrame(), wholePicture()))
+        update();
+    event->accept();
 }
 
 void ktSetupPVDWidget::mouseMoveEvent(QMouseEvent *event)
 {
-    const QPoint p = event->pos() - m_canvas.pictureOrigin;
-    const RuleFrame frame = currentFrame();
-    if (!frame.usable() || !frame.holds(p))
-        return;
-    if (!m_canvas.track(p) || !getMap.contains(currentChannel))
-        return;
-    const QJsonObject rule = RuleCanvas::ruleOf(getMap, currentChannel);
-    RuleQuad quad = RuleQuad::of(rule);
-    if (m_canvas.drag(quad, frame))
-        RuleCanvas::writeBack(getMap, currentChannel, quad.appliedTo(rule));
-    update();
+    if (m_canvas.moveOnPage(event->pos(), getMap, currentChannel, currentFrame()))
+        update();
+    event->accept();
 }
 
-void ktSetupPVDWidget::mouseReleaseEvent(QMouseEvent *)
+void ktSetupPVDWidget::mouseReleaseEvent(QMouseEvent *event)
 {
     m_canvas.release();
     update();
+    event->accept();
 }
