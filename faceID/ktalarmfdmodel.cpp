@@ -3,6 +3,7 @@
 #include "core/languagetable.h"
 
 #include <QJsonValue>
+#include <QLineEdit>
 
 using AlarmChannelBits::wholeInt;
 
@@ -205,6 +206,10 @@ void ktalarmFDmodel::openPersistentEditors(QAbstractItemView *view)
             view->openPersistentEditor(model->index(row, PolicyColumn));
         for (int column : {PolicyIconColumn, SimilarityColumn, NameColumn, EnableAlarmColumn})
             view->openPersistentEditor(model->index(row, column));
+        // The view selects a new line editor's whole text, as for an edit
+        // the operator starts; a table just read shows its names plainly.
+        if (auto *name = qobject_cast<QLineEdit *>(view->indexWidget(model->index(row, NameColumn))))
+            name->deselect();
     }
 }
 

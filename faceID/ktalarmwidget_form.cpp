@@ -287,7 +287,11 @@ void ktAlarmWidget::buildAttendancePage()
         f.gridLayout_2->addLayout(column, row, 1);
     };
     f.m_pLaWorkingDays = label(7, "m_pLaWorkingDays", true);
+    // Room between one box's text and the next box: run together, a day's
+    // box reads as belonging to the day before it.
+    constexpr int boxRowSpacing = 16;
     f.m_DaysLayout = alarmNamed(new QHBoxLayout, "m_DaysLayout");
+    f.m_DaysLayout->setSpacing(boxRowSpacing);
     f.m_DaysLayout->addItem(alarmHSpacer());
     boxColumn(7, &f.m_pCboxAllDays, "m_pCboxAllDays", f.m_DaysLayout);
     f.m_pLaFAChannel = label(8, "m_pLaFAChannel", true);
@@ -296,6 +300,7 @@ void ktAlarmWidget::buildAttendancePage()
     boxColumn(8, &f.m_pCboxAllChannel, "m_pCboxAllChannel", f.m_ChannelLayout);
     f.m_pLaGroup = label(9, "m_pLaGroup", true);
     f.m_GroupLayout = alarmNamed(new QHBoxLayout, "m_GroupLayout");
+    f.m_GroupLayout->setSpacing(boxRowSpacing);
     f.m_GroupLayout->addItem(alarmHSpacer());
     boxColumn(9, &f.m_pCboxAllGroup, "m_pCboxAllGroup", f.m_GroupLayout);
     f.verticalLayout_7->addLayout(f.gridLayout_2);

@@ -476,6 +476,7 @@ void tst_AiAlarmClient::linkageEditorOnChannelTwoReachesTheRecorder()
     const QString editor = QStringLiteral("ktFDAlarmwidget");
     WAIT_VERIFY(m_probe.visible(editor + QStringLiteral("/m_comChannel")), 30000);
     QCOMPARE(m_probe.text(editor + QStringLiteral("/m_comChannel")), QStringLiteral("CH1"));
+    shot(QStringLiteral("c-linkage-editor"));
     QVERIFY(chooseInCombo(editor + QStringLiteral("/m_comChannel"), QStringLiteral("CH2")));
     const QString seconds = LanguageTable::text(1587);
     QVERIFY(chooseInCombo(editor + QStringLiteral("/m_comBuzzer"), QStringLiteral("20") + seconds));

@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -119,6 +120,7 @@ private slots:
     void editsByColumn();
 
     void policyComboAndIconFromRowThree();
+    void namesShowNoSelectionAfterEveryRead();
     void similarityAndAlarmSwitchChangeTheModel();
     void linkageEditorOnChannelTwo();
     void scheduleEditorCopiesMondayToAllDays();
@@ -294,6 +296,26 @@ void tst_ktalarmFDmodel::policyComboAndIconFromRowThree()
     combo->setCurrentIndex(0);
     table.delegate->setModelData(combo, &table.model, table.model.index(3, 3));
     QCOMPARE(table.model.groups()[3].intValue(QStringLiteral("Policy")), 0);
+}
+
+// The view selects the whole text of every line editor it creates: the
+// names of a table just read (and read again after a save or a refresh)
+// would all show as selected.
+void tst_ktalarmFDmodel::namesShowNoSelectionAfterEveryRead()
+{
+    FdTable table;
+    for (int read = 0; read < 2; ++read) {
+        if (read > 0) {
+            table.model.setGroups(FaceGroupJson::parseReply(fdReadReply()));
+            ktalarmFDmodel::openPersistentEditors(&table.view);
+        }
+        for (int row = 0; row < table.model.rowCount(); ++row) {
+            auto *name = qobject_cast<QLineEdit *>(table.view.indexWidget(table.model.index(row, 1)));
+            QVERIFY(name != nullptr);
+            QCOMPARE(name->text(), table.model.groups()[row].name());
+            QVERIFY2(!name->hasSelectedText(), qPrintable(QStringLiteral("read %1, row %2").arg(read).arg(row)));
+        }
+    }
 }
 
 void tst_ktalarmFDmodel::similarityAndAlarmSwitchChangeTheModel()

@@ -8,15 +8,19 @@
 #include "faceID/ktalarmoutwidget.h"
 #include "faceID/ktfdalarmschedulewidget.h"
 #include "faceID/ktfdalarmwidget.h"
+#include "support/colourcontrast.h"
 #include "widgets/ktalarmconfigbtn.h"
 #include "widgets/ktscheduleframe.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QGridLayout>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -111,6 +115,8 @@ private slots:
     void pickerPlacement_data();
     void pickerPlacement();
     void pickerSelectAll();
+
+    void textsReadOnTheSkin();
 };
 
 void tst_ktFDAlarmEditors::initTestCase()
@@ -530,4 +536,42 @@ void tst_ktFDAlarmEditors::pickerSelectAll()
 }
 
 QTEST_MAIN(tst_ktFDAlarmEditors)
+// Under the program's skin the editors are dialogs on a dark ground: every
+// label they show reads on it (4.5 to 1 at least). The weekly board draws its
+// hour ruler and day names with a dark grey pen, so its own ground is light.
+void tst_ktFDAlarmEditors::textsReadOnTheSkin()
+{
+    QFile qss(QStringLiteral(":/qss/res/darkgreen/Quillon_gray1.qss"));
+    QVERIFY(qss.open(QIODevice::ReadOnly));
+    qApp->setStyleSheet(QString::fromUtf8(qss.readAll()));
+    const auto plain = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+
+    ktFDAlarmwidget linkage;
+    linkage.setPolicyConfigs(fourChannelLinkage(), 0);
+    ktFDAlarmSchedulewidget schedule;
+    schedule.setAlarmSchedule(fourChannelLinkage());
+    ktAlarmCopyWidget copy;
+    copy.setItems({ch(1), ch(2)}, ch(1), QString());
+    for (Widget_DialogBase *dialog : std::initializer_list<Widget_DialogBase *>{&linkage, &schedule, &copy}) {
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        const QColor ground = dialog->palette().color(QPalette::Window);
+        int shown = 0;
+        for (QLabel *label : dialog->findChildren<QLabel *>()) {
+            if (!label->isVisible() || label->text().isEmpty())
+                continue;
+            ++shown;
+            const QColor text = label->palette().color(QPalette::WindowText);
+            QVERIFY2(contrastRatio(text, ground) >= 4.5,
+                     qPrintable(QStringLiteral("%1 \"%2\": %3 on %4")
+                                    .arg(dialog->objectName(), label->text(), text.name(), ground.name())));
+        }
+        QVERIFY2(shown > 0, qPrintable(dialog->objectName()));
+    }
+    auto *board = schedule.findChild<ktScheduleFrame *>(QStringLiteral("m_Schedulefram"));
+    QVERIFY(board != nullptr);
+    const QColor boardGround = board->palette().color(QPalette::Window);
+    QVERIFY2(contrastRatio(QColor(72, 72, 72), boardGround) >= 4.5, qPrintable(boardGround.name()));
+}
+
 #include "tst_ktfdalarmeditors.moc"
