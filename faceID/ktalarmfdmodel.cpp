@@ -1,9 +1,9 @@
 #include "faceID/ktalarmfdmodel.h"
 
 #include "core/languagetable.h"
+#include "widgets/persistenteditor.h"
 
 #include <QJsonValue>
-#include <QLineEdit>
 
 using AlarmChannelBits::wholeInt;
 
@@ -205,11 +205,7 @@ void ktalarmFDmodel::openPersistentEditors(QAbstractItemView *view)
         if (row >= 3)
             view->openPersistentEditor(model->index(row, PolicyColumn));
         for (int column : {PolicyIconColumn, SimilarityColumn, NameColumn, EnableAlarmColumn})
-            view->openPersistentEditor(model->index(row, column));
-        // The view selects a new line editor's whole text, as for an edit
-        // the operator starts; a table just read shows its names plainly.
-        if (auto *name = qobject_cast<QLineEdit *>(view->indexWidget(model->index(row, NameColumn))))
-            name->deselect();
+            openPlainPersistentEditor(view, model->index(row, column));
     }
 }
 

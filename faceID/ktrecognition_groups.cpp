@@ -9,6 +9,7 @@
 #include "faceID/ktfacegroupsconfigmodel.h"
 #include "widgets/ktalarmconfigbtn.h"
 #include "widgets/ktfacegroupsdelegate.h"
+#include "widgets/persistenteditor.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -159,8 +160,8 @@ void ktRecognition::parseGroupsReply(const QJsonObject &obj)
     m_GroupsModel->setGroups(m_FaceGroups);
     QTableView *view = m_ui->m_pFaceView;
     for (int row = 0; row < m_GroupsModel->rowCount(); ++row) {
-        view->openPersistentEditor(m_GroupsModel->index(row, KTFaceGroupsDelegate::NameColumn));
-        view->openPersistentEditor(m_GroupsModel->index(row, KTFaceGroupsDelegate::EnabledColumn));
+        openPlainPersistentEditor(view, m_GroupsModel->index(row, KTFaceGroupsDelegate::NameColumn));
+        openPlainPersistentEditor(view, m_GroupsModel->index(row, KTFaceGroupsDelegate::EnabledColumn));
     }
     stopWaitForDialg();
 }

@@ -13,11 +13,13 @@
 #include "support/testtimescale.h"
 #include "widgets/ktalarmconfigbtn.h"
 #include "widgets/ktfaceconfigurationdelegate.h"
+#include "widgets/ktfacegroupsdelegate.h"
 #include "widgets/waitingdialog.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -554,6 +556,13 @@ void tst_ktRecognition::groupsReadFillsTableAndDeviceMap()
     QVERIFY(m_tab->form().m_pBtnAdd->isEnabled());
     QVERIFY(m_tab->waitDialog() == nullptr);
     QCOMPARE(m_tab->groupsModel()->rowCount(), 2);
+    // The names read show plainly, none of them selected.
+    for (int row = 0; row < 2; ++row) {
+        const auto *name = qobject_cast<QLineEdit *>(m_tab->form().m_pFaceView->indexWidget(
+            m_tab->groupsModel()->index(row, KTFaceGroupsDelegate::NameColumn)));
+        QVERIFY(name != nullptr);
+        QVERIFY2(!name->hasSelectedText(), qPrintable(name->text()));
+    }
     QCOMPARE(dev->faceGroups.keys(), (QList<qint64>{1, 7}));
     QCOMPARE(dev->faceGroups.value(7).value("Name").toString(), QStringLiteral("VIP"));
     // A save sends the two groups with every key the device gave.
