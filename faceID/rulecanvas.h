@@ -1,0 +1,128 @@
+#pragma once
+
+#include "faceID/aisetuppage.h"
+
+#include <QJsonObject>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+#include <array>
+
+class QPainter;
+class QPixmap;
+
+// The device's rule coordinate space and the picture it is drawn over, as
+// one paint or mouse event sees them. Device values come from the reply, so
+// every conversion is formed in 64 bits and is only made while both ranges
+// and both picture sides are positive (usable()).
+struct RuleFrame
+{
+    int rangeX = 0;
+    int rangeY = 0;
+    QSize picture;
+
+    // rangeX and rangeY from a rule's limits ("rule_rect" > "items" > "x1" /
+    // "y1" > "max"), with the picture's size.
+    static RuleFrame of(const QJsonObject &ruleLimits, const QSize &picture);
+
+    bool usable() const;
+    // 0 <= x <= width and 0 <= y <= height, both ends included.
+    bool holds(QPoint pixel) const;
+    // Product first, quotient truncated toward zero.
+    QPoint toPicture(QPoint device) const;
+    QPoint toDevice(QPoint pixel) const;
+    // A shift in pixels as a shift in device units.
+    QPoint shiftToDevice(QPoint pixels) const;
+};
+
+// The four corners of a rule quadrilateral ("rule_rect" "x1" ... "y4") in
+// device coordinates, corner k at index k - 1. A missing member reads as 0.
+struct RuleQuad
+{
+    std::array<QPoint, 4> corners{};
+
+    // The quadrilateral of a rule object (its "rule_rect").
+    static RuleQuad of(const QJsonObject &rule);
+    // The rule object with its "rule_rect" set to these corners; its other
+    // members stay.
+    QJsonObject appliedTo(QJsonObject rule) const;
+    // "x1", "y1", "x2" and "y2" all 0: no rule drawn.
+    bool absent() const;
+    bool convex() const;
+    // The rule object as the device is to get it: a quadrilateral that is
+    // not convex (also the empty all-zero one) goes as eight zeros.
+    static QJsonObject forDevice(const QJsonObject &rule);
+};
+
+// The mouse editing and painting of one rule quadrilateral over a channel
+// picture, shared by the drawing pages. It keeps no geometry: the page reads
+// the quadrilateral from its channel record before each call and writes it
+// back when a call reports a change. The member names are those the pages'
+// drawing rules speak of.
+class RuleCanvas
+{
+public:
+    bool drawingNew = false;
+    int cornerCount = 0;
+    // -1 nothing under way; 0 placing a new quadrilateral; 1 to 4 dragging
+    // that corner; 5 moving the whole quadrilateral. Pages with more kinds of
+    // rule use further values of their own.
+    int dragMode = -1;
+    QPoint pressPoint;
+    QPoint currentPoint;
+    QPoint lastPoint;
+    bool ruleSelected = false;
+    bool ruleComplete = false;
+    QRect selectBox;
+    QPoint pictureOrigin;
+
+    // Moves smaller than this in both x and y since the last processed one
+    // are not processed.
+    static constexpr int MoveThreshold = 4;
+
+    // A press at picture pixel p inside the frame, on a channel that has a
+    // record. Returns true when quad changed (write it back); the page
+    // repaints in any case.
+    bool press(QPoint p, RuleQuad &quad, const RuleFrame &frame);
+    // First half of a move at picture pixel p inside the picture: records it
+    // and tells whether it lies far enough from the last processed point.
+    bool track(QPoint p);
+    // Second half, on a channel that has a record: applies the move to quad
+    // by dragMode and advances lastPoint. Returns true when an edit is under
+    // way (write quad back); the page repaints in any case.
+    bool drag(RuleQuad &quad, const RuleFrame &frame);
+    // The end of a placement (fourth corner), a corner drag or a whole move.
+    void release();
+    // No selection, not complete, no select box: a channel was loaded or the
+    // rule deleted. A placement under way goes on.
+    void resetSelection();
+
+    // The painter over the picture: "Arial" 12, antialiasing, translated to
+    // pictureOrigin, clipped to the picture, the picture drawn first.
+    void beginPaint(QPainter &painter, const QPixmap &picture) const;
+    // Edges, handles, select box with its label and check mark, and the
+    // warning above the picture for a quadrilateral that is not convex.
+    // Sets ruleComplete and selectBox when all four edges were drawn.
+    void paintQuad(QPainter &painter, const RuleQuad &quad, const RuleFrame &frame);
+
+    // The 17 x 17 select box drawn at a corner toward the picture centre:
+    // the signed sides in sx and sy, the normalised square returned.
+    static QRect selectBoxAt(QPoint corner, const QSize &picture, int *sx = nullptr, int *sy = nullptr);
+    // The red disc with a black rim on a corner of a selected rule.
+    static void paintHandle(QPainter &painter, QPoint corner);
+    // The yellow check mark inside a select box.
+    static void paintCheckMark(QPainter &painter, const QRect &box);
+    // The 12 x 12 square around a corner that a press must hit.
+    static QRect handleSquare(QPoint corner);
+
+    // The rule object a channel's record keeps under key (an empty object
+    // when there is none).
+    static QJsonObject ruleOf(const AiSetupPage::GetMap &map, const QString &channel,
+                              const QString &key = QStringLiteral("rule_info"));
+    // Stores the rule object into the channel's record under key, inserting
+    // the record and the key where they are missing.
+    static void writeBack(AiSetupPage::GetMap &map, const QString &channel, const QJsonObject &rule,
+                          const QString &key = QStringLiteral("rule_info"));
+};
