@@ -8,6 +8,7 @@
 #include "model/ktgroupdata.h"
 #include "model/kttreemodel.h"
 
+#include <QFontMetrics>
 #include <QListWidget>
 
 #include <climits>
@@ -62,6 +63,7 @@ void fill(QListWidget *list, const std::function<bool(const DeviceIteminfo *)> &
 {
     list->clear();
     ktTreeModel *tree = Model_ServiceLocator::getTreeModel();
+    const QFontMetrics metrics(list->font());
     for (DeviceIteminfo *dev : devices()) {
         if (dev == nullptr || !qualifies(dev))
             continue;
@@ -86,7 +88,9 @@ void fill(QListWidget *list, const std::function<bool(const DeviceIteminfo *)> &
             icon = QIcon(skinImagePath(online ? QStringLiteral("model/grp_online") : QStringLiteral("model/grp_offline")));
         item->setIcon(icon);
         item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-        item->setSizeHint(QSize(item->sizeHint().width(), 30));
+        // A size hint counts only with both sides set: the width the name
+        // and the icon take.
+        item->setSizeHint(QSize(metrics.horizontalAdvance(dev->Name) + 40, 30));
         list->addItem(item);
     }
 }

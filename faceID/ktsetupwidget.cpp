@@ -214,6 +214,21 @@ const ktSetupWidget::PageOps &ktSetupWidget::pageOps(int function) const
     return m_pages[function];
 }
 
+DeviceIteminfo *ktSetupWidget::currentDevice() const
+{
+    return m_curDev.data();
+}
+
+WaitingDialog *ktSetupWidget::waitDialog() const
+{
+    return m_waitDialog.data();
+}
+
+DeviceIteminfo *ktSetupWidget::streamDevice() const
+{
+    return m_streamDev.data();
+}
+
 // ---------------------------------------------------------------- view
 
 void ktSetupWidget::initView()
@@ -276,6 +291,12 @@ void ktSetupWidget::setupConnections()
     for (int function = 0; function < FunctionCount; ++function)
         connect(functionButton(function), &KTFaceDevBtn::btnClicked, this, buttonSlots[function]);
     connectPages();
+}
+
+void ktSetupWidget::setPageOps(int function, const PageOps &ops)
+{
+    if (function >= 0 && function < FunctionCount)
+        m_pages[function] = ops;
 }
 
 void ktSetupWidget::setWaitMs(int ms)

@@ -118,6 +118,8 @@ public:
     void applyPageButtons(const QJsonArray &pages);
     void updateButtonStates();
     void showPageFailure();
+    // What a page's save signal does: marks the save and sends its Set.
+    void savePage(int function);
     void openLiveVideo(int channel);
     void closeLiveVideo();
     // A live picture from the device layer, on its thread: at most one per
@@ -135,16 +137,16 @@ public:
     KTFaceDevBtn *functionButton(int function) const;
     QWidget *stackPage(int function) const;
     const PageOps &pageOps(int function) const;
-    DeviceIteminfo *currentDevice() const { return m_curDev.data(); }
+    DeviceIteminfo *currentDevice() const;
     int currentFunction() const { return m_currentFunction; }
     int channelIndex() const { return m_channelIndex; }
     bool isPageLoading() const { return m_pageLoading; }
     bool isSavePending() const { return m_savePending; }
     bool isCopying() const { return m_copyInProgress; }
-    WaitingDialog *waitDialog() const { return m_waitDialog.data(); }
+    WaitingDialog *waitDialog() const;
     QTimer *waitTimer() const { return m_waitTimer; }
     void *streamHandle() const { return m_streamHandle; }
-    DeviceIteminfo *streamDevice() const { return m_streamDev.data(); }
+    DeviceIteminfo *streamDevice() const;
 
     // --- Seams for tests; each defaults to the real service.
     // Shows a notice (the toast service by default).
@@ -154,6 +156,9 @@ public:
     using RequestSender =
         std::function<void(DeviceIteminfo *dev, const QString &path, const QJsonObject &body, int index)>;
     void setRequestSender(RequestSender sender) { m_requestSender = std::move(sender); }
+    // Replaces what the tab asks of a page: tests put recording operations in
+    // place of an editor's.
+    void setPageOps(int function, const PageOps &ops);
     // The waiting dialog's backstop (90000 ms).
     void setWaitMs(int ms);
     // The clock of the 200 ms picture pace, in milliseconds; read on the
@@ -192,7 +197,6 @@ private:
     void connectDevice(DeviceIteminfo *dev);
     void disconnectDevice();
     void openFunction(int function);
-    void savePage(int function);
     // A request the tab did not send: the step it belonged to ends.
     void requestRefused(int index);
     void showNotice(const QString &text);
