@@ -169,6 +169,7 @@ AiStore::AiStore(SimDevice *device)
 {
     setObjectName(QLatin1String(kStoreObjectName));
     load(device->config().ai);
+    loadSetup(device->config().aiSetup);
 }
 
 AiStore *AiStore::of(SimDevice *device)
@@ -460,7 +461,8 @@ QJsonObject AiStore::answer(const QJsonObject &envelope, Route route, const QStr
         if (failures.isEmpty())
             m_failures.remove(msgType);
         qCDebug(lcDevsim, "devsim: %s: %s over http, result %s", qPrintable(device()->config().id),
-                qPrintable(msgType), qPrintable(answered.value(QLatin1String("result")).toString()));
+                qPrintable(requestMsgType(msgType, data)),
+                qPrintable(answered.value(QLatin1String("result")).toString()));
         return answered;
     }
 
@@ -512,7 +514,8 @@ void AiStore::noteRequest(const QJsonObject &envelope, Route route, const QStrin
         // by devsim's own.
         const QString alarmMsgType = alarmMsgTypeOfPath(path);
         if (!alarmMsgType.isEmpty())
-            logged.insert(QStringLiteral("msgType"), alarmMsgType);
+            logged.insert(QStringLiteral("msgType"),
+                          requestMsgType(alarmMsgType, envelope.value(QLatin1String("data")).toObject()));
     }
     m_requests.append(logged);
     while (m_requests.size() > kRequestLogLength)
@@ -765,6 +768,8 @@ QJsonObject AiStore::runCommand(SimDevice *device, const QString &name, const QJ
         return store->maintainCommand(command);
     if (name == QLatin1String("ai_refuse"))
         return store->refuseCommand(command);
+    if (name == QLatin1String("ai_setup"))
+        return store->setupCommand(command);
     // ai_fail
     if (command.value(QLatin1String("clear")).toBool(false)) {
         store->m_failures.clear();

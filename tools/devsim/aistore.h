@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 class SimDevice;
 struct FacePictureCode;
@@ -63,8 +64,12 @@ public:
     // secrets masked, for the lists that tests read.
     static QJsonObject masked(const QJsonObject &object);
 
-    // The control commands ai_store, ai_fail, ai_requests, ai_refuse and maintain.
+    // The control commands ai_store, ai_fail, ai_requests, ai_refuse, ai_setup and maintain.
     static QJsonObject runCommand(SimDevice *device, const QString &name, const QJsonObject &command);
+
+    // Checks a device's "ai_setup" object, the rule set-up of its AI
+    // functions (aistoresetup.cpp).
+    static bool checkSetup(const QJsonObject &setup, int channels, QString &error);
 
 private:
     struct Snapshot
@@ -163,6 +168,10 @@ private:
         QMap<QString, QJsonObject> values;  // by channel: setting key -> value
         QMap<QString, QString> refused;     // by channel: the reason the Get gives
     };
+    // The rule set-up of one AI function has the same per-channel shape: the
+    // items each channel offers with their limits, their values, and the
+    // channels the device could not read.
+    using SetupFunction = AlarmFunction;
 
     explicit AiStore(SimDevice *device);
     void load(const QJsonObject &ai);
@@ -199,6 +208,16 @@ private:
     QJsonObject attendanceReply(const QString &operation, const QJsonObject &data);
     QJsonObject alarmState() const;
     QJsonObject refuseCommand(const QJsonObject &command);
+    // The rule set-up of the AI functions, page_type "ChannelConfig" on the
+    // alarm settings' paths (aistoresetup.cpp).
+    static QStringList setupFunctionNames();
+    static QString requestMsgType(const QString &pathMsgType, const QJsonObject &data);
+    static bool isSetupRequest(const QJsonObject &data);
+    void loadSetup(const QJsonObject &setup);
+    QJsonObject setupReply(const QString &operation, const QString &name, const QJsonObject &data);
+    QJsonObject setupSet(SetupFunction &function, const QString &name, const QJsonObject &data);
+    bool switchedOn(const QString &name, const QString &channel) const;
+    QJsonObject setupCommand(const QJsonObject &command);
     QJsonObject addedFacesReply(const QString &msgType, const QJsonObject &data);
     QJsonObject facesChangeReply(const QString &msgType, const QJsonObject &data);
     QJsonObject extraFacesReply(const QString &msgType, const QJsonObject &data);
@@ -253,5 +272,7 @@ private:
     QMap<QString, AlarmFunction> m_alarmFunctions; // by name: "AttributeDetect", "PVD", ...
     QJsonObject m_attendanceRange;        // setting key -> description
     QJsonObject m_attendanceValues;
+    QMap<QString, SetupFunction> m_setupFunctions; // by name: "FD", "PVD", ..., "CrossCount"
+    QMap<QString, QStringList> m_exclusions;       // exclusion name -> the names that keep it off
     Maintain m_maintain;
 };

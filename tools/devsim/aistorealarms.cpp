@@ -281,6 +281,13 @@ QString AiStore::alarmMsgTypeOfPath(const QString &path)
         if (!operation.isEmpty())
             return QLatin1String(kAlarmMsgTypePrefix) + operation + QLatin1Char('_') + QLatin1String(function.first);
     }
+    // The rule set-up answers on these paths too, also for functions without
+    // alarm settings (aistoresetup.cpp).
+    for (const QString &function : setupFunctionNames()) {
+        const QString operation = operationOf(QStringLiteral("/API/AI/Setup/%1/").arg(function));
+        if (!operation.isEmpty())
+            return QLatin1String(kAlarmMsgTypePrefix) + operation + QLatin1Char('_') + function;
+    }
     const QString operation = operationOf(QLatin1String(kAttendancePrefix));
     if (!operation.isEmpty())
         return QLatin1String(kAlarmMsgTypePrefix) + operation + QLatin1Char('_') + QLatin1String(kAttendance);
@@ -458,6 +465,8 @@ QJsonObject AiStore::alarmReply(const QString &msgType, const QJsonObject &data)
     const QString name = msgType.mid(split + 1);
     if (name == QLatin1String(kAttendance))
         return attendanceReply(operation, data);
+    if (isSetupRequest(data))
+        return setupReply(operation, name, data);
     const auto function = m_alarmFunctions.find(name);
     if (function == m_alarmFunctions.end())
         return failed(QStringLiteral("unknown function"));

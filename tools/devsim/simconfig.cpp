@@ -648,6 +648,16 @@ bool SimConfig::parse(const QByteArray &json, SimConfig &config, QString &error)
             error = where + error;
             return false;
         }
+        const QJsonValue aiSetup = object.value(QLatin1String("ai_setup"));
+        device.aiSetup = aiSetup.toObject();
+        if (!aiSetup.isUndefined() && !aiSetup.isObject()) {
+            error = where + QStringLiteral("\"ai_setup\" is an object");
+            return false;
+        }
+        if (!AiStore::checkSetup(device.aiSetup, device.channels, error)) {
+            error = where + error;
+            return false;
+        }
         device.httpDeviceInfo = object.value(QLatin1String("device_info")).toObject();
         device.devType = quint64(device.deviceClass & 0xf) << 40;
         if (device.deviceClass == SimSwitchConfig::kDeviceClass && !parseSwitchDevice(object, device, error)) {
