@@ -1,119 +1,347 @@
 #include "faceID/rulecanvas.h"
 
-#include <QPainter>
-#include <QPixmap>
+#include "core/languagetable.h"
+#include "faceID/ktsceneccountwidget.h"
 
-RuleFrame RuleFrame::of(const QJsonObject &, const QSize &picture)
+#include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPen>
+#include <QPixmap>
+#include <QVariant>
+
+#include <climits>
+#include <cstdlib>
+
+namespace {
+
+// value * num / den with a 64-bit product, truncated toward zero, held
+// within a coordinate's range.
+int canvasScale(int value, int num, int den)
+{
+    const qint64 scaled = qint64(value) * num / den;
+    return int(qBound<qint64>(INT_MIN, scaled, INT_MAX));
+}
+
+int canvasAdd(int a, int b)
+{
+    return int(qBound<qint64>(INT_MIN, qint64(a) + b, INT_MAX));
+}
+
+QString canvasCornerName(const char *axis, int corner)
+{
+    return QStringLiteral("%1%2").arg(QLatin1String(axis)).arg(corner);
+}
+
+const QColor canvasRed(255, 0, 0);
+const QColor canvasYellow(255, 255, 0);
+
+} // namespace
+
+RuleFrame RuleFrame::of(const QJsonObject &ruleLimits, const QSize &picture)
 {
     RuleFrame frame;
+    frame.rangeX = AiSetupPage::member(ruleLimits, {"rule_rect", "items", "x1"}).value(QLatin1String("max")).toInt(0);
+    frame.rangeY = AiSetupPage::member(ruleLimits, {"rule_rect", "items", "y1"}).value(QLatin1String("max")).toInt(0);
     frame.picture = picture;
     return frame;
 }
 
 bool RuleFrame::usable() const
 {
-    return false;
+    return rangeX > 0 && rangeY > 0 && picture.width() > 0 && picture.height() > 0;
 }
 
-bool RuleFrame::holds(QPoint) const
+bool RuleFrame::holds(QPoint pixel) const
 {
-    return false;
+    return pixel.x() >= 0 && pixel.x() <= picture.width() && pixel.y() >= 0 && pixel.y() <= picture.height();
 }
 
-QPoint RuleFrame::toPicture(QPoint) const
+QPoint RuleFrame::toPicture(QPoint device) const
 {
-    return QPoint();
+    return QPoint(canvasScale(device.x(), picture.width(), rangeX), canvasScale(device.y(), picture.height(), rangeY));
 }
 
-QPoint RuleFrame::toDevice(QPoint) const
+QPoint RuleFrame::toDevice(QPoint pixel) const
 {
-    return QPoint();
+    return QPoint(canvasScale(pixel.x(), rangeX, picture.width()), canvasScale(pixel.y(), rangeY, picture.height()));
 }
 
-QPoint RuleFrame::shiftToDevice(QPoint) const
+QPoint RuleFrame::shiftToDevice(QPoint pixels) const
 {
-    return QPoint();
+    return toDevice(pixels);
 }
 
-RuleQuad RuleQuad::of(const QJsonObject &)
+RuleQuad RuleQuad::of(const QJsonObject &rule)
 {
-    return RuleQuad();
+    const QJsonObject rect = rule.value(QLatin1String("rule_rect")).toObject();
+    RuleQuad quad;
+    for (int k = 1; k <= 4; ++k)
+        quad.corners[k - 1] = QPoint(rect.value(canvasCornerName("x", k)).toInt(0),
+                                     rect.value(canvasCornerName("y", k)).toInt(0));
+    return quad;
 }
 
 QJsonObject RuleQuad::appliedTo(QJsonObject rule) const
 {
+    QJsonObject rect = rule.value(QLatin1String("rule_rect")).toObject();
+    for (int k = 1; k <= 4; ++k) {
+        rect.insert(canvasCornerName("x", k), corners[k - 1].x());
+        rect.insert(canvasCornerName("y", k), corners[k - 1].y());
+    }
+    rule.insert(QStringLiteral("rule_rect"), rect);
     return rule;
 }
 
 bool RuleQuad::absent() const
 {
-    return true;
+    return corners[0].isNull() && corners[1].isNull();
 }
 
 bool RuleQuad::convex() const
 {
-    return false;
+    return ktSceneCCountWidget::isConvexQuad(corners[0], corners[1], corners[2], corners[3]);
 }
 
 QJsonObject RuleQuad::forDevice(const QJsonObject &rule)
 {
-    return rule;
+    if (of(rule).convex())
+        return rule;
+    return RuleQuad().appliedTo(rule);
 }
 
-bool RuleCanvas::press(QPoint, RuleQuad &, const RuleFrame &)
+bool RuleCanvas::press(QPoint p, RuleQuad &quad, const RuleFrame &frame)
 {
+    if (dragMode != -1) {
+        pressPoint = lastPoint = p;
+    } else if (ruleComplete) {
+        if (selectBox.isValid() && selectBox.contains(p)) {
+            ruleSelected = !ruleSelected;
+            return false;
+        }
+        if (ruleSelected) {
+            for (int k = 0; k < 4 && dragMode == -1; ++k) {
+                if (handleSquare(frame.toPicture(quad.corners[k])).contains(p))
+                    dragMode = k + 1;
+            }
+            const QPoint c1 = frame.toPicture(quad.corners[0]);
+            const QPoint c2 = frame.toPicture(quad.corners[1]);
+            const QPoint c3 = frame.toPicture(quad.corners[2]);
+            const QPoint c4 = frame.toPicture(quad.corners[3]);
+            if (dragMode == -1 && ktSceneCCountWidget::isPointInQuad(p, c1, c2, c3, c4))
+                dragMode = 5;
+        }
+        if (dragMode != -1)
+            pressPoint = lastPoint = p;
+    } else {
+        cornerCount = 0;
+        dragMode = 0;
+        drawingNew = true;
+        pressPoint = lastPoint = p;
+    }
+    // A press without a release between (a second button) must not place a
+    // fifth corner.
+    if (dragMode == 0 && cornerCount < 4) {
+        ++cornerCount;
+        quad.corners[cornerCount - 1] = frame.toDevice(p);
+        return true;
+    }
     return false;
 }
 
-bool RuleCanvas::track(QPoint)
+bool RuleCanvas::track(QPoint p)
 {
-    return false;
+    currentPoint = p;
+    return std::abs(p.x() - lastPoint.x()) >= MoveThreshold || std::abs(p.y() - lastPoint.y()) >= MoveThreshold;
 }
 
-bool RuleCanvas::drag(RuleQuad &, const RuleFrame &)
+bool RuleCanvas::drag(RuleQuad &quad, const RuleFrame &frame)
 {
-    return false;
+    const QPoint p = currentPoint;
+    if (dragMode == 0) {
+        if (cornerCount < 4)
+            quad.corners[cornerCount] = frame.toDevice(p);
+    } else if (dragMode >= 1 && dragMode <= 4) {
+        quad.corners[dragMode - 1] = frame.toDevice(p);
+    } else if (dragMode == 5) {
+        const QPoint shift = p - lastPoint;
+        bool inside = true;
+        for (const QPoint &corner : quad.corners) {
+            const QPoint pixel = frame.toPicture(corner);
+            const qint64 x = qint64(pixel.x()) + shift.x();
+            const qint64 y = qint64(pixel.y()) + shift.y();
+            if (x < 1 || x > frame.picture.width() || y < 1 || y > frame.picture.height())
+                inside = false;
+        }
+        if (inside) {
+            const QPoint deviceShift = frame.shiftToDevice(shift);
+            for (QPoint &corner : quad.corners)
+                corner = QPoint(canvasAdd(corner.x(), deviceShift.x()), canvasAdd(corner.y(), deviceShift.y()));
+        }
+    }
+    lastPoint = currentPoint;
+    return dragMode >= 0 && dragMode <= 5;
 }
 
 void RuleCanvas::release()
 {
+    if (dragMode != 0 || cornerCount == 4) {
+        dragMode = -1;
+        cornerCount = 0;
+        drawingNew = false;
+    }
 }
 
 void RuleCanvas::resetSelection()
 {
+    ruleSelected = false;
+    ruleComplete = false;
+    selectBox = QRect();
 }
 
-void RuleCanvas::beginPaint(QPainter &, const QPixmap &) const
+void RuleCanvas::beginPaint(QPainter &painter, const QPixmap &picture) const
 {
+    painter.setFont(QFont(QStringLiteral("Arial"), 12));
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    painter.translate(pictureOrigin);
+    painter.setClipRect(QRect(0, 0, picture.width(), picture.height()));
+    painter.drawPixmap(0, 0, picture);
 }
 
-void RuleCanvas::paintQuad(QPainter &, const RuleQuad &, const RuleFrame &)
+void RuleCanvas::paintQuad(QPainter &painter, const RuleQuad &quad, const RuleFrame &frame)
 {
+    if (!frame.usable() || quad.absent())
+        return;
+    painter.setPen(QPen(ruleSelected ? canvasRed : canvasYellow, 1));
+    painter.setBrush(Qt::NoBrush);
+    int edges = 0;
+    for (int k = 0; k < 4; ++k) {
+        const int n = (k + 1) % 4;
+        if (drawingNew && quad.corners[n].isNull())
+            break;
+        if (quad.corners[k].isNull() && quad.corners[n].isNull())
+            break;
+        painter.drawLine(frame.toPicture(quad.corners[k]), frame.toPicture(quad.corners[n]));
+        if (ruleSelected) {
+            painter.save();
+            paintHandle(painter, frame.toPicture(quad.corners[k]));
+            painter.restore();
+        }
+        ++edges;
+    }
+    if (edges < 4 || drawingNew)
+        return;
+
+    ruleComplete = true;
+    const QPoint corner = frame.toPicture(quad.corners[0]);
+    const QSize &picture = frame.picture;
+    int sx = 0;
+    int sy = 0;
+    selectBox = selectBoxAt(corner, picture, &sx, &sy);
+    painter.setPen(QPen(canvasRed, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(corner.x(), corner.y(), sx, sy).normalized());
+
+    const QString label = LanguageTable::text(1061);
+    const int labelWidth = QFontMetrics(painter.font()).boundingRect(label).width();
+    const int labelX = corner.x() < picture.width() / 2 ? corner.x() + 17 : corner.x() - 17 - labelWidth;
+    const int labelY = corner.y() < picture.height() / 2 ? corner.y() + 17 : corner.y();
+    painter.setPen(QPen(Qt::black, 1));
+    painter.drawText(labelX, labelY, label);
+
+    if (ruleSelected)
+        paintCheckMark(painter, selectBox);
+
+    if (!quad.convex()) {
+        painter.save();
+        painter.setClipRect(QRect(0, -30, 500, 30));
+        painter.setPen(QPen(Qt::black, 1));
+        painter.drawText(0, -5, LanguageTable::text(1636));
+        painter.restore();
+    }
 }
 
-QRect RuleCanvas::selectBoxAt(QPoint, const QSize &, int *, int *)
+QRect RuleCanvas::selectBoxAt(QPoint corner, const QSize &picture, int *sx, int *sy)
 {
-    return QRect();
+    const int sideX = corner.x() < picture.width() / 2 ? 17 : -17;
+    const int sideY = corner.y() < picture.height() / 2 ? 17 : -17;
+    if (sx != nullptr)
+        *sx = sideX;
+    if (sy != nullptr)
+        *sy = sideY;
+    return QRect(sideX > 0 ? corner.x() : corner.x() - 17, sideY > 0 ? corner.y() : corner.y() - 17, 17, 17);
 }
 
-void RuleCanvas::paintHandle(QPainter &, QPoint)
+void RuleCanvas::paintHandle(QPainter &painter, QPoint corner)
 {
+    painter.setPen(QPen(Qt::black, 2));
+    painter.setBrush(QBrush(canvasRed, Qt::SolidPattern));
+    painter.drawEllipse(handleSquare(corner));
 }
 
-void RuleCanvas::paintCheckMark(QPainter &, const QRect &)
+void RuleCanvas::paintCheckMark(QPainter &painter, const QRect &box)
 {
+    const int left = box.left();
+    const int top = box.top();
+    const int right = box.right();
+    const int bottom = box.bottom();
+    painter.setPen(QPen(canvasYellow, 2));
+    painter.drawLine(QPoint(left + 2, top + (bottom - top) / 2), QPoint(left + (right - left) / 2, bottom - 2));
+    painter.drawLine(QPoint(left + (right - left) / 2, bottom - 2), QPoint(right - 2, top + 2));
 }
 
-QRect RuleCanvas::handleSquare(QPoint)
+QRect RuleCanvas::handleSquare(QPoint corner)
 {
-    return QRect();
+    return QRect(corner.x() - 6, corner.y() - 6, 12, 12);
 }
 
-QJsonObject RuleCanvas::ruleOf(const AiSetupPage::GetMap &, const QString &, const QString &)
+bool RuleCanvas::pressOnPage(QPoint pagePos, AiSetupPage::GetMap &map, const QString &channel,
+                             const RuleFrame &frame, bool gateClosed)
 {
-    return QJsonObject();
+    if (!frame.usable())
+        return false;
+    const QPoint p = pagePos - pictureOrigin;
+    if (!frame.holds(p) || !map.contains(channel))
+        return false;
+    if (gateClosed && dragMode == -1)
+        return false;
+    const QJsonObject rule = ruleOf(map, channel);
+    RuleQuad quad = RuleQuad::of(rule);
+    if (press(p, quad, frame))
+        writeBack(map, channel, quad.appliedTo(rule));
+    return true;
 }
 
-void RuleCanvas::writeBack(AiSetupPage::GetMap &, const QString &, const QJsonObject &, const QString &)
+bool RuleCanvas::moveOnPage(QPoint pagePos, AiSetupPage::GetMap &map, const QString &channel, const RuleFrame &frame)
 {
+    if (!frame.usable())
+        return false;
+    const QPoint p = pagePos - pictureOrigin;
+    if (!frame.holds(p) || !track(p) || !map.contains(channel))
+        return false;
+    const QJsonObject rule = ruleOf(map, channel);
+    RuleQuad quad = RuleQuad::of(rule);
+    // Only an edit under way writes back: a hover would otherwise give a
+    // channel without a rule an empty one, which the device would then get.
+    if (drag(quad, frame))
+        writeBack(map, channel, quad.appliedTo(rule));
+    return true;
+}
+
+void RuleCanvas::paintRule(QPainter &painter, const AiSetupPage::GetMap &map, const QString &channel,
+                           const RuleFrame &frame)
+{
+    paintQuad(painter, RuleQuad::of(ruleOf(map, channel)), frame);
+}
+
+QJsonObject RuleCanvas::ruleOf(const AiSetupPage::GetMap &map, const QString &channel, const QString &key)
+{
+    return map.value(channel).value(key).toJsonObject();
+}
+
+void RuleCanvas::writeBack(AiSetupPage::GetMap &map, const QString &channel, const QJsonObject &rule,
+                           const QString &key)
+{
+    map[channel].insert(key, QVariant(rule));
 }

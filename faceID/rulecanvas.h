@@ -117,6 +117,19 @@ public:
     // The 12 x 12 square around a corner that a press must hit.
     static QRect handleSquare(QPoint corner);
 
+    // The mouse handlers of a page whose one rule quadrilateral lies in its
+    // channel records under "rule_info": the page position converted by the
+    // origin of the last paint, the channel's record read and written back.
+    // Each returns true when the page is to repaint. Nothing is handled while
+    // the frame is not usable, outside the picture, or for a channel without
+    // a record. gateClosed (a page that can turn its rule off) ignores a
+    // press while nothing is being placed or dragged.
+    bool pressOnPage(QPoint pagePos, AiSetupPage::GetMap &map, const QString &channel, const RuleFrame &frame,
+                     bool gateClosed = false);
+    bool moveOnPage(QPoint pagePos, AiSetupPage::GetMap &map, const QString &channel, const RuleFrame &frame);
+    // The channel's rule quadrilateral over the picture (after beginPaint).
+    void paintRule(QPainter &painter, const AiSetupPage::GetMap &map, const QString &channel, const RuleFrame &frame);
+
     // The rule object a channel's record keeps under key (an empty object
     // when there is none).
     static QJsonObject ruleOf(const AiSetupPage::GetMap &map, const QString &channel,
