@@ -25,6 +25,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
@@ -166,6 +167,15 @@ double bareDecodeSeconds(const std::vector<QByteArray> &jpegs, int count)
     return decoded == count ? threadCpuSeconds() - start : -1;
 }
 
+// Runs the event loop for ms as the client's does: asleep until an event or
+// a timer is due (QTest::qWait wakes every 10 ms on its own).
+void runEventLoop(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 void sendMouse(QWidget *target, QEvent::Type type, const QPoint &pos, Qt::MouseButtons buttons)
 {
     QMouseEvent event(type, pos, target->mapToGlobal(pos), Qt::LeftButton, buttons, Qt::NoModifier);
@@ -267,7 +277,7 @@ Figures run(const Options &options)
         const int picturesBefore = pictures;
         const double processBefore = gridphases::processCpuSeconds();
         const double guiBefore = threadCpuSeconds();
-        QTest::qWait(int(options.seconds * 1000));
+        runEventLoop(int(options.seconds * 1000));
         f.guiCpuSeconds = threadCpuSeconds() - guiBefore;
         f.clientCpuPerStreamSecondMs = (gridphases::processCpuSeconds() - processBefore) * 1000 / streamSeconds;
         f.pictures = pictures - picturesBefore;
@@ -276,7 +286,7 @@ Figures run(const Options &options)
         bench::Heartbeat heartbeat(kHeartbeatMs);
         heartbeat.start();
         drag.start();
-        QTest::qWait(int(options.seconds * 1000));
+        runEventLoop(int(options.seconds * 1000));
         drag.stop();
         f.worstStallMs = std::max(0.0, heartbeat.stop() - kHeartbeatMs);
         f.drags = step;

@@ -7,6 +7,7 @@
 // by the test as the recorder would; device objects record their streams.
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
+#include "storage/localconfig.h"
 #include "faceID/aidevicelist.h"
 #include "faceID/ktsetupfdwidget.h"
 #include "faceID/ktsetuphmwidget.h"
@@ -23,6 +24,7 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QListWidget>
 #include <QPixmap>
 #include <QPushButton>
@@ -149,6 +151,8 @@ private slots:
     void init();
     void cleanup();
 
+    void formNamesCaptionsAndWrap_data();
+    void formNamesCaptionsAndWrap();
     void pageListPlacesButtons_data();
     void pageListPlacesButtons();
     void deviceWithoutSetupPagesKeepsButtons();
@@ -251,6 +255,56 @@ void tst_ktSetupWidget::finishLoad()
     const int range = m_sent.last().index;
     reply(range, empty);
     reply(range + 1, empty);
+}
+
+void tst_ktSetupWidget::formNamesCaptionsAndWrap_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<bool>("wrap");
+    QTest::newRow("language 1") << 1 << false;
+    QTest::newRow("language 4") << 4 << true;
+    QTest::newRow("language 32") << 32 << true;
+    QTest::newRow("language 64") << 64 << false;
+}
+
+void tst_ktSetupWidget::formNamesCaptionsAndWrap()
+{
+    QFETCH(int, language);
+    QFETCH(bool, wrap);
+    const QString key = LocalConfig::instance()->languageCurrent.key;
+    getUserSettings()->setValue(key, language);
+    makeTab();
+    getUserSettings()->remove(key);
+    const int captions[] = {1158, 1563, 1567, 1566, 1583, 1640, 1865, 1866, 1910, 1911, 1641};
+    const char *pages[] = {"page_FD", "page_PVD", "page_PID", "page_LCD", "page_CC", "page_HeatMap",
+                           "page",    "page_2",   "page_3",   "page_4",   "page_Schedule"};
+    const char *editors[] = {"fdWidget",      "pvdWidget", "pidWidget", "lcdWidget", "CCountingWidget",
+                             "heatMapWidget", "CDWidget",  "QDWidget",  "LPDWidget", "RSDWidget",
+                             "scheduleWidget"};
+    const QStackedWidget *stack = m_tab->form().stackedWidget;
+    QCOMPARE(stack->count(), int(ktSetupWidget::FunctionCount));
+    for (int function = 0; function < ktSetupWidget::FunctionCount; ++function) {
+        KTFaceDevBtn *button = m_tab->functionButton(function);
+        const QLabel *caption = button->findChild<QLabel *>(QStringLiteral("m_pLabName"));
+        QVERIFY(caption != nullptr);
+        QCOMPARE(caption->text(), setupText(captions[function]));
+        QCOMPARE(caption->wordWrap(), wrap);
+        QCOMPARE(button->isSelected(), function == ktSetupWidget::FuncFD);
+        QWidget *page = stack->widget(function);
+        QCOMPARE(page->objectName(), QLatin1String(pages[function]));
+        QCOMPARE(page->layout()->contentsMargins(), QMargins());
+        QWidget *editor = m_tab->pageOps(function).editor;
+        QVERIFY(editor != nullptr);
+        QCOMPARE(editor->objectName(), QLatin1String(editors[function]));
+        QCOMPARE(editor->parentWidget(), page);
+    }
+    QCOMPARE(stack->currentIndex(), 0);
+    QCOMPARE(m_tab->objectName(), QStringLiteral("ktSetupWidget"));
+    QCOMPARE(m_tab->form().m_pBtnCopyDev->text(), setupText(756));
+    // No device yet: the copy button waits for two.
+    QVERIFY(!m_tab->form().m_pBtnCopyDev->isEnabled());
+    QVERIFY(m_tab->autoFillBackground());
+    QCOMPARE(m_tab->palette().color(QPalette::Inactive, QPalette::Window), QColor(214, 226, 236));
 }
 
 void tst_ktSetupWidget::pageListPlacesButtons_data()
