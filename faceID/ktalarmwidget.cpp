@@ -9,6 +9,7 @@
 #include "core/model_servicelocator.h"
 #include "core/skinresource.h"
 #include "devices/ktequipmentmodel.h"
+#include "faceID/aidevicelist.h"
 #include "faceID/faceidlogging.h"
 #include "model/ktgroupdata.h"
 #include "model/kttreemodel.h"
@@ -37,8 +38,6 @@ namespace {
 
 constexpr int AlarmRequestTimeoutSeconds = 20;
 constexpr int AlarmWaitMs = 90000;
-// The item data role that keeps a row's whole 64-bit device ID.
-constexpr int AlarmDeviceIdRole = Qt::UserRole + 1;
 
 // One AI alarm function: its button, the page-list keys that name it, the
 // login capability it needs (none when empty) and its first request.
@@ -118,12 +117,6 @@ int linkageStep(int type)
     if (code <= ktAlarmWidget::FuncFaceDetection || code == ktAlarmWidget::FuncFaceAttendance)
         return -1;
     return type - ktAlarmWidget::firstRequestOf(code);
-}
-
-ktAlarmWidget::DeviceSource &alarmDeviceSource()
-{
-    static ktAlarmWidget::DeviceSource source;
-    return source;
 }
 
 } // namespace
@@ -360,66 +353,32 @@ int ktAlarmWidget::policyTableHeight(int groups, int frameHeight)
 
 void ktAlarmWidget::setDeviceSource(DeviceSource source)
 {
-    alarmDeviceSource() = std::move(source);
+    AiDeviceList::setDeviceSource(std::move(source));
 }
 
 QList<DeviceIteminfo *> ktAlarmWidget::devices() const
 {
-    if (alarmDeviceSource())
-        return alarmDeviceSource()();
-    // The device model's map is keyed by device ID: its values come in
-    // ascending ID order.
-    if (KTEquipmentModel *equipment = Model_ServiceLocator::getEquipmentModel())
-        return equipment->devices();
-    return {};
+    return AiDeviceList::devices();
 }
 
 DeviceIteminfo *ktAlarmWidget::deviceById(quint64 id) const
 {
-    if (id == 0)
-        return nullptr;
-    for (DeviceIteminfo *dev : devices()) {
-        if (dev != nullptr && dev->ID == id)
-            return dev;
-    }
-    return nullptr;
+    return AiDeviceList::deviceById(id);
 }
 
 bool ktAlarmWidget::isLoggedIn(const DeviceIteminfo *dev)
 {
-    return dev != nullptr && dev->m_bOnline && dev->isOnline();
+    return AiDeviceList::isLoggedIn(dev);
 }
 
 void ktAlarmWidget::fillDeviceList(bool rebuild)
 {
-    QListWidget *list = m_ui->m_pListGroup;
-    list->clear();
-    ktTreeModel *tree = Model_ServiceLocator::getTreeModel();
-    for (DeviceIteminfo *dev : devices()) {
-        if (dev == nullptr || !dev->support_face_config || dev->m_IsHttps == 2 || dev->isIpc())
-            continue;
-        // The first fill shows every device as online; a rebuild marks the
-        // offline ones, which then carry no device.
-        const bool online = !rebuild || dev->isOnline();
-        const int role = online ? int(ktTreeModel::GroupOnlineIconRole) : int(ktTreeModel::GroupOfflineIconRole);
-        const quint64 id = online ? quint64(dev->ID) : 0;
-        // The item type cannot hold every 64-bit ID: the whole ID travels in
-        // the item's data.
-        auto *item = new QListWidgetItem(dev->Name, nullptr,
-                                         id <= quint64(INT_MAX) ? int(id) : int(QListWidgetItem::UserType));
-        item->setData(AlarmDeviceIdRole, QVariant::fromValue<quint64>(id));
-        QIcon icon;
-        if (tree != nullptr) {
-            if (ktGroupData *node = tree->findGroup(static_cast<qulonglong>(dev->GroupID)))
-                icon = node->icon(role);
-        }
-        if (icon.isNull())
-            icon = QIcon(skinImagePath(online ? QStringLiteral("model/grp_online") : QStringLiteral("model/grp_offline")));
-        item->setIcon(icon);
-        item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-        item->setSizeHint(QSize(item->sizeHint().width(), 30));
-        list->addItem(item);
-    }
+    // The first fill shows every device as online; a rebuild marks the
+    // offline ones, which then carry no device.
+    AiDeviceList::fill(
+        m_ui->m_pListGroup,
+        [](const DeviceIteminfo *dev) { return dev->support_face_config && dev->m_IsHttps != 2 && !dev->isIpc(); },
+        rebuild);
 }
 
 void ktAlarmWidget::connectDevice(DeviceIteminfo *dev)
@@ -454,7 +413,7 @@ void ktAlarmWidget::clearTables()
 void ktAlarmWidget::OnSingleClicked(QListWidgetItem *item)
 {
     disconnectDevice();
-    const quint64 id = item != nullptr ? item->data(AlarmDeviceIdRole).value<quint64>() : 0;
+    const quint64 id = AiDeviceList::deviceIdOf(item);
     connectDevice(deviceById(id));
     m_isCopying = false;
     m_isLoading = false;

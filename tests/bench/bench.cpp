@@ -17,6 +17,7 @@
 #include "treefilterbench.h"
 #include "facegridbench.h"
 #include "facesearchbench.h"
+#include "aisetuppicturebench.h"
 #include "facereportbench.h"
 #include "logsearchbench.h"
 #include "importlistbench.h"
@@ -894,7 +895,17 @@ int main(int argc, char *argv[])
                                                              "within a turn (200 snapshots and 2 turns with "
                                                              "--smoke)."));
     parser.addOption(faceSearchOption);
+    const QCommandLineOption aiSetupPictureOption(
+        QStringLiteral("ai-setup-picture"),
+        QStringLiteral("Only the AI set-up tab's picture road: the heat-map page of a devsim AI recorder with its "
+                       "channel's live sub stream for 60 s while a corner of the rule is dragged, the GUI thread's "
+                       "CPU time against bare QImage::loadFromData and scaling to 320x240 of as many JPEGs of the "
+                       "stream, the worst lateness of a 5 ms heartbeat, and the client's CPU per stream-second "
+                       "beside bare libavcodec decoding (3 s with --smoke)."));
+    parser.addOption(aiSetupPictureOption);
     parser.process(app);
+    if (parser.isSet(aiSetupPictureOption))
+        return AiSetupPictureBench::runMain(parser.isSet(smokeOption), parser.value(jsonOption));
     if (parser.isSet(faceSearchOption))
         return FaceSearchBench::runMain(parser.isSet(smokeOption), parser.value(jsonOption));
     if (parser.isSet(faceGridOption))
