@@ -208,8 +208,6 @@ void tst_ktSetupWidgetDevsim::choosingTheRecorderOpensFaceDetectionAndItsPicture
     QCOMPARE(m_tab->form().stackedWidget->currentIndex(), 0);
 
     // The form reports its channel; the live picture of channel 1 follows.
-    if (m_tab->streamHandle() == nullptr)
-        m_tab->channelChangeSlot(QStringLiteral("CH1"));
     QVERIFY(m_tab->streamHandle() != nullptr);
     QCOMPARE(m_tab->channelIndex(), 0);
     QTRY_VERIFY_WITH_TIMEOUT(!m_pictures.isEmpty(), SetupDevsimTest::waitMs);
@@ -272,23 +270,27 @@ void tst_ktSetupWidgetDevsim::readNeverAnsweredOrNotJson()
 void tst_ktSetupWidgetDevsim::deletionAndRefillCloseTheStream()
 {
     choose();
-    const int before = mediaSessions();
+    // The face-detection page reports its first channel, which plays: the tab
+    // holds one stream, also after a channel change.
+    QVERIFY(m_tab->streamHandle() != nullptr);
+    QTRY_COMPARE_WITH_TIMEOUT(mediaSessions(), 1, SetupDevsimTest::waitMs);
     m_tab->channelChangeSlot(QStringLiteral("CH3"));
-    QTRY_COMPARE_WITH_TIMEOUT(mediaSessions(), before + 1, SetupDevsimTest::waitMs);
+    QCOMPARE(m_tab->channelIndex(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(mediaSessions(), 1, SetupDevsimTest::waitMs);
     // The recorder is being deleted: its stream closes at once.
     m_tab->stopStream(m_session->ID);
     QVERIFY(m_tab->streamHandle() == nullptr);
-    QTRY_COMPARE_WITH_TIMEOUT(mediaSessions(), before, SetupDevsimTest::waitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(mediaSessions(), 0, SetupDevsimTest::waitMs);
 
     // A refill without the recorder closes its stream through it.
     m_tab->channelChangeSlot(QStringLiteral("CH4"));
-    QTRY_COMPARE_WITH_TIMEOUT(mediaSessions(), before + 1, SetupDevsimTest::waitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(mediaSessions(), 1, SetupDevsimTest::waitMs);
     AiDeviceList::setDeviceSource([] { return QList<DeviceIteminfo *>{}; });
     m_tab->updataDevLogin();
     AiDeviceList::setDeviceSource([this]() { return QList<DeviceIteminfo *>{m_session}; });
     QVERIFY(m_tab->currentDevice() == nullptr);
     QVERIFY(m_tab->streamHandle() == nullptr);
-    QTRY_COMPARE_WITH_TIMEOUT(mediaSessions(), before, SetupDevsimTest::waitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(mediaSessions(), 0, SetupDevsimTest::waitMs);
 }
 
 QTEST_MAIN(tst_ktSetupWidgetDevsim)
