@@ -524,8 +524,9 @@ void ktSetupFDWidget::showFailureHint()
 
 void ktSetupFDWidget::setPicture(const QPixmap &shown)
 {
+    const QRect shownBefore = m_canvas.pictureArea(picture.size());
     picture = shown;
-    update();
+    update(shownBefore.united(m_canvas.pictureArea(picture.size())));
 }
 
 void ktSetupFDWidget::hideAllOptions()

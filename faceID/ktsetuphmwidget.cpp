@@ -318,9 +318,10 @@ void ktSetupHMWidget::showFailureHint()
 
 void ktSetupHMWidget::setPicture(const QPixmap &shown)
 {
+    const QRect shownBefore = m_canvas.pictureArea(picture.size());
     picture = shown;
     placeDeleteButtons();
-    update();
+    update(shownBefore.united(m_canvas.pictureArea(picture.size())));
 }
 
 void ktSetupHMWidget::hideAllOptions()

@@ -582,8 +582,9 @@ void ktSetupPVDWidget::showFailureHint()
 
 void ktSetupPVDWidget::setPicture(const QPixmap &shown)
 {
+    const QRect shownBefore = m_canvas.pictureArea(picture.size());
     picture = shown;
-    update();
+    update(shownBefore.united(m_canvas.pictureArea(picture.size())));
 }
 
 void ktSetupPVDWidget::hideAllOptions()

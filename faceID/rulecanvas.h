@@ -98,6 +98,11 @@ public:
     // No selection, not complete, no select box: a channel was loaded or the
     // rule deleted. A placement under way goes on.
     void resetSelection();
+    // What a new channel picture of that size repaints: the picture's
+    // rectangle where the last paint put it, the rule being drawn inside it.
+    // The page's controls stay as they are (a page repainted whole at every
+    // live picture costs more than decoding it).
+    QRect pictureArea(const QSize &picture) const { return QRect(pictureOrigin, picture); }
 
     // The painter over the picture: "Arial" 12, antialiasing, translated to
     // pictureOrigin, clipped to the picture, the picture drawn first.
