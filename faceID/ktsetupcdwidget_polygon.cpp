@@ -1,0 +1,309 @@
+#include "faceID/ktsetupcdwidget_polygon.h"
+
+#include "core/languagetable.h"
+#include "faceID/ktsetupcdwidget.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPen>
+#include <QPixmap>
+#include <QRectF>
+#include <QVariant>
+
+#include <climits>
+#include <cmath>
+
+namespace {
+
+QString polygonCornerName(const char *axis, int corner)
+{
+    return QStringLiteral("%1%2").arg(QLatin1String(axis)).arg(corner);
+}
+
+int polygonAdd(int a, int b)
+{
+    return int(qBound<qint64>(INT_MIN, qint64(a) + b, INT_MAX));
+}
+
+// The intercept of the line through a and b (not vertical), truncated toward
+// zero. Device coordinates come from the reply: the products are formed in
+// 64 bits, which gives the 32-bit results wherever those did not overflow.
+qint64 polygonIntercept(QPoint a, QPoint b)
+{
+    return (qint64(a.y()) * b.x() - qint64(a.x()) * b.y()) / (qint64(b.x()) - a.x());
+}
+
+double polygonSlope(QPoint a, QPoint b)
+{
+    return double(qint64(b.y()) - a.y()) / double(qint64(b.x()) - a.x());
+}
+
+bool polygonStrictlyBetween(double value, double end1, double end2)
+{
+    return value > qMin(end1, end2) && value < qMax(end1, end2);
+}
+
+// Edge AB against edge EF. A vertical AB against a non-vertical EF is
+// settled when the pair is tested the other way round.
+bool polygonEdgesCross(QPoint a, QPoint b, QPoint e, QPoint f)
+{
+    if (e.x() == f.x()) {
+        if (!polygonStrictlyBetween(e.x(), a.x(), b.x()))
+            return false;
+        const double y = polygonSlope(a, b) * e.x() + double(polygonIntercept(a, b));
+        return polygonStrictlyBetween(y, e.y(), f.y());
+    }
+    if (a.x() == b.x())
+        return false;
+    const double kAB = polygonSlope(a, b);
+    const double kEF = polygonSlope(e, f);
+    if (kAB == kEF)
+        return false;
+    const double crossing = double(polygonIntercept(e, f) - polygonIntercept(a, b)) / (kAB - kEF);
+    const double truncated = std::trunc(crossing);
+    if (!(truncated >= double(INT_MIN) && truncated <= double(INT_MAX)))
+        return false;
+    const int x = int(truncated);
+    return x > qMin(a.x(), b.x()) && x < qMax(a.x(), b.x()) && x > qMin(e.x(), f.x()) && x < qMax(e.x(), f.x());
+}
+
+const QColor polygonRed(255, 0, 0);
+const QColor polygonYellow(255, 255, 0);
+
+} // namespace
+
+bool ktSetupCDWidget::isSimplePolygon(QPoint c1, QPoint c2, QPoint c3, QPoint c4, QPoint c5, QPoint c6, QPoint c7,
+                                      QPoint c8)
+{
+    const std::array<QPoint, 8> c{c1, c2, c3, c4, c5, c6, c7, c8};
+    for (int k = 0; k < 8; ++k) {
+        for (int j = k + 2; j <= k + 6; ++j) {
+            if (polygonEdgesCross(c[k], c[(k + 1) % 8], c[j % 8], c[(j + 1) % 8]))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool ktSetupCDWidget::isPointInPolygon(QPoint p, QPoint c1, QPoint c2, QPoint c3, QPoint c4, QPoint c5, QPoint c6,
+                                       QPoint c7, QPoint c8)
+{
+    const std::array<QPoint, 8> c{c1, c2, c3, c4, c5, c6, c7, c8};
+    int count = 0;
+    for (int k = 0; k < 8; ++k) {
+        const QPoint a = c[k];
+        const QPoint b = c[(k + 1) % 8];
+        if (a.y() == b.y())
+            continue;
+        if (p.y() < qMin(a.y(), b.y()) || p.y() > qMax(a.y(), b.y()))
+            continue;
+        const double xc = double(qint64(p.y()) - a.y()) * double(qint64(b.x()) - a.x()) / double(qint64(b.y()) - a.y())
+            + a.x();
+        if (xc > p.x())
+            ++count;
+    }
+    return count % 2 == 1;
+}
+
+RulePolygon RulePolygon::of(const QJsonObject &rule)
+{
+    const QJsonObject rect = rule.value(QLatin1String("rule_rect")).toObject();
+    RulePolygon polygon;
+    for (int k = 1; k <= CornerCount; ++k)
+        polygon.corners[k - 1] = QPoint(rect.value(polygonCornerName("x", k)).toInt(0),
+                                        rect.value(polygonCornerName("y", k)).toInt(0));
+    return polygon;
+}
+
+QJsonObject RulePolygon::appliedTo(QJsonObject rule) const
+{
+    QJsonObject rect = rule.value(QLatin1String("rule_rect")).toObject();
+    for (int k = 1; k <= CornerCount; ++k) {
+        rect.insert(polygonCornerName("x", k), corners[k - 1].x());
+        rect.insert(polygonCornerName("y", k), corners[k - 1].y());
+    }
+    rule.insert(QStringLiteral("rule_rect"), rect);
+    return rule;
+}
+
+bool RulePolygon::absent() const
+{
+    return corners[0].isNull() && corners[1].isNull();
+}
+
+bool RulePolygon::simple() const
+{
+    return ktSetupCDWidget::isSimplePolygon(corners[0], corners[1], corners[2], corners[3], corners[4], corners[5],
+                                            corners[6], corners[7]);
+}
+
+QJsonObject RulePolygon::forDevice(const QJsonObject &rule)
+{
+    if (of(rule).simple())
+        return rule;
+    return RulePolygon().appliedTo(rule);
+}
+
+bool PolygonCanvas::press(QPoint p, RulePolygon &polygon, const RuleFrame &frame)
+{
+    if (dragMode != -1) {
+        pressPoint = lastPoint = p;
+    } else if (ruleComplete) {
+        if (selectBox.isValid() && selectBox.contains(p)) {
+            ruleSelected = !ruleSelected;
+            return false;
+        }
+        if (ruleSelected) {
+            std::array<QPoint, RulePolygon::CornerCount> pixels{};
+            for (int k = 0; k < RulePolygon::CornerCount; ++k)
+                pixels[k] = frame.toPicture(polygon.corners[k]);
+            for (int k = 0; k < RulePolygon::CornerCount && dragMode == -1; ++k) {
+                if (handleSquare(pixels[k]).contains(p))
+                    dragMode = k + 1;
+            }
+            if (dragMode == -1
+                && ktSetupCDWidget::isPointInPolygon(p, pixels[0], pixels[1], pixels[2], pixels[3], pixels[4],
+                                                     pixels[5], pixels[6], pixels[7]))
+                dragMode = WholeMove;
+        }
+        if (dragMode != -1)
+            pressPoint = lastPoint = p;
+    } else {
+        cornerCount = 0;
+        dragMode = 0;
+        drawingNew = true;
+        pressPoint = lastPoint = p;
+    }
+    // A press without a release between (a second button) must not place a
+    // ninth corner.
+    if (dragMode == 0 && cornerCount < RulePolygon::CornerCount) {
+        ++cornerCount;
+        polygon.corners[cornerCount - 1] = frame.toDevice(p);
+        return true;
+    }
+    return false;
+}
+
+bool PolygonCanvas::drag(RulePolygon &polygon, const RuleFrame &frame)
+{
+    const QPoint p = currentPoint;
+    if (dragMode == 0) {
+        if (cornerCount < RulePolygon::CornerCount)
+            polygon.corners[cornerCount] = frame.toDevice(p);
+    } else if (dragMode >= 1 && dragMode <= RulePolygon::CornerCount) {
+        polygon.corners[dragMode - 1] = frame.toDevice(p);
+    } else if (dragMode == WholeMove) {
+        const QPoint shift = p - lastPoint;
+        bool inside = true;
+        for (const QPoint &corner : polygon.corners) {
+            const QPoint pixel = frame.toPicture(corner);
+            const qint64 x = qint64(pixel.x()) + shift.x();
+            const qint64 y = qint64(pixel.y()) + shift.y();
+            if (x < 1 || x > frame.picture.width() || y < 1 || y > frame.picture.height())
+                inside = false;
+        }
+        if (inside) {
+            const QPoint deviceShift = frame.shiftToDevice(shift);
+            for (QPoint &corner : polygon.corners)
+                corner = QPoint(polygonAdd(corner.x(), deviceShift.x()), polygonAdd(corner.y(), deviceShift.y()));
+        }
+    }
+    lastPoint = currentPoint;
+    return dragMode >= 0 && dragMode <= WholeMove;
+}
+
+void PolygonCanvas::release()
+{
+    if (dragMode != 0 || cornerCount == RulePolygon::CornerCount) {
+        dragMode = -1;
+        cornerCount = 0;
+        drawingNew = false;
+    }
+}
+
+bool PolygonCanvas::pressOnPage(QPoint pagePos, AiSetupPage::GetMap &map, const QString &channel,
+                                const RuleFrame &frame, bool gateClosed)
+{
+    if (!frame.usable())
+        return false;
+    const QPoint p = pagePos - pictureOrigin;
+    if (!frame.holds(p) || !map.contains(channel))
+        return false;
+    if (gateClosed && dragMode == -1)
+        return false;
+    const QJsonObject rule = ruleOf(map, channel);
+    RulePolygon polygon = RulePolygon::of(rule);
+    if (press(p, polygon, frame))
+        writeBack(map, channel, polygon.appliedTo(rule));
+    return true;
+}
+
+bool PolygonCanvas::moveOnPage(QPoint pagePos, AiSetupPage::GetMap &map, const QString &channel,
+                               const RuleFrame &frame)
+{
+    if (!frame.usable())
+        return false;
+    const QPoint p = pagePos - pictureOrigin;
+    if (!frame.holds(p) || !track(p) || !map.contains(channel))
+        return false;
+    const QJsonObject rule = ruleOf(map, channel);
+    RulePolygon polygon = RulePolygon::of(rule);
+    // Only an edit under way writes back: a hover would otherwise give a
+    // channel without a rule an empty one, which the device would then get.
+    if (drag(polygon, frame))
+        writeBack(map, channel, polygon.appliedTo(rule));
+    return true;
+}
+
+void PolygonCanvas::paintPolygon(QPainter &painter, const RulePolygon &polygon, const RuleFrame &frame)
+{
+    if (!frame.usable() || polygon.absent())
+        return;
+    painter.setPen(QPen(ruleSelected ? polygonRed : polygonYellow, 1));
+    painter.setBrush(Qt::NoBrush);
+    int edges = 0;
+    for (int k = 0; k < RulePolygon::CornerCount; ++k) {
+        const int n = (k + 1) % RulePolygon::CornerCount;
+        if (drawingNew && polygon.corners[n].isNull())
+            break;
+        if (polygon.corners[k].isNull() && polygon.corners[n].isNull())
+            break;
+        painter.drawLine(frame.toPicture(polygon.corners[k]), frame.toPicture(polygon.corners[n]));
+        if (ruleSelected) {
+            painter.save();
+            paintHandle(painter, frame.toPicture(polygon.corners[k]));
+            painter.restore();
+        }
+        ++edges;
+    }
+    if (edges < RulePolygon::CornerCount || drawingNew)
+        return;
+
+    ruleComplete = true;
+    const QPoint corner = frame.toPicture(polygon.corners[0]);
+    const QSize &picture = frame.picture;
+    int sx = 0;
+    int sy = 0;
+    selectBox = selectBoxAt(corner, picture, &sx, &sy);
+    painter.setPen(QPen(polygonRed, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(corner.x(), corner.y(), sx, sy).normalized());
+
+    const QString label = LanguageTable::text(1061);
+    const int labelWidth = QFontMetrics(painter.font()).boundingRect(label).width();
+    const int labelX = corner.x() < picture.width() / 2 ? corner.x() + 17 : corner.x() - 17 - labelWidth;
+    const int labelY = corner.y() < picture.height() / 2 ? corner.y() + 17 : corner.y();
+    painter.setPen(QPen(Qt::black, 1));
+    painter.drawText(labelX, labelY, label);
+
+    if (ruleSelected)
+        paintCheckMark(painter, selectBox);
+
+    if (!polygon.simple()) {
+        painter.save();
+        painter.setClipRect(QRect(0, -30, 500, 30));
+        painter.setPen(QPen(Qt::black, 1));
+        painter.drawText(0, -5, LanguageTable::text(1636));
+        painter.restore();
+    }
+}
