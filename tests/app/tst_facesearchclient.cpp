@@ -28,6 +28,7 @@
 #include "../devsim/protocolclient.h"
 
 #include <QCryptographicHash>
+#include <algorithm>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -601,8 +602,13 @@ void tst_FaceSearchClient::failedSearchKeepsTheResults()
     if (m_countA <= 0)
         QSKIP("needs the search");
     int tiles = 0;
-    const QList<FacePictureCode> before = tileCodes(&tiles);
-    QVERIFY(!before.isEmpty());
+    // The grid on show, once every tile shown whole has its picture (they
+    // are decoded apart from the fill).
+    QList<FacePictureCode> before;
+    WAIT_VERIFY(!(before = tileCodes(&tiles)).isEmpty()
+                    && std::all_of(before.cbegin(), before.cend(),
+                                   [](const FacePictureCode &code) { return code.kind != FacePictureCode::Unknown; }),
+                30000);
     const QJsonObject failed = m_devsim.control(
         {{"cmd", "ai_fail"}, {"device", "nvra"}, {"msgType", "AI_searchSnapedFaces"}, {"Result", 3}});
     QVERIFY(failed.value("ok").toBool());
