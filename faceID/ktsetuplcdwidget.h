@@ -1,14 +1,17 @@
 #pragma once
 
-#include "faceID/aisetupleastpage.h"
+#include "faceID/numberedrulepage.h"
 
 #include <QJsonObject>
 #include <QPixmap>
 #include <QString>
 #include <QWidget>
 
-// The line-crossing page of the AI set-up tab. Until its editor is built it keeps
-// the device's records and shows that it has nothing to edit here.
+// The line-crossing page of the AI set-up tab: per channel of an AI device,
+// the line-crossing settings and up to four numbered crossing lines drawn
+// over the channel picture, each with its own switch and the direction of
+// crossing it watches. The set-up tab feeds it the device's Range and Get
+// replies and posts the Set body it builds.
 class ktSetupLcdWidget : public QWidget
 {
     Q_OBJECT
@@ -24,6 +27,8 @@ public:
     void showFailureHint();
     void setPicture(const QPixmap &picture);
 
+    const NumberedRulePage &rules() const { return m_rules; }
+
 signals:
     void saveReq();
     void refreshReq();
@@ -37,6 +42,16 @@ public slots:
     void rNumberItemChange(const QString &curItem);
     void rTypeChange(const QString &curType);
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
 private:
-    AiLeastPage m_least;
+    void makeConnections();
+    // The edits of a move at picture pixel p by dragMode.
+    void dragLines(QPoint p);
+
+    NumberedRulePage m_rules;
 };

@@ -1,14 +1,19 @@
 #pragma once
 
-#include "faceID/aisetupleastpage.h"
+#include "faceID/numberedrulepage.h"
 
 #include <QJsonObject>
 #include <QPixmap>
 #include <QString>
 #include <QWidget>
 
-// The perimeter intrusion page of the AI set-up tab. Until its editor is built it
-// keeps the device's records and shows that it has nothing to edit here.
+class QPainter;
+
+// The perimeter-intrusion page of the AI set-up tab: per channel of an AI
+// device, the intrusion settings and up to four numbered areas drawn corner
+// by corner over the channel picture, each with its own switch and the
+// direction of crossing its edges that it watches. The set-up tab feeds it
+// the device's Range and Get replies and posts the Set body it builds.
 class ktSetupPidWidget : public QWidget
 {
     Q_OBJECT
@@ -24,6 +29,8 @@ public:
     void showFailureHint();
     void setPicture(const QPixmap &picture);
 
+    const NumberedRulePage &rules() const { return m_rules; }
+
 signals:
     void saveReq();
     void refreshReq();
@@ -37,6 +44,17 @@ public slots:
     void rNumberItemChange(const QString &curItem);
     void rTypeChange(const QString &curType);
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
 private:
-    AiLeastPage m_least;
+    void makeConnections();
+    // The edits of a move by dragMode, at the canvas's current point.
+    void dragAreas();
+    void paintArea(QPainter &painter, int n, int shownRule);
+
+    NumberedRulePage m_rules;
 };
