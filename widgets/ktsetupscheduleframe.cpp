@@ -44,6 +44,31 @@ void ktSetupScheduleFrame::setAlarmType(const QString &kind)
     m_alarmType = kind;
 }
 
+void ktSetupScheduleFrame::setKinds(const QStringList &kinds)
+{
+    m_kinds = kinds;
+    repaintGrid();
+}
+
+QString ktSetupScheduleFrame::kindOfRow(int row) const
+{
+    if (!m_kinds.isEmpty())
+        return m_kinds.value(row);
+    return ScheduleGridRules::kindText(row);
+}
+
+int ktSetupScheduleFrame::editedRow() const
+{
+    // A row is edited by its kind, not by where that kind stands in the
+    // fixed order: a device offering only "pvd" and "cc" has them in rows 0
+    // and 1.
+    for (int row = 0; row < m_count; ++row) {
+        if (kindOfRow(row) == m_alarmType)
+            return row;
+    }
+    return -1;
+}
+
 void ktSetupScheduleFrame::setSchedules(const quint8 *maps, quint8 *modified, int count)
 {
     const int kinds = std::max(0, count);
@@ -89,9 +114,10 @@ void ktSetupScheduleFrame::repaintGrid()
     painter.setPen(Qt::NoPen);
     const int rows = m_count * ScheduleGridRules::Days;
     for (int r = 0; r < rows; ++r) {
-        const QColor colour = ScheduleGridRules::kindColour(r % m_count);
-        if (colour.isValid())
-            painter.setBrush(QBrush(colour, Qt::SolidPattern));
+        const QColor colour =
+                ScheduleGridRules::kindColour(ScheduleGridRules::kindIndex(kindOfRow(r % m_count), -1));
+        // A kind the colours do not know is still drawn, in grey.
+        painter.setBrush(QBrush(colour.isValid() ? colour : QColor(160, 160, 160), Qt::SolidPattern));
         for (int h = 0; h < ScheduleGridRules::HalfHours; ++h) {
             if (m_buffer[r * ScheduleGridRules::HalfHours + h] & 1u)
                 painter.drawRect(QRectF(h * m_cellWidth, r * m_rowHeight, m_cellWidth + 0.5, m_cellHeight + 0.5));
@@ -166,8 +192,9 @@ void ktSetupScheduleFrame::mouseReleaseEvent(QMouseEvent *event)
         const int rows = m_count * ScheduleGridRules::Days;
         const ScheduleGridRules::Band band =
                 ScheduleGridRules::band(a, b, m_rowHeight, m_cellWidth, rows, ScheduleGridRules::HalfHours);
-        m_kind = ScheduleGridRules::kindIndex(m_alarmType, m_kind);
-        ScheduleGridRules::flip(m_buffer, rows, band, m_bit, m_count, m_kind);
+        const int edited = editedRow();
+        if (edited >= 0)
+            ScheduleGridRules::flip(m_buffer, rows, band, m_bit, m_count, edited);
     }
     repaintGrid();
     emit ChangeSchedule(m_buffer);

@@ -60,3 +60,10 @@ QColor ScheduleGridRules::kindColour(int index)
         return QColor();
     return alarmKinds[index].colour;
 }
+
+QString ScheduleGridRules::kindText(int index)
+{
+    if (index < 0 || index >= kindCount)
+        return QString();
+    return QLatin1String(alarmKinds[index].text);
+}

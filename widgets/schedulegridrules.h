@@ -36,4 +36,6 @@ public:
     // The index of an AI alarm kind text ("fd" 0 .. "rsd" 7); previous for any other text.
     static int kindIndex(const QString &kind, int previous);
     static QColor kindColour(int index);
+    // The kind text of a fixed index; empty outside 0 .. 7.
+    static QString kindText(int index);
 };

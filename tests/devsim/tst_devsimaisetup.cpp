@@ -146,6 +146,7 @@ private slots:
     void unreadChannels();
     void configuredShapes();
     void controlCommand();
+    void crossCountResets();
     void faults_data();
     void faults();
     void neverAnswered();
@@ -249,7 +250,7 @@ void tst_DevsimAiSetup::roundTrip_data()
         << QJsonObject{{"alarm_num", 9999}, {"start_time", "08:00:00"}, {"reset_count", true}, {"type", "Vehicle"},
                        {"rule_info", rules({{"rule_type", "B->A"}, {"rule_line", corners({500, 0, 500, 1000})},
                                             {"rule_number", "rule_number1"}})}}
-        << QJsonObject{{"alarm_num", 9999}, {"start_time", "08:00:00"}, {"reset_count", true}, {"type", "Vehicle"}};
+        << QJsonObject{{"alarm_num", 9999}, {"start_time", "08:00:00"}, {"type", "Vehicle"}};
 }
 
 // Every function offers its channels with each held item described; a Set
@@ -365,9 +366,53 @@ void tst_DevsimAiSetup::setValidation_data()
         << QJsonObject{
                {"CH1", QJsonObject{{"rule_info", rules({{"rule_line", corners({0, 0, 0, 1200})}}, "rule_number4")}}}}
         << false;
-    QTest::newRow("LCD: a fifth rule is passed over")
-        << "LCD" << QJsonObject{{"CH1", QJsonObject{{"rule_info", rules({{"rule_type", "B->A"}}, "rule_number5")}}}}
+    // The multi-rule pages: rules 1 to 4, each line or area whole and within
+    // the range, their current rule, page and channel naming what they are.
+    auto lcd = [](const QJsonObject &items) { return QJsonObject{{"CH1", items}}; };
+    auto lineRule = [](const QJsonObject &points, const char *rule = "rule_number2") {
+        return QJsonObject{{"rule_info", rules({{"rule_line", points}, {"rule_number", rule}}, rule)}};
+    };
+    QTest::newRow("LCD: a fifth rule is refused")
+        << "LCD" << lcd({{"rule_info", rules({{"rule_type", "B->A"}}, "rule_number5")}}) << false;
+    QTest::newRow("LCD: a rule 0 is refused")
+        << "LCD" << lcd({{"rule_info", rules({{"rule_type", "B->A"}}, "rule_number0")}}) << false;
+    QTest::newRow("LCD: rule 2's line to the range's corner") << "LCD" << lcd(lineRule(corners({0, 0, 1000, 1000})))
+                                                               << true;
+    QTest::newRow("LCD: a line end as a fraction") << "LCD" << lcd(lineRule(QJsonObject{{"x1", 0}, {"y1", 0}, {"x2", 500}, {"y2", 2.5}})) << false;
+    QTest::newRow("LCD: a line without its second end") << "LCD" << lcd(lineRule(corners({0, 0}))) << false;
+    QTest::newRow("LCD: a line with a third end") << "LCD" << lcd(lineRule(corners({0, 0, 1, 1, 2, 2}))) << false;
+    QTest::newRow("LCD: a line that is no object")
+        << "LCD" << lcd({{"rule_info", rules({{"rule_line", QJsonArray{0, 0, 1, 1}}}, "rule_number3")}}) << false;
+    QTest::newRow("LCD: the current rule names rule 2")
+        << "LCD" << lcd({{"rule", QJsonObject{{"rule_number", "rule_number2"}, {"rule_line", corners({0, 0, 9, 9})}}},
+                         {"page", "chn_lcd"}, {"chn_index", "CH1"}})
         << true;
+    QTest::newRow("LCD: the current rule names rule 5")
+        << "LCD" << lcd({{"rule", QJsonObject{{"rule_number", "rule_number5"}}}}) << false;
+    QTest::newRow("LCD: the current rule's line past the range")
+        << "LCD" << lcd({{"rule", QJsonObject{{"rule_number", "rule_number1"}, {"rule_line", corners({0, 0, 0, 1001})}}}})
+        << false;
+    QTest::newRow("LCD: the page of the intrusion areas") << "LCD" << lcd({{"page", "chn_pid"}}) << false;
+    QTest::newRow("LCD: another channel's index") << "LCD" << lcd({{"chn_index", "CH2"}}) << false;
+    QTest::newRow("PID: rule 4's area to the range's corners")
+        << "PID" << lcd({{"rule_info", rules({{"rule_rect", corners({0, 0, 1000, 0, 1000, 1000, 0, 1000})}}, "rule_number4")},
+                         {"page", "chn_pid"}})
+        << true;
+    QTest::newRow("PID: an area with a corner missing")
+        << "PID" << lcd({{"rule_info", rules({{"rule_rect", corners({0, 0, 1000, 0, 1000, 1000})}}, "rule_number1")}})
+        << false;
+    QTest::newRow("PID: an area past the range")
+        << "PID" << lcd({{"rule_info", rules({{"rule_rect", corners({0, 0, 1000, 0, 1000, 1000, 0, 1001})}}, "rule_number3")}})
+        << false;
+    QTest::newRow("CrossCount: a second rule is refused")
+        << "CrossCount" << lcd({{"rule_info", rules({{"rule_type", "B->A"}}, "rule_number2")}}) << false;
+    QTest::newRow("CrossCount: line and area within the range")
+        << "CrossCount"
+        << lcd({{"rule_info", rules({{"rule_line", corners({500, 0, 500, 1000})},
+                                     {"rule_rect", corners({0, 0, 1000, 0, 1000, 1000, 0, 1000})}})}})
+        << true;
+    QTest::newRow("HeatMap: rules as a list")
+        << "HeatMap" << QJsonObject{{"CH1", QJsonObject{{"rule_info", QJsonArray()}}}} << false;
     QTest::newRow("CrossCount: a threshold of 0") << "CrossCount" << QJsonObject{{"CH1", QJsonObject{{"alarm_num", 0}}}}
                                                   << false;
     QTest::newRow("CrossCount: a time as a number")
@@ -529,6 +574,30 @@ void tst_DevsimAiSetup::controlCommand()
     }
     QCOMPARE(member(held("QD"), "get/CH1"), member(state, "get/CH1"));
     control({{"cmd", "ai_setup"}, {"function", "QD"}, {"get", state.value("get")}});
+}
+
+// A counter reset is an action: each Set that asks for it on a channel is
+// counted, and the flag held stays false; a refused Set resets nothing.
+void tst_DevsimAiSetup::crossCountResets()
+{
+    const QJsonObject before = held("CrossCount");
+    const QJsonObject resets = before.value("reset_count").toObject();
+    const QJsonObject reset{{"reset_count", true}};
+    QCOMPARE(post(setupPath("CrossCount", "Set"), channelSet({{"CH3", reset}})).value("result").toString(),
+             QStringLiteral("success"));
+    QCOMPARE(post(setupPath("CrossCount", "Set"), channelSet({{"CH3", reset}, {"CH4", QJsonObject{{"reset_count", false}}}}))
+                 .value("result")
+                 .toString(),
+             QStringLiteral("success"));
+    QCOMPARE(post(setupPath("CrossCount", "Set"), channelSet({{"CH4", QJsonObject{{"reset_count", true}, {"alarm_num", 0}}}}))
+                 .value("result")
+                 .toString(),
+             QStringLiteral("failed"));
+    const QJsonObject after = held("CrossCount");
+    QCOMPARE(member(after, "reset_count/CH3").toInt(), resets.value("CH3").toInt() + 2);
+    QCOMPARE(member(after, "reset_count/CH4").toInt(), resets.value("CH4").toInt());
+    QCOMPARE(member(post(setupPath("CrossCount", "Get"), pageBody()), "data/channel_info/CH3/reset_count"),
+             QJsonValue(false));
 }
 
 void tst_DevsimAiSetup::faults_data()

@@ -52,6 +52,7 @@ private slots:
     void boardGrabShowsSetCellInItsColour();
     void setupFrameEditsOnlyTheCurrentKind_data();
     void setupFrameEditsOnlyTheCurrentKind();
+    void setupFrameColoursRowsByTheirKind();
     void setupFrameWithoutKindsOrRoom();
 };
 
@@ -240,22 +241,32 @@ void tst_ScheduleGrids::boardGrabShowsSetCellInItsColour()
 
 void tst_ScheduleGrids::setupFrameEditsOnlyTheCurrentKind_data()
 {
+    QTest::addColumn<QStringList>("kinds");
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QPoint>("from");
     QTest::addColumn<QPoint>("to");
     QTest::addColumn<int>("flippedByte");
 
-    // Count 2: rows 20 pixels high, row 0 = Sunday "fd", row 1 = Sunday "pvd".
-    QTest::newRow("fd on its row") << "fd" << QPoint(15, 35) << QPoint(15, 35) << 1;
-    QTest::newRow("pvd on its row") << "pvd" << QPoint(15, 55) << QPoint(15, 55) << 48 + 1;
-    QTest::newRow("fd on a pvd row: nothing") << "fd" << QPoint(15, 55) << QPoint(15, 55) << -1;
-    QTest::newRow("rsd with two kinds: nothing") << "rsd" << QPoint(15, 35) << QPoint(15, 55) << -1;
-    QTest::newRow("starting in the labels: nothing") << "fd" << QPoint(-5, 35) << QPoint(15, 35) << -1;
-    QTest::newRow("ending in the ruler: nothing") << "fd" << QPoint(15, 35) << QPoint(15, 20) << -1;
+    // Count 2: rows 20 pixels high; without a list row 0 = Sunday "fd", row 1 = Sunday "pvd".
+    const QStringList fixed;
+    QTest::newRow("fd on its row") << fixed << "fd" << QPoint(15, 35) << QPoint(15, 35) << 1;
+    QTest::newRow("pvd on its row") << fixed << "pvd" << QPoint(15, 55) << QPoint(15, 55) << 48 + 1;
+    QTest::newRow("fd on a pvd row: nothing") << fixed << "fd" << QPoint(15, 55) << QPoint(15, 55) << -1;
+    QTest::newRow("rsd with two kinds: nothing") << fixed << "rsd" << QPoint(15, 35) << QPoint(15, 55) << -1;
+    QTest::newRow("starting in the labels: nothing") << fixed << "fd" << QPoint(-5, 35) << QPoint(15, 35) << -1;
+    QTest::newRow("ending in the ruler: nothing") << fixed << "fd" << QPoint(15, 35) << QPoint(15, 20) << -1;
+    // The device lists "pvd" and "cc": their rows are 0 and 1, whatever their fixed index.
+    const QStringList pvdCc{"pvd", "cc"};
+    QTest::newRow("listed pvd edits row 0") << pvdCc << "pvd" << QPoint(15, 35) << QPoint(15, 55) << 1;
+    QTest::newRow("listed cc edits row 1") << pvdCc << "cc" << QPoint(15, 35) << QPoint(15, 55) << 48 + 1;
+    QTest::newRow("fd not listed: nothing") << pvdCc << "fd" << QPoint(15, 35) << QPoint(15, 55) << -1;
+    QTest::newRow("listed order reversed") << QStringList{"cc", "pvd"} << "cc" << QPoint(15, 35) << QPoint(15, 55)
+                                           << 1;
 }
 
 void tst_ScheduleGrids::setupFrameEditsOnlyTheCurrentKind()
 {
+    QFETCH(QStringList, kinds);
     QFETCH(QString, kind);
     QFETCH(QPoint, from);
     QFETCH(QPoint, to);
@@ -267,6 +278,7 @@ void tst_ScheduleGrids::setupFrameEditsOnlyTheCurrentKind()
     frame.show();
     std::vector<quint8> maps(2 * ScheduleGridRules::WeekBytes, 0);
     quint8 modified = 0;
+    frame.setKinds(kinds);
     frame.setSchedules(maps.data(), &modified, 2);
     frame.setAlarmType(kind);
     QSignalSpy changed(&frame, &ktSetupScheduleFrame::ChangeSchedule);
@@ -277,6 +289,24 @@ void tst_ScheduleGrids::setupFrameEditsOnlyTheCurrentKind()
     QCOMPARE(int(modified), 1);
     for (int i = 0; i < 2 * ScheduleGridRules::WeekBytes; ++i)
         QCOMPARE(int(frame.schedules()[i]), i == flippedByte ? 1 : 0);
+}
+
+void tst_ScheduleGrids::setupFrameColoursRowsByTheirKind()
+{
+    // "cc" listed first: Sunday's first row is drawn in the cross-counting
+    // colour, its second in the PVD one.
+    ktSetupScheduleFrame frame;
+    const int label = frame.labelWidth();
+    frame.resize(label + 1 + 480, 31 + 14 * 20);
+    frame.show();
+    std::vector<quint8> maps(2 * ScheduleGridRules::WeekBytes, 0);
+    maps[5] = 1;
+    maps[48 + 5] = 1;
+    frame.setKinds({"cc", "pvd"});
+    frame.setSchedules(maps.data(), nullptr, 2);
+    const QImage image = frame.grab().toImage();
+    QCOMPARE(image.pixelColor(label + 55, 30 + 10), ScheduleGridRules::kindColour(3));
+    QCOMPARE(image.pixelColor(label + 55, 30 + 30), ScheduleGridRules::kindColour(1));
 }
 
 void tst_ScheduleGrids::setupFrameWithoutKindsOrRoom()

@@ -770,6 +770,8 @@ QJsonObject AiStore::runCommand(SimDevice *device, const QString &name, const QJ
         return store->refuseCommand(command);
     if (name == QLatin1String("ai_setup"))
         return store->setupCommand(command);
+    if (name == QLatin1String("ai_schedule"))
+        return store->scheduleCommand(command);
     // ai_fail
     if (command.value(QLatin1String("clear")).toBool(false)) {
         store->m_failures.clear();

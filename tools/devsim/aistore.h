@@ -64,7 +64,7 @@ public:
     // secrets masked, for the lists that tests read.
     static QJsonObject masked(const QJsonObject &object);
 
-    // The control commands ai_store, ai_fail, ai_requests, ai_refuse, ai_setup and maintain.
+    // The control commands ai_store, ai_fail, ai_requests, ai_refuse, ai_setup, ai_schedule and maintain.
     static QJsonObject runCommand(SimDevice *device, const QString &name, const QJsonObject &command);
 
     // Checks a device's "ai_setup" object, the rule set-up of its AI
@@ -218,6 +218,12 @@ private:
     QJsonObject setupSet(SetupFunction &function, const QString &name, const QJsonObject &data);
     bool switchedOn(const QString &name, const QString &channel) const;
     QJsonObject setupCommand(const QJsonObject &command);
+    // The weekly AI schedule, "/API/Schedules/AI/" (aistoreschedule.cpp).
+    static bool checkSchedule(const QJsonValue &schedule, int channels, QString &error);
+    static bool isScheduleMsgType(const QString &msgType);
+    void loadSchedule(const QJsonObject &schedule);
+    QJsonObject scheduleReply(const QString &operation, const QJsonObject &data);
+    QJsonObject scheduleCommand(const QJsonObject &command) const;
     QJsonObject addedFacesReply(const QString &msgType, const QJsonObject &data);
     QJsonObject facesChangeReply(const QString &msgType, const QJsonObject &data);
     QJsonObject extraFacesReply(const QString &msgType, const QJsonObject &data);
@@ -274,5 +280,18 @@ private:
     QJsonObject m_attendanceValues;
     QMap<QString, SetupFunction> m_setupFunctions; // by name: "FD", "PVD", ..., "CrossCount"
     QMap<QString, QStringList> m_exclusions;       // exclusion name -> the names that keep it off
+    QMap<QString, int> m_crossCountResets;         // by channel: counter resets a cross-counting Set asked for
+    // The weekly AI schedule: the kinds every channel offers, in the
+    // device's order, and per channel one entry of 7 days x 48 half hours
+    // per kind.
+    struct Schedule
+    {
+        QStringList kinds;
+        QStringList channels;             // "CH<n>", in channel order
+        QMap<QString, QJsonArray> held;   // by channel: the "category" array
+        QMap<QString, QString> refused;   // by channel: the reason the Get gives
+        int sets = 0;                     // Sets taken
+    };
+    Schedule m_schedule;
     Maintain m_maintain;
 };

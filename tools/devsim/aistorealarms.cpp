@@ -291,6 +291,10 @@ QString AiStore::alarmMsgTypeOfPath(const QString &path)
     const QString operation = operationOf(QLatin1String(kAttendancePrefix));
     if (!operation.isEmpty())
         return QLatin1String(kAlarmMsgTypePrefix) + operation + QLatin1Char('_') + QLatin1String(kAttendance);
+    // The weekly AI schedule shares their plain replies (aistoreschedule.cpp).
+    const QString scheduleOperation = operationOf(QStringLiteral("/API/Schedules/AI/"));
+    if (!scheduleOperation.isEmpty())
+        return QLatin1String(kAlarmMsgTypePrefix) + scheduleOperation + QStringLiteral("_Schedule");
     return QString();
 }
 
@@ -465,6 +469,8 @@ QJsonObject AiStore::alarmReply(const QString &msgType, const QJsonObject &data)
     const QString name = msgType.mid(split + 1);
     if (name == QLatin1String(kAttendance))
         return attendanceReply(operation, data);
+    if (isScheduleMsgType(msgType))
+        return scheduleReply(operation, data);
     if (isSetupRequest(data))
         return setupReply(operation, name, data);
     const auto function = m_alarmFunctions.find(name);

@@ -417,6 +417,85 @@ QString mergeSetupValue(const QJsonValue &sent, const QJsonValue &held, const QJ
     return QString();
 }
 
+// The rule records of a Set as the device checks them: only rules the
+// channel holds (PID and LCD rules 1 to 4, the others rule 1), each line or
+// area whole (every corner the rule holds, no other) and within the
+// coordinate range. The multi-rule pages' current rule ("rule"), "page" and
+// "chn_index" are not held, but must name what they stand for.
+QString checkRuleRecords(const QString &function, const QString &channel, const QJsonObject &sent,
+                         const QJsonObject &held, const QJsonObject &range)
+{
+    const QJsonObject heldRules = held.value(QLatin1String("rule_info")).toObject();
+    const QJsonObject described =
+        range.value(QLatin1String("rule_info")).toObject().value(QLatin1String("items")).toObject();
+    auto geometry = [&](const QString &rule, const QJsonObject &record) -> QString {
+        for (const char *kind : {"rule_line", "rule_rect"}) {
+            const QLatin1String key(kind);
+            if (!record.contains(key))
+                continue;
+            const QJsonObject heldPoints = heldRules.value(rule).toObject().value(key).toObject();
+            const QJsonObject limits = described.value(rule)
+                                           .toObject()
+                                           .value(QLatin1String("items"))
+                                           .toObject()
+                                           .value(key)
+                                           .toObject()
+                                           .value(QLatin1String("items"))
+                                           .toObject();
+            const QString where = rule + QStringLiteral(": ") + key;
+            if (!record.value(key).isObject())
+                return where + QStringLiteral(" is no object");
+            const QJsonObject points = record.value(key).toObject();
+            if (points.keys() != heldPoints.keys())
+                return where + QStringLiteral(": every corner of the rule, no other");
+            for (auto point = points.constBegin(); point != points.constEnd(); ++point) {
+                const QJsonObject limit = limits.value(point.key()).toObject();
+                const double value = point.value().toDouble(-1);
+                if (!isWholeNumber(point.value()) || value < limit.value(QLatin1String("min")).toDouble(0)
+                    || (limit.contains(QLatin1String("max")) && value > limit.value(QLatin1String("max")).toDouble()))
+                    return where + QStringLiteral(": ") + point.key()
+                        + QStringLiteral(" is no whole number within the coordinate range");
+            }
+        }
+        return QString();
+    };
+
+    const QJsonValue info = sent.value(QLatin1String("rule_info"));
+    if (!info.isUndefined()) {
+        if (!info.isObject())
+            return QStringLiteral("\"rule_info\" is no object");
+        const QJsonObject rules = info.toObject();
+        for (auto rule = rules.constBegin(); rule != rules.constEnd(); ++rule) {
+            if (!heldRules.contains(rule.key()))
+                return rule.key() + QStringLiteral(": a rule the channel does not hold");
+            const QString why = geometry(rule.key(), rule.value().toObject());
+            if (!why.isEmpty())
+                return why;
+        }
+    }
+    const bool multiRule = function == QLatin1String("PID") || function == QLatin1String("LCD");
+    if (!multiRule)
+        return QString();
+    const QJsonValue current = sent.value(QLatin1String("rule"));
+    if (!current.isUndefined()) {
+        if (!current.isObject())
+            return QStringLiteral("\"rule\" is no object");
+        const QJsonObject record = current.toObject();
+        const QString rule = record.value(QLatin1String("rule_number")).toString();
+        if (record.contains(QLatin1String("rule_number")) && !heldRules.contains(rule))
+            return QStringLiteral("\"rule\": \"rule_number\" names no rule the channel holds");
+        const QString why = geometry(rule, record);
+        if (!why.isEmpty())
+            return QStringLiteral("\"rule\": ") + why;
+    }
+    const QString page = function == QLatin1String("PID") ? QStringLiteral("chn_pid") : QStringLiteral("chn_lcd");
+    if (sent.contains(QLatin1String("page")) && sent.value(QLatin1String("page")).toString() != page)
+        return QStringLiteral("\"page\" is not \"%1\"").arg(page);
+    if (sent.contains(QLatin1String("chn_index")) && sent.value(QLatin1String("chn_index")).toString() != channel)
+        return QStringLiteral("\"chn_index\" is not the channel's own key");
+    return QString();
+}
+
 QJsonObject setupRefusal(const QString &reason)
 {
     return QJsonObject{{QStringLiteral("result"), QStringLiteral("failed")},
@@ -514,6 +593,8 @@ QString AiStore::requestMsgType(const QString &pathMsgType, const QJsonObject &d
     // Lists and log lines name a set-up request "AI_setup" + operation + "_"
     // + function, apart from the alarm settings of the same path.
     static const QString alarmPrefix = QStringLiteral("AI_alarm");
+    if (isScheduleMsgType(pathMsgType))
+        return QStringLiteral("AI_schedule") + pathMsgType.mid(alarmPrefix.size()).section(QLatin1Char('_'), 0, 0);
     if (!isSetupRequest(data) || !pathMsgType.startsWith(alarmPrefix))
         return pathMsgType;
     return QStringLiteral("AI_setup") + pathMsgType.mid(alarmPrefix.size());
@@ -545,6 +626,9 @@ bool AiStore::checkSetup(const QJsonObject &setup, int channels, QString &error)
                                        "\"CC\") to a list of the others that keep it off");
                 return false;
             }
+        } else if (key == QLatin1String("schedule")) {
+            if (!checkSchedule(it.value(), channels, error))
+                return false;
         } else if (isSetupFunction(key)) {
             if (!it.value().isObject()) {
                 error = QStringLiteral("\"ai_setup\": \"%1\" is an object").arg(key);
@@ -597,6 +681,7 @@ void AiStore::loadSetup(const QJsonObject &setup)
         }
         m_setupFunctions.insert(name, function);
     }
+    loadSchedule(setup.value(QLatin1String("schedule")).toObject());
     const QJsonObject exclusions = setup.value(QLatin1String("exclusions")).toObject();
     for (auto it = exclusions.constBegin(); it != exclusions.constEnd(); ++it) {
         QStringList others;
@@ -652,6 +737,10 @@ QJsonObject AiStore::setupSet(SetupFunction &function, const QString &name, cons
             return setupRefusal(QStringLiteral("%1: a channel the device could not read").arg(channel));
         if (!it.value().isObject())
             return setupRefusal(QStringLiteral("%1: the channel's items are no object").arg(channel));
+        const QString ruleWhy = checkRuleRecords(name, channel, it.value().toObject(), function.values.value(channel),
+                                                 function.range.value(channel));
+        if (!ruleWhy.isEmpty())
+            return setupRefusal(channel + QStringLiteral(": ") + ruleWhy);
         // Keys the channel does not hold ("chn_index", "page", a rule's
         // "rule_number") are passed over.
         QJsonValue values;
@@ -683,6 +772,20 @@ QJsonObject AiStore::setupSet(SetupFunction &function, const QString &name, cons
         QJsonObject refusal = setupRefusal(QStringLiteral("excluded by a function that is on"));
         refusal.insert(QStringLiteral("ch_error_code"), errors);
         return refusal;
+    }
+    // A counter reset is something the device does, not a setting it keeps:
+    // it is counted and the flag held stays false.
+    if (name == QLatin1String("CrossCount")) {
+        for (auto it = channels.constBegin(); it != channels.constEnd(); ++it) {
+            if (!it.value().toObject().value(QLatin1String("reset_count")).toBool(false))
+                continue;
+            QJsonObject values = merged.value(it.key());
+            values.insert(QStringLiteral("reset_count"), false);
+            merged.insert(it.key(), values);
+            ++m_crossCountResets[it.key()];
+            qCDebug(lcDevsim, "devsim: %s: cross counting of %s reset", qPrintable(device()->config().id),
+                    qPrintable(it.key()));
+        }
     }
     function.values = merged;
     return setupSuccess();
@@ -725,7 +828,14 @@ QJsonObject AiStore::setupCommand(const QJsonObject &command)
     QJsonObject refused;
     for (auto it = function->refused.constBegin(); it != function->refused.constEnd(); ++it)
         refused.insert(it.key(), it.value());
-    return QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("function"), name},
-                       {QStringLiteral("channels"), channels}, {QStringLiteral("range"), range},
-                       {QStringLiteral("get"), values}, {QStringLiteral("refused"), refused}};
+    QJsonObject state{{QStringLiteral("ok"), true}, {QStringLiteral("function"), name},
+                      {QStringLiteral("channels"), channels}, {QStringLiteral("range"), range},
+                      {QStringLiteral("get"), values}, {QStringLiteral("refused"), refused}};
+    if (name == QLatin1String("CrossCount")) {
+        QJsonObject resets;
+        for (auto it = m_crossCountResets.constBegin(); it != m_crossCountResets.constEnd(); ++it)
+            resets.insert(it.key(), it.value());
+        state.insert(QStringLiteral("reset_count"), resets);
+    }
+    return state;
 }
