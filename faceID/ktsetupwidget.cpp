@@ -423,6 +423,11 @@ void ktSetupWidget::updataDevLogin()
         m_channelIndex = -1;
         closeLiveVideo();
         disconnectDevice();
+        if (m_copyInProgress) {
+            // The device the copy works on is gone: its answer cannot come.
+            finishCopy(false, LanguageTable::text(1310));
+            return;
+        }
     }
     m_currentFunction = FuncFD;
     updateButtonStates();
@@ -432,11 +437,6 @@ void ktSetupWidget::updataDevLogin()
     if (m_pages[FuncFD].hideAllOptions)
         m_pages[FuncFD].hideAllOptions();
     ui->stackedWidget->setCurrentIndex(FuncFD);
-}
-
-void ktSetupWidget::copyDevToDevs()
-{
-    // The copy of every AI setting to other devices comes with its own work.
 }
 
 // ---------------------------------------------------------------- functions
@@ -476,6 +476,12 @@ void ktSetupWidget::btnScheduleClicked() { openFunction(FuncSchedule); }
 bool ktSetupWidget::sendHttpReq(int index)
 {
     DeviceIteminfo *dev = m_curDev;
+    if (m_copyInProgress && (dev == nullptr || (!m_requestSender && dev->m_httpObj == nullptr) ||
+                             !AiDeviceList::isLoggedIn(dev))) {
+        // A copy waiting on a device that cannot answer would never end.
+        finishCopy(false, LanguageTable::text(1310));
+        return false;
+    }
     if (dev == nullptr || (!m_requestSender && dev->m_httpObj == nullptr))
         return false;
     if (!AiDeviceList::isLoggedIn(dev)) {
@@ -487,6 +493,8 @@ bool ktSetupWidget::sendHttpReq(int index)
     QJsonObject body;
     if (!requestFor(index, &path, &body))
         return false;
+    if (m_copyInProgress && requestStep(index) == 2)
+        restrictChannels(body, functionOfRequest(index) == FuncSchedule ? m_reportedChannels : m_usableChannels);
     qCDebug(lcFaceId) << "sendHttpReq: " << index << "m_curDev:" << dev->ID;
     if (m_requestSender)
         m_requestSender(dev, path, body, index);
@@ -551,11 +559,20 @@ void ktSetupWidget::HttpRespSlot(int index, QJsonObject obj, int res)
             stopWaitDialog();
             showNotice(LanguageTable::text(378));
         }
+        if (m_copyInProgress)
+            finishCopy(false, LanguageTable::text(378));
         return;
     }
     const int function = functionOfRequest(index);
-    if (function < 0 || index == ReqCopyFDGet)
+    if (function < 0)
         return;
+    if (index == ReqCopyFDGet) {
+        if (m_copyInProgress) {
+            readTargetChannels(obj);
+            nextQueuedRequest();
+        }
+        return;
+    }
     const PageOps &ops = m_pages[function];
     switch (requestStep(index)) {
     case 0:
@@ -566,6 +583,10 @@ void ktSetupWidget::HttpRespSlot(int index, QJsonObject obj, int res)
     case 1:
         if (ops.parseGetReply)
             ops.parseGetReply(obj);
+        if (m_copyInProgress) {
+            nextQueuedRequest();
+            return;
+        }
         m_pageLoading = false;
         // The editors but RSD and the schedule report their channel here, so
         // the live video of the form's channel opens now.
@@ -577,6 +598,10 @@ void ktSetupWidget::HttpRespSlot(int index, QJsonObject obj, int res)
         return;
     default:
         break;
+    }
+    if (m_copyInProgress) {
+        copySetAnswered(function, obj);
+        return;
     }
     m_savePending = false;
     stopWaitDialog();

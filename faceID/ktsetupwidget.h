@@ -31,7 +31,8 @@ struct Ui_ktSetupWidget;
 // The shell (ktsetupwidget.cpp) keeps the device list, the function buttons,
 // the requests, the waiting dialog and the reply routing; the form is built
 // in ktsetupwidget_form.cpp, the pages and their operations are bound in
-// ktsetupwidget_pages.cpp and the live pictures run in ktsetupwidget_video.cpp.
+// ktsetupwidget_pages.cpp, the live pictures run in ktsetupwidget_video.cpp
+// and the copy to other devices in ktsetupwidget_copy.cpp.
 //
 // While requests are outstanding a window-modal waiting dialog keeps the
 // operator from starting a second action; it runs no event loop of its own,
@@ -132,6 +133,26 @@ public:
     // context, whose user pointer is the tab.
     static void livePictureCallback(const uint8_t *data, int32_t length, int64_t value, void *context);
 
+    // --- Copy to other devices (ktsetupwidget_copy.cpp).
+    // The request queue of a copy to this many targets: the source's reads,
+    // then per target its face-detection Get and the eleven Sets, then -1.
+    static QList<int> copyQueueFor(int targets);
+    // Copies the source's AI set-up to the targets, devices named by ID (0
+    // for a list row that names none).
+    void startCopy(quint64 source, const QList<quint64> &targets);
+    void nextQueuedRequest();
+    // The target's face-detection Get: which channels it reports, and which
+    // of them it can take settings on.
+    void readTargetChannels(const QJsonObject &reply);
+    // Keeps only these channel keys in the body's data.channel_info.
+    static void restrictChannels(QJsonObject &body, const QStringList &channels);
+    void finishCopy(bool ok, const QString &detail);
+    const QList<quint64> &targetDevices() const { return m_targetDevices; }
+    const QList<int> &requestQueue() const { return m_requestQueue; }
+    const QStringList &usableChannels() const { return m_usableChannels; }
+    const QStringList &reportedChannels() const { return m_reportedChannels; }
+    quint64 savedDevice() const { return m_savedDevice; }
+
     // --- State for tests and the pages.
     const Ui_ktSetupWidget &form() const { return *ui; }
     KTFaceDevBtn *functionButton(int function) const;
@@ -165,6 +186,10 @@ public:
     // device layer's thread, so set it before a stream opens.
     using Clock = std::function<qint64()>;
     void setPictureClock(Clock clock) { m_pictureClock = std::move(clock); }
+    // Runs the copy dialog around its content with its title; a modal
+    // Dialog_Base by default. Tests answer it themselves.
+    using DialogRunner = std::function<int(QWidget *content, const QString &title)>;
+    void setDialogRunner(DialogRunner runner) { m_dialogRunner = std::move(runner); }
 
 public slots:
     void OnSingleClicked(QListWidgetItem *item);
@@ -201,6 +226,10 @@ private:
     void requestRefused(int index);
     void showNotice(const QString &text);
     qint64 pictureNow() const;
+    // The copy's steps of the reply routing and the sender.
+    void copySetAnswered(int function, const QJsonObject &reply);
+    bool chooseCopyDevices(quint64 *source, QList<quint64> *targets);
+    int runDialog(QWidget *content, const QString &title);
 
     Ui_ktSetupWidget *ui = nullptr;
     PageOps m_pages[FunctionCount];
@@ -215,7 +244,9 @@ private:
     QList<int> m_requestQueue;
     QStringList m_usableChannels;
     QStringList m_reportedChannels;
-    QPointer<DeviceIteminfo> m_savedDevice;
+    // The device current when the copy began, by ID: it may be gone by the
+    // time the copy ends.
+    quint64 m_savedDevice = 0;
 
     QPointer<DeviceIteminfo> m_curDev;
     QPointer<WaitingDialog> m_waitDialog;
@@ -232,4 +263,5 @@ private:
 
     NoticeSink m_noticeSink;
     RequestSender m_requestSender;
+    DialogRunner m_dialogRunner;
 };
