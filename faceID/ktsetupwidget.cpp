@@ -423,11 +423,11 @@ void ktSetupWidget::updataDevLogin()
         m_channelIndex = -1;
         closeLiveVideo();
         disconnectDevice();
-        if (m_copyInProgress) {
-            // The device the copy works on is gone: its answer cannot come.
-            finishCopy(false, LanguageTable::text(1310));
-            return;
-        }
+    }
+    if (m_copyInProgress) {
+        // The device the copy works on is gone: its answer cannot come.
+        finishCopy(false, LanguageTable::text(1310));
+        return;
     }
     m_currentFunction = FuncFD;
     updateButtonStates();

@@ -399,6 +399,8 @@ void tst_ktSetupWidgetCopy::copyEnds_data()
                                                    << QList<int>{} << QList<int>{};
     QTest::newRow("C deleted while B is written") << "C deleted" << copyText(1565) + copyText(1310)
                                                   << copyTargetRequests << QList<int>{};
+    QTest::newRow("B deleted while it is written, the list refilled")
+        << "B deleted" << copyText(1565) + copyText(1310) << copyTargetRequests.mid(0, 5) << QList<int>{};
     QTest::newRow("A offline when its Get is due") << "A offline" << copyText(1565) + copyText(1310)
                                                    << QList<int>{} << QList<int>{};
 }
@@ -433,6 +435,13 @@ void tst_ktSetupWidgetCopy::copyEnds()
         m_hookAfter = 25;
         m_hook = [this] {
             delete m_devices.takeLast();
+        };
+    } else if (fault == QLatin1String("B deleted")) {
+        // The answer to B's fifth request is the last one.
+        m_hookAfter = 24;
+        m_hook = [this] {
+            delete m_devices.takeAt(1);
+            m_tab->updataDevLogin();
         };
     } else if (fault == QLatin1String("A offline")) {
         // A goes before its CD Range's Get.
