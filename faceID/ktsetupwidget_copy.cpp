@@ -237,5 +237,8 @@ void ktSetupWidget::finishCopy(bool ok, const QString &detail)
         updateButtonStates();
         ui->stackedWidget->setCurrentIndex(FuncFD);
     }
-    showNotice(ok ? LanguageTable::text(1564) : LanguageTable::text(1565) + detail);
+    // The failure and what caused it, as two sentences.
+    const QString failed =
+        detail.isEmpty() ? LanguageTable::text(1565) : LanguageTable::text(1565) + QLatin1Char(' ') + detail;
+    showNotice(ok ? LanguageTable::text(1564) : failed);
 }

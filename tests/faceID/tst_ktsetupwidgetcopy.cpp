@@ -387,21 +387,21 @@ void tst_ktSetupWidgetCopy::copyEnds_data()
     const QList<int> bUpToHeatMap = copyTargetRequests.mid(0, 7);
     QTest::newRow("B refuses its heat-map Set") << "refuse HM" << copyText(1565) << bUpToHeatMap << QList<int>{};
     QTest::newRow("B refuses its PID Set, naming LCD")
-        << "refuse PID" << copyText(1565) + copyText(1645) + copyText(1566) << copyTargetRequests.mid(0, 4)
+        << "refuse PID" << copyText(1565) + QStringLiteral(" ") + copyText(1645) + copyText(1566) << copyTargetRequests.mid(0, 4)
         << QList<int>{};
     QTest::newRow("B's schedule Set refused") << "refuse schedule" << copyText(1565) << copyTargetRequests
                                               << QList<int>{};
-    QTest::newRow("a failed reply from B") << "transport" << copyText(1565) + copyText(378)
+    QTest::newRow("a failed reply from B") << "transport" << copyText(1565) + QStringLiteral(" ") + copyText(378)
                                            << copyTargetRequests.mid(0, 3) << QList<int>{};
-    QTest::newRow("B offline at the start") << "B offline" << copyText(1565) + copyText(1310) << QList<int>{}
+    QTest::newRow("B offline at the start") << "B offline" << copyText(1565) + QStringLiteral(" ") + copyText(1310) << QList<int>{}
                                             << QList<int>{};
-    QTest::newRow("B offline when its turn comes") << "B offline later" << copyText(1565) + copyText(1310)
+    QTest::newRow("B offline when its turn comes") << "B offline later" << copyText(1565) + QStringLiteral(" ") + copyText(1310)
                                                    << QList<int>{} << QList<int>{};
-    QTest::newRow("C deleted while B is written") << "C deleted" << copyText(1565) + copyText(1310)
+    QTest::newRow("C deleted while B is written") << "C deleted" << copyText(1565) + QStringLiteral(" ") + copyText(1310)
                                                   << copyTargetRequests << QList<int>{};
     QTest::newRow("B deleted while it is written, the list refilled")
-        << "B deleted" << copyText(1565) + copyText(1310) << copyTargetRequests.mid(0, 5) << QList<int>{};
-    QTest::newRow("A offline when its Get is due") << "A offline" << copyText(1565) + copyText(1310)
+        << "B deleted" << copyText(1565) + QStringLiteral(" ") + copyText(1310) << copyTargetRequests.mid(0, 5) << QList<int>{};
+    QTest::newRow("A offline when its Get is due") << "A offline" << copyText(1565) + QStringLiteral(" ") + copyText(1310)
                                                    << QList<int>{} << QList<int>{};
 }
 

@@ -300,7 +300,7 @@ void tst_ktSetupWidgetCopyDevsim::offlineTargetEndsTheCopyAtOnce()
     b->m_LoginStatus = 0;
     copyAToBAndC();
     b->m_LoginStatus = status;
-    QCOMPARE(m_notices, (QStringList{LanguageTable::text(1565) + LanguageTable::text(1310), LanguageTable::text(1348)}));
+    QCOMPARE(m_notices, (QStringList{LanguageTable::text(1565) + QStringLiteral(" ") + LanguageTable::text(1310), LanguageTable::text(1348)}));
     // Nothing of the copy was sent; A's face-detection page is read again.
     QCOMPARE(paths("a"), (QStringList{"/API/AI/Setup/FD/Range", "/API/AI/Setup/FD/Get"}));
     QVERIFY(paths("b").isEmpty());
