@@ -12,5 +12,11 @@ source "$ROOT/scripts/ccache-env.sh" "$ROOT"
 cd "$BUILD_DIR"
 # Most tests wait on devices, the simulator and the real client far more than
 # they compute: two more tests than cores run at once (measured on 2 cores,
-# four at once: 157 s against 279 s for the whole suite).
-exec ctest -j "${ZELVO_TEST_JOBS:-$(($(nproc) + 2))}" --output-on-failure --timeout 600 "$@"
+# four at once: 157 s against 279 s for the whole suite), and three a core on
+# a machine of up to four cores, where four at once left the two cores idle
+# 70 % of the time (twelve of the longest client tests on 2 cores: 128 s six
+# at once, their times each as when run alone).
+cores=$(nproc)
+jobs=$((cores + 2))
+if [ "$cores" -le 4 ]; then jobs=$((cores * 3)); fi
+exec ctest -j "${ZELVO_TEST_JOBS:-$jobs}" --output-on-failure --timeout 600 "$@"
