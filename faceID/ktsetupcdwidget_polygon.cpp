@@ -1,13 +1,7 @@
 #include "faceID/ktsetupcdwidget_polygon.h"
 
-#include "core/languagetable.h"
 #include "faceID/ktsetupcdwidget.h"
 
-#include <QFontMetrics>
-#include <QPainter>
-#include <QPen>
-#include <QPixmap>
-#include <QRectF>
 #include <QVariant>
 
 #include <climits>
@@ -66,9 +60,6 @@ bool polygonEdgesCross(QPoint a, QPoint b, QPoint e, QPoint f)
     const int x = int(truncated);
     return x > qMin(a.x(), b.x()) && x < qMax(a.x(), b.x()) && x > qMin(e.x(), f.x()) && x < qMax(e.x(), f.x());
 }
-
-const QColor polygonRed(255, 0, 0);
-const QColor polygonYellow(255, 255, 0);
 
 } // namespace
 
@@ -259,51 +250,5 @@ void PolygonCanvas::paintPolygon(QPainter &painter, const RulePolygon &polygon, 
 {
     if (!frame.usable() || polygon.absent())
         return;
-    painter.setPen(QPen(ruleSelected ? polygonRed : polygonYellow, 1));
-    painter.setBrush(Qt::NoBrush);
-    int edges = 0;
-    for (int k = 0; k < RulePolygon::CornerCount; ++k) {
-        const int n = (k + 1) % RulePolygon::CornerCount;
-        if (drawingNew && polygon.corners[n].isNull())
-            break;
-        if (polygon.corners[k].isNull() && polygon.corners[n].isNull())
-            break;
-        painter.drawLine(frame.toPicture(polygon.corners[k]), frame.toPicture(polygon.corners[n]));
-        if (ruleSelected) {
-            painter.save();
-            paintHandle(painter, frame.toPicture(polygon.corners[k]));
-            painter.restore();
-        }
-        ++edges;
-    }
-    if (edges < RulePolygon::CornerCount || drawingNew)
-        return;
-
-    ruleComplete = true;
-    const QPoint corner = frame.toPicture(polygon.corners[0]);
-    const QSize &picture = frame.picture;
-    int sx = 0;
-    int sy = 0;
-    selectBox = selectBoxAt(corner, picture, &sx, &sy);
-    painter.setPen(QPen(polygonRed, 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(QRectF(corner.x(), corner.y(), sx, sy).normalized());
-
-    const QString label = LanguageTable::text(1061);
-    const int labelWidth = QFontMetrics(painter.font()).boundingRect(label).width();
-    const int labelX = corner.x() < picture.width() / 2 ? corner.x() + 17 : corner.x() - 17 - labelWidth;
-    const int labelY = corner.y() < picture.height() / 2 ? corner.y() + 17 : corner.y();
-    painter.setPen(QPen(Qt::black, 1));
-    painter.drawText(labelX, labelY, label);
-
-    if (ruleSelected)
-        paintCheckMark(painter, selectBox);
-
-    if (!polygon.simple()) {
-        painter.save();
-        painter.setClipRect(QRect(0, -30, 500, 30));
-        painter.setPen(QPen(Qt::black, 1));
-        painter.drawText(0, -5, LanguageTable::text(1636));
-        painter.restore();
-    }
+    paintOutline(painter, polygon.corners.data(), RulePolygon::CornerCount, polygon.simple(), frame);
 }

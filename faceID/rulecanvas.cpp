@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPen>
 #include <QPixmap>
+#include <QRectF>
 #include <QVariant>
 
 #include <climits>
@@ -213,28 +214,34 @@ void RuleCanvas::paintQuad(QPainter &painter, const RuleQuad &quad, const RuleFr
 {
     if (!frame.usable() || quad.absent())
         return;
+    paintOutline(painter, quad.corners.data(), int(quad.corners.size()), quad.convex(), frame);
+}
+
+void RuleCanvas::paintOutline(QPainter &painter, const QPoint *corners, int count, bool wellFormed,
+                              const RuleFrame &frame)
+{
     painter.setPen(QPen(ruleSelected ? canvasRed : canvasYellow, 1));
     painter.setBrush(Qt::NoBrush);
     int edges = 0;
-    for (int k = 0; k < 4; ++k) {
-        const int n = (k + 1) % 4;
-        if (drawingNew && quad.corners[n].isNull())
+    for (int k = 0; k < count; ++k) {
+        const int n = (k + 1) % count;
+        if (drawingNew && corners[n].isNull())
             break;
-        if (quad.corners[k].isNull() && quad.corners[n].isNull())
+        if (corners[k].isNull() && corners[n].isNull())
             break;
-        painter.drawLine(frame.toPicture(quad.corners[k]), frame.toPicture(quad.corners[n]));
+        painter.drawLine(frame.toPicture(corners[k]), frame.toPicture(corners[n]));
         if (ruleSelected) {
             painter.save();
-            paintHandle(painter, frame.toPicture(quad.corners[k]));
+            paintHandle(painter, frame.toPicture(corners[k]));
             painter.restore();
         }
         ++edges;
     }
-    if (edges < 4 || drawingNew)
+    if (edges < count || drawingNew)
         return;
 
     ruleComplete = true;
-    const QPoint corner = frame.toPicture(quad.corners[0]);
+    const QPoint corner = frame.toPicture(corners[0]);
     const QSize &picture = frame.picture;
     int sx = 0;
     int sy = 0;
@@ -253,7 +260,7 @@ void RuleCanvas::paintQuad(QPainter &painter, const RuleQuad &quad, const RuleFr
     if (ruleSelected)
         paintCheckMark(painter, selectBox);
 
-    if (!quad.convex()) {
+    if (!wellFormed) {
         painter.save();
         painter.setClipRect(QRect(0, -30, 500, 30));
         painter.setPen(QPen(Qt::black, 1));

@@ -143,4 +143,10 @@ public:
     // the record and the key where they are missing.
     static void writeBack(AiSetupPage::GetMap &map, const QString &channel, const QJsonObject &rule,
                           const QString &key = QStringLiteral("rule_info"));
+
+protected:
+    // What paintQuad draws, for an outline of count corners (the polygon
+    // canvas has eight): wellFormed false shows the warning. The caller has
+    // checked that the frame is usable and a rule is drawn.
+    void paintOutline(QPainter &painter, const QPoint *corners, int count, bool wellFormed, const RuleFrame &frame);
 };
