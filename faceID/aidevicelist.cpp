@@ -95,6 +95,17 @@ void fill(QListWidget *list, const std::function<bool(const DeviceIteminfo *)> &
     }
 }
 
+bool selectNamed(QListWidget *list, const QString &name)
+{
+    for (int row = 0; row < list->count(); ++row) {
+        if (list->item(row)->text() == name) {
+            list->setCurrentRow(row);
+            return true;
+        }
+    }
+    return false;
+}
+
 quint64 deviceIdOf(const QListWidgetItem *item)
 {
     return item != nullptr ? item->data(DeviceIdRole).value<quint64>() : 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QString>
 
 #include <functional>
 
@@ -30,6 +31,9 @@ DeviceIteminfo *deviceById(quint64 id);
 // a row that names no device; without it every row gets the online icon and
 // its device.
 void fill(QListWidget *list, const std::function<bool(const DeviceIteminfo *)> &qualifies, bool markOffline);
+// Makes the first row that reads name the current one. False when no row
+// does (the device has left the list).
+bool selectNamed(QListWidget *list, const QString &name);
 // The device ID a row names (0 for none).
 quint64 deviceIdOf(const QListWidgetItem *item);
 // The session is logged in and its login status counts as online.

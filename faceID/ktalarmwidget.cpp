@@ -10,11 +10,11 @@
 #include "core/skinresource.h"
 #include "devices/ktequipmentmodel.h"
 #include "faceID/aidevicelist.h"
+#include "faceID/aitabdialog.h"
 #include "faceID/faceidlogging.h"
 #include "model/ktgroupdata.h"
 #include "model/kttreemodel.h"
 #include "storage/localconfig.h"
-#include "widgets/dialog_base.h"
 #include "widgets/ktfacedevbtn.h"
 #include "widgets/model_msghelper.h"
 #include "widgets/waitingdialog.h"
@@ -497,14 +497,8 @@ void ktAlarmWidget::updataDevLogin()
     fillDeviceList(true);
     QListWidget *list = m_ui->m_pListGroup;
     m_ui->m_pBtnCopyDev->setEnabled(list->count() >= 2);
-    if (m_curDev != nullptr) {
-        for (int row = 0; row < list->count(); ++row) {
-            if (list->item(row)->text() == m_curDev->Name) {
-                list->setCurrentRow(row);
-                return;
-            }
-        }
-    }
+    if (m_curDev != nullptr && AiDeviceList::selectNamed(list, m_curDev->Name))
+        return;
     disconnectDevice();
     m_curFunc = FuncFaceDetection;
     stopWaitDialog();
@@ -626,18 +620,7 @@ void ktAlarmWidget::stopWaitDialog()
 
 int ktAlarmWidget::runDialog(QWidget *content, const QString &title)
 {
-    QPointer<QWidget> guard = content;
-    if (m_dialogRunner) {
-        const int result = m_dialogRunner(content, title);
-        delete guard.data();
-        return result;
-    }
-    // The frame frees the content with itself.
-    auto *dialog = new Dialog_Base(content, title, this, true, 0);
-    QPointer<Dialog_Base> dialogGuard = dialog;
-    const int result = dialog->exec();
-    delete dialogGuard.data();
-    return result;
+    return AiTabDialog::run(m_dialogRunner, content, title, this);
 }
 
 // ---------------------------------------------------------------- replies

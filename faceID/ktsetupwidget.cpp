@@ -412,12 +412,8 @@ void ktSetupWidget::updataDevLogin()
     QListWidget *list = ui->m_pListGroup;
     ui->m_pBtnCopyDev->setEnabled(list->count() >= 2);
     if (m_curDev != nullptr) {
-        for (int row = 0; row < list->count(); ++row) {
-            if (list->item(row)->text() == m_curDev->Name) {
-                list->setCurrentRow(row);
-                return;
-            }
-        }
+        if (AiDeviceList::selectNamed(list, m_curDev->Name))
+            return;
         // The dropped device's stream is closed through that device now: no
         // later close may hand its handle to another device.
         m_channelIndex = -1;

@@ -8,15 +8,14 @@
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
 #include "faceID/aidevicelist.h"
+#include "faceID/aitabdialog.h"
 #include "faceID/faceidlogging.h"
 #include "faceID/ktalarmcopywidget.h"
 #include "faceID/ktsetupwidget_form.h"
-#include "widgets/dialog_base.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QListWidget>
-#include <QPointer>
 #include <QStackedWidget>
 
 #include <algorithm>
@@ -48,18 +47,7 @@ QList<int> ktSetupWidget::copyQueueFor(int targets)
 
 int ktSetupWidget::runDialog(QWidget *content, const QString &title)
 {
-    QPointer<QWidget> guard = content;
-    if (m_dialogRunner) {
-        const int result = m_dialogRunner(content, title);
-        delete guard.data();
-        return result;
-    }
-    // The frame frees the content with itself.
-    auto *dialog = new Dialog_Base(content, title, this, true, 0);
-    QPointer<Dialog_Base> dialogGuard = dialog;
-    const int result = dialog->exec();
-    delete dialogGuard.data();
-    return result;
+    return AiTabDialog::run(m_dialogRunner, content, title, this);
 }
 
 bool ktSetupWidget::chooseCopyDevices(quint64 *source, QList<quint64> *targets)
