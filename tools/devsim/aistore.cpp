@@ -70,11 +70,6 @@ constexpr int kMaxFaces = 100000;
 constexpr int kMaxStoreFaces = 100000;
 constexpr int kMaxStoreObjects = 20000;
 
-QJsonObject storeCommandError(const QString &reason)
-{
-    return QJsonObject{{QStringLiteral("ok"), false}, {QStringLiteral("error"), reason}};
-}
-
 QJsonValue maskedValue(const QJsonValue &value);
 
 QJsonObject maskedObject(const QJsonObject &object)
@@ -784,7 +779,7 @@ QJsonObject AiStore::runCommand(SimDevice *device, const QString &name, const QJ
     const bool lower = command.contains(QLatin1String("result"));
     const int count = command.value(QLatin1String("count")).toInt(1);
     if (!msgType.startsWith(QLatin1String("AI_")) || upper == lower || count < 1 || count > 1000)
-        return storeCommandError(QStringLiteral("give an \"AI_...\" \"msgType\" or a \"path\" under \"/API/AI/\", "
+        return aistore::commandError(QStringLiteral("give an \"AI_...\" \"msgType\" or a \"path\" under \"/API/AI/\", "
                                            "one of \"Result\" and \"result\", and \"count\" 1 to 1000"));
     const QString key = upper ? QStringLiteral("Result") : QStringLiteral("result");
     for (int i = 0; i < count; ++i)

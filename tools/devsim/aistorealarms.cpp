@@ -6,6 +6,7 @@
 // (the settings each channel offers, with their options), a Get (the values)
 // and a Set (values merged into those held, all or nothing).
 #include "aistore.h"
+#include "aistorecodes.h"
 
 #include "devsimlogging.h"
 #include "simconfig.h"
@@ -176,16 +177,6 @@ QJsonObject failed(const QString &reason)
 {
     return QJsonObject{{QStringLiteral("result"), QStringLiteral("fail")},
                        {QStringLiteral("data"), QJsonObject{{QStringLiteral("reason"), reason}}}};
-}
-
-QJsonObject succeeded(const QJsonObject &data = {})
-{
-    return QJsonObject{{QStringLiteral("result"), QStringLiteral("success")}, {QStringLiteral("data"), data}};
-}
-
-QJsonObject commandError(const QString &reason)
-{
-    return QJsonObject{{QStringLiteral("ok"), false}, {QStringLiteral("error"), reason}};
 }
 
 // Lays the configured values over a channel's (or the rule's) own: null
@@ -406,11 +397,7 @@ void AiStore::loadAlarms(const QJsonObject &ai)
             function.range.insert(channel, range);
             function.values.insert(channel, values);
         }
-        const QJsonObject refused = config.value(QLatin1String("refused")).toObject();
-        for (auto it = refused.constBegin(); it != refused.constEnd(); ++it) {
-            if (function.channels.contains(it.key()))
-                function.refused.insert(it.key(), it.value().toString());
-        }
+        function.refused = aistore::refusedAmong(config.value(QLatin1String("refused")).toObject(), function.channels);
         m_alarmFunctions.insert(name, function);
     }
 
@@ -490,7 +477,7 @@ QJsonObject AiStore::alarmFunctionReply(AlarmFunction &function, const QString &
             channels.insert(channel, QJsonObject{{QStringLiteral("items"), function.range.value(channel)}});
         QJsonObject answer = pageType;
         answer.insert(QStringLiteral("channel_info"), QJsonObject{{QStringLiteral("items"), channels}});
-        return succeeded(answer);
+        return aistore::succeeded(answer);
     }
     if (operation == QLatin1String("Get")) {
         // A refused channel still names its values, with the reason beside
@@ -504,7 +491,7 @@ QJsonObject AiStore::alarmFunctionReply(AlarmFunction &function, const QString &
         }
         QJsonObject answer = pageType;
         answer.insert(QStringLiteral("channel_info"), channels);
-        return succeeded(answer);
+        return aistore::succeeded(answer);
     }
 
     // Set: every channel and every value must be sound, or nothing changes.
@@ -548,16 +535,16 @@ QJsonObject AiStore::alarmFunctionReply(AlarmFunction &function, const QString &
         }
     }
     function.values = merged;
-    return succeeded();
+    return aistore::succeeded();
 }
 
 QJsonObject AiStore::attendanceReply(const QString &operation, const QJsonObject &data)
 {
     if (operation == QLatin1String("Range"))
-        return succeeded(QJsonObject{
+        return aistore::succeeded(QJsonObject{
             {QStringLiteral("fd_atd_info"), QJsonObject{{QStringLiteral("items"), m_attendanceRange}}}});
     if (operation == QLatin1String("Get"))
-        return succeeded(QJsonObject{{QStringLiteral("fd_atd_info"), m_attendanceValues}});
+        return aistore::succeeded(QJsonObject{{QStringLiteral("fd_atd_info"), m_attendanceValues}});
 
     const QJsonValue info = data.value(QLatin1String("fd_atd_info"));
     if (!info.isObject())
@@ -586,7 +573,7 @@ QJsonObject AiStore::attendanceReply(const QString &operation, const QJsonObject
         merged.insert(key, it.value());
     }
     m_attendanceValues = merged;
-    return succeeded();
+    return aistore::succeeded();
 }
 
 QJsonObject AiStore::alarmState() const
@@ -611,7 +598,7 @@ QJsonObject AiStore::refuseCommand(const QJsonObject &command)
     const QString channel = command.value(QLatin1String("channel")).toString();
     const auto function = m_alarmFunctions.find(name);
     if (function == m_alarmFunctions.end() || !function->channels.contains(channel))
-        return commandError(QStringLiteral("give a \"function\" (AttributeDetect, PVD, PID, LCD, CrossCount, CD, QD, "
+        return aistore::commandError(QStringLiteral("give a \"function\" (AttributeDetect, PVD, PID, LCD, CrossCount, CD, QD, "
                                            "LPD or RSD) and one of its \"channel\"s (\"CH<n>\")"));
     const QString reason = command.value(QLatin1String("reason")).toString();
     if (reason.isEmpty())

@@ -172,4 +172,24 @@ int ageBand(int age)
     return band;
 }
 
+QJsonObject succeeded(const QJsonObject &data)
+{
+    return QJsonObject{{QStringLiteral("result"), QStringLiteral("success")}, {QStringLiteral("data"), data}};
+}
+
+QJsonObject commandError(const QString &reason)
+{
+    return QJsonObject{{QStringLiteral("ok"), false}, {QStringLiteral("error"), reason}};
+}
+
+QMap<QString, QString> refusedAmong(const QJsonObject &refused, const QStringList &offered)
+{
+    QMap<QString, QString> reasons;
+    for (auto it = refused.constBegin(); it != refused.constEnd(); ++it) {
+        if (offered.contains(it.key()))
+            reasons.insert(it.key(), it.value().toString());
+    }
+    return reasons;
+}
+
 } // namespace aistore

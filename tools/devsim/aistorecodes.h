@@ -3,13 +3,16 @@
 #include "media/facepicture.h"
 
 #include <QDate>
+#include <QJsonObject>
 #include <QJsonValue>
+#include <QMap>
 #include <QString>
+#include <QStringList>
 
-// What the AI face store's two halves (enrolled faces, snapshots) share: the
-// layout of snapshot ids, the seeds that make every generated value the same
-// at every start, and the pictures and features that name whose face they
-// show.
+// What the parts of the AI store share: the layout of snapshot ids, the
+// seeds that make every generated value the same at every start, the
+// pictures and features that name whose face they show, and the shape of the
+// AI pages' answers.
 namespace aistore {
 
 // Snapshot ids (36 bits, the most a picture code carries): the day (Julian
@@ -55,5 +58,14 @@ FacePictureCode codeOfFeature(const QString &base64);
 // 0 under 18, 1 18 to 25, 2 26 to 30, 3 31 to 35, 4 36 to 40, 5 41 to 50,
 // 6 51 and over.
 int ageBand(int age);
+
+// The answer of an AI page's request that went through: "success" and the
+// data.
+QJsonObject succeeded(const QJsonObject &data = QJsonObject());
+// The answer to a control command devsim does not carry out, with the reason.
+QJsonObject commandError(const QString &reason);
+// The reasons a configuration's "refused" (channel -> reason) gives for the
+// channels among offered; channels not offered are passed over.
+QMap<QString, QString> refusedAmong(const QJsonObject &refused, const QStringList &offered);
 
 } // namespace aistore

@@ -4,6 +4,7 @@
 // half-hour values, 1 where the kind is armed. The Range names the kinds in
 // the device's order; a Set is checked whole and stored all or nothing.
 #include "aistore.h"
+#include "aistorecodes.h"
 
 #include "devsimlogging.h"
 #include "simconfig.h"
@@ -205,11 +206,7 @@ void AiStore::loadSchedule(const QJsonObject &schedule)
             category.append(scheduleEntry(kind));
         m_schedule.held.insert(channel, category);
     }
-    const QJsonObject refused = schedule.value(QLatin1String("refused")).toObject();
-    for (auto it = refused.constBegin(); it != refused.constEnd(); ++it) {
-        if (m_schedule.channels.contains(it.key()))
-            m_schedule.refused.insert(it.key(), it.value().toString());
-    }
+    m_schedule.refused = aistore::refusedAmong(schedule.value(QLatin1String("refused")).toObject(), m_schedule.channels);
 }
 
 QJsonObject AiStore::scheduleReply(const QString &operation, const QJsonObject &data)
@@ -235,9 +232,8 @@ QJsonObject AiStore::scheduleReply(const QString &operation, const QJsonObject &
         for (const QString &channel : qAsConst(m_schedule.channels))
             channels.insert(channel, QJsonObject{{QStringLiteral("items"),
                                                   QJsonObject{{QStringLiteral("category"), category}}}});
-        return QJsonObject{{QStringLiteral("result"), QStringLiteral("success")},
-                           {QStringLiteral("data"),
-                            QJsonObject{{QStringLiteral("channel_info"), QJsonObject{{QStringLiteral("items"), channels}}}}}};
+        return aistore::succeeded(
+            QJsonObject{{QStringLiteral("channel_info"), QJsonObject{{QStringLiteral("items"), channels}}}});
     }
     if (operation == QLatin1String("Get")) {
         // A channel the device could not read is listed with its reason only.
@@ -248,8 +244,7 @@ QJsonObject AiStore::scheduleReply(const QString &operation, const QJsonObject &
             else
                 channels.insert(channel, QJsonObject{{QStringLiteral("category"), m_schedule.held.value(channel)}});
         }
-        return QJsonObject{{QStringLiteral("result"), QStringLiteral("success")},
-                           {QStringLiteral("data"), QJsonObject{{QStringLiteral("channel_info"), channels}}}};
+        return aistore::succeeded(QJsonObject{{QStringLiteral("channel_info"), channels}});
     }
 
     const QJsonValue info = data.value(QLatin1String("channel_info"));
@@ -285,7 +280,7 @@ QJsonObject AiStore::scheduleReply(const QString &operation, const QJsonObject &
     }
     m_schedule.held = stored;
     ++m_schedule.sets;
-    return QJsonObject{{QStringLiteral("result"), QStringLiteral("success")}, {QStringLiteral("data"), QJsonObject()}};
+    return aistore::succeeded();
 }
 
 QJsonObject AiStore::scheduleCommand(const QJsonObject &) const

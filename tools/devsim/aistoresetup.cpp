@@ -7,6 +7,7 @@
 // share their paths with the alarm settings (aistorealarms.cpp); the body's
 // "page_type" "ChannelConfig" tells them apart.
 #include "aistore.h"
+#include "aistorecodes.h"
 
 #include "devsimlogging.h"
 #include "simconfig.h"
@@ -502,16 +503,6 @@ QJsonObject setupRefusal(const QString &reason)
                        {QStringLiteral("data"), QJsonObject{{QStringLiteral("reason"), reason}}}};
 }
 
-QJsonObject setupSuccess(const QJsonObject &data = {})
-{
-    return QJsonObject{{QStringLiteral("result"), QStringLiteral("success")}, {QStringLiteral("data"), data}};
-}
-
-QJsonObject setupCommandError(const QString &reason)
-{
-    return QJsonObject{{QStringLiteral("ok"), false}, {QStringLiteral("error"), reason}};
-}
-
 bool checkSetupFunction(const QString &name, const QJsonObject &config, int channels, QString &error)
 {
     const QString where = QStringLiteral("\"ai_setup\": \"%1\": ").arg(name);
@@ -674,11 +665,7 @@ void AiStore::loadSetup(const QJsonObject &setup)
             function.range.insert(channel, range);
             function.values.insert(channel, values);
         }
-        const QJsonObject refused = config.value(QLatin1String("refused")).toObject();
-        for (auto it = refused.constBegin(); it != refused.constEnd(); ++it) {
-            if (function.channels.contains(it.key()))
-                function.refused.insert(it.key(), it.value().toString());
-        }
+        function.refused = aistore::refusedAmong(config.value(QLatin1String("refused")).toObject(), function.channels);
         m_setupFunctions.insert(name, function);
     }
     loadSchedule(setup.value(QLatin1String("schedule")).toObject());
@@ -702,7 +689,7 @@ QJsonObject AiStore::setupReply(const QString &operation, const QString &name, c
         QJsonObject channels;
         for (const QString &channel : qAsConst(function->channels))
             channels.insert(channel, QJsonObject{{QStringLiteral("items"), function->range.value(channel)}});
-        return setupSuccess(QJsonObject{{QStringLiteral("page_type"), QLatin1String(kSetupPageType)},
+        return aistore::succeeded(QJsonObject{{QStringLiteral("page_type"), QLatin1String(kSetupPageType)},
                                         {QStringLiteral("channel_info"),
                                          QJsonObject{{QStringLiteral("items"), channels}}}});
     }
@@ -716,7 +703,7 @@ QJsonObject AiStore::setupReply(const QString &operation, const QString &name, c
                 values.insert(QStringLiteral("reason"), function->refused.value(channel));
             channels.insert(channel, values);
         }
-        return setupSuccess(QJsonObject{{QStringLiteral("page_type"), QLatin1String(kSetupPageType)},
+        return aistore::succeeded(QJsonObject{{QStringLiteral("page_type"), QLatin1String(kSetupPageType)},
                                         {QStringLiteral("channel_info"), channels}});
     }
     return setupSet(*function, name, data);
@@ -788,7 +775,7 @@ QJsonObject AiStore::setupSet(SetupFunction &function, const QString &name, cons
         }
     }
     function.values = merged;
-    return setupSuccess();
+    return aistore::succeeded();
 }
 
 bool AiStore::switchedOn(const QString &name, const QString &channel) const
@@ -803,15 +790,15 @@ QJsonObject AiStore::setupCommand(const QJsonObject &command)
     const QString name = command.value(QLatin1String("function")).toString();
     const auto function = m_setupFunctions.find(name);
     if (function == m_setupFunctions.end())
-        return setupCommandError(QStringLiteral("give a \"function\": %1")
+        return aistore::commandError(QStringLiteral("give a \"function\": %1")
                                      .arg(setupFunctionNames().join(QStringLiteral(", "))));
     if (command.contains(QLatin1String("get"))) {
         const QJsonObject replaced = command.value(QLatin1String("get")).toObject();
         if (!command.value(QLatin1String("get")).isObject())
-            return setupCommandError(QStringLiteral("\"get\" is an object of channels"));
+            return aistore::commandError(QStringLiteral("\"get\" is an object of channels"));
         for (auto it = replaced.constBegin(); it != replaced.constEnd(); ++it) {
             if (!function->channels.contains(it.key()) || !it.value().isObject())
-                return setupCommandError(QStringLiteral("\"get\" names channels the function offers (\"CH<n>\"), "
+                return aistore::commandError(QStringLiteral("\"get\" names channels the function offers (\"CH<n>\"), "
                                                         "each with an object"));
         }
         for (auto it = replaced.constBegin(); it != replaced.constEnd(); ++it)
