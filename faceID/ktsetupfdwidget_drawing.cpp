@@ -10,7 +10,6 @@
 #include <QPen>
 
 #include <climits>
-#include <cmath>
 
 namespace FDDrawing {
 
@@ -41,78 +40,6 @@ QPoint shifted(QPoint point, QPoint shift)
 
 } // namespace FDDrawing
 
-FDRuleLine FDRuleLine::of(const QJsonObject &rule)
-{
-    const QJsonObject line = rule.value(QLatin1String("rule_line")).toObject();
-    FDRuleLine ends;
-    ends.a = QPoint(line.value(QLatin1String("x1")).toInt(0), line.value(QLatin1String("y1")).toInt(0));
-    ends.b = QPoint(line.value(QLatin1String("x2")).toInt(0), line.value(QLatin1String("y2")).toInt(0));
-    return ends;
-}
-
-QJsonObject FDRuleLine::appliedTo(QJsonObject rule) const
-{
-    QJsonObject line = rule.value(QLatin1String("rule_line")).toObject();
-    line.insert(QStringLiteral("x1"), a.x());
-    line.insert(QStringLiteral("y1"), a.y());
-    line.insert(QStringLiteral("x2"), b.x());
-    line.insert(QStringLiteral("y2"), b.y());
-    rule.insert(QStringLiteral("rule_line"), line);
-    return rule;
-}
-
-QPoint FDRuleLine::midpoint(QPoint a, QPoint b)
-{
-    return QPoint(int((qint64(a.x()) + b.x()) / 2), int((qint64(a.y()) + b.y()) / 2));
-}
-
-void FDRuleLine::sidePoints(QPoint a, QPoint b, QPoint &pa, QPoint &pb)
-{
-    const QPoint m = midpoint(a, b);
-    if (a.x() == b.x()) {
-        pa = QPoint(m.x() - 30, m.y());
-        pb = QPoint(m.x() + 30, m.y());
-    } else if (a.y() == b.y()) {
-        pa = QPoint(m.x(), m.y() + 30);
-        pb = QPoint(m.x(), m.y() - 30);
-    } else {
-        const float theta = std::atan2(float(a.y() - b.y()), float(a.x() - b.x()));
-        const float s = 30.0f * std::sin(theta);
-        const float c = 30.0f * std::cos(theta);
-        pa = QPoint(int(float(m.x()) - s), int(float(m.y()) + c));
-        pb = QPoint(int(float(m.x()) + s), int(float(m.y()) - c));
-    }
-}
-
-QPoint FDRuleLine::arrowHeadBase(QPoint from, QPoint to)
-{
-    return QPoint(int((to.x() - from.x()) * 7.0 * 0.125 + from.x()), int((to.y() - from.y()) * 7.0 * 0.125 + from.y()));
-}
-
-QRect FDRuleLine::badgeSquare(QPoint a, const QSize &picture)
-{
-    int sx = 0;
-    int sy = 0;
-    RuleCanvas::selectBoxAt(a, picture, &sx, &sy);
-    // The square with a corner at (a.x + sx, a.y) and sides of 16 signed
-    // like sx and sy.
-    const int left = sx > 0 ? a.x() + sx : a.x() + sx - 16;
-    const int top = sy > 0 ? a.y() : a.y() - 16;
-    return QRect(left, top, 16, 16);
-}
-
-QPoint FDRuleLine::badgeTextOrigin(QPoint a, const QSize &picture)
-{
-    return QPoint(a.x() + (a.x() >= picture.width() / 2 ? -30 : 21), a.y() + (a.y() >= picture.height() / 2 ? -3 : 14));
-}
-
-std::array<QPoint, 4> FDRuleLine::band(QPoint a, QPoint b)
-{
-    if (std::abs(qint64(a.y()) - b.y()) >= 6)
-        return {QPoint(a.x() - 7, a.y()), QPoint(b.x() - 7, b.y()), QPoint(b.x() + 7, b.y()), QPoint(a.x() + 7, a.y())};
-    return {QPoint(a.x(), a.y() - 7), QPoint(b.x(), b.y() - 7), QPoint(b.x(), b.y() + 7), QPoint(a.x(), a.y() + 7)};
-}
-
 void ktSetupFDWidget::paintEvent(QPaintEvent *)
 {
     if (!getMap.contains(currentChannel) || !rangeMap.contains(currentChannel))
@@ -128,17 +55,17 @@ void ktSetupFDWidget::paintEvent(QPaintEvent *)
     }
     const RuleFrame frame = lineFrame();
     if (frame.usable())
-        paintLine(painter, FDRuleLine::of(rule), frame);
+        paintLine(painter, RuleLine::of(rule), frame);
 }
 
-void ktSetupFDWidget::paintLine(QPainter &painter, const FDRuleLine &line, const RuleFrame &frame)
+void ktSetupFDWidget::paintLine(QPainter &painter, const RuleLine &line, const RuleFrame &frame)
 {
     if (line.absent())
         return;
     lineComplete = true;
     const QPoint a = frame.toPicture(line.a);
     const QPoint b = frame.toPicture(line.b);
-    const QPoint m = FDRuleLine::midpoint(a, b);
+    const QPoint m = RuleLine::midpoint(a, b);
 
     painter.setPen(QPen(lineSelected ? FDDrawing::red : FDDrawing::yellow, 1));
     painter.setBrush(Qt::NoBrush);
@@ -158,13 +85,13 @@ void ktSetupFDWidget::paintLine(QPainter &painter, const FDRuleLine &line, const
     painter.drawRect(QRectF(a.x(), a.y(), sx, sy).normalized());
 
     painter.setBrush(QBrush(Qt::white, Qt::SolidPattern));
-    painter.drawEllipse(FDRuleLine::badgeSquare(a, frame.picture));
+    painter.drawEllipse(RuleLine::badgeSquare(a, frame.picture));
     painter.setBrush(Qt::NoBrush);
-    painter.drawText(FDRuleLine::badgeTextOrigin(a, frame.picture), QStringLiteral("1"));
+    painter.drawText(RuleLine::badgeTextOrigin(a, frame.picture), QStringLiteral("1"));
 
     QPoint sideA;
     QPoint sideB;
-    FDRuleLine::sidePoints(a, b, sideA, sideB);
+    RuleLine::sidePoints(a, b, sideA, sideB);
     painter.setPen(QPen(FDDrawing::yellow, 1));
     painter.drawText(sideA + QPoint(1, 1), QStringLiteral("A"));
     painter.drawText(sideB + QPoint(1, 1), QStringLiteral("B"));
@@ -172,7 +99,7 @@ void ktSetupFDWidget::paintLine(QPainter &painter, const FDRuleLine &line, const
     const QString direction = ruleTypeShown();
     if (direction == QLatin1String("A->B") || direction == QLatin1String("B->A")) {
         const QPoint target = direction == QLatin1String("A->B") ? sideB : sideA;
-        const QPoint base = FDRuleLine::arrowHeadBase(m, target);
+        const QPoint base = RuleLine::arrowHeadBase(m, target);
         QPoint stroke1;
         QPoint stroke2;
         ktSceneCCountWidget::rotatePoint(base, target, 45, stroke1);
@@ -229,10 +156,10 @@ void ktSetupFDWidget::pressLine(QPoint p, const RuleFrame &frame)
         lineSelected = !lineSelected;
         return;
     } else if (lineSelected) {
-        const FDRuleLine line = FDRuleLine::of(RuleCanvas::ruleOf(getMap, currentChannel));
+        const RuleLine line = RuleLine::of(RuleCanvas::ruleOf(getMap, currentChannel));
         const QPoint a = frame.toPicture(line.a);
         const QPoint b = frame.toPicture(line.b);
-        const std::array<QPoint, 4> band = FDRuleLine::band(a, b);
+        const std::array<QPoint, 4> band = RuleLine::band(a, b);
         if (RuleCanvas::handleSquare(a).contains(p))
             m_canvas.dragMode = FDDrawing::DragEndA;
         else if (RuleCanvas::handleSquare(b).contains(p))
@@ -298,7 +225,7 @@ bool ktSetupFDWidget::dragQuad(QPoint p, QJsonObject &rule)
 bool ktSetupFDWidget::dragLine(QPoint p, QJsonObject &rule)
 {
     const RuleFrame frame = lineFrame();
-    FDRuleLine line = FDRuleLine::of(rule);
+    RuleLine line = RuleLine::of(rule);
     switch (m_canvas.dragMode) {
     case FDDrawing::NewLine:
         line.a = frame.toDevice(m_canvas.pressPoint);
@@ -337,9 +264,9 @@ void ktSetupFDWidget::mouseReleaseEvent(QMouseEvent *)
     if (m_canvas.dragMode == FDDrawing::NewLine && getMap.contains(currentChannel)) {
         // A press without a processed move leaves no line.
         const QJsonObject rule = RuleCanvas::ruleOf(getMap, currentChannel);
-        const FDRuleLine line = FDRuleLine::of(rule);
+        const RuleLine line = RuleLine::of(rule);
         if (line.absent() && !line.a.isNull())
-            RuleCanvas::writeBack(getMap, currentChannel, FDRuleLine().appliedTo(rule));
+            RuleCanvas::writeBack(getMap, currentChannel, RuleLine().appliedTo(rule));
     }
     m_canvas.release();
     update();

@@ -1,7 +1,6 @@
 #include "faceID/ktsetuplcdwidget.h"
 
 #include "faceID/ktsceneccountwidget.h"
-#include "faceID/ktsetupfdwidget.h"
 #include "widgets/ktalarmconfigbtn.h"
 
 #include <QComboBox>
@@ -143,7 +142,7 @@ void ktSetupLcdWidget::paintEvent(QPaintEvent *)
         if (!frame.usable())
             continue;
         const QJsonObject rule = r.ruleOf(n);
-        const FDRuleLine line = FDRuleLine::of(rule);
+        const RuleLine line = RuleLine::of(rule);
         if (line.absent())
             continue;
         const QPoint p1 = frame.toPicture(line.a);
@@ -187,10 +186,10 @@ void ktSetupLcdWidget::mousePressEvent(QMouseEvent *event)
         }
         if (!r.ruleSelected[n])
             continue;
-        const FDRuleLine line = FDRuleLine::of(r.ruleOf(n));
+        const RuleLine line = RuleLine::of(r.ruleOf(n));
         const QPoint p1 = frame.toPicture(line.a);
         const QPoint p2 = frame.toPicture(line.b);
-        const std::array<QPoint, 4> band = FDRuleLine::band(p1, p2);
+        const std::array<QPoint, 4> band = RuleLine::band(p1, p2);
         if (RuleCanvas::handleSquare(p1).contains(p))
             c.dragMode = LcdDragEnd1;
         else if (RuleCanvas::handleSquare(p2).contains(p))
@@ -236,7 +235,7 @@ void ktSetupLcdWidget::dragLines(QPoint p)
         const RuleFrame frame = r.frameOf(n);
         if (n == 0 || !frame.usable())
             return;
-        FDRuleLine line;
+        RuleLine line;
         line.a = frame.toDevice(c.pressPoint);
         line.b = frame.toDevice(p);
         r.writeBack(n, line.appliedTo(r.ruleOf(n)));
@@ -249,7 +248,7 @@ void ktSetupLcdWidget::dragLines(QPoint p)
         if (!r.ruleSelected[n] || !frame.usable())
             continue;
         const QJsonObject rule = r.ruleOf(n);
-        FDRuleLine line = FDRuleLine::of(rule);
+        RuleLine line = RuleLine::of(rule);
         if (c.dragMode == LcdDragEnd1) {
             // Ends on one point would read as no line at all.
             line.a = frame.toDevice(p);
@@ -280,9 +279,9 @@ void ktSetupLcdWidget::mouseReleaseEvent(QMouseEvent *event)
     if (r.canvas.dragMode == LcdNewLine && n != 0 && r.getMap.contains(r.currentChannel)) {
         // A press without a processed move leaves no line.
         const QJsonObject rule = r.ruleOf(n);
-        const FDRuleLine line = FDRuleLine::of(rule);
+        const RuleLine line = RuleLine::of(rule);
         if (line.absent() && !line.a.isNull())
-            r.writeBack(n, FDRuleLine().appliedTo(rule));
+            r.writeBack(n, RuleLine().appliedTo(rule));
     }
     r.canvas.drawingNew = false;
     r.canvas.dragMode = -1;

@@ -2,7 +2,6 @@
 
 #include "core/languagetable.h"
 #include "faceID/ktsceneccountwidget.h"
-#include "faceID/ktsetupfdwidget.h"
 #include "widgets/ktalarmconfigbtn.h"
 
 #include <QComboBox>
@@ -141,8 +140,8 @@ QString detectionToken(const QString &text)
 EdgeMarks edgeMarks(QPoint p1, QPoint p2, const QString &ruleType, bool exchangeSides)
 {
     EdgeMarks marks;
-    marks.middle = FDRuleLine::midpoint(p1, p2);
-    FDRuleLine::sidePoints(p1, p2, marks.sideA, marks.sideB);
+    marks.middle = RuleLine::midpoint(p1, p2);
+    RuleLine::sidePoints(p1, p2, marks.sideA, marks.sideB);
     // A crossing line keeps side A below it however it was drawn; only a
     // vertical one has no below.
     if (exchangeSides && p1.x() < p2.x())
@@ -156,7 +155,7 @@ EdgeMarks edgeMarks(QPoint p1, QPoint p2, const QString &ruleType, bool exchange
 
 std::array<QPoint, 2> arrowHead(QPoint middle, QPoint tip)
 {
-    const QPoint base = FDRuleLine::arrowHeadBase(middle, tip);
+    const QPoint base = RuleLine::arrowHeadBase(middle, tip);
     std::array<QPoint, 2> strokes;
     ktSceneCCountWidget::rotatePoint(base, tip, 45, strokes[0]);
     ktSceneCCountWidget::rotatePoint(base, tip, 315, strokes[1]);
@@ -167,8 +166,8 @@ BadgePlace badgeAt(QPoint first, const QSize &picture)
 {
     BadgePlace place;
     place.selectBox = RuleCanvas::selectBoxAt(first, picture);
-    place.badge = FDRuleLine::badgeSquare(first, picture);
-    place.numberOrigin = FDRuleLine::badgeTextOrigin(first, picture);
+    place.badge = RuleLine::badgeSquare(first, picture);
+    place.numberOrigin = RuleLine::badgeTextOrigin(first, picture);
     return place;
 }
 

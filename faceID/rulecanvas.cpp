@@ -12,6 +12,7 @@
 #include <QVariant>
 
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -109,6 +110,78 @@ QJsonObject RuleQuad::forDevice(const QJsonObject &rule)
     if (of(rule).convex())
         return rule;
     return RuleQuad().appliedTo(rule);
+}
+
+RuleLine RuleLine::of(const QJsonObject &rule)
+{
+    const QJsonObject line = rule.value(QLatin1String("rule_line")).toObject();
+    RuleLine ends;
+    ends.a = QPoint(line.value(QLatin1String("x1")).toInt(0), line.value(QLatin1String("y1")).toInt(0));
+    ends.b = QPoint(line.value(QLatin1String("x2")).toInt(0), line.value(QLatin1String("y2")).toInt(0));
+    return ends;
+}
+
+QJsonObject RuleLine::appliedTo(QJsonObject rule) const
+{
+    QJsonObject line = rule.value(QLatin1String("rule_line")).toObject();
+    line.insert(QStringLiteral("x1"), a.x());
+    line.insert(QStringLiteral("y1"), a.y());
+    line.insert(QStringLiteral("x2"), b.x());
+    line.insert(QStringLiteral("y2"), b.y());
+    rule.insert(QStringLiteral("rule_line"), line);
+    return rule;
+}
+
+QPoint RuleLine::midpoint(QPoint a, QPoint b)
+{
+    return QPoint(int((qint64(a.x()) + b.x()) / 2), int((qint64(a.y()) + b.y()) / 2));
+}
+
+void RuleLine::sidePoints(QPoint a, QPoint b, QPoint &pa, QPoint &pb)
+{
+    const QPoint m = midpoint(a, b);
+    if (a.x() == b.x()) {
+        pa = QPoint(m.x() - 30, m.y());
+        pb = QPoint(m.x() + 30, m.y());
+    } else if (a.y() == b.y()) {
+        pa = QPoint(m.x(), m.y() + 30);
+        pb = QPoint(m.x(), m.y() - 30);
+    } else {
+        const float theta = std::atan2(float(a.y() - b.y()), float(a.x() - b.x()));
+        const float s = 30.0f * std::sin(theta);
+        const float c = 30.0f * std::cos(theta);
+        pa = QPoint(int(float(m.x()) - s), int(float(m.y()) + c));
+        pb = QPoint(int(float(m.x()) + s), int(float(m.y()) - c));
+    }
+}
+
+QPoint RuleLine::arrowHeadBase(QPoint from, QPoint to)
+{
+    return QPoint(int((to.x() - from.x()) * 7.0 * 0.125 + from.x()), int((to.y() - from.y()) * 7.0 * 0.125 + from.y()));
+}
+
+QRect RuleLine::badgeSquare(QPoint a, const QSize &picture)
+{
+    int sx = 0;
+    int sy = 0;
+    RuleCanvas::selectBoxAt(a, picture, &sx, &sy);
+    // The square with a corner at (a.x + sx, a.y) and sides of 16 signed
+    // like sx and sy.
+    const int left = sx > 0 ? a.x() + sx : a.x() + sx - 16;
+    const int top = sy > 0 ? a.y() : a.y() - 16;
+    return QRect(left, top, 16, 16);
+}
+
+QPoint RuleLine::badgeTextOrigin(QPoint a, const QSize &picture)
+{
+    return QPoint(a.x() + (a.x() >= picture.width() / 2 ? -30 : 21), a.y() + (a.y() >= picture.height() / 2 ? -3 : 14));
+}
+
+std::array<QPoint, 4> RuleLine::band(QPoint a, QPoint b)
+{
+    if (std::abs(qint64(a.y()) - b.y()) >= 6)
+        return {QPoint(a.x() - 7, a.y()), QPoint(b.x() - 7, b.y()), QPoint(b.x() + 7, b.y()), QPoint(a.x() + 7, a.y())};
+    return {QPoint(a.x(), a.y() - 7), QPoint(b.x(), b.y() - 7), QPoint(b.x(), b.y() + 7), QPoint(a.x(), a.y() + 7)};
 }
 
 bool RuleCanvas::press(QPoint p, RuleQuad &quad, const RuleFrame &frame)

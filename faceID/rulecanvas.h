@@ -56,6 +56,43 @@ struct RuleQuad
     static QJsonObject forDevice(const QJsonObject &rule);
 };
 
+// The directed line of a rule ("rule_line": end A at "x1", "y1", end B at
+// "x2", "y2", device coordinates), as the face-detection page and the
+// numbered line-crossing rules draw it, and the marks painted around it, in
+// picture pixels. A missing member reads as 0.
+struct RuleLine
+{
+    QPoint a;
+    QPoint b;
+
+    static RuleLine of(const QJsonObject &rule);
+    // The rule object with its "rule_line" set to these ends; its other
+    // members stay.
+    QJsonObject appliedTo(QJsonObject rule) const;
+    // Both ends on one point (the all-zero line included): no line drawn.
+    bool absent() const { return a == b; }
+
+    // The midpoint of two picture points, halves truncated toward zero.
+    static QPoint midpoint(QPoint a, QPoint b);
+    // The points 30 pixels from the midpoint on either side of the line A-B
+    // where the side letters stand: A left of a vertical line and below a
+    // horizontal one, whichever end is A; on a slanted line B on the right of
+    // the direction from A to B as seen on the screen.
+    static void sidePoints(QPoint a, QPoint b, QPoint &pa, QPoint &pb);
+    // The point seven eighths of the way from 'from' to 'to', where the arrow
+    // head's strokes start.
+    static QPoint arrowHeadBase(QPoint from, QPoint to);
+    // The 16 x 16 square of the number badge beside the select box at end A,
+    // on the side away from A.
+    static QRect badgeSquare(QPoint a, const QSize &picture);
+    // The baseline origin of the badge's number.
+    static QPoint badgeTextOrigin(QPoint a, const QSize &picture);
+    // The quadrilateral 7 pixels either side of the line in which a press
+    // moves the whole line: left and right of a steep line, above and below a
+    // flat one (less than 6 pixels of rise).
+    static std::array<QPoint, 4> band(QPoint a, QPoint b);
+};
+
 // The mouse editing and painting of one rule quadrilateral over a channel
 // picture, shared by the drawing pages. It keeps no geometry: the page reads
 // the quadrilateral from its channel record before each call and writes it

@@ -985,7 +985,7 @@ void tst_KtSetupFDWidget::sidePoints()
     QFETCH(QPoint, sideB);
     QPoint pa;
     QPoint pb;
-    FDRuleLine::sidePoints(a, b, pa, pb);
+    RuleLine::sidePoints(a, b, pa, pb);
     QCOMPARE(pa, sideA);
     QCOMPARE(pb, sideB);
 }
@@ -1010,8 +1010,8 @@ void tst_KtSetupFDWidget::badgePlacement()
     QFETCH(QRect, badge);
     QFETCH(QPoint, text);
     const QSize picture(320, 240);
-    QCOMPARE(FDRuleLine::badgeSquare(a, picture), badge);
-    QCOMPARE(FDRuleLine::badgeTextOrigin(a, picture), text);
+    QCOMPARE(RuleLine::badgeSquare(a, picture), badge);
+    QCOMPARE(RuleLine::badgeTextOrigin(a, picture), text);
     // the badge lies beside the select box, never over it
     QVERIFY(!RuleCanvas::selectBoxAt(a, picture).intersects(badge));
 }
