@@ -206,7 +206,8 @@ void AiStore::loadSchedule(const QJsonObject &schedule)
             category.append(scheduleEntry(kind));
         m_schedule.held.insert(channel, category);
     }
-    m_schedule.refused = aistore::refusedAmong(schedule.value(QLatin1String("refused")).toObject(), m_schedule.channels);
+    m_schedule.refused =
+        aistore::refusedAmong(schedule.value(QLatin1String("refused")).toObject(), m_schedule.channels);
 }
 
 QJsonObject AiStore::scheduleReply(const QString &operation, const QJsonObject &data)
