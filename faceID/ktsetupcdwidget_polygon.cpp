@@ -14,11 +14,6 @@ QString polygonCornerName(const char *axis, int corner)
     return QStringLiteral("%1%2").arg(QLatin1String(axis)).arg(corner);
 }
 
-int polygonAdd(int a, int b)
-{
-    return int(qBound<qint64>(INT_MIN, qint64(a) + b, INT_MAX));
-}
-
 // The intercept of the line through a and b (not vertical), truncated toward
 // zero. Device coordinates come from the reply: the products are formed in
 // 64 bits, which gives the 32-bit results wherever those did not overflow.
@@ -137,79 +132,21 @@ QJsonObject RulePolygon::forDevice(const QJsonObject &rule)
 
 bool PolygonCanvas::press(QPoint p, RulePolygon &polygon, const RuleFrame &frame)
 {
-    if (dragMode != -1) {
-        pressPoint = lastPoint = p;
-    } else if (ruleComplete) {
-        if (selectBox.isValid() && selectBox.contains(p)) {
-            ruleSelected = !ruleSelected;
-            return false;
-        }
-        if (ruleSelected) {
-            std::array<QPoint, RulePolygon::CornerCount> pixels{};
-            for (int k = 0; k < RulePolygon::CornerCount; ++k)
-                pixels[k] = frame.toPicture(polygon.corners[k]);
-            for (int k = 0; k < RulePolygon::CornerCount && dragMode == -1; ++k) {
-                if (handleSquare(pixels[k]).contains(p))
-                    dragMode = k + 1;
-            }
-            if (dragMode == -1
-                && ktSetupCDWidget::isPointInPolygon(p, pixels[0], pixels[1], pixels[2], pixels[3], pixels[4],
-                                                     pixels[5], pixels[6], pixels[7]))
-                dragMode = WholeMove;
-        }
-        if (dragMode != -1)
-            pressPoint = lastPoint = p;
-    } else {
-        cornerCount = 0;
-        dragMode = 0;
-        drawingNew = true;
-        pressPoint = lastPoint = p;
-    }
-    // A press without a release between (a second button) must not place a
-    // ninth corner.
-    if (dragMode == 0 && cornerCount < RulePolygon::CornerCount) {
-        ++cornerCount;
-        polygon.corners[cornerCount - 1] = frame.toDevice(p);
-        return true;
-    }
-    return false;
+    return pressCorners(p, polygon.corners.data(), RulePolygon::CornerCount, WholeMove, frame,
+                        [](QPoint at, const QPoint *pixels) {
+                            return ktSetupCDWidget::isPointInPolygon(at, pixels[0], pixels[1], pixels[2], pixels[3],
+                                                                     pixels[4], pixels[5], pixels[6], pixels[7]);
+                        });
 }
 
 bool PolygonCanvas::drag(RulePolygon &polygon, const RuleFrame &frame)
 {
-    const QPoint p = currentPoint;
-    if (dragMode == 0) {
-        if (cornerCount < RulePolygon::CornerCount)
-            polygon.corners[cornerCount] = frame.toDevice(p);
-    } else if (dragMode >= 1 && dragMode <= RulePolygon::CornerCount) {
-        polygon.corners[dragMode - 1] = frame.toDevice(p);
-    } else if (dragMode == WholeMove) {
-        const QPoint shift = p - lastPoint;
-        bool inside = true;
-        for (const QPoint &corner : polygon.corners) {
-            const QPoint pixel = frame.toPicture(corner);
-            const qint64 x = qint64(pixel.x()) + shift.x();
-            const qint64 y = qint64(pixel.y()) + shift.y();
-            if (x < 1 || x > frame.picture.width() || y < 1 || y > frame.picture.height())
-                inside = false;
-        }
-        if (inside) {
-            const QPoint deviceShift = frame.shiftToDevice(shift);
-            for (QPoint &corner : polygon.corners)
-                corner = QPoint(polygonAdd(corner.x(), deviceShift.x()), polygonAdd(corner.y(), deviceShift.y()));
-        }
-    }
-    lastPoint = currentPoint;
-    return dragMode >= 0 && dragMode <= WholeMove;
+    return dragCorners(polygon.corners.data(), RulePolygon::CornerCount, WholeMove, frame);
 }
 
 void PolygonCanvas::release()
 {
-    if (dragMode != 0 || cornerCount == RulePolygon::CornerCount) {
-        dragMode = -1;
-        cornerCount = 0;
-        drawingNew = false;
-    }
+    releaseCorners(RulePolygon::CornerCount);
 }
 
 bool PolygonCanvas::pressOnPage(QPoint pagePos, AiSetupPage::GetMap &map, const QString &channel,

@@ -9,6 +9,7 @@
 #include <QPen>
 #include <QPixmap>
 #include <QRectF>
+#include <QVarLengthArray>
 #include <QVariant>
 
 #include <climits>
@@ -186,6 +187,15 @@ std::array<QPoint, 4> RuleLine::band(QPoint a, QPoint b)
 
 bool RuleCanvas::press(QPoint p, RuleQuad &quad, const RuleFrame &frame)
 {
+    return pressCorners(p, quad.corners.data(), int(quad.corners.size()), 5, frame,
+                        [](QPoint at, const QPoint *pixels) {
+                            return ktSceneCCountWidget::isPointInQuad(at, pixels[0], pixels[1], pixels[2], pixels[3]);
+                        });
+}
+
+bool RuleCanvas::pressCorners(QPoint p, QPoint *corners, int count, int wholeMove, const RuleFrame &frame,
+                              bool (*insideOutline)(QPoint p, const QPoint *pixels))
+{
     if (dragMode != -1) {
         pressPoint = lastPoint = p;
     } else if (ruleComplete) {
@@ -194,16 +204,15 @@ bool RuleCanvas::press(QPoint p, RuleQuad &quad, const RuleFrame &frame)
             return false;
         }
         if (ruleSelected) {
-            for (int k = 0; k < 4 && dragMode == -1; ++k) {
-                if (handleSquare(frame.toPicture(quad.corners[k])).contains(p))
+            QVarLengthArray<QPoint, 8> pixels(count);
+            for (int k = 0; k < count; ++k)
+                pixels[k] = frame.toPicture(corners[k]);
+            for (int k = 0; k < count && dragMode == -1; ++k) {
+                if (handleSquare(pixels[k]).contains(p))
                     dragMode = k + 1;
             }
-            const QPoint c1 = frame.toPicture(quad.corners[0]);
-            const QPoint c2 = frame.toPicture(quad.corners[1]);
-            const QPoint c3 = frame.toPicture(quad.corners[2]);
-            const QPoint c4 = frame.toPicture(quad.corners[3]);
-            if (dragMode == -1 && ktSceneCCountWidget::isPointInQuad(p, c1, c2, c3, c4))
-                dragMode = 5;
+            if (dragMode == -1 && insideOutline(p, pixels.constData()))
+                dragMode = wholeMove;
         }
         if (dragMode != -1)
             pressPoint = lastPoint = p;
@@ -214,10 +223,10 @@ bool RuleCanvas::press(QPoint p, RuleQuad &quad, const RuleFrame &frame)
         pressPoint = lastPoint = p;
     }
     // A press without a release between (a second button) must not place a
-    // fifth corner.
-    if (dragMode == 0 && cornerCount < 4) {
+    // corner more than the outline has.
+    if (dragMode == 0 && cornerCount < count) {
         ++cornerCount;
-        quad.corners[cornerCount - 1] = frame.toDevice(p);
+        corners[cornerCount - 1] = frame.toDevice(p);
         return true;
     }
     return false;
@@ -231,17 +240,22 @@ bool RuleCanvas::track(QPoint p)
 
 bool RuleCanvas::drag(RuleQuad &quad, const RuleFrame &frame)
 {
+    return dragCorners(quad.corners.data(), int(quad.corners.size()), 5, frame);
+}
+
+bool RuleCanvas::dragCorners(QPoint *corners, int count, int wholeMove, const RuleFrame &frame)
+{
     const QPoint p = currentPoint;
     if (dragMode == 0) {
-        if (cornerCount < 4)
-            quad.corners[cornerCount] = frame.toDevice(p);
-    } else if (dragMode >= 1 && dragMode <= 4) {
-        quad.corners[dragMode - 1] = frame.toDevice(p);
-    } else if (dragMode == 5) {
+        if (cornerCount < count)
+            corners[cornerCount] = frame.toDevice(p);
+    } else if (dragMode >= 1 && dragMode <= count) {
+        corners[dragMode - 1] = frame.toDevice(p);
+    } else if (dragMode == wholeMove) {
         const QPoint shift = p - lastPoint;
         bool inside = true;
-        for (const QPoint &corner : quad.corners) {
-            const QPoint pixel = frame.toPicture(corner);
+        for (int k = 0; k < count; ++k) {
+            const QPoint pixel = frame.toPicture(corners[k]);
             const qint64 x = qint64(pixel.x()) + shift.x();
             const qint64 y = qint64(pixel.y()) + shift.y();
             if (x < 1 || x > frame.picture.width() || y < 1 || y > frame.picture.height())
@@ -249,17 +263,23 @@ bool RuleCanvas::drag(RuleQuad &quad, const RuleFrame &frame)
         }
         if (inside) {
             const QPoint deviceShift = frame.shiftToDevice(shift);
-            for (QPoint &corner : quad.corners)
-                corner = QPoint(canvasAdd(corner.x(), deviceShift.x()), canvasAdd(corner.y(), deviceShift.y()));
+            for (int k = 0; k < count; ++k)
+                corners[k] =
+                    QPoint(canvasAdd(corners[k].x(), deviceShift.x()), canvasAdd(corners[k].y(), deviceShift.y()));
         }
     }
     lastPoint = currentPoint;
-    return dragMode >= 0 && dragMode <= 5;
+    return dragMode >= 0 && dragMode <= wholeMove;
 }
 
 void RuleCanvas::release()
 {
-    if (dragMode != 0 || cornerCount == 4) {
+    releaseCorners(4);
+}
+
+void RuleCanvas::releaseCorners(int count)
+{
+    if (dragMode != 0 || cornerCount == count) {
         dragMode = -1;
         cornerCount = 0;
         drawingNew = false;

@@ -186,4 +186,11 @@ protected:
     // canvas has eight): wellFormed false shows the warning. The caller has
     // checked that the frame is usable and a rule is drawn.
     void paintOutline(QPainter &painter, const QPoint *corners, int count, bool wellFormed, const RuleFrame &frame);
+    // What press, drag and release do, for an outline of count corners
+    // whose whole move is drag mode wholeMove. insideOutline tells whether a
+    // picture point lies inside the outline of those corners in pixels.
+    bool pressCorners(QPoint p, QPoint *corners, int count, int wholeMove, const RuleFrame &frame,
+                      bool (*insideOutline)(QPoint p, const QPoint *pixels));
+    bool dragCorners(QPoint *corners, int count, int wholeMove, const RuleFrame &frame);
+    void releaseCorners(int count);
 };
