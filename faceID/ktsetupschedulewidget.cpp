@@ -190,8 +190,11 @@ void ktSetupScheduleWidget::setTexts()
 {
     ktSetupScheduleWidgetForm &f = *m_form;
     f.m_LabSchechannel->setText(LanguageTable::text(1572));
+    // A caption's "&" ("Human & Vehicle Detection") is shown, not taken for
+    // a shortcut mark.
     for (int i = 0; i < scheduleKindCount; ++i)
-        f.kindButtons[i]->setText(LanguageTable::text(scheduleKindTable[i].textId));
+        f.kindButtons[i]->setText(
+            LanguageTable::text(scheduleKindTable[i].textId).replace(QLatin1Char('&'), QStringLiteral("&&")));
     f.m_BtnSchesave->setText(LanguageTable::text(224));
     f.m_BtnSchecopy->setText(LanguageTable::text(756));
     f.m_BtnScherefresh->setText(LanguageTable::text(1342));

@@ -457,7 +457,10 @@ void tst_KtSetupScheduleWidget::captionsAndIndicators()
     const int texts[] = {1158, 1563, 1642, 1583, 1865, 1866, 1910, 1911};
     const char *images[] = {"FD", "PVD", "PIDLCD", "CC", "CD", "QD", "LPD", "RSD"};
     for (int i = 0; i < 8; ++i) {
-        QCOMPARE(m_page->kindButton(i)->text(), LanguageTable::text(texts[i]));
+        // Shown as written: an ampersand doubled, none left as a shortcut mark.
+        QString shown = m_page->kindButton(i)->text();
+        QVERIFY2(!QString(shown).remove(QStringLiteral("&&")).contains(QLatin1Char('&')), qPrintable(shown));
+        QCOMPARE(shown.replace(QStringLiteral("&&"), QStringLiteral("&")), LanguageTable::text(texts[i]));
         for (const char *state : {"btn", "clicked"}) {
             const QString image = QStringLiteral(":/png/res/darkgreen/png/faceID/%1%2.png")
                                           .arg(QLatin1String(images[i]), QLatin1String(state));
@@ -466,6 +469,7 @@ void tst_KtSetupScheduleWidget::captionsAndIndicators()
         }
     }
     QCOMPARE(LanguageTable::text(1910), QStringLiteral("License Plate"));
+    QVERIFY(LanguageTable::text(1563).contains(QLatin1Char('&')));
 }
 
 void tst_KtSetupScheduleWidget::bodyFollowsTheLastParsedDevice()
