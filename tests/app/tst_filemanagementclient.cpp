@@ -701,6 +701,10 @@ void tst_FileManagementClient::singleFrameSpeedsAndTheFilesEnd()
     QVERIFY2(playedStrip().second - slowFrom <= 1,
              qPrintable(QStringLiteral("%1 -> %2").arg(slowFrom).arg(playedStrip().second)));
 
+    // From near the file's start, so that however long the steps to four
+    // times the speed take, the rest of the file leaves room to run ahead.
+    QVERIFY(holdFrame() && dragSliderTo(0));
+    WAIT_VERIFY(playedStrip().second >= 0 && playedStrip().second <= 2, 30000);
     QVERIFY(clickSpeed(playButton) && clickSpeed(fastButton) && clickSpeed(fastButton));
     QElapsedTimer fast;
     fast.start();
