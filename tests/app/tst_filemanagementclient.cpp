@@ -113,6 +113,9 @@ const QPoint stopButton(341, 557);
 const QPoint fastButton(380, 557);
 const QPoint singleFrameButton(422, 557);
 const QPoint captureButton(824, 557);
+// The speed label right of the buttons: empty at the normal speed, else the
+// speed or single frame.
+const QRect speedLabel(441, 545, 60, 24);
 const QPoint playerClose(851, 13);
 
 // One file the test writes: where it lies and what the strip of its
@@ -168,33 +171,39 @@ private:
     {
         return QTest::qWaitFor([this] { return m_driver.findWindow(noticeWindow).isEmpty(); }, TestTimeScale::ms(30000));
     }
-    // A notice at the screen's bottom right with the success look (its green
-    // tick) or the failure look (its red title bar): true once one shows.
-    bool noticeShown(bool success) const
+    // Whether a notice shows at the screen's bottom right with the success
+    // look (its green tick) or the failure look (its red title bar).
+    bool noticeShowing(bool success) const
     {
         const QColor look = success ? QColor(47, 163, 107) : QColor(228, 51, 51);
-        return QTest::qWaitFor(
-            [&] {
-                const QString notice = m_driver.findWindow(noticeWindow);
-                const QRect shape = notice.isEmpty() ? QRect() : m_screen.windowRect(notice);
-                return shape.right() > 1700 && shape.bottom() > 900
-                    && pixelsOf(screen(), shape, [&](const QColor &c) {
-                           return qAbs(c.red() - look.red()) < 15 && qAbs(c.green() - look.green()) < 15
-                               && qAbs(c.blue() - look.blue()) < 15;
-                       }) > 200;
-            },
-            TestTimeScale::ms(30000));
+        const QString notice = m_driver.findWindow(noticeWindow);
+        const QRect shape = notice.isEmpty() ? QRect() : m_screen.windowRect(notice);
+        return shape.right() > 1700 && shape.bottom() > 900
+            && pixelsOf(screen(), shape, [&](const QColor &c) {
+                   return qAbs(c.red() - look.red()) < 15 && qAbs(c.green() - look.green()) < 15
+                       && qAbs(c.blue() - look.blue()) < 15;
+               }) > 200;
+    }
+    // True once a notice of the look has shown and the action's other
+    // outcomes hold. A notice closes itself a few seconds after it shows,
+    // so it is looked for from the action on, beside the rest, not after.
+    bool noticeShownWith(bool success, const std::function<bool()> &outcomes) const
+    {
+        bool shown = false;
+        return QTest::qWaitFor([&] { return (shown = shown || noticeShowing(success)) && outcomes(); },
+                               TestTimeScale::ms(30000));
     }
     // Both tiles selected and saved as into a folder through the folder
-    // dialog.
-    bool saveTilesInto(int first, int second, const QString &folder) const
+    // dialog; the dialog's id once it took the folder, empty when it failed.
+    QString saveTilesInto(int first, int second, const QString &folder) const
     {
         if (!noticesGone() || !click(tileRect(first).center()) || !ctrlClick(tileRect(second).center()))
-            return false;
+            return QString();
         const QString dialog = m_screen.clickForNewWindow(saveAsButton);
-        return !dialog.isEmpty() && m_driver.type(folder) && m_driver.key(QStringLiteral("Return"))
-            && m_driver.waitGone(dialog);
+        return !dialog.isEmpty() && m_driver.type(folder) && m_driver.key(QStringLiteral("Return")) ? dialog
+                                                                                                    : QString();
     }
+    bool windowGone(const QString &id) const { return !m_driver.clientWindows().contains(id); }
     // A click with Ctrl held (adds a tile to the selection).
     bool ctrlClick(const QPoint &at) const
     {
@@ -242,6 +251,16 @@ private:
     // then landed came true (the source keeps serving the drop's data until
     // then, as a file manager does).
     bool dropFiles(const QStringList &files, const QPoint &target, const std::function<bool()> &landed) const;
+    // A click on a player's button that changes its speed, done once the
+    // speed label shows the change: the player took the click, and what it
+    // plays from then on is at the new speed.
+    bool clickSpeed(const QPoint &button) const
+    {
+        const QRect label = speedLabel.translated(m_player.topLeft());
+        const QImage before = screen().copy(label);
+        return click(m_player.topLeft() + button) && restPointer()
+            && QTest::qWaitFor([&] { return screen().copy(label) != before; }, TestTimeScale::ms(30000));
+    }
     // Single frame until the picture holds (a held picture and its handle
     // stand still).
     bool holdFrame() const;
@@ -579,11 +598,12 @@ void tst_FileManagementClient::deletingTwoRemovesTheirFilesAndTiles()
     QVERIFY(noticesGone());
     QVERIFY(click(tileRect(0).center()) && ctrlClick(tileRect(3).center()));
     QVERIFY(click(deleteButton) && restPointer());
-    WAIT_VERIFY(!QFileInfo::exists(deleted.at(0).path) && !QFileInfo::exists(deleted.at(1).path), 30000);
+    QVERIFY(noticeShownWith(true, [&] {
+        return !QFileInfo::exists(deleted.at(0).path) && !QFileInfo::exists(deleted.at(1).path);
+    }));
     QVERIFY(gridShows(kept, QStringLiteral("filemanagement-d-deleted")));
     for (const WrittenFile &file : kept)
         QVERIFY(QFileInfo::exists(file.path));
-    QVERIFY(noticeShown(true));
     m_recorderPictures = kept;
 }
 
@@ -601,22 +621,22 @@ void tst_FileManagementClient::saveAsCopiesIntoAFolder()
     QVERIFY(first && second);
     const QString target = m_dir.filePath(QStringLiteral("saved"));
     QVERIFY(QDir().mkpath(target));
-    QVERIFY(saveTilesInto(0, 1, target));
+    QString dialog;
+    QVERIFY(!(dialog = saveTilesInto(0, 1, target)).isEmpty());
     const auto copyOf = [&](const WrittenFile &file) { return target + QLatin1Char('/') + QFileInfo(file.path).fileName(); };
     const auto copied = [&](const WrittenFile &file) {
         const QFileInfo copy(copyOf(file));
         return copy.exists() && copy.size() == QFileInfo(file.path).size();
     };
-    WAIT_VERIFY(copied(*first) && copied(*second), 30000);
+    QVERIFY(noticeShownWith(true, [&] { return windowGone(dialog) && copied(*first) && copied(*second); }));
     QCOMPARE(QDir(target).entryList(QDir::Files).size(), 2);
-    QVERIFY(noticeShown(true));
     screen(QStringLiteral("filemanagement-e-saved"));
 
     QFile changed(copyOf(*first));
     QVERIFY(changed.open(QIODevice::WriteOnly | QIODevice::Truncate) && changed.write("kept") == 4);
     changed.close();
-    QVERIFY(saveTilesInto(0, 1, target));
-    QVERIFY(noticeShown(false));
+    QVERIFY(!(dialog = saveTilesInto(0, 1, target)).isEmpty());
+    QVERIFY(noticeShownWith(false, [&] { return windowGone(dialog); }));
     screen(QStringLiteral("filemanagement-e-saved-again"));
     QVERIFY(changed.open(QIODevice::ReadOnly));
     QCOMPARE(changed.readAll(), QByteArray("kept"));
@@ -671,9 +691,9 @@ void tst_FileManagementClient::singleFrameSpeedsAndTheFilesEnd()
     QVERIFY(click(at + playButton) && restPointer());
     const int normalFrom = playedStrip().second;
     WAIT_VERIFY(playedStrip().second > normalFrom, 30000);
+    // Half, a quarter, an eighth, a sixteenth.
     for (int step = 0; step < 4; ++step)
-        QVERIFY(click(at + slowButton));
-    QVERIFY(restPointer());
+        QVERIFY(clickSpeed(slowButton));
     const int slowFrom = playedStrip().second;
     QVERIFY(slowFrom >= 0);
     // Waiting longer only makes the check stricter.
@@ -681,8 +701,11 @@ void tst_FileManagementClient::singleFrameSpeedsAndTheFilesEnd()
     QVERIFY2(playedStrip().second - slowFrom <= 1,
              qPrintable(QStringLiteral("%1 -> %2").arg(slowFrom).arg(playedStrip().second)));
 
-    QVERIFY(click(at + playButton));
-    QVERIFY(click(at + fastButton) && click(at + fastButton) && restPointer());
+    // From near the file's start, so that however long the steps to four
+    // times the speed take, the rest of the file leaves room to run ahead.
+    QVERIFY(holdFrame() && dragSliderTo(0));
+    WAIT_VERIFY(playedStrip().second >= 0 && playedStrip().second <= 2, 30000);
+    QVERIFY(clickSpeed(playButton) && clickSpeed(fastButton) && clickSpeed(fastButton));
     QElapsedTimer fast;
     fast.start();
     const int fastFrom = playedStrip().second;
@@ -891,8 +914,18 @@ bool tst_FileManagementClient::dropFiles(const QStringList &files, const QPoint 
         }
         dropped = heard("action 1");
         pointer.button(false);
-        dropped = heard("dropped 1") && dropped;
-        dropped = dropped && QTest::qWaitFor(landed, TestTimeScale::ms(30000));
+        // What the drop brings may be a notice, which closes itself a few
+        // seconds later: looked for from the release on, not only once the
+        // source told of the drop.
+        bool hasLanded = false;
+        dropped = QTest::qWaitFor(
+                      [&] {
+                          said += source.readAllStandardOutput();
+                          hasLanded = hasLanded || landed();
+                          return hasLanded && said.contains("dropped 1\n");
+                      },
+                      TestTimeScale::ms(30000))
+            && dropped;
     }
     source.terminate();
     if (!source.waitForFinished(TestTimeScale::ms(30000))) {
