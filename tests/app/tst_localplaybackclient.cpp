@@ -374,7 +374,10 @@ void tst_LocalPlaybackClient::recorderRecordsTwoFilesPerChannel()
     const auto scheduled = [] {
         return ClientDatabases().number(QStringLiteral("Local.db"), QStringLiteral("SELECT count(*) FROM TLocalRecordSchedule"));
     };
-    WAIT_COMPARE(scheduled(), 5LL, 30000);
+    // One row per channel; the rows themselves tell what went wrong otherwise.
+    const bool fiveRows = QTest::qWaitFor([&] { return scheduled() == 5; }, TestTimeScale::ms(30000));
+    QVERIFY2(fiveRows, qPrintable(ClientDatabases().printed(QStringLiteral("Local.db"),
+                                                            QStringLiteral("SELECT * FROM TLocalRecordSchedule"))));
 
     QVERIFY(click(LocalRecordWindow::managerTab));
     QVERIFY(restPointer());
@@ -555,6 +558,7 @@ void tst_LocalPlaybackClient::paneZeroPlaysChannelOneAtItsPlayedTime()
     WAIT_COMPARE(BlockStripReader::shownChannel(screen().copy(panePicture(0))), qMakePair(recorder, 1), 30000);
     QVERIFY(zoomToFinest());
     const QList<IndexRow> files = rowsOf(0);
+    QCOMPARE(files.size(), 2);
     const int firstEnd = secondOfDay(files.at(0).endTime);
     const int secondStart = secondOfDay(files.at(1).startTime);
     const int secondEnd = secondOfDay(files.at(1).endTime);
@@ -599,27 +603,51 @@ void tst_LocalPlaybackClient::singleFrameAndSpeeds()
     QVERIFY(qAbs(playedFrame() - heldSecond) <= 1);
 
     // Back to normal speed with play, then four steps slower (1/16): over
-    // four seconds the picture moves a quarter of a second at most.
+    // four seconds the picture moves a quarter of a second at most. The
+    // clicks reach a busy client late, with normal play running on until
+    // then: the four seconds start once two grabs two seconds apart show
+    // other frames of the same second, which neither normal play nor a
+    // screen the client has not drawn on does.
     QVERIFY(click(playButton) && restPointer());
     WAIT_VERIFY(playedFrame() > heldSecond, 30000);
     for (int step = 0; step < 4; ++step)
         QVERIFY(click(slowerButton));
     QVERIFY(restPointer());
-    const int slowFrom = playedFrame();
-    QVERIFY(slowFrom >= 0);
+    int slowFrom = -1;
+    const auto slowed = [&] {
+        const QImage picture = paneZero();
+        const int before = playedFrame();
+        QTest::qWait(2000);
+        slowFrom = playedFrame();
+        return before >= 0 && slowFrom == before && paneZero() != picture;
+    };
+    WAIT_VERIFY(slowed(), 30000);
     // Waiting longer only makes the check stricter.
     QTest::qWait(4000);
     QVERIFY2(playedFrame() - slowFrom <= 1, qPrintable(QStringLiteral("%1 -> %2").arg(slowFrom).arg(playedFrame())));
 
     // Normal again and two steps faster (4x): the played time runs ahead
-    // of the clock.
+    // of the clock. The speed counts from when it shows: somewhere in the
+    // run, over two seconds or more, the picture moves on twice as far.
     QVERIFY(click(playButton));
     QVERIFY(click(fasterButton) && click(fasterButton) && restPointer());
     QElapsedTimer fast;
     fast.start();
-    const int fastFrom = playedFrame();
-    QVERIFY(fastFrom >= 0);
-    WAIT_VERIFY(playedFrame() - fastFrom >= 2 * (fast.elapsed() / 1000 + 1), 30000);
+    QVector<QPair<qint64, int>> seen;
+    const auto runsAhead = [&] {
+        const int frame = playedFrame();
+        if (frame < 0)
+            return false;
+        const qint64 now = fast.elapsed();
+        seen.append(qMakePair(now, frame));
+        for (const QPair<qint64, int> &earlier : qAsConst(seen)) {
+            const qint64 gap = now - earlier.first;
+            if (gap >= 2000 && frame - earlier.second >= 2 * gap / 1000 + 1)
+                return true;
+        }
+        return false;
+    };
+    WAIT_VERIFY(runsAhead(), 30000);
     QVERIFY(click(stopButton) && restPointer());
 }
 
@@ -671,6 +699,7 @@ void tst_LocalPlaybackClient::hoverBarZoomSnapshotAndClip()
 
     // The clip: a pick two seconds into the second file, three seconds of it.
     const QList<IndexRow> files = rowsOf(0);
+    QCOMPARE(files.size(), 2);
     const int secondStart = secondOfDay(files.at(1).startTime);
     QVERIFY(click(QPoint(finestX(secondStart + 3), rowY(0))) && restPointer());
     WAIT_VERIFY(playedFrame() >= secondStart, 30000);
@@ -811,7 +840,11 @@ void tst_LocalPlaybackClient::secondDeletionKeepsTheFirstDevicesChannels()
 // without a picture and the client tells why.
 void tst_LocalPlaybackClient::missingAndBrokenFiles()
 {
+    // A step that failed before may have left fewer files; a list read
+    // past its end would end the test without stopping the client.
     const QList<IndexRow> fourth = rowsOf(3);
+    QCOMPARE(fourth.size(), 2);
+    QCOMPARE(rowsOf(1).size(), 2);
     QVERIFY(QFile::remove(fourth.first().path));
     QByteArray noise(int(QFileInfo(rowsOf(1).first().path).size()), Qt::Uninitialized);
     for (int i = 0; i < noise.size(); ++i)
