@@ -561,8 +561,10 @@ void tst_FileManagementClient::pictureSearchShowsTodaysTiles()
 // picture.
 void tst_FileManagementClient::doubleClickOpensThePictureWindow()
 {
-    const QList<BlockStripCode> tiles = shownTiles(screen());
-    QVERIFY(tiles.size() >= 3);
+    // The tool tip just closed: a busy client may repaint the tiles under it
+    // a moment later.
+    QList<BlockStripCode> tiles;
+    WAIT_VERIFY((tiles = shownTiles(screen())).size() >= 3, 30000);
     const QStringList before = m_driver.clientWindows();
     QVERIFY(m_screen.doubleClick(tileRect(2).center()) && restPointer());
     QString window;
@@ -585,8 +587,8 @@ void tst_FileManagementClient::doubleClickOpensThePictureWindow()
 // disk, the grid shows the other four, and the notice tells of a success.
 void tst_FileManagementClient::deletingTwoRemovesTheirFilesAndTiles()
 {
-    const QList<BlockStripCode> tiles = shownTiles(screen());
-    QCOMPARE(tiles.size(), m_recorderPictures.size());
+    QList<BlockStripCode> tiles;
+    WAIT_COMPARE((tiles = shownTiles(screen())).size(), m_recorderPictures.size(), 30000);
     QList<WrittenFile> deleted;
     QList<WrittenFile> kept = m_recorderPictures;
     for (const int tile : {0, 3}) {
