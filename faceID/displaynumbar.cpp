@@ -36,6 +36,9 @@ void ktDisplayNumbar::setupUi()
     ui.gridLayout_2 = new QGridLayout(this);
     ui.gridLayout_2->setObjectName(QStringLiteral("gridLayout_2"));
     ui.gridLayout_2->setContentsMargins(0, 0, 0, 0);
+    // The cell sizes the band; the layout must not set the window's size
+    // limits each time a count changes.
+    ui.gridLayout_2->setSizeConstraint(QLayout::SetNoConstraint);
     ui.horizontalLayout = new QHBoxLayout();
     ui.horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
     ui.horizontalSpacer = new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum);
