@@ -6,6 +6,7 @@
 #include "faceID/ktsceneadvertising.h"
 #include "faceID/ktsceneimagewidget.h"
 #include "faceID/ktselectdevicelabel.h"
+#include "model/iconhelper.h"
 #include "model/ktgroupdata.h"
 #include "model/kttreemodel.h"
 #include "storage/localconfig.h"
@@ -19,6 +20,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QSettings>
 #include <QSignalSpy>
@@ -179,6 +181,8 @@ void tst_KtSceneAdvertising::initTestCase()
     // Notices stay up while a test looks at them.
     g_notices->setShowTimes(600000, 600000);
     ktSceneAdvertising::setSecondLength(20);
+    qRegisterMetaType<DeviceIteminfo *>();
+    createChannelIcons();
 }
 
 void tst_KtSceneAdvertising::cleanupTestCase()
@@ -561,7 +565,7 @@ void tst_KtSceneAdvertising::deleteSendsTheSelection()
     QSignalSpy remove(&page, &ktSceneImageWidget::deleteImage);
     page.deleteBtnClicked();
     QCOMPARE(remove.count(), 0);
-    click(&page, QPoint(700, 100));
+    click(&page, QPoint(500, 100));
     click(&page, QPoint(100, 100), Qt::ControlModifier);
     page.deleteBtnClicked();
     QCOMPARE(remove.count(), 1);
@@ -706,7 +710,13 @@ void tst_KtSceneAdvertising::clickOpensTheMenu()
     QVERIFY(label->popupMenu()->actions().isEmpty());
     QTest::mouseClick(label, Qt::LeftButton);
     QTRY_VERIFY(label->popupMenu()->isVisible());
-    QCOMPARE(label->popupMenu()->pos(), label->mapToGlobal(QPoint(80, 0)));
+    // At the label's top-right corner, as the platform places any pop-up
+    // moved there.
+    QMenu probe;
+    probe.move(label->mapToGlobal(QPoint(80, 0)));
+    probe.show();
+    QCOMPARE(label->popupMenu()->pos(), probe.pos());
+    probe.hide();
     label->popupMenu()->hide();
 }
 
