@@ -636,12 +636,12 @@ void tst_DevsimOccupancy::sceneConfig()
     QCOMPARE(m_http.post(kConfigGet, QJsonObject()), held);
 
     // What is sent is held; a new capacity is the counters' capacity.
+    const QJsonObject channel{{"channel_capacity", 2}, {"chn_alarm_out", QJsonArray{"Local->2"}}};
+    const QJsonObject group{{"group_capacity", 4}, {"start_time", "08:00:00"}};
     const QJsonObject set{{"adSwitch", true},
                           {"ad_seqTime", 9},
-                          {"channel_info", QJsonObject{{"CH2", QJsonObject{{"channel_capacity", 2},
-                                                                           {"chn_alarm_out", QJsonArray{"Local->2"}}}}}},
-                          {"group_info", QJsonObject{{"Group1", QJsonObject{{"group_capacity", 4},
-                                                                            {"start_time", "08:00:00"}}}}}};
+                          {"channel_info", QJsonObject{{"CH2", channel}}},
+                          {"group_info", QJsonObject{{"Group1", group}}}};
     QCOMPARE(m_http.post(kConfigSet, set, false).value("result").toString(), QStringLiteral("success"));
     const QJsonObject now = m_http.post(kConfigGet, QJsonObject());
     QCOMPARE(member(now, "data/adSwitch").toBool(), true);
