@@ -6,6 +6,7 @@
 #include "httpconnection.h"
 #include "protocolclient.h"
 
+#include "support/democonfig.h"
 #include "support/devsimprocess.h"
 #include "support/testtimescale.h"
 
@@ -101,11 +102,11 @@ struct DeviceHttp
     HttpConnection http;
     QByteArray headers;
 
-    bool open(DevsimProcess &devsim, const char *id)
+    bool open(DevsimProcess &devsim, const char *id, const char *password = kPassword)
     {
         if (!client.connectTo(devsim.devicePort(id)))
             return false;
-        const QJsonObject session = client.login("admin", kPassword).value("http").toObject();
+        const QJsonObject session = client.login("admin", password).value("http").toObject();
         headers = "X-csrftoken: " + session.value("token").toString().toLatin1()
             + "\r\nCookie: " + session.value("cookie").toString().toLatin1() + "\r\n";
         return http.open(devsim.httpPort(id));
@@ -149,6 +150,7 @@ private slots:
     void sceneConfig();
     void requestsListedInOrder();
     void deviceWithoutOccupancy();
+    void demoRecorderCounts();
 
 private:
     QJsonObject control(QJsonObject command)
@@ -703,6 +705,36 @@ void tst_DevsimOccupancy::deviceWithoutOccupancy()
                                                               .toUtf8())
                                       .object();
     QVERIFY(member(otherInfo, "data/support_cc_scenario").isUndefined());
+}
+
+// The demo's Warehouse NVR shows something on every part of the occupancy page.
+void tst_DevsimOccupancy::demoRecorderCounts()
+{
+    QJsonObject demo = DemoConfig::small(320, 160);
+    QJsonArray devices;
+    for (const QJsonValue &device : demo.value("devices").toArray()) {
+        if (device.toObject().value("id") == QLatin1String("nvr16"))
+            devices.append(device);
+    }
+    QCOMPARE(devices.size(), 1);
+    DevsimProcess devsim;
+    QVERIFY2(devsim.start(QJsonObject{{"devices", devices}}), qPrintable(devsim.errorText()));
+    DeviceHttp http;
+    QVERIFY(http.open(devsim, "nvr16", "Demo2024!"));
+    const QJsonValue element = member(http.post(kRealTime, {{"msgType", "get_CCScenario_RTData"}}),
+                                      "data/CCScenarioRTInfo/0");
+    QCOMPARE(member(element, "Channels").toArray().size(), 6);
+    QCOMPARE(member(element, "Groups").toArray().size(), 3);
+    // Yesterday is a whole day of made-up traffic, whenever the test runs.
+    const QJsonObject yesterday{{"Channels", QJsonArray{0}}, {"ReportType", "Day"},
+                                {"Date", QDate::currentDate().addDays(-1).toString(Qt::ISODate)}};
+    qint64 entered = 0;
+    for (const QJsonValue &hour : member(http.post(kStatistics, yesterday, false), "data/Channels/0/Num").toArray())
+        entered += hour.toObject().value("EnterCnt").toInt();
+    QVERIFY(entered > 0);
+    for (int group : {0, 2})
+        QVERIFY(!member(http.post(kMapGet, {{"GroupId", group}}, false), "data/MapImage").toString().isEmpty());
+    QCOMPARE(member(http.post(kImages, {{"operate", "GetImageList"}}), "data/image_list").toArray().size(), 3);
 }
 
 QTEST_GUILESS_MAIN(tst_DevsimOccupancy)
