@@ -128,8 +128,8 @@ public slots:
     void startWaitForDialg(QWidget *pParent);
     void stopWaitForDialg();
     void windowBaseMoveRes();
-    // The device is being deleted: when it is the current one, nothing of it
-    // is kept (binding, poll, the pages' references and the cells' streams).
+    // The device is being deleted: nothing of it is kept (the binding and
+    // poll when it is current, the pages' references, the cells' streams).
     void onDeviceDeleted(qulonglong id);
 
 private:
@@ -139,9 +139,6 @@ private:
     void showNoticeText(const QString &text);
     void bindDevice(DeviceIteminfo *dev);
     void unbindDevice();
-    // Drops every reference to the session of this id: binding, poll, the
-    // pages' references and the cells' streams.
-    void forgetDevice(qulonglong id);
     void giveImagesToWidget();
     void finishImageFetch();
 
