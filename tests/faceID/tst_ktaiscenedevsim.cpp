@@ -10,16 +10,21 @@
 #include "comm/deviceiteminfo.h"
 #include "comm/httpobj.h"
 #include "core/languagetable.h"
+#include "core/model_servicelocator.h"
+#include "devices/ktequipmentmodel.h"
 #include "faceID/ktaiscene.h"
 #include "faceID/aidevicelist.h"
 #include "faceID/ktscenegroupchannel.h"
+#include "faceID/ktsceneimagewidget.h"
 #include "faceID/ktscenesearch.h"
 #include "faceID/ktscenesetup.h"
 #include "faceID/scenerequests.h"
 #include "storage/databasewrap.h"
 #include "storage/localconfig.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
+#include "widgets/model_msghelper.h"
 #include "widgets/waitingdialog.h"
+#include "widgets/widget_popup.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -88,6 +93,7 @@ private slots:
     void offlineImageOperationsGiveNotice();
     void brokenRepliesAndTimeOuts();
     void waitDialogRunsNoLoopOfItsOwn();
+    void pictureListLimits();
 
 private:
     DeviceIteminfo *logIn(const char *id, const QString &name, qulonglong deviceId);
@@ -98,7 +104,11 @@ private:
     bool waitOnline(bool online);
     QString text(int id) const { return LanguageTable::text(id); }
 
+    QString toast() const;
+    QString pictureFile(const QString &name, int bytes);
+
     QTemporaryDir m_dir;
+    std::unique_ptr<Model_ServiceLocator> m_locator;
     DevsimProcess m_devsim;
     DeviceIteminfo *m_a = nullptr;
     DeviceIteminfo *m_b = nullptr;
@@ -120,6 +130,11 @@ void tst_ktAISceneDevsim::initTestCase()
         QVERIFY(BaseQueries::startFromTemplate(QLatin1String(name), m_dir.filePath(QLatin1String(name) + QStringLiteral(".db"))));
     QVERIFY(QDir().mkpath(LocalConfig::instance()->faceCacheDir));
     deviceLoginMode = 0;
+    m_locator = std::make_unique<Model_ServiceLocator>();
+    Model_ServiceLocator::createCoreObjects(m_locator.get());
+    Model_ServiceLocator::createObjects(m_locator.get());
+    QVERIFY(Model_ServiceLocator::getEquipmentModel() != nullptr);
+    Model_MsgHelper::instance()->setShowTimes(600000, 600000);
     // A dropped recorder logs in again soon after it takes connections again.
     DeviceIteminfo::setTimerIntervals(TestTimeScale::ms(200), 3000, 1000);
     DeviceSessionServices::install();
@@ -186,6 +201,7 @@ void tst_ktAISceneDevsim::cleanupTestCase()
         delete session;
     }
     DeviceIteminfo::setTimerIntervals(3000, 3000, 1000);
+    m_locator.reset();
     for (const char *name : {"Alarm", "Local", "base"})
         DataBaseWrap::closeDataBase(QLatin1String(name));
 }
@@ -310,11 +326,12 @@ void tst_ktAISceneDevsim::deletionLetsGoOfTheRecorder()
     choose();
     m_window->setPollInterval(AiSceneDevsimTest::pollMs);
     // Another device going leaves A as it is.
-    m_window->onDeviceDeleted(AiSceneDevsimTest::idB);
+    KTEquipmentModel *equipment = Model_ServiceLocator::getEquipmentModel();
+    emit equipment->delDevForZelvoOpReq(AiSceneDevsimTest::idB);
     QCOMPARE(m_window->currentDevice(), m_a);
     QVERIFY(m_window->pollTimer()->isActive());
 
-    m_window->onDeviceDeleted(AiSceneDevsimTest::idA);
+    emit equipment->delDevForZelvoOpReq(AiSceneDevsimTest::idA);
     QVERIFY(m_window->currentDevice() == nullptr);
     QVERIFY(!m_window->pollTimer()->isActive());
     QVERIFY(m_window->groupChannelPage()->device() == nullptr);
@@ -502,6 +519,79 @@ void tst_ktAISceneDevsim::waitDialogRunsNoLoopOfItsOwn()
     m_window.reset();
     QVERIFY(open.isNull());
     QVERIFY(settled());
+}
+
+QString tst_ktAISceneDevsim::toast() const
+{
+    Model_MsgHelper *notices = Model_MsgHelper::instance();
+    if (notices == nullptr || notices->popupWindow() == nullptr || !notices->popupWindow()->isVisible())
+        return QString();
+    return notices->popupWindow()->textLabel()->text();
+}
+
+QString tst_ktAISceneDevsim::pictureFile(const QString &name, int bytes)
+{
+    QFile file(m_dir.filePath(name));
+    if (!file.open(QIODevice::WriteOnly))
+        return QString();
+    QByteArray content("\x89PNG picture ");
+    content.append(QByteArray(qMax(0, bytes - content.size()), 'x'));
+    file.write(content);
+    return file.fileName();
+}
+
+// The picture list of the set-up page over the window: what it adds and
+// deletes goes through the window, and the window fills it; its own limits
+// stop a file too large and a seventeenth picture before anything is sent.
+void tst_ktAISceneDevsim::pictureListLimits()
+{
+    choose();
+    m_window->setImageSink({});
+    ktSceneImageWidget list;
+    connect(&list, &ktSceneImageWidget::addImage, m_window.get(), &ktAIScene::addImageSlot);
+    connect(&list, &ktSceneImageWidget::deleteImage, m_window.get(), &ktAIScene::deleteImageSlot);
+    m_window->getImageSlot(&list);
+    QTRY_COMPARE_WITH_TIMEOUT(list.imageMap().keys(), (QStringList{"p1.jpg", "p2.jpg", "p3.jpg"}),
+                              AiSceneDevsimTest::waitMs);
+    QVERIFY(settled());
+    requests();
+    m_notices.clear();
+
+    QString chosen = pictureFile("added.png", 1000);
+    list.setFileChooser([&chosen](QWidget *) { return chosen; });
+    list.addBtnClicked();
+    QTRY_COMPARE_WITH_TIMEOUT(m_notices, QStringList{text(1282)}, AiSceneDevsimTest::waitMs);
+    QVERIFY(list.imageMap().contains("added.png"));
+    QCOMPARE(requests().size(), 1);
+
+    chosen = pictureFile("huge.png", 3 * 1024 * 1024);
+    list.addBtnClicked();
+    QCOMPARE(toast(), text(1690));
+    QVERIFY(settled());
+    QCOMPARE(requests(), QJsonArray());
+
+    // Twelve more make sixteen; the seventeenth is stopped by the list.
+    const QString small = QString::fromLatin1(QByteArray("tiny").toBase64());
+    QStringList added{"added.png"};
+    for (int i = 0; i < 12; ++i) {
+        const QString name = QStringLiteral("more%1.png").arg(i, 2, 10, QLatin1Char('0'));
+        m_notices.clear();
+        m_window->addImageSlot(name, small, &list);
+        QTRY_COMPARE_WITH_TIMEOUT(m_notices, QStringList{text(1282)}, AiSceneDevsimTest::waitMs);
+        added << name;
+    }
+    QCOMPARE(list.imageMap().size(), 16);
+    requests();
+    chosen = pictureFile("seventeenth.png", 1000);
+    list.addBtnClicked();
+    QCOMPARE(toast(), text(1419));
+    QVERIFY(settled());
+    QCOMPARE(requests(), QJsonArray());
+
+    m_notices.clear();
+    m_window->deleteImageSlot(added, &list);
+    QTRY_COMPARE_WITH_TIMEOUT(m_notices.size(), 1, AiSceneDevsimTest::waitMs);
+    QCOMPARE(list.imageMap().keys(), (QStringList{"p1.jpg", "p2.jpg", "p3.jpg"}));
 }
 
 QTEST_MAIN(tst_ktAISceneDevsim)
