@@ -28,6 +28,8 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QListWidget>
 #include <QSignalSpy>
@@ -529,15 +531,21 @@ QString tst_ktAISceneDevsim::toast() const
     return notices->popupWindow()->textLabel()->text();
 }
 
+// A picture file of the name: a real small PNG, or bytes of that size (the
+// list refuses a large file by its size alone).
 QString tst_ktAISceneDevsim::pictureFile(const QString &name, int bytes)
 {
-    QFile file(m_dir.filePath(name));
+    const QString path = m_dir.filePath(name);
+    if (bytes <= 0) {
+        QImage image(16, 9, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        return image.save(path, "PNG") ? path : QString();
+    }
+    QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return QString();
-    QByteArray content("\x89PNG picture ");
-    content.append(QByteArray(qMax(0, bytes - content.size()), 'x'));
-    file.write(content);
-    return file.fileName();
+    file.write(QByteArray(bytes, 'x'));
+    return path;
 }
 
 // The picture list of the set-up page over the window: what it adds and
@@ -557,7 +565,7 @@ void tst_ktAISceneDevsim::pictureListLimits()
     requests();
     m_notices.clear();
 
-    QString chosen = pictureFile("added.png", 1000);
+    QString chosen = pictureFile("added.png", 0);
     list.setFileChooser([&chosen](QWidget *) { return chosen; });
     list.addBtnClicked();
     QTRY_COMPARE_WITH_TIMEOUT(m_notices, QStringList{text(1282)}, AiSceneDevsimTest::waitMs);
@@ -582,7 +590,7 @@ void tst_ktAISceneDevsim::pictureListLimits()
     }
     QCOMPARE(list.imageMap().size(), 16);
     requests();
-    chosen = pictureFile("seventeenth.png", 1000);
+    chosen = pictureFile("seventeenth.png", 0);
     list.addBtnClicked();
     QCOMPARE(toast(), text(1419));
     QVERIFY(settled());
