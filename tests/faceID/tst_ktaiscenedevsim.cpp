@@ -101,6 +101,8 @@ private:
     DeviceIteminfo *logIn(const char *id, const QString &name, qulonglong deviceId);
     QJsonArray requests();
     QStringList paths(const QJsonArray &requests) const;
+    // Until the recorder has been asked on this path (the list is emptied as it is read).
+    bool waitForRequest(const QString &path);
     void choose();
     bool settled();
     bool waitOnline(bool online);
@@ -221,11 +223,25 @@ QStringList tst_ktAISceneDevsim::paths(const QJsonArray &list) const
     return result;
 }
 
-// Every request of A answered (or timed out) and handled.
+bool tst_ktAISceneDevsim::waitForRequest(const QString &path)
+{
+    return QTest::qWaitFor([this, path] { return paths(requests()).contains(path); }, AiSceneDevsimTest::waitMs);
+}
+
+// Every request of A answered (or timed out) and handled. An answer leaves
+// the client's pending list before the event loop hands it on, and its
+// handler may send the next request: nothing pending over a few turns of
+// the loop.
 bool tst_ktAISceneDevsim::settled()
 {
-    return QTest::qWaitFor([this] { return m_a->m_httpObj == nullptr || m_a->m_httpObj->pendingCount() == 0; },
-                           AiSceneDevsimTest::waitMs);
+    int idleTurns = 0;
+    return QTest::qWaitFor(
+        [this, &idleTurns] {
+            const bool idle = m_a->m_httpObj == nullptr || m_a->m_httpObj->pendingCount() == 0;
+            idleTurns = idle ? idleTurns + 1 : 0;
+            return idleTurns >= 5;
+        },
+        AiSceneDevsimTest::waitMs);
 }
 
 bool tst_ktAISceneDevsim::waitOnline(bool online)
@@ -270,7 +286,7 @@ void tst_ktAISceneDevsim::choosingAsksSetupCountersThenConfigAndDay()
     const QStringList order = paths(asked);
     const QString cc = QStringLiteral("/API/AI/Scenario/CC/");
     QVERIFY2(order.size() >= 4, qPrintable(order.join(' ')));
-    QCOMPARE(order.mid(0, 2), (QStringList{cc + "Config/Range", cc + "RealTime/Get"}));
+    QVERIFY2(order.mid(0, 2) == (QStringList{cc + "Config/Range", cc + "RealTime/Get"}), qPrintable(order.join(" ")));
     QStringList replies = order.mid(2, 2);
     replies.sort();
     QCOMPARE(replies, (QStringList{cc + "Config/Get", cc + "Statistics/Set"}));
@@ -300,7 +316,7 @@ void tst_ktAISceneDevsim::pollSendsOnlyWhileOnline()
     requests();
     m_window->setPollInterval(AiSceneDevsimTest::pollMs);
     const QString realTime = QStringLiteral("/API/AI/Scenario/CC/RealTime/Get");
-    QTRY_VERIFY_WITH_TIMEOUT(paths(requests()).count(realTime) >= 1, AiSceneDevsimTest::waitMs);
+    QVERIFY(waitForRequest(realTime));
 
     // Dropped and refused: the ticks go on and send nothing.
     QVERIFY(m_devsim.control({{"cmd", "refuse"}, {"device", "a"}, {"on", true}}).value("ok").toBool());
@@ -320,7 +336,7 @@ void tst_ktAISceneDevsim::pollSendsOnlyWhileOnline()
     // Back online without being chosen anew: the next tick sends.
     QVERIFY(m_devsim.control({{"cmd", "refuse"}, {"device", "a"}, {"on", false}}).value("ok").toBool());
     QVERIFY(waitOnline(true));
-    QTRY_VERIFY_WITH_TIMEOUT(paths(requests()).contains(realTime), AiSceneDevsimTest::waitMs);
+    QVERIFY(waitForRequest(realTime));
 }
 
 void tst_ktAISceneDevsim::deletionLetsGoOfTheRecorder()
