@@ -1,5 +1,7 @@
 #pragma once
 
+#include "faceID/displaynumbar.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMap>
@@ -12,6 +14,8 @@
 class DeviceIteminfo;
 class FaceOperateObj;
 class KTVideoScreenLayoutMenu;
+class QKeyEvent;
+class QResizeEvent;
 class KTXPComboBox;
 class QLabel;
 class QLineEdit;
@@ -21,10 +25,10 @@ class QTableView;
 class QToolButton;
 class SSToolButton;
 class ktAISceneScreen;
+class ktChannelData;
 class ktSceneAdvertising;
 class ktSceneGroupEmap;
 class ktSceneSingleEmap;
-struct displayNumbar;
 
 
 // The live page of the occupancy window: the counted channels of one AI
@@ -83,7 +87,8 @@ public slots:
     void showLayoutMenu();
     void switchScreenLayout(int index);
     void windowBaseMoveRes();
-    void setnumber(displayNumbar *number);
+    // Shows a record in the counter panel (and the advertising view).
+    void setnumber(const displayNumbar &number);
     void analyseAppealobj(QJsonObject obj);
     void changeCurGroup(int index);
     void SetCCGroupEmap();
@@ -104,8 +109,6 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    struct Records;
-
     void buildForm();
     void buildCounterPanel();
     void setupCounterPanel();
@@ -116,13 +119,15 @@ private:
     ktAISceneScreen *currentScreen() const;
     bool mapOnView() const;
     bool groupMode() const;
-    void postClear(const QJsonObject &data);
-    void showCounters(const displayNumbar &record);
+    void applyAvailableStyle(bool red);
+    QList<ktChannelData *> deviceChannels(const QList<qint64> &numbers) const;
     void rebuildGroupCombo(const QMap<qint64, QString> &names);
     void emptyDeviceState();
     int layoutMenuLimit() const;
     void ensureLayoutMenu();
     void onPageInfo(ktAISceneScreen *screen, int pageIndex, int pageCount);
+    void leaveFullScreen();
+    void enterFullScreen(QWidget *widget);
 
     // Left column.
     QStackedWidget *stackedWidget_2 = nullptr;
@@ -168,7 +173,8 @@ private:
     bool m_showInfo = true;
     QMap<qint64, QString> m_groupNames;
     QMap<qint64, QJsonObject> m_groupRecords;
-    std::unique_ptr<Records> m_records;
+    // The counters of the shown group's channels, by channel number.
+    QMap<qint64, displayNumbar> m_groupChannelRecords;
     std::unique_ptr<KTVideoScreenLayoutMenu> m_layoutMenu;
     int m_layoutMenuLimit = 0;
     ktSceneSingleEmap *m_emapHolder = nullptr;
@@ -179,6 +185,8 @@ private:
     bool m_advertisingOn = false;
     QStackedWidget *m_fullScreenHost = nullptr;
     QWidget *m_fullScreenWidget = nullptr;
+    int m_fullScreenIndex = 0;
+    QString m_iconName;
     QMap<qint64, QJsonArray> m_channelHours;
     QMap<qint64, QJsonArray> m_groupHours;
     QStandardItemModel *m_statisticsModel = nullptr;
