@@ -300,10 +300,13 @@ void ktSceneGroupChannel::deviceDeleted(qulonglong deviceId)
 QList<ktChannelData *> ktSceneGroupChannel::deviceChannels(const QList<qint64> &numbers) const
 {
     QList<ktChannelData *> list;
-    ktTreeModel *tree = Model_ServiceLocator::getTreeModel();
-    if (m_device == nullptr || tree == nullptr)
+    if (m_device == nullptr)
         return list;
-    const QList<ktChannelData *> known = tree->channelsOfDevice(m_device->ID);
+    QList<ktChannelData *> known;
+    if (m_channelSource)
+        known = m_channelSource(m_device->ID);
+    else if (ktTreeModel *tree = Model_ServiceLocator::getTreeModel())
+        known = tree->channelsOfDevice(m_device->ID);
     for (qint64 number : numbers) {
         for (ktChannelData *channel : known) {
             if (channel != nullptr && qint64(channel->channelNo()) == number)

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class DeviceIteminfo;
@@ -75,6 +76,11 @@ public:
     // The group shown by the page: the combo's current item's id, -1 without one.
     qint64 currentGroupId() const;
     bool isFullScreen() const { return m_fullScreen; }
+
+    // Where the device's channels come from: the device tree unless a test
+    // hands its own.
+    using ChannelSource = std::function<QList<ktChannelData *>(qulonglong deviceId)>;
+    void setChannelSource(ChannelSource source) { m_channelSource = std::move(source); }
 
     ktAISceneScreen *channelScreen() const { return m_ChannelScreen; }
     ktAISceneScreen *groupScreen() const { return m_GroupScreen; }
@@ -179,6 +185,7 @@ private:
     int m_layoutMenuLimit = 0;
     ktSceneSingleEmap *m_emapHolder = nullptr;
     ktAISceneScreen *m_pagedScreen = nullptr;
+    ChannelSource m_channelSource;
 
     // Counter panel and day table.
     bool m_fullScreen = false;
