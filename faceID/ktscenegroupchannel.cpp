@@ -250,8 +250,9 @@ void ktSceneGroupChannel::setDevice(DeviceIteminfo *device)
     if (m_faceHub != nullptr)
         disconnect(m_faceHub.data(), &FaceOperateObj::QueryFaceScene, this, &ktSceneGroupChannel::analyseAppealobj);
     m_faceHub = nullptr;
-    if (m_device != nullptr)
-        emptyDeviceState();
+    // Also when the previous session went away without notice: nothing of
+    // it may stay on the page.
+    emptyDeviceState();
     m_device = nullptr;
     if (device == nullptr || device->m_ConnState != 0)
         return;

@@ -271,10 +271,12 @@ void ktSceneGroupChannel::leaveFullScreen()
         return;
     widget->setParent(host);
     widget->showNormal();
-    host->insertWidget(m_fullScreenIndex, widget);
     widget->setWindowFlags(Qt::SubWindow);
+    // Back at its own index: the panel stays index 0, the advertising view 1.
+    host->insertWidget(m_fullScreenIndex, widget);
     host->window()->show();
     host->setCurrentWidget(widget);
+    widget->show();
     m_fullScreen = false;
     m_fullScreenWidget = nullptr;
     m_pBtnadvertising->show();

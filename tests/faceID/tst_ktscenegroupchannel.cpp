@@ -78,6 +78,8 @@ private slots:
     void cleanup();
     void pushedReportUpdatesOverlaysAndPanel();
     void groupsAndTheirSelection();
+    void overlaysFollowModeAndPage_data();
+    void overlaysFollowModeAndPage();
     void clearRequests_data();
     void clearRequests();
     void mapEditSendsMapConfig_data();
@@ -248,6 +250,48 @@ void tst_ktSceneGroupChannel::groupsAndTheirSelection()
     m_page->applyRealTimeReply(SceneGroupChannelTest::json(R"({"result":"success","data":null})"), true);
     QCOMPARE(combo->count(), 2);
     QCOMPARE(m_page->groupScreen()->cells().isEmpty(), false);
+}
+
+void tst_ktSceneGroupChannel::overlaysFollowModeAndPage_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("map");
+    QTest::addColumn<bool>("pageCurrent");
+    QTest::addColumn<bool>("channelBands");
+    QTest::addColumn<bool>("groupBands");
+    QTest::newRow("channel mode") << 0 << false << true << true << false;
+    QTest::newRow("group mode, live") << 1 << false << true << false << true;
+    QTest::newRow("group mode, map") << 1 << true << true << false << false;
+    QTest::newRow("reply while another page is on view") << 0 << false << false << false << false;
+}
+
+void tst_ktSceneGroupChannel::overlaysFollowModeAndPage()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, map);
+    QFETCH(bool, pageCurrent);
+    QFETCH(bool, channelBands);
+    QFETCH(bool, groupBands);
+
+    bind();
+    m_page->setMode(mode);
+    if (map) {
+        for (QToolButton *button : m_page->findChildren<QToolButton *>("streamBtn")) {
+            if (button->text() == LanguageTable::text(1652))
+                QTest::mouseClick(button, Qt::LeftButton);
+        }
+    }
+    m_page->applyRealTimeReply(SceneGroupChannelTest::json(SceneGroupChannelTest::RealTimeReply), pageCurrent);
+    ktScenePreview *channelCell = cellOf(m_page->channelScreen(), 0);
+    ktScenePreview *groupCell = cellOf(m_page->groupScreen(), 0);
+    QVERIFY(channelCell != nullptr && groupCell != nullptr);
+    QTRY_COMPARE(channelCell->overlay()->isVisible(), channelBands);
+    QTRY_COMPARE(groupCell->overlay()->isVisible(), groupBands);
+
+    // The window hides the page: no band floats over the next one.
+    m_page->setOverlaysVisible(false);
+    QTRY_VERIFY(!channelCell->overlay()->isVisible());
+    QVERIFY(!groupCell->overlay()->isVisible());
 }
 
 void tst_ktSceneGroupChannel::clearRequests_data()
@@ -455,6 +499,7 @@ void tst_ktSceneGroupChannel::fullScreenAndBack()
     QVERIFY(m_page->isVisible());
     QCOMPARE(stack->currentWidget(), panel);
     QCOMPARE(stack->indexOf(panel), 0);
+    QVERIFY(panel->isVisible());
     QCOMPARE(m_page->findChild<QLabel *>("m_pLabPlease")->styleSheet(), QString("font-size: 30px;"));
 
     // With advertising on, the advertising view goes full screen with the
@@ -471,6 +516,7 @@ void tst_ktSceneGroupChannel::fullScreenAndBack()
     QVERIFY(!advertising->isWindow());
     QCOMPARE(stack->indexOf(advertising), 1);
     QCOMPARE(stack->currentWidget(), panel);
+    QVERIFY(panel->isVisible());
     QVERIFY(m_page->isVisible());
 }
 
