@@ -146,7 +146,7 @@ void ktSceneGroupChannel::setupCounterPanel()
         label->setStyleSheet(QStringLiteral("font-size: 25px;"));
     m_pLabAvailable->setStyleSheet(QStringLiteral("color:green;"));
     for (QLabel *label : {m_pLabStay, m_pLabEnter, m_pLabExit})
-        label->setStyleSheet(QStringLiteral("color:rgb(0,0,0,60);"));
+        label->setStyleSheet(QStringLiteral("color:rgba(0,0,0,60);"));
 
     m_DatatableView->verticalHeader()->hide();
     m_DatatableView->setFocusPolicy(Qt::NoFocus);
@@ -196,8 +196,8 @@ void ktSceneGroupChannel::applyCounterPanelStyle()
         count->setStyleSheet(large ? QStringLiteral("font-size: 100px;") : QStringLiteral("font-size: 25px;"));
     m_pLabCh->setStyleSheet(large ? QStringLiteral("font-size: 80px;") : QStringLiteral("font-size: 25px;"));
     for (QLabel *caption : {m_pLabStay, m_pLabEnter, m_pLabExit})
-        caption->setStyleSheet(large ? QStringLiteral("color:rgb(0,0,0,60);font-size: 50px;")
-                                     : QStringLiteral("color:rgb(0,0,0,60);"));
+        caption->setStyleSheet(large ? QStringLiteral("color:rgba(0,0,0,60);font-size: 50px;")
+                                     : QStringLiteral("color:rgba(0,0,0,60);"));
     m_pLabIcon->setFixedSize(large ? QSize(300, 300) : QSize(88, 88));
     const bool red = m_pIntAvailable->text().toInt() == 0 && m_pIntEnter->text().toInt() != 0;
     m_pLabAvailable->setStyleSheet(ktSceneGroupChannelPanel::availableCaptionStyle(red, large));
