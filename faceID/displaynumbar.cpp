@@ -20,6 +20,9 @@ ktDisplayNumbar::ktDisplayNumbar(QWidget *parent)
     // plain child could not be drawn over.
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
+    // The cell's selection border is a style sheet its children inherit; the
+    // counts are not framed with it.
+    setStyleSheet(QStringLiteral("QLabel { border: none; }"));
     setCompact(0);
 }
 

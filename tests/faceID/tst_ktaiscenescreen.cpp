@@ -407,6 +407,15 @@ void tst_ktAISceneScreen::selectionBorders()
     QTest::mouseClick(a, Qt::LeftButton, {}, corner);
     QCOMPARE(m_screen->selectedCell(), a);
     QCOMPARE(a->styleSheet(), yellow);
+    // The border frames the cell, not each count of its band.
+    QTRY_VERIFY(a->overlay()->isVisible());
+    const QImage band = a->overlay()->grab().toImage();
+    bool framed = false;
+    for (int y = 0; y < band.height() && !framed; ++y) {
+        for (int x = 0; x < band.width() && !framed; ++x)
+            framed = band.pixelColor(x, y).rgb() == QColor(0xff, 0xd2, 0x37).rgb();
+    }
+    QVERIFY(!framed);
     QSignalSpy pages(m_screen, &ktAISceneScreen::updatePageInfoRequest);
     QTest::mouseClick(a, Qt::LeftButton, {}, corner);
     QCOMPARE(pages.count(), 0);

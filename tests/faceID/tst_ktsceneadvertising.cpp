@@ -1,6 +1,7 @@
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
+#include "core/skinresource.h"
 #include "devices/ktequipmentmodel.h"
 #include "faceID/displaynumbar.h"
 #include "faceID/ktsceneadvertising.h"
@@ -166,6 +167,8 @@ private slots:
     void selectsTheSavedDevice();
     void devicesOfOneNameAreTwoChoices();
     void clickOpensTheMenu();
+
+    void occupancyResourcesExist();
 
 private:
     QTemporaryDir m_dir;
@@ -718,6 +721,36 @@ void tst_KtSceneAdvertising::clickOpensTheMenu()
     QCOMPARE(label->popupMenu()->pos(), probe.pos());
     probe.hide();
     label->popupMenu()->hide();
+}
+
+// Every text and skin picture the occupancy pages name is there: a missing
+// one shows as an empty caption or a blank button.
+void tst_KtSceneAdvertising::occupancyResourcesExist()
+{
+    for (int id : {225, 764, 1034, 1052, 1053, 1054, 1171, 1282, 1283, 1310, 1332, 1418, 1419, 1427, 1515, 1573,
+                   1646, 1647, 1648, 1649, 1650, 1651, 1652, 1653, 1654, 1655, 1679, 1685, 1687, 1688, 1690, 1756,
+                   1793})
+        QVERIFY2(!LanguageTable::text(id).isEmpty(), qPrintable(QString::number(id)));
+    const QString svg = QStringLiteral("svg");
+    const QString png = QStringLiteral("png");
+    const QList<QPair<const char *, QString>> pictures = {
+        {"faceID/human_green", svg}, {"faceID/human_red", svg}, {"faceID/car_green", svg},
+        {"faceID/car_red", svg}, {"faceID/human_green", png}, {"faceID/human_red", png},
+        {"faceID/car_green", png}, {"faceID/car_red", png}, {"faceID/attendance_addFrame", png},
+        {"faceID/attendance_showInfo", png}, {"faceID/attendance_clearOne", png},
+        {"faceID/attendance_clearAll", png}, {"Equipmentmanagement/AddDevice", svg},
+        {"Equipmentmanagement/DeleteDevice", svg}, {"emap/collapse", svg}, {"emap/expand", svg},
+        {"emap/emap-hot-region-add", svg}, {"emap/emap-hot-region-modify", svg},
+        {"emap/emap-hotspot_ball", svg}, {"file/black", png}, {"home/Header/SceneTab", svg},
+        {"home/Header/SceneTab_on", svg}, {"preview/Clip", svg}, {"preview/Full", svg},
+        {"preview/action_back", svg}, {"preview/action_forward", svg}};
+    for (const auto &picture : pictures) {
+        const QString path = skinImagePath(QLatin1String(picture.first), true, picture.second);
+        QVERIFY2(!QImage(path).isNull(), qPrintable(path));
+    }
+    // Button sprites are four 48-pixel states side by side.
+    for (const char *sprite : {"faceID/attendance_showInfo", "faceID/attendance_clearOne", "faceID/attendance_clearAll"})
+        QCOMPARE(QImage(skinImagePath(QLatin1String(sprite), true, png)).size(), QSize(192, 48));
 }
 
 QTEST_MAIN(tst_KtSceneAdvertising)
