@@ -13,15 +13,19 @@
 #include "core/model_servicelocator.h"
 #include "devices/ktequipmentmodel.h"
 #include "faceID/ktaiscene.h"
+#include "faceID/faceidlogging.h"
+#include "faceID/ktaiscenescreen.h"
 #include "faceID/aidevicelist.h"
 #include "faceID/ktscenegroupchannel.h"
 #include "faceID/ktsceneimagewidget.h"
 #include "faceID/ktscenesearch.h"
 #include "faceID/ktscenesetup.h"
 #include "faceID/scenerequests.h"
+#include "model/ktchanneldata.h"
 #include "storage/databasewrap.h"
 #include "storage/localconfig.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
+#include "widgets/ktfacedevbtn.h"
 #include "widgets/model_msghelper.h"
 #include "widgets/waitingdialog.h"
 #include "widgets/widget_popup.h"
@@ -87,6 +91,8 @@ private slots:
     void cleanup();
     void cleanupTestCase();
     void listsOnlyTheScenarioRecorder();
+    void tabsAndPageVisibility();
+    void replyLinesMaskTheDownloadToken();
     void choosingAsksSetupCountersThenConfigAndDay();
     void pollSendsOnlyWhileOnline();
     void deletionLetsGoOfTheRecorder();
@@ -101,6 +107,8 @@ private:
     DeviceIteminfo *logIn(const char *id, const QString &name, qulonglong deviceId);
     QJsonArray requests();
     QStringList paths(const QJsonArray &requests) const;
+    // Until the recorder has been asked on this path (the list is emptied as it is read).
+    bool waitForRequest(const QString &path);
     void choose();
     bool settled();
     bool waitOnline(bool online);
@@ -114,6 +122,7 @@ private:
     DevsimProcess m_devsim;
     DeviceIteminfo *m_a = nullptr;
     DeviceIteminfo *m_b = nullptr;
+    std::vector<std::unique_ptr<ktChannelData>> m_channels;
     std::unique_ptr<ktAIScene> m_window;
     std::unique_ptr<QWidget> m_imageList;
     QStringList m_notices;
@@ -148,6 +157,14 @@ void tst_ktAISceneDevsim::initTestCase()
     QVERIFY(m_a->support_cc_scenario);
     QVERIFY(!m_b->support_cc_scenario);
     AiDeviceList::setDeviceSource([this]() { return QList<DeviceIteminfo *>{m_b, m_a}; });
+    // A's channels as the device tree holds them, for the live page's cells.
+    ktChannelData::setDeviceLookup([](qulonglong id) { return AiDeviceList::deviceById(id); });
+    for (int number = 0; number < 8; ++number) {
+        auto channel = std::make_unique<ktChannelData>();
+        channel->m_deviceId = idA;
+        channel->m_channelNo = qulonglong(number);
+        m_channels.push_back(std::move(channel));
+    }
 }
 
 DeviceIteminfo *tst_ktAISceneDevsim::logIn(const char *id, const QString &name, qulonglong deviceId)
@@ -175,6 +192,14 @@ void tst_ktAISceneDevsim::init()
     m_now = QDateTime::currentDateTime();
     m_a->m_httpObj->setClock([this] { return m_now; });
     m_window = std::make_unique<ktAIScene>();
+    m_window->groupChannelPage()->setChannelSource([this](qulonglong deviceId) {
+        QList<ktChannelData *> list;
+        for (const auto &channel : m_channels) {
+            if (channel->m_deviceId == deviceId)
+                list << channel.get();
+        }
+        return list;
+    });
     m_window->setNoticeSink([this](const QString &notice) { m_notices << notice; });
     m_window->setImageSink([this](QWidget *, const QMap<QString, QByteArray> &images) { m_shownImages << images.keys(); });
     m_imageList = std::make_unique<QWidget>();
@@ -196,6 +221,7 @@ void tst_ktAISceneDevsim::cleanup()
 void tst_ktAISceneDevsim::cleanupTestCase()
 {
     AiDeviceList::setDeviceSource({});
+    ktChannelData::setDeviceLookup(nullptr);
     for (DeviceIteminfo *session : {m_a, m_b}) {
         if (session == nullptr)
             continue;
@@ -221,11 +247,25 @@ QStringList tst_ktAISceneDevsim::paths(const QJsonArray &list) const
     return result;
 }
 
-// Every request of A answered (or timed out) and handled.
+bool tst_ktAISceneDevsim::waitForRequest(const QString &path)
+{
+    return QTest::qWaitFor([this, path] { return paths(requests()).contains(path); }, AiSceneDevsimTest::waitMs);
+}
+
+// Every request of A answered (or timed out) and handled. An answer leaves
+// the client's pending list before the event loop hands it on, and its
+// handler may send the next request: nothing pending over a few turns of
+// the loop.
 bool tst_ktAISceneDevsim::settled()
 {
-    return QTest::qWaitFor([this] { return m_a->m_httpObj == nullptr || m_a->m_httpObj->pendingCount() == 0; },
-                           AiSceneDevsimTest::waitMs);
+    int idleTurns = 0;
+    return QTest::qWaitFor(
+        [this, &idleTurns] {
+            const bool idle = m_a->m_httpObj == nullptr || m_a->m_httpObj->pendingCount() == 0;
+            idleTurns = idle ? idleTurns + 1 : 0;
+            return idleTurns >= 5;
+        },
+        AiSceneDevsimTest::waitMs);
 }
 
 bool tst_ktAISceneDevsim::waitOnline(bool online)
@@ -262,6 +302,87 @@ void tst_ktAISceneDevsim::listsOnlyTheScenarioRecorder()
     QVERIFY(settled());
 }
 
+void tst_ktAISceneDevsim::tabsAndPageVisibility()
+{
+    const ktAIScene::Form &form = m_window->form();
+    QCOMPARE(form.m_pListGroup->minimumWidth(), 235);
+    QCOMPARE(form.stackedWidget->count(), 3);
+    ktSceneGroupChannel *live = m_window->groupChannelPage();
+    const auto selected = [&form] {
+        QString marks;
+        for (KTFaceDevBtn *button : {form.m_pBtnChannel, form.m_pBtnGroup, form.m_pBtnSearch, form.m_pBtnSetup})
+            marks += button->isSelected() ? QLatin1Char('x') : QLatin1Char('-');
+        return marks;
+    };
+    QCOMPARE(selected(), QStringLiteral("x---"));
+    QCOMPARE(form.stackedWidget->currentWidget(), form.m_pGroupChanelScene);
+    choose();
+    m_window->setWidgetVisible(true);
+    QVERIFY(live->channelScreen()->overlaysVisible());
+
+    emit form.m_pBtnGroup->btnClicked();
+    QCOMPARE(selected(), QStringLiteral("-x--"));
+    QCOMPARE(form.stackedWidget->currentIndex(), 0);
+    QCOMPARE(live->mode(), 1);
+    emit form.m_pBtnSearch->btnClicked();
+    QCOMPARE(selected(), QStringLiteral("--x-"));
+    QCOMPARE(form.stackedWidget->currentWidget(), form.m_pSearchScene);
+    QVERIFY(!live->channelScreen()->overlaysVisible());
+    QVERIFY(!live->groupScreen()->overlaysVisible());
+    // Back on the main window's page, the overlays stay hidden off the live page.
+    m_window->setWidgetVisible(true);
+    QVERIFY(!live->channelScreen()->overlaysVisible());
+    QVERIFY(!live->groupScreen()->overlaysVisible());
+
+    // The live page's set-up button opens the set-up tab as if clicked.
+    emit live->toSetupWidget();
+    QCOMPARE(selected(), QStringLiteral("---x"));
+    QCOMPARE(form.stackedWidget->currentWidget(), form.m_pSetupScene);
+    emit form.m_pBtnChannel->btnClicked();
+    QCOMPARE(selected(), QStringLiteral("x---"));
+    QCOMPARE(live->mode(), 0);
+    QVERIFY(live->channelScreen()->overlaysVisible());
+    // Another main-window page hides them, coming back shows them.
+    m_window->setWidgetVisible(false);
+    QVERIFY(!live->channelScreen()->overlaysVisible());
+    m_window->setWidgetVisible(true);
+    QVERIFY(live->channelScreen()->overlaysVisible());
+}
+
+namespace {
+
+QStringList *aiSceneDevsimLines = nullptr;
+
+void aiSceneDevsimCollect(QtMsgType, const QMessageLogContext &context, const QString &message)
+{
+    if (aiSceneDevsimLines != nullptr && qstrcmp(context.category, lcFaceId().categoryName()) == 0)
+        *aiSceneDevsimLines << message;
+}
+
+} // namespace
+
+void tst_ktAISceneDevsim::replyLinesMaskTheDownloadToken()
+{
+    choose();
+    QStringList lines;
+    aiSceneDevsimLines = &lines;
+    const_cast<QLoggingCategory &>(lcFaceId()).setEnabled(QtDebugMsg, true);
+    const QtMessageHandler previous = qInstallMessageHandler(aiSceneDevsimCollect);
+    // A real reply of the device, then one with the client's download token.
+    const bool posted = SceneRequests::post(m_a, SceneRequests::configGet());
+    const bool logged = QTest::qWaitFor([&lines] { return lines.size() >= 1; }, AiSceneDevsimTest::waitMs);
+    m_window->recHttpResp(SceneRequests::MapSet, QJsonObject{{"result", "success"}, {"x-download-token", "Tk-9931"}}, 0);
+    qInstallMessageHandler(previous);
+    const_cast<QLoggingCategory &>(lcFaceId()).setEnabled(QtDebugMsg, false);
+    aiSceneDevsimLines = nullptr;
+    QVERIFY(posted);
+    QVERIFY(logged);
+    const QString all = lines.join('\n');
+    QVERIFY2(all.contains("x-download-token") && all.contains("Set_CC_GroupEmap"), qPrintable(all.left(400)));
+    QVERIFY2(!all.contains("Tk-9931"), qPrintable(all.left(400)));
+    QVERIFY(settled());
+}
+
 void tst_ktAISceneDevsim::choosingAsksSetupCountersThenConfigAndDay()
 {
     QVERIFY(!m_window->pollTimer()->isActive());
@@ -270,7 +391,7 @@ void tst_ktAISceneDevsim::choosingAsksSetupCountersThenConfigAndDay()
     const QStringList order = paths(asked);
     const QString cc = QStringLiteral("/API/AI/Scenario/CC/");
     QVERIFY2(order.size() >= 4, qPrintable(order.join(' ')));
-    QCOMPARE(order.mid(0, 2), (QStringList{cc + "Config/Range", cc + "RealTime/Get"}));
+    QVERIFY2(order.mid(0, 2) == (QStringList{cc + "Config/Range", cc + "RealTime/Get"}), qPrintable(order.join(" ")));
     QStringList replies = order.mid(2, 2);
     replies.sort();
     QCOMPARE(replies, (QStringList{cc + "Config/Get", cc + "Statistics/Set"}));
@@ -288,6 +409,10 @@ void tst_ktAISceneDevsim::choosingAsksSetupCountersThenConfigAndDay()
     QCOMPARE(m_window->setupPage()->device(), m_a);
     QVERIFY(m_window->setupPage()->isFilled());
     QCOMPARE(m_window->setupPage()->rangeMap().value("group").keys(), (QStringList{"Group1", "Group2", "Group3"}));
+    const ktSceneSetup::SceneMap &config = m_window->setupPage()->configMap();
+    QCOMPARE(config.value("channel").value("CH4").value("channel_group").toInt(), 2);
+    QCOMPARE(config.value("channel").value("CH7").value("channel_group").toInt(), -1);
+    QCOMPARE(config.value("group").value("Group3").value("alarm_type").toString(), QStringLiteral("Person"));
     QCOMPARE(m_window->searchPage()->device(), m_a);
     QCOMPARE(m_window->searchPage()->channels(), (QList<int>{0, 1, 2, 3, 4, 5}));
     QCOMPARE(m_window->groupChannelPage()->device(), m_a);
@@ -300,7 +425,7 @@ void tst_ktAISceneDevsim::pollSendsOnlyWhileOnline()
     requests();
     m_window->setPollInterval(AiSceneDevsimTest::pollMs);
     const QString realTime = QStringLiteral("/API/AI/Scenario/CC/RealTime/Get");
-    QTRY_VERIFY_WITH_TIMEOUT(paths(requests()).count(realTime) >= 1, AiSceneDevsimTest::waitMs);
+    QVERIFY(waitForRequest(realTime));
 
     // Dropped and refused: the ticks go on and send nothing.
     QVERIFY(m_devsim.control({{"cmd", "refuse"}, {"device", "a"}, {"on", true}}).value("ok").toBool());
@@ -320,13 +445,15 @@ void tst_ktAISceneDevsim::pollSendsOnlyWhileOnline()
     // Back online without being chosen anew: the next tick sends.
     QVERIFY(m_devsim.control({{"cmd", "refuse"}, {"device", "a"}, {"on", false}}).value("ok").toBool());
     QVERIFY(waitOnline(true));
-    QTRY_VERIFY_WITH_TIMEOUT(paths(requests()).contains(realTime), AiSceneDevsimTest::waitMs);
+    QVERIFY(waitForRequest(realTime));
 }
 
 void tst_ktAISceneDevsim::deletionLetsGoOfTheRecorder()
 {
     choose();
     m_window->setPollInterval(AiSceneDevsimTest::pollMs);
+    // The live page's cells play A's channels.
+    QTRY_VERIFY_WITH_TIMEOUT(m_devsim.mediaSessions("a") > 0, AiSceneDevsimTest::waitMs);
     // Another device going leaves A as it is.
     KTEquipmentModel *equipment = Model_ServiceLocator::getEquipmentModel();
     emit equipment->delDevForZelvoOpReq(AiSceneDevsimTest::idB);
