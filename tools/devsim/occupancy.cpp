@@ -162,9 +162,10 @@ bool historySound(const QJsonValue &value, const QSet<int> &channels, const QSet
 
 bool OccupancyEngine::checkConfig(const QJsonObject &config, int deviceChannels, QString &error)
 {
+    namespace check = OccupancyConfigCheck;
     for (auto it = config.constBegin(); it != config.constEnd(); ++it) {
         bool known = false;
-        for (const char *key : OccupancyConfigCheck::kTopKeys)
+        for (const char *key : check::kTopKeys)
             known = known || it.key() == QLatin1String(key);
         if (!known) {
             error = QStringLiteral("\"occupancy\": unknown key \"%1\"").arg(it.key());
@@ -179,9 +180,9 @@ bool OccupancyEngine::checkConfig(const QJsonObject &config, int deviceChannels,
         const QJsonObject channel = item.toObject();
         qint64 id = -1;
         sound = sound && OccupancyJson::whole(channel.value(QLatin1String("channel")), 0, deviceChannels - 1, id)
-            && !channels.contains(int(id)) && OccupancyConfigCheck::countsSound(channel) && OccupancyConfigCheck::objectSound(channel);
+            && !channels.contains(int(id)) && check::countsSound(channel) && check::objectSound(channel);
         channels.insert(int(id));
-        if (sound && OccupancyConfigCheck::unknownKeys(channel, {"channel", "object", "capacity", "enter", "exit"},
+        if (sound && check::unknownKeys(channel, {"channel", "object", "capacity", "enter", "exit"},
                                  QStringLiteral("a channel"), error))
             return false;
     }
@@ -210,15 +211,15 @@ bool OccupancyEngine::checkConfig(const QJsonObject &config, int deviceChannels,
         }
         const QJsonValue name = group.value(QLatin1String("name"));
         sound = sound && OccupancyJson::whole(group.value(QLatin1String("id")), 0, kMaxGroups - 1, id)
-            && !groups.contains(int(id)) && membersSound && OccupancyConfigCheck::countsSound(group) && OccupancyConfigCheck::objectSound(group)
+            && !groups.contains(int(id)) && membersSound && check::countsSound(group) && check::objectSound(group)
             && (name.isUndefined() || (name.isString() && name.toString().size() <= 64));
         groups.insert(int(id));
         if (!sound)
             break;
-        if (OccupancyConfigCheck::unknownKeys(group, {"id", "name", "channels", "capacity", "object", "enter", "exit", "map"},
+        if (check::unknownKeys(group, {"id", "name", "channels", "capacity", "object", "enter", "exit", "map"},
                         QStringLiteral("a group"), error))
             return false;
-        if (group.contains(QLatin1String("map")) && !OccupancyConfigCheck::mapSound(group.value(QLatin1String("map")), members, error))
+        if (group.contains(QLatin1String("map")) && !check::mapSound(group.value(QLatin1String("map")), members, error))
             return false;
     }
     if (!sound) {
@@ -229,7 +230,7 @@ bool OccupancyEngine::checkConfig(const QJsonObject &config, int deviceChannels,
                     .arg(kMaxGroups - 1);
         return false;
     }
-    if (!OccupancyConfigCheck::picturesSound(config.value(QLatin1String("pictures")), error))
+    if (!check::picturesSound(config.value(QLatin1String("pictures")), error))
         return false;
     const QJsonValue advertising = config.value(QLatin1String("advertising"));
     qint64 number = 0;
@@ -238,26 +239,26 @@ bool OccupancyEngine::checkConfig(const QJsonObject &config, int deviceChannels,
         || !OccupancyJson::wholeOr(ad, "seconds", 5, 1, 65535, number)
         || (ad.contains(QLatin1String("on")) && !ad.value(QLatin1String("on")).isBool())
         || (ad.contains(QLatin1String("stretch")) && !ad.value(QLatin1String("stretch")).isBool())
-        || OccupancyConfigCheck::unknownKeys(ad, {"on", "stretch", "seconds"}, QStringLiteral("\"advertising\""), error)) {
+        || check::unknownKeys(ad, {"on", "stretch", "seconds"}, QStringLiteral("\"advertising\""), error)) {
         if (error.isEmpty())
             error = QStringLiteral("\"occupancy\": \"advertising\" is {\"on\", \"stretch\" (bools), \"seconds\" "
                                    "1..65535}");
         return false;
     }
     const QJsonValue outputs = config.value(QLatin1String("alarm_outputs"));
-    sound = (outputs.isUndefined() || outputs.isArray()) && outputs.toArray().size() <= OccupancyConfigCheck::kMaxAlarmOutputs;
+    sound = (outputs.isUndefined() || outputs.isArray()) && outputs.toArray().size() <= check::kMaxAlarmOutputs;
     for (const QJsonValue &output : outputs.toArray())
         sound = sound && output.isString() && !output.toString().isEmpty() && output.toString().size() <= 32;
     if (!sound) {
         error = QStringLiteral("\"occupancy\": \"alarm_outputs\" holds at most %1 texts of 1..32 characters")
-                    .arg(OccupancyConfigCheck::kMaxAlarmOutputs);
+                    .arg(check::kMaxAlarmOutputs);
         return false;
     }
     if (!OccupancyJson::wholeOr(config, "generated_days", 0, 0, kMaxGeneratedDays, number)) {
         error = QStringLiteral("\"occupancy\": \"generated_days\" is 0..%1").arg(kMaxGeneratedDays);
         return false;
     }
-    return OccupancyConfigCheck::historySound(config.value(QLatin1String("history")), channels, groups, error);
+    return check::historySound(config.value(QLatin1String("history")), channels, groups, error);
 }
 
 void OccupancyEngine::load(const QJsonObject &config, int deviceChannels, int alarmOutputs, const QDateTime &now)
@@ -266,7 +267,8 @@ void OccupancyEngine::load(const QJsonObject &config, int deviceChannels, int al
         const QJsonObject entry = item.toObject();
         Counter channel;
         channel.id = entry.value(QLatin1String("channel")).toInt();
-        channel.objType = OccupancyJson::objectType(entry.value(QLatin1String("object")).toString(QStringLiteral("Person")));
+        channel.objType =
+            OccupancyJson::objectType(entry.value(QLatin1String("object")).toString(QStringLiteral("Person")));
         channel.capacity = entry.value(QLatin1String("capacity")).toInt(100);
         channel.enter = qint64(entry.value(QLatin1String("enter")).toDouble(0));
         channel.exit = qint64(entry.value(QLatin1String("exit")).toDouble(0));

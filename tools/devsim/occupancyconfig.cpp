@@ -71,7 +71,8 @@ bool valueFits(const QJsonObject &descriptor, const QJsonValue &value)
         return value.isString() && (items.isEmpty() || items.contains(value));
     }
     if (type == QLatin1String("array")) {
-        const QJsonArray offered = descriptor.value(QLatin1String("items")).toObject().value(QLatin1String("items")).toArray();
+        const QJsonArray offered =
+            descriptor.value(QLatin1String("items")).toObject().value(QLatin1String("items")).toArray();
         QSet<QString> seen;
         if (!value.isArray())
             return false;
@@ -132,7 +133,8 @@ void OccupancyEngine::buildConfig(const QJsonObject &config, int deviceChannels,
             QJsonObject{{QStringLiteral("channel_switch"), counted != m_channels.constEnd()},
                         {QStringLiteral("chn_set_enable"), true},
                         {QStringLiteral("channel_group"), firstGroup},
-                        {QStringLiteral("channel_capacity"), counted != m_channels.constEnd() ? counted->capacity : 100},
+                        {QStringLiteral("channel_capacity"),
+                         counted != m_channels.constEnd() ? counted->capacity : 100},
                         {QStringLiteral("chn_buzzer"), QStringLiteral("0")},
                         {QStringLiteral("chn_latch_time"), QStringLiteral("10")},
                         {QStringLiteral("chn_alarm_out"), QJsonArray()}});
@@ -140,7 +142,8 @@ void OccupancyEngine::buildConfig(const QJsonObject &config, int deviceChannels,
     QJsonObject groupRange;
     QJsonObject groupValues;
     for (const Group &group : qAsConst(m_groups)) {
-        groupRange.insert(OccupancySceneConfig::groupKey(group.id), QJsonObject{{QStringLiteral("items"), groupFields}});
+        groupRange.insert(OccupancySceneConfig::groupKey(group.id),
+                          QJsonObject{{QStringLiteral("items"), groupFields}});
         groupValues.insert(OccupancySceneConfig::groupKey(group.id),
                            QJsonObject{{QStringLiteral("group_switch"), true},
                                        {QStringLiteral("group_capacity"), group.capacity},
@@ -155,7 +158,8 @@ void OccupancyEngine::buildConfig(const QJsonObject &config, int deviceChannels,
                           {QStringLiteral("group_info"), QJsonObject{{QStringLiteral("items"), groupRange}}}};
     const QJsonObject advertising = config.value(QLatin1String("advertising")).toObject();
     m_config = QJsonObject{{QStringLiteral("adSwitch"), advertising.value(QLatin1String("on")).toBool(false)},
-                           {QStringLiteral("ad_displayMode"), advertising.value(QLatin1String("stretch")).toBool(false)},
+                           {QStringLiteral("ad_displayMode"),
+                            advertising.value(QLatin1String("stretch")).toBool(false)},
                            {QStringLiteral("ad_seqTime"), advertising.value(QLatin1String("seconds")).toInt(5)},
                            {QStringLiteral("channel_info"), channelValues},
                            {QStringLiteral("group_info"), groupValues}};
@@ -215,7 +219,8 @@ QJsonObject OccupancyEngine::configSetReply(const QJsonObject &data)
             continue;
         if (!sent.isObject())
             return OccupancyJson::failed(QStringLiteral("%1 is an object").arg(QLatin1String(half)));
-        const QJsonObject ranges = m_range.value(QLatin1String(half)).toObject().value(QLatin1String("items")).toObject();
+        const QJsonObject ranges =
+            m_range.value(QLatin1String(half)).toObject().value(QLatin1String("items")).toObject();
         QJsonObject entries = held.value(QLatin1String(half)).toObject();
         const QJsonObject sentEntries = sent.toObject();
         for (auto it = sentEntries.constBegin(); it != sentEntries.constEnd(); ++it) {

@@ -143,7 +143,9 @@ bool controlCommand(SimDevice *device, const QString &name, const QJsonObject &c
     const int sent = FaceChannels::of(device)->pushReport(kReportKind, kReportVersion,
                                                           QJsonDocument(report).toJson(QJsonDocument::Compact));
     engine->notePushed();
-    reply = QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("sent"), sent}, {QStringLiteral("report"), report}};
+    reply = QJsonObject{{QStringLiteral("ok"), true},
+                        {QStringLiteral("sent"), sent},
+                        {QStringLiteral("report"), report}};
     return true;
 }
 

@@ -71,7 +71,8 @@ void OccupancyEngine::loadPictures(const QJsonObject &config)
             m_pictures.insert(name, QByteArray::fromBase64(entry.value(QLatin1String("data")).toString().toLatin1()));
             continue;
         }
-        const QSize size(entry.value(QLatin1String("width")).toInt(640), entry.value(QLatin1String("height")).toInt(360));
+        const QSize size(entry.value(QLatin1String("width")).toInt(640),
+                         entry.value(QLatin1String("height")).toInt(360));
         m_pictures.insert(name, drawPicture(size, entry.value(QLatin1String("text")).toString(name), name,
                                             OccupancyPictures::hueOf(name), false));
     }
@@ -265,8 +266,9 @@ QJsonObject OccupancyEngine::imageReply(const QJsonObject &data)
         const auto found = m_pictures.constFind(name);
         if (found == m_pictures.constEnd())
             return OccupancyJson::failed(QStringLiteral("Image not exist!"));
-        return OccupancyJson::success(QJsonObject{{QStringLiteral("image_name"), name},
-                                                  {QStringLiteral("image_data"), QString::fromLatin1(found->toBase64())}});
+        return OccupancyJson::success(
+            QJsonObject{{QStringLiteral("image_name"), name},
+                        {QStringLiteral("image_data"), QString::fromLatin1(found->toBase64())}});
     }
     if (operate == QLatin1String("AddImage")) {
         const QJsonValue nameValue = data.value(QLatin1String("image_name"));

@@ -134,8 +134,9 @@ QJsonObject OccupancyEngine::statisticsReply(const QJsonObject &data, const QDat
         const auto found = m_channels.constFind(channelIds.at(i));
         if (found == m_channels.constEnd())
             continue;
-        channels.append(QJsonObject{{QStringLiteral("ChnId"), found->id},
-                                    {QStringLiteral("Num"), buckets(*found, channelTypes.value(i, 0), wanted, date, now)}});
+        channels.append(
+            QJsonObject{{QStringLiteral("ChnId"), found->id},
+                        {QStringLiteral("Num"), buckets(*found, channelTypes.value(i, 0), wanted, date, now)}});
     }
     QJsonArray groups;
     for (int i = 0; i < groupIds.size(); ++i) {
@@ -145,7 +146,8 @@ QJsonObject OccupancyEngine::statisticsReply(const QJsonObject &data, const QDat
         groups.append(QJsonObject{{QStringLiteral("GroupId"), found->id},
                                   {QStringLiteral("Num"), buckets(*found, groupTypes.value(i, 0), wanted, date, now)}});
     }
-    return OccupancyJson::success(QJsonObject{{QStringLiteral("Channels"), channels}, {QStringLiteral("Groups"), groups}});
+    return OccupancyJson::success(
+        QJsonObject{{QStringLiteral("Channels"), channels}, {QStringLiteral("Groups"), groups}});
 }
 
 QJsonArray OccupancyEngine::buckets(const Counter &counter, int wantedType, Period period, const QDate &date,
@@ -167,7 +169,8 @@ QJsonArray OccupancyEngine::buckets(const Counter &counter, int wantedType, Peri
         // Staying is the largest count of the bucket's hours: the one carried
         // in from before unless the first hour has a bucket of its own.
         qint64 stay = counter.hours.contains(range.first) ? 0 : stayAt(counter, range.first);
-        for (auto it = counter.hours.lowerBound(range.first); it != counter.hours.constEnd() && it.key() <= last; ++it) {
+        for (auto it = counter.hours.lowerBound(range.first); it != counter.hours.constEnd() && it.key() <= last;
+             ++it) {
             enter += it->enter;
             exit += it->exit;
             stay = qMax(stay, it->stay);
@@ -208,8 +211,8 @@ void OccupancyEngine::generateHistory(int days, const QDateTime &now)
         for (Group &group : m_groups) {
             for (const int member : qAsConst(group.channels)) {
                 const Counter &channel = m_channels[member];
-                for (auto it = channel.hours.lowerBound(day * 24); it != channel.hours.end() && it.key() < (day + 1) * 24;
-                     ++it) {
+                const auto dayEnd = channel.hours.lowerBound((day + 1) * 24);
+                for (auto it = channel.hours.lowerBound(day * 24); it != dayEnd; ++it) {
                     Bucket &bucket = group.hours[it.key()];
                     bucket.enter += it->enter;
                     bucket.exit += it->exit;
