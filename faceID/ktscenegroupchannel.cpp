@@ -457,6 +457,9 @@ void ktSceneGroupChannel::showGroup(qint64 groupId)
         numbers.append(record.id);
     }
     m_GroupScreen->setChannels(deviceChannels(numbers));
+    // New cells know nothing of the show-info choice.
+    if (!m_showInfo)
+        m_GroupScreen->setCountersHidden(true);
     m_GroupScreen->setCounters(records);
 }
 
@@ -481,6 +484,8 @@ void ktSceneGroupChannel::applyRealTimeReply(const QJsonObject &reply, bool page
         for (const displayNumbar &record : element.channels)
             numbers.append(record.id);
         m_ChannelScreen->setChannels(deviceChannels(numbers));
+        if (!m_showInfo)
+            m_ChannelScreen->setCountersHidden(true);
         if (!element.channels.isEmpty()) {
             m_ChannelScreen->setCounters(element.channels);
             setnumber(element.channels.first());

@@ -5,6 +5,7 @@
 // pop-up's limit, full screen, and what a deleted device leaves behind.
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
+#include "core/skinresource.h"
 #include "faceID/displaynumbar.h"
 #include "faceID/faceoperateobj.h"
 #include "faceID/ktaiscenescreen.h"
@@ -84,6 +85,7 @@ private slots:
     void clearRequests();
     void mapEditSendsMapConfig_data();
     void mapEditSendsMapConfig();
+    void showInfoHidesTheCounts();
     void typedPages_data();
     void typedPages();
     void layoutLimit_data();
@@ -192,7 +194,15 @@ void tst_ktSceneGroupChannel::pushedReportUpdatesOverlaysAndPanel()
     QCOMPARE(labelText("m_pLabCh"), QString());
     QCOMPARE(labelText("m_pLabPlease"), LanguageTable::text(1655));
     QVERIFY(m_page->findChild<QLabel *>("m_pIntAvailable")->styleSheet().contains("color:red"));
+    const QImage redPerson = QPixmap(skinImagePath("faceID/human_red")).toImage();
+    QVERIFY(!redPerson.isNull());
+    QCOMPARE(m_page->findChild<QLabel *>("m_pLabIcon")->pixmap()->toImage(), redPerson);
     QCOMPARE(cellOf(channels, 0)->overlay()->record().entered, 5);
+
+    // A click on a cell shows its counts until the next report.
+    QTest::mouseClick(cellOf(channels, 1), Qt::LeftButton);
+    QCOMPARE(labelText("m_pLabCh"), LanguageTable::text(1573) + "2");
+    QCOMPARE(labelText("m_pIntAvailable"), QString("9"));
 
     // The hub's pushed report: CH3's band and the panel show the three entries.
     emit m_device->m_FaceOperate->QueryFaceScene(SceneGroupChannelTest::json(SceneGroupChannelTest::PushedReport));
@@ -422,6 +432,26 @@ void tst_ktSceneGroupChannel::mapEditSendsMapConfig()
     QCOMPARE(position.value("XPos").toDouble(), 100 * double(sentWidth) / 320);
     QCOMPARE(position.value("YPos").toDouble(), 50 * double(sentHeight) / 180);
     QCOMPARE(waits.count(), 1);
+}
+
+void tst_ktSceneGroupChannel::showInfoHidesTheCounts()
+{
+    bind();
+    ktDisplayNumbar *band = cellOf(m_page->channelScreen(), 0)->overlay();
+    QTRY_VERIFY(band->isVisible());
+    auto *button = m_page->findChild<QToolButton *>("m_pBtnShowInfo");
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTRY_VERIFY(!band->isVisible());
+    // Cells made later (another group's) keep the choice too.
+    m_page->setMode(1);
+    m_page->findChild<QComboBox *>("m_pComGroup")->setCurrentIndex(1);
+    ktScenePreview *groupCell = cellOf(m_page->groupScreen(), 3);
+    QVERIFY(groupCell != nullptr);
+    QVERIFY(groupCell->isCounterHidden());
+    QVERIFY(!groupCell->overlay()->isVisible());
+    m_page->setMode(0);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTRY_VERIFY(band->isVisible());
 }
 
 void tst_ktSceneGroupChannel::typedPages_data()
