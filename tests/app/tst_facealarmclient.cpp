@@ -83,6 +83,8 @@ QJsonObject faceDemo()
         device.insert(QStringLiteral("channels"), 4);
         device.insert(QStringLiteral("recordings"), wholeDayRecordings());
         device.remove(QStringLiteral("channel_info"));
+        // its occupancy counts channels this cut no longer has
+        device.remove(QStringLiteral("occupancy"));
         media = device.value(QLatin1String("media")).toObject();
         QJsonObject ai = device.value(QLatin1String("ai")).toObject();
         ai.insert(QStringLiteral("snapshots"), QJsonObject{{"per_hour", 1}, {"objects_per_hour", 0}, {"channels", QJsonArray{1}}});
