@@ -1,0 +1,1 @@
+#include "faceID/ktscenechannelmodel.h"
