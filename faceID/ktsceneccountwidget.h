@@ -87,6 +87,11 @@ public:
     QPoint currentPictureOrigin() const { return m_engine.pictureOrigin; }
     void *streamHandle() const { return m_streamHandle; }
 
+    // Where the editor's notices go; by default the application's toasts.
+    void setNoticeSink(std::function<void(const QString &)> sink);
+    // The form's controls, for the opener's and the tests' eyes.
+    const Ui_ktSceneCCountWidget &controls() const { return *form; }
+
     // The clock (milliseconds, steadily rising) that paces the live pictures;
     // tests drive it by hand. Set it before the stream opens.
     void setFrameClock(std::function<qint64()> clock);
@@ -110,6 +115,7 @@ private:
     void buildForm();
     void initTexts();
     void save();
+    void notice(const QString &text);
     void showPicture(const QByteArray &data);
     // The session's device went: no stream, no request, and the dialog ends.
     void deviceGone();
@@ -131,6 +137,7 @@ private:
     QMap<QString, RangeRecord> rangeMap;
     QMap<QString, QVariantMap> valueMap;
     std::function<qint64()> m_frameClock;
+    std::function<void(const QString &)> m_noticeSink;
     // When the last frame was accepted; written on the device layer's thread.
     std::atomic<qint64> m_lastFrameTime{0};
 };
