@@ -149,9 +149,11 @@ private:
     void connectForm();
     void showNotice(int textId);
     // Runs content in the page's modal frame (or the test runner); before is
-    // called once the frame shows. Answers -1 without running anything when
-    // the device is gone; a device lost while it runs ends the frame.
-    int runDialog(QWidget *content, const QString &title, const std::function<void()> &before = {});
+    // called once the frame shows, whileAlive after it closed while the
+    // content still lives. Answers -1 without running anything when the
+    // device is gone; a device lost while it runs ends the frame.
+    int runDialog(QWidget *content, const QString &title, const std::function<void(int result)> &whileAlive = {},
+                  const std::function<void()> &before = {});
     void alarmSetup(bool group, int row);
     void deviceGone();
 
