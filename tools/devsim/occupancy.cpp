@@ -466,7 +466,7 @@ bool OccupancyEngine::cross(int channel, int enter, int exit, const QDateTime &n
     noteHour(counted, now);
     QJsonArray groups;
     for (Group &group : m_groups) {
-        if (!group.channels.contains(channel))
+        if (!group.counting || !group.channels.contains(channel))
             continue;
         addCount(group.enter, enter);
         addCount(group.exit, exit);

@@ -51,6 +51,9 @@ public:
     bool seedHistory(const QJsonObject &command, const QDateTime &now, int &set, QString &error);
     // Counters, maps, pictures and configuration as the control command shows them.
     QJsonObject state(bool withPictures) const;
+    // The scene configuration, its Range and the Sets taken and refused, as
+    // the control command occupancy_config shows them.
+    QJsonObject configState() const;
     void notePushed() { ++m_pushed; }
 
 private:
@@ -86,6 +89,7 @@ private:
         QList<int> channels;
         QMap<int, QPair<qint64, qint64>> detail; // by channel: entries, exits counted for the group
         GroupMap map;
+        bool counting = true; // "group_switch": a group switched off takes no crossings
     };
     enum class Period { Day, Week, Month, Year };
 
@@ -126,6 +130,8 @@ private:
     // occupancyconfig.cpp: the scene configuration
     void buildConfig(const QJsonObject &config, int deviceChannels, int alarmOutputs);
     QJsonObject configSetReply(const QJsonObject &data);
+    QJsonObject checkedConfigSet(const QJsonObject &data);
+    void followConfig(const QJsonObject &before);
     bool checkEntry(const QJsonObject &range, const QJsonObject &entry, QString &error) const;
     void applyCapacities();
 
@@ -134,5 +140,8 @@ private:
     QMap<QString, QByteArray> m_pictures;
     QJsonObject m_range;           // "data" of the Range answer
     QJsonObject m_config;          // "data" of the Get answer
+    QJsonObject m_lastConfigSet;   // "data" of the last Set taken
+    int m_configSets = 0;
+    int m_configRefused = 0;
     int m_pushed = 0;
 };
