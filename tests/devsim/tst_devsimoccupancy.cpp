@@ -713,6 +713,10 @@ void tst_DevsimOccupancy::sceneConfigMovesCounters()
     QCOMPARE(crossingGroups(7), QStringLiteral("1"));
     QCOMPARE(crossingGroups(3), QString());
     QCOMPARE(crossingGroups(5), QStringLiteral("refused"));
+    // Stopped, CH6 keeps its counters listed.
+    QCOMPARE(entryWithId(control({{"cmd", "occupancy"}}).value("channels"), "ChnId", 5).value("Counting"),
+             QJsonValue(false));
+    QVERIFY(!entryWithId(member(realTime(), "data/CCScenarioRTInfo/0/Channels"), "ChnId", 5).isEmpty());
     QCOMPARE(entryWithId(member(realTime(), "data/CCScenarioRTInfo/0/Channels"), "ChnId", 7).value("AvailableCnt")
                  .toInt(-1),
              99);

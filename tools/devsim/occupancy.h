@@ -72,6 +72,9 @@ private:
         qint64 enter = 0;
         qint64 exit = 0;
         QMap<qint64, Bucket> hours;
+        // Takes crossings: a channel while its switch is on or it is in a
+        // group, a group while its "group_switch" is on.
+        bool counting = true;
         qint64 stay() const { return qMax<qint64>(0, enter - exit); }
         qint64 available() const { return qMax<qint64>(0, capacity - stay()); }
     };
@@ -89,7 +92,6 @@ private:
         QList<int> channels;
         QMap<int, QPair<qint64, qint64>> detail; // by channel: entries, exits counted for the group
         GroupMap map;
-        bool counting = true; // "group_switch": a group switched off takes no crossings
     };
     enum class Period { Day, Week, Month, Year };
 

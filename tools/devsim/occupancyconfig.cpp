@@ -133,7 +133,8 @@ void OccupancyEngine::buildConfig(const QJsonObject &config, int deviceChannels,
         channelValues.insert(
             OccupancySceneConfig::channelKey(channel),
             // A channel of a group counts for its group, not on its own.
-            QJsonObject{{QStringLiteral("channel_switch"), counted != m_channels.constEnd() && firstGroup < 0},
+            QJsonObject{{QStringLiteral("channel_switch"),
+                         counted != m_channels.constEnd() && firstGroup < 0 && counted->counting},
                         {QStringLiteral("chn_set_enable"), true},
                         {QStringLiteral("channel_group"), firstGroup},
                         {QStringLiteral("channel_capacity"),
@@ -297,15 +298,15 @@ void OccupancyEngine::followConfig(const QJsonObject &before)
         }
         if (!groupMoved && !switched)
             continue;
-        const bool counted = on || group != -1;
-        if (counted && !m_channels.contains(id)) {
+        const bool counting = on || group != -1;
+        if (m_channels.contains(id)) {
+            m_channels[id].counting = counting;
+        } else if (counting) {
             Counter channel;
             channel.id = id;
             channel.objType = m_groups.contains(group) ? m_groups.value(group).objType : 1;
             channel.capacity = entry.value(QLatin1String("channel_capacity")).toInt(channel.capacity);
             m_channels.insert(id, channel);
-        } else if (!counted) {
-            m_channels.remove(id);
         }
     }
     const QJsonObject groups = m_config.value(QLatin1String("group_info")).toObject();
