@@ -1,1 +1,185 @@
 #pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QMap>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+
+class DeviceIteminfo;
+class FaceOperateObj;
+class KTVideoScreenLayoutMenu;
+class KTXPComboBox;
+class QLabel;
+class QLineEdit;
+class QStackedWidget;
+class QStandardItemModel;
+class QTableView;
+class QToolButton;
+class SSToolButton;
+class ktAISceneScreen;
+class ktSceneAdvertising;
+class ktSceneGroupEmap;
+class ktSceneSingleEmap;
+struct displayNumbar;
+
+
+// The live page of the occupancy window: the counted channels of one AI
+// recorder as video cells with counter overlays (channel mode) or one channel
+// group at a time as cells or as the group's e-map (group mode); on the right
+// the counter panel, which can go full screen or become the advertising view,
+// and the day's hourly table. Replies reach it through the window; pushed
+// reports straight from the device's AI hub.
+class ktSceneGroupChannel : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ktSceneGroupChannel(QWidget *parent = nullptr);
+    ~ktSceneGroupChannel() override;
+
+    // Binds a device (null unbinds). The previous device's screens, groups,
+    // statistics and counters go first; a device that is not logged in
+    // leaves the page empty and unbound.
+    void setDevice(DeviceIteminfo *device);
+    DeviceIteminfo *device() const;
+    // The window calls this when a device is being deleted: when it is the
+    // bound one, the page lets go of it (cells close their streams) at once.
+    void deviceDeleted(qulonglong deviceId);
+
+    // 0 channel mode, 1 group mode; other values do nothing.
+    void setMode(int mode);
+    int mode() const;
+    void setOverlaysVisible(bool visible);
+    void setToolsVisible(bool visible);
+
+    // Replies routed by the window.
+    void applyRealTimeReply(const QJsonObject &reply, bool pageCurrent);
+    void analyseGroupEmapCCScenario(const QJsonObject &reply);
+    void applyDayStatistics(const QJsonObject &reply);
+    // The window's image cache (name to base64 text), the answer to togetImage.
+    void setAdvertisingImages(const QMap<QString, QByteArray> &images);
+
+    void showGroup(qint64 groupId);
+    void getCCGroupEmap();
+    void fillStatisticsTable();
+    void applyCounterPanelStyle();
+
+    // The group shown by the page: the combo's current item's id, -1 without one.
+    qint64 currentGroupId() const;
+    bool isFullScreen() const { return m_fullScreen; }
+
+    ktAISceneScreen *channelScreen() const { return m_ChannelScreen; }
+    ktAISceneScreen *groupScreen() const { return m_GroupScreen; }
+    ktSceneGroupEmap *groupEmap() const { return m_GroupEMap; }
+    ktSceneSingleEmap *emapHolder() const { return m_emapHolder; }
+    ktSceneAdvertising *advertising() const { return m_pWidAdvertising; }
+    KTVideoScreenLayoutMenu *layoutMenu() const { return m_layoutMenu.get(); }
+
+public slots:
+    void showLayoutMenu();
+    void switchScreenLayout(int index);
+    void windowBaseMoveRes();
+    void setnumber(displayNumbar *number);
+    void analyseAppealobj(QJsonObject obj);
+    void changeCurGroup(int index);
+    void SetCCGroupEmap();
+    void onClickedAdvertising();
+    void ImageConfigChangeSlot(bool Advertising, bool nokeep, int time);
+    void onShowInfoClicked();
+    void onClearAllClicked();
+    void onClearOneClicked();
+
+signals:
+    void startWaitsig(QWidget *parent);
+    void togetImage();
+    void toSetupWidget();
+
+protected:
+    void keyReleaseEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    struct Records;
+
+    void buildForm();
+    void buildCounterPanel();
+    void setupCounterPanel();
+    void connectForm();
+    void showMapView();
+    void showLiveView();
+    void wirePaging(ktAISceneScreen *screen);
+    ktAISceneScreen *currentScreen() const;
+    bool mapOnView() const;
+    bool groupMode() const;
+    void postClear(const QJsonObject &data);
+    void showCounters(const displayNumbar &record);
+    void rebuildGroupCombo(const QMap<qint64, QString> &names);
+    void emptyDeviceState();
+    int layoutMenuLimit() const;
+    void ensureLayoutMenu();
+    void onPageInfo(ktAISceneScreen *screen, int pageIndex, int pageCount);
+
+    // Left column.
+    QStackedWidget *stackedWidget_2 = nullptr;
+    ktAISceneScreen *m_ChannelScreen = nullptr;
+    QLabel *m_pLabGroup = nullptr;
+    KTXPComboBox *m_pComGroup = nullptr;
+    QLabel *m_pLabMode = nullptr;
+    QToolButton *m_pBtnLive = nullptr;
+    QToolButton *m_pBtnMap = nullptr;
+    QStackedWidget *stackedWidget = nullptr;
+    ktAISceneScreen *m_GroupScreen = nullptr;
+    ktSceneGroupEmap *m_GroupEMap = nullptr;
+    SSToolButton *m_pBtnLayout = nullptr;
+    SSToolButton *m_pBtnPrve = nullptr;
+    QLineEdit *m_pEditPage = nullptr;
+    QLabel *m_pLabPage = nullptr;
+    SSToolButton *m_pBtnNext = nullptr;
+    SSToolButton *m_pBtnShowInfo = nullptr;
+    SSToolButton *m_pBtnClearOne = nullptr;
+    SSToolButton *m_pBtnClearAll = nullptr;
+
+    // Right column.
+    QStackedWidget *stackedWidget_3 = nullptr;
+    QWidget *m_pWidDisplay = nullptr;
+    ktSceneAdvertising *m_pWidAdvertising = nullptr;
+    QTableView *m_DatatableView = nullptr;
+    QLabel *m_pLabCh = nullptr;
+    SSToolButton *m_pBtnadvertising = nullptr;
+    QLabel *m_pLabIcon = nullptr;
+    QLabel *m_pLabPlease = nullptr;
+    QLabel *m_pIntAvailable = nullptr;
+    QLabel *m_pLabAvailable = nullptr;
+    QLabel *m_pIntStay = nullptr;
+    QLabel *m_pIntEnter = nullptr;
+    QLabel *m_pIntExit = nullptr;
+    QLabel *m_pLabStay = nullptr;
+    QLabel *m_pLabEnter = nullptr;
+    QLabel *m_pLabExit = nullptr;
+
+    // Page state.
+    QPointer<DeviceIteminfo> m_device;
+    QPointer<FaceOperateObj> m_faceHub;
+    bool m_showInfo = true;
+    QMap<qint64, QString> m_groupNames;
+    QMap<qint64, QJsonObject> m_groupRecords;
+    std::unique_ptr<Records> m_records;
+    std::unique_ptr<KTVideoScreenLayoutMenu> m_layoutMenu;
+    int m_layoutMenuLimit = 0;
+    ktSceneSingleEmap *m_emapHolder = nullptr;
+    ktAISceneScreen *m_pagedScreen = nullptr;
+
+    // Counter panel and day table.
+    bool m_fullScreen = false;
+    bool m_advertisingOn = false;
+    QStackedWidget *m_fullScreenHost = nullptr;
+    QWidget *m_fullScreenWidget = nullptr;
+    QMap<qint64, QJsonArray> m_channelHours;
+    QMap<qint64, QJsonArray> m_groupHours;
+    QStandardItemModel *m_statisticsModel = nullptr;
+};
