@@ -69,26 +69,26 @@ QJsonObject occupancyRecorder()
     QJsonArray channels;
     for (int channel = 0; channel < 6; ++channel) {
         channels.append(QJsonObject{{"channel", channel},
-                                    {"obj_type", channel == 5 ? 2 : 1},
+                                    {"object", channel == 5 ? "Vehicle" : "Person"},
                                     {"capacity", channel == 0 ? channelZeroCapacity : roomyCapacity}});
     }
-    const QJsonArray groups{QJsonObject{{"id", 0}, {"channels", QJsonArray{0, 1, 2}}, {"capacity", roomyCapacity}},
-                            QJsonObject{{"id", 1}, {"channels", QJsonArray()}, {"capacity", roomyCapacity}},
-                            QJsonObject{{"id", 2}, {"channels", QJsonArray{3, 4}}, {"capacity", roomyCapacity}}};
-    const QJsonObject map{{"group", 2},
-                          {"image", QString::fromLatin1(mapPicturePng().toBase64())},
-                          {"ref_width", mapReference.width()},
-                          {"ref_height", mapReference.height()},
-                          {"cam_pos", QJsonArray{QJsonObject{{"ChnId", 3}, {"XPos", 250}, {"YPos", 150}},
-                                                 QJsonObject{{"ChnId", 4}, {"XPos", 750}, {"YPos", 450}}}}};
+    const QJsonObject map{{"width", mapReference.width()},
+                          {"height", mapReference.height()},
+                          {"picture", QString::fromLatin1(mapPicturePng().toBase64())},
+                          {"positions", QJsonArray{QJsonObject{{"channel", 3}, {"x", 250}, {"y", 150}},
+                                                   QJsonObject{{"channel", 4}, {"x", 750}, {"y", 450}}}}};
+    const QJsonArray groups{QJsonObject{{"id", 0}, {"name", "Hall"}, {"channels", QJsonArray{0, 1, 2}}},
+                            QJsonObject{{"id", 1}, {"name", "Stairs"}, {"channels", QJsonArray()}},
+                            QJsonObject{{"id", 2}, {"name", "Yard"}, {"channels", QJsonArray{3, 4}}, {"map", map}}};
     return QJsonObject{
         {"id", recorderA},
         {"name", "A"},
         {"class", "nvr"},
         {"channels", 8},
         {"media", QJsonObject{{"loop_seconds", 4}}},
-        {"device_info", QJsonObject{{"support_face_config", true}, {"support_cc_scenario", true}}},
-        {"occupancy", QJsonObject{{"channels", channels}, {"groups", groups}, {"maps", QJsonArray{map}}}},
+        // The pushed counts come on the face report channel.
+        {"device_info", QJsonObject{{"support_face_config", true}}},
+        {"occupancy", QJsonObject{{"channels", channels}, {"groups", groups}}},
         {"users", QJsonArray{DevsimProcess::user(QStringLiteral("admin"), occupancyDevicePassword)}}};
 }
 
@@ -236,10 +236,11 @@ private:
     int mediaSessions() { return sessions(recorderA).value("media_sessions").toInt(-1); }
     bool cross(int channel, int enter, int exit)
     {
-        return m_devsim
-            .control({{"cmd", "occupancy_cross"}, {"device", recorderA}, {"channel", channel}, {"enter", enter}, {"exit", exit}})
-            .value("ok")
-            .toBool(true);
+        const QJsonObject reply = m_devsim.control(
+            {{"cmd", "occupancy_cross"}, {"device", recorderA}, {"channel", channel}, {"enter", enter}, {"exit", exit}});
+        if (reply.value("sent").toInt() < 1)
+            qWarning("the crossing reached no report channel: %s", qPrintable(compact(reply)));
+        return reply.value("sent").toInt() >= 1;
     }
     QString channelName(int channel) const { return LanguageTable::text(1573) + QString::number(channel + 1); }
     QString groupName(int group) const { return LanguageTable::text(1648) + QString::number(group + 1); }
