@@ -20,6 +20,9 @@ ktDisplayNumbar::ktDisplayNumbar(QWidget *parent)
     // plain child could not be drawn over.
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
+    // The cell's selection border is a style sheet its children inherit; the
+    // counts are not framed with it.
+    setStyleSheet(QStringLiteral("QLabel { border: none; }"));
     setCompact(0);
 }
 
@@ -36,6 +39,9 @@ void ktDisplayNumbar::setupUi()
     ui.gridLayout_2 = new QGridLayout(this);
     ui.gridLayout_2->setObjectName(QStringLiteral("gridLayout_2"));
     ui.gridLayout_2->setContentsMargins(0, 0, 0, 0);
+    // The cell sizes the band; the layout must not set the window's size
+    // limits each time a count changes.
+    ui.gridLayout_2->setSizeConstraint(QLayout::SetNoConstraint);
     ui.horizontalLayout = new QHBoxLayout();
     ui.horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
     ui.horizontalSpacer = new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum);

@@ -74,10 +74,9 @@ ktAIScene::ktAIScene(QWidget *parent)
 
 ktAIScene::~ktAIScene()
 {
-    // An open wait dialog is a child of a page; it goes with the widget tree,
-    // and nothing returns into it (it runs no loop).
     unbindDevice();
-    // A wait dialog over the image list lives outside this widget tree.
+    // The wait dialog may sit over the set-up page's picture list, outside
+    // this widget tree; it runs no loop, so nothing returns into this window.
     stopWaitForDialg();
 }
 

@@ -23,6 +23,8 @@
 #include <QToolButton>
 #include <QWheelEvent>
 
+#include <cmath>
+
 // ---- marker ----
 
 ktEditScene_emap_Object::ktEditScene_emap_Object(ktEditSceneObject *record, QWidget *parent)
@@ -323,6 +325,8 @@ bool ktEditSceneGroupEmapWidget::AddEmapImage(const QByteArray &imageFile)
     m_pThumbnails->setImageData(imageFile);
     initZoom();
     m_pMovePanel->show();
+    for (ktEditScene_emap_Object *marker : m_pThumbnails->markers())
+        marker->show();
     updateEditEmapRes();
     return true;
 }
@@ -371,7 +375,8 @@ void ktEditSceneGroupEmapWidget::loadHotSpots()
         return;
     for (ktEditSceneObject *record : qAsConst(m_holder->hotSpots)) {
         auto *marker = new ktEditScene_emap_Object(record, this);
-        marker->show();
+        // Without a picture there is nowhere to put a camera.
+        marker->setVisible(!m_pixMap.isNull());
         m_pThumbnails->addMarker(marker);
         connect(marker, &ktEditScene_emap_Object::eMapObjectPress, this,
                 &ktEditSceneGroupEmapWidget::ProcessEmapObjectPress);
@@ -430,9 +435,11 @@ void ktEditSceneGroupEmapWidget::placeHotSpots()
     const QRectF view = m_pThumbnails->viewRect();
     for (ktEditScene_emap_Object *marker : m_pThumbnails->markers()) {
         const ktEditSceneObject *record = marker->emapObject();
-        if (!record || !marker->isVisible())
+        if (!record || marker->isHidden() || !std::isfinite(record->x) || !std::isfinite(record->y))
             continue;
-        marker->move(EmapGeometry::iconCorner(m_targetRect, view, QPointF(record->x, record->y)));
+        // A device may place a camera anywhere; far off the map is off the view.
+        const QPointF point(qBound(-1e5, record->x, 1e5), qBound(-1e5, record->y, 1e5));
+        marker->move(EmapGeometry::iconCorner(m_targetRect, view, point));
     }
 }
 

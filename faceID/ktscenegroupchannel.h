@@ -1,5 +1,7 @@
 #pragma once
 
+#include "faceID/displaynumbar.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMap>
@@ -7,11 +9,14 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class DeviceIteminfo;
 class FaceOperateObj;
 class KTVideoScreenLayoutMenu;
+class QKeyEvent;
+class QResizeEvent;
 class KTXPComboBox;
 class QLabel;
 class QLineEdit;
@@ -21,10 +26,10 @@ class QTableView;
 class QToolButton;
 class SSToolButton;
 class ktAISceneScreen;
+class ktChannelData;
 class ktSceneAdvertising;
 class ktSceneGroupEmap;
 class ktSceneSingleEmap;
-struct displayNumbar;
 
 
 // The live page of the occupancy window: the counted channels of one AI
@@ -72,6 +77,11 @@ public:
     qint64 currentGroupId() const;
     bool isFullScreen() const { return m_fullScreen; }
 
+    // Where the device's channels come from: the device tree unless a test
+    // hands its own.
+    using ChannelSource = std::function<QList<ktChannelData *>(qulonglong deviceId)>;
+    void setChannelSource(ChannelSource source) { m_channelSource = std::move(source); }
+
     ktAISceneScreen *channelScreen() const { return m_ChannelScreen; }
     ktAISceneScreen *groupScreen() const { return m_GroupScreen; }
     ktSceneGroupEmap *groupEmap() const { return m_GroupEMap; }
@@ -83,7 +93,8 @@ public slots:
     void showLayoutMenu();
     void switchScreenLayout(int index);
     void windowBaseMoveRes();
-    void setnumber(displayNumbar *number);
+    // Shows a record in the counter panel (and the advertising view).
+    void setnumber(const displayNumbar &number);
     void analyseAppealobj(QJsonObject obj);
     void changeCurGroup(int index);
     void SetCCGroupEmap();
@@ -104,8 +115,6 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    struct Records;
-
     void buildForm();
     void buildCounterPanel();
     void setupCounterPanel();
@@ -116,13 +125,15 @@ private:
     ktAISceneScreen *currentScreen() const;
     bool mapOnView() const;
     bool groupMode() const;
-    void postClear(const QJsonObject &data);
-    void showCounters(const displayNumbar &record);
+    void applyAvailableStyle(bool red);
+    QList<ktChannelData *> deviceChannels(const QList<qint64> &numbers) const;
     void rebuildGroupCombo(const QMap<qint64, QString> &names);
     void emptyDeviceState();
     int layoutMenuLimit() const;
     void ensureLayoutMenu();
     void onPageInfo(ktAISceneScreen *screen, int pageIndex, int pageCount);
+    void leaveFullScreen();
+    void enterFullScreen(QWidget *widget);
 
     // Left column.
     QStackedWidget *stackedWidget_2 = nullptr;
@@ -168,17 +179,21 @@ private:
     bool m_showInfo = true;
     QMap<qint64, QString> m_groupNames;
     QMap<qint64, QJsonObject> m_groupRecords;
-    std::unique_ptr<Records> m_records;
+    // The counters of the shown group's channels, by channel number.
+    QMap<qint64, displayNumbar> m_groupChannelRecords;
     std::unique_ptr<KTVideoScreenLayoutMenu> m_layoutMenu;
     int m_layoutMenuLimit = 0;
     ktSceneSingleEmap *m_emapHolder = nullptr;
     ktAISceneScreen *m_pagedScreen = nullptr;
+    ChannelSource m_channelSource;
 
     // Counter panel and day table.
     bool m_fullScreen = false;
     bool m_advertisingOn = false;
     QStackedWidget *m_fullScreenHost = nullptr;
     QWidget *m_fullScreenWidget = nullptr;
+    int m_fullScreenIndex = 0;
+    QString m_iconName;
     QMap<qint64, QJsonArray> m_channelHours;
     QMap<qint64, QJsonArray> m_groupHours;
     QStandardItemModel *m_statisticsModel = nullptr;

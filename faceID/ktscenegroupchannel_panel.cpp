@@ -1,16 +1,357 @@
+// The live page's right-hand column: the counter panel with its full-screen
+// and advertising display, and the day's hourly table.
+
 #include "faceID/ktscenegroupchannel.h"
 
-#include "comm/deviceiteminfo.h"
-#include "faceID/faceoperateobj.h"
+#include "core/languagetable.h"
+#include "core/skinresource.h"
+#include "faceID/ktsceneadvertising.h"
+#include "faceID/ktscenelive.h"
+#include "faceID/scenerequests.h"
+#include "storage/localconfig.h"
+#include "widgets/sstoolbutton.h"
 
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QResizeEvent>
+#include <QScreen>
+#include <QSpacerItem>
+#include <QStackedWidget>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <QWindow>
 
-void ktSceneGroupChannel::applyDayStatistics(const QJsonObject &) {}
-void ktSceneGroupChannel::setAdvertisingImages(const QMap<QString, QByteArray> &) {}
-void ktSceneGroupChannel::fillStatisticsTable() {}
-void ktSceneGroupChannel::applyCounterPanelStyle() {}
-void ktSceneGroupChannel::setnumber(displayNumbar *) {}
-void ktSceneGroupChannel::onClickedAdvertising() {}
-void ktSceneGroupChannel::ImageConfigChangeSlot(bool, bool, int) {}
-bool ktSceneGroupChannel::eventFilter(QObject *watched, QEvent *event) { return QWidget::eventFilter(watched, event); }
-void ktSceneGroupChannel::resizeEvent(QResizeEvent *event) { QWidget::resizeEvent(event); }
+namespace ktSceneGroupChannelPanel {
+
+constexpr int TableColumns = 26;
+constexpr int ColumnWidth = 60;
+
+QLabel *centredLabel(QWidget *parent, const char *name)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+void setPointSize(QLabel *label, int points)
+{
+    QFont font = label->font();
+    font.setPointSize(points);
+    label->setFont(font);
+}
+
+QString availableCaptionStyle(bool red, bool large)
+{
+    QString style = red ? QStringLiteral("color:red;") : QStringLiteral("color:green;");
+    if (large)
+        style += QStringLiteral("font-size: 50px;");
+    return style;
+}
+
+QString availableCountStyle(bool red, bool large)
+{
+    return QStringLiteral("font-size: %1px;color:%2;").arg(large ? 100 : 25).arg(red ? "red" : "green");
+}
+
+} // namespace ktSceneGroupChannelPanel
+
+void ktSceneGroupChannel::buildCounterPanel()
+{
+    using ktSceneGroupChannelPanel::centredLabel;
+    m_pWidDisplay = new QWidget(stackedWidget_3);
+    m_pWidDisplay->setObjectName(QStringLiteral("m_pWidDisplay"));
+    auto *grid = new QGridLayout(m_pWidDisplay);
+    grid->setVerticalSpacing(0);
+
+    m_pLabCh = centredLabel(m_pWidDisplay, "m_pLabCh");
+    m_pBtnadvertising = new SSToolButton(m_pWidDisplay);
+    m_pBtnadvertising->setObjectName(QStringLiteral("m_pBtnadvertising"));
+    grid->addWidget(m_pLabCh, 0, 0);
+    grid->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 0, 1);
+    grid->addWidget(m_pBtnadvertising, 0, 2);
+    grid->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding), 1, 1);
+
+    auto *middle = new QVBoxLayout();
+    auto *iconRow = new QHBoxLayout();
+    m_pLabIcon = centredLabel(m_pWidDisplay, "m_pLabIcon");
+    m_pLabIcon->setMinimumSize(88, 88);
+    iconRow->addWidget(m_pLabIcon);
+    auto *free = new QVBoxLayout();
+    free->setSpacing(9);
+    m_pLabPlease = centredLabel(m_pWidDisplay, "m_pLabPlease");
+    ktSceneGroupChannelPanel::setPointSize(m_pLabPlease, 20);
+    m_pIntAvailable = centredLabel(m_pWidDisplay, "m_pIntAvailable");
+    ktSceneGroupChannelPanel::setPointSize(m_pIntAvailable, 18);
+    m_pLabAvailable = centredLabel(m_pWidDisplay, "m_pLabAvailable");
+    free->addWidget(m_pLabPlease);
+    free->addWidget(m_pIntAvailable);
+    free->addWidget(m_pLabAvailable);
+    iconRow->addLayout(free);
+    middle->addLayout(iconRow);
+
+    auto *counts = new QGridLayout();
+    counts->setSpacing(9);
+    m_pIntStay = centredLabel(m_pWidDisplay, "m_pIntStay");
+    m_pIntEnter = centredLabel(m_pWidDisplay, "m_pIntEnter");
+    m_pIntExit = centredLabel(m_pWidDisplay, "m_pIntExit");
+    m_pLabStay = centredLabel(m_pWidDisplay, "m_pLabStay");
+    m_pLabEnter = centredLabel(m_pWidDisplay, "m_pLabEnter");
+    m_pLabExit = centredLabel(m_pWidDisplay, "m_pLabExit");
+    int column = 0;
+    for (QLabel *count : {m_pIntStay, m_pIntEnter, m_pIntExit}) {
+        ktSceneGroupChannelPanel::setPointSize(count, 18);
+        counts->addWidget(count, 0, column++);
+    }
+    column = 0;
+    for (QLabel *caption : {m_pLabStay, m_pLabEnter, m_pLabExit})
+        counts->addWidget(caption, 1, column++);
+    middle->addLayout(counts);
+    grid->addLayout(middle, 2, 1);
+    grid->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding), 3, 1);
+}
+
+void ktSceneGroupChannel::setupCounterPanel()
+{
+    if (LocalConfig *config = LocalConfig::instance()) {
+        if (config->isBrand(QStringLiteral("BRAND_200")))
+            m_pWidDisplay->setStyleSheet(QStringLiteral("background-color:#777777"));
+    }
+    m_pBtnadvertising->setStateImage(skinImagePath(QStringLiteral("preview/Full"), true, QStringLiteral("svg")), 3,
+                                     48, 6, 0);
+    m_pBtnadvertising->setIconSize(QSize(48, 48));
+
+    m_pLabAvailable->setText(LanguageTable::text(1653));
+    m_pLabStay->setText(LanguageTable::text(1650));
+    m_pLabEnter->setText(LanguageTable::text(1649));
+    m_pLabExit->setText(LanguageTable::text(1685));
+    m_pLabPlease->setText(LanguageTable::text(1654));
+    for (QLabel *count : {m_pIntAvailable, m_pIntStay, m_pIntEnter, m_pIntExit})
+        count->setText(QStringLiteral("0"));
+
+    m_pLabIcon->setScaledContents(true);
+    m_iconName = QStringLiteral("faceID/human_green");
+    m_pLabIcon->setPixmap(QPixmap(skinImagePath(m_iconName)));
+    m_pLabIcon->setFixedSize(88, 88);
+
+    m_pLabPlease->setStyleSheet(QStringLiteral("font-size: 30px;"));
+    m_pIntAvailable->setStyleSheet(QStringLiteral("font-size: 25px;color:green;"));
+    for (QLabel *label : {m_pIntStay, m_pIntEnter, m_pIntExit, m_pLabCh})
+        label->setStyleSheet(QStringLiteral("font-size: 25px;"));
+    m_pLabAvailable->setStyleSheet(QStringLiteral("color:green;"));
+    for (QLabel *label : {m_pLabStay, m_pLabEnter, m_pLabExit})
+        label->setStyleSheet(QStringLiteral("color:rgba(0,0,0,60);"));
+
+    m_DatatableView->verticalHeader()->hide();
+    m_DatatableView->setFocusPolicy(Qt::NoFocus);
+    m_DatatableView->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_DatatableView->setShowGrid(true);
+    m_DatatableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+    // Escape needs the panel to hold the focus while it is in full screen.
+    m_pWidDisplay->setFocusPolicy(Qt::StrongFocus);
+    m_pWidDisplay->installEventFilter(this);
+}
+
+// Counter panel.
+
+void ktSceneGroupChannel::setnumber(const displayNumbar &number)
+{
+    m_pWidAdvertising->setCounters(number);
+    m_pIntAvailable->setText(QString::number(number.available));
+    m_pIntStay->setText(QString::number(number.stay));
+    m_pIntEnter->setText(QString::number(number.entered));
+    m_pIntExit->setText(QString::number(number.exited));
+    m_pLabCh->setText(ktSceneLive::counterCaption(number, groupMode()));
+
+    const ktSceneLive::CounterLook look = ktSceneLive::counterLook(number);
+    if (!look.changes)
+        return;
+    applyAvailableStyle(look.red);
+    m_iconName = look.icon;
+    m_pLabIcon->setPixmap(QPixmap(skinImagePath(look.icon)));
+    m_pLabPlease->setText(LanguageTable::text(look.promptId));
+}
+
+void ktSceneGroupChannel::applyAvailableStyle(bool red)
+{
+    // In full screen the free count keeps the large type of the other counts.
+    const bool large = m_fullScreen && m_fullScreenWidget == m_pWidDisplay;
+    m_pLabAvailable->setStyleSheet(ktSceneGroupChannelPanel::availableCaptionStyle(red, large));
+    m_pIntAvailable->setStyleSheet(ktSceneGroupChannelPanel::availableCountStyle(red, large));
+}
+
+void ktSceneGroupChannel::applyCounterPanelStyle()
+{
+    // The size of the state being entered: large on the way into full screen.
+    const bool large = !m_fullScreen;
+    m_pLabPlease->setStyleSheet(large ? QStringLiteral("font-size: 120px;") : QStringLiteral("font-size: 30px;"));
+    for (QLabel *count : {m_pIntStay, m_pIntEnter, m_pIntExit})
+        count->setStyleSheet(large ? QStringLiteral("font-size: 100px;") : QStringLiteral("font-size: 25px;"));
+    m_pLabCh->setStyleSheet(large ? QStringLiteral("font-size: 80px;") : QStringLiteral("font-size: 25px;"));
+    for (QLabel *caption : {m_pLabStay, m_pLabEnter, m_pLabExit})
+        caption->setStyleSheet(large ? QStringLiteral("color:rgba(0,0,0,60);font-size: 50px;")
+                                     : QStringLiteral("color:rgba(0,0,0,60);"));
+    m_pLabIcon->setFixedSize(large ? QSize(300, 300) : QSize(88, 88));
+    const bool red = m_pIntAvailable->text().toInt() == 0 && m_pIntEnter->text().toInt() != 0;
+    m_pLabAvailable->setStyleSheet(ktSceneGroupChannelPanel::availableCaptionStyle(red, large));
+    m_pIntAvailable->setStyleSheet(ktSceneGroupChannelPanel::availableCountStyle(red, large));
+}
+
+// Full screen and advertising.
+
+void ktSceneGroupChannel::onClickedAdvertising()
+{
+    if (m_fullScreen) {
+        // The widget that went full screen comes back, whatever the
+        // advertising switch says now.
+        if (m_fullScreenWidget == m_pWidAdvertising)
+            m_pWidAdvertising->startRotation(false);
+        else
+            applyCounterPanelStyle();
+        leaveFullScreen();
+        return;
+    }
+    QWidget *widget = nullptr;
+    if (m_advertisingOn) {
+        m_pWidAdvertising->setCountTexts(m_pIntEnter->text(), m_pIntExit->text(), m_pIntStay->text(),
+                                         m_pIntAvailable->text(), m_pLabCh->text());
+        m_pWidAdvertising->setIcon(QPixmap(skinImagePath(m_iconName)));
+        emit togetImage();
+        m_pWidAdvertising->startRotation(true);
+        widget = m_pWidAdvertising;
+    } else {
+        applyCounterPanelStyle();
+        widget = m_pWidDisplay;
+    }
+    enterFullScreen(widget);
+}
+
+void ktSceneGroupChannel::enterFullScreen(QWidget *widget)
+{
+    if (m_fullScreenHost == nullptr)
+        m_fullScreenHost = qobject_cast<QStackedWidget *>(widget->parentWidget());
+    if (m_fullScreenHost == nullptr)
+        return;
+    QWidget *mainWindow = m_fullScreenHost->window();
+    // The screen that shows the main window, found before it is hidden.
+    QScreen *screen = nullptr;
+    if (mainWindow->windowHandle() != nullptr)
+        screen = mainWindow->windowHandle()->screen();
+    if (screen == nullptr)
+        screen = QGuiApplication::screenAt(mainWindow->geometry().center());
+
+    m_fullScreenIndex = qMax(0, m_fullScreenHost->indexOf(widget));
+    m_fullScreenWidget = widget;
+    widget->setParent(nullptr);
+    if (QScreen *primary = QGuiApplication::primaryScreen())
+        widget->setGeometry(0, 0, primary->availableGeometry().width(), primary->availableGeometry().height());
+    if (QGuiApplication::screens().size() > 1 && screen != nullptr)
+        widget->setGeometry(screen->geometry());
+    mainWindow->hide();
+    widget->showFullScreen();
+    widget->activateWindow();
+    widget->raise();
+    widget->setFocus();
+    m_fullScreen = true;
+    m_pBtnadvertising->hide();
+}
+
+void ktSceneGroupChannel::leaveFullScreen()
+{
+    QWidget *widget = m_fullScreenWidget;
+    QStackedWidget *host = m_fullScreenHost;
+    if (widget == nullptr || host == nullptr)
+        return;
+    widget->setParent(host);
+    widget->showNormal();
+    widget->setWindowFlags(Qt::SubWindow);
+    // Back at its own index: the panel stays index 0, the advertising view 1.
+    host->insertWidget(m_fullScreenIndex, widget);
+    host->window()->show();
+    host->setCurrentWidget(widget);
+    widget->show();
+    m_fullScreen = false;
+    m_fullScreenWidget = nullptr;
+    m_pBtnadvertising->show();
+    stackedWidget_3->setCurrentWidget(m_pWidDisplay);
+}
+
+bool ktSceneGroupChannel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_pWidDisplay && m_fullScreen) {
+        const bool rightPress = event->type() == QEvent::MouseButtonPress
+                                && static_cast<QMouseEvent *>(event)->button() == Qt::RightButton;
+        const bool escape = event->type() == QEvent::KeyPress
+                            && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape;
+        if (rightPress || escape) {
+            onClickedAdvertising();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ktSceneGroupChannel::ImageConfigChangeSlot(bool Advertising, bool nokeep, int time)
+{
+    m_advertisingOn = Advertising;
+    m_pWidAdvertising->setRotation(!nokeep, time);
+}
+
+void ktSceneGroupChannel::setAdvertisingImages(const QMap<QString, QByteArray> &images)
+{
+    m_pWidAdvertising->setImages(images);
+}
+
+// Day table.
+
+void ktSceneGroupChannel::applyDayStatistics(const QJsonObject &reply)
+{
+    if (!SceneRequests::isUsableReply(reply))
+        return;
+    m_channelHours.clear();
+    m_groupHours.clear();
+    const QJsonObject data = reply.value(QStringLiteral("data")).toObject();
+    for (const QJsonValue &value : data.value(QStringLiteral("Channels")).toArray()) {
+        const QJsonObject channel = value.toObject();
+        if (!channel.isEmpty())
+            m_channelHours.insert(channel.value(QStringLiteral("ChnId")).toInt(),
+                                  channel.value(QStringLiteral("Num")).toArray());
+    }
+    for (const QJsonValue &value : data.value(QStringLiteral("Groups")).toArray()) {
+        const QJsonObject group = value.toObject();
+        if (!group.isEmpty())
+            m_groupHours.insert(group.value(QStringLiteral("GroupId")).toInt(),
+                                group.value(QStringLiteral("Num")).toArray());
+    }
+    fillStatisticsTable();
+}
+
+void ktSceneGroupChannel::fillStatisticsTable()
+{
+    const bool groups = groupMode();
+    const QMap<qint64, QJsonArray> &entries = groups ? m_groupHours : m_channelHours;
+    QStandardItemModel *model = ktSceneLive::buildStatisticsModel(entries, groups, this);
+    QStandardItemModel *previous = m_statisticsModel;
+    m_DatatableView->clearSpans();
+    m_DatatableView->setModel(model);
+    m_statisticsModel = model;
+    delete previous;
+    for (int entry = 0; entry < entries.size(); ++entry)
+        m_DatatableView->setSpan(entry * 3, 0, 3, 1);
+    for (int column = 0; column < ktSceneGroupChannelPanel::TableColumns; ++column)
+        m_DatatableView->setColumnWidth(column, ktSceneGroupChannelPanel::ColumnWidth);
+}
+
+void ktSceneGroupChannel::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    for (int column = 0; column < ktSceneGroupChannelPanel::TableColumns; ++column)
+        m_DatatableView->setColumnWidth(column, ktSceneGroupChannelPanel::ColumnWidth);
+}

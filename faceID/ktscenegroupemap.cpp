@@ -167,10 +167,17 @@ void ktSceneGroupEmap::dofullOrRestoreScreen()
 {
     if (!m_enabled)
         return;
-    if (!m_homeStack)
+    if (!m_homeStack) {
         m_homeStack = qobject_cast<QStackedWidget *>(parentWidget());
-    if (!m_homeStack)
-        return;
+        if (!m_homeStack)
+            return;
+        // Out of its stack the panel is a window of its own: it must not
+        // outlive the page it belongs to.
+        connect(m_homeStack, &QObject::destroyed, this, [this] {
+            if (m_fullScreen)
+                deleteLater();
+        });
+    }
     QWidget *mainWindow = m_homeStack->window();
 
     if (!m_fullScreen) {
@@ -215,9 +222,8 @@ void ktSceneGroupEmap::dofullOrRestoreScreen()
 
 void ktSceneGroupEmap::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape) {
-        if (m_enabled)
-            dofullOrRestoreScreen();
+    if (event->key() == Qt::Key_Escape && m_enabled) {
+        dofullOrRestoreScreen();
         event->accept();
         return;
     }

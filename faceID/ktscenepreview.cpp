@@ -175,7 +175,8 @@ void ktScenePreview::setHideInfo(bool on)
 {
     m_hideInfo = on;
     m_counterHidden = on;
-    ui.m_pBtnToSetup->setVisible(!on);
+    // Never over a playing picture.
+    ui.m_pBtnToSetup->setVisible(!on && m_streamHandle == nullptr);
 }
 
 void ktScenePreview::setCounterHidden(bool on)

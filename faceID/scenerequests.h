@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QJsonObject>
+#include <QMetaType>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -131,3 +132,5 @@ using Sender = std::function<void(DeviceIteminfo *device, const Request &request
 void setSender(Sender sender);
 
 } // namespace SceneRequests
+
+Q_DECLARE_METATYPE(SceneRequests::Request)

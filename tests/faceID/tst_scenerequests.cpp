@@ -7,7 +7,6 @@
 #include <QJsonDocument>
 #include <QtTest>
 
-Q_DECLARE_METATYPE(SceneRequests::Request)
 
 class tst_SceneRequests : public QObject
 {
@@ -25,7 +24,7 @@ private slots:
 
 namespace {
 
-QString sceneCompact(const QJsonObject &object)
+QString sceneRequestsCompact(const QJsonObject &object)
 {
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
@@ -103,7 +102,7 @@ void tst_SceneRequests::requests()
     QFETCH(int, timeout);
     QCOMPARE(request.index, index);
     QCOMPARE(request.path, path);
-    QCOMPARE(sceneCompact(request.body), body);
+    QCOMPARE(sceneRequestsCompact(request.body), body);
     QCOMPARE(request.timeoutSeconds, timeout);
     QCOMPARE(SceneRequests::timeoutOf(index), timeout);
 }
@@ -139,7 +138,7 @@ void tst_SceneRequests::dayStatisticsOfReply()
     QFETCH(QString, data);
     const QJsonObject body = SceneRequests::dayStatisticsOf(reply, QDate(2026, 5, 1));
     QCOMPARE(body.keys(), QStringList{"data"});
-    QCOMPARE(sceneCompact(body.value("data").toObject()), data);
+    QCOMPARE(sceneRequestsCompact(body.value("data").toObject()), data);
 }
 
 void tst_SceneRequests::usableReply_data()

@@ -63,7 +63,9 @@ const char *const kPersonTexts[] = {"Name", "Country", "Nation", "NativePlace", 
 const char *const kPersonNumbers[] = {"Sex", "Age", "Chn"};
 // Members that carry pictures or features as base64.
 const char *const kPictureKeys[] = {"Image", "Image1", "Image2", "Image3", "Image4", "FaceImage",
-                                    "ObjectImage", "Background", "Feature"};
+                                    "ObjectImage", "Background", "Feature",
+                                    // occupancy maps and advertising pictures
+                                    "MapImage", "image_data"};
 
 constexpr int kRequestLogLength = 512;
 constexpr int kMaxFaces = 100000;

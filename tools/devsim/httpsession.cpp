@@ -7,6 +7,7 @@
 #include "devicecolour.h"
 #include "devicelights.h"
 #include "devicetags.h"
+#include "occupancydevice.h" // occupancy counts, maps and pictures
 #include "deviceosd.h"
 #include "deviceptzlens.h" // PTZ and lens paths
 #include "devsimlogging.h"
@@ -286,6 +287,8 @@ void HttpSession::handle(const Request &request)
         if (!AiStore::msgTypeOfPath(QString::fromLatin1(path)).isEmpty()) {
             AiStore::of(m_device)->noteRequest(QJsonDocument::fromJson(request.body).object(), AiStore::HttpRoute,
                                                QString::fromLatin1(path));
+        } else if (DeviceOccupancy::servesPath(m_device, path)) {
+            DeviceOccupancy::noteRequest(m_device, path, request.body);
         }
         if (script->close) {
             // The device drops the link instead of answering, as a recorder
@@ -348,6 +351,12 @@ void HttpSession::handle(const Request &request)
     QByteArray pictureReply;
     if (PictureCatalogue::answerHttp(m_device, path, request.body, pictureStatus, pictureReply)) {
         reply(pictureStatus, pictureReply);
+        return;
+    }
+    int occupancyStatus = 200;
+    QByteArray occupancyReply;
+    if (DeviceOccupancy::answerHttp(m_device, path, request.body, occupancyStatus, occupancyReply)) {
+        reply(occupancyStatus, occupancyReply);
         return;
     }
     const QString aiMsgType = AiStore::msgTypeOfPath(QString::fromLatin1(path));

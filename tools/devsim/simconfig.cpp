@@ -4,6 +4,7 @@
 
 #include "devicelog.h"
 #include "devicewebconfig.h"
+#include "occupancy.h"
 
 #include "recordings/motioncells.h"
 #include "recordings/recordingcatalogue.h"
@@ -658,7 +659,21 @@ bool SimConfig::parse(const QByteArray &json, SimConfig &config, QString &error)
             error = where + error;
             return false;
         }
+        const QJsonValue occupancy = object.value(QLatin1String("occupancy"));
+        device.hasOccupancy = !occupancy.isUndefined();
+        device.occupancy = occupancy.toObject();
+        if (device.hasOccupancy && !occupancy.isObject()) {
+            error = where + QStringLiteral("\"occupancy\" is an object");
+            return false;
+        }
+        if (device.hasOccupancy && !OccupancyEngine::checkConfig(device.occupancy, device.channels, error)) {
+            error = where + error;
+            return false;
+        }
         device.httpDeviceInfo = object.value(QLatin1String("device_info")).toObject();
+        // A device that counts occupancy says so, unless its device_info says otherwise.
+        if (device.hasOccupancy && !device.httpDeviceInfo.contains(QLatin1String("support_cc_scenario")))
+            device.httpDeviceInfo.insert(QStringLiteral("support_cc_scenario"), true);
         device.devType = quint64(device.deviceClass & 0xf) << 40;
         if (device.deviceClass == SimSwitchConfig::kDeviceClass && !parseSwitchDevice(object, device, error)) {
             error = where + error;

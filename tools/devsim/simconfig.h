@@ -200,6 +200,8 @@ struct SimDeviceConfig
     QJsonArray ipcSearch;       // "ipc_search": the IP devices a recorder finds on its network (README "Parameter pages")
     QJsonObject ai;             // "ai": face groups, enrolled faces and snapshots (README "AI face store")
     QJsonObject aiSetup;        // "ai_setup": the rule set-up of the AI functions (README "AI set-up")
+    QJsonObject occupancy;      // "occupancy": counted channels, groups, maps and pictures (README "Occupancy")
+    bool hasOccupancy = false;
     bool httpApi = true;        // false: no "/API/"; the web port serves the customer-code page
     bool webUi = false;         // "web_ui": "GET /?zelvo=1" serves the device's web page
     QJsonObject ipcParams;      // "ipc_params": IP-camera parameter blocks by channel (README "Web configuration")

@@ -5,6 +5,7 @@
 #include "devicealarms.h" // channel alarms, JSON alarms, bursts, capture faults
 #include "devicelog.h" // device log
 #include "devicetags.h" // playback tags
+#include "occupancydevice.h" // occupancy counts, maps and pictures
 #include "devicelights.h" // floodlight, siren, red-blue light, USB
 #include "pushsubscription.h" // alarm push subscription
 #include "devicetalk.h" // two-way talk
@@ -216,6 +217,9 @@ QJsonObject Simulator::runCommand(const QJsonObject &command)
         return reply;
     // Playback tags
     if (DeviceTags::controlCommand(target, name, command, reply))
+        return reply;
+    // Occupancy counts, their history, maps and pictures
+    if (DeviceOccupancy::controlCommand(target, name, command, reply))
         return reply;
     // Alarm push subscription
     if (PushSubscription::controlCommand(target, name, command, reply))
