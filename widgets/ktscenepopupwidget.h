@@ -20,6 +20,8 @@ public:
     // each box's object name is name.
     void setPopupData(QString name, QStringList items, QStringList checkedItems);
     void hideSelectAll();
+    // Hides the select-all box (the pop-up itself stays as it is).
+    void hidePopup() { hideSelectAll(); }
 
     // The order of the list: items with the local-output word first; then
     // channels ("CH<n>" by n), then items holding a channel ("...CH...><n>"
