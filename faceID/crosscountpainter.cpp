@@ -104,7 +104,8 @@ void beginPaint(QPainter &painter, const QPixmap &picture, QPoint origin)
     painter.drawPixmap(0, 0, picture);
 }
 
-void paintRule(QPainter &painter, CrossCountEngine &engine, const QJsonObject &rule, const CrossCountFrame &frame)
+void paintRule(QPainter &painter, CrossCountEngine &engine, const QJsonObject &rule, const CrossCountFrame &frame,
+               const WarningPlace &warning)
 {
     if (!frame.usable())
         return;
@@ -170,9 +171,9 @@ void paintRule(QPainter &painter, CrossCountEngine &engine, const QJsonObject &r
     const std::array<QPoint, 4> &c = geometry.corners;
     if (!ktSceneCCountWidget::isConvexQuad(c[0], c[1], c[2], c[3])) {
         painter.save();
-        painter.setClipRect(QRect(0, -30, 500, 30));
+        painter.setClipRect(warning.clip);
         painter.setPen(ccPen(Qt::black, 1));
-        painter.drawText(0, -5, LanguageTable::text(1636));
+        painter.drawText(warning.baseline, LanguageTable::text(1636));
         painter.restore();
     }
 }

@@ -55,10 +55,20 @@ Badge badgeAt(QPoint end1, const QSize &picture);
 // origin, clipped to the picture, the picture drawn first.
 void beginPaint(QPainter &painter, const QPixmap &picture, QPoint origin);
 
+// Where the warning for an area that is not convex stands, in picture
+// pixels: its clip and the baseline start of its text. By default the
+// 30-pixel band above the picture.
+struct WarningPlace
+{
+    QRect clip{0, -30, 500, 30};
+    QPoint baseline{0, -5};
+};
+
 // The rule object's line, letters, arrow, badge, area, handles and warning
 // (after beginPaint). Nothing is drawn while the frame is not usable or the
 // line has no length; badge, area and warning wait until no new line is
 // being drawn.
-void paintRule(QPainter &painter, CrossCountEngine &engine, const QJsonObject &rule, const CrossCountFrame &frame);
+void paintRule(QPainter &painter, CrossCountEngine &engine, const QJsonObject &rule, const CrossCountFrame &frame,
+               const WarningPlace &warning = WarningPlace());
 
 } // namespace CrossCountPainter

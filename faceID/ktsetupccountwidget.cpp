@@ -1,9 +1,9 @@
 #include "faceID/ktsetupccountwidget.h"
 
 #include "core/languagetable.h"
+#include "faceID/crosscountdata.h"
 #include "faceID/crosscountpainter.h"
 #include "faceID/ktsceneccountwidget.h"
-#include "faceID/rulecanvas.h"
 #include "widgets/ktalarmconfigbtn.h"
 
 #include <QComboBox>
@@ -62,10 +62,6 @@ struct ktSetupCCountWidgetForm
 };
 
 namespace {
-
-// The target types the device names and the UI texts shown for them.
-const std::initializer_list<AiSetupPage::TokenText> ccTargetTypes = {
-    {"Motion", 146}, {"Person", 1507}, {"Vehicle", 1007}};
 
 template<typename T> T *ccWidget(QWidget *page, const char *name)
 {
@@ -324,17 +320,9 @@ void ktSetupCCountWidget::parseRangeReply(const QJsonObject &reply)
     if (reply.isEmpty())
         return;
     rangeMap.clear();
-    const QJsonObject channels = AiSetupPage::member(reply, {"data", "channel_info", "items"});
-    for (auto channel = channels.begin(); channel != channels.end(); ++channel) {
-        RangeRecord record;
-        const QJsonObject items = channel.value().toObject().value(QLatin1String("items")).toObject();
-        for (auto item = items.begin(); item != items.end(); ++item) {
-            const QJsonObject description = item.value().toObject();
-            record.insert(item.key(), item.key() == QLatin1String("rule_info") ? AiSetupPage::ruleLimits(description)
-                                                                               : description);
-        }
-        rangeMap.insert(keepChannel(channel.key()), record);
-    }
+    const QMap<QString, RangeRecord> channels = CrossCountData::readRange(reply);
+    for (auto channel = channels.begin(); channel != channels.end(); ++channel)
+        rangeMap.insert(keepChannel(channel.key()), channel.value());
 }
 
 void ktSetupCCountWidget::parseGetReply(const QJsonObject &reply)
@@ -343,25 +331,9 @@ void ktSetupCCountWidget::parseGetReply(const QJsonObject &reply)
         return;
     valueMap.clear();
     m_resetPending.clear();
-    const QJsonObject channels = AiSetupPage::member(reply, {"data", "channel_info"});
-    for (auto channel = channels.begin(); channel != channels.end(); ++channel) {
-        const QJsonObject object = channel.value().toObject();
-        if (object.contains(QLatin1String("reason")))
-            continue;
-        QVariantMap record;
-        for (auto item = object.begin(); item != object.end(); ++item) {
-            const QString &key = item.key();
-            if (key == QLatin1String("switch") || key == QLatin1String("iva_lines") || key == QLatin1String("reset_count"))
-                record.insert(key, item.value().toBool(false));
-            else if (key == QLatin1String("alarm_num") || key == QLatin1String("sensitivity"))
-                record.insert(key, item.value().toInt(0));
-            else if (key == QLatin1String("type") || key == QLatin1String("start_time") || key == QLatin1String("end_time"))
-                record.insert(key, item.value().toString());
-            else if (key == QLatin1String("rule_info"))
-                record.insert(key, QVariant(item.value().toObject().value(QLatin1String("rule_number1")).toObject()));
-        }
-        valueMap.insert(keepChannel(channel.key()), record);
-    }
+    const QMap<QString, QVariantMap> channels = CrossCountData::readGet(reply);
+    for (auto channel = channels.begin(); channel != channels.end(); ++channel)
+        valueMap.insert(keepChannel(channel.key()), channel.value());
 }
 
 void ktSetupCCountWidget::fillForm(const QString &channel)
@@ -408,7 +380,7 @@ void ktSetupCCountWidget::fillForm(const QString &channel)
             f.m_CombCCtype->clear();
             for (const QJsonValue &entry : description.value(QLatin1String("items")).toArray()) {
                 tokens << entry.toString();
-                f.m_CombCCtype->addItem(AiSetupPage::tokenToText(tokens.last(), ccTargetTypes));
+                f.m_CombCCtype->addItem(CrossCountData::typeText(tokens.last()));
             }
             f.m_CombCCtype->setCurrentIndex(ccLastIndexOf(tokens, value.toString()));
             f.m_LabCCtype->show();
@@ -464,26 +436,11 @@ QJsonObject ktSetupCCountWidget::buildSetBody() const
 {
     QJsonObject channelInfo;
     for (auto channel = valueMap.begin(); channel != valueMap.end(); ++channel) {
-        QJsonObject object;
-        for (auto item = channel->begin(); item != channel->end(); ++item) {
-            const QString &key = item.key();
-            const QVariant &value = item.value();
-            if (key == QLatin1String("reset_count")) {
-                // Only the operator's request resets the counters, and only
-                // once: a flag echoed back would reset them at every save.
-                object.insert(key, m_resetPending.contains(channel.key()));
-            } else if (key == QLatin1String("switch") || key == QLatin1String("iva_lines")) {
-                object.insert(key, value.toBool());
-            } else if (key == QLatin1String("type") || key == QLatin1String("start_time") || key == QLatin1String("end_time")) {
-                object.insert(key, value.toString());
-            } else if (key == QLatin1String("alarm_num") || key == QLatin1String("sensitivity")) {
-                object.insert(key, value.toInt());
-            } else if (key == QLatin1String("rule_info")) {
-                QJsonObject rule = RuleQuad::forDevice(value.toJsonObject());
-                rule.insert(QStringLiteral("rule_number"), QStringLiteral("rule_number1"));
-                object.insert(key, QJsonObject{{QStringLiteral("rule_number1"), rule}});
-            }
-        }
+        QJsonObject object = CrossCountData::channelObject(channel.value());
+        // Only the operator's request resets the counters, and only once: a
+        // flag echoed back would reset them at every save.
+        if (object.contains(QLatin1String("reset_count")))
+            object.insert(QStringLiteral("reset_count"), m_resetPending.contains(channel.key()));
         channelInfo.insert(m_deviceKeys.value(channel.key(), channel.key()), object);
     }
     m_resetPending.clear();
@@ -545,7 +502,7 @@ void ktSetupCCountWidget::storeForm(const QString &channel)
     AiSetupPage::storeRecord(valueMap, channel, rangeMap.value(channel).keys(),
                              [&f](const QString &key, const QVariant &stored) -> QVariant {
                                  if (key == QLatin1String("type"))
-                                     return AiSetupPage::textToToken(f.m_CombCCtype->currentText(), ccTargetTypes);
+                                     return CrossCountData::typeToken(f.m_CombCCtype->currentText());
                                  if (key == QLatin1String("sensitivity"))
                                      return f.m_CombCCsensitivity->currentText();
                                  if (key == QLatin1String("switch"))
