@@ -368,8 +368,10 @@ void ktSceneSetup::configChangeSlot()
 
 void ktSceneSetup::saveCCSetup()
 {
+    // A page never filled holds no configuration: its Set would overwrite
+    // the device's advertising values with nothing read.
     DeviceIteminfo *device = m_device.data();
-    if (device == nullptr)
+    if (device == nullptr || !m_filled)
         return;
     const EntryMap &groups = m_groupModel->m_configMap;
     if (!firstGroupWithBadHours(groups).isEmpty()) {

@@ -267,6 +267,15 @@ void tst_ktSceneSetupDevsim::fillsTheTablesAndButtons()
                           "/API/AI/Scenario/CC/Config/ImageManage", "/API/AI/Scenario/CC/Config/ImageManage",
                           "/API/AI/Scenario/CC/Config/ImageManage"}));
     QCOMPARE(channels->rowCount(), 10);
+
+    // Emptied for a new choice, before its configuration is in: nothing to send.
+    m_notices.clear();
+    m_page->resetPage();
+    m_page->setDevice(m_a);
+    m_page->saveCCSetup();
+    QVERIFY(settled());
+    QVERIFY(!paths(requests()).contains(SceneSetupDevsimTest::configSetPath));
+    QVERIFY(m_notices.isEmpty());
 }
 
 void tst_ktSceneSetupDevsim::cameraPickerAndAllOn()
