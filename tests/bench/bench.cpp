@@ -18,6 +18,7 @@
 #include "facegridbench.h"
 #include "facesearchbench.h"
 #include "aisetuppicturebench.h"
+#include "occupancybench.h"
 #include "facereportbench.h"
 #include "logsearchbench.h"
 #include "importlistbench.h"
@@ -36,6 +37,7 @@
 
 #include <devsim/protocolclient.h>
 #include <support/devsimprocess.h>
+#include <support/privatexdisplay.h>
 #include <tools/devsim/media/mediagopcache.h>
 
 #include <sdk/wrapper_api.h>
@@ -732,6 +734,18 @@ int runViewStore(bool smoke, const QString &json)
 
 int main(int argc, char *argv[])
 {
+    // The occupancy page's bands float over native video windows as windows
+    // of their own: it runs on an X server of its own (started before the
+    // application connects), as the live grid does.
+    PrivateXDisplay occupancyDisplay;
+    if (OccupancyBench::requested(argc, argv)) {
+        if (!PrivateXDisplay::available() || !occupancyDisplay.start(QSize(1920, 1080))) {
+            std::fprintf(stderr, "bench: Xvfb did not start\n");
+            return 2;
+        }
+        qputenv("DISPLAY", occupancyDisplay.display().toLatin1());
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // The client's settings, databases, snapshots and recordings of a run go to
@@ -903,7 +917,29 @@ int main(int argc, char *argv[])
                        "stream, the worst lateness of a 5 ms heartbeat, and the client's CPU per stream-second "
                        "beside bare libavcodec decoding (3 s with --smoke)."));
     parser.addOption(aiSetupPictureOption);
+    const QCommandLineOption occupancyOption(
+        QStringLiteral("occupancy"),
+        QStringLiteral("Only the occupancy window's live page: 64 channels of a devsim recorder in the 8 x 8 layout "
+                       "with their counter bands, the real-time poll every second and 20 pushed crossings a second "
+                       "for 60 s (--occupancy-seconds), page turns and window moves, against the same 64 sub streams "
+                       "in bare tiles: the client's CPU ratio and the worst lateness of a 5 ms heartbeat on the GUI "
+                       "thread (4 small channels for 4 s with --smoke). On an X server of its own."));
+    parser.addOption(occupancyOption);
+    const QCommandLineOption occupancySecondsOption(QStringLiteral("occupancy-seconds"),
+                                                    QStringLiteral("Timed seconds of each side of --occupancy (60)."),
+                                                    QStringLiteral("n"));
+    parser.addOption(occupancySecondsOption);
     parser.process(app);
+    if (parser.isSet(occupancyOption)) {
+        bool ok = true;
+        const int seconds = parser.isSet(occupancySecondsOption) ? parser.value(occupancySecondsOption).toInt(&ok) : 0;
+        if (!ok || seconds < 0 || seconds > 3600) {
+            std::fprintf(stderr, "bench: --occupancy-seconds takes a number from 1 to 3600\n");
+            return 2;
+        }
+        return OccupancyBench::runMain(parser.isSet(smokeOption), seconds,
+                                       parser.isSet(jsonOption) ? parser.value(jsonOption) : QString());
+    }
     if (parser.isSet(aiSetupPictureOption))
         return AiSetupPictureBench::runMain(parser.isSet(smokeOption), parser.value(jsonOption));
     if (parser.isSet(faceSearchOption))

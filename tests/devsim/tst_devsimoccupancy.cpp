@@ -148,6 +148,7 @@ private slots:
     void imageRefusals_data();
     void imageRefusals();
     void sceneConfig();
+    void sceneConfigMovesCounters();
     void requestsListedInOrder();
     void deviceWithoutOccupancy();
     void demoRecorderCounts();
@@ -630,12 +631,32 @@ void tst_DevsimOccupancy::sceneConfig()
         {"a group that is not there", {{"channel_info", QJsonObject{{"CH8", QJsonObject{{"channel_group", 5}}}}}}},
         {"a buzzer time as a number",
          {{"channel_info", QJsonObject{{"CH2", QJsonObject{{"chn_buzzer", 10}}}}}}},
-        {"a rotation of 0 s", {{"ad_seqTime", 0}}}};
+        {"a rotation of 0 s", {{"ad_seqTime", 0}}},
+        {"a switch on a channel of a group",
+         {{"channel_info", QJsonObject{{"CH1", QJsonObject{{"channel_switch", true}}}}}}},
+        {"a group for a switched channel", {{"channel_info", QJsonObject{{"CH6", QJsonObject{{"channel_group", 1}}}}}}},
+        {"a latch time not offered", {{"channel_info", QJsonObject{{"CH2", QJsonObject{{"chn_latch_time", "30"}}}}}}},
+        {"a group capacity over 65535",
+         {{"group_info", QJsonObject{{"Group3", QJsonObject{{"group_capacity", 65536}}}}}}},
+        {"an object type not offered",
+         {{"group_info", QJsonObject{{"Group3", QJsonObject{{"alarm_type", "motion"}}}}}}},
+        {"a good entry beside a bad one",
+         {{"adSwitch", true},
+          {"channel_info", QJsonObject{{"CH2", QJsonObject{{"channel_capacity", 7}}},
+                                       {"CH3", QJsonObject{{"chn_alarm_out", QJsonArray{"Local->1", "Local->1"}}}}}}}}};
     for (const Refused &refused : refusals) {
         const QJsonObject reply = m_http.post(kConfigSet, refused.data, false);
         QVERIFY2(reply.value("result").toString() == QLatin1String("failed"), refused.why);
     }
     QCOMPARE(m_http.post(kConfigGet, QJsonObject()), held);
+    // A grouped channel counts for its group, not on its own.
+    QCOMPARE(member(held, "data/channel_info/CH1/channel_switch").toBool(true), false);
+    QCOMPARE(member(held, "data/channel_info/CH6/channel_switch").toBool(false), true);
+    const QJsonObject shown = control({{"cmd", "occupancy_config"}});
+    QCOMPARE(shown.value("config"), held.value("data"));
+    QCOMPARE(shown.value("range"), range.value("data"));
+    QCOMPARE(shown.value("refused").toInt(), refusals.size());
+    QCOMPARE(shown.value("sets").toInt(), 0);
 
     // What is sent is held; a new capacity is the counters' capacity.
     const QJsonObject channel{{"channel_capacity", 2}, {"chn_alarm_out", QJsonArray{"Local->2"}}};
@@ -655,8 +676,66 @@ void tst_DevsimOccupancy::sceneConfig()
     const QJsonValue element = member(realTime(), "data/CCScenarioRTInfo/0");
     QCOMPARE(entryWithId(member(element, "Channels"), "ChnId", 1).value("AvailableCnt").toInt(-1), 0);
     QCOMPARE(entryWithId(member(element, "Groups"), "GroupId", 0).value("AvailableCnt").toInt(-1), 1);
+    QCOMPARE(control({{"cmd", "occupancy_config"}}).value("last_set"), QJsonValue(set));
     QCOMPARE(m_http.post(kConfigSet, held.value("data").toObject(), false).value("result").toString(),
              QStringLiteral("success"));
+    QCOMPARE(control({{"cmd", "occupancy_config"}}).value("sets").toInt(), 2);
+}
+
+// Groups and switches changed by a Set move the counters; written back as
+// read, nothing moves.
+void tst_DevsimOccupancy::sceneConfigMovesCounters()
+{
+    const QJsonObject held = m_http.post(kConfigGet, QJsonObject());
+    const auto setChannels = [&](const QJsonObject &entries) {
+        return m_http.post(kConfigSet, {{"channel_info", entries}}, false).value("result").toString()
+            == QLatin1String("success");
+    };
+    const auto groupChannels = [&](int group) {
+        return entryWithId(control({{"cmd", "occupancy"}}).value("groups"), "GroupId", group).value("Channels");
+    };
+    const auto crossingGroups = [&](int channel) {
+        QStringList ids;
+        const QJsonObject crossed = control({{"cmd", "occupancy_cross"}, {"channel", channel}, {"enter", 1}});
+        if (!crossed.value("ok").toBool())
+            return QStringLiteral("refused");
+        for (const QJsonValue &group : member(crossed, "report/CCScenarioRTInfo/0/Groups").toArray())
+            ids << QString::number(group.toObject().value("GroupId").toInt());
+        return ids.join(',');
+    };
+    // CH8 (not counted) joins the empty group 1; CH4 leaves group 2 and
+    // counts on its own; CH6 stops counting.
+    QVERIFY(setChannels({{"CH8", QJsonObject{{"channel_group", 1}}},
+                         {"CH4", QJsonObject{{"channel_group", -1}, {"channel_switch", true}}},
+                         {"CH6", QJsonObject{{"channel_switch", false}}}}));
+    QCOMPARE(groupChannels(1), QJsonValue(QJsonArray{7}));
+    QCOMPARE(groupChannels(2), QJsonValue(QJsonArray{4}));
+    QCOMPARE(crossingGroups(7), QStringLiteral("1"));
+    QCOMPARE(crossingGroups(3), QString());
+    QCOMPARE(crossingGroups(5), QStringLiteral("refused"));
+    // Stopped, CH6 keeps its counters listed.
+    QCOMPARE(entryWithId(control({{"cmd", "occupancy"}}).value("channels"), "ChnId", 5).value("Counting"),
+             QJsonValue(false));
+    QVERIFY(!entryWithId(member(realTime(), "data/CCScenarioRTInfo/0/Channels"), "ChnId", 5).isEmpty());
+    QCOMPARE(entryWithId(member(realTime(), "data/CCScenarioRTInfo/0/Channels"), "ChnId", 7).value("AvailableCnt")
+                 .toInt(-1),
+             99);
+    // A group switched off takes no crossings of its channels.
+    QCOMPARE(m_http.post(kConfigSet, {{"group_info", QJsonObject{{"Group1", QJsonObject{{"group_switch", false}}}}}},
+                         false)
+                 .value("result")
+                 .toString(),
+             QStringLiteral("success"));
+    QCOMPARE(crossingGroups(1), QString());
+
+    // Back as it was: CH4 rejoins group 2 in its place, CH8 is no longer counted.
+    QCOMPARE(m_http.post(kConfigSet, held.value("data").toObject(), false).value("result").toString(),
+             QStringLiteral("success"));
+    QCOMPARE(groupChannels(2), QJsonValue(QJsonArray{3, 4}));
+    QCOMPARE(groupChannels(1), QJsonValue(QJsonArray()));
+    QCOMPARE(crossingGroups(7), QStringLiteral("refused"));
+    QCOMPARE(crossingGroups(1), QStringLiteral("0"));
+    QCOMPARE(m_http.post(kConfigGet, QJsonObject()), held);
 }
 
 void tst_DevsimOccupancy::requestsListedInOrder()

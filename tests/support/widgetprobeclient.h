@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QList>
 #include <QLocalSocket>
 #include <QPoint>
 #include <QProcessEnvironment>
@@ -104,6 +105,14 @@ public:
     }
     // The same with the rows of a tree's expanded items after their parent's
     // row, each cell with its "depth" (0 for the top rows).
+    // Each cell also with "roles": {"<role>": value} of the item roles asked.
+    QJsonArray roleCells(const QString &path, const QList<int> &roles)
+    {
+        QJsonArray asked;
+        for (const int role : roles)
+            asked.append(role);
+        return call({{"cmd", "cells"}, {"path", path}, {"roles", asked}}).value("rows").toArray();
+    }
     QJsonArray treeCells(const QString &path, const QString &className = QString())
     {
         return call({{"cmd", "cells"}, {"path", path}, {"class", className}, {"deep", true}}).value("rows").toArray();

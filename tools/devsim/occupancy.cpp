@@ -182,14 +182,16 @@ bool OccupancyEngine::checkConfig(const QJsonObject &config, int deviceChannels,
         sound = sound && OccupancyJson::whole(channel.value(QLatin1String("channel")), 0, deviceChannels - 1, id)
             && !channels.contains(int(id)) && check::countsSound(channel) && check::objectSound(channel);
         channels.insert(int(id));
-        if (sound && check::unknownKeys(channel, {"channel", "object", "capacity", "enter", "exit"},
+        sound = sound && (channel.value(QLatin1String("switch")).isUndefined()
+                          || channel.value(QLatin1String("switch")).isBool());
+        if (sound && check::unknownKeys(channel, {"channel", "object", "capacity", "enter", "exit", "switch"},
                                  QStringLiteral("a channel"), error))
             return false;
     }
     if (!sound) {
         error = QStringLiteral("\"occupancy\": \"channels\" holds at most %1 counted channels, each a \"channel\" of "
                                "the device (from 0) once, \"object\" \"Person\" or \"Vehicle\", \"capacity\" "
-                               "1..65535, \"enter\" and \"exit\" 0..%2")
+                               "1..65535, \"enter\" and \"exit\" 0..%2, \"switch\" a bool")
                     .arg(kMaxCountedChannels)
                     .arg(kMaxSeededCount);
         return false;
@@ -272,6 +274,7 @@ void OccupancyEngine::load(const QJsonObject &config, int deviceChannels, int al
         channel.capacity = entry.value(QLatin1String("capacity")).toInt(100);
         channel.enter = qint64(entry.value(QLatin1String("enter")).toDouble(0));
         channel.exit = qint64(entry.value(QLatin1String("exit")).toDouble(0));
+        channel.counting = entry.value(QLatin1String("switch")).toBool(true);
         m_channels.insert(channel.id, channel);
     }
     for (const QJsonValue &item : config.value(QLatin1String("groups")).toArray()) {
@@ -297,6 +300,11 @@ void OccupancyEngine::load(const QJsonObject &config, int deviceChannels, int al
         group.enter = qMin(kMaxCount, qint64(entry.value(QLatin1String("enter")).toDouble(double(enter))));
         group.exit = qMin(kMaxCount, qint64(entry.value(QLatin1String("exit")).toDouble(double(exit))));
         m_groups.insert(group.id, group);
+    }
+    // A channel of a group counts for it whatever its own switch says.
+    for (const Group &group : qAsConst(m_groups)) {
+        for (const int channel : group.channels)
+            m_channels[channel].counting = true;
     }
     loadPictures(config);
     buildConfig(config, deviceChannels, alarmOutputs);
@@ -452,6 +460,10 @@ bool OccupancyEngine::cross(int channel, int enter, int exit, const QDateTime &n
         error = QStringLiteral("channel %1 is not counted").arg(channel);
         return false;
     }
+    if (!m_channels.value(channel).counting) {
+        error = QStringLiteral("channel %1 counts neither on its own nor for a group").arg(channel);
+        return false;
+    }
     if (enter < 0 || enter > kMaxCrossing || exit < 0 || exit > kMaxCrossing) {
         error = QStringLiteral("\"enter\" and \"exit\" are 0..%1").arg(kMaxCrossing);
         return false;
@@ -466,7 +478,7 @@ bool OccupancyEngine::cross(int channel, int enter, int exit, const QDateTime &n
     noteHour(counted, now);
     QJsonArray groups;
     for (Group &group : m_groups) {
-        if (!group.channels.contains(channel))
+        if (!group.counting || !group.channels.contains(channel))
             continue;
         addCount(group.enter, enter);
         addCount(group.exit, exit);
@@ -491,6 +503,7 @@ QJsonObject OccupancyEngine::state(bool withPictures) const
     for (const Counter &channel : m_channels) {
         QJsonObject counters = channelCounters(channel);
         counters.insert(QStringLiteral("Capacity"), channel.capacity);
+        counters.insert(QStringLiteral("Counting"), channel.counting);
         channels.append(counters);
     }
     QJsonArray groups;
@@ -503,6 +516,7 @@ QJsonObject OccupancyEngine::state(bool withPictures) const
         counters.insert(QStringLiteral("Name"), group.name);
         counters.insert(QStringLiteral("Channels"), members);
         counters.insert(QStringLiteral("Capacity"), group.capacity);
+        counters.insert(QStringLiteral("Counting"), group.counting);
         groups.append(counters);
         QJsonObject map = mapState(group.map, withPictures);
         map.insert(QStringLiteral("GroupId"), group.id);

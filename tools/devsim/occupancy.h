@@ -51,6 +51,9 @@ public:
     bool seedHistory(const QJsonObject &command, const QDateTime &now, int &set, QString &error);
     // Counters, maps, pictures and configuration as the control command shows them.
     QJsonObject state(bool withPictures) const;
+    // The scene configuration, its Range and the Sets taken and refused, as
+    // the control command occupancy_config shows them.
+    QJsonObject configState() const;
     void notePushed() { ++m_pushed; }
 
 private:
@@ -69,6 +72,9 @@ private:
         qint64 enter = 0;
         qint64 exit = 0;
         QMap<qint64, Bucket> hours;
+        // Takes crossings: a channel while its switch is on or it is in a
+        // group, a group while its "group_switch" is on.
+        bool counting = true;
         qint64 stay() const { return qMax<qint64>(0, enter - exit); }
         qint64 available() const { return qMax<qint64>(0, capacity - stay()); }
     };
@@ -126,6 +132,8 @@ private:
     // occupancyconfig.cpp: the scene configuration
     void buildConfig(const QJsonObject &config, int deviceChannels, int alarmOutputs);
     QJsonObject configSetReply(const QJsonObject &data);
+    QJsonObject checkedConfigSet(const QJsonObject &data);
+    void followConfig(const QJsonObject &before);
     bool checkEntry(const QJsonObject &range, const QJsonObject &entry, QString &error) const;
     void applyCapacities();
 
@@ -134,5 +142,8 @@ private:
     QMap<QString, QByteArray> m_pictures;
     QJsonObject m_range;           // "data" of the Range answer
     QJsonObject m_config;          // "data" of the Get answer
+    QJsonObject m_lastConfigSet;   // "data" of the last Set taken
+    int m_configSets = 0;
+    int m_configRefused = 0;
     int m_pushed = 0;
 };

@@ -5,6 +5,8 @@
 #include <QSet>
 #include <QTime>
 
+#include <algorithm>
+
 namespace OccupancySceneConfig {
 
 const char kTimeFormat[] = "HH:mm:ss";
@@ -130,7 +132,9 @@ void OccupancyEngine::buildConfig(const QJsonObject &config, int deviceChannels,
         const auto counted = m_channels.constFind(channel);
         channelValues.insert(
             OccupancySceneConfig::channelKey(channel),
-            QJsonObject{{QStringLiteral("channel_switch"), counted != m_channels.constEnd()},
+            // A channel of a group counts for its group, not on its own.
+            QJsonObject{{QStringLiteral("channel_switch"),
+                         counted != m_channels.constEnd() && firstGroup < 0 && counted->counting},
                         {QStringLiteral("chn_set_enable"), true},
                         {QStringLiteral("channel_group"), firstGroup},
                         {QStringLiteral("channel_capacity"),
@@ -185,6 +189,11 @@ bool OccupancyEngine::checkEntry(const QJsonObject &range, const QJsonObject &en
             return false;
         }
     }
+    if (entry.value(QLatin1String("channel_switch")).toBool(false)
+        && entry.value(QLatin1String("channel_group")).toInt(-1) != -1) {
+        error = QStringLiteral("channel_switch is on only on a channel of no group");
+        return false;
+    }
     if (entry.contains(QLatin1String("start_time"))) {
         const QTime start = QTime::fromString(entry.value(QLatin1String("start_time")).toString(),
                                               QLatin1String(OccupancySceneConfig::kTimeFormat));
@@ -199,6 +208,20 @@ bool OccupancyEngine::checkEntry(const QJsonObject &range, const QJsonObject &en
 }
 
 QJsonObject OccupancyEngine::configSetReply(const QJsonObject &data)
+{
+    const QJsonObject before = m_config;
+    const QJsonObject reply = checkedConfigSet(data);
+    if (reply.value(QLatin1String("result")).toString() != QLatin1String("success")) {
+        ++m_configRefused;
+        return reply;
+    }
+    ++m_configSets;
+    m_lastConfigSet = data;
+    followConfig(before);
+    return reply;
+}
+
+QJsonObject OccupancyEngine::checkedConfigSet(const QJsonObject &data)
 {
     static const char *const halves[] = {"channel_info", "group_info"};
     for (auto it = data.constBegin(); it != data.constEnd(); ++it) {
@@ -242,8 +265,67 @@ QJsonObject OccupancyEngine::configSetReply(const QJsonObject &data)
             held.insert(QLatin1String(key), data.value(QLatin1String(key)));
     }
     m_config = held;
-    applyCapacities();
     return OccupancyJson::success(QJsonObject());
+}
+
+void OccupancyEngine::followConfig(const QJsonObject &before)
+{
+    // Only what a Set changed moves the counters: a configuration written
+    // back as it was read keeps a channel that the device's set-up put into
+    // several groups in all of them.
+    const QJsonObject channels = m_config.value(QLatin1String("channel_info")).toObject();
+    const QJsonObject channelsBefore = before.value(QLatin1String("channel_info")).toObject();
+    for (auto it = channels.constBegin(); it != channels.constEnd(); ++it) {
+        bool numbered = false;
+        const int id = it.key().midRef(2).toInt(&numbered) - 1;
+        if (!numbered || id < 0)
+            continue;
+        const QJsonObject entry = it.value().toObject();
+        const QJsonObject previous = channelsBefore.value(it.key()).toObject();
+        const int group = entry.value(QLatin1String("channel_group")).toInt(-1);
+        const bool on = entry.value(QLatin1String("channel_switch")).toBool(false);
+        const bool groupMoved = group != previous.value(QLatin1String("channel_group")).toInt(-1);
+        const bool switched = on != previous.value(QLatin1String("channel_switch")).toBool(false);
+        if (groupMoved) {
+            for (Group &held : m_groups) {
+                held.channels.removeAll(id);
+                held.detail.remove(id);
+            }
+            if (m_groups.contains(group)) {
+                QList<int> &members = m_groups[group].channels;
+                members.insert(int(std::lower_bound(members.begin(), members.end(), id) - members.begin()), id);
+            }
+        }
+        if (!groupMoved && !switched)
+            continue;
+        const bool counting = on || group != -1;
+        if (m_channels.contains(id)) {
+            m_channels[id].counting = counting;
+        } else if (counting) {
+            Counter channel;
+            channel.id = id;
+            channel.objType = m_groups.contains(group) ? m_groups.value(group).objType : 1;
+            channel.capacity = entry.value(QLatin1String("channel_capacity")).toInt(channel.capacity);
+            m_channels.insert(id, channel);
+        }
+    }
+    const QJsonObject groups = m_config.value(QLatin1String("group_info")).toObject();
+    for (Group &group : m_groups)
+        group.counting = groups.value(OccupancySceneConfig::groupKey(group.id))
+                             .toObject()
+                             .value(QLatin1String("group_switch"))
+                             .toBool(group.counting);
+    applyCapacities();
+}
+
+QJsonObject OccupancyEngine::configState() const
+{
+    return QJsonObject{{QStringLiteral("ok"), true},
+                       {QStringLiteral("range"), m_range},
+                       {QStringLiteral("config"), m_config},
+                       {QStringLiteral("sets"), m_configSets},
+                       {QStringLiteral("refused"), m_configRefused},
+                       {QStringLiteral("last_set"), m_lastConfigSet}};
 }
 
 void OccupancyEngine::applyCapacities()

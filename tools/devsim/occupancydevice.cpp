@@ -106,7 +106,7 @@ bool answerHttp(SimDevice *device, const QByteArray &path, const QByteArray &bod
 bool controlCommand(SimDevice *device, const QString &name, const QJsonObject &command, QJsonObject &reply)
 {
     if (name != QLatin1String("occupancy") && name != QLatin1String("occupancy_cross")
-        && name != QLatin1String("occupancy_history"))
+        && name != QLatin1String("occupancy_history") && name != QLatin1String("occupancy_config"))
         return false;
     OccupancyEngine *engine = engineOf(device);
     if (!engine) {
@@ -115,6 +115,10 @@ bool controlCommand(SimDevice *device, const QString &name, const QJsonObject &c
     }
     if (name == QLatin1String("occupancy")) {
         reply = engine->state(command.value(QLatin1String("pictures")).toBool(false));
+        return true;
+    }
+    if (name == QLatin1String("occupancy_config")) {
+        reply = engine->configState();
         return true;
     }
     QString error;

@@ -18,7 +18,8 @@ bool answerHttp(SimDevice *device, const QByteArray &path, const QByteArray &bod
 // Lists a request that a scripted answer takes instead of the engine.
 void noteRequest(SimDevice *device, const QByteArray &path, const QByteArray &body);
 
-// The control commands occupancy, occupancy_cross and occupancy_history;
+// The control commands occupancy, occupancy_cross, occupancy_history and
+// occupancy_config;
 // false for another command.
 bool controlCommand(SimDevice *device, const QString &name, const QJsonObject &command, QJsonObject &reply);
 

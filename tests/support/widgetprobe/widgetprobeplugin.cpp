@@ -288,6 +288,7 @@ private:
             // "deep": the rows of a tree's expanded items follow their
             // parent's row, each cell with its "depth".
             const bool deep = request.value("deep").toBool();
+            const QJsonArray roles = request.value("roles").toArray();
             const auto *tree = qobject_cast<const QTreeView *>(view);
             std::function<void(const QModelIndex &, int)> addRows = [&](const QModelIndex &parent, int depth) {
                 for (int row = 0; row < model->rowCount(parent); ++row) {
@@ -299,6 +300,16 @@ private:
                                          {"rect", rectJson(QRect(view->viewport()->mapToGlobal(r.topLeft()), r.size()))}};
                         if (deep)
                             cell.insert("depth", depth);
+                        // "roles": the values of those item roles, for
+                        // cells a delegate paints without a text.
+                        if (!roles.isEmpty()) {
+                            QJsonObject values;
+                            for (const QJsonValue &role : roles) {
+                                const QVariant value = index.data(role.toInt());
+                                values.insert(QString::number(role.toInt()), QJsonValue::fromVariant(value));
+                            }
+                            cell.insert("roles", values);
+                        }
                         if (QWidget *editor = view->indexWidget(index))
                             cell.insert("editor", describe(editor));
                         cells.append(cell);
