@@ -140,7 +140,9 @@ bool ktSceneChannelDelegate::editorEvent(QEvent *event, QAbstractItemModel *mode
             m_hover->restoreCursor();
         // A channel of a group has its switch set by the group: the box only
         // looks like one then.
-        if (event->type() == QEvent::MouseButtonPress && usable && checkRect(option.rect).contains(mouse->pos())) {
+        // Two quick clicks arrive as a press and a double click: each flips.
+        if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) && usable
+            && checkRect(option.rect).contains(mouse->pos())) {
             model->setData(index, !index.data(SceneChannelCells::ValueRole).toBool(), SceneChannelCells::ValueRole);
             return true;
         }

@@ -106,6 +106,10 @@ void tst_KtSceneDelegates::channelSwitchPress()
     // Only the press toggles: the release of the same click leaves it.
     SceneDelegateTest::send(delegate, QEvent::MouseButtonRelease, at, Qt::MouseButton(button), &model, index);
     QCOMPARE(index.data(SceneDelegateTest::ValueRole).toBool(), after);
+    // A second click close after the first comes as a double click: it
+    // flips the switch back like any click (where the press flipped it).
+    SceneDelegateTest::send(delegate, QEvent::MouseButtonDblClick, at, Qt::MouseButton(button), &model, index);
+    QCOMPARE(index.data(SceneDelegateTest::ValueRole).toBool(), before);
 }
 
 void tst_KtSceneDelegates::channelButtons_data()
