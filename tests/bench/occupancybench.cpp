@@ -409,11 +409,16 @@ bool measureScenePage(DeviceIteminfo *session, DevsimProcess &devsim, const Opti
     f->pushesReceived = received - receivedBefore;
     f->pagePaintsPerSecond = int((counter.paints() - paintsBefore) / f->pageSeconds);
     f->cellsKept = screen->cells() == cellsBefore;
+    f->windowsShown = screen->screenLayout() != nullptr ? screen->screenLayout()->windowCount() : 0;
     if (pusher.failed() > 0 && f->pushesSent == 0)
         f->error = QStringLiteral("no crossing reached a report channel");
     if (!f->cellsKept || f->windowsShown < options.channels)
-        f->error = QStringLiteral("the page made its cells anew or left the layout (%1 windows) while it played")
-                       .arg(f->windowsShown);
+        f->error = QStringLiteral("the page made its cells anew (%1, %2 cells now) or left the layout (%3 windows, "
+                                  "first cell %4) while it played")
+                       .arg(f->cellsKept ? "kept" : "not kept")
+                       .arg(screen->cells().size())
+                       .arg(f->windowsShown)
+                       .arg(screen->firstCell());
     scene->setWidgetVisible(false);
     scene->onDeviceDeleted(session->ID);
     runEventsFor(500);
