@@ -164,12 +164,10 @@ private:
     struct Cell
     {
         bool visible = false;
-        QRect rect;
         QRect video;
         QString caption;
         bool captionShown = false;
         bool overlayShown = false;
-        QRect overlay;
         bool compact = false;
         bool setupShown = false;
         Counts counts;
@@ -185,7 +183,6 @@ private:
         return widget.value("visible").toBool() && m_screen.click(WidgetProbeClient::rectOf(widget).center());
     }
     bool clickPath(const QString &path) { return clickWidget(m_probe.widget(path)); }
-    bool noticeSeen(int textId) { return m_probe.notices().contains(LanguageTable::text(textId)); }
     QStringList listNames();
     bool clickListEntry(const QString &name);
     bool chooseInCombo(const QString &path, const QString &text);
@@ -408,12 +405,10 @@ QList<tst_OccupancyClient::Cell> tst_OccupancyClient::cells(const QString &scree
         Cell cell;
         const QJsonObject frame = frames.at(i).toObject();
         cell.visible = frame.value("visible").toBool();
-        cell.rect = WidgetProbeClient::rectOf(frame);
         cell.video = WidgetProbeClient::rectOf(videos.at(i).toObject());
         cell.caption = captions.at(i).toObject().value("text").toString();
         cell.captionShown = captions.at(i).toObject().value("visible").toBool();
         cell.overlayShown = overlays.at(i).toObject().value("visible").toBool();
-        cell.overlay = WidgetProbeClient::rectOf(overlays.at(i).toObject());
         cell.compact = !available.at(i).toObject().value("visible").toBool();
         cell.setupShown = buttons.at(i).toObject().value("visible").toBool();
         cell.counts.available = available.at(i).toObject().value("text").toString().toInt();
@@ -553,6 +548,14 @@ void tst_OccupancyClient::channelCellsPlayWithTheirCounts()
         const QRect video = shownCells(screen).value(channel).video;
         WAIT_COMPARE(BlockStripReader::shownChannel(shot(QString()).copy(video)), qMakePair(deviceA, channel + 1), 30000);
     }
+    // And the pictures go on: the strip's second moves.
+    const auto secondShown = [&] {
+        BlockStripCode code;
+        return BlockStripReader::read(shot(QString()).copy(shownCells(screen).value(0).video), &code) ? code.second : -1;
+    };
+    const int firstSecond = secondShown();
+    QVERIFY(firstSecond >= 0);
+    WAIT_VERIFY(secondShown() >= 0 && secondShown() != firstSecond, 30000);
     QVERIFY(clickPath(QStringLiteral("m_pGroupChanelScene/m_pBtnShowInfo")));
     WAIT_VERIFY(shownCells(screen).value(0).overlayShown, 30000);
 

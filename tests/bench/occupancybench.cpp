@@ -319,15 +319,21 @@ bool measureScenePage(DeviceIteminfo *session, DevsimProcess &devsim, const Opti
     runEventsUntil([&] { return window.windowHandle() != nullptr && window.windowHandle()->isExposed(); }, 10000);
     scene->setWidgetVisible(true);
 
+    // Each reply and report is timed from a receiver connected before the
+    // window's to one connected after it: the window's handling in between.
     int replies = 0;
-    QObject::connect(session, &DeviceIteminfo::sendHttpObjSigAISceneCC, &window, [&replies](int index, QJsonObject, int) {
+    QElapsedTimer handling;
+    QObject::connect(session, &DeviceIteminfo::sendHttpObjSigAISceneCC, &window, [&](int index, QJsonObject, int) {
         if (index == 89)
             ++replies;
+        handling.start();
     });
     int received = 0;
     if (session->m_FaceOperate != nullptr)
-        QObject::connect(session->m_FaceOperate, &FaceOperateObj::QueryFaceScene, &window,
-                         [&received](QJsonObject) { ++received; });
+        QObject::connect(session->m_FaceOperate, &FaceOperateObj::QueryFaceScene, &window, [&](QJsonObject) {
+            ++received;
+            handling.start();
+        });
 
     scene->updataDevLogin();
     QListWidget *list = scene->form().m_pListGroup;
@@ -336,6 +342,18 @@ bool measureScenePage(DeviceIteminfo *session, DevsimProcess &devsim, const Opti
         return false;
     }
     scene->OnSingleClicked(list->item(0));
+    bool timing = false;
+    QObject::connect(session, &DeviceIteminfo::sendHttpObjSigAISceneCC, &window, [&](int index, QJsonObject, int) {
+        if (!timing || !handling.isValid())
+            return;
+        double &worst = index == 89 ? f->worstRealTimeMs : index == 91 ? f->worstDayStatisticsMs : f->worstOtherReplyMs;
+        worst = std::max(worst, handling.nsecsElapsed() / 1e6);
+    });
+    if (session->m_FaceOperate != nullptr)
+        QObject::connect(session->m_FaceOperate, &FaceOperateObj::QueryFaceScene, &window, [&](QJsonObject) {
+            if (timing && handling.isValid())
+                f->worstReportMs = std::max(f->worstReportMs, handling.nsecsElapsed() / 1e6);
+        });
     ktSceneGroupChannel *page = scene->groupChannelPage();
     ktAISceneScreen *screen = page->channelScreen();
     // The first reply makes the cells (in the 2 x 2 preset); then the layout.
@@ -343,7 +361,8 @@ bool measureScenePage(DeviceIteminfo *session, DevsimProcess &devsim, const Opti
         f->error = QStringLiteral("the page made %1 of %2 cells").arg(screen->cells().size()).arg(options.channels);
         return false;
     }
-    page->switchScreenLayout(options.channels > 4 ? kLayout8x8 : kLayout2x2);
+    if (options.channels > 4)
+        page->switchScreenLayout(kLayout8x8);
     PaintCounter counter;
     for (ktScenePreview *cell : screen->cells())
         counter.watch(cell->videoArea());
@@ -357,6 +376,7 @@ bool measureScenePage(DeviceIteminfo *session, DevsimProcess &devsim, const Opti
     }
     runEventsFor(3000);
 
+    const QVector<ktScenePreview *> cellsBefore = screen->cells();
     CrossingPusher pusher(devsim, options.channels, options.pushesPerSecond);
     bench::Heartbeat heartbeat(kHeartbeatMs);
     const int repliesBefore = replies;
@@ -365,7 +385,23 @@ bool measureScenePage(DeviceIteminfo *session, DevsimProcess &devsim, const Opti
     QElapsedTimer wall;
     const double cpuBefore = gridphases::processCpuSeconds();
     wall.start();
+    timing = true;
     heartbeat.start();
+    // Where in the minute the longest stall ended, to tell it from the
+    // operator's moments.
+    QTimer stallClock;
+    stallClock.setTimerType(Qt::PreciseTimer);
+    qint64 lastTick = 0;
+    double longestGap = 0;
+    QObject::connect(&stallClock, &QTimer::timeout, &window, [&] {
+        const qint64 now = wall.nsecsElapsed();
+        if ((now - lastTick) / 1e6 > longestGap) {
+            longestGap = (now - lastTick) / 1e6;
+            f->worstStallEndedAtS = now / 1e9;
+        }
+        lastTick = now;
+    });
+    stallClock.start(kHeartbeatMs);
     pusher.start();
 
     // The operator's moments, spread over the minute: a page turn forward at
@@ -398,6 +434,8 @@ bool measureScenePage(DeviceIteminfo *session, DevsimProcess &devsim, const Opti
     runEventsFor(totalMs);
 
     f->pageStallMs = std::max(0.0, heartbeat.stop() - kHeartbeatMs);
+    stallClock.stop();
+    timing = false;
     pusher.stop();
     f->pageSeconds = wall.nsecsElapsed() / 1e9;
     f->pusherCpuSeconds = pusher.cpuSeconds();
@@ -406,8 +444,17 @@ bool measureScenePage(DeviceIteminfo *session, DevsimProcess &devsim, const Opti
     f->pushesSent = pusher.sent();
     f->pushesReceived = received - receivedBefore;
     f->pagePaintsPerSecond = int((counter.paints() - paintsBefore) / f->pageSeconds);
+    f->cellsKept = screen->cells() == cellsBefore;
+    f->windowsShown = screen->screenLayout() != nullptr ? screen->screenLayout()->windowCount() : 0;
     if (pusher.failed() > 0 && f->pushesSent == 0)
         f->error = QStringLiteral("no crossing reached a report channel");
+    if (!f->cellsKept || f->windowsShown < options.channels)
+        f->error = QStringLiteral("the page made its cells anew (%1, %2 cells now) or left the layout (%3 windows, "
+                                  "first cell %4) while it played")
+                       .arg(f->cellsKept ? "kept" : "not kept")
+                       .arg(screen->cells().size())
+                       .arg(f->windowsShown)
+                       .arg(screen->firstCell());
     scene->setWidgetVisible(false);
     scene->onDeviceDeleted(session->ID);
     runEventsFor(500);
@@ -515,6 +562,11 @@ QJsonObject toJson(const Options &options, const Figures &f)
                        {"page_worst_stall_ms", f.pageStallMs},
                        {"worst_page_turn_ms", f.worstPageTurnMs},
                        {"worst_move_ms", f.worstMoveMs},
+                       {"worst_real_time_reply_ms", f.worstRealTimeMs},
+                       {"worst_day_statistics_reply_ms", f.worstDayStatisticsMs},
+                       {"worst_other_reply_ms", f.worstOtherReplyMs},
+                       {"worst_pushed_report_ms", f.worstReportMs},
+                       {"worst_stall_ended_at_s", f.worstStallEndedAtS},
                        {"page_turns", f.pageTurns},
                        {"moves", f.moves},
                        {"floating_windows_placed", f.floatingWindowsPlaced},
@@ -558,6 +610,12 @@ int runMain(bool smoke, int seconds, const QString &json)
                 "reports received\n",
                 kHeartbeatMs, f.pageStallMs, f.pageTurns, f.worstPageTurnMs, f.moves, f.worstMoveMs,
                 f.floatingWindowsPlaced, f.realTimeReplies, f.pushesSent, f.pushesReceived);
+    std::printf("  the longest stall ended %.1f s into the page's window (page turns at a quarter and three "
+                "quarters, moves at a half and 2 s later)\n",
+                f.worstStallEndedAtS);
+    std::printf("  the window's handling at worst: real-time reply %.1f ms, day statistics reply %.1f ms, other "
+                "replies %.1f ms, pushed report %.1f ms\n",
+                f.worstRealTimeMs, f.worstDayStatisticsMs, f.worstOtherReplyMs, f.worstReportMs);
     if (json.isEmpty())
         return 0;
     QFile out(json);

@@ -42,12 +42,19 @@ struct Figures
     double pageStallMs = 0;
     double worstPageTurnMs = 0;
     double worstMoveMs = 0;
+    double worstRealTimeMs = 0;      // the window's handling of one reply of index 89
+    double worstDayStatisticsMs = 0; // of index 91
+    double worstOtherReplyMs = 0;
+    double worstReportMs = 0;        // of one pushed report
+    double worstStallEndedAtS = 0;   // seconds into the page's timed window
     int pageTurns = 0;
     int moves = 0;
     int floatingWindowsPlaced = 0;   // bands and captions shown when a move was placed
     int realTimeReplies = 0;
     int pushesSent = 0;
     int pushesReceived = 0;
+    bool cellsKept = false;          // the same cells at the end as at the start
+    int windowsShown = 0;            // of the page's layout at the end
     int barePaintsPerSecond = 0;
     int pagePaintsPerSecond = 0;
     QString error;
