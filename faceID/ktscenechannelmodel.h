@@ -55,6 +55,10 @@ public:
     static QString deviceOutput(const QString &shownOutput, const QStringList &known);
     static QStringList shownOutputs(const QStringList &deviceOutputs);
 
+    // The page assigns the maps below directly, between these two.
+    using QAbstractTableModel::beginResetModel;
+    using QAbstractTableModel::endResetModel;
+
     QMap<QString, QVariantMap> m_rangeMap;
     QMap<QString, QVariantMap> m_configMap;
     QPointer<DeviceIteminfo> m_device;

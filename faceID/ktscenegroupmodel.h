@@ -53,6 +53,10 @@ public:
     // The object types the group may count (its Range's alarm_type items).
     QStringList typeChoices(const QString &key) const;
 
+    // The page assigns the maps below directly, between these two.
+    using QAbstractTableModel::beginResetModel;
+    using QAbstractTableModel::endResetModel;
+
     QMap<QString, QVariantMap> m_rangeMap;
     QMap<QString, QVariantMap> m_configMap;
 
