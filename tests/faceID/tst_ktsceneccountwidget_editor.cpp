@@ -62,6 +62,8 @@ private slots:
     void failureText();
     void framesArePacedAndReachTheGuiThread();
     void repliesReadByHand();
+    void warningStandsInThePicturesTopBand_data();
+    void warningStandsInThePicturesTopBand();
 
 private:
     std::unique_ptr<ktSceneCCountWidget> editor(int channel);
@@ -213,6 +215,48 @@ void tst_KtSceneCCountWidgetEditor::repliesReadByHand()
     page->HttpRespSlot(76, get, 1);
     QVERIFY(g.m_BtnCCsave->isHidden());
     QCOMPARE(g.m_labHint->text(), LanguageTable::text(378));
+}
+
+void tst_KtSceneCCountWidgetEditor::warningStandsInThePicturesTopBand_data()
+{
+    QTest::addColumn<QJsonObject>("area");
+    QTest::addColumn<bool>("warned");
+    QTest::newRow("convex") << QJsonObject{{"x1", 300}, {"y1", 700}, {"x2", 700}, {"y2", 700},
+                                           {"x3", 700}, {"y3", 900}, {"x4", 300}, {"y4", 900}}
+                            << false;
+    QTest::newRow("bow-tie") << QJsonObject{{"x1", 300}, {"y1", 700}, {"x2", 700}, {"y2", 900},
+                                            {"x3", 700}, {"y3", 700}, {"x4", 300}, {"y4", 900}}
+                             << true;
+}
+
+void tst_KtSceneCCountWidgetEditor::warningStandsInThePicturesTopBand()
+{
+    QFETCH(QJsonObject, area);
+    QFETCH(bool, warned);
+    using namespace SceneCCountEditorTest;
+    const QJsonObject rule{{"rule_type", "A->B"},
+                           {"rule_line", QJsonObject{{"x1", 300}, {"y1", 800}, {"x2", 700}, {"y2", 800}}},
+                           {"rule_rect", area}};
+    const QJsonObject get{{"data", QJsonObject{{"channel_info",
+                                                QJsonObject{{"CH1", QJsonObject{{"rule_info", QJsonObject{{"rule_number1", rule}}}}}}}}}};
+    auto page = editor(0);
+    page->HttpRespSlot(75, range(), 0);
+    page->HttpRespSlot(76, get, 0);
+    page->show();
+    QTRY_VERIFY(!page->currentPicture().isNull());
+    const QRect picture(page->currentPictureOrigin(), page->currentPicture().size());
+    const QImage shown = page->grab(picture).toImage();
+    // The rule lies far below the band; its colours are not black.
+    int dark = 0;
+    for (int y = 0; y < 30; ++y) {
+        for (int x = 0; x < 300; ++x) {
+            const QColor c = shown.pixelColor(x, y);
+            if (c.red() < 60 && c.green() < 60 && c.blue() < 60)
+                ++dark;
+        }
+    }
+    QCOMPARE(dark > 20, warned);
+    QVERIFY(page->engine().ruleDrawn);
 }
 
 QTEST_MAIN(tst_KtSceneCCountWidgetEditor)

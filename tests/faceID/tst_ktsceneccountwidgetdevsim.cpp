@@ -397,7 +397,6 @@ void tst_ktSceneCCountWidgetDevsim::closingAndDeletionEndTheStream()
     QPointer<ktSceneCCountWidget> watched = editor.get();
     watch(editor.get());
     auto dialog = std::make_unique<Dialog_Base>(editor.release(), QStringLiteral("CH3"), nullptr, true, 0);
-    dialog->show();
     QTRY_VERIFY_WITH_TIMEOUT(watched->streamHandle() != nullptr, SceneCCountDevsimTest::waitMs);
     QTRY_COMPARE_WITH_TIMEOUT(mediaSessions(), 1, SceneCCountDevsimTest::waitMs);
     dialog.reset();
@@ -410,14 +409,15 @@ void tst_ktSceneCCountWidgetDevsim::closingAndDeletionEndTheStream()
     watched = editor.get();
     watch(editor.get());
     dialog = std::make_unique<Dialog_Base>(editor.release(), QStringLiteral("CH3"), nullptr, true, 0);
-    dialog->show();
+    QSignalSpy ended(dialog.get(), &QDialog::finished);
     QTRY_VERIFY_WITH_TIMEOUT(watched->streamHandle() != nullptr, SceneCCountDevsimTest::waitMs);
     aiRequests();
     watched->stopStream(m_session->ID + 1);
     QVERIFY(watched->streamHandle() != nullptr);
     watched->stopStream(m_session->ID);
     QVERIFY(watched->streamHandle() == nullptr);
-    QTRY_VERIFY_WITH_TIMEOUT(!dialog->isVisible(), SceneCCountDevsimTest::waitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, SceneCCountDevsimTest::waitMs);
+    QCOMPARE(ended.first().first().toInt(), -1);
     QTRY_COMPARE_WITH_TIMEOUT(mediaSessions(), 0, SceneCCountDevsimTest::waitMs);
     watched->controls().m_BtnCCsave->click();
     QVERIFY(!watched->sendRequest(76));
