@@ -32,19 +32,14 @@
 
 namespace SceneSetupPage {
 
-// The page refills its tables' maps itself and resets the views over them;
-// the reset of a model is protected, so it is reached through a pointer to
-// the member named in a class of the model's family.
-struct ModelReset : QAbstractItemModel
+// The page refills its tables' maps itself, inside a reset of the model.
+template <typename Model, typename Change>
+void resetModel(Model *model, Change change)
 {
-    template <typename Change>
-    static void run(QAbstractItemModel *model, Change change)
-    {
-        (model->*(&ModelReset::beginResetModel))();
-        change();
-        (model->*(&ModelReset::endResetModel))();
-    }
-};
+    model->beginResetModel();
+    change();
+    model->endResetModel();
+}
 
 QLabel *titleLabel(QWidget *parent, const char *name, int textId)
 {
@@ -285,11 +280,11 @@ void ktSceneSetup::resetPage()
     m_adDisplayMode = false;
     m_adSeqTime = 0;
     m_filled = false;
-    SceneSetupPage::ModelReset::run(m_channelModel, [this] {
+    SceneSetupPage::resetModel(m_channelModel, [this] {
         m_channelModel->m_rangeMap.clear();
         m_channelModel->m_configMap.clear();
     });
-    SceneSetupPage::ModelReset::run(m_groupModel, [this] {
+    SceneSetupPage::resetModel(m_groupModel, [this] {
         m_groupModel->m_rangeMap.clear();
         m_groupModel->m_configMap.clear();
     });
@@ -326,11 +321,11 @@ void ktSceneSetup::deviceGone()
 void ktSceneSetup::fillForm()
 {
     const Form &f = *m_form;
-    SceneSetupPage::ModelReset::run(m_groupModel, [this] {
+    SceneSetupPage::resetModel(m_groupModel, [this] {
         m_groupModel->m_rangeMap = m_rangeMap.value(QStringLiteral("group"));
         m_groupModel->m_configMap = m_configMap.value(QStringLiteral("group"));
     });
-    SceneSetupPage::ModelReset::run(m_channelModel, [this] {
+    SceneSetupPage::resetModel(m_channelModel, [this] {
         m_channelModel->m_rangeMap = m_rangeMap.value(QStringLiteral("channel"));
         m_channelModel->m_configMap = m_configMap.value(QStringLiteral("channel"));
     });
@@ -373,8 +368,10 @@ void ktSceneSetup::configChangeSlot()
 
 void ktSceneSetup::saveCCSetup()
 {
+    // A page never filled holds no configuration: its Set would overwrite
+    // the device's advertising values with nothing read.
     DeviceIteminfo *device = m_device.data();
-    if (device == nullptr)
+    if (device == nullptr || !m_filled)
         return;
     const EntryMap &groups = m_groupModel->m_configMap;
     if (!firstGroupWithBadHours(groups).isEmpty()) {
