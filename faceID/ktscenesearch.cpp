@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QTabWidget>
@@ -504,7 +505,12 @@ void ktSceneSearch::onStatisticsReply(const QJsonObject &reply)
     Form &f = *m_form;
     m_channelStats.clear();
     m_groupStats.clear();
-    f.m_pComSelect->clear();
+    {
+        // The empty series is charted below only when no entry follows: the
+        // first entry charts itself as it becomes current.
+        const QSignalBlocker quiet(f.m_pComSelect);
+        f.m_pComSelect->clear();
+    }
 
     const bool channelTab = f.tabWidget->currentIndex() == 0;
     const QString listKey = channelTab ? QStringLiteral("Channels") : QStringLiteral("Groups");
@@ -544,6 +550,8 @@ void ktSceneSearch::onStatisticsReply(const QJsonObject &reply)
         totalStay += average;
     }
 
+    if (f.m_pComSelect->count() == 0)
+        drawSeries({}, {}, {});
     f.m_pLabSelect->setText(label);
     const struct
     {

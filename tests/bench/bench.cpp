@@ -17,6 +17,7 @@
 #include "treefilterbench.h"
 #include "facegridbench.h"
 #include "facesearchbench.h"
+#include "occupancystatsbench.h"
 #include "aisetuppicturebench.h"
 #include "facereportbench.h"
 #include "logsearchbench.h"
@@ -903,7 +904,16 @@ int main(int argc, char *argv[])
                        "stream, the worst lateness of a 5 ms heartbeat, and the client's CPU per stream-second "
                        "beside bare libavcodec decoding (3 s with --smoke)."));
     parser.addOption(aiSetupPictureOption);
+    const QCommandLineOption occupancyStatsOption(
+        QStringLiteral("occupancy-stats"),
+        QStringLiteral("Only the occupancy statistics search: a Year report of 8 channels read, its three pies, "
+                       "the first channel's table, bar and line charts drawn and painted (200 rounds), against a "
+                       "bare QwtPlot with a QwtPlotMultiBarChart and one with QwtPlotCurves given the same "
+                       "samples; the GUI thread's CPU ratio (3 rounds with --smoke)."));
+    parser.addOption(occupancyStatsOption);
     parser.process(app);
+    if (parser.isSet(occupancyStatsOption))
+        return OccupancyStatsBench::runMain(parser.isSet(smokeOption), parser.value(jsonOption));
     if (parser.isSet(aiSetupPictureOption))
         return AiSetupPictureBench::runMain(parser.isSet(smokeOption), parser.value(jsonOption));
     if (parser.isSet(faceSearchOption))
