@@ -305,6 +305,7 @@ void ktSceneSearch::setUpPlots()
         QPalette pal = plot->palette();
         pal.setColor(QPalette::Window, Qt::white);
         plot->setPalette(pal);
+        plot->setAutoFillBackground(true);
         for (int axis : {int(QwtPlot::xBottom), int(QwtPlot::yLeft)}) {
             QwtScaleDraw *draw = plot->axisScaleDraw(axis);
             draw->enableComponent(QwtAbstractScaleDraw::Backbone, false);
