@@ -6,6 +6,7 @@
 #include "comm/deviceiteminfo.h"
 #include "comm/httpobj.h"
 #include "core/languagetable.h"
+#include "core/skinresource.h"
 #include "faceID/ktscenesearch.h"
 #include "faceID/scenerequests.h"
 #include "widgets/ktdatetimeedit.h"
@@ -20,6 +21,10 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <QFile>
+#include <QHeaderView>
+#include <QIcon>
+#include <QPushButton>
+#include <QStackedWidget>
 #include <QJsonArray>
 #include <QLabel>
 #include <QListWidget>
@@ -84,6 +89,7 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
+    void formAsSetUp();
     void scale_data();
     void scale();
     void averageOver_data();
@@ -161,6 +167,36 @@ SceneRequests::Request tst_ktSceneSearch::searchOnce(int period, const QDate &da
         QCOMPARE(m_sent.size(), 1);
     }();
     return m_sent.value(0);
+}
+
+void tst_ktSceneSearch::formAsSetUp()
+{
+    const ktSceneSearch::Form &f = m_page->form();
+    for (const char *icon : {"faceID/barChart", "faceID/lineChart", "faceID/table", "faceID/export"}) {
+        const QString path = skinImagePath(QLatin1String(icon), true, QStringLiteral("svg"));
+        QVERIFY2(!QIcon(path).pixmap(24, 24).isNull(), qPrintable(path));
+    }
+    QVERIFY(!f.m_pBtnExport->icon().isNull());
+    QCOMPARE(f.m_pBtnExport->iconSize(), QSize(24, 24));
+    QCOMPARE(f.stackedWidget->currentIndex(), 0);
+    QCOMPARE(f.tabWidget->currentIndex(), 0);
+    QCOMPARE(f.m_pComDate->count(), 4);
+    QCOMPARE(f.m_pComType->itemText(1), text(1507));
+    QCOMPARE(f.m_pWidExit->titleLabel()->text(), text(1685));
+    QCOMPARE(m_page->pieColors().value(13), QColor(102, 104, 0));
+    QCOMPARE(m_page->pieColors().size(), 23);
+    // The stay pie shows what it is given; the other two offer the switch.
+    QVERIFY(f.m_pWidInside->totalButton()->isHidden());
+    QVERIFY(f.m_pWidInside->averageButton()->isChecked());
+    QVERIFY(!f.m_pWidEnter->totalButton()->isHidden());
+    QCOMPARE(f.m_pWidEnter->shownData(), (Slices{{0, 0.0}}));
+    QVERIFY(f.tableView->verticalHeader()->isHidden());
+    QVERIFY(f.m_pListWidgetChannel->count() == 0);
+    // The table button shows the table.
+    f.m_pBtnTable->click();
+    QCOMPARE(f.stackedWidget->currentWidget(), f.tableView);
+    f.m_pBtnLineChart->click();
+    QCOMPARE(f.stackedWidget->currentIndex(), 1);
 }
 
 void tst_ktSceneSearch::scale_data()
