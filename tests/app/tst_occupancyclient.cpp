@@ -553,6 +553,14 @@ void tst_OccupancyClient::channelCellsPlayWithTheirCounts()
         const QRect video = shownCells(screen).value(channel).video;
         WAIT_COMPARE(BlockStripReader::shownChannel(shot(QString()).copy(video)), qMakePair(deviceA, channel + 1), 30000);
     }
+    // And the pictures go on: the strip's second moves.
+    const auto secondShown = [&] {
+        BlockStripCode code;
+        return BlockStripReader::read(shot(QString()).copy(shownCells(screen).value(0).video), &code) ? code.second : -1;
+    };
+    const int firstSecond = secondShown();
+    QVERIFY(firstSecond >= 0);
+    WAIT_VERIFY(secondShown() >= 0 && secondShown() != firstSecond, 30000);
     QVERIFY(clickPath(QStringLiteral("m_pGroupChanelScene/m_pBtnShowInfo")));
     WAIT_VERIFY(shownCells(screen).value(0).overlayShown, 30000);
 

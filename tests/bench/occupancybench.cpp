@@ -343,7 +343,8 @@ bool measureScenePage(DeviceIteminfo *session, DevsimProcess &devsim, const Opti
         f->error = QStringLiteral("the page made %1 of %2 cells").arg(screen->cells().size()).arg(options.channels);
         return false;
     }
-    page->switchScreenLayout(options.channels > 4 ? kLayout8x8 : kLayout2x2);
+    if (options.channels > 4)
+        page->switchScreenLayout(kLayout8x8);
     PaintCounter counter;
     for (ktScenePreview *cell : screen->cells())
         counter.watch(cell->videoArea());
@@ -357,6 +358,7 @@ bool measureScenePage(DeviceIteminfo *session, DevsimProcess &devsim, const Opti
     }
     runEventsFor(3000);
 
+    const QVector<ktScenePreview *> cellsBefore = screen->cells();
     CrossingPusher pusher(devsim, options.channels, options.pushesPerSecond);
     bench::Heartbeat heartbeat(kHeartbeatMs);
     const int repliesBefore = replies;
@@ -406,8 +408,17 @@ bool measureScenePage(DeviceIteminfo *session, DevsimProcess &devsim, const Opti
     f->pushesSent = pusher.sent();
     f->pushesReceived = received - receivedBefore;
     f->pagePaintsPerSecond = int((counter.paints() - paintsBefore) / f->pageSeconds);
+    f->cellsKept = screen->cells() == cellsBefore;
+    f->windowsShown = screen->screenLayout() != nullptr ? screen->screenLayout()->windowCount() : 0;
     if (pusher.failed() > 0 && f->pushesSent == 0)
         f->error = QStringLiteral("no crossing reached a report channel");
+    if (!f->cellsKept || f->windowsShown < options.channels)
+        f->error = QStringLiteral("the page made its cells anew (%1, %2 cells now) or left the layout (%3 windows, "
+                                  "first cell %4) while it played")
+                       .arg(f->cellsKept ? "kept" : "not kept")
+                       .arg(screen->cells().size())
+                       .arg(f->windowsShown)
+                       .arg(screen->firstCell());
     scene->setWidgetVisible(false);
     scene->onDeviceDeleted(session->ID);
     runEventsFor(500);

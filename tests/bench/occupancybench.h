@@ -48,6 +48,8 @@ struct Figures
     int realTimeReplies = 0;
     int pushesSent = 0;
     int pushesReceived = 0;
+    bool cellsKept = false;          // the same cells at the end as at the start
+    int windowsShown = 0;            // of the page's layout at the end
     int barePaintsPerSecond = 0;
     int pagePaintsPerSecond = 0;
     QString error;
