@@ -157,6 +157,7 @@ private slots:
     void startAfterEndIsRefusedBeforeSending();
     void alarmPopupWritesTheRow();
     void applySendsTheEditedConfiguration();
+    void headerAllOnSwitchesFreeChannelsOnly();
     void advertisingRotatesPicturesInNameOrder();
     void crossCountEditorOverLiveVideo();
     void daySearchShowsPiesAndExports();
@@ -650,6 +651,52 @@ void tst_OccupancySetupClient::applySendsTheEditedConfiguration()
     }
     m_applied = true;
     shot(QStringLiteral("e-applied"));
+}
+
+// The switch column's header menu, all on: the free channels' switches go
+// on, those of grouped channels (CH9 since Apply) stay off. Refresh reads
+// A's configuration again and drops the edit.
+void tst_OccupancySetupClient::headerAllOnSwitchesFreeChannelsOnly()
+{
+    if (!m_applied)
+        QSKIP("needs the configuration applied");
+    const QJsonArray rows = channelRows();
+    const QRect first = WidgetProbeClient::rectOf(cell(rows, 0, 1));
+    // The header's arrow is the rightmost light mark in the column's title.
+    const QRect title(first.left(), first.top() - first.height(), first.width(), first.height() - 2);
+    const QImage band = shot(QString()).copy(title);
+    int arrow = -1;
+    for (int x = band.width() - 1; x >= 0 && arrow < 0; --x) {
+        for (int y = 0; y < band.height(); ++y) {
+            if (qGray(band.pixel(x, y)) > 170) {
+                arrow = x;
+                break;
+            }
+        }
+    }
+    QVERIFY(arrow > band.width() / 2);
+    QVERIFY(click(QPoint(title.left() + arrow - 3, title.center().y())));
+    QJsonObject menu;
+    WAIT_VERIFY(!(menu = m_probe.widget(QStringLiteral("*"), QStringLiteral("QMenu"))).isEmpty()
+                    && menu.value("visible").toBool(),
+                30000);
+    bool chosen = false;
+    for (const QJsonValue &action : menu.value("actions").toArray()) {
+        if (action.toObject().value("text").toString() == LanguageTable::text(1670))
+            chosen = click(WidgetProbeClient::rectOf(action.toObject()).center());
+    }
+    QVERIFY(chosen);
+    const auto switches = [&] {
+        QString on;
+        const QJsonArray now = channelRows({roleValue});
+        for (int row = 0; row < recorderChannels; ++row)
+            on += role(now, row, 1, roleValue).toBool() ? QLatin1Char('1') : QLatin1Char('0');
+        return on;
+    };
+    WAIT_COMPARE(switches(), QStringLiteral("0001111101"), 30000);
+    shot(QStringLiteral("f-all-on"));
+    QVERIFY(clickPath(QStringLiteral("ktSceneSetup/m_btnRefresh")));
+    WAIT_COMPARE(switches(), QStringLiteral("0001111100"), 30000);
 }
 
 // Advertising mode, keep aspect and 3 s: the live page's full-screen
