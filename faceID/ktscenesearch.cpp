@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QTabWidget>
@@ -304,6 +305,7 @@ void ktSceneSearch::setUpPlots()
         QPalette pal = plot->palette();
         pal.setColor(QPalette::Window, Qt::white);
         plot->setPalette(pal);
+        plot->setAutoFillBackground(true);
         for (int axis : {int(QwtPlot::xBottom), int(QwtPlot::yLeft)}) {
             QwtScaleDraw *draw = plot->axisScaleDraw(axis);
             draw->enableComponent(QwtAbstractScaleDraw::Backbone, false);
@@ -504,7 +506,12 @@ void ktSceneSearch::onStatisticsReply(const QJsonObject &reply)
     Form &f = *m_form;
     m_channelStats.clear();
     m_groupStats.clear();
-    f.m_pComSelect->clear();
+    {
+        // The empty series is charted below only when no entry follows: the
+        // first entry charts itself as it becomes current.
+        const QSignalBlocker quiet(f.m_pComSelect);
+        f.m_pComSelect->clear();
+    }
 
     const bool channelTab = f.tabWidget->currentIndex() == 0;
     const QString listKey = channelTab ? QStringLiteral("Channels") : QStringLiteral("Groups");
@@ -544,6 +551,8 @@ void ktSceneSearch::onStatisticsReply(const QJsonObject &reply)
         totalStay += average;
     }
 
+    if (f.m_pComSelect->count() == 0)
+        drawSeries({}, {}, {});
     f.m_pLabSelect->setText(label);
     const struct
     {
@@ -670,7 +679,7 @@ void ktSceneSearch::drawSeries(const QList<int> &enter, const QList<int> &exit, 
     const int n = enter.size();
     // A reply's three lists come from the same buckets; a shorter list reads 0.
     const auto at = [](const QList<int> &list, int i) { return i < list.size() ? list.at(i) : 0; };
-    const QStringList labels = bucketLabels(n);
+    const QStringList labels = seriesLabels(n);
     m_tableModel = new QStandardItemModel(n, 4, this);
     m_tableModel->setHorizontalHeaderLabels({LanguageTable::text(1345), LanguageTable::text(1649),
                                              LanguageTable::text(1650), LanguageTable::text(1685)});
@@ -731,6 +740,17 @@ void ktSceneSearch::drawSeries(const QList<int> &enter, const QList<int> &exit, 
         plot->updateCanvasMargins();
         plot->replot();
     }
+}
+
+QStringList ktSceneSearch::seriesLabels(int n) const
+{
+    // By the searched period, not by the count of values: a report of today
+    // or of this month stops at the present bucket, and 15 hours of a day
+    // are no month of 15 days.
+    QStringList labels = bucketLabels(m_bucketCount > 0 ? m_bucketCount : n);
+    while (labels.size() < n)
+        labels << QString();
+    return labels.mid(0, n);
 }
 
 QStringList ktSceneSearch::bucketLabels(int n) const
@@ -806,7 +826,7 @@ void ktSceneSearch::onExportClicked()
     for (int column = 0; column < 4; ++column)
         book.write(1, column + 1, LanguageTable::text(headers[column]));
     const int n = m_enterSeries.size();
-    const QStringList labels = bucketLabels(n);
+    const QStringList labels = seriesLabels(n);
     for (int i = 0; i < n; ++i) {
         book.write(i + 2, 1, labels.value(i));
         book.write(i + 2, 2, double(m_enterSeries.at(i)));

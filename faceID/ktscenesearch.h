@@ -95,6 +95,8 @@ public:
     // The labels of the n buckets of the last search.
     QStringList bucketLabels(int n) const;
     static QStringList bucketLabels(int n, const QDate &date);
+    // The labels of the first n buckets of the last search's period.
+    QStringList seriesLabels(int n) const;
     // The left axis for the largest charted count.
     static Scale scaleFor(int largest);
 

@@ -62,6 +62,10 @@ const Picture pictures[] = {{"d-winter.png", QColor(230, 200, 20)},
                             {"c-autumn.png", QColor(30, 60, 220)},
                             {"b-summer.png", QColor(30, 190, 60)}};
 
+// The first eight slice colours of the statistics pies.
+const QColor pieColours8[] = {QColor(66, 233, 125), QColor(13, 142, 154), QColor(209, 169, 83), QColor(228, 238, 118),
+                              QColor(88, 145, 231), QColor(82, 98, 168),   QColor(102, 0, 102), QColor(0, 0, 102)};
+
 QByteArray solidPng(const QColor &colour)
 {
     QImage picture(320, 180, QImage::Format_RGB32);
@@ -153,6 +157,7 @@ private slots:
     void startAfterEndIsRefusedBeforeSending();
     void alarmPopupWritesTheRow();
     void applySendsTheEditedConfiguration();
+    void headerAllOnSwitchesFreeChannelsOnly();
     void advertisingRotatesPicturesInNameOrder();
     void crossCountEditorOverLiveVideo();
     void daySearchShowsPiesAndExports();
@@ -164,12 +169,34 @@ private:
     {
         return m_screen.grab(name.isEmpty() ? QString() : QStringLiteral("occupancysetup-") + name);
     }
-    bool clickWidget(const QJsonObject &widget) const
+    // A click that the client never takes for the second half of a double
+    // click: one on the spot just clicked waits out the double-click time.
+    bool click(const QPoint &at)
     {
-        return widget.value("visible").toBool() && m_screen.click(WidgetProbeClient::rectOf(widget).center());
+        const int doubleClickMs = 700;
+        if (m_sinceClick.isValid() && (at - m_lastClick).manhattanLength() < 10 && m_sinceClick.elapsed() < doubleClickMs)
+            QTest::qWait(int(doubleClickMs - m_sinceClick.elapsed()));
+        m_lastClick = at;
+        m_sinceClick.start();
+        return m_screen.click(at);
+    }
+    bool clickWidget(const QJsonObject &widget)
+    {
+        return widget.value("visible").toBool() && click(WidgetProbeClient::rectOf(widget).center());
     }
     bool clickPath(const QString &path) { return clickWidget(m_probe.widget(path)); }
     bool noticeSeen(int textId) { return m_probe.notices().contains(LanguageTable::text(textId)); }
+    // Closes the notices shown by their title bars: they stand over the
+    // page's bottom right corner, where Apply is.
+    bool closeNotices()
+    {
+        for (const QJsonValue &button : m_probe.widgets(QStringLiteral("tooltip/dialog_titlebar/toolbutton"))) {
+            if (button.toObject().value("visible").toBool() && !clickWidget(button.toObject()))
+                return false;
+        }
+        return QTest::qWaitFor([&] { return !m_probe.visible(QStringLiteral("tooltip"), QStringLiteral("Widget_Popup")); },
+                               TestTimeScale::ms(30000));
+    }
     bool clickTab(const char *name)
     {
         return clickWidget(m_probe.widget(QStringLiteral("AI_Scene/") + QLatin1String(name), QStringLiteral("KTFaceDevBtn")));
@@ -179,6 +206,12 @@ private:
     // Replaces what an editor shows by typing, as an operator does, and
     // leaves it with Tab so that the table takes the value.
     bool typeInto(const QJsonObject &editor, const QString &text);
+    // Types into a date or time editor, section by section.
+    bool typeSections(const QJsonObject &editor, const QString &digits);
+    bool stepTime(const QString &table, const QJsonObject &editor, const QTime &target);
+    bool focusMain();
+    // Where two JSON values differ, member by member.
+    static QStringList differences(const QJsonValue &a, const QJsonValue &b, const QString &path = QString());
     QJsonArray channelRows(const QList<int> &roles = {})
     {
         return m_probe.roleCells(QStringLiteral("m_tableViewChannel"), roles);
@@ -228,6 +261,8 @@ private:
     DevsimProcess m_devsim;
     QProcess m_client;
     QElapsedTimer m_sinceChosen;
+    QPoint m_lastClick;
+    QElapsedTimer m_sinceClick;
     // What A held when the tables were filled, and the same with the edits
     // made since: what Apply must send.
     QJsonObject m_held;
@@ -300,7 +335,8 @@ void tst_OccupancySetupClient::cleanup()
 {
     m_screen.grabOnFailure();
     if (QTest::currentTestFailed()) {
-        // A dialog left open would hold every later step.
+        // A pop-up or dialog left open would hold every later step.
+        m_driver.key(QStringLiteral("Escape"));
         for (const QJsonValue &w : m_probe.windows()) {
             if (w.toObject().value("class").toString() == QLatin1String("Dialog_Base"))
                 closeDialog(w.toObject().value("window").toString());
@@ -313,7 +349,7 @@ bool tst_OccupancySetupClient::clickListEntry(const QString &list, const QString
     for (const QJsonValue &row : m_probe.cells(list)) {
         const QJsonObject cell = row.toArray().at(0).toObject();
         if (cell.value("text").toString() == name)
-            return m_screen.click(WidgetProbeClient::rectOf(cell).center());
+            return click(WidgetProbeClient::rectOf(cell).center());
     }
     return false;
 }
@@ -345,8 +381,85 @@ bool tst_OccupancySetupClient::chooseInCombo(const QJsonObject &combo, const QSt
 
 bool tst_OccupancySetupClient::typeInto(const QJsonObject &editor, const QString &text)
 {
-    return clickWidget(editor) && m_driver.key(QStringLiteral("ctrl+a")) && m_driver.type(text)
+    return clickWidget(editor) && focusMain() && m_driver.key(QStringLiteral("ctrl+a")) && m_driver.type(text)
         && m_driver.key(QStringLiteral("Tab"));
+}
+
+bool tst_OccupancySetupClient::focusMain()
+{
+    // Without a window manager a closed pop-up leaves the keyboard with no
+    // window, and a click does not give it back.
+    const QString main = m_driver.findWindow("1920x10");
+    return !main.isEmpty() && m_driver.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), main});
+}
+
+bool tst_OccupancySetupClient::typeSections(const QJsonObject &editor, const QString &digits)
+{
+    // A click on the first section takes it; each section full moves on.
+    const QRect r = WidgetProbeClient::rectOf(editor);
+    return editor.value("visible").toBool() && click(QPoint(r.left() + 6, r.center().y())) && focusMain()
+        && m_driver.type(digits) && m_driver.key(QStringLiteral("Tab"));
+}
+
+bool tst_OccupancySetupClient::stepTime(const QString &table, const QJsonObject &editor, const QTime &target)
+{
+    // The table's time editors take no typed digits under the test's X
+    // server (the search page's date editor does): each section is clicked
+    // and stepped with the arrow keys, as far as it must go.
+    const QRect r = WidgetProbeClient::rectOf(editor);
+    const auto line = [&] {
+        for (const QJsonValue &e : m_probe.widgets(table + QStringLiteral("/qt_spinbox_lineedit"))) {
+            if (r.contains(WidgetProbeClient::rectOf(e.toObject()).center()))
+                return e.toObject();
+        }
+        return QJsonObject();
+    };
+    const QRect text = WidgetProbeClient::rectOf(line());
+    if (text.isEmpty())
+        return false;
+    const int targets[] = {target.hour(), target.minute(), target.second()};
+    for (int section = 0; section < 3; ++section) {
+        const QTime shown = QTime::fromString(line().value("text").toString(), QStringLiteral("HH:mm:ss"));
+        if (!shown.isValid())
+            return false;
+        const int values[] = {shown.hour(), shown.minute(), shown.second()};
+        const int steps = targets[section] - values[section];
+        if (steps == 0)
+            continue;
+        // The centred "HH:mm:ss": a section's middle lies a third of the
+        // field's width from the next one's.
+        const QPoint at(text.center().x() + (section - 1) * text.width() * 31 / 100, text.center().y());
+        if (!click(at) || !focusMain()
+            || !m_driver.xdotool({QStringLiteral("key"), QStringLiteral("--repeat"), QString::number(qAbs(steps)),
+                                  steps > 0 ? QStringLiteral("Up") : QStringLiteral("Down")}))
+            return false;
+        if (!QTest::qWaitFor(
+                [&] {
+                    const QTime now = QTime::fromString(line().value("text").toString(), QStringLiteral("HH:mm:ss"));
+                    const int reached[] = {now.hour(), now.minute(), now.second()};
+                    return now.isValid() && reached[section] == targets[section];
+                },
+                TestTimeScale::ms(30000))) {
+            qWarning("section %d of %s: %s", section, qPrintable(target.toString()), qPrintable(compact(line())));
+            return false;
+        }
+    }
+    return m_driver.key(QStringLiteral("Tab"));
+}
+
+QStringList tst_OccupancySetupClient::differences(const QJsonValue &a, const QJsonValue &b, const QString &path)
+{
+    if (a.isObject() && b.isObject()) {
+        QStringList found;
+        QStringList keys = a.toObject().keys() + b.toObject().keys();
+        keys.removeDuplicates();
+        for (const QString &key : keys)
+            found += differences(a.toObject().value(key), b.toObject().value(key), path + QLatin1Char('/') + key);
+        return found;
+    }
+    if (a == b)
+        return QStringList();
+    return QStringList{QStringLiteral("%1: %2 against %3").arg(path, compact(a), compact(b))};
 }
 
 QJsonObject tst_OccupancySetupClient::windowTitled(const QString &title)
@@ -405,12 +518,12 @@ void tst_OccupancySetupClient::setupTabFillsBothTables()
     shot(QStringLiteral("a-setup"));
 
     // A press on CH1's greyed switch changes nothing.
-    QVERIFY(m_screen.click(WidgetProbeClient::rectOf(cell(channels, 0, 1)).center()));
-    QVERIFY(m_screen.click(WidgetProbeClient::rectOf(cell(channels, 8, 1)).center()));
+    QVERIFY(click(WidgetProbeClient::rectOf(cell(channels, 0, 1)).center()));
+    QVERIFY(click(WidgetProbeClient::rectOf(cell(channels, 8, 1)).center()));
     WAIT_VERIFY(role(channelRows({roleValue}), 8, 1, roleValue).toBool(), 30000);
     QCOMPARE(role(channelRows({roleValue}), 0, 1, roleValue).toBool(), false);
     // And CH9 off again: the picker offers it as a free channel.
-    QVERIFY(m_screen.click(WidgetProbeClient::rectOf(cell(channels, 8, 1)).center()));
+    QVERIFY(click(WidgetProbeClient::rectOf(cell(channels, 8, 1)).center()));
     WAIT_VERIFY(!role(channelRows({roleValue}), 8, 1, roleValue).toBool(), 30000);
 }
 
@@ -420,7 +533,7 @@ void tst_OccupancySetupClient::groupPickerListsMembersAndFreeChannels()
 {
     if (!m_filled)
         QSKIP("needs the filled set-up tab");
-    QVERIFY(m_screen.click(WidgetProbeClient::rectOf(cell(groupRows(), 0, 1)).center()));
+    QVERIFY(click(WidgetProbeClient::rectOf(cell(groupRows(), 0, 1)).center()));
     QStringList all;
     for (int channel = 0; channel < recorderChannels; ++channel)
         all << channelName(channel);
@@ -445,8 +558,9 @@ void tst_OccupancySetupClient::startAfterEndIsRefusedBeforeSending()
     if (!m_filled)
         QSKIP("needs the filled set-up tab");
     const QJsonArray rows = groupRows();
-    QVERIFY(typeInto(cell(rows, 1, 4).value("editor").toObject(), QStringLiteral("09:00:00")));
-    QVERIFY(typeInto(cell(rows, 1, 5).value("editor").toObject(), QStringLiteral("08:00:00")));
+    const QString table = QStringLiteral("m_tableViewGroup");
+    QVERIFY(stepTime(table, cell(rows, 1, 4).value("editor").toObject(), QTime(9, 0)));
+    QVERIFY(stepTime(table, cell(rows, 1, 5).value("editor").toObject(), QTime(8, 0)));
     WAIT_COMPARE(role(groupRows({roleValue}), 1, 4, roleValue).toString(), QStringLiteral("09:00:00"), 30000);
     WAIT_COMPARE(role(groupRows({roleValue}), 1, 5, roleValue).toString(), QStringLiteral("08:00:00"), 30000);
     aiRequests(true);
@@ -454,11 +568,12 @@ void tst_OccupancySetupClient::startAfterEndIsRefusedBeforeSending()
     QVERIFY(clickPath(QStringLiteral("ktSceneSetup/m_btnApply")));
     WAIT_VERIFY(noticeSeen(484), 30000);
     shot(QStringLiteral("c-time-refused"));
+    QVERIFY(closeNotices());
     // The notice came after the page's own check: a Set would have been
     // listed before it.
     QCOMPARE(aiPaths(configSetPath), QStringList());
     QCOMPARE(configState().value("sets").toInt(), 0);
-    QVERIFY(typeInto(groupRows().at(1).toArray().at(5).toObject().value("editor").toObject(), QStringLiteral("09:00:00")));
+    QVERIFY(stepTime(table, cell(groupRows(), 1, 5).value("editor").toObject(), QTime(9, 0)));
     WAIT_COMPARE(role(groupRows({roleValue}), 1, 5, roleValue).toString(), QStringLiteral("09:00:00"), 30000);
     m_edited = withMember(m_edited, {"group_info", "Group2", "start_time"}, QStringLiteral("09:00:00"));
     m_edited = withMember(m_edited, {"group_info", "Group2", "end_time"}, QStringLiteral("09:00:00"));
@@ -471,7 +586,7 @@ void tst_OccupancySetupClient::alarmPopupWritesTheRow()
     if (!m_filled)
         QSKIP("needs the filled set-up tab");
     const QString title = channelName(3);
-    QVERIFY(m_screen.click(WidgetProbeClient::rectOf(cell(channelRows(), 3, 4)).center()));
+    QVERIFY(click(WidgetProbeClient::rectOf(cell(channelRows(), 3, 4)).center()));
     WAIT_VERIFY(m_probe.visible(QStringLiteral("ktSceneAlarmWidget/m_CombBuzzer")), 30000);
     QVERIFY(!windowTitled(title).isEmpty());
     const QString unit = LanguageTable::text(1587);
@@ -517,12 +632,18 @@ void tst_OccupancySetupClient::applySendsTheEditedConfiguration()
     aiRequests(true);
     m_probe.clearNotices();
     QVERIFY(clickPath(QStringLiteral("ktSceneSetup/m_btnApply")));
-    WAIT_VERIFY(noticeSeen(225), 30000);
+    const bool saved = QTest::qWaitFor([&] { return noticeSeen(225); }, TestTimeScale::ms(30000));
+    QVERIFY2(saved, qPrintable(QStringLiteral("notices %1, sent %2, refused %3")
+                                   .arg(m_probe.notices().join(QLatin1Char('|')), aiPaths(configSetPath).join(QLatin1Char(',')),
+                                        compact(configState().value("refused")))));
+    QVERIFY(closeNotices());
     QCOMPARE(aiPaths(configSetPath), QStringList{configSetPath});
     const QJsonObject state = configState();
     QCOMPARE(state.value("sets").toInt(), 1);
-    QCOMPARE(compact(state.value("last_set")), compact(m_edited));
-    QCOMPARE(compact(state.value("config")), compact(m_edited));
+    QVERIFY2(state.value("last_set") == QJsonValue(m_edited),
+             qPrintable(differences(state.value("last_set"), m_edited).join(QStringLiteral("; "))));
+    QVERIFY2(state.value("config") == QJsonValue(m_edited),
+             qPrintable(differences(state.value("config"), m_edited).join(QStringLiteral("; "))));
     const QJsonObject held = m_devsim.control({{"cmd", "occupancy"}, {"device", recorderA}});
     for (const QJsonValue &group : held.value("groups").toArray()) {
         if (group.toObject().value("GroupId").toInt() == 0)
@@ -530,6 +651,52 @@ void tst_OccupancySetupClient::applySendsTheEditedConfiguration()
     }
     m_applied = true;
     shot(QStringLiteral("e-applied"));
+}
+
+// The switch column's header menu, all on: the free channels' switches go
+// on, those of grouped channels (CH9 since Apply) stay off. Refresh reads
+// A's configuration again and drops the edit.
+void tst_OccupancySetupClient::headerAllOnSwitchesFreeChannelsOnly()
+{
+    if (!m_applied)
+        QSKIP("needs the configuration applied");
+    const QJsonArray rows = channelRows();
+    const QRect first = WidgetProbeClient::rectOf(cell(rows, 0, 1));
+    // The header's arrow is the rightmost light mark in the column's title.
+    const QRect title(first.left(), first.top() - first.height(), first.width(), first.height() - 2);
+    const QImage band = shot(QString()).copy(title);
+    int arrow = -1;
+    for (int x = band.width() - 1; x >= 0 && arrow < 0; --x) {
+        for (int y = 0; y < band.height(); ++y) {
+            if (qGray(band.pixel(x, y)) > 170) {
+                arrow = x;
+                break;
+            }
+        }
+    }
+    QVERIFY(arrow > band.width() / 2);
+    QVERIFY(click(QPoint(title.left() + arrow - 3, title.center().y())));
+    QJsonObject menu;
+    WAIT_VERIFY(!(menu = m_probe.widget(QStringLiteral("*"), QStringLiteral("QMenu"))).isEmpty()
+                    && menu.value("visible").toBool(),
+                30000);
+    bool chosen = false;
+    for (const QJsonValue &action : menu.value("actions").toArray()) {
+        if (action.toObject().value("text").toString() == LanguageTable::text(1670))
+            chosen = click(WidgetProbeClient::rectOf(action.toObject()).center());
+    }
+    QVERIFY(chosen);
+    const auto switches = [&] {
+        QString on;
+        const QJsonArray now = channelRows({roleValue});
+        for (int row = 0; row < recorderChannels; ++row)
+            on += role(now, row, 1, roleValue).toBool() ? QLatin1Char('1') : QLatin1Char('0');
+        return on;
+    };
+    WAIT_COMPARE(switches(), QStringLiteral("0001111101"), 30000);
+    shot(QStringLiteral("f-all-on"));
+    QVERIFY(clickPath(QStringLiteral("ktSceneSetup/m_btnRefresh")));
+    WAIT_COMPARE(switches(), QStringLiteral("0001111100"), 30000);
 }
 
 // Advertising mode, keep aspect and 3 s: the live page's full-screen
@@ -605,48 +772,56 @@ void tst_OccupancySetupClient::crossCountEditorOverLiveVideo()
     const int sessionsBefore = mediaSessions();
     aiRequests(true);
     const QString title = channelName(2);
-    QVERIFY(m_screen.click(WidgetProbeClient::rectOf(cell(channelRows(), 2, 3)).center()));
-    WAIT_VERIFY(m_probe.visible(QStringLiteral("ktSceneCCountWidget/m_BtnCCsave")), 30000);
+    QVERIFY(click(WidgetProbeClient::rectOf(cell(channelRows(), 2, 3)).center()));
+    const auto saveButton = [&] {
+        return m_probe.widgetShowing(QStringLiteral("ktSceneCCountWidget/tablebtn"), LanguageTable::text(224));
+    };
+    WAIT_VERIFY(!saveButton().isEmpty(), 30000);
     QVERIFY(!windowTitled(title).isEmpty());
     WAIT_COMPARE(aiPaths(crossCountPath), (QStringList{crossCountPath + QStringLiteral("Range"),
                                                         crossCountPath + QStringLiteral("Get")}),
                  30000);
-    WAIT_VERIFY(m_probe.enabled(QStringLiteral("ktSceneCCountWidget/m_BtnCCsave")), 30000);
-    // The picture stands right of the form: its right part shows CH3's strip.
+    WAIT_VERIFY(saveButton().value("enabled").toBool(), 30000);
+    // The picture fills the editor right of its control column, 10 pixels
+    // beside it, from top to bottom.
     const QRect editor = WidgetProbeClient::rectOf(m_probe.widget(QStringLiteral("ktSceneCCountWidget")));
-    const QRect save = WidgetProbeClient::rectOf(m_probe.widget(QStringLiteral("ktSceneCCountWidget/m_BtnCCsave")));
-    const auto shownChannel = [&] {
-        const QImage screen = shot(QString());
-        for (int left = save.right() + 20; left < editor.right() - 200; left += 40) {
-            const QPair<int, int> seen =
-                BlockStripReader::shownChannel(screen.copy(QRect(left, editor.top() + 70, editor.right() - left, 540)));
-            if (seen.second > 0)
-                return seen.second;
-        }
-        return -1;
-    };
-    WAIT_COMPARE(shownChannel(), 3, 30000);
+    const QRect column = WidgetProbeClient::rectOf(m_probe.widget(QStringLiteral("ktSceneCCountWidget/m_CombCCtype")));
+    const QRect picture(QPoint(column.right() + 11, editor.top()), editor.bottomRight());
+    WAIT_COMPARE(BlockStripReader::shownChannel(shot(QString()).copy(picture)).second, 3, 30000);
     shot(QStringLiteral("h-cross-count"));
     const QJsonObject before = m_devsim.control({{"cmd", "ai_setup"}, {"device", recorderA}, {"function", "CrossCount"}});
     aiRequests(true);
     m_probe.clearNotices();
-    QVERIFY(clickPath(QStringLiteral("ktSceneCCountWidget/m_BtnCCsave")));
+    QVERIFY(clickWidget(saveButton()));
     WAIT_VERIFY(noticeSeen(225), 30000);
+    QVERIFY(closeNotices());
     QJsonObject sent;
     for (const QJsonValue &r : aiRequests(true)) {
         if (r.toObject().value("path").toString() == crossCountPath + QStringLiteral("Set"))
             sent = r.toObject().value("data").toObject().value("channel_info").toObject();
     }
-    const QJsonObject held = before.value("channel_info").toObject();
+    const QJsonObject held = before.value("get").toObject();
     QCOMPARE(sent.keys(), held.keys());
     for (const QString &key : held.keys()) {
-        if (key != QLatin1String("CH3"))
-            QCOMPARE(compact(sent.value(key)), compact(held.value(key)));
+        if (key == QLatin1String("CH3"))
+            continue;
+        // The Set names its rule inside it; the rest goes back as received.
+        QJsonObject channel = sent.value(key).toObject();
+        QJsonObject rules = channel.value("rule_info").toObject();
+        QJsonObject rule = rules.value("rule_number1").toObject();
+        QCOMPARE(rule.take("rule_number"), QJsonValue(QStringLiteral("rule_number1")));
+        rules.insert("rule_number1", rule);
+        channel.insert("rule_info", rules);
+        QVERIFY2(channel == held.value(key).toObject(),
+                 qPrintable(key + QLatin1String(": ") + differences(channel, held.value(key)).join(QStringLiteral("; "))));
     }
     for (const char *kept : {"alarm_num", "reset_count"})
         QCOMPARE(compact(sent.value("CH3").toObject().value(kept)), compact(held.value("CH3").toObject().value(kept)));
-    QCOMPARE(compact(sent.value("CH3").toObject().value("rule_info").toObject().value("rule_switch")),
-             compact(held.value("CH3").toObject().value("rule_info").toObject().value("rule_switch")));
+    const auto ruleSwitch = [](const QJsonValue &channel) {
+        return channel.toObject().value("rule_info").toObject().value("rule_number1").toObject().value("rule_switch");
+    };
+    QVERIFY(!ruleSwitch(held.value("CH3")).isUndefined());
+    QCOMPARE(ruleSwitch(sent.value("CH3")), ruleSwitch(held.value("CH3")));
     QVERIFY(closeDialog(title));
     WAIT_COMPARE(mediaSessions(), sessionsBefore, 30000);
 }
@@ -662,7 +837,7 @@ void tst_OccupancySetupClient::daySearchShowsPiesAndExports()
     // The check box at the left of each row.
     const auto checkRow = [&](int row) {
         const QRect r = WidgetProbeClient::rectOf(m_probe.cells(list).at(row).toArray().at(0).toObject());
-        return m_screen.click(QPoint(r.left() + 10, r.center().y()));
+        return click(QPoint(r.left() + 10, r.center().y()));
     };
     const auto checked = [&] {
         QList<int> rows;
@@ -685,8 +860,8 @@ void tst_OccupancySetupClient::daySearchShowsPiesAndExports()
     QVERIFY(checkRow(9));
     WAIT_VERIFY(checked().contains(9), 30000);
     QVERIFY(!checked().contains(0));
-    QVERIFY(clickWidget(m_probe.widget(QStringLiteral("m_pSearchScene/m_pDateTimeEdit"))));
-    QVERIFY(m_driver.key(QStringLiteral("ctrl+a")) && m_driver.type(m_seededDate.toString(QStringLiteral("yyyy-MM-dd"))));
+    QVERIFY(typeSections(m_probe.widget(QStringLiteral("m_pSearchScene/m_pDateTimeEdit")),
+                         m_seededDate.toString(QStringLiteral("yyyyMMdd"))));
     aiRequests(true);
     QVERIFY(clickWidget(m_probe.widget(QStringLiteral("m_pSearchScene/m_pBtnSearch"), QStringLiteral("QPushButton"))));
     const QString statistics = QStringLiteral("/API/AI/Scenario/CC/Statistics/Set");
@@ -699,18 +874,28 @@ void tst_OccupancySetupClient::daySearchShowsPiesAndExports()
     QCOMPARE(asked.value("ReportType").toString(), QStringLiteral("Day"));
     QCOMPARE(asked.value("Date").toString(), m_seededDate.toString(Qt::ISODate));
     QCOMPARE(compact(asked.value("Channels")), QStringLiteral("[2,3,4,5,6,7,8,9]"));
-    // The legends of the entered pie: one line per channel, prefixed.
-    const QString prefix = LanguageTable::text(808);
-    const auto legends = [&] {
-        QStringList lines;
-        for (const QJsonValue &label : m_probe.widgets(QStringLiteral("m_pWidEnter/*"), QStringLiteral("QLabel"))) {
-            const QString text = label.toObject().value("text").toString();
-            if (label.toObject().value("visible").toBool() && text.startsWith(prefix))
-                lines << text;
+    // The entered pie paints one colour per channel, in its sector and its
+    // legend square (a channel without entries has the square alone);
+    // before the reply it shows the plain disc.
+    const auto pieColours = [&] {
+        const QImage pie = shot(QString()).copy(WidgetProbeClient::rectOf(m_probe.widget(QStringLiteral("m_pWidEnter"))));
+        QMap<int, int> pixels;
+        for (int y = 0; y < pie.height(); ++y) {
+            for (int x = 0; x < pie.width(); ++x) {
+                const QColor c = pie.pixelColor(x, y);
+                for (int i = 0; i < 8; ++i) {
+                    const QColor &p = pieColours8[i];
+                    if (qAbs(p.red() - c.red()) + qAbs(p.green() - c.green()) + qAbs(p.blue() - c.blue()) <= 9)
+                        ++pixels[i];
+                }
+            }
         }
-        return lines.size();
+        int shown = 0;
+        for (const int count : pixels)
+            shown += count >= 60 ? 1 : 0;
+        return shown;
     };
-    WAIT_COMPARE(legends(), 8, 30000);
+    WAIT_COMPARE(pieColours(), 8, 30000);
     shot(QStringLiteral("i-day-pies"));
 
     QDir(m_dir.path()).mkpath(QStringLiteral("data.2024"));

@@ -17,6 +17,7 @@
 #include "treefilterbench.h"
 #include "facegridbench.h"
 #include "facesearchbench.h"
+#include "occupancystatsbench.h"
 #include "aisetuppicturebench.h"
 #include "occupancybench.h"
 #include "facereportbench.h"
@@ -929,6 +930,13 @@ int main(int argc, char *argv[])
                                                     QStringLiteral("Timed seconds of each side of --occupancy (60)."),
                                                     QStringLiteral("n"));
     parser.addOption(occupancySecondsOption);
+    const QCommandLineOption occupancyStatsOption(
+        QStringLiteral("occupancy-stats"),
+        QStringLiteral("Only the occupancy statistics search: a Year report of 8 channels read, its three pies, "
+                       "the first channel's table, bar and line charts drawn and painted (200 rounds), against a "
+                       "bare QwtPlot with a QwtPlotMultiBarChart and one with QwtPlotCurves given the same "
+                       "samples; the GUI thread's CPU ratio (3 rounds with --smoke)."));
+    parser.addOption(occupancyStatsOption);
     parser.process(app);
     if (parser.isSet(occupancyOption)) {
         bool ok = true;
@@ -940,6 +948,8 @@ int main(int argc, char *argv[])
         return OccupancyBench::runMain(parser.isSet(smokeOption), seconds,
                                        parser.isSet(jsonOption) ? parser.value(jsonOption) : QString());
     }
+    if (parser.isSet(occupancyStatsOption))
+        return OccupancyStatsBench::runMain(parser.isSet(smokeOption), parser.value(jsonOption));
     if (parser.isSet(aiSetupPictureOption))
         return AiSetupPictureBench::runMain(parser.isSet(smokeOption), parser.value(jsonOption));
     if (parser.isSet(faceSearchOption))
