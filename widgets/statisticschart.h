@@ -1,5 +1,8 @@
 #pragma once
 
+// Includes Qwt's headers: a client source that includes this one is named in
+// zelvo_qwt_sources (its folder's CMakeLists.txt), a test links zelvo_qwt_headers.
+
 #include <qwt_column_symbol.h>
 #include <qwt_plot_multi_barchart.h>
 #include <qwt_scale_draw.h>
