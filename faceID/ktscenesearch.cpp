@@ -193,6 +193,9 @@ void ktSceneSearch::buildForm()
     f.tabWidget->setTabShape(QTabWidget::Rounded);
     f.tabWidget->setElideMode(Qt::ElideMiddle);
     f.tabWidget->setStyleSheet(QStringLiteral("QTabBar::tab{width:129;height:32; border:1px solid #9cb7c4;}"));
+    // Both 129-pixel tabs stay whole: the column grows to hold them rather
+    // than cutting the second behind scroll arrows.
+    f.tabWidget->setUsesScrollButtons(false);
     f.m_pListWidgetChannel = new QListWidget;
     f.m_pListWidgetChannel->setObjectName(QStringLiteral("m_pListWidgetChannel"));
     f.m_pListWidgetGroup = new QListWidget;

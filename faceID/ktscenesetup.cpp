@@ -178,6 +178,8 @@ void ktSceneSetup::buildForm()
     f.m_sboxTime->setRange(1, 65535);
     f.m_sboxTime->setToolTip(LanguageTable::text(1667));
     f.m_sboxTime->setStyleSheet(QStringLiteral("QSpinBox::up-button,QSpinBox::down-button{\n\twidth: 0px;\n}"));
+    // The skin still draws the arrow pictures into the zero-width buttons.
+    f.m_sboxTime->setButtonSymbols(QAbstractSpinBox::NoButtons);
     f.m_btnImage = SceneSetupPage::formButton(this, "m_btnImage", 1666);
     f.horizontalLayout_3->addWidget(f.m_labSEQ);
     f.horizontalLayout_3->addWidget(f.m_sboxTime);

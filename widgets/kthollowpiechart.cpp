@@ -13,6 +13,8 @@
 namespace HollowPieChart {
 
 constexpr int fullCircle = 5760;
+// The title and legend boxes are at least this wide, more when their text needs it.
+constexpr int textBoxWidth = 90;
 
 // A slice value as the pie counts it: truncated toward zero, negative and
 // unreadable values as 0, so no sum or span can run backwards or overflow.
@@ -96,7 +98,9 @@ QRect ktHollowPieChart::pieRect(const QRect &chart, bool legend)
 {
     const int w = chart.width();
     const int h = chart.height();
-    const int d = w >= 500 ? 300 : 200;
+    // The pie keeps to the chart's height too: a short row of pies would
+    // otherwise cut every disc at its top and bottom.
+    const int d = qMax(0, qMin(w >= 500 ? 300 : 200, h - 2 * pieMargin));
     int x = (w - d) / 2;
     if (legend)
         x = w >= 500 ? (w - d) / 4 : (w - d) / 8;
@@ -165,6 +169,14 @@ void ktHollowPieChart::setColors(const QList<QColor> &colors)
 void ktHollowPieChart::setTitle(const QString &title)
 {
     m_pLabTitle->setText(title);
+    fitTitle();
+}
+
+void ktHollowPieChart::fitTitle()
+{
+    // At 25 pixels a caption such as "Entered" is wider than the box.
+    m_pLabTitle->ensurePolished();
+    m_pLabTitle->resize(qMax(HollowPieChart::textBoxWidth, m_pLabTitle->sizeHint().width()), m_pLabTitle->height());
 }
 
 void ktHollowPieChart::setLegendVisible(bool visible)
@@ -201,6 +213,7 @@ void ktHollowPieChart::setMovepos()
 {
     m_widget->move(m_pPieChart->width() - m_widget->width(), m_pPieChart->height() - m_widget->height());
     m_pLabTitle->move(m_pPieChart->x() + 5, m_pPieChart->y());
+    fitTitle();
 }
 
 void ktHollowPieChart::paintEvent(QPaintEvent *)
@@ -220,8 +233,9 @@ void ktHollowPieChart::paintEvent(QPaintEvent *)
                 painter.fillRect(QRect(pie.right() + 1 + 10, lineY, 10, 10),
                                  HollowPieChart::sliceColor(m_colors, index));
                 painter.setPen(Qt::black);
-                painter.drawText(QRect(pie.right() + 1 + 22, lineY, 90, 16), Qt::AlignLeft | Qt::AlignTop,
-                                 m_legendPrefix + legendText(it.key(), it.value()));
+                const QString text = m_legendPrefix + legendText(it.key(), it.value());
+                const int width = qMax(HollowPieChart::textBoxWidth, painter.fontMetrics().horizontalAdvance(text) + 2);
+                painter.drawText(QRect(pie.right() + 1 + 22, lineY, width, 16), Qt::AlignLeft | Qt::AlignTop, text);
                 painter.setPen(Qt::NoPen);
                 lineY += 20;
             }

@@ -40,6 +40,8 @@ public:
     QRadioButton *averageButton() const { return m_pBtnAverage; }
     QLabel *titleLabel() const { return m_pLabTitle; }
 
+    // Room kept above and below the pie when the chart's height limits it.
+    static constexpr int pieMargin = 2;
     // The pie's square in a chart of this rectangle.
     static QRect pieRect(const QRect &chart, bool legend);
     struct Sector
@@ -68,6 +70,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void fitTitle();
+
     QMap<quint64, double> m_data;
     qint64 m_total = 0;
     QMap<quint64, double> m_sourceData;

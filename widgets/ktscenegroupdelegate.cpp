@@ -9,6 +9,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QPainter>
@@ -36,6 +38,29 @@ QRect centred(const QRect &cell, const QSize &size)
     return QRect(cell.left() + (cell.width() - size.width()) / 2, cell.top() + (cell.height() - size.height()) / 2,
                  size.width(), size.height());
 }
+
+// A click leaves the cursor inside a section that already shows its two
+// digits; Qt's editor refuses any digit typed there (the section would grow
+// to three), so the operator could only step times with the arrow keys. A
+// digit typed into a full section replaces it, as it does once Tab has
+// selected the section.
+class TimeEditor : public QTimeEdit
+{
+public:
+    using QTimeEdit::QTimeEdit;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const QString typed = event->text();
+        if (typed.size() == 1 && typed.at(0).isDigit() && !lineEdit()->hasSelectedText()) {
+            const Section section = currentSection();
+            if (section != NoSection && sectionText(section).size() >= 2)
+                setSelectedSection(section);
+        }
+        QTimeEdit::keyPressEvent(event);
+    }
+};
 
 } // namespace SceneGroupCells
 
@@ -84,7 +109,7 @@ QWidget *ktSceneGroupDelegate::createEditor(QWidget *parent, const QStyleOptionV
         return ktSceneChannelDelegate::newCapacityEditor(parent);
     case SceneGroupCells::StartTimeColumn:
     case SceneGroupCells::EndTimeColumn: {
-        auto *time = new QTimeEdit(parent);
+        auto *time = new SceneGroupCells::TimeEditor(parent);
         time->setFixedSize(80, 20);
         time->setAlignment(Qt::AlignCenter);
         time->setStyleSheet(QStringLiteral("QTimeEdit::up-button,QTimeEdit::down-button{width: 0px;}"));

@@ -168,7 +168,8 @@ void ktScenePopupWidget::paintEvent(QPaintEvent *event)
     m_fitWidth = false;
     if (m_boxes.isEmpty())
         return;
-    int widest = 0;
+    // The select-all box is often the widest text ("Select all").
+    int widest = m_CheboxSelectall->isHidden() ? 0 : m_CheboxSelectall->sizeHint().width();
     for (QCheckBox *box : qAsConst(m_boxes))
         widest = std::max(widest, box->sizeHint().width());
     setFixedWidth(widest + 40);

@@ -13,7 +13,9 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QLineEdit>
 #include <QStandardItemModel>
+#include <QTableView>
 #include <QTimeEdit>
 #include <QtTest>
 
@@ -71,6 +73,8 @@ private slots:
     void groupAlarmButton();
     void groupTimeEditor_data();
     void groupTimeEditor();
+    void typedTimeReachesTheModel_data();
+    void typedTimeReachesTheModel();
     void groupTypeAndSwitchEditors();
     void paintsEveryColumn();
 };
@@ -288,6 +292,54 @@ void tst_KtSceneDelegates::groupTimeEditor()
     time->setTime(QTime(7, 8, 9));
     delegate.setModelData(time, &model, index);
     QCOMPARE(index.data(SceneDelegateTest::ValueRole).toString(), QStringLiteral("07:08:09"));
+}
+
+void tst_KtSceneDelegates::typedTimeReachesTheModel_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("all six digits") << QStringLiteral("093015") << QStringLiteral("09:30:15");
+    QTest::newRow("a full hour moves on") << QStringLiteral("805") << QStringLiteral("08:05:00");
+    QTest::newRow("two-digit hour") << QStringLiteral("15") << QStringLiteral("15:00:00");
+    QTest::newRow("hour and minutes") << QStringLiteral("2359") << QStringLiteral("23:59:00");
+    QTest::newRow("hour that cannot take a second digit") << QStringLiteral("3") << QStringLiteral("03:00:00");
+}
+
+void tst_KtSceneDelegates::typedTimeReachesTheModel()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, stored);
+    // As on the set-up page: a table that takes no focus, its time cells
+    // holding persistent editors the operator types into.
+    QStandardItemModel model;
+    SceneDelegateTest::addRow(model, 8, QVariant(), QStringLiteral("00:00:00"));
+    ktSceneGroupDelegate delegate;
+    QTableView view;
+    view.setModel(&model);
+    view.setItemDelegate(&delegate);
+    view.setFocusPolicy(Qt::NoFocus);
+    view.resize(800, 120);
+    const QModelIndex index = model.index(0, 4);
+    view.openPersistentEditor(index);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    auto *time = qobject_cast<QTimeEdit *>(view.indexWidget(index));
+    QVERIFY(time != nullptr);
+    QCOMPARE(time->text(), QStringLiteral("00:00:00"));
+    auto *line = time->findChild<QLineEdit *>();
+    QVERIFY(line != nullptr);
+    // A click between the two digits of the centred hours takes the keyboard there.
+    const QFontMetrics metrics(line->font());
+    const int textLeft = (line->contentsRect().width() - metrics.horizontalAdvance(time->text())) / 2;
+    QTest::mouseClick(line, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(line->contentsRect().left() + textLeft + metrics.horizontalAdvance(QStringLiteral("0")),
+                             line->height() / 2));
+    QTRY_VERIFY(time->hasFocus());
+    QCOMPARE(time->currentSection(), QDateTimeEdit::HourSection);
+    QVERIFY(!line->hasSelectedText());
+    QTest::keyClicks(time, keys);
+    QTest::keyClick(time, Qt::Key_Tab);
+    QCOMPARE(index.data(SceneDelegateTest::ValueRole).toString(), stored);
 }
 
 void tst_KtSceneDelegates::groupTypeAndSwitchEditors()

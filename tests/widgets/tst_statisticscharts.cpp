@@ -56,6 +56,7 @@ private slots:
     void barColoursAndValuesFromTheCopy();
     void pieGeometry_data();
     void pieGeometry();
+    void titleKeepsItsWholeText();
     void sectors_data();
     void sectors();
     void truncatedToZeroPaintsThePlainDisc();
@@ -156,31 +157,53 @@ void tst_StatisticsCharts::barColoursAndValuesFromTheCopy()
 void tst_StatisticsCharts::pieGeometry_data()
 {
     QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
     QTest::addColumn<bool>("legend");
     QTest::addColumn<QRect>("pie");
-    QTest::newRow("499 wide, legend") << 499 << true << QRect(37, 52, 200, 200);
-    QTest::newRow("500 wide, legend") << 500 << true << QRect(50, 2, 300, 300);
-    QTest::newRow("499 wide, centred") << 499 << false << QRect(149, 52, 200, 200);
-    QTest::newRow("500 wide, centred") << 500 << false << QRect(100, 2, 300, 300);
+    QTest::newRow("499 wide, legend") << 499 << 305 << true << QRect(37, 52, 200, 200);
+    QTest::newRow("500 wide, legend") << 500 << 305 << true << QRect(50, 2, 300, 300);
+    QTest::newRow("499 wide, centred") << 499 << 305 << false << QRect(149, 52, 200, 200);
+    QTest::newRow("500 wide, centred") << 500 << 305 << false << QRect(100, 2, 300, 300);
+    // A row of three pies on a 1080-line screen: the disc keeps inside the chart.
+    QTest::newRow("534 x 284, legend") << 534 << 284 << true << QRect(63, 2, 280, 280);
+    QTest::newRow("499 x 150, centred") << 499 << 150 << false << QRect(176, 2, 146, 146);
 }
 
 void tst_StatisticsCharts::pieGeometry()
 {
     QFETCH(int, width);
+    QFETCH(int, height);
     QFETCH(bool, legend);
     QFETCH(QRect, pie);
-    QCOMPARE(ktHollowPieChart::pieRect(QRect(0, 0, width, 305), legend), pie);
+    QCOMPARE(ktHollowPieChart::pieRect(QRect(0, 0, width, height), legend), pie);
 
     ktHollowPieChart chart;
     chart.setLegendVisible(legend);
     chart.setColors({QColor(255, 0, 0)});
     chart.setPieData(Slices{{0, 5.0}}, 5, true);
-    chart.resize(width, 305);
+    chart.resize(width, height);
     const QImage image = grab(chart);
     // The one slice fills the pie; just outside it the background shows.
     QCOMPARE(image.pixelColor(pie.center()), QColor(255, 0, 0));
     QCOMPARE(image.pixelColor(pie.left() - 2, pie.center().y()), QColor(245, 247, 248));
     QCOMPARE(image.pixelColor(pie.left() + 3, pie.center().y()), QColor(255, 0, 0));
+    // Top and bottom of the disc lie inside the chart.
+    QCOMPARE(image.pixelColor(pie.center().x(), pie.top() + 3), QColor(255, 0, 0));
+    QCOMPARE(image.pixelColor(pie.center().x(), pie.bottom() - 3), QColor(255, 0, 0));
+    QVERIFY(chart.rect().contains(pie));
+}
+
+void tst_StatisticsCharts::titleKeepsItsWholeText()
+{
+    ktHollowPieChart chart;
+    chart.resize(449, 305);
+    chart.setTitle(QStringLiteral("Entered"));
+    QLabel *title = chart.titleLabel();
+    // The 25-pixel caption is wider than the 90-pixel box it starts in.
+    QVERIFY(title->fontMetrics().horizontalAdvance(title->text()) > 90);
+    QVERIFY(title->width() >= title->fontMetrics().horizontalAdvance(title->text()));
+    chart.setTitle(QStringLiteral("In"));
+    QCOMPARE(title->width(), 90);
 }
 
 void tst_StatisticsCharts::sectors_data()
