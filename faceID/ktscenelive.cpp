@@ -175,6 +175,8 @@ QStandardItemModel *buildStatisticsModel(const QMap<qint64, QJsonArray> &entries
         model->setHorizontalHeaderItem(2 + hour, new QStandardItem(QStringLiteral("%1:00").arg(hour)));
 
     const QBrush nameBackground(QColor(151, 183, 196));
+    // The skin's light table text would vanish on the light name cells.
+    const QBrush nameText(QColor(43, 53, 58));
     const int kindTexts[3] = {1649, 1685, 1650};
     const char *const kindKeys[3] = {"EnterCnt", "ExitCnt", "StayCnt"};
     int first = 0;
@@ -185,11 +187,14 @@ QStandardItemModel *buildStatisticsModel(const QMap<qint64, QJsonArray> &entries
             QStandardItem *name = centredItem(kind == 0 ? LanguageTable::text(groupMode ? 1648 : 1573)
                                                               + QString::number(it.key() + 1)
                                                         : QString());
-            if (kind == 0)
+            if (kind == 0) {
                 name->setBackground(nameBackground);
+                name->setForeground(nameText);
+            }
             model->setItem(row, 0, name);
             QStandardItem *label = centredItem(LanguageTable::text(kindTexts[kind]));
             label->setBackground(nameBackground);
+            label->setForeground(nameText);
             model->setItem(row, 1, label);
             for (int hour = 0; hour < hours; ++hour) {
                 QString text;
