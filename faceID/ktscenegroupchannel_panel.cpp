@@ -47,17 +47,18 @@ void setPointSize(QLabel *label, int points)
     label->setFont(font);
 }
 
-QString availableCaptionStyle(bool red, bool large)
+// Pixel sizes: 0 for the normal type.
+QString availableCaptionStyle(bool red, int largePx)
 {
     QString style = red ? QStringLiteral("color:red;") : QStringLiteral("color:green;");
-    if (large)
-        style += QStringLiteral("font-size: 50px;");
+    if (largePx > 0)
+        style += QStringLiteral("font-size: %1px;").arg(largePx);
     return style;
 }
 
-QString availableCountStyle(bool red, bool large)
+QString availableCountStyle(bool red, int largePx)
 {
-    return QStringLiteral("font-size: %1px;color:%2;").arg(large ? 100 : 25).arg(red ? "red" : "green");
+    return QStringLiteral("font-size: %1px;color:%2;").arg(largePx > 0 ? largePx : 25).arg(red ? "red" : "green");
 }
 
 } // namespace ktSceneGroupChannelPanel
@@ -183,25 +184,55 @@ void ktSceneGroupChannel::applyAvailableStyle(bool red)
 {
     // In full screen the free count keeps the large type of the other counts.
     const bool large = m_fullScreen && m_fullScreenWidget == m_pWidDisplay;
-    m_pLabAvailable->setStyleSheet(ktSceneGroupChannelPanel::availableCaptionStyle(red, large));
-    m_pIntAvailable->setStyleSheet(ktSceneGroupChannelPanel::availableCountStyle(red, large));
+    m_pLabAvailable->setStyleSheet(ktSceneGroupChannelPanel::availableCaptionStyle(red, large ? largePx(50) : 0));
+    m_pIntAvailable->setStyleSheet(ktSceneGroupChannelPanel::availableCountStyle(red, large ? largePx(100) : 0));
+}
+
+int ktSceneGroupChannel::largePx(int px) const
+{
+    return qMax(1, qRound(px * m_panelScale));
 }
 
 void ktSceneGroupChannel::applyCounterPanelStyle()
 {
     // The size of the state being entered: large on the way into full screen.
     const bool large = !m_fullScreen;
-    m_pLabPlease->setStyleSheet(large ? QStringLiteral("font-size: 120px;") : QStringLiteral("font-size: 30px;"));
+    const auto size = [this, large](int largeSize, int normalSize) {
+        return QStringLiteral("font-size: %1px;").arg(large ? largePx(largeSize) : normalSize);
+    };
+    m_pLabPlease->setStyleSheet(size(120, 30));
     for (QLabel *count : {m_pIntStay, m_pIntEnter, m_pIntExit})
-        count->setStyleSheet(large ? QStringLiteral("font-size: 100px;") : QStringLiteral("font-size: 25px;"));
-    m_pLabCh->setStyleSheet(large ? QStringLiteral("font-size: 80px;") : QStringLiteral("font-size: 25px;"));
+        count->setStyleSheet(size(100, 25));
+    m_pLabCh->setStyleSheet(size(80, 25));
     for (QLabel *caption : {m_pLabStay, m_pLabEnter, m_pLabExit})
-        caption->setStyleSheet(large ? QStringLiteral("color:rgba(0,0,0,60);font-size: 50px;")
+        caption->setStyleSheet(large ? QStringLiteral("color:rgba(0,0,0,60);") + size(50, 0)
                                      : QStringLiteral("color:rgba(0,0,0,60);"));
-    m_pLabIcon->setFixedSize(large ? QSize(300, 300) : QSize(88, 88));
+    m_pLabIcon->setFixedSize(large ? QSize(largePx(300), largePx(300)) : QSize(88, 88));
     const bool red = m_pIntAvailable->text().toInt() == 0 && m_pIntEnter->text().toInt() != 0;
-    m_pLabAvailable->setStyleSheet(ktSceneGroupChannelPanel::availableCaptionStyle(red, large));
-    m_pIntAvailable->setStyleSheet(ktSceneGroupChannelPanel::availableCountStyle(red, large));
+    m_pLabAvailable->setStyleSheet(ktSceneGroupChannelPanel::availableCaptionStyle(red, large ? largePx(50) : 0));
+    m_pIntAvailable->setStyleSheet(ktSceneGroupChannelPanel::availableCountStyle(red, large ? largePx(100) : 0));
+}
+
+void ktSceneGroupChannel::fitCounterPanel(const QSize &room)
+{
+    // The large type is made for a wide screen; long prompts and captions or a
+    // small screen would push the panel past the screen's edge, where full
+    // screen cuts its texts off. Text widths follow the type size closely
+    // enough that a few rounds settle.
+    m_panelScale = 1.0;
+    applyCounterPanelStyle();
+    if (room.isEmpty() || m_pWidDisplay->layout() == nullptr)
+        return;
+    for (int round = 0; round < 4; ++round) {
+        m_pWidDisplay->layout()->activate();
+        const QSize need = m_pWidDisplay->minimumSizeHint();
+        if (need.width() <= room.width() && need.height() <= room.height())
+            return;
+        const double shrink = qMin(double(room.width()) / qMax(1, need.width()),
+                                   double(room.height()) / qMax(1, need.height()));
+        m_panelScale *= qMin(shrink, 1.0) * 0.97;
+        applyCounterPanelStyle();
+    }
 }
 
 // Full screen and advertising.
@@ -247,13 +278,21 @@ void ktSceneGroupChannel::enterFullScreen(QWidget *widget)
     if (screen == nullptr)
         screen = QGuiApplication::screenAt(mainWindow->geometry().center());
 
+    QRect target;
+    if (QScreen *primary = QGuiApplication::primaryScreen())
+        target = QRect(0, 0, primary->availableGeometry().width(), primary->availableGeometry().height());
+    if (QGuiApplication::screens().size() > 1 && screen != nullptr)
+        target = screen->geometry();
+    if (widget == m_pWidDisplay) {
+        // Full screen covers the whole screen, not just its available area.
+        fitCounterPanel(screen != nullptr ? screen->geometry().size() : target.size());
+    }
+
     m_fullScreenIndex = qMax(0, m_fullScreenHost->indexOf(widget));
     m_fullScreenWidget = widget;
     widget->setParent(nullptr);
-    if (QScreen *primary = QGuiApplication::primaryScreen())
-        widget->setGeometry(0, 0, primary->availableGeometry().width(), primary->availableGeometry().height());
-    if (QGuiApplication::screens().size() > 1 && screen != nullptr)
-        widget->setGeometry(screen->geometry());
+    if (!target.isNull())
+        widget->setGeometry(target);
     mainWindow->hide();
     widget->showFullScreen();
     widget->activateWindow();
@@ -283,6 +322,24 @@ void ktSceneGroupChannel::leaveFullScreen()
     stackedWidget_3->setCurrentWidget(m_pWidDisplay);
 }
 
+void ktSceneGroupChannel::leaveFullScreenSoon()
+{
+    // The press or key that asks for it is still on its way through the
+    // full-screen window, and leaving destroys that window: Qt would go on
+    // delivering into freed memory. Several presses before the turn leave once.
+    if (m_leavePending)
+        return;
+    m_leavePending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_leavePending = false;
+            if (m_fullScreen)
+                onClickedAdvertising();
+        },
+        Qt::QueuedConnection);
+}
+
 bool ktSceneGroupChannel::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_pWidDisplay && m_fullScreen) {
@@ -291,7 +348,7 @@ bool ktSceneGroupChannel::eventFilter(QObject *watched, QEvent *event)
         const bool escape = event->type() == QEvent::KeyPress
                             && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape;
         if (rightPress || escape) {
-            onClickedAdvertising();
+            leaveFullScreenSoon();
             return true;
         }
     }
