@@ -118,6 +118,8 @@ private:
     // Leaves full screen once the event asking for it has been delivered.
     void leaveFullScreenSoon();
     void fitCounterPanel(const QSize &room);
+    void shrinkCounterPanelToRoom();
+    void styleCounterPanel(bool large);
     int largePx(int px) const;
     void buildForm();
     void buildCounterPanel();
@@ -200,6 +202,7 @@ private:
     bool m_leavePending = false;
     // The full-screen panel's large type, shrunk to fit the screen it goes to.
     double m_panelScale = 1.0;
+    QSize m_panelRoom;
     QString m_iconName;
     QMap<qint64, QJsonArray> m_channelHours;
     QMap<qint64, QJsonArray> m_groupHours;

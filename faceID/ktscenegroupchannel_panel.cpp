@@ -61,6 +61,17 @@ QString availableCountStyle(bool red, int largePx)
     return QStringLiteral("font-size: %1px;color:%2;").arg(largePx > 0 ? largePx : 25).arg(red ? "red" : "green");
 }
 
+// A label's new type invalidates the panel's own layout only; the rows
+// nested in it keep the sizes they had.
+void invalidateNested(QLayout *layout)
+{
+    for (int i = 0; i < layout->count(); ++i) {
+        if (QLayout *inner = layout->itemAt(i)->layout())
+            invalidateNested(inner);
+    }
+    layout->invalidate();
+}
+
 } // namespace ktSceneGroupChannelPanel
 
 void ktSceneGroupChannel::buildCounterPanel()
@@ -172,12 +183,16 @@ void ktSceneGroupChannel::setnumber(const displayNumbar &number)
     m_pLabCh->setText(ktSceneLive::counterCaption(number, groupMode()));
 
     const ktSceneLive::CounterLook look = ktSceneLive::counterLook(number);
-    if (!look.changes)
-        return;
-    applyAvailableStyle(look.red);
-    m_iconName = look.icon;
-    m_pLabIcon->setPixmap(QPixmap(skinImagePath(look.icon)));
-    m_pLabPlease->setText(LanguageTable::text(look.promptId));
+    if (look.changes) {
+        applyAvailableStyle(look.red);
+        m_iconName = look.icon;
+        m_pLabIcon->setPixmap(QPixmap(skinImagePath(look.icon)));
+        m_pLabPlease->setText(LanguageTable::text(look.promptId));
+    }
+    // A longer prompt or more digits must not push the full-screen panel
+    // past the screen's edge either.
+    if (m_fullScreen && m_fullScreenWidget == m_pWidDisplay)
+        shrinkCounterPanelToRoom();
 }
 
 void ktSceneGroupChannel::applyAvailableStyle(bool red)
@@ -196,7 +211,11 @@ int ktSceneGroupChannel::largePx(int px) const
 void ktSceneGroupChannel::applyCounterPanelStyle()
 {
     // The size of the state being entered: large on the way into full screen.
-    const bool large = !m_fullScreen;
+    styleCounterPanel(!m_fullScreen);
+}
+
+void ktSceneGroupChannel::styleCounterPanel(bool large)
+{
     const auto size = [this, large](int largeSize, int normalSize) {
         return QStringLiteral("font-size: %1px;").arg(large ? largePx(largeSize) : normalSize);
     };
@@ -217,22 +236,34 @@ void ktSceneGroupChannel::fitCounterPanel(const QSize &room)
 {
     // The large type is made for a wide screen; long prompts and captions or a
     // small screen would push the panel past the screen's edge, where full
-    // screen cuts its texts off. Text widths follow the type size closely
-    // enough that a few rounds settle.
+    // screen cuts its texts off.
     m_panelScale = 1.0;
-    applyCounterPanelStyle();
-    if (room.isEmpty() || m_pWidDisplay->layout() == nullptr)
+    m_panelRoom = room;
+    styleCounterPanel(true);
+    shrinkCounterPanelToRoom();
+}
+
+void ktSceneGroupChannel::shrinkCounterPanelToRoom()
+{
+    if (m_panelRoom.isEmpty() || m_pWidDisplay->layout() == nullptr)
         return;
+    // Text widths follow the type size closely enough that a few rounds
+    // settle; the type only shrinks, so a report does not make it jump.
+    // Measured without activating the layout: activated, a full-screen panel
+    // would first grow to the oversized type and stay that large.
     for (int round = 0; round < 4; ++round) {
-        m_pWidDisplay->layout()->activate();
-        const QSize need = m_pWidDisplay->minimumSizeHint();
-        if (need.width() <= room.width() && need.height() <= room.height())
-            return;
-        const double shrink = qMin(double(room.width()) / qMax(1, need.width()),
-                                   double(room.height()) / qMax(1, need.height()));
+        ktSceneGroupChannelPanel::invalidateNested(m_pWidDisplay->layout());
+        const QSize need = m_pWidDisplay->layout()->totalMinimumSize();
+        if (need.width() <= m_panelRoom.width() && need.height() <= m_panelRoom.height())
+            break;
+        const double shrink = qMin(double(m_panelRoom.width()) / qMax(1, need.width()),
+                                   double(m_panelRoom.height()) / qMax(1, need.height()));
         m_panelScale *= qMin(shrink, 1.0) * 0.97;
-        applyCounterPanelStyle();
+        styleCounterPanel(true);
     }
+    if (m_pWidDisplay->isWindow()
+        && (m_pWidDisplay->width() > m_panelRoom.width() || m_pWidDisplay->height() > m_panelRoom.height()))
+        m_pWidDisplay->resize(m_panelRoom);
 }
 
 // Full screen and advertising.

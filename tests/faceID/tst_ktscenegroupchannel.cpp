@@ -529,10 +529,25 @@ void tst_ktSceneGroupChannel::fullScreenAndBack()
     QTRY_VERIFY(panel->windowHandle() != nullptr && panel->windowHandle()->isExposed());
     QVERIFY2(panel->width() <= screen.width() && panel->height() <= screen.height(),
              qPrintable(QStringLiteral("%1x%2").arg(panel->width()).arg(panel->height())));
-    for (QLabel *label : panel->findChildren<QLabel *>()) {
-        if (!label->text().isEmpty())
-            QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->objectName()));
-    }
+    const auto allShown = [&](const char *when) {
+        for (QLabel *label : panel->findChildren<QLabel *>()) {
+            if (!label->text().isEmpty() && label->width() < label->sizeHint().width()) {
+                qWarning("%s: %s cut off", when, qPrintable(label->objectName()));
+                return false;
+            }
+        }
+        return panel->width() <= screen.width() && panel->height() <= screen.height();
+    };
+    QVERIFY(allShown("entered"));
+    // A report meanwhile with the longer prompt of a full place and more digits.
+    displayNumbar full;
+    full.entered = 1234567;
+    full.stay = 1234567;
+    full.objType = 1;
+    full.id = 11;
+    m_page->setnumber(full);
+    QCOMPARE(prompt->text(), LanguageTable::text(1655));
+    QTRY_VERIFY(allShown("report"));
 
     // A left click does nothing; a right click returns. Both come the way the
     // window system delivers them: through the full-screen window, which
