@@ -53,6 +53,18 @@ QWidget *aiScenePageHolder(const char *name, QWidget *page)
     return holder;
 }
 
+// The whole-client tests let the counters' poll tick in moments instead of
+// 30 s; read once, the first window of the run keeps it.
+int ktAIScenePollMs()
+{
+    static const int pollMs = [] {
+        bool shortened = false;
+        const int ms = qEnvironmentVariableIntValue("ZELVO_OCCUPANCY_POLL_MS", &shortened);
+        return shortened && ms > 0 ? ms : int(ktAIScene::PollMs);
+    }();
+    return pollMs;
+}
+
 } // namespace
 
 ktAIScene::ktAIScene(QWidget *parent)
@@ -64,7 +76,7 @@ ktAIScene::ktAIScene(QWidget *parent)
     m_waitTimer = new QTimer(this);
     m_waitTimer->setSingleShot(true);
     m_pollTimer = new QTimer(this);
-    m_pollTimer->setInterval(PollMs);
+    m_pollTimer->setInterval(ktAIScenePollMs());
     m_pollTimer->setSingleShot(false);
     buildForm();
     connectForm();
@@ -209,11 +221,16 @@ bool ktAIScene::isCurrentOnline() const
 
 void ktAIScene::updataDevLogin()
 {
+    fillDeviceList(0, false);
+}
+
+void ktAIScene::fillDeviceList(quint64 leavingId, bool leaving)
+{
     QListWidget *list = m_form->m_pListGroup;
     list->clear();
     ktTreeModel *tree = Model_ServiceLocator::getTreeModel();
     for (DeviceIteminfo *dev : AiDeviceList::devices()) {
-        if (!listsDevice(dev))
+        if (!listsDevice(dev) || (leaving && dev->ID == leavingId))
             continue;
         const quint64 id = dev->ID;
         // The item type cannot hold every 64-bit id: the whole id travels in
@@ -294,6 +311,11 @@ void ktAIScene::onDeviceDeleted(qulonglong id)
     }
     if (m_search->device() != nullptr && m_search->device()->ID == id)
         m_search->setDevice(nullptr);
+    // The device model announces the deletion before it drops the device and
+    // its session, whose logout may rebuild the list meanwhile: once more
+    // when the deletion is through.
+    fillDeviceList(id, true);
+    QMetaObject::invokeMethod(this, &ktAIScene::updataDevLogin, Qt::QueuedConnection);
 }
 
 // ---------------------------------------------------------------- requests

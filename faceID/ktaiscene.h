@@ -133,6 +133,9 @@ public slots:
     void onDeviceDeleted(qulonglong id);
 
 private:
+    // The list without the device being deleted, which the device model
+    // still holds while it announces the deletion.
+    void fillDeviceList(quint64 leavingId, bool leaving);
     void buildForm();
     void connectForm();
     void showNotice(int textId);

@@ -234,7 +234,7 @@ void ktSceneGroupChannel::connectForm()
     connect(m_pBtnLive, &QToolButton::clicked, this, &ktSceneGroupChannel::showLiveView);
     connect(m_GroupEMap, &ktSceneGroupEmap::SendSetEmapSig, this, &ktSceneGroupChannel::SetCCGroupEmap);
     connect(m_pWidAdvertising, &ktSceneAdvertising::exitFullScreen, this,
-            &ktSceneGroupChannel::onClickedAdvertising);
+            &ktSceneGroupChannel::leaveFullScreenSoon);
     connect(m_pBtnadvertising, &QToolButton::clicked, this, &ktSceneGroupChannel::onClickedAdvertising);
     connect(m_pBtnShowInfo, &QToolButton::clicked, this, &ktSceneGroupChannel::onShowInfoClicked);
     connect(m_GroupScreen, &ktAISceneScreen::toSetupWidgetSig, this, &ktSceneGroupChannel::toSetupWidget);

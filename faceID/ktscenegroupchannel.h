@@ -115,6 +115,12 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // Leaves full screen once the event asking for it has been delivered.
+    void leaveFullScreenSoon();
+    void fitCounterPanel(const QSize &room);
+    void shrinkCounterPanelToRoom();
+    void styleCounterPanel(bool large);
+    int largePx(int px) const;
     void buildForm();
     void buildCounterPanel();
     void setupCounterPanel();
@@ -193,6 +199,10 @@ private:
     QStackedWidget *m_fullScreenHost = nullptr;
     QWidget *m_fullScreenWidget = nullptr;
     int m_fullScreenIndex = 0;
+    bool m_leavePending = false;
+    // The full-screen panel's large type, shrunk to fit the screen it goes to.
+    double m_panelScale = 1.0;
+    QSize m_panelRoom;
     QString m_iconName;
     QMap<qint64, QJsonArray> m_channelHours;
     QMap<qint64, QJsonArray> m_groupHours;

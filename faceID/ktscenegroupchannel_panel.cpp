@@ -47,17 +47,29 @@ void setPointSize(QLabel *label, int points)
     label->setFont(font);
 }
 
-QString availableCaptionStyle(bool red, bool large)
+// Pixel sizes: 0 for the normal type.
+QString availableCaptionStyle(bool red, int largePx)
 {
     QString style = red ? QStringLiteral("color:red;") : QStringLiteral("color:green;");
-    if (large)
-        style += QStringLiteral("font-size: 50px;");
+    if (largePx > 0)
+        style += QStringLiteral("font-size: %1px;").arg(largePx);
     return style;
 }
 
-QString availableCountStyle(bool red, bool large)
+QString availableCountStyle(bool red, int largePx)
 {
-    return QStringLiteral("font-size: %1px;color:%2;").arg(large ? 100 : 25).arg(red ? "red" : "green");
+    return QStringLiteral("font-size: %1px;color:%2;").arg(largePx > 0 ? largePx : 25).arg(red ? "red" : "green");
+}
+
+// A label's new type invalidates the panel's own layout only; the rows
+// nested in it keep the sizes they had.
+void invalidateNested(QLayout *layout)
+{
+    for (int i = 0; i < layout->count(); ++i) {
+        if (QLayout *inner = layout->itemAt(i)->layout())
+            invalidateNested(inner);
+    }
+    layout->invalidate();
 }
 
 } // namespace ktSceneGroupChannelPanel
@@ -171,37 +183,87 @@ void ktSceneGroupChannel::setnumber(const displayNumbar &number)
     m_pLabCh->setText(ktSceneLive::counterCaption(number, groupMode()));
 
     const ktSceneLive::CounterLook look = ktSceneLive::counterLook(number);
-    if (!look.changes)
-        return;
-    applyAvailableStyle(look.red);
-    m_iconName = look.icon;
-    m_pLabIcon->setPixmap(QPixmap(skinImagePath(look.icon)));
-    m_pLabPlease->setText(LanguageTable::text(look.promptId));
+    if (look.changes) {
+        applyAvailableStyle(look.red);
+        m_iconName = look.icon;
+        m_pLabIcon->setPixmap(QPixmap(skinImagePath(look.icon)));
+        m_pLabPlease->setText(LanguageTable::text(look.promptId));
+    }
+    // A longer prompt or more digits must not push the full-screen panel
+    // past the screen's edge either.
+    if (m_fullScreen && m_fullScreenWidget == m_pWidDisplay)
+        shrinkCounterPanelToRoom();
 }
 
 void ktSceneGroupChannel::applyAvailableStyle(bool red)
 {
     // In full screen the free count keeps the large type of the other counts.
     const bool large = m_fullScreen && m_fullScreenWidget == m_pWidDisplay;
-    m_pLabAvailable->setStyleSheet(ktSceneGroupChannelPanel::availableCaptionStyle(red, large));
-    m_pIntAvailable->setStyleSheet(ktSceneGroupChannelPanel::availableCountStyle(red, large));
+    m_pLabAvailable->setStyleSheet(ktSceneGroupChannelPanel::availableCaptionStyle(red, large ? largePx(50) : 0));
+    m_pIntAvailable->setStyleSheet(ktSceneGroupChannelPanel::availableCountStyle(red, large ? largePx(100) : 0));
+}
+
+int ktSceneGroupChannel::largePx(int px) const
+{
+    return qMax(1, qRound(px * m_panelScale));
 }
 
 void ktSceneGroupChannel::applyCounterPanelStyle()
 {
     // The size of the state being entered: large on the way into full screen.
-    const bool large = !m_fullScreen;
-    m_pLabPlease->setStyleSheet(large ? QStringLiteral("font-size: 120px;") : QStringLiteral("font-size: 30px;"));
+    styleCounterPanel(!m_fullScreen);
+}
+
+void ktSceneGroupChannel::styleCounterPanel(bool large)
+{
+    const auto size = [this, large](int largeSize, int normalSize) {
+        return QStringLiteral("font-size: %1px;").arg(large ? largePx(largeSize) : normalSize);
+    };
+    m_pLabPlease->setStyleSheet(size(120, 30));
     for (QLabel *count : {m_pIntStay, m_pIntEnter, m_pIntExit})
-        count->setStyleSheet(large ? QStringLiteral("font-size: 100px;") : QStringLiteral("font-size: 25px;"));
-    m_pLabCh->setStyleSheet(large ? QStringLiteral("font-size: 80px;") : QStringLiteral("font-size: 25px;"));
+        count->setStyleSheet(size(100, 25));
+    m_pLabCh->setStyleSheet(size(80, 25));
     for (QLabel *caption : {m_pLabStay, m_pLabEnter, m_pLabExit})
-        caption->setStyleSheet(large ? QStringLiteral("color:rgba(0,0,0,60);font-size: 50px;")
+        caption->setStyleSheet(large ? QStringLiteral("color:rgba(0,0,0,60);") + size(50, 0)
                                      : QStringLiteral("color:rgba(0,0,0,60);"));
-    m_pLabIcon->setFixedSize(large ? QSize(300, 300) : QSize(88, 88));
+    m_pLabIcon->setFixedSize(large ? QSize(largePx(300), largePx(300)) : QSize(88, 88));
     const bool red = m_pIntAvailable->text().toInt() == 0 && m_pIntEnter->text().toInt() != 0;
-    m_pLabAvailable->setStyleSheet(ktSceneGroupChannelPanel::availableCaptionStyle(red, large));
-    m_pIntAvailable->setStyleSheet(ktSceneGroupChannelPanel::availableCountStyle(red, large));
+    m_pLabAvailable->setStyleSheet(ktSceneGroupChannelPanel::availableCaptionStyle(red, large ? largePx(50) : 0));
+    m_pIntAvailable->setStyleSheet(ktSceneGroupChannelPanel::availableCountStyle(red, large ? largePx(100) : 0));
+}
+
+void ktSceneGroupChannel::fitCounterPanel(const QSize &room)
+{
+    // The large type is made for a wide screen; long prompts and captions or a
+    // small screen would push the panel past the screen's edge, where full
+    // screen cuts its texts off.
+    m_panelScale = 1.0;
+    m_panelRoom = room;
+    styleCounterPanel(true);
+    shrinkCounterPanelToRoom();
+}
+
+void ktSceneGroupChannel::shrinkCounterPanelToRoom()
+{
+    if (m_panelRoom.isEmpty() || m_pWidDisplay->layout() == nullptr)
+        return;
+    // Text widths follow the type size closely enough that a few rounds
+    // settle; the type only shrinks, so a report does not make it jump.
+    // Measured without activating the layout: activated, a full-screen panel
+    // would first grow to the oversized type and stay that large.
+    for (int round = 0; round < 4; ++round) {
+        ktSceneGroupChannelPanel::invalidateNested(m_pWidDisplay->layout());
+        const QSize need = m_pWidDisplay->layout()->totalMinimumSize();
+        if (need.width() <= m_panelRoom.width() && need.height() <= m_panelRoom.height())
+            break;
+        const double shrink = qMin(double(m_panelRoom.width()) / qMax(1, need.width()),
+                                   double(m_panelRoom.height()) / qMax(1, need.height()));
+        m_panelScale *= qMin(shrink, 1.0) * 0.97;
+        styleCounterPanel(true);
+    }
+    if (m_pWidDisplay->isWindow()
+        && (m_pWidDisplay->width() > m_panelRoom.width() || m_pWidDisplay->height() > m_panelRoom.height()))
+        m_pWidDisplay->resize(m_panelRoom);
 }
 
 // Full screen and advertising.
@@ -247,13 +309,21 @@ void ktSceneGroupChannel::enterFullScreen(QWidget *widget)
     if (screen == nullptr)
         screen = QGuiApplication::screenAt(mainWindow->geometry().center());
 
+    QRect target;
+    if (QScreen *primary = QGuiApplication::primaryScreen())
+        target = QRect(0, 0, primary->availableGeometry().width(), primary->availableGeometry().height());
+    if (QGuiApplication::screens().size() > 1 && screen != nullptr)
+        target = screen->geometry();
+    if (widget == m_pWidDisplay) {
+        // Full screen covers the whole screen, not just its available area.
+        fitCounterPanel(screen != nullptr ? screen->geometry().size() : target.size());
+    }
+
     m_fullScreenIndex = qMax(0, m_fullScreenHost->indexOf(widget));
     m_fullScreenWidget = widget;
     widget->setParent(nullptr);
-    if (QScreen *primary = QGuiApplication::primaryScreen())
-        widget->setGeometry(0, 0, primary->availableGeometry().width(), primary->availableGeometry().height());
-    if (QGuiApplication::screens().size() > 1 && screen != nullptr)
-        widget->setGeometry(screen->geometry());
+    if (!target.isNull())
+        widget->setGeometry(target);
     mainWindow->hide();
     widget->showFullScreen();
     widget->activateWindow();
@@ -283,6 +353,24 @@ void ktSceneGroupChannel::leaveFullScreen()
     stackedWidget_3->setCurrentWidget(m_pWidDisplay);
 }
 
+void ktSceneGroupChannel::leaveFullScreenSoon()
+{
+    // The press or key that asks for it is still on its way through the
+    // full-screen window, and leaving destroys that window: Qt would go on
+    // delivering into freed memory. Several presses before the turn leave once.
+    if (m_leavePending)
+        return;
+    m_leavePending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_leavePending = false;
+            if (m_fullScreen)
+                onClickedAdvertising();
+        },
+        Qt::QueuedConnection);
+}
+
 bool ktSceneGroupChannel::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_pWidDisplay && m_fullScreen) {
@@ -291,7 +379,7 @@ bool ktSceneGroupChannel::eventFilter(QObject *watched, QEvent *event)
         const bool escape = event->type() == QEvent::KeyPress
                             && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape;
         if (rightPress || escape) {
-            onClickedAdvertising();
+            leaveFullScreenSoon();
             return true;
         }
     }

@@ -95,7 +95,10 @@ ktSceneGroupEmap::ktSceneGroupEmap(QWidget *parent)
 
     connect(m_BtnAddEmap, &SSToolButton::clicked, this, &ktSceneGroupEmap::chooseMapImage);
     connect(m_BtnEditEmap, &SSToolButton::clicked, this, &ktSceneGroupEmap::toggleEditMode);
-    connect(m_BtnFullScreen, &SSToolButton::clicked, this, &ktSceneGroupEmap::dofullOrRestoreScreen);
+    // Queued: the click is still being delivered to the window that the
+    // switch destroys (the full-screen one on the way back).
+    connect(m_BtnFullScreen, &SSToolButton::clicked, this, &ktSceneGroupEmap::dofullOrRestoreScreen,
+            Qt::QueuedConnection);
 }
 
 bool ktSceneGroupEmap::isEditMode() const
@@ -223,7 +226,9 @@ void ktSceneGroupEmap::dofullOrRestoreScreen()
 void ktSceneGroupEmap::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape && m_enabled) {
-        dofullOrRestoreScreen();
+        // After the key has been delivered: the switch destroys the window
+        // that is delivering it.
+        QMetaObject::invokeMethod(this, &ktSceneGroupEmap::dofullOrRestoreScreen, Qt::QueuedConnection);
         event->accept();
         return;
     }

@@ -46,8 +46,11 @@ const QString recorderA = QStringLiteral("nvra");
 // Channel 0 is full after five entries; the others have room.
 const int channelZeroCapacity = 5;
 const int roomyCapacity = 50;
-// The real-time poll of the window: the test lets one tick pass.
-const int pollMs = 30000;
+// The real-time poll of the window, shortened for the test
+// (ZELVO_OCCUPANCY_POLL_MS); silence is checked over several ticks.
+const int pollMs = 1500;
+const int silentTicks = 3;
+const QString realTimePath = QStringLiteral("/API/AI/Scenario/CC/RealTime/Get");
 
 // The map picture devsim serves for group 2: one colour the grab finds.
 const QColor mapColour(40, 160, 90);
@@ -239,9 +242,17 @@ private:
             qWarning("the crossing reached no report channel: %s", qPrintable(compact(reply)));
         return reply.value("sent").toInt() >= 1;
     }
-    // A poll's reply puts channel 1 into the counter panel: a step that
-    // shows what a pushed report put there keeps clear of the next tick.
-    void awayFromTheTick();
+    // A poll's reply puts channel 1 into the counter panel: while a step
+    // shows what a pushed report put there, A answers the poll "failed",
+    // which the window passes over.
+    bool pollAnswersFailed(bool on)
+    {
+        return on ? m_devsim.scriptHttp(recorderA, realTimePath, 200, QJsonObject{{"result", "failed"}})
+                  : m_devsim.clearHttpScript(recorderA, realTimePath);
+    }
+    // No occupancy request reaches A for the given number of the poll's
+    // ticks: a wait of that long, which ends early when one does.
+    bool nothingAskedFor(int ticks);
     QString channelName(int channel) const { return LanguageTable::text(1573) + QString::number(channel + 1); }
     QString groupName(int group) const { return LanguageTable::text(1648) + QString::number(group + 1); }
 
@@ -254,8 +265,6 @@ private:
     QProcess m_client;
     QJsonObject m_config;
     bool m_bound = false;
-    // Since A was chosen: the poll's ticks follow it every pollMs.
-    QElapsedTimer m_sinceChosen;
 };
 
 void tst_OccupancyClient::initTestCase()
@@ -299,6 +308,7 @@ bool tst_OccupancyClient::startClient()
     // A recorder that turned the client away is tried again soon after it
     // lets it in.
     env.insert(QStringLiteral("ZELVO_KTNET_RETRY_MAX_MS"), QStringLiteral("300"));
+    env.insert(QStringLiteral("ZELVO_OCCUPANCY_POLL_MS"), QString::number(pollMs));
     if (!m_driver.start(m_client, {QStringLiteral("scale:1")}, env))
         return false;
     if (!m_driver.typeRegistration(occupancyClientPassword) || !m_driver.typeLogin(occupancyClientPassword))
@@ -316,6 +326,7 @@ void tst_OccupancyClient::cleanup()
 {
     m_screen.grabOnFailure();
     m_devsim.control({{"cmd", "refuse"}, {"device", recorderA}, {"on", false}});
+    pollAnswersFailed(false);
 }
 
 QStringList tst_OccupancyClient::listNames()
@@ -476,13 +487,19 @@ Counts tst_OccupancyClient::heldChannel(int channel)
     return c;
 }
 
-void tst_OccupancyClient::awayFromTheTick()
+bool tst_OccupancyClient::nothingAskedFor(int ticks)
 {
-    const qint64 left = pollMs - m_sinceChosen.elapsed() % pollMs;
-    if (left > 8000)
-        return;
-    occupancyRequests(true);
-    WAIT_VERIFY(occupancyPaths().contains(QStringLiteral("/API/AI/Scenario/CC/Statistics/Set")), left + 30000);
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < qint64(ticks) * pollMs) {
+        const QStringList asked = occupancyPaths();
+        if (!asked.isEmpty()) {
+            qWarning("asked after %lld ms: %s", waited.elapsed(), qPrintable(asked.join(QLatin1Char(','))));
+            return false;
+        }
+        QTest::qWait(100);
+    }
+    return occupancyPaths().isEmpty();
 }
 
 // Page 20 lists A alone: B has no occupancy scenario. A click on A reads
@@ -494,7 +511,6 @@ void tst_OccupancyClient::pageListsOnlyTheScenarioRecorder()
     shot(QStringLiteral("a-list"));
     occupancyRequests(true);
     QVERIFY(clickListEntry(QStringLiteral("A")));
-    m_sinceChosen.start();
     const QString range = QStringLiteral("/API/AI/Scenario/CC/Config/Range");
     const QString realTime = QStringLiteral("/API/AI/Scenario/CC/RealTime/Get");
     const QString get = QStringLiteral("/API/AI/Scenario/CC/Config/Get");
@@ -599,7 +615,10 @@ void tst_OccupancyClient::crossingReachesOverlayAndPanel()
     if (!m_bound)
         QSKIP("needs A chosen");
     const QString screen = QStringLiteral("m_ChannelScreen");
-    awayFromTheTick();
+    QVERIFY(pollAnswersFailed(true));
+    // A reply already on its way has been shown once the next request came.
+    occupancyRequests(true);
+    WAIT_VERIFY(occupancyPaths().contains(realTimePath), 30000);
     const Counts before = heldChannel(2);
     QVERIFY(cross(2, 3, 0));
     const Counts after = heldChannel(2);
@@ -627,6 +646,7 @@ void tst_OccupancyClient::crossingReachesOverlayAndPanel()
     const QRect free = WidgetProbeClient::rectOf(m_probe.widget(QStringLiteral("m_pWidDisplay/m_pIntAvailable")));
     WAIT_VERIFY(showsRed(shot(QString()).copy(free)), 30000);
     shot(QStringLiteral("f-full"));
+    QVERIFY(pollAnswersFailed(false));
 }
 
 // The group tab lists the groups that have channels, by their names; the
@@ -729,27 +749,36 @@ void tst_OccupancyClient::groupMapShowsPictureAndMarkers()
 }
 
 // The counter panel's full-screen button: the panel fills the screen and
-// the main window goes; Escape brings both back.
+// the main window goes; every text of its large type stays on the screen.
+// A right click on the panel brings both back.
 void tst_OccupancyClient::counterPanelFullScreenAndBack()
 {
     if (!m_bound)
         QSKIP("needs A chosen");
     QVERIFY(clickPath(QStringLiteral("AI_Scene/m_pBtnChannel")));
     WAIT_VERIFY(m_probe.visible(QStringLiteral("m_pWidDisplay/m_pBtnadvertising")), 30000);
+    // The panel's texts, and with them its width, stay as they are.
+    QVERIFY(pollAnswersFailed(true));
+    occupancyRequests(true);
+    WAIT_VERIFY(occupancyPaths().contains(realTimePath), 30000);
     const QRect normal = WidgetProbeClient::rectOf(m_probe.widget(QStringLiteral("m_pWidDisplay")));
     QVERIFY(clickPath(QStringLiteral("m_pWidDisplay/m_pBtnadvertising")));
-    const auto coversScreen = [&] {
-        const QRect panel = WidgetProbeClient::rectOf(m_probe.widget(QStringLiteral("m_pWidDisplay")));
-        return panel.contains(QRect(0, 0, 1920, 1080));
-    };
-    WAIT_VERIFY(coversScreen(), 30000);
+    const QRect screen(0, 0, 1920, 1080);
+    WAIT_COMPARE(WidgetProbeClient::rectOf(m_probe.widget(QStringLiteral("m_pWidDisplay"))), screen, 30000);
     WAIT_VERIFY(!m_probe.visible(QStringLiteral("AI_Scene")), 30000);
+    for (const char *name : {"m_pLabCh", "m_pLabIcon", "m_pLabPlease", "m_pIntAvailable", "m_pLabAvailable", "m_pIntStay",
+                             "m_pIntEnter", "m_pIntExit", "m_pLabStay", "m_pLabEnter", "m_pLabExit"}) {
+        const QRect label = WidgetProbeClient::rectOf(m_probe.widget(QStringLiteral("m_pWidDisplay/") + QLatin1String(name)));
+        QVERIFY2(screen.contains(label), name);
+    }
     shot(QStringLiteral("i-full-screen"));
-    // Escape brings both back.
-    QVERIFY(m_driver.key(QStringLiteral("Escape")));
+    const QPoint onPanel(screen.width() / 2, screen.height() - 20);
+    QVERIFY(m_driver.xdotool({QStringLiteral("mousemove"), QString::number(onPanel.x()), QString::number(onPanel.y()),
+                              QStringLiteral("click"), QStringLiteral("3")}));
     WAIT_VERIFY(m_probe.visible(QStringLiteral("AI_Scene")), 30000);
     WAIT_COMPARE(WidgetProbeClient::rectOf(m_probe.widget(QStringLiteral("m_pWidDisplay"))), normal, 30000);
     QVERIFY(m_probe.visible(QStringLiteral("m_pWidDisplay/m_pBtnadvertising")));
+    QVERIFY(pollAnswersFailed(false));
 }
 
 // Another page of the main window hides every overlay and caption window of
@@ -790,14 +819,19 @@ void tst_OccupancyClient::droppedRecorderClosesStreamsAndPollResumes()
     WAIT_COMPARE(mediaSessions(), 0, 30000);
     shot(QStringLiteral("k-dropped"));
     const int logins = sessions(recorderA).value("logins").toInt();
-    // Nothing was asked while A was away.
-    QCOMPARE(occupancyPaths(), QStringList());
+    // The poll goes on ticking while A is away and asks nothing. A request
+    // on its way when A went may still arrive: first one quiet tick.
+    QElapsedTimer settling;
+    settling.start();
+    do {
+        occupancyRequests(true);
+    } while (!nothingAskedFor(1) && settling.elapsed() < TestTimeScale::ms(30000));
+    QVERIFY(nothingAskedFor(silentTicks));
     QVERIFY(m_devsim.control({{"cmd", "refuse"}, {"device", recorderA}, {"on", false}}).value("ok").toBool());
     WAIT_VERIFY(sessions(recorderA).value("logins").toInt() > logins && sessions(recorderA).value("web_sessions").toInt() > 0,
                 60000);
     // The click is not repeated: only the poll's next tick asks again.
-    const int untilTick = int(qMax<qint64>(0, pollMs - m_sinceChosen.elapsed() % pollMs));
-    WAIT_VERIFY(occupancyPaths().contains(QStringLiteral("/API/AI/Scenario/CC/RealTime/Get")), untilTick + 30000);
+    WAIT_VERIFY(occupancyPaths().contains(realTimePath), 30000);
     // The channels cleared before: their counts come with the poll's reply.
     WAIT_COMPARE(shownCells(QStringLiteral("m_ChannelScreen")).value(2).counts.entered, 0, 30000);
     shot(QStringLiteral("l-back"));
@@ -826,7 +860,11 @@ void tst_OccupancyClient::deletedRecorderEmptiesTheWindow()
     WAIT_COMPARE(mediaSessions(), 0, 30000);
     WAIT_COMPARE(cells(QStringLiteral("m_ChannelScreen")).size(), 0, 30000);
     QCOMPARE(cells(QStringLiteral("m_GroupScreen")).size(), 0);
-    QCOMPARE(occupancyPaths(), QStringList());
+    // The device list lets go of A at once, and the poll asks nothing more.
+    // (A tick before the deletion may have asked.)
+    WAIT_COMPARE(listNames(), QStringList(), 30000);
+    occupancyRequests(true);
+    QVERIFY(nothingAskedFor(silentTicks));
     shot(QStringLiteral("m-deleted"));
 }
 

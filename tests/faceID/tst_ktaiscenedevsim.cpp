@@ -36,6 +36,7 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QListWidget>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -464,7 +465,17 @@ void tst_ktAISceneDevsim::deletionLetsGoOfTheRecorder()
     QCOMPARE(m_window->currentDevice(), m_a);
     QVERIFY(m_window->pollTimer()->isActive());
 
+    // The device model announces the deletion while it still holds A, and
+    // drops it afterwards: the list goes without A at once and stays so.
+    const auto restoreSource = qScopeGuard([this] {
+        AiDeviceList::setDeviceSource([this]() { return QList<DeviceIteminfo *>{m_b, m_a}; });
+    });
     emit equipment->delDevForZelvoOpReq(AiSceneDevsimTest::idA);
+    QListWidget *list = m_window->form().m_pListGroup;
+    QCOMPARE(list->count(), 0);
+    AiDeviceList::setDeviceSource([this]() { return QList<DeviceIteminfo *>{m_b}; });
+    QCoreApplication::processEvents();
+    QCOMPARE(list->count(), 0);
     QVERIFY(m_window->currentDevice() == nullptr);
     QVERIFY(!m_window->pollTimer()->isActive());
     QVERIFY(m_window->groupChannelPage()->device() == nullptr);

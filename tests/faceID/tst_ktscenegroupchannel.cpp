@@ -25,10 +25,12 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QToolButton>
+#include <QWindow>
 #include <QtTest>
 
 #include <memory>
@@ -515,39 +517,75 @@ void tst_ktSceneGroupChannel::fullScreenAndBack()
     bind();
     auto *panel = m_page->findChild<QWidget *>("m_pWidDisplay");
     auto *stack = m_page->findChild<QStackedWidget *>("stackedWidget_3");
+    auto *prompt = panel->findChild<QLabel *>("m_pLabPlease");
     QTest::mouseClick(m_page->findChild<QToolButton *>("m_pBtnadvertising"), Qt::LeftButton);
     QVERIFY(m_page->isFullScreen());
     QVERIFY(panel->isWindow());
     QVERIFY(m_page->isHidden());
-    QCOMPARE(panel->findChild<QLabel *>("m_pLabPlease")->styleSheet(), QString("font-size: 120px;"));
-    // A left click does nothing; a right click returns.
-    QTest::mouseClick(panel, Qt::LeftButton);
+    QVERIFY(prompt->font().pixelSize() > 30);
+    // The large type fits the screen (the offscreen one is small): the panel
+    // is no wider or taller than it, and no text is cut off.
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+    QTRY_VERIFY(panel->windowHandle() != nullptr && panel->windowHandle()->isExposed());
+    QVERIFY2(panel->width() <= screen.width() && panel->height() <= screen.height(),
+             qPrintable(QStringLiteral("%1x%2").arg(panel->width()).arg(panel->height())));
+    const auto allShown = [&](const char *when) {
+        for (QLabel *label : panel->findChildren<QLabel *>()) {
+            if (!label->text().isEmpty() && label->width() < label->sizeHint().width()) {
+                qWarning("%s: %s cut off", when, qPrintable(label->objectName()));
+                return false;
+            }
+        }
+        return panel->width() <= screen.width() && panel->height() <= screen.height();
+    };
+    QVERIFY(allShown("entered"));
+    // A report meanwhile with the longer prompt of a full place and more digits.
+    displayNumbar full;
+    full.entered = 1234567;
+    full.stay = 1234567;
+    full.objType = 1;
+    full.id = 11;
+    m_page->setnumber(full);
+    QCOMPARE(prompt->text(), LanguageTable::text(1655));
+    QTRY_VERIFY(allShown("report"));
+
+    // A left click does nothing; a right click returns. Both come the way the
+    // window system delivers them: through the full-screen window, which
+    // leaving full screen destroys.
+    QTest::mouseClick(panel->windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
     QVERIFY(m_page->isFullScreen());
-    QTest::mouseClick(panel, Qt::RightButton);
-    QVERIFY(!m_page->isFullScreen());
+    QTest::mouseClick(panel->windowHandle(), Qt::RightButton, Qt::NoModifier, QPoint(20, 20));
+    QTRY_VERIFY(!m_page->isFullScreen());
     QVERIFY(!panel->isWindow());
     QVERIFY(m_page->isVisible());
     QCOMPARE(stack->currentWidget(), panel);
     QCOMPARE(stack->indexOf(panel), 0);
     QVERIFY(panel->isVisible());
-    QCOMPARE(m_page->findChild<QLabel *>("m_pLabPlease")->styleSheet(), QString("font-size: 30px;"));
+    QCOMPARE(prompt->styleSheet(), QString("font-size: 30px;"));
 
     // With advertising on, the advertising view goes full screen with the
-    // window's pictures, and Escape there returns.
+    // window's pictures; Escape and a right click there return it.
     QSignalSpy imagesAsked(m_page.get(), &ktSceneGroupChannel::togetImage);
     m_page->ImageConfigChangeSlot(true, false, 5);
-    QTest::mouseClick(m_page->findChild<QToolButton *>("m_pBtnadvertising"), Qt::LeftButton);
-    QCOMPARE(imagesAsked.count(), 1);
     QWidget *advertising = m_page->advertising();
-    QVERIFY(advertising->isWindow());
-    QVERIFY(m_page->isHidden());
-    QTest::keyClick(advertising, Qt::Key_Escape);
-    QVERIFY(!m_page->isFullScreen());
-    QVERIFY(!advertising->isWindow());
-    QCOMPARE(stack->indexOf(advertising), 1);
-    QCOMPARE(stack->currentWidget(), panel);
-    QVERIFY(panel->isVisible());
-    QVERIFY(m_page->isVisible());
+    for (const QString &leave : {QStringLiteral("escape"), QStringLiteral("right click")}) {
+        QTest::mouseClick(m_page->findChild<QToolButton *>("m_pBtnadvertising"), Qt::LeftButton);
+        QVERIFY(advertising->isWindow());
+        QVERIFY(m_page->isHidden());
+        QTRY_VERIFY(advertising->windowHandle() != nullptr && advertising->windowHandle()->isExposed());
+        if (leave == QLatin1String("escape")) {
+            QTest::keyPress(advertising->windowHandle(), Qt::Key_Escape);
+        } else {
+            QTest::mousePress(advertising->windowHandle(), Qt::RightButton, Qt::NoModifier, QPoint(20, 20));
+        }
+        QTRY_VERIFY2(!m_page->isFullScreen(), qPrintable(leave));
+        QVERIFY(!advertising->isWindow());
+        QCOMPARE(stack->indexOf(advertising), 1);
+        QCOMPARE(stack->currentWidget(), panel);
+        QVERIFY(panel->isVisible());
+        QVERIFY(m_page->isVisible());
+    }
+    QCOMPARE(imagesAsked.count(), 2);
 }
 
 void tst_ktSceneGroupChannel::dayTableFollowsTheMode()

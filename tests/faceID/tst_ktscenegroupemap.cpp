@@ -13,6 +13,7 @@
 #include <QSlider>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <QtTest>
 
 #include <memory>
@@ -482,19 +483,27 @@ void tst_ktSceneGroupEmap::fullScreenAndEscapeReturnTheMap()
 
     holder->imageData = scenePngBytes(QSize(640, 360));
     panel->loadEmap(holder, true);
+    // Back by the button and by Escape, as the window system delivers them:
+    // through the full-screen window, which the way back destroys.
     for (const QString &enter : {QStringLiteral("button"), QStringLiteral("escape")}) {
         if (enter == QLatin1String("button"))
             panel->m_BtnFullScreen->click();
         else
             QTest::keyClick(panel, Qt::Key_Escape);
-        QVERIFY2(panel->isShownFullScreen(), qPrintable(enter));
+        QTRY_VERIFY2(panel->isShownFullScreen(), qPrintable(enter));
         QVERIFY(panel->isWindow());
         QVERIFY(panel->isVisible());
         QVERIFY(mainWindow.isHidden());
         QCOMPARE(stack->indexOf(panel), -1);
+        QTRY_VERIFY(panel->windowHandle() != nullptr && panel->windowHandle()->isExposed());
 
-        QTest::keyClick(panel, Qt::Key_Escape);
-        QVERIFY(!panel->isShownFullScreen());
+        if (enter == QLatin1String("button")) {
+            const QPoint onButton = panel->m_BtnFullScreen->mapTo(panel, panel->m_BtnFullScreen->rect().center());
+            QTest::mouseClick(panel->windowHandle(), Qt::LeftButton, Qt::NoModifier, onButton);
+        } else {
+            QTest::keyPress(panel->windowHandle(), Qt::Key_Escape);
+        }
+        QTRY_VERIFY(!panel->isShownFullScreen());
         QVERIFY(!panel->isWindow());
         QCOMPARE(panel->parentWidget(), stack);
         // Back at its own index and on view, with the main window.
