@@ -145,14 +145,19 @@ qint64 ClientDriver::clientWindowPid() const
 
 QString ClientDriver::waitForFocus(const QByteArray &geometry, int timeoutMs) const
 {
+    // Still xdotool's runs: keys typed next go to the dialog a moment after
+    // it took the focus, as they always did (a file dialog that has just
+    // taken it may not have its name field ready).
     QDeadlineTimer deadline(timeoutMs < 0 ? TestTimeScale::ms(60000) : timeoutMs);
     for (;;) {
-        const unsigned long focused = m_display.focusedWindow();
-        const QString id = QString::number(focused);
-        if (clientWindows().contains(id)) {
-            const QRect rect = m_display.windowRect(focused);
-            const QByteArray shape = QByteArray::number(rect.width()) + 'x' + QByteArray::number(rect.height());
-            if (geometry.isEmpty() || (rect.isValid() && shape.startsWith(geometry)))
+        QByteArray focused;
+        if (xdotool({QStringLiteral("getwindowfocus")}, &focused)) {
+            const QString id = QString::fromLatin1(focused.trimmed());
+            QByteArray shape;
+            if (clientWindows().contains(id)
+                && (geometry.isEmpty()
+                    || (xdotool({QStringLiteral("getwindowgeometry"), id}, &shape)
+                        && shape.contains("Geometry: " + geometry))))
                 return id;
         }
         if (deadline.hasExpired())

@@ -186,20 +186,6 @@ void privateXDisplayFindWindows(Display *connection, Window window, const QStrin
         XFree(children);
 }
 
-bool privateXDisplayHasProperty(Display *connection, Window window, Atom property)
-{
-    Atom type = None;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long after = 0;
-    unsigned char *data = nullptr;
-    const int status =
-        XGetWindowProperty(connection, window, property, 0, 1, False, AnyPropertyType, &type, &format, &items, &after, &data);
-    if (data)
-        XFree(data);
-    return status == Success && type != None;
-}
-
 } // namespace
 
 QList<PrivateXDisplay::ShownWindow> PrivateXDisplay::visibleWindowsOfClass(const QString &className) const
@@ -217,33 +203,6 @@ QRect PrivateXDisplay::windowRect(unsigned long id) const
 {
     const PrivateXDisplayConnection connection(m_display);
     return connection.get() ? privateXDisplayWindowRect(connection.get(), id) : QRect();
-}
-
-unsigned long PrivateXDisplay::focusedWindow() const
-{
-    const PrivateXDisplayConnection connection(m_display);
-    if (!connection.get())
-        return 0;
-    Window focus = 0;
-    int revert = 0;
-    XGetInputFocus(connection.get(), &focus, &revert);
-    // As xdotool: the nearest window a window manager marked (WM_STATE),
-    // else the focus window itself. PointerRoot (1) is no window.
-    const Atom state = XInternAtom(connection.get(), "WM_STATE", False);
-    for (Window window = focus; window > PointerRoot;) {
-        if (privateXDisplayHasProperty(connection.get(), window, state))
-            return window;
-        Window root = 0;
-        Window parent = 0;
-        Window *children = nullptr;
-        unsigned int count = 0;
-        if (!XQueryTree(connection.get(), window, &root, &parent, &children, &count))
-            break;
-        if (children)
-            XFree(children);
-        window = parent;
-    }
-    return focus;
 }
 
 qint64 PrivateXDisplay::windowPid(unsigned long id) const

@@ -34,8 +34,8 @@ public:
     // between. Null when the server is not running or gave no 24-bit image.
     QImage grab() const;
 
-    // What xdotool's "search --onlyvisible --class", "getwindowgeometry",
-    // "getwindowfocus" and "getwindowpid" tell, asked over a connection of
+    // What xdotool's "search --onlyvisible --class", "getwindowgeometry" and
+    // "getwindowpid" tell, asked over a connection of
     // the test's own as grab() does: a test that waits for a window asks
     // hundreds of times, and a helper program per question cost more than
     // the client under test. Ids are X window ids, as xdotool prints them.
@@ -50,9 +50,6 @@ public:
     QList<ShownWindow> visibleWindowsOfClass(const QString &className) const;
     // Position and size of a window; invalid when it is gone.
     QRect windowRect(unsigned long id) const;
-    // The window holding the keyboard focus (0 for none, 1 for the pointer's
-    // root), or its nearest ancestor a window manager marked.
-    unsigned long focusedWindow() const;
     // The process a window names as its owner (_NET_WM_PID); 0 when none.
     qint64 windowPid(unsigned long id) const;
 
