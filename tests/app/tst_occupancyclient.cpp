@@ -518,7 +518,9 @@ void tst_OccupancyClient::pageListsOnlyTheScenarioRecorder()
     WAIT_VERIFY(occupancyPaths().contains(get) && occupancyPaths().contains(day), 30000);
     const QStringList paths = occupancyPaths();
     QVERIFY2(paths.size() >= 4, qPrintable(paths.join(QLatin1Char(','))));
-    QCOMPARE(paths.mid(0, 2), (QStringList{range, realTime}));
+    // The first two go out together on connections of their own: either may
+    // arrive first. The next two each wait for one of their replies.
+    QCOMPARE(QSet<QString>(paths.begin(), paths.begin() + 2), (QSet<QString>{range, realTime}));
     QCOMPARE(QSet<QString>(paths.begin() + 2, paths.begin() + 4), (QSet<QString>{get, day}));
     const QJsonObject asked = lastData(day);
     QCOMPARE(asked.value("ReportType").toString(), QStringLiteral("Day"));

@@ -40,8 +40,9 @@ const QString setupClientPassword = QStringLiteral("SceneSetup#2026");
 const QString setupDevicePassword = QStringLiteral("Admin#2058");
 const QString recorderA = QStringLiteral("nvra");
 const int recorderChannels = 10;
-// The window's real-time poll: the capacity set is seen at its next tick.
-const int pollMs = 30000;
+// The window's real-time poll, shortened for the test
+// (ZELVO_OCCUPANCY_POLL_MS): the capacity set is seen at its next tick.
+const int pollMs = 2000;
 const QString configSetPath = QStringLiteral("/API/AI/Scenario/CC/Config/Set");
 const QString crossCountPath = QStringLiteral("/API/AI/Setup/CrossCount/");
 
@@ -318,6 +319,7 @@ bool tst_OccupancySetupClient::startClient()
 {
     QProcessEnvironment env = m_probe.probeEnvironment();
     env.insert(QStringLiteral("ZELVO_KTNET_RETRY_MAX_MS"), QStringLiteral("300"));
+    env.insert(QStringLiteral("ZELVO_OCCUPANCY_POLL_MS"), QString::number(pollMs));
     if (!m_driver.start(m_client, {QStringLiteral("scale:1")}, env))
         return false;
     if (!m_driver.typeRegistration(setupClientPassword) || !m_driver.typeLogin(setupClientPassword))

@@ -392,7 +392,11 @@ void tst_ktAISceneDevsim::choosingAsksSetupCountersThenConfigAndDay()
     const QStringList order = paths(asked);
     const QString cc = QStringLiteral("/API/AI/Scenario/CC/");
     QVERIFY2(order.size() >= 4, qPrintable(order.join(' ')));
-    QVERIFY2(order.mid(0, 2) == (QStringList{cc + "Config/Range", cc + "RealTime/Get"}), qPrintable(order.join(" ")));
+    // The first two go out together on connections of their own: either may
+    // arrive first. The next two each wait for one of their replies.
+    QStringList first = order.mid(0, 2);
+    first.sort();
+    QCOMPARE(first, (QStringList{cc + "Config/Range", cc + "RealTime/Get"}));
     QStringList replies = order.mid(2, 2);
     replies.sort();
     QCOMPARE(replies, (QStringList{cc + "Config/Get", cc + "Statistics/Set"}));

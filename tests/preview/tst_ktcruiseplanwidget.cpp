@@ -27,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <deque>
 #include <functional>
 #include <memory>
 
@@ -48,7 +49,9 @@ struct BuilderAnswer
 struct DialogScript
 {
     QStringList titles;
-    QList<KTView> builderViews; // the record as the builder got it
+    // The record as the builder got it. A deque: KTView copies only by its
+    // constructor, and QList's unoptimised path assigns.
+    std::deque<KTView> builderViews;
     int builderResult = -1;
     std::function<void(KTView *)> edit;
     int confirmResult = 0;
@@ -59,7 +62,7 @@ struct DialogScript
         return [this](QWidget *content, const QString &title) {
             titles << title;
             if (auto *builder = qobject_cast<AddCruiseTaskDialog *>(content)) {
-                builderViews << KTView(*builder->view());
+                builderViews.emplace_back(*builder->view());
                 if (builderResult == 1 && edit)
                     edit(builder->view());
                 return builderResult;
@@ -415,7 +418,7 @@ void tst_KTCruisePlanWidget::addStoresTheViewAndItsTile()
 
     QCOMPARE(script.titles, QStringList{LanguageTable::text(555)});
     // A new task starts without name, 10 s, the four-window layout, no plan yet.
-    const KTView &given = script.builderViews.first();
+    const KTView &given = script.builderViews.front();
     QVERIFY(given.Name.isEmpty());
     QCOMPARE(given.Time, 10);
     QCOMPARE(given.ScreenIndex, 1);
@@ -544,9 +547,9 @@ void tst_KTCruisePlanWidget::editStoresAndUpdatesTheTile()
 
     QCOMPARE(script.titles, QStringList{LanguageTable::text(556)});
     // The builder got the stored values, on a record of its own.
-    QCOMPARE(script.builderViews.first().Name, QStringLiteral("Yard"));
-    QCOMPARE(script.builderViews.first().ID, view->ID);
-    QCOMPARE(cellText(script.builderViews.first().cells),
+    QCOMPARE(script.builderViews.front().Name, QStringLiteral("Yard"));
+    QCOMPARE(script.builderViews.front().ID, view->ID);
+    QCOMPARE(cellText(script.builderViews.front().cells),
              (QStringList{QStringLiteral("0:12/0"), QStringLiteral("1:13/0")}));
 
     QCOMPARE(m_plan->views.last(), view);

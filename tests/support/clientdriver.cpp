@@ -87,32 +87,34 @@ bool ClientDriver::xdotool(const QStringList &arguments, QByteArray *output) con
     return ok;
 }
 
+QList<PrivateXDisplay::ShownWindow> ClientDriver::lookAtWindows() const
+{
+    if (m_sinceLook.isValid() && m_sinceLook.elapsed() < minLookGapMs)
+        QTest::qWait(int(minLookGapMs - m_sinceLook.elapsed()));
+    m_sinceLook.start();
+    return m_display.visibleWindowsOfClass(QLatin1String(clientClass));
+}
+
 QStringList ClientDriver::clientWindows() const
 {
-    QByteArray ids;
-    if (!xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--class"),
-                  QStringLiteral("Zelvo Pro")},
-                 &ids))
-        return QStringList();
-    return QString::fromLatin1(ids).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QStringList ids;
+    for (const PrivateXDisplay::ShownWindow &window : lookAtWindows())
+        ids << QString::number(window.id);
+    return ids;
 }
 
 ClientDriver::WindowShapes ClientDriver::windowShapes() const
 {
-    // One run of xdotool for all of them: "Window <id>", then its position
-    // and geometry lines.
-    QByteArray text;
+    // The text xdotool's getwindowgeometry prints, trimmed.
     WindowShapes shapes;
-    if (!xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--class"),
-                  QStringLiteral("Zelvo Pro"), QStringLiteral("getwindowgeometry"), QStringLiteral("%@")},
-                 &text))
-        return shapes;
-    for (const QByteArray &line : text.split('\n')) {
-        const QByteArray trimmed = line.trimmed();
-        if (trimmed.startsWith("Window "))
-            shapes.append(qMakePair(QString::fromLatin1(trimmed.mid(7)), QByteArray()));
-        else if (!shapes.isEmpty())
-            shapes.last().second += trimmed + '\n';
+    for (const PrivateXDisplay::ShownWindow &window : lookAtWindows()) {
+        shapes.append(qMakePair(QString::number(window.id),
+                                QStringLiteral("Position: %1,%2 (screen: 0)\nGeometry: %3x%4\n")
+                                    .arg(window.rect.x())
+                                    .arg(window.rect.y())
+                                    .arg(window.rect.width())
+                                    .arg(window.rect.height())
+                                    .toLatin1()));
     }
     return shapes;
 }
@@ -135,15 +137,17 @@ QString ClientDriver::findWindow(const QByteArray &geometry, const QByteArray &p
 qint64 ClientDriver::clientWindowPid() const
 {
     for (const QString &id : clientWindows()) {
-        QByteArray pid;
-        if (xdotool({QStringLiteral("getwindowpid"), id}, &pid))
-            return pid.trimmed().toLongLong();
+        if (const qint64 pid = m_display.windowPid(id.toULong()))
+            return pid;
     }
     return 0;
 }
 
 QString ClientDriver::waitForFocus(const QByteArray &geometry, int timeoutMs) const
 {
+    // Still xdotool's runs: keys typed next go to the dialog a moment after
+    // it took the focus, as they always did (a file dialog that has just
+    // taken it may not have its name field ready).
     QDeadlineTimer deadline(timeoutMs < 0 ? TestTimeScale::ms(60000) : timeoutMs);
     for (;;) {
         QByteArray focused;

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "support/privatexdisplay.h"
+
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
 #include <QPair>
 #include <QProcess>
@@ -8,11 +11,10 @@
 #include <QString>
 #include <QStringList>
 
-class PrivateXDisplay;
-
 // Drives the real client ("$ZELVO_BIN_DIR/Zelvo Pro") on a private X display
 // as an operator does: starts it on that display, finds its windows by their
-// class, types into its dialogs through xdotool.
+// class (asking the display itself, PrivateXDisplay), types into its dialogs
+// and clicks through xdotool.
 class ClientDriver
 {
 public:
@@ -46,11 +48,14 @@ public:
     bool key(const QString &name) const { return xdotool({QStringLiteral("key"), name}); }
     bool type(const QString &text) const { return xdotool({QStringLiteral("type"), text}); }
 
+    // The class of the client's windows (WM_CLASS).
+    static constexpr const char *clientClass = "Zelvo Pro";
     // The ids of the client's visible windows.
     QStringList clientWindows() const;
     bool clientWindowShown() const { return !clientWindows().isEmpty(); }
-    // The client's visible windows at one moment: id and the text xdotool
-    // gives of its position and geometry.
+    // The client's visible windows at one moment: id and the text xdotool's
+    // getwindowgeometry gives of its position and geometry, trimmed
+    // ("Position: 640,265 (screen: 0)\nGeometry: 640x550\n").
     using WindowShapes = QList<QPair<QString, QByteArray>>;
     WindowShapes windowShapes() const;
     // A visible client window whose geometry starts with the given text
@@ -93,5 +98,13 @@ public:
     bool keyInto(const QByteArray &geometry, const QString &name) const;
 
 private:
+    // The client's visible windows. One look per 50 ms at most: a wait that
+    // looks in a loop acts on a new window no sooner than it did when each
+    // look took a run of xdotool that long (a drag's icon shows a moment
+    // before the drag takes the pointer's moves).
+    QList<PrivateXDisplay::ShownWindow> lookAtWindows() const;
+    static constexpr qint64 minLookGapMs = 50;
+
     const PrivateXDisplay &m_display;
+    mutable QElapsedTimer m_sinceLook;
 };

@@ -156,23 +156,11 @@ public:
         return m_driver.waitForFocus(QByteArray()).isEmpty() ? QString() : opened;
     }
 
-    // Place and size of a client window, from xdotool; invalid when it gave none.
-    QRect windowRect(const QString &id) const
-    {
-        QByteArray text;
-        if (!m_driver.xdotool({QStringLiteral("getwindowgeometry"), id}, &text))
-            return QRect();
-        const QRegularExpressionMatch match =
-            QRegularExpression(QStringLiteral("Position: (-?\\d+),(-?\\d+).*Geometry: (\\d+)x(\\d+)"),
-                               QRegularExpression::DotMatchesEverythingOption)
-                .match(QString::fromLatin1(text));
-        if (!match.hasMatch())
-            return QRect();
-        return QRect(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt(),
-                     match.captured(4).toInt());
-    }
+    // Place and size of a client window, as xdotool's getwindowgeometry
+    // gives them; invalid when the window is gone.
+    QRect windowRect(const QString &id) const { return m_display.windowRect(id.toULong()); }
 
-    // Position of a client window, (-1, -1) when xdotool gave none.
+    // Position of a client window, (-1, -1) when it is gone.
     QPoint windowPosition(const QString &id) const
     {
         const QRect shape = windowRect(id);

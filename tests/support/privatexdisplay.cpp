@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
 PrivateXDisplay::~PrivateXDisplay()
@@ -77,4 +78,152 @@ QImage PrivateXDisplay::grab() const
     }
     XCloseDisplay(connection);
     return image;
+}
+
+namespace {
+
+// A window that goes away between two requests answers BadWindow, which is
+// to be expected while the client opens and closes windows; Xlib's own
+// handler would end the test.
+int privateXDisplayIgnoreError(Display *, XErrorEvent *)
+{
+    return 0;
+}
+
+// A connection for one question, with X errors ignored while it is open.
+class PrivateXDisplayConnection
+{
+public:
+    explicit PrivateXDisplayConnection(const QString &display)
+        : m_connection(display.isEmpty() ? nullptr : XOpenDisplay(display.toLatin1().constData()))
+    {
+        if (m_connection)
+            m_previous = XSetErrorHandler(privateXDisplayIgnoreError);
+    }
+    ~PrivateXDisplayConnection()
+    {
+        if (!m_connection)
+            return;
+        // Errors still on their way are taken by the handler above.
+        XSync(m_connection, False);
+        XSetErrorHandler(m_previous);
+        XCloseDisplay(m_connection);
+    }
+    PrivateXDisplayConnection(const PrivateXDisplayConnection &) = delete;
+    PrivateXDisplayConnection &operator=(const PrivateXDisplayConnection &) = delete;
+
+    Display *get() const { return m_connection; }
+
+private:
+    Display *m_connection;
+    XErrorHandler m_previous = nullptr;
+};
+
+bool privateXDisplayClassContains(Display *connection, Window window, const QString &className)
+{
+    XClassHint hint{nullptr, nullptr};
+    // xdotool takes a window without a class as one of class "".
+    if (!XGetClassHint(connection, window, &hint))
+        return className.isEmpty();
+    const bool contains =
+        hint.res_class != nullptr && QString::fromLocal8Bit(hint.res_class).contains(className, Qt::CaseInsensitive);
+    if (hint.res_name)
+        XFree(hint.res_name);
+    if (hint.res_class)
+        XFree(hint.res_class);
+    return contains;
+}
+
+// As xdotool places a window: its parent's coordinates when the parent is
+// the root, else its origin translated to the root.
+QRect privateXDisplayWindowRect(Display *connection, Window window)
+{
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(connection, window, &attributes))
+        return QRect();
+    Window root = 0;
+    Window parent = 0;
+    Window *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(connection, window, &root, &parent, &children, &count))
+        return QRect();
+    if (children)
+        XFree(children);
+    int x = attributes.x;
+    int y = attributes.y;
+    if (parent != attributes.root) {
+        Window child = 0;
+        if (!XTranslateCoordinates(connection, window, attributes.root, 0, 0, &x, &y, &child))
+            return QRect();
+    }
+    return QRect(x, y, attributes.width, attributes.height);
+}
+
+// xdotool's search: the matching children of a window bottom to top, then
+// each child's own.
+void privateXDisplayFindWindows(Display *connection, Window window, const QString &className,
+                                QList<PrivateXDisplay::ShownWindow> *found)
+{
+    Window root = 0;
+    Window parent = 0;
+    Window *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(connection, window, &root, &parent, &children, &count))
+        return;
+    for (unsigned int i = 0; i < count; ++i) {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(connection, children[i], &attributes) || attributes.map_state != IsViewable)
+            continue;
+        if (!privateXDisplayClassContains(connection, children[i], className))
+            continue;
+        const QRect rect = privateXDisplayWindowRect(connection, children[i]);
+        if (rect.isValid())
+            found->append({children[i], rect});
+    }
+    for (unsigned int i = 0; i < count; ++i)
+        privateXDisplayFindWindows(connection, children[i], className, found);
+    if (children)
+        XFree(children);
+}
+
+} // namespace
+
+QList<PrivateXDisplay::ShownWindow> PrivateXDisplay::visibleWindowsOfClass(const QString &className) const
+{
+    QList<ShownWindow> found;
+    const PrivateXDisplayConnection connection(m_display);
+    if (!connection.get())
+        return found;
+    for (int screen = 0; screen < ScreenCount(connection.get()); ++screen)
+        privateXDisplayFindWindows(connection.get(), RootWindow(connection.get(), screen), className, &found);
+    return found;
+}
+
+QRect PrivateXDisplay::windowRect(unsigned long id) const
+{
+    const PrivateXDisplayConnection connection(m_display);
+    return connection.get() ? privateXDisplayWindowRect(connection.get(), id) : QRect();
+}
+
+qint64 PrivateXDisplay::windowPid(unsigned long id) const
+{
+    const PrivateXDisplayConnection connection(m_display);
+    if (!connection.get())
+        return 0;
+    const Atom pidAtom = XInternAtom(connection.get(), "_NET_WM_PID", True);
+    if (pidAtom == None)
+        return 0;
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char *data = nullptr;
+    qint64 pid = 0;
+    if (XGetWindowProperty(connection.get(), id, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after, &data)
+            == Success
+        && type == XA_CARDINAL && format == 32 && items == 1 && data)
+        pid = qint64(*reinterpret_cast<unsigned long *>(data));
+    if (data)
+        XFree(data);
+    return pid;
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QImage>
+#include <QList>
 #include <QProcess>
+#include <QRect>
 #include <QSize>
 #include <QString>
 
@@ -31,6 +33,25 @@ public:
     // connection of the test's own: no helper program to start and no file
     // between. Null when the server is not running or gave no 24-bit image.
     QImage grab() const;
+
+    // What xdotool's "search --onlyvisible --class", "getwindowgeometry" and
+    // "getwindowpid" tell, asked over a connection of
+    // the test's own as grab() does: a test that waits for a window asks
+    // hundreds of times, and a helper program per question cost more than
+    // the client under test. Ids are X window ids, as xdotool prints them.
+    struct ShownWindow {
+        unsigned long id = 0;
+        // Position on the screen and size.
+        QRect rect;
+    };
+    // The viewable windows whose WM_CLASS class contains the text (any
+    // case), in xdotool's order: each level's windows bottom to top, then
+    // the level below.
+    QList<ShownWindow> visibleWindowsOfClass(const QString &className) const;
+    // Position and size of a window; invalid when it is gone.
+    QRect windowRect(unsigned long id) const;
+    // The process a window names as its owner (_NET_WM_PID); 0 when none.
+    qint64 windowPid(unsigned long id) const;
 
 private:
     QProcess m_xvfb;
