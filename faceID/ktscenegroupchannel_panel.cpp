@@ -72,6 +72,20 @@ void invalidateNested(QLayout *layout)
     layout->invalidate();
 }
 
+// The hour columns are 60 pixels wide. The first two widen to their header
+// or their longest cell where 60 would cut them ("Capture Type", "Channel10").
+void setColumnWidths(QTableView *view)
+{
+    // The item view's size hint is public where the table view's is not.
+    const QAbstractItemView *items = view;
+    for (int column = 0; column < TableColumns; ++column) {
+        int width = ColumnWidth;
+        if (column < 2 && view->model() != nullptr && column < view->model()->columnCount())
+            width = qMax(width, qMax(view->horizontalHeader()->sectionSizeHint(column), items->sizeHintForColumn(column)));
+        view->setColumnWidth(column, width);
+    }
+}
+
 } // namespace ktSceneGroupChannelPanel
 
 void ktSceneGroupChannel::buildCounterPanel()
@@ -433,13 +447,11 @@ void ktSceneGroupChannel::fillStatisticsTable()
     delete previous;
     for (int entry = 0; entry < entries.size(); ++entry)
         m_DatatableView->setSpan(entry * 3, 0, 3, 1);
-    for (int column = 0; column < ktSceneGroupChannelPanel::TableColumns; ++column)
-        m_DatatableView->setColumnWidth(column, ktSceneGroupChannelPanel::ColumnWidth);
+    ktSceneGroupChannelPanel::setColumnWidths(m_DatatableView);
 }
 
 void ktSceneGroupChannel::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    for (int column = 0; column < ktSceneGroupChannelPanel::TableColumns; ++column)
-        m_DatatableView->setColumnWidth(column, ktSceneGroupChannelPanel::ColumnWidth);
+    ktSceneGroupChannelPanel::setColumnWidths(m_DatatableView);
 }

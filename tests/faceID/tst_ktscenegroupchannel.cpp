@@ -28,6 +28,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QHeaderView>
 #include <QTableView>
 #include <QToolButton>
 #include <QWindow>
@@ -603,6 +604,9 @@ void tst_ktSceneGroupChannel::dayTableFollowsTheMode()
     QCOMPARE(model->index(0, 2).data().toString(), QString("-"));
     QCOMPARE(model->index(3, 2).data().toString(), QString("4"));
     QCOMPARE(table->columnWidth(25), 60);
+    // The name and count columns hold their headers whole.
+    for (int column : {0, 1})
+        QVERIFY(table->columnWidth(column) >= table->horizontalHeader()->sectionSizeHint(column));
 
     m_page->setMode(1);
     model = table->model();
