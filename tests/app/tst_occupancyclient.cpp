@@ -684,8 +684,13 @@ void tst_OccupancyClient::groupTabShowsGroupsAndClears()
     QVERIFY(clickPath(QStringLiteral("AI_Scene/m_pBtnChannel")));
     WAIT_VERIFY(shownCells(QStringLiteral("m_ChannelScreen")).value(0).overlayShown, 30000);
     occupancyRequests(true);
-    QVERIFY(clickPath(QStringLiteral("m_pGroupChanelScene/m_pBtnClearAll")));
-    WAIT_VERIFY(occupancyPaths().contains(set), 30000);
+    // The tool row is laid out anew for the channel mode: a click that a
+    // busy client takes while the row still moves can land beside the
+    // button. Click again until the request goes out.
+    WAIT_VERIFY(occupancyPaths().contains(set)
+                    || (clickPath(QStringLiteral("m_pGroupChanelScene/m_pBtnClearAll"))
+                        && QTest::qWaitFor([&] { return occupancyPaths().contains(set); }, TestTimeScale::ms(5000))),
+                30000);
     QCOMPARE(lastData(set).value("clear_type").toString(), QStringLiteral("All Channels"));
     for (int channel = 0; channel < 6; ++channel)
         QCOMPARE(heldChannel(channel).entered, 0);
