@@ -357,12 +357,26 @@ bool measureScenePage(DeviceIteminfo *session, DevsimProcess &devsim, const Opti
     ktSceneGroupChannel *page = scene->groupChannelPage();
     ktAISceneScreen *screen = page->channelScreen();
     // The first reply makes the cells (in the 2 x 2 preset); then the layout.
-    if (!runEventsUntil([&] { return screen->cells().size() >= options.channels; }, kWaitMs)) {
-        f->error = QStringLiteral("the page made %1 of %2 cells").arg(screen->cells().size()).arg(options.channels);
+    // The screen starts with empty cells that fill its page: those go when
+    // the reply binds the channels, so only cells bound to a channel count.
+    const auto boundCells = [&] {
+        int bound = 0;
+        for (const ktScenePreview *cell : screen->cells())
+            bound += cell->channel() != nullptr ? 1 : 0;
+        return bound;
+    };
+    if (!runEventsUntil([&] { return boundCells() >= options.channels; }, kWaitMs)) {
+        f->error = QStringLiteral("the page bound %1 of %2 cells").arg(boundCells()).arg(options.channels);
         return false;
     }
     if (options.channels > 4)
         page->switchScreenLayout(kLayout8x8);
+    // Watched once the layout has settled: a cell made afterwards would go
+    // unwatched and its pictures uncounted.
+    if (!runEventsUntil([&] { return allCellsStreaming(screen, options.channels); }, kWaitMs)) {
+        f->error = QStringLiteral("the page's cells did not all open their streams");
+        return false;
+    }
     PaintCounter counter;
     for (ktScenePreview *cell : screen->cells())
         counter.watch(cell->videoArea());

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QImage>
 #include <QJsonArray>
+#include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -49,6 +50,22 @@ QJsonObject recorder()
                        {"users", QJsonArray{DevsimProcess::user("admin", password)}}};
 }
 
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 } // namespace SceneScreenDevsimTest
 
 class tst_ktAISceneScreenDevsim : public QObject
@@ -62,6 +79,7 @@ private slots:
     void cleanupTestCase();
     void shownPageCellsPlayTheirChannels();
     void clearClosesTheStreams();
+    void cellWithOverlaysKeepsPainting();
     void logoutClosesTheStreams();
 
 private:
@@ -220,6 +238,24 @@ void tst_ktAISceneScreenDevsim::logoutClosesTheStreams()
     m_screen->nextScreenPage();
     QVERIFY(!cells.at(4)->isStreaming());
     QCOMPARE(mediaSessions(), 0);
+}
+
+void tst_ktAISceneScreenDevsim::cellWithOverlaysKeepsPainting()
+{
+    // Band and caption float over the picture; each new picture must still
+    // reach the video area through the window's own paint pass (a grab paints
+    // the widget by itself and would show the picture either way).
+    m_screen->setPlacementInterval(10);
+    ktScenePreview *cell = m_screen->cells().at(0);
+    QTRY_COMPARE_WITH_TIMEOUT(shownChannel(cell), 1, SceneScreenDevsimTest::waitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(cell->overlay()->isVisible() && cell->caption()->isVisible(),
+                             SceneScreenDevsimTest::waitMs);
+    QWidget *video = cell->videoArea();
+    SceneScreenDevsimTest::PaintCounter counter(video);
+    QTRY_VERIFY_WITH_TIMEOUT(counter.paints >= 5, SceneScreenDevsimTest::waitMs);
+    const int before = counter.paints;
+    video->repaint();
+    QVERIFY(counter.paints > before);
 }
 
 QTEST_MAIN(tst_ktAISceneScreenDevsim)
