@@ -867,12 +867,19 @@ void tst_OccupancySetupClient::daySearchShowsPiesAndExports()
     aiRequests(true);
     QVERIFY(clickWidget(m_probe.widget(QStringLiteral("m_pSearchScene/m_pBtnSearch"), QStringLiteral("QPushButton"))));
     const QString statistics = QStringLiteral("/API/AI/Scenario/CC/Statistics/Set");
-    WAIT_VERIFY(aiPaths(statistics).size() == 1, 30000);
+    // The window asks for today's hours after each poll on the same path:
+    // the search's request is the one of the seeded day.
+    const auto searched = [&] {
+        for (const QJsonValue &r : aiRequests()) {
+            const QJsonObject data = r.toObject().value("data").toObject();
+            if (r.toObject().value("path").toString() == statistics
+                && data.value("Date").toString() == m_seededDate.toString(Qt::ISODate))
+                return data;
+        }
+        return QJsonObject();
+    };
     QJsonObject asked;
-    for (const QJsonValue &r : aiRequests()) {
-        if (r.toObject().value("path").toString() == statistics)
-            asked = r.toObject().value("data").toObject();
-    }
+    WAIT_VERIFY(!(asked = searched()).isEmpty(), 30000);
     QCOMPARE(asked.value("ReportType").toString(), QStringLiteral("Day"));
     QCOMPARE(asked.value("Date").toString(), m_seededDate.toString(Qt::ISODate));
     QCOMPARE(compact(asked.value("Channels")), QStringLiteral("[2,3,4,5,6,7,8,9]"));
