@@ -13,11 +13,11 @@
 #include "core/model_servicelocator.h"
 #include "devices/ktequipmentmodel.h"
 #include "faceID/aisetuppage.h"
+#include "faceID/ailivestream.h"
 #include "faceID/crosscountdata.h"
 #include "faceID/crosscountpainter.h"
 #include "faceID/faceidlogging.h"
 #include "faceID/ktsceneccountwidget_form.h"
-#include "params/paramjson.h"
 #include "widgets/ktalarmconfigbtn.h"
 #include "widgets/model_msghelper.h"
 
@@ -522,22 +522,12 @@ void ktSceneCCountWidget::openStream()
 {
     if (m_streamHandle != nullptr)
         closeStream();
-    DeviceIteminfo *dev = session.data();
-    devBase *connection = dev != nullptr && !m_deviceGone ? dev->m_conn : nullptr;
-    if (connection == nullptr)
+    DeviceIteminfo *dev = m_deviceGone ? nullptr : session.data();
+    bool main = false;
+    const std::string optionText = AiLiveStream::options(dev, channelIndex, &main);
+    if (optionText.empty())
         return;
-    int channels = -1;
-    int second = 0;
-    connection->getAbility(&channels, &second);
-    if (channelIndex < 0 || channelIndex >= channels)
-        return;
-
-    const bool main = dev->m_ParamWrap != nullptr && !dev->m_ParamWrap->supportSubStream(channelIndex);
-    Json::Value options(Json::objectValue);
-    options["auto connect"] = true;
-    options["channel"] = channelIndex;
-    options["stream type"] = main ? "main stream" : "sub stream";
-    const std::string optionText = paramjson::write(options);
+    devBase *connection = dev->m_conn;
 
     StreamOpenRequest request;
     request.receiver = this;

@@ -5,9 +5,9 @@
 #include "comm/devrequests.h"
 #include "comm/ktdevparamwrap.h"
 #include "core/skinresource.h"
+#include "faceID/ailivestream.h"
 #include "faceID/faceidlogging.h"
 #include "model/ktchanneldata.h"
-#include "params/paramjson.h"
 
 #include <QGridLayout>
 #include <QIcon>
@@ -20,7 +20,6 @@
 #include <QStyleOption>
 #include <QTimer>
 
-#include <json/value.h>
 
 #include <string>
 
@@ -204,21 +203,11 @@ void ktScenePreview::openStream()
     if (m_streamHandle != nullptr)
         closeStream();
     DeviceIteminfo *dev = m_device.data();
-    devBase *connection = dev != nullptr ? dev->m_conn : nullptr;
-    if (connection == nullptr)
+    bool mainOnly = false;
+    const std::string optionText = AiLiveStream::options(dev, m_channelNumber, &mainOnly);
+    if (optionText.empty())
         return;
-    int channelCount = -1;
-    int second = 0;
-    connection->getAbility(&channelCount, &second);
-    if (m_channelNumber < 0 || m_channelNumber >= channelCount)
-        return;
-
-    const bool mainOnly = dev->m_ParamWrap != nullptr && !dev->m_ParamWrap->supportSubStream(m_channelNumber);
-    Json::Value options(Json::objectValue);
-    options["channel"] = m_channelNumber;
-    options["stream type"] = mainOnly ? "main stream" : "sub stream";
-    options["auto connect"] = true;
-    const std::string optionText = paramjson::write(options);
+    devBase *connection = dev->m_conn;
 
     StreamOpenRequest request;
     request.receiver = this;

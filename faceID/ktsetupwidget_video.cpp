@@ -10,8 +10,8 @@
 #include "comm/devregistry.h"
 #include "comm/devrequests.h"
 #include "comm/ktdevparamwrap.h"
+#include "faceID/ailivestream.h"
 #include "faceID/faceidlogging.h"
-#include "params/paramjson.h"
 
 #include <QImage>
 #include <QPixmap>
@@ -53,21 +53,11 @@ void ktSetupWidget::openLiveVideo(int channel)
     if (m_streamHandle != nullptr)
         closeLiveVideo();
     DeviceIteminfo *dev = m_curDev;
-    devBase *connection = dev != nullptr ? dev->m_conn : nullptr;
-    if (connection == nullptr)
+    bool main = false;
+    const std::string optionText = AiLiveStream::options(dev, channel, &main);
+    if (optionText.empty())
         return;
-    int first = -1;
-    int second = 0;
-    connection->getAbility(&first, &second);
-    if (channel < 0 || channel >= first)
-        return;
-
-    const bool main = dev->m_ParamWrap != nullptr && !dev->m_ParamWrap->supportSubStream(channel);
-    Json::Value options(Json::objectValue);
-    options["channel"] = channel;
-    options["stream type"] = main ? "main stream" : "sub stream";
-    options["auto connect"] = true;
-    const std::string optionText = paramjson::write(options);
+    devBase *connection = dev->m_conn;
 
     StreamOpenRequest request;
     request.receiver = this;
