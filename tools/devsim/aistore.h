@@ -294,4 +294,12 @@ private:
     };
     Schedule m_schedule;
     Maintain m_maintain;
+    // begin store59
+    // end store59
+    // begin person60
+    // end person60
+    // begin visitors61
+    // end visitors61
+    // begin stats61
+    // end stats61
 };
