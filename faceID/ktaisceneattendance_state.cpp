@@ -14,6 +14,7 @@
 #include "faceID/ktaiscenescreen.h"
 #include "faceID/ktattendanceconfigtable.h"
 #include "faceID/ktattentdancescenetable.h"
+#include "faceID/ktselectdevicelabel.h"
 #include "faceID/ktpersonmanagementmodel.h"
 #include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
