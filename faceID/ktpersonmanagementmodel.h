@@ -63,6 +63,7 @@ protected:
 
 private:
     void mergeStoredPersons(QMap<int, KTPersonData *> stored);
+    void readCorrections();
     void deleteStoredPersons();
 
     QStringList headers;
@@ -70,6 +71,11 @@ private:
     QMap<int, KTPersonData *> personsByFaceId;
     QMap<int, KTPersonData *> storedPersons;
     QMap<int, QJsonObject> faceJsonById;
-    // Each load gets a new number; a completion of an older load is dropped.
-    quint64 m_loadSerial = 0;
+    // Persons taken off the table by a failed merge, freed at the next load.
+    QList<KTPersonData *> m_detached;
+    // Reads of stored rows asked for and not yet completed; only the last
+    // one to complete merges, and only while the persons it was asked for
+    // are still shown.
+    int m_loadsInFlight = 0;
+    bool m_mergeWanted = false;
 };
