@@ -138,6 +138,7 @@ void tst_AttendanceReports::initTestCase()
     LanguageTable::load(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/resources/Language/ENU.xml"));
     registerSqlCipherDriver();
     QVERIFY(BaseQueries::startFromTemplate(QStringLiteral("base"), m_dir.filePath(QStringLiteral("base.db"))));
+    upgradeBaseSchema();
     m_locator = std::make_unique<Model_ServiceLocator>();
     Model_ServiceLocator::createCoreObjects(m_locator.get());
     QVERIFY(Model_ServiceLocator::getPersonManagementModel() != nullptr);
@@ -241,7 +242,7 @@ void tst_AttendanceReports::checkStatesFollowTheHeader_data()
     QTest::newRow("header adds the rest in row order")
         << QStringList{"2:2", "all:2"} << QList<int>{1} << QList<int>{2, 0, 1};
     QTest::newRow("last unchecked reports none") << QStringList{"0:2", "0:0"} << QList<int>{1, 0} << QList<int>{};
-    QTest::newRow("partial state keeps the list") << QStringList{"0:2", "0:1"} << QList<int>{1, 1} << QList<int>{0};
+    QTest::newRow("partial state keeps the list") << QStringList{"0:2", "0:1"} << QList<int>{1, 0} << QList<int>{0};
     QTest::newRow("row beyond the table") << QStringList{"3:2"} << QList<int>{} << QList<int>{};
 }
 
@@ -547,11 +548,13 @@ void tst_AttendanceReports::pageRefusals()
     QFETCH(int, endDaysAfterStart);
     QFETCH(bool, offline);
     QFETCH(QList<int>, notices);
-    DeviceIteminfo *device = makeDevice(902, QStringLiteral("Door"));
+    static qulonglong nextId = 920;
+    DeviceIteminfo *device = makeDevice(++nextId, QStringLiteral("Door"));
     QVERIFY(loadPersons(device, {{5, "Ann"}}));
     auto page = makePage(true);
     page->updataDevLogin();
     page->selectDevice(device);
+    page->stopWaitForDialg();
     page->findChild<QLineEdit *>(QStringLiteral("EditName"))->setText(name);
     auto *start = page->findChild<QDateTimeEdit *>(QStringLiteral("StartDateTimeEdit"));
     auto *end = page->findChild<QDateTimeEdit *>(QStringLiteral("EndDateTimeEdit"));
@@ -601,6 +604,7 @@ void tst_AttendanceReports::deletedDeviceIsNone()
     auto page = makePage(true);
     page->updataDevLogin();
     page->selectDevice(device);
+    page->stopWaitForDialg();
     QCOMPARE(page->currentDevice(), device);
     m_devices.removeOne(device);
     delete device;
@@ -709,7 +713,6 @@ void tst_AttendanceReports::facesLoadThenTheAskingPageSearches()
     QVERIFY(tab.recordPage()->isRecordMode());
     QVERIFY(!tab.calculationPage()->isRecordMode());
     KTAttendanceRecordOrCalculation::resetFirstOpen();
-    tab.calculationPage()->updataDevLogin();
     tab.openRecordPage(device);
     QCOMPARE(tab.currentPage(), 0);
     // The first open loads the faces whatever the model holds.
@@ -717,7 +720,7 @@ void tst_AttendanceReports::facesLoadThenTheAskingPageSearches()
     QCOMPARE(sent.at(0).value("msgType").toString(), QStringLiteral("AI_getAddedFacesId"));
     QCOMPARE(sent.at(0).value("data").toObject().value("GrpId").toArray(), (QJsonArray{1, 2}));
     // The calculation page asks too before the ids come: it is the asker now.
-    tab.calculationPage()->OnSearchAttendanceRecord();
+    tab.calculationPage()->selectDevice(device);
     QCOMPARE(sent.size(), 2);
     QVERIFY(pageSent.isEmpty());
 
