@@ -623,6 +623,9 @@ void tst_AttendanceLive::offlineDeviceLoadsWhenItConnects()
     // Deleting the device leaves the screen with none.
     m_info.reset();
     QVERIFY(m_screen->currentDevice() == nullptr);
+    QVERIFY(m_screen->cards().isEmpty());
+    QVERIFY(m_screen->groupTile()->groupCards().isEmpty());
+    QCOMPARE(m_screen->statusLabel()->text(), LanguageTable::text(1111));
     m_device.answerAll(*m_screen);
     m_screen->onRefreshClicked();
     QCOMPARE(m_device.sent("GetAddedFacesId").size(), 1);
