@@ -27,6 +27,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimeZone>
 #include <QtTest>
 
 #include <algorithm>
@@ -40,6 +41,14 @@ const QStringList staffNames{QStringLiteral("Ann Lee"), QStringLiteral("Bo Chan"
 const int sightingCount = 450;
 const QString recordPage = QStringLiteral("m_AttandanceRecordPage");
 const QString calculationPage = QStringLiteral("m_AttandanceCalculationPage");
+const QByteArray clientZone("Asia/Tokyo");
+
+// The client's today, in the zone it runs in; the sightings are scripted on
+// that date, so that they fall on the day its date edits show.
+QDate clientToday()
+{
+    return QDateTime::currentDateTimeUtc().toTimeZone(QTimeZone(clientZone)).date();
+}
 
 QJsonObject reportRecorder()
 {
@@ -48,7 +57,7 @@ QJsonObject reportRecorder()
         faces.append(QJsonObject{{"Id", i + 1}, {"GrpId", 1}, {"Name", staffNames.at(i)}});
     const QJsonObject ai{{"groups", QJsonArray{QJsonObject{{"Id", 1}, {"Name", "Staff"}}}}, {"faces", faces}};
     const QJsonArray recordings{QJsonObject{
-        {"days", QJsonArray{0}},
+        {"days", QJsonArray{clientToday().toString(QStringLiteral("yyyy-MM-dd"))}},
         {"channels", QJsonArray{1, 2}},
         {"spans", QJsonArray{QJsonObject{{"begin", "00:00:00"}, {"end", "23:59:59"}, {"type", 1}}}}}};
     return QJsonObject{{"id", recorderA},
@@ -62,7 +71,7 @@ QJsonObject reportRecorder()
                        {"users", QJsonArray{DevsimProcess::user(QStringLiteral("admin"), reportDevicePassword)}}};
 }
 
-// Every 30 s from 08:00 today, the three persons in turn, on channel 2.
+// Every 30 s from 08:00 of the client's today, the three persons in turn, on channel 2.
 QJsonArray todaysSightings()
 {
     QJsonArray records;
@@ -70,7 +79,7 @@ QJsonArray todaysSightings()
     for (int i = 0; i < sightingCount; ++i) {
         records.append(QJsonObject{{"face", i % 3 + 1},
                                    {"chn", 2},
-                                   {"time", first.addSecs(30 * i).toString(QStringLiteral("hh:mm:ss"))},
+                                   {"time", QDateTime(clientToday(), first.addSecs(30 * i)).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))},
                                    {"seconds", 4}});
     }
     return records;
@@ -106,6 +115,19 @@ private:
     }
     int rowCount(const QString &page) { return m_probe.cells(page + QStringLiteral("/AttendanceTable")).size(); }
     bool saveAs(const QString &path);
+    // The labels of the playback window on show; empty without one.
+    QStringList playbackLabels()
+    {
+        for (const QJsonValue &window : m_probe.windows()) {
+            if (window.toObject().value("window").toString() != LanguageTable::text(427))
+                continue;
+            QStringList labels;
+            for (const QJsonValue &label : window.toObject().value("labels").toArray())
+                labels << label.toString();
+            return labels;
+        }
+        return {};
+    }
 
     QTemporaryDir m_dir;
     PrivateXDisplay m_x;
@@ -158,7 +180,7 @@ bool tst_AttendanceReportClient::startClient()
 {
     QProcessEnvironment environment = m_probe.probeEnvironment();
     // Away from UTC: the device's seconds are its wall clock read as UTC.
-    environment.insert(QStringLiteral("TZ"), QStringLiteral("Asia/Tokyo"));
+    environment.insert(QStringLiteral("TZ"), QString::fromLatin1(clientZone));
     if (!m_driver.start(m_client, {QStringLiteral("scale:1")}, environment))
         return false;
     if (!m_driver.typeRegistration(reportClientPassword) || !m_driver.typeLogin(reportClientPassword))
@@ -229,11 +251,11 @@ void tst_AttendanceReportClient::firstSearchLoadsFacesThenFetchesInChunks()
     QCOMPARE(starts, (QList<int>{0, 200, 400}));
     QCOMPARE(counts, (QList<int>{200, 200, 50}));
     const QJsonObject search = requestsOfA(QStringLiteral("AI_searchSnapedFaces")).value(0).value("data").toObject();
-    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString today = clientToday().toString(QStringLiteral("yyyy-MM-dd"));
     QCOMPARE(search.value("StartTime").toString(), today + QStringLiteral(" 00:00:00"));
     // No rules stored yet: the search ends at the next midnight.
     QCOMPARE(search.value("EndTime").toString(),
-             QDate::currentDate().addDays(1).toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00"));
+             clientToday().addDays(1).toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00"));
 
     // Every row names one of the three, at the time devsim holds.
     QSet<QString> names;
@@ -259,25 +281,31 @@ void tst_AttendanceReportClient::firstSearchLoadsFacesThenFetchesInChunks()
 void tst_AttendanceReportClient::replayPlaysTheSighting()
 {
     WAIT_COMPARE(rowCount(recordPage), sightingCount, 30000);
-    const QJsonObject cell =
-        m_probe.cells(recordPage + QStringLiteral("/AttendanceTable")).at(0).toArray().at(5).toObject();
-    const QRect rect = WidgetProbeClient::rectOf(cell);
+    const QJsonArray row = m_probe.cells(recordPage + QStringLiteral("/AttendanceTable")).at(0).toArray();
+    const QString at = row.at(3).toObject().value("text").toString();
+    const QRect rect = WidgetProbeClient::rectOf(row.at(5).toObject());
     QVERIFY(!rect.isEmpty());
     m_probe.clearNotices();
     // The replay icon, 25 px, a little right of the cell's middle.
     const QPoint icon(rect.left() + (rect.width() - 55) / 2 + 27, rect.center().y());
     QVERIFY(m_screen.moveTo(icon));
     QVERIFY(m_screen.click(icon));
-    WAIT_VERIFY(m_probe.visible(QStringLiteral("*"), QStringLiteral("Widget_Playback_Fisheye")), 60000);
+    // The player's window shows the sighting's channel playing from its second on.
+    const auto playsFromTheSighting = [&] {
+        const QStringList labels = playbackLabels();
+        return std::any_of(labels.cbegin(), labels.cend(),
+                           [&](const QString &label) { return label.startsWith(at.left(18)); });
+    };
+    WAIT_VERIFY(playsFromTheSighting(), 60000);
     QVERIFY(!m_probe.notices().contains(LanguageTable::text(1377)));
     // Closing the window frees Replay for the next sighting.
     QVERIFY(m_driver.key(QStringLiteral("Escape")));
-    WAIT_VERIFY(!m_probe.visible(QStringLiteral("*"), QStringLiteral("Widget_Playback_Fisheye")), 30000);
+    WAIT_VERIFY(playbackLabels().isEmpty(), 30000);
     QVERIFY(m_screen.click(icon));
-    WAIT_VERIFY(m_probe.visible(QStringLiteral("*"), QStringLiteral("Widget_Playback_Fisheye")), 60000);
+    WAIT_VERIFY(!playbackLabels().isEmpty(), 60000);
     QVERIFY(!m_probe.notices().contains(LanguageTable::text(1377)));
     QVERIFY(m_driver.key(QStringLiteral("Escape")));
-    WAIT_VERIFY(!m_probe.visible(QStringLiteral("*"), QStringLiteral("Widget_Playback_Fisheye")), 30000);
+    WAIT_VERIFY(playbackLabels().isEmpty(), 30000);
 }
 
 void tst_AttendanceReportClient::calculationExportsTheCheckedRows()
@@ -291,7 +319,7 @@ void tst_AttendanceReportClient::calculationExportsTheCheckedRows()
     WAIT_COMPARE(rowCount(calculationPage), 3, 60000);
     QVERIFY(waitIdle());
     QCOMPARE(requestsOfA(QStringLiteral("AI_getSnapedFaces")).size(), 3);
-    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString today = clientToday().toString(QStringLiteral("yyyy-MM-dd"));
     QStringList names;
     for (const QJsonValue &row : m_probe.cells(calculationPage + QStringLiteral("/AttendanceTable"))) {
         names << row.toArray().at(2).toObject().value("text").toString();
