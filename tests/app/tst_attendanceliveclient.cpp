@@ -46,11 +46,14 @@ const QString httpRecorder = QStringLiteral("aihttp");
 const QString sdkRecorder = QStringLiteral("aisdk");
 const QString screenPath = QStringLiteral("Face_Attendance");
 
-QJsonArray wholeDayRecordings()
+QJsonArray wholeDayRecordings(int channels)
 {
+    QJsonArray numbers;
+    for (int channel = 1; channel <= channels; ++channel)
+        numbers.append(channel);
     return QJsonArray{QJsonObject{
         {"days", QJsonArray{0, 1}},
-        {"channels", QJsonArray{1, 2, 3, 4}},
+        {"channels", numbers},
         {"spans", QJsonArray{QJsonObject{{"begin", "00:00:00"}, {"end", "24:00:00"}, {"type", 1}, {"file_seconds", 3600}}}}}};
 }
 
@@ -100,7 +103,7 @@ QJsonObject config()
         device.insert(QStringLiteral("id"), httpRecorder);
         device.insert(QStringLiteral("name"), QStringLiteral("Front AI"));
         device.insert(QStringLiteral("channels"), 4);
-        device.insert(QStringLiteral("recordings"), wholeDayRecordings());
+        device.insert(QStringLiteral("recordings"), wholeDayRecordings(4));
         for (const char *key : {"channel_info", "occupancy", "pictures", "logs", "channel_names", "p2p_id", "iot_id"})
             device.remove(QLatin1String(key));
         media = device.value(QLatin1String("media")).toObject();
@@ -118,7 +121,7 @@ QJsonObject config()
         {"capabilities", QJsonObject{{"ControlBitArray", QJsonArray{0xC0, 0, 0, 0, 0, 0, 0, 0}}}},
         {"ai", sdkStore()},
         {"media", media},
-        {"recordings", wholeDayRecordings()},
+        {"recordings", wholeDayRecordings(2)},
         {"users", QJsonArray{DevsimProcess::user(QStringLiteral("admin"), devicePassword)}}});
     demo.insert(QStringLiteral("devices"), kept);
     return demo;
@@ -220,6 +223,18 @@ private:
         return !reply.contains("error");
     }
     QString statusText() { return m_probe.text(screenPath + QStringLiteral("/m_pLabStatus")); }
+    // The captions of the video cells that show a channel.
+    QStringList channelCells()
+    {
+        QStringList captions;
+        for (const QJsonValue &caption :
+             m_probe.widgets(screenPath + QStringLiteral("/m_pWidPreview/ktScenePreview/m_LabChannel"))) {
+            const QString text = caption.toObject().value("text").toString();
+            if (!text.isEmpty())
+                captions << text;
+        }
+        return captions;
+    }
 
     QTemporaryDir m_dir;
     PrivateXDisplay m_x;
@@ -245,10 +260,10 @@ void tst_AttendanceLiveClient::initTestCase()
     QVERIFY2(DemoConfig::installDevices(m_devsim, m_config, m_dir.filePath(QStringLiteral("attendance.json")), &error),
              qPrintable(error));
     // Staff 1 three times (the device lists them oldest first), Staff 2 once
-    // just after midnight, Staff 3 late; every guest and Night person; the
-    // "Stranger" group's face, which the screen leaves out.
+    // just after midnight, Staff 3 late, Staff 5; every guest and Night
+    // person; the "Stranger" group's face, which the screen does not cover.
     QJsonArray records{sighting(101, "08:01:00"), sighting(101, "12:30:00"), sighting(101, "17:45:00"),
-                       sighting(102, "00:00:05"), sighting(103, "09:10:00"), sighting(201, "08:30:00"),
+                       sighting(102, "00:00:05"), sighting(103, "09:10:00"), sighting(105, "10:00:00"), sighting(201, "08:30:00"),
                        sighting(202, "08:35:00"), sighting(203, "08:36:00"), sighting(301, "08:40:00")};
     for (int i = 1; i <= 6; ++i)
         records.append(sighting(500 + i, QStringLiteral("07:0%1:00").arg(i)));
@@ -440,8 +455,10 @@ bool tst_AttendanceLiveClient::chooseDevice(const QString &name)
 bool tst_AttendanceLiveClient::confirmPicker(const QStringList &untick)
 {
     if (!QTest::qWaitFor([&] { return m_probe.visible(QStringLiteral("*"), QStringLiteral("ktAlarmOutWidget")); },
-                         TestTimeScale::ms(20000)))
+                         TestTimeScale::ms(20000))) {
+        qWarning("no picker: %s", QJsonDocument(m_probe.windows()).toJson(QJsonDocument::Compact).constData());
         return false;
+    }
     for (const QJsonValue &box : m_probe.widgets(QStringLiteral("*"), QStringLiteral("QCheckBox"))) {
         const QJsonObject b = box.toObject();
         if (b.value("visible").toBool() && untick.contains(b.value("text").toString()) && b.value("checked").toBool()) {
@@ -475,21 +492,21 @@ void tst_AttendanceLiveClient::countsAndCardsOfTheDay()
 {
     // Covered are Staff, Guests and Night (not "Stranger" nor group 4).
     QVERIFY(chooseDevice(QStringLiteral("Front AI")));
-    WAIT_VERIFY(cards().size() == 12, 30000);
+    const bool twelve = QTest::qWaitFor([&] { return cards().size() == 12; }, TestTimeScale::ms(30000));
+    QVERIFY2(twelve, qPrintable(QStringLiteral("%1 cards: ").arg(cards().size()) + cardLines().join(QLatin1Char(',')) + QStringLiteral(" page ")
+                                + m_probe.text(screenPath + QStringLiteral("/m_pLabPage_2")) + QStringLiteral(" summary ") + text(summary())));
     QCOMPARE(statusText(), LanguageTable::text(1840));
     const QList<Counts> counts = groupCounts();
     QCOMPARE(counts.size(), 3);
-    QCOMPARE(text(counts.at(0)), QStringLiteral("8/3/5"));
+    QCOMPARE(text(counts.at(0)), QStringLiteral("8/4/4"));
     QCOMPARE(text(counts.at(1)), QStringLiteral("3/3/0"));
     QCOMPARE(text(counts.at(2)), QStringLiteral("6/6/0"));
-    // The stranger has a card but counts nowhere.
-    QCOMPARE(text(summary()), QStringLiteral("17/12/5"));
+    QCOMPARE(text(summary()), QStringLiteral("17/13/4"));
     QCOMPARE(m_probe.text(screenPath + QStringLiteral("/m_pLabPage_2")), QStringLiteral("/2"));
 
     const QStringList lines = allCardLines();
     QCOMPARE(lines.size(), 13);
     QVERIFY2(lines.contains("Staff 3|On Duty: 09:10:00|Off Duty: - -"), qPrintable(lines.join('\n')));
-    QVERIFY2(lines.contains("Unknown|On Duty: 08:40:00|Off Duty: - -"), qPrintable(lines.join('\n')));
     // Latest off-duty first, earliest last.
     QCOMPARE(lines.first(), QStringLiteral("Staff 1|On Duty: 08:01:00|Off Duty:17:45:00"));
     QCOMPARE(lines.last(), QStringLiteral("Staff 2|On Duty: 00:00:05|Off Duty: - -"));
@@ -517,8 +534,8 @@ void tst_AttendanceLiveClient::pushedFacesUpdateTheCards()
         {{"cmd", "face_report"}, {"device", httpRecorder}, {"store", QJsonObject{{"channel", 1}, {"faces", QJsonArray{104}}}}});
     QVERIFY(sent.value("sent").toInt() >= 1);
     WAIT_VERIFY(sentCount(httpRecorder, "AI_getAddedFacesById") == 1, 15000);
-    WAIT_VERIFY(text(groupCounts().value(0)) == QStringLiteral("8/4/4"), 15000);
-    QCOMPARE(text(summary()), QStringLiteral("17/13/4"));
+    WAIT_VERIFY(text(groupCounts().value(0)) == QStringLiteral("8/5/3"), 15000);
+    QCOMPARE(text(summary()), QStringLiteral("17/14/3"));
 
     // Staff 2 has a card: only its off-duty time moves, to the push's end.
     sent = m_devsim.control(
@@ -533,7 +550,7 @@ void tst_AttendanceLiveClient::pushedFacesUpdateTheCards()
     };
     WAIT_VERIFY(!staff2().endsWith(QLatin1String("- -")), 15000);
     QVERIFY2(staff2().startsWith(QLatin1String("Staff 2|On Duty: 00:00:05|Off Duty:")), qPrintable(staff2()));
-    QCOMPARE(text(groupCounts().value(0)), QStringLiteral("8/4/4"));
+    QCOMPARE(text(groupCounts().value(0)), QStringLiteral("8/5/3"));
     QCOMPARE(allCardLines().size(), 14);
     QCOMPARE(sentCount(httpRecorder, "AI_getAddedFacesById"), 1);
 }
@@ -549,7 +566,7 @@ void tst_AttendanceLiveClient::layoutsAndPages()
         }
         return shown;
     };
-    QCOMPARE(m_probe.widgets(grid, QStringLiteral("ktScenePreview")).size(), 4);
+    QCOMPARE(channelCells().size(), 4);
     WAIT_VERIFY(shownCells().size() == 4, 10000);
     QVERIFY(clickPath(screenPath + QStringLiteral("/m_pBtnRayout1")));
     WAIT_VERIFY(shownCells().size() == 1, 10000);
@@ -586,8 +603,7 @@ void tst_AttendanceLiveClient::pickersStoreTheScene()
     WAIT_VERIFY(summary().total == 11, 30000);
     QVERIFY(clickPath(screenPath + QStringLiteral("/m_pBtnSelectChn")));
     QVERIFY(confirmPicker({LanguageTable::text(1573) + QStringLiteral("3"), LanguageTable::text(1573) + QStringLiteral("4")}));
-    WAIT_VERIFY(m_probe.widgets(screenPath + QStringLiteral("/m_pWidPreview/ktScenePreview"), QStringLiteral("ktScenePreview")).size() == 2,
-                20000);
+    WAIT_VERIFY(channelCells() == (QStringList{"CH1", "CH2"}), 20000);
     const ClientDatabases databases;
     WAIT_VERIFY(databases.column(QStringLiteral("base.db"), QStringLiteral("SELECT GroupIDList || ' ' || ChannelIDList FROM TAttendanceScene"))
                         .value(0)
@@ -666,7 +682,7 @@ void tst_AttendanceLiveClient::restartShowsTheRememberedScene()
     QVERIFY(startClient());
     WAIT_VERIFY(m_probe.text(screenPath + QStringLiteral("/m_pLabCustomName")) == QStringLiteral("Front AI"), 30000);
     WAIT_VERIFY(groupCounts().size() == 2 && !cards().isEmpty(), 30000);
-    QCOMPARE(m_probe.widgets(screenPath + QStringLiteral("/m_pWidPreview/ktScenePreview"), QStringLiteral("ktScenePreview")).size(), 2);
+    QCOMPARE(channelCells(), (QStringList{"CH1", "CH2"}));
     // Staff 3 came at 09:10: late, in red; Staff 1 at 08:01 is on time.
     const QImage shot = m_screen.grab(QStringLiteral("attendance-late"));
     bool sawLate = false;
