@@ -144,8 +144,8 @@ private:
     void applyLooks();
     void connectForm();
     void showNotice(int textId);
-    void send(const QString &msgId);
-    void sendRequest(const QJsonObject &request);
+    bool sendRequest(const QJsonObject &request);
+    void sendChainStep(const QString &msgId, const QJsonObject &request);
 
     bool isConnected(const DeviceIteminfo *device) const;
     void bindDevice();

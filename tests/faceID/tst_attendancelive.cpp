@@ -620,6 +620,16 @@ void tst_AttendanceLive::offlineDeviceLoadsWhenItConnects()
     m_screen->setCurDeviceStatus();
     QCOMPARE(m_device.sent("GetAddedFacesId").size(), 1);
     QCOMPARE(m_screen->statusLabel()->text(), LanguageTable::text(1840));
+    m_device.answerAll(*m_screen);
+    // Dropped: asked nothing, and no chain waits for an answer that cannot come.
+    m_info->m_ConnState = 2;
+    m_screen->setCurDeviceStatus();
+    m_screen->onRefreshClicked();
+    QCOMPARE(m_device.sent("GetAddedFacesId").size(), 1);
+    QVERIFY(!m_screen->chainRunning());
+    m_info->m_ConnState = 0;
+    m_screen->onRefreshClicked();
+    QCOMPARE(m_device.sent("GetAddedFacesId").size(), 2);
     // Deleting the device leaves the screen with none.
     m_info.reset();
     QVERIFY(m_screen->currentDevice() == nullptr);
@@ -628,7 +638,7 @@ void tst_AttendanceLive::offlineDeviceLoadsWhenItConnects()
     QCOMPARE(m_screen->statusLabel()->text(), LanguageTable::text(1111));
     m_device.answerAll(*m_screen);
     m_screen->onRefreshClicked();
-    QCOMPARE(m_device.sent("GetAddedFacesId").size(), 1);
+    QCOMPARE(m_device.sent("GetAddedFacesId").size(), 2);
 }
 
 // ---------------------------------------------------------------- person model
