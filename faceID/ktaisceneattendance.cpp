@@ -11,6 +11,7 @@
 #include "faceID/ktaisceneattendancecards.h"
 #include "faceID/ktaiscenescreen.h"
 #include "faceID/ktalarmoutwidget.h"
+#include "faceID/ktattentdancescenetable.h"
 #include "faceID/ktselectdevicelabel.h"
 #include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"

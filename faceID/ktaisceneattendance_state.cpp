@@ -372,6 +372,17 @@ void ktAISceneAttendance::forgetDevice()
 
 // ---------------------------------------------------------------- scene
 
+ktAttentdanceSceneTable *ktAISceneAttendance::sceneTable()
+{
+    if (ktAttentdanceSceneTable *shared = Model_ServiceLocator::getAttendanceSceneTable())
+        return shared;
+    // The table keeps no state of its own: without the application's one (a
+    // screen made before the services) an own instance reads the same rows.
+    if (!m_ownSceneTable)
+        m_ownSceneTable = std::make_unique<ktAttentdanceSceneTable>();
+    return m_ownSceneTable.get();
+}
+
 void ktAISceneAttendance::setCurCommuteTime(qulonglong deviceId)
 {
     m_selectedGroupIds.clear();
@@ -385,9 +396,7 @@ void ktAISceneAttendance::setCurCommuteTime(qulonglong deviceId)
     if (ktTreeModel *tree = Model_ServiceLocator::getTreeModel())
         deviceChannels = tree->channelsOfDevice(deviceId);
 
-    std::unique_ptr<AttendanceSceneRecord> scene;
-    if (ktAttentdanceSceneTable *table = Model_ServiceLocator::getAttendanceSceneTable())
-        scene.reset(table->sceneForDevice(qint64(deviceId)));
+    std::unique_ptr<AttendanceSceneRecord> scene(sceneTable()->sceneForDevice(qint64(deviceId)));
     if (scene && !scene->themeName.isEmpty()) {
         if (!scene->channelIdList.isEmpty()) {
             for (const QString &part : scene->channelIdList.split(QLatin1Char('-'))) {
@@ -429,8 +438,8 @@ void ktAISceneAttendance::setCurCommuteTime(qulonglong deviceId)
 void ktAISceneAttendance::saveScene()
 {
     DeviceIteminfo *device = m_currentDevice.data();
-    ktAttentdanceSceneTable *table = Model_ServiceLocator::getAttendanceSceneTable();
-    if (device == nullptr || table == nullptr)
+    ktAttentdanceSceneTable *table = sceneTable();
+    if (device == nullptr)
         return;
     QList<qint64> channels;
     for (ktChannelData *channel : selectedChannels())

@@ -178,6 +178,9 @@ private slots:
     void dutyTimesWhateverTheRecordOrder_data();
     void dutyTimesWhateverTheRecordOrder();
     void walkEndsOnGroupZero();
+    void sceneChoosesTheGroups_data();
+    void sceneChoosesTheGroups();
+    void groupPickerStoresTheScene();
     void refreshDuringChainGivesOneChain();
     void failedRequestEndsChain();
     void presentCountsOnlyCoveredGroups();
@@ -211,6 +214,8 @@ void tst_AttendanceLive::initTestCase()
 
 void tst_AttendanceLive::init()
 {
+    // Each device starts without a stored scene.
+    QVERIFY(BaseQueries::run("DELETE FROM TAttendanceScene"));
     m_device = ScriptedDevice();
     ktAISceneAttendance::setRequestSender(
         [this](DeviceIteminfo *, const QJsonObject &request) { m_device.requests.append(request); });
@@ -456,6 +461,57 @@ void tst_AttendanceLive::walkEndsOnGroupZero()
     QCOMPARE(m_device.sent("SearchSnapedFaces").size(), 1);
     QCOMPARE(m_screen->cards().size(), 1);
     QVERIFY(!m_screen->chainRunning());
+}
+
+void tst_AttendanceLive::sceneChoosesTheGroups_data()
+{
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<QString>("groupList");
+    QTest::addColumn<QList<int>>("walked");
+    QTest::newRow("no scene: neither Stranger nor group 4") << false << "" << QList<int>{0, 1, 5};
+    QTest::newRow("scene of every group") << true << "" << QList<int>{0, 1, 3, 4, 5};
+    QTest::newRow("repeated group and group 0") << true << "5-0-5" << QList<int>{5, 0};
+}
+
+void tst_AttendanceLive::sceneChoosesTheGroups()
+{
+    QFETCH(bool, stored);
+    QFETCH(QString, groupList);
+    if (stored) {
+        QVERIFY(BaseQueries::run(QStringLiteral("INSERT INTO TAttendanceScene(DeviceID, ThemeName, GroupIDList, "
+                                                "ChannelIDList) VALUES(77, 'AI recorder', '%1', '')")
+                                     .arg(groupList)));
+    }
+    for (int group : {0, 1, 3, 4, 5})
+        m_device.addFace(100 + group, group, QStringLiteral("P%1").arg(group));
+    startScreen({{0, "Zero"}, {1, "Staff"}, {3, "Stranger"}, {4, "Four"}, {5, "Five"}});
+    m_device.answerAll(*m_screen);
+    QList<int> walked;
+    for (const QJsonObject &ask : m_device.sent("GetAddedFacesId"))
+        walked << ask.value("GrpId").toArray().at(0).toInt();
+    QTEST(walked, "walked");
+    QCOMPARE(m_device.sent("SearchSnapedFaces").size(), 1);
+    QVERIFY(!m_screen->chainRunning());
+}
+
+void tst_AttendanceLive::groupPickerStoresTheScene()
+{
+    m_device.addFace(1, 1, "Ann");
+    m_device.addFace(2, 5, "Bob");
+    startScreen({{1, "Staff"}, {3, "Stranger"}, {5, "Five"}});
+    m_device.answerAll(*m_screen);
+    QCOMPARE(m_screen->offeredGroups().size(), 2);
+    m_screen->applyGroupPicker({"Five"});
+    QCOMPARE(BaseQueries::column("SELECT GroupIDList FROM TAttendanceScene WHERE DeviceID = 77"), (QVariantList{"5"}));
+    m_screen->applyGroupPicker({});
+    // One row per device, rewritten.
+    QCOMPARE(BaseQueries::column("SELECT GroupIDList FROM TAttendanceScene WHERE DeviceID = 77"), (QVariantList{""}));
+    m_device.answerAll(*m_screen);
+    QList<int> walked;
+    for (const QJsonObject &ask : m_device.sent("GetAddedFacesId"))
+        walked << ask.value("GrpId").toArray().at(0).toInt();
+    // First load, then Five, then every group of the device.
+    QCOMPARE(walked, (QList<int>{1, 5, 5, 1, 3, 5}));
 }
 
 void tst_AttendanceLive::refreshDuringChainGivesOneChain()
