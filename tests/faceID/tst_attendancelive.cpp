@@ -197,6 +197,7 @@ private:
     void startScreen(const QMap<qint64, QString> &groups);
 
     QTemporaryDir m_dir;
+    QStringList m_notices;
     ScriptedDevice m_device;
     std::unique_ptr<DeviceIteminfo> m_info;
     std::unique_ptr<ktAISceneAttendance> m_screen;
@@ -206,6 +207,8 @@ void tst_AttendanceLive::initTestCase()
 {
     // Far from UTC: device seconds are UTC wall time, whatever the zone.
     qputenv("TZ", "America/Los_Angeles");
+    LanguageTable::load(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/resources/Language/ENU.xml"));
+    QVERIFY(!LanguageTable::text(1846).isEmpty());
     QVERIFY(m_dir.isValid());
     registerSqlCipherDriver();
     QVERIFY(BaseQueries::startFromTemplate(QStringLiteral("base"), m_dir.filePath(QStringLiteral("base.db"))));
@@ -219,7 +222,8 @@ void tst_AttendanceLive::init()
     m_device = ScriptedDevice();
     ktAISceneAttendance::setRequestSender(
         [this](DeviceIteminfo *, const QJsonObject &request) { m_device.requests.append(request); });
-    ktAISceneAttendance::setNoticeSink([](const QString &) {});
+    m_notices.clear();
+    ktAISceneAttendance::setNoticeSink([this](const QString &text) { m_notices.append(text); });
 }
 
 void tst_AttendanceLive::cleanup()
@@ -671,7 +675,12 @@ void tst_AttendanceLive::offlineDeviceLoadsWhenItConnects()
     m_screen->curDeviceChange(m_info.get());
     QVERIFY(m_device.requests.isEmpty());
     QCOMPARE(m_screen->statusLabel()->text(), LanguageTable::text(1111));
+    QSignalSpy toSearch(m_screen.get(), &ktAISceneAttendance::toSearchWidget);
+    QSignalSpy toSetup(m_screen.get(), &ktAISceneAttendance::toSetupWidget);
     m_screen->onSearchClicked();
+    m_screen->onSetupClicked();
+    QCOMPARE(m_notices, (QStringList{LanguageTable::text(1310), LanguageTable::text(1310)}));
+    QCOMPARE(toSearch.count() + toSetup.count(), 0);
     m_info->m_ConnState = 0;
     m_screen->setCurDeviceStatus();
     QCOMPARE(m_device.sent("GetAddedFacesId").size(), 1);
@@ -686,6 +695,8 @@ void tst_AttendanceLive::offlineDeviceLoadsWhenItConnects()
     m_info->m_ConnState = 0;
     m_screen->onRefreshClicked();
     QCOMPARE(m_device.sent("GetAddedFacesId").size(), 2);
+    m_screen->onSearchClicked();
+    QCOMPARE(toSearch.count(), 1);
     // Deleting the device leaves the screen with none.
     m_info.reset();
     QVERIFY(m_screen->currentDevice() == nullptr);
@@ -695,6 +706,11 @@ void tst_AttendanceLive::offlineDeviceLoadsWhenItConnects()
     m_device.answerAll(*m_screen);
     m_screen->onRefreshClicked();
     QCOMPARE(m_device.sent("GetAddedFacesId").size(), 2);
+    m_notices.clear();
+    m_screen->onSearchClicked();
+    m_screen->onSetupClicked();
+    QCOMPARE(m_notices, (QStringList{LanguageTable::text(1846), LanguageTable::text(1846)}));
+    QCOMPARE(toSearch.count() + toSetup.count(), 1);
 }
 
 // ---------------------------------------------------------------- person model
