@@ -38,6 +38,7 @@ namespace FacePage {
 constexpr int searchIndex = 5;
 constexpr int statisticsIndex = 6;
 const QString timeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+constexpr qint64 epochJulianDay = 2440588; // 1970-01-01
 
 // The same wall-clock fields read as UTC, to compare with record times,
 // which the device gives as UTC.
@@ -474,39 +475,43 @@ void ktDataAnalysisFace::analyzeFaceStatistics(const QJsonObject &reply)
     for (auto it = m_pSearchDevice->faceGroups.cbegin(); it != m_pSearchDevice->faceGroups.cend(); ++it)
         m_groupTotals.insert(it.key(), 0);
 
-    const QDateTime first = FacePage::asUtc(m_period.start);
-    const QDateTime last = FacePage::asUtc(m_period.end);
+    const qint64 first = FacePage::asUtc(m_period.start).toSecsSinceEpoch();
+    const qint64 last = FacePage::asUtc(m_period.end).toSecsSinceEpoch();
     const QJsonArray records = data.value(QStringLiteral("Statistics")).toArray();
+    const QString timeKey = QStringLiteral("Time");
+    const QString groupKey = QStringLiteral("Group");
     for (const QJsonValue &value : records) {
         const QJsonObject record = value.toObject();
-        const QDateTime at = QDateTime::fromSecsSinceEpoch(record.value(QStringLiteral("Time")).toVariant().toUInt(),
-                                                           Qt::UTC);
+        const qint64 at = record.value(timeKey).toVariant().toUInt();
         // A record outside the period would land in the same day or month of
         // another month or quarter.
         if (at < first || at > last)
             continue;
+        // The record's UTC fields without a QDateTime per record: the
+        // statistics of a year can hold hundreds of thousands.
+        const QDate day = QDate::fromJulianDay(FacePage::epochJulianDay + at / 86400);
         int b = 0;
         switch (m_periodType) {
         case 0:
-            b = at.time().hour();
+            b = int(at % 86400 / 3600);
             break;
         case 1:
-            b = at.date().dayOfWeek() - 1;
+            b = day.dayOfWeek() - 1;
             break;
         case 2:
-            b = at.date().day() - 1;
+            b = day.day() - 1;
             break;
         case 3:
-            b = (at.date().month() - 1) % 3;
+            b = (day.month() - 1) % 3;
             break;
         default:
-            b = at.date().month() - 1;
+            b = day.month() - 1;
             break;
         }
         if (b < 0 || b >= buckets)
             continue;
         m_bucketTotals[b] += 1;
-        const qint64 group = record.value(QStringLiteral("Group")).toVariant().toLongLong();
+        const qint64 group = record.value(groupKey).toVariant().toLongLong();
         m_groupTotals[group] += 1;
         m_bucketGroups[b][group] += 1;
     }
