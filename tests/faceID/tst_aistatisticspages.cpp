@@ -9,6 +9,7 @@
 #include "faceID/ktdataanalysisface.h"
 #include "faceID/ktdataanalysisheatmap.h"
 #include "faceID/ktdataanalysishumanvehicle.h"
+#include "faceID/alarmgrpwidget.h"
 #include "faceID/ktheatmapviewer.h"
 #include "model/ktchanneldata.h"
 #include "widgets/ktcrossdelegate.h"
@@ -116,6 +117,9 @@ private slots:
     void faceRecordsOutsideThePeriod();
     void faceFailures();
     void faceWorkbook();
+    void faceGroupChoice();
+    void searchRefusals_data();
+    void searchRefusals();
     void crossTableAndWorkbook();
     void crossFailures();
     void heatMapReplies();
@@ -614,6 +618,86 @@ void tst_AiStatisticsPages::faceWorkbook()
     m_notices.clear();
     page.OnExportFacePie();
     QCOMPARE(m_notices, QStringList{text(481)});
+}
+
+void tst_AiStatisticsPages::faceGroupChoice()
+{
+    ktDataAnalysisFace page;
+    page.setNoticeSink([this](const QString &notice) { m_notices << notice; });
+    m_notices.clear();
+    page.OnFaceBtnGroup();
+    QCOMPARE(m_notices, QStringList{text(642)});
+
+    DeviceIteminfo device(false);
+    device.ID = 44;
+    page.onFaceStatisticsDevice(&device);
+    m_notices.clear();
+    page.OnFaceBtnGroup();
+    QCOMPARE(m_notices, QStringList{text(1296)});
+    QVERIFY(page.groupChooser()->isHidden());
+
+    // Two groups of one name are both taken, the wide id whole.
+    const qint64 wide = 6000000007LL;
+    device.faceGroups.insert(1, group(1, "Staff"));
+    device.faceGroups.insert(2, group(2, "Visitors"));
+    device.faceGroups.insert(wide, group(wide, "Staff"));
+    QListWidget list;
+    auto *staff = new QListWidgetItem("Staff", &list);
+    staff->setCheckState(Qt::Checked);
+    auto *visitors = new QListWidgetItem("Visitors", &list);
+    visitors->setCheckState(Qt::Unchecked);
+    page.getFaceGroupId({staff, visitors});
+    QCOMPARE(page.selectedGroups(), (QList<qint64>{1, wide}));
+    // A deleted current device is forgotten: the chooser asks for one again.
+    page.delFaceDevByIDRes(44);
+    QCOMPARE(page.currentDevice(), nullptr);
+    m_notices.clear();
+    page.OnFaceBtnGroup();
+    QCOMPARE(m_notices, QStringList{text(642)});
+}
+
+void tst_AiStatisticsPages::searchRefusals_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<int>("https");
+    QTest::addColumn<bool>("capable");
+    QTest::addColumn<int>("notice");
+    for (const QString page : {"face", "humanvehicle"}) {
+        const int missing = page == "face" ? 1791 : 1792;
+        QTest::newRow(qPrintable(page + ": SDK route")) << page << 2 << true << 1637;
+        QTest::newRow(qPrintable(page + ": no capability")) << page << 1 << false << missing;
+        QTest::newRow(qPrintable(page + ": no channel")) << page << 1 << true << 626;
+    }
+}
+
+void tst_AiStatisticsPages::searchRefusals()
+{
+    QFETCH(QString, page);
+    QFETCH(int, https);
+    QFETCH(bool, capable);
+    QFETCH(int, notice);
+    DeviceIteminfo device(false);
+    device.m_IsHttps = https;
+    device.support_face_config = capable;
+    device.support_human_vehicle_search = capable;
+    m_notices.clear();
+    const auto sink = [this](const QString &text) { m_notices << text; };
+    if (page == "face") {
+        ktDataAnalysisFace face;
+        face.setNoticeSink(sink);
+        face.FaceSearchRes(); // no device yet: nothing at all
+        QVERIFY(m_notices.isEmpty());
+        face.onFaceStatisticsDevice(&device);
+        face.FaceSearchRes();
+    } else {
+        ktDataAnalysisHumanVehicle vehicle;
+        vehicle.setNoticeSink(sink);
+        vehicle.VehicleSearchRes();
+        QVERIFY(m_notices.isEmpty());
+        vehicle.onFaceStatisticsDevice(&device);
+        vehicle.VehicleSearchRes();
+    }
+    QCOMPARE(m_notices, QStringList{text(notice)});
 }
 
 // ---------------------------------------------------------------- cross counting
