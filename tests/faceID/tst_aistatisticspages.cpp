@@ -21,6 +21,9 @@
 #include "widgets/ktxpcombobox.h"
 #include "widgets/statisticschart.h"
 
+#include <qwt_plot.h>
+#include <qwt_scale_div.h>
+
 #include <QBuffer>
 #include <QComboBox>
 #include <QJsonArray>
@@ -61,6 +64,14 @@ QJsonObject statisticsReply(int count, const QJsonArray &records)
     return QJsonObject{{"data", QJsonObject{{"Result", 0}, {"Count", count}, {"Statistics", records}}}};
 }
 
+// The left axis a plot shows: top and major step.
+QPair<double, double> leftAxis(QwtPlot *plot)
+{
+    const QwtScaleDiv div = plot->axisScaleDiv(QwtPlot::yLeft);
+    const QList<double> ticks = div.ticks(QwtScaleDiv::MajorTick);
+    return {div.upperBound(), ticks.size() > 1 ? ticks.at(1) - ticks.at(0) : 0};
+}
+
 QList<qint64> samplesOf(selfMultiBarChart *chart)
 {
     QList<qint64> values;
@@ -86,6 +97,7 @@ DeviceIteminfo *lookup(qulonglong id)
 } // namespace aistatisticstest
 
 using aistatisticstest::group;
+using aistatisticstest::leftAxis;
 using aistatisticstest::near;
 using aistatisticstest::record;
 using aistatisticstest::samplesOf;
@@ -483,6 +495,7 @@ void tst_AiStatisticsPages::faceLegendAndBuckets()
 
     QCOMPARE(page.bucketTotals(), (QList<qint64>{2, 0, 1, 0, 0, 0, 2}));
     QCOMPARE(samplesOf(page.barChart()), page.bucketTotals());
+    QCOMPARE(leftAxis(page.form().qwtPlot), (QPair<double, double>(6, 2)));
     QCOMPARE(page.bucketGroupCounts().value(6).value(big), 1);
     QCOMPARE(page.groupTotals().value(big), 1);
     QCOMPARE(page.groupTotals().size(), 18);
@@ -728,12 +741,14 @@ void tst_AiStatisticsPages::crossTableAndWorkbook()
     QCOMPARE(page.tableModel()->item(9, 1)->text(), QStringLiteral("9:00-9:59"));
     QCOMPARE(page.tableModel()->item(9, 2)->text(), QStringLiteral("35"));
     QCOMPARE(samplesOf(page.barChart()).value(9), 35);
+    QCOMPARE(leftAxis(f.qwtPlotBar), (QPair<double, double>(45, 5)));
     QVERIFY(!f.m_pheatMapChart->isHidden());
     QCOMPARE(f.stackedWidget->currentIndex(), 0);
     // The line chart draws the same counts.
     f.comboBox_5->setCurrentIndex(1);
     QCOMPARE(f.stackedWidget->currentIndex(), 1);
     QCOMPARE(page.lineCurve()->dataSize(), size_t(24));
+    QCOMPARE(leftAxis(f.qwtPlotLine), (QPair<double, double>(45, 5)));
 
     // Monthly labels after a daily search: the export leaves the counts it
     // did not receive empty.
@@ -866,6 +881,7 @@ void tst_AiStatisticsPages::heatMapReplies()
     emit device.sendHttpObjSigConfig(1, time, 0);
     QCOMPARE(page.timeCounts(), (QList<qint64>{3, 101, 5}));
     QCOMPARE(samplesOf(page.barChart()), (QList<qint64>{3, 101, 5}));
+    QCOMPARE(leftAxis(f.qwtPlot), (QPair<double, double>(140, 20)));
     QVERIFY(!f.m_pheatMapChart->isHidden());
     page.setSavePathChooser([&] { return m_dir.filePath("heat.xlsx"); });
     m_notices.clear();
@@ -976,6 +992,7 @@ void tst_AiStatisticsPages::humanVehicleReplies()
     QVERIFY(m_notices.isEmpty());
     QCOMPARE(page.counts(), (QList<qint64>{4, 0, 345}));
     QCOMPARE(samplesOf(page.barChart()), page.counts());
+    QCOMPARE(leftAxis(page.form().qwtPlot), (QPair<double, double>(400, 50)));
     QVERIFY(!page.form().m_pHumanChart->isHidden());
     // Without a bound device there is nothing to export.
     page.setSavePathChooser([] { return QStringLiteral("/nonexistent/x"); });
