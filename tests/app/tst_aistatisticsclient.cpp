@@ -4,7 +4,7 @@
 // with ai_stats for today. The operator ticks channels in each page's tree
 // with the real pointer and searches: cross counting daily (table, export
 // read back from the sheet) and weekly, a channel without the function, the
-// space heat map as painted, face statistics for the week with its legend,
+// space heat map as painted and the time map's chart and workbook, face statistics for the week with its legend,
 // human and vehicle with the type pop-up. What A received is read from
 // devsim's control port.
 #include "core/languagetable.h"
@@ -376,6 +376,24 @@ void tst_AiStatisticsClient::spaceHeatMapAsPainted()
     QCOMPARE(asked.value("heat_map_type").toInt(), 1);
     QCOMPARE(asked.value("start_hour").toInt(), 0);
     QCOMPARE(asked.value("end_hour").toInt(), 23);
+
+    // The time map of the same channel charts its hours, and its workbook
+    // holds them.
+    QJsonArray hours;
+    for (int hour = 0; hour < 24; ++hour)
+        hours.append(hour + 1);
+    QVERIFY(fix({{"kind", "heat_time"}, {"channel", 1}, {"date", m_today.toString(Qt::ISODate)}, {"values", hours}}));
+    QVERIFY(chooseInCombo(m_probe.widget(QStringLiteral("m_pWidgetHeatMap/comboBox_2")), LanguageTable::text(1492)));
+    QVERIFY(clickPath(QStringLiteral("m_pWidgetHeatMap/m_SearchHeatMapBtn")));
+    WAIT_VERIFY(m_probe.visible(QStringLiteral("m_pWidgetHeatMap/m_pheatMapChart")), 30000);
+    QCOMPARE(lastRequest(QStringLiteral("/API/AI/HeatMapStatistics/Set"))
+                 .value("data").toObject().value("channel_info").toObject().value("CH1").toObject()
+                 .value("heat_map_type").toInt(-1), 0);
+    const QString written = m_dir.filePath(QStringLiteral("heat.xlsx"));
+    QVERIFY(saveAs(QStringLiteral("m_pWidgetHeatMap/m_ExportBtn"), written));
+    WAIT_VERIFY(QFile::exists(written) && XlsxCells::rows(written, 3).size() == 25, 30000);
+    QCOMPARE(XlsxCells::rows(written, 3).at(24), (QStringList{"24", m_today.toString(Qt::ISODate) + " 23:00-23:59", "#24"}));
+    shot(QStringLiteral("heat-time"));
 }
 
 void tst_AiStatisticsClient::faceStatisticsOfTheWeek()
