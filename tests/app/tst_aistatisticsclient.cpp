@@ -4,9 +4,9 @@
 // with ai_stats for today. The operator ticks channels in each page's tree
 // with the real pointer and searches: cross counting daily (table, export
 // read back from the sheet) and weekly, a channel without the function, the
-// space heat map as painted and the time map's chart and workbook, face statistics for the week with its legend,
-// human and vehicle with the type pop-up. What A received is read from
-// devsim's control port.
+// space heat map as painted and the time map's chart and workbook, face
+// statistics for the week with its legend, human and vehicle with the type
+// pop-up. What A received is read from devsim's control port.
 #include "core/languagetable.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
 #include "support/clientdriver.h"
