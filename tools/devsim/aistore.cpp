@@ -263,7 +263,8 @@ bool AiStore::checkConfig(const QJsonObject &ai, int channels, QString &error)
     StoreKey store;
     return readStoreKey(snapshots, snapshotChannels.isEmpty() ? channels : snapshotChannels.size(), store, error)
         && checkModels(ai, error) && checkGroupAlarmOut(ai, error) && checkAlarms(ai, channels, error)
-        && checkStatistics(ai, channels, error);
+        && checkStatistics(ai, channels, error)
+        && checkSightings(ai, channels, error);
 }
 
 QList<SimRecordingBlock> AiStore::storeRecordings(const QJsonObject &ai, const QDate &today)
@@ -339,6 +340,7 @@ void AiStore::load(const QJsonObject &ai)
     loadModels(ai);
     loadAlarms(ai);
     loadStatistics(ai);
+    loadSightings(ai);
     const QJsonObject snapshots = ai.value(QLatin1String("snapshots")).toObject();
     m_snapshotsPerHour = snapshots.value(QLatin1String("per_hour")).toInt(0);
     m_objectsPerHour = snapshots.value(QLatin1String("objects_per_hour")).toInt(0);
@@ -779,6 +781,8 @@ QJsonObject AiStore::runCommand(SimDevice *device, const QString &name, const QJ
         return store->scheduleCommand(command);
     if (name == QLatin1String("ai_stats"))
         return store->statisticsCommand(command);
+    if (name == QLatin1String("ai_sightings"))
+        return store->sightingsCommand(command);
     // ai_fail
     if (command.value(QLatin1String("clear")).toBool(false)) {
         store->m_failures.clear();
