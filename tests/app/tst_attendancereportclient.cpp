@@ -1,7 +1,8 @@
 // The real client's attendance reports (the attendance tab of the AI data
 // analysis window, page 19) on devsim's recorder "A", whose face group
 // "Staff" holds three enrolled persons seen 450 times today. The operator
-// opens the tab and searches: the first search loads A's faces, then asks
+// chooses A on the live attendance screen (page 16) and presses its search:
+// the tab opens on A, and its first search loads A's faces, then asks
 // for the sightings and fetches them in chunks of 200; every row names its
 // person; Replay plays the sighting in a window of its own. The calculation
 // page gives one row per person for today, and its checked rows export as
@@ -46,6 +47,7 @@ const QStringList staffNames{QStringLiteral("Ann Lee"), QStringLiteral("Bo Chan"
 const int sightingCount = 450;
 const QString recordPage = QStringLiteral("m_AttandanceRecordPage");
 const QString calculationPage = QStringLiteral("m_AttandanceCalculationPage");
+const QString liveScreen = QStringLiteral("Face_Attendance");
 const QByteArray clientZone("Asia/Tokyo");
 
 // The client's today, in the zone it runs in; the sightings are scripted on
@@ -192,6 +194,8 @@ private:
     // Stores the rules, the holiday, Ann's row and her leave in the client's
     // database before it starts.
     bool storeRules();
+    // Chooses the device on the live attendance screen.
+    bool chooseOnLiveScreen(const QString &device);
     bool typeDate(const QString &path, const QDate &date);
     // The labels of the playback window on show; empty without one.
     QStringList playbackLabels()
@@ -237,25 +241,8 @@ void tst_AttendanceReportClient::initTestCase()
     QVERIFY(storeRules());
     QVERIFY(m_x.start(QSize(1920, 1080)));
     QVERIFY(startClient());
-    WAIT_VERIFY(m_probe.invoke(QStringLiteral("*"), QStringLiteral("MainWindow"), QStringLiteral("openSubWindow"), 19),
-                30000);
-    // The window's five tab buttons, top to bottom; the last is attendance.
-    QList<QJsonObject> tabs;
-    WAIT_VERIFY((tabs = [&] {
-                    QList<QJsonObject> shown;
-                    for (const QJsonValue &tab : m_probe.widgets(QStringLiteral("tabbutton"), QStringLiteral("QPushButton")))
-                        if (tab.toObject().value("visible").toBool())
-                            shown << tab.toObject();
-                    return shown;
-                }()).size() == 5,
-                30000);
-    std::sort(tabs.begin(), tabs.end(), [](const QJsonObject &a, const QJsonObject &b) {
-        return WidgetProbeClient::rectOf(a).top() < WidgetProbeClient::rectOf(b).top();
-    });
-    QVERIFY(m_screen.click(WidgetProbeClient::rectOf(tabs.last()).center()));
-    WAIT_VERIFY(m_probe.visible(recordPage + QStringLiteral("/btnSearch")), 30000);
-    // A logged in: the page lists it.
-    WAIT_COMPARE(m_probe.text(recordPage + QStringLiteral("/comboBox")), QStringLiteral("A"), 60000);
+    // A logged in.
+    WAIT_VERIFY(m_devsim.control({{"cmd", "sessions"}, {"device", recorderA}}).value("logins").toInt() > 0, 60000);
 }
 
 bool tst_AttendanceReportClient::startClient()
@@ -293,7 +280,11 @@ QList<QJsonObject> tst_AttendanceReportClient::requestsOfA(const QString &msgTyp
     QList<QJsonObject> sent;
     for (const QJsonValue &r :
          m_devsim.control({{"cmd", "ai_requests"}, {"device", recorderA}}).value("requests").toArray()) {
-        if (msgType.isEmpty() || r.toObject().value("msgType").toString() == msgType)
+        // Only the reports' own: the live screen goes on asking for its own.
+        const QString msgId = r.toObject().value("data").toObject().value("MsgId").toString();
+        const bool reports = msgId.startsWith(QLatin1String("getCurModel_")) || msgId.startsWith(QLatin1String("Clock_"))
+            || msgId.startsWith(QLatin1String("Calculat_"));
+        if (reports && (msgType.isEmpty() || r.toObject().value("msgType").toString() == msgType))
             sent << r.toObject();
     }
     return sent;
@@ -363,10 +354,39 @@ bool tst_AttendanceReportClient::typeDate(const QString &path, const QDate &date
         && m_driver.key(QStringLiteral("Tab"));
 }
 
+bool tst_AttendanceReportClient::chooseOnLiveScreen(const QString &device)
+{
+    if (!click(liveScreen + QStringLiteral("/m_pLabCustomName")))
+        return false;
+    QJsonObject menu;
+    if (!QTest::qWaitFor(
+            [&] {
+                menu = m_probe.widget(QStringLiteral("*"), QStringLiteral("ktPopMenuWidget"));
+                return menu.value("visible").toBool();
+            },
+            TestTimeScale::ms(20000)))
+        return false;
+    for (const QJsonValue &action : menu.value("actions").toArray()) {
+        if (action.toObject().value("text").toString() == device)
+            return m_screen.click(WidgetProbeClient::rectOf(action.toObject()).center())
+                && QTest::qWaitFor([&] { return m_probe.text(liveScreen + QStringLiteral("/m_pLabCustomName")) == device; },
+                                   TestTimeScale::ms(20000));
+    }
+    return false;
+}
+
+// Search on the live attendance screen (page 16) opens the reports' record
+// page on its device.
 void tst_AttendanceReportClient::firstSearchLoadsFacesThenFetchesInChunks()
 {
+    WAIT_VERIFY(m_probe.invoke(QStringLiteral("*"), QStringLiteral("MainWindow"), QStringLiteral("openSubWindow"), 16),
+                30000);
+    WAIT_VERIFY(m_probe.visible(liveScreen + QStringLiteral("/m_pBtnSearch")), 30000);
+    QVERIFY(chooseOnLiveScreen(QStringLiteral("A")));
     clearRequests();
-    QVERIFY(click(recordPage + QStringLiteral("/btnSearch")));
+    QVERIFY(click(liveScreen + QStringLiteral("/m_pBtnSearch")));
+    WAIT_VERIFY(m_probe.visible(recordPage + QStringLiteral("/AttendanceTable")), 30000);
+    QCOMPARE(m_probe.text(recordPage + QStringLiteral("/comboBox")), QStringLiteral("A"));
     WAIT_COMPARE(rowCount(recordPage), sightingCount, 60000);
     QVERIFY(waitIdle());
     QStringList order;
