@@ -4,8 +4,30 @@
 #include "core/languagetable.h"
 #include "faceID/attendance_basicsetupwidget.h"
 #include "faceID/attendance_workovertimesetupwidget.h"
+#include "faceID/attendanceleavedatastore.h"
+#include "faceID/ktattendanceconfigtable.h"
+#include "core/model_servicelocator.h"
 #include "widgets/ktfacedevbtn.h"
 #include "widgets/model_msghelper.h"
+
+#if __has_include("faceID/attendance_holidaysetupwidget.h")
+#include "faceID/attendance_holidaysetupwidget.h"
+#define ATTENDANCE_TAB_HAS_HOLIDAYS 1
+#else
+#define ATTENDANCE_TAB_HAS_HOLIDAYS 0
+#endif
+#if __has_include("faceID/attendance_leavesetupwidget.h")
+#include "faceID/attendance_leavesetupwidget.h"
+#define ATTENDANCE_TAB_HAS_LEAVE 1
+#else
+#define ATTENDANCE_TAB_HAS_LEAVE 0
+#endif
+#if __has_include("faceID/attendance_personnelmanagementwidget.h")
+#include "faceID/attendance_personnelmanagementwidget.h"
+#define ATTENDANCE_TAB_HAS_PERSONNEL 1
+#else
+#define ATTENDANCE_TAB_HAS_PERSONNEL 0
+#endif
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -113,21 +135,105 @@ void ktAttendanceWidget::buildForm()
 
     holidaySetupPage = new QWidget;
     holidaySetupPage->setObjectName(QStringLiteral("holidaySetupPage"));
-    new QVBoxLayout(holidaySetupPage);
+    auto *holidayLayout = new QVBoxLayout(holidaySetupPage);
+    holidayLayout->setContentsMargins(0, 0, 0, 0);
+#if ATTENDANCE_TAB_HAS_HOLIDAYS
+    holidaySetupWidget = new Attendance_HolidaySetupWidget(holidaySetupPage);
+    holidaySetupWidget->setObjectName(QStringLiteral("holidaySetupWidget"));
+    holidayLayout->addWidget(holidaySetupWidget);
+#endif
     stackedWidget->addWidget(holidaySetupPage);
 
     leaveSetupPage = new QWidget;
     leaveSetupPage->setObjectName(QStringLiteral("leaveSetupPage"));
-    new QVBoxLayout(leaveSetupPage);
+    auto *leaveLayout = new QVBoxLayout(leaveSetupPage);
+    leaveLayout->setContentsMargins(0, 0, 0, 0);
+#if ATTENDANCE_TAB_HAS_LEAVE
+    leaveSetupWidget = new Attendance_LeaveSetupWidget(leaveSetupPage);
+    leaveSetupWidget->setObjectName(QStringLiteral("leaveSetupWidget"));
+    leaveLayout->addWidget(leaveSetupWidget);
+#endif
     stackedWidget->addWidget(leaveSetupPage);
 
+#if ATTENDANCE_TAB_HAS_PERSONNEL
+    personnelManagementPage = new Attendance_PersonnelManagementWidget;
+    m_personnelSlot = personnelManagementPage;
+#else
     m_personnelSlot = new QWidget;
+#endif
     m_personnelSlot->setObjectName(QStringLiteral("personnelManagementPage"));
     stackedWidget->addWidget(m_personnelSlot);
 }
 
 void ktAttendanceWidget::loadStoredRules()
 {
+    ktAttendanceConfigTable *store = Model_ServiceLocator::getAttendanceConfigTable();
+    if (store == nullptr)
+        return;
+    applyBasicRules(store->basicRules());
+    applyOvertimeSettings(store->overtimeSettings());
+    applyHolidays(store->holidays());
+    QStringList leaveTypes;
+    QMap<QString, QStringList> subTypes;
+    store->loadLeaveSettings(leaveTypes);
+    store->loadAttendanceTypes(subTypes);
+    applyLeaveData(leaveTypes, subTypes);
+}
+
+void ktAttendanceWidget::applyBasicRules(const AttendanceBasicRules &rules)
+{
+    // In this order: the page links on-duty to the sign-in window's end and
+    // off-duty to the sign-out window's start, so the windows, set last,
+    // decide both.
+    basicSetupwidget->setWeekendDays(rules.weekendSettings);
+    basicSetupwidget->setLateValue(rules.late);
+    basicSetupwidget->setLeaveEarlyValue(rules.leaveEarly);
+    basicSetupwidget->setNoSignInIndex(rules.noSignIn);
+    basicSetupwidget->setNotSignedOutIndex(rules.notSignedOut);
+    basicSetupwidget->setOnDutyTime(rules.onDutyTime);
+    basicSetupwidget->setOffDutyTime(rules.offDutyTime);
+    basicSetupwidget->setOutEffectiveTime(rules.outEffectiveFrom, rules.outEffectiveTo);
+    basicSetupwidget->setInEffectiveTime(rules.inEffectiveFrom, rules.inEffectiveTo);
+}
+
+void ktAttendanceWidget::applyOvertimeSettings(const QMap<int, OvertimeLevelRecord> &levels)
+{
+    bool weekendLevelFound = false;
+    for (auto it = levels.cbegin(); it != levels.cend(); ++it) {
+        const int level = it.key();
+        const OvertimeLevelRecord &record = it.value();
+        workOvertimeWidget->setLevelEnabled(level, record.enabled);
+        const QString days[7] = {record.mon, record.tue, record.wed, record.thu,
+                                 record.fri, record.sat, record.sun};
+        for (int day = 1; day <= 7; ++day)
+            workOvertimeWidget->setLevelTime(level, day, days[day - 1]);
+        workOvertimeWidget->setHourRatio(level, record.hourRatio);
+        if (record.weekendOvertime != 0) {
+            workOvertimeWidget->setWeekendOvertimeMode(level);
+            weekendLevelFound = true;
+        } else if (level == 3 && !weekendLevelFound) {
+            workOvertimeWidget->setWeekendOvertimeMode(0);
+        }
+    }
+}
+
+void ktAttendanceWidget::applyHolidays(const QList<HolidayRecord> &holidays)
+{
+#if ATTENDANCE_TAB_HAS_HOLIDAYS
+    holidaySetupWidget->setHolidayList(holidays);
+#else
+    Q_UNUSED(holidays);
+#endif
+}
+
+void ktAttendanceWidget::applyLeaveData(const QStringList &leaveTypes, const QMap<QString, QStringList> &subTypes)
+{
+#if ATTENDANCE_TAB_HAS_LEAVE
+    leaveSetupWidget->setLeaveData(leaveTypes, subTypes);
+#else
+    Q_UNUSED(leaveTypes);
+    Q_UNUSED(subTypes);
+#endif
 }
 
 int ktAttendanceWidget::currentPage() const
@@ -174,22 +280,77 @@ void ktAttendanceWidget::showNotice(int textId)
         helper->showMessage(LanguageTable::text(textId));
 }
 
+AttendanceBasicRules ktAttendanceWidget::basicRulesOfPage() const
+{
+    AttendanceBasicRules rules;
+    rules.weekendSettings = basicSetupwidget->weekendDays();
+    rules.late = basicSetupwidget->lateValue();
+    rules.leaveEarly = basicSetupwidget->leaveEarlyValue();
+    rules.noSignIn = basicSetupwidget->noSignInIndex();
+    rules.notSignedOut = basicSetupwidget->notSignedOutIndex();
+    rules.onDutyTime = basicSetupwidget->onDutyTime();
+    rules.offDutyTime = basicSetupwidget->offDutyTime();
+    basicSetupwidget->outEffectiveTime(rules.outEffectiveFrom, rules.outEffectiveTo);
+    basicSetupwidget->inEffectiveTime(rules.inEffectiveFrom, rules.inEffectiveTo);
+    return rules;
+}
+
+QMap<int, OvertimeLevelRecord> ktAttendanceWidget::overtimeSettingsOfPage() const
+{
+    QMap<int, OvertimeLevelRecord> levels;
+    const int weekendRule = workOvertimeWidget->currentLevel();
+    for (int level = 1; level <= 3; ++level) {
+        OvertimeLevelRecord record;
+        record.enabled = workOvertimeWidget->isLevelEnabled(level);
+        QString *days[7] = {&record.mon, &record.tue, &record.wed, &record.thu,
+                            &record.fri, &record.sat, &record.sun};
+        for (int day = 1; day <= 7; ++day)
+            *days[day - 1] = workOvertimeWidget->levelTimeText(level, day);
+        record.hourRatio = workOvertimeWidget->hourRatio(level);
+        record.weekendOvertime = weekendRule;
+        levels.insert(level, record);
+    }
+    return levels;
+}
+
 void ktAttendanceWidget::insertBasicRulesData()
 {
+    if (ktAttendanceConfigTable *store = Model_ServiceLocator::getAttendanceConfigTable())
+        store->setBasicRules(basicRulesOfPage());
     showNotice(225);
 }
 
 void ktAttendanceWidget::insertWorkOvertimeData()
 {
+    if (ktAttendanceConfigTable *store = Model_ServiceLocator::getAttendanceConfigTable())
+        store->setOvertimeSettings(overtimeSettingsOfPage());
     showNotice(225);
 }
 
 void ktAttendanceWidget::insertHolidayData()
 {
     ++m_saves;
+    ktAttendanceConfigTable *store = Model_ServiceLocator::getAttendanceConfigTable();
+    if (store == nullptr)
+        return;
+#if ATTENDANCE_TAB_HAS_HOLIDAYS
+    store->setHolidays(holidaySetupWidget->holidayList());
+#endif
+#if ATTENDANCE_TAB_HAS_LEAVE
+    // Names first: a leave type renamed in place reaches the sub-types under
+    // its new name.
+    const QStringList leaveTypes = leaveSetupWidget->leaveTypeList();
+    const QMap<QString, QStringList> subTypes = leaveSetupWidget->typeAssignments();
+    // Clearing and writing back in one transaction: an exit or a failure in
+    // between would otherwise lose every leave type.
+    AttendanceLeaveDataStore::replaceLeaveData(leaveTypes, subTypes);
+#endif
 }
 
 void ktAttendanceWidget::openPersonnelForDevice(DeviceIteminfo *dev)
 {
     m_personnelDevice = dev;
+#if ATTENDANCE_TAB_HAS_PERSONNEL
+    personnelManagementPage->requestDeviceFaces(dev);
+#endif
 }
