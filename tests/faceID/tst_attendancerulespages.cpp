@@ -1,14 +1,18 @@
 // The pages of the attendance rules tab: the weekly overtime grid's rules and
 // pointer handling, the overtime page's span texts and level switches, the
 // basic rules page's links and save check, the flip widget's faces and turns,
-// and the tab's page switching, its load order and what a save stores.
+// the tab's page switching, its load order and what a save stores, and the
+// rewrite of the leave data, which keeps the stored rows when it fails.
 #include "core/languagetable.h"
+#include "faceID/attendanceleavedatastore.h"
 #include "faceID/attendance_basicsetupwidget.h"
 #include "faceID/attendance_workovertimesetupwidget.h"
 #include "faceID/ktattendanceconfigtable.h"
 #include "faceID/ktattendancescheduleframe.h"
 #include "faceID/ktattendancewidget.h"
 #include "faceID/kttransformwidget.h"
+#include "storage/sqlcipher/sqlcipherdriver.h"
+#include "support/basequeries.h"
 #include "widgets/ktfacedevbtn.h"
 
 #include <QApplication>
@@ -23,6 +27,7 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QTimeEdit>
 #include <QtTest>
 
@@ -74,7 +79,14 @@ private slots:
     void tabWeekendChoiceOnLoad();
     void tabSavesThreeLevels();
 
+    void leaveDataReplacedTogether();
+    void leaveDataKeptWhenAStatementFails_data();
+    void leaveDataKeptWhenAStatementFails();
+
 private:
+    static QStringList storedRows(const QString &sql);
+    bool startBase();
+    QTemporaryDir m_dir;
     static void sendMouse(QWidget *target, QEvent::Type type, const QPoint &pos, Qt::MouseButton button,
                           Qt::MouseButtons buttons);
     static void setMonday(ktAttendanceScheduleFrame *grid, const RulesPagesDay &day);
@@ -85,6 +97,8 @@ private:
 
 void tst_AttendanceRulesPages::initTestCase()
 {
+    registerSqlCipherDriver();
+    QVERIFY(m_dir.isValid());
     LanguageTable::load(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/resources/Language/ENU.xml"));
 }
 
@@ -866,6 +880,84 @@ void tst_AttendanceRulesPages::tabSavesThreeLevels()
     tab.findChild<Attendance_WorkOvertimeSetupWidget *>()->findChild<QPushButton *>(QStringLiteral("m_btnSave"))->click();
     tab.basicPage()->findChild<QPushButton *>(QStringLiteral("m_btnSave"))->click();
     QCOMPARE(notices, (QList<int>{225, 225}));
+}
+
+// --- The leave data rewrite.
+
+QStringList tst_AttendanceRulesPages::storedRows(const QString &sql)
+{
+    QStringList rows;
+    for (const QVariant &value : BaseQueries::column(sql))
+        rows << value.toString();
+    return rows;
+}
+
+bool tst_AttendanceRulesPages::startBase()
+{
+    DataBaseWrap::closeDataBase(QStringLiteral("base"));
+    return BaseQueries::startFromTemplate(
+        QStringLiteral("base"), m_dir.filePath(QStringLiteral("%1.db").arg(QTest::currentTestFunction())));
+}
+
+void tst_AttendanceRulesPages::leaveDataReplacedTogether()
+{
+    QVERIFY(startBase());
+    const QMap<QString, QStringList> first{{QStringLiteral("Sick"), {QStringLiteral("Short"), QStringLiteral("Long")}},
+                                           {QStringLiteral("Annual"), {QStringLiteral("Paid")}}};
+    QVERIFY(AttendanceLeaveDataStore::replaceLeaveData({QStringLiteral("Sick"), QStringLiteral("Annual")}, first));
+    QCOMPARE(storedRows(QStringLiteral("SELECT Leave_Type FROM TAttendanceLeaveSetting ORDER BY ID")),
+             (QStringList{QStringLiteral("Sick"), QStringLiteral("Annual")}));
+    // Leave types in ascending order, sub-types in list order.
+    QCOMPARE(storedRows(QStringLiteral("SELECT L_Type || '/' || Type FROM TAttendanceType ORDER BY ID")),
+             (QStringList{QStringLiteral("Annual/Paid"), QStringLiteral("Sick/Short"), QStringLiteral("Sick/Long")}));
+
+    // A second rewrite replaces, and names that look like SQL are stored as
+    // they are.
+    const QString odd = QStringLiteral("x'); DELETE FROM TAttendanceType; --");
+    QVERIFY(AttendanceLeaveDataStore::replaceLeaveData({odd}, {{odd, {odd}}}));
+    QCOMPARE(storedRows(QStringLiteral("SELECT Leave_Type FROM TAttendanceLeaveSetting")), QStringList{odd});
+    QCOMPARE(storedRows(QStringLiteral("SELECT Type FROM TAttendanceType")), QStringList{odd});
+    QVERIFY(AttendanceLeaveDataStore::replaceLeaveData({}, {}));
+    QCOMPARE(BaseQueries::column(QStringLiteral("SELECT COUNT(*) FROM TAttendanceType")).value(0).toInt(), 0);
+    DataBaseWrap::closeDataBase(QStringLiteral("base"));
+
+    // Without an open "base" nothing is claimed.
+    QVERIFY(!AttendanceLeaveDataStore::replaceLeaveData({QStringLiteral("Sick")}, {}));
+}
+
+void tst_AttendanceRulesPages::leaveDataKeptWhenAStatementFails_data()
+{
+    QTest::addColumn<QString>("trigger");
+    QTest::newRow("a sub-type insert fails")
+        << "CREATE TRIGGER refuse BEFORE INSERT ON TAttendanceType WHEN NEW.Type = 'bad' "
+           "BEGIN SELECT RAISE(ABORT, 'refused'); END";
+    QTest::newRow("a leave type insert fails")
+        << "CREATE TRIGGER refuse BEFORE INSERT ON TAttendanceLeaveSetting WHEN NEW.Leave_Type = 'bad' "
+           "BEGIN SELECT RAISE(ABORT, 'refused'); END";
+    QTest::newRow("the clear of the leave types fails")
+        << "CREATE TRIGGER refuse BEFORE DELETE ON TAttendanceLeaveSetting "
+           "BEGIN SELECT RAISE(ABORT, 'refused'); END";
+}
+
+void tst_AttendanceRulesPages::leaveDataKeptWhenAStatementFails()
+{
+    QFETCH(QString, trigger);
+    QVERIFY(startBase());
+    QVERIFY(AttendanceLeaveDataStore::replaceLeaveData({QStringLiteral("Sick"), QStringLiteral("Annual")},
+                                                       {{QStringLiteral("Sick"), {QStringLiteral("Short")}}}));
+    QVERIFY(BaseQueries::run(trigger));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^sql errno:.*refused")));
+    QVERIFY(!AttendanceLeaveDataStore::replaceLeaveData({QStringLiteral("Sick"), QStringLiteral("bad")},
+                                                        {{QStringLiteral("Sick"), {QStringLiteral("Long"), QStringLiteral("bad")}}}));
+    QCOMPARE(storedRows(QStringLiteral("SELECT Leave_Type FROM TAttendanceLeaveSetting ORDER BY ID")),
+             (QStringList{QStringLiteral("Sick"), QStringLiteral("Annual")}));
+    QCOMPARE(storedRows(QStringLiteral("SELECT Type FROM TAttendanceType")), QStringList{QStringLiteral("Short")});
+    // The connection is left outside any transaction: the next write lands.
+    QVERIFY(BaseQueries::run(QStringLiteral("DROP TRIGGER refuse")));
+    QVERIFY(AttendanceLeaveDataStore::replaceLeaveData({QStringLiteral("Unpaid")}, {}));
+    QCOMPARE(storedRows(QStringLiteral("SELECT Leave_Type FROM TAttendanceLeaveSetting")),
+             QStringList{QStringLiteral("Unpaid")});
+    DataBaseWrap::closeDataBase(QStringLiteral("base"));
 }
 
 QTEST_MAIN(tst_AttendanceRulesPages)
