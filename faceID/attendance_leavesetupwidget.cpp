@@ -328,7 +328,6 @@ void Attendance_LeaveSetupWidget::createConnect()
 {
     connect(m_BtnGroupAdd, &QToolButton::clicked, this, &Attendance_LeaveSetupWidget::addLeaveType);
     connect(m_BtnGroupDel, &QToolButton::clicked, this, &Attendance_LeaveSetupWidget::deleteLeaveType);
-    connect(m_LinEditSearch, &QLineEdit::returnPressed, this, &Attendance_LeaveSetupWidget::SearchGroupClicked);
     connect(m_listDelegate, &ktLeaveTypeListWidgetDelegate::getCurrentIndex, this,
             &Attendance_LeaveSetupWidget::setTypeData);
     connect(m_listDelegate, &ktLeaveTypeListWidgetDelegate::updateListWidget, m_GroupView->viewport(),

@@ -3,7 +3,6 @@
 #include "widgets/modeltablepushbuttondelegate.h"
 #include "widgets/sspushbutton.h"
 
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -71,9 +70,10 @@ void ktLeaveTypeDelegate::initStyleOption(QStyleOptionViewItem *option, const QM
 bool ktLeaveTypeDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
                                       const QModelIndex &index)
 {
+    // This delegate never sets an override cursor, so it pops none: that
+    // would take away a cursor another part of the window holds.
     if (!index.isValid())
         return false;
-    QGuiApplication::restoreOverrideCursor();
     const QMouseEvent *mouse = ModelTablePushbuttonDelegate::buttonMouseEvent(event);
     if (mouse == nullptr)
         return false;

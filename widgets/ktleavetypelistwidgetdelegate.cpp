@@ -2,6 +2,7 @@
 
 #include "core/skinresource.h"
 #include "widgets/modeltablepushbuttondelegate.h"
+#include "widgets/sspushbutton.h"
 
 #include <QApplication>
 #include <QLineEdit>

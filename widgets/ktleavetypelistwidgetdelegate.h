@@ -3,7 +3,7 @@
 #include <QPixmap>
 #include <QStyledItemDelegate>
 
-class QPushButton;
+class SSPushButton;
 
 // Delegate of the leave type list: each row shows the holiday picture and the
 // name (role 257); the selected and the hovered row are lit, the selected one
@@ -49,5 +49,5 @@ private:
     int m_selectedRow = -1;
     int m_hoveredRow = -1;
     QPixmap m_picture;
-    QPushButton *m_editButton = nullptr;
+    SSPushButton *m_editButton = nullptr;
 };
