@@ -135,6 +135,27 @@ KTVideoScreenLayout *preset(int index)
     return manager != nullptr ? manager->layoutAt(index) : nullptr;
 }
 
+// Runs a check-list picker beside its button; true when it was confirmed,
+// with the ticked names. The screen may go while the dialog runs.
+bool runPicker(QWidget *screen, QWidget *button, const QStringList &names, const QStringList &ticked, int title,
+               const QString &frame, bool quarterDown, QStringList *checked)
+{
+    auto *content = new ktAlarmOutWidget(names, ticked, true);
+    QPointer<Dialog_Base> dialog = new Dialog_Base(content, LanguageTable::text(title), screen, true, 0);
+    dialog->setStyleSheet(frame);
+    dialog->adjustSize();
+    const QPoint at = button->mapToGlobal(QPoint(0, 0));
+    const int down = quarterDown ? dialog->height() / 4 : int(dialog->height() / 1.5);
+    dialog->move(at.x() + button->width(), at.y() + down);
+    QPointer<QWidget> alive(screen);
+    const int result = dialog->exec();
+    if (!dialog)
+        return false;
+    *checked = content->getCheckedAlarmOuts();
+    delete dialog.data();
+    return alive && result == 0;
+}
+
 int numberIn(const QLineEdit *edit)
 {
     bool ok = false;
@@ -577,16 +598,10 @@ void ktAISceneAttendance::openGroupPicker()
         if (m_selectedGroupIds.contains(int(group.first)))
             ticked << group.second;
     }
-    auto *content = new ktAlarmOutWidget(names, ticked, true);
-    Dialog_Base dialog(content, LanguageTable::text(1783), this, true, 0);
-    dialog.setStyleSheet(AttendanceScreenLooks::sheets().groupFrame);
-    const QPoint at = m_pBtnSelectGro->mapToGlobal(QPoint(0, 0));
-    dialog.adjustSize();
-    dialog.move(at.x() + m_pBtnSelectGro->width(), at.y() + int(dialog.height() / 1.5));
-    QPointer<ktAISceneAttendance> self(this);
-    const int result = dialog.exec();
-    if (self && result == 0)
-        applyGroupPicker(content->getCheckedAlarmOuts());
+    QStringList checked;
+    if (AttendanceScreenLooks::runPicker(this, m_pBtnSelectGro, names, ticked, 1783,
+                                         AttendanceScreenLooks::sheets().groupFrame, false, &checked))
+        applyGroupPicker(checked);
 }
 
 void ktAISceneAttendance::applyGroupPicker(const QStringList &checkedNames)
@@ -614,16 +629,10 @@ void ktAISceneAttendance::openChannelPicker()
         if (selected.contains(channel.first))
             ticked << channel.second;
     }
-    auto *content = new ktAlarmOutWidget(names, ticked, true);
-    Dialog_Base dialog(content, LanguageTable::text(1782), this, true, 0);
-    dialog.setStyleSheet(AttendanceScreenLooks::sheets().channelFrame);
-    const QPoint at = m_pBtnSelectChn->mapToGlobal(QPoint(0, 0));
-    dialog.adjustSize();
-    dialog.move(at.x() + m_pBtnSelectChn->width(), at.y() + dialog.height() / 4);
-    QPointer<ktAISceneAttendance> self(this);
-    const int result = dialog.exec();
-    if (self && result == 0)
-        applyChannelPicker(content->getCheckedAlarmOuts());
+    QStringList checked;
+    if (AttendanceScreenLooks::runPicker(this, m_pBtnSelectChn, names, ticked, 1782,
+                                         AttendanceScreenLooks::sheets().channelFrame, true, &checked))
+        applyChannelPicker(checked);
 }
 
 void ktAISceneAttendance::applyChannelPicker(const QStringList &checkedNames)

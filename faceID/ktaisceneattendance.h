@@ -153,6 +153,7 @@ private:
     void showOffline();
     void clearScreen();
     void onDeviceDeleted(qulonglong id);
+    void forgetDevice();
     void onRequestFailed();
 
     // One chain at a time: a start asked for while one runs waits for its end.
@@ -174,6 +175,7 @@ private:
     // state
     QPointer<DeviceIteminfo> m_currentDevice;
     QPointer<FaceOperateObj> m_boundHub;
+    QMetaObject::Connection m_deviceGone;
     QTime m_OnDutyTime;
     QTime m_OffDutyTime;
     QList<int> m_selectedGroupIds;

@@ -282,8 +282,12 @@ void ktAISceneAttendance::curDeviceChange(DeviceIteminfo *device)
         return;
     }
     unbindDevice();
+    disconnect(m_deviceGone);
     m_currentDevice = device;
     if (device != nullptr) {
+        // Deleted without notice (the session going first): the screen then
+        // shows no device and asks nothing of it again.
+        m_deviceGone = connect(device, &QObject::destroyed, this, [this] { forgetDevice(); });
         m_pLabCustomName->setText(device->Name);
         m_pEditPage_2->setText(QStringLiteral("1"));
         m_pLabPage_2->setText(QStringLiteral("1"));
@@ -346,9 +350,14 @@ void ktAISceneAttendance::clearScreen()
 
 void ktAISceneAttendance::onDeviceDeleted(qulonglong id)
 {
-    if (!m_currentDevice || m_currentDevice->ID != id)
-        return;
+    if (m_currentDevice && m_currentDevice->ID == id)
+        forgetDevice();
+}
+
+void ktAISceneAttendance::forgetDevice()
+{
     unbindDevice();
+    disconnect(m_deviceGone);
     m_currentDevice = nullptr;
     m_selectedChannels.clear();
     m_pWidPreview->clear();

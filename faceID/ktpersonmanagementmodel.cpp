@@ -30,7 +30,7 @@ KTPersonManagementModel::KTPersonManagementModel(QObject *parent)
 
 KTPersonManagementModel::~KTPersonManagementModel()
 {
-    // Persons and stored rows are children of the model; the detached ones too.
+    // The persons are children of the model; the stored rows are not.
     qDeleteAll(storedPersons);
 }
 
@@ -249,8 +249,8 @@ void KTPersonManagementModel::customEvent(QEvent *event)
 
 void KTPersonManagementModel::mergeStoredPersons(QMap<int, KTPersonData *> stored)
 {
-    for (KTPersonData *row : qAsConst(stored))
-        row->setParent(this);
+    // The stored rows were made on the database thread: they stay without
+    // parent and the model deletes them itself.
     deleteStoredPersons();
     storedPersons = stored;
 
