@@ -182,6 +182,11 @@ void ktAttendanceWidget::loadStoredRules()
 
 void ktAttendanceWidget::applyBasicRules(const AttendanceBasicRules &rules)
 {
+    // A saved record always has its duty times: without them the store
+    // holds no row yet, and its zero limits and empty weekend would replace
+    // the page's defaults (Saturday and Sunday, 30 minutes) unseen.
+    if (!rules.onDutyTime.isValid())
+        return;
     // In this order: the page links on-duty to the sign-in window's end and
     // off-duty to the sign-out window's start, so the windows, set last,
     // decide both.

@@ -68,13 +68,20 @@ QTransform ktTransformWidget::faceTransform(int faceWidth, double angle)
 
 void ktTransformWidget::paintEvent(QPaintEvent *event)
 {
+    // A face may be this widget's own parent: rendering it paints this
+    // widget again, which must then draw nothing.
+    static bool rendering = false;
+    if (rendering)
+        return;
     QWidget *w = m_faces.value(faceKeyForAngle(m_tranformY)).data();
     if (w != nullptr) {
+        rendering = true;
         QPainter painter(this);
         painter.setWindow(0, 0, 350, 510);
         painter.setTransform(faceTransform(w->width(), m_tranformY));
         w->render(&painter, QPoint(0, 0), QRegion(w->rect()),
                   QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        rendering = false;
         painter.end();
     }
     QWidget::paintEvent(event);

@@ -813,11 +813,15 @@ void tst_AttendanceRulesPages::tabLoadOrder()
     QCOMPARE(saved.outEffectiveTo, QTime(19, 0));
     QCOMPARE(saved.weekendSettings, 65);
 
-    // A store without a row yet leaves the defaults.
+    // A store without a row yet leaves every default, the weekend and the
+    // limits too.
     ktAttendanceWidget fresh;
     fresh.applyBasicRules(AttendanceBasicRules());
     QCOMPARE(fresh.basicPage()->onDutyTime(), QTime(8, 30));
     QCOMPARE(fresh.basicPage()->offDutyTime(), QTime(17, 30));
+    QCOMPARE(fresh.basicPage()->weekendDays(), 96);
+    QCOMPARE(fresh.basicPage()->lateValue(), 30);
+    QCOMPARE(fresh.basicRulesOfPage().leaveEarly, 30);
 }
 
 void tst_AttendanceRulesPages::tabWeekendChoiceOnLoad_data()
