@@ -18,6 +18,7 @@
 #include "facegridbench.h"
 #include "facesearchbench.h"
 #include "occupancystatsbench.h"
+#include "facestatisticsbench.h"
 #include "aisetuppicturebench.h"
 #include "occupancybench.h"
 #include "facereportbench.h"
@@ -937,6 +938,12 @@ int main(int argc, char *argv[])
                        "bare QwtPlot with a QwtPlotMultiBarChart and one with QwtPlotCurves given the same "
                        "samples; the GUI thread's CPU ratio (3 rounds with --smoke)."));
     parser.addOption(occupancyStatsOption);
+    const QCommandLineOption faceStatisticsOption(
+        QStringLiteral("face-statistics"),
+        QStringLiteral("Only the face statistics page: a year of 200,000 recognitions in 8 groups folded into its "
+                       "buckets, legend, pie and bar chart (5 rounds), against a bare loop bucketing the same JSON "
+                       "array; the GUI thread's CPU ratio (2,000 records, 2 rounds with --smoke)."));
+    parser.addOption(faceStatisticsOption);
     parser.process(app);
     if (parser.isSet(occupancyOption)) {
         bool ok = true;
@@ -948,6 +955,8 @@ int main(int argc, char *argv[])
         return OccupancyBench::runMain(parser.isSet(smokeOption), seconds,
                                        parser.isSet(jsonOption) ? parser.value(jsonOption) : QString());
     }
+    if (parser.isSet(faceStatisticsOption))
+        return FaceStatisticsBench::runMain(parser.isSet(smokeOption), parser.value(jsonOption));
     if (parser.isSet(occupancyStatsOption))
         return OccupancyStatsBench::runMain(parser.isSet(smokeOption), parser.value(jsonOption));
     if (parser.isSet(aiSetupPictureOption))
