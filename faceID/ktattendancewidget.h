@@ -99,8 +99,6 @@ private:
     QWidget *leaveSetupPage = nullptr;
     Attendance_LeaveSetupWidget *leaveSetupWidget = nullptr;
     Attendance_PersonnelManagementWidget *personnelManagementPage = nullptr;
-    // The stack's page 4: the personnel page, or a blank page without it.
-    QWidget *m_personnelSlot = nullptr;
 
     QPointer<DeviceIteminfo> m_personnelDevice;
     int m_saves = 0;
