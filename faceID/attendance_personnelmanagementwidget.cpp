@@ -202,26 +202,29 @@ bool Attendance_PersonnelManagementWidget::modelHoldsFacesOf(const DeviceIteminf
 
 // ---------------------------------------------------------------- requests
 
-void Attendance_PersonnelManagementWidget::sendFaceRequest(DeviceIteminfo *device, const QString &msgType,
+bool Attendance_PersonnelManagementWidget::sendFaceRequest(DeviceIteminfo *device, const QString &msgType,
                                                            const QString &msgId, const QJsonObject &data,
                                                            bool versioned)
 {
-    if (device == nullptr)
-        return;
+    // Replies come back through the session's hub only: without one nothing
+    // is sent, and nobody waits.
+    if (device == nullptr || device->m_FaceOperate == nullptr)
+        return false;
     QJsonObject envelope = FaceOperateObj::makeEnvelope(msgType, msgId, data);
     if (versioned)
         envelope.insert(QStringLiteral("version"), QStringLiteral("1.0"));
     qCDebug(lcFaceId) << "personnel request:" << msgId;
     FaceOperateObj::sendToDevice(device, envelope, RequestIndex);
+    return true;
 }
 
-void Attendance_PersonnelManagementWidget::sendFaceIdsRequest(DeviceIteminfo *device)
+bool Attendance_PersonnelManagementWidget::sendFaceIdsRequest(DeviceIteminfo *device)
 {
     QJsonArray groups;
     for (auto it = device->faceGroups.cbegin(); it != device->faceGroups.cend(); ++it)
         groups.append(double(it.key()));
-    sendFaceRequest(device, QStringLiteral("AI_getAddedFacesId"), kGetIdsMsgId,
-                    QJsonObject{{QStringLiteral("GrpId"), groups}}, false);
+    return sendFaceRequest(device, QStringLiteral("AI_getAddedFacesId"), kGetIdsMsgId,
+                           QJsonObject{{QStringLiteral("GrpId"), groups}}, false);
 }
 
 void Attendance_PersonnelManagementWidget::requestFacesById(const QJsonArray &ids)
@@ -254,8 +257,8 @@ void Attendance_PersonnelManagementWidget::RecvDevFaceInfo()
     if (device == nullptr || !device->isOnline())
         return;
     listenTo(device);
-    sendFaceIdsRequest(device);
-    showWaitDialog(nullptr);
+    if (sendFaceIdsRequest(device))
+        showWaitDialog(nullptr);
 }
 
 void Attendance_PersonnelManagementWidget::requestDeviceFaces(DeviceIteminfo *device)
@@ -271,8 +274,8 @@ void Attendance_PersonnelManagementWidget::requestDeviceFaces(DeviceIteminfo *de
     if (personModelLoaded && !holdsOther)
         return;
     personModelLoaded = true;
-    sendFaceIdsRequest(device);
-    showWaitDialog(nullptr);
+    if (sendFaceIdsRequest(device))
+        showWaitDialog(nullptr);
 }
 
 // ---------------------------------------------------------------- replies
@@ -382,11 +385,11 @@ void Attendance_PersonnelManagementWidget::deleteInfo(int row)
     KTPersonData *person = personOfRow(row);
     if (person == nullptr)
         return;
-    sendFaceRequest(currentDevice, QStringLiteral("AI_deleteFaces"), kRemoveMsgId,
-                    QJsonObject{{QStringLiteral("FaceInfo"), QJsonArray{model->faceJson(person->faceId)}},
-                                {QStringLiteral("Count"), 1}},
-                    true);
-    showWaitDialog(this);
+    if (sendFaceRequest(currentDevice, QStringLiteral("AI_deleteFaces"), kRemoveMsgId,
+                        QJsonObject{{QStringLiteral("FaceInfo"), QJsonArray{model->faceJson(person->faceId)}},
+                                    {QStringLiteral("Count"), 1}},
+                        true))
+        showWaitDialog(this);
 }
 
 void Attendance_PersonnelManagementWidget::ParsePersonnelObj_RemoveFace(QJsonObject subObj)

@@ -89,8 +89,8 @@ private:
     QList<DeviceIteminfo *> devices() const;
     DeviceIteminfo *deviceById(quint64 id) const;
     void listenTo(DeviceIteminfo *device);
-    void sendFaceIdsRequest(DeviceIteminfo *device);
-    void sendFaceRequest(DeviceIteminfo *device, const QString &msgType, const QString &msgId,
+    bool sendFaceIdsRequest(DeviceIteminfo *device);
+    bool sendFaceRequest(DeviceIteminfo *device, const QString &msgType, const QString &msgId,
                          const QJsonObject &data, bool versioned);
     // The row's person, only while it belongs to the device the page talks to.
     KTPersonData *personOfRow(int row) const;
