@@ -70,18 +70,17 @@ void ktTransformWidget::paintEvent(QPaintEvent *event)
 {
     // A face may be this widget's own parent: rendering it paints this
     // widget again, which must then draw nothing.
-    static bool rendering = false;
-    if (rendering)
+    if (m_rendering)
         return;
     QWidget *w = m_faces.value(faceKeyForAngle(m_tranformY)).data();
     if (w != nullptr) {
-        rendering = true;
+        m_rendering = true;
         QPainter painter(this);
         painter.setWindow(0, 0, 350, 510);
         painter.setTransform(faceTransform(w->width(), m_tranformY));
         w->render(&painter, QPoint(0, 0), QRegion(w->rect()),
                   QWidget::DrawWindowBackground | QWidget::DrawChildren);
-        rendering = false;
+        m_rendering = false;
         painter.end();
     }
     QWidget::paintEvent(event);

@@ -69,6 +69,7 @@ private slots:
     void flipFaceByAngle();
     void flipPaintsChosenFace_data();
     void flipPaintsChosenFace();
+    void flipOverItsOwnFace();
     void flipTurnsBackAfterEachRun();
     void flipIgnoresSameAngleAndNullFaces();
 
@@ -688,6 +689,24 @@ void tst_AttendanceRulesPages::flipPaintsChosenFace()
     const QImage image = flip.grab().toImage();
     QCOMPARE(image.pixelColor(175 - 20, 255), leftOfCentre);
     QCOMPARE(image.pixelColor(175 - 60, 255), centre);
+}
+
+void tst_AttendanceRulesPages::flipOverItsOwnFace()
+{
+    // As the correction dialog lays it: over the panel it shows, the panel
+    // being both faces.
+    QWidget panel;
+    panel.resize(350, 510);
+    QPalette pal = panel.palette();
+    pal.setColor(QPalette::Window, Qt::darkCyan);
+    panel.setPalette(pal);
+    panel.setAutoFillBackground(true);
+    ktTransformWidget flip(&panel);
+    flip.setFrontWidget(&panel);
+    flip.setBackWidget(&panel);
+    flip.setTranformY(300);
+    const QImage image = flip.grab().toImage();
+    QCOMPARE(image.pixelColor(175, 255), QColor(Qt::darkCyan));
 }
 
 void tst_AttendanceRulesPages::flipTurnsBackAfterEachRun()
