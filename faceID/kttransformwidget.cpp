@@ -7,11 +7,29 @@
 
 #include <cmath>
 
+namespace {
+
+// The animation converts its whole-number ends to the property's type; the
+// turn keeps to whole degrees all the same.
+class TransformWidgetTurn : public QPropertyAnimation
+{
+public:
+    using QPropertyAnimation::QPropertyAnimation;
+
+protected:
+    QVariant interpolated(const QVariant &from, const QVariant &to, qreal progress) const override
+    {
+        return std::round(QPropertyAnimation::interpolated(from, to, progress).toDouble());
+    }
+};
+
+} // namespace
+
 ktTransformWidget::ktTransformWidget(QWidget *parent)
     : QWidget(parent)
 {
     setFixedSize(350, 510);
-    m_animation = new QPropertyAnimation(this, "tranformY", this);
+    m_animation = new TransformWidgetTurn(this, "tranformY", this);
     m_animation->setDuration(FlipMs);
     // Whole numbers, so the angle moves in whole degrees.
     m_animation->setStartValue(0);

@@ -248,7 +248,6 @@ void tst_AttendanceRulesPages::draggingBoundaries()
     QCOMPARE(monday(grid), after);
     for (int i = 4; i < 8; ++i)
         QCOMPARE(grid.boundaries()[i], tuesday[i]);
-    QApplication::restoreOverrideCursor();
 }
 
 void tst_AttendanceRulesPages::hoverAndReleaseFollowThePointer()
@@ -282,6 +281,35 @@ void tst_AttendanceRulesPages::hoverAndReleaseFollowThePointer()
     sendMouse(&grid, QEvent::MouseButtonPress, onEnd, Qt::LeftButton, Qt::LeftButton);
     sendMouse(&grid, QEvent::MouseButtonRelease, empty, Qt::LeftButton, Qt::NoButton);
     QCOMPARE(grid.selectedHandle(), -1);
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+
+    // The pointer leaves the grid from a handle: the cursor goes with it.
+    sendMouse(&grid, QEvent::MouseMove, onEnd, Qt::NoButton, Qt::NoButton);
+    QVERIFY(QApplication::overrideCursor() != nullptr);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&grid, &leave);
+    QCOMPARE(grid.selectedHandle(), -1);
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+
+    // A grid that goes while a handle is under the pointer takes its
+    // cursor along, and leaves another owner's cursor alone.
+    {
+        ktAttendanceScheduleFrame other;
+        other.resize(700, 310);
+        other.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&other));
+        other.setLevelEnabled(3, true);
+        other.repaint();
+        sendMouse(&other, QEvent::MouseMove, hoverPoint(other, 0, 8), Qt::NoButton, Qt::NoButton);
+        QCOMPARE(other.selectedHandle(), 3);
+        QVERIFY(QApplication::overrideCursor() != nullptr);
+    }
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+    QApplication::setOverrideCursor(Qt::SizeHorCursor);
+    sendMouse(&grid, QEvent::MouseMove, onEnd, Qt::NoButton, Qt::NoButton);
+    sendMouse(&grid, QEvent::MouseMove, empty, Qt::NoButton, Qt::NoButton);
+    QVERIFY(QApplication::overrideCursor() != nullptr);
+    QApplication::restoreOverrideCursor();
     QVERIFY(QApplication::overrideCursor() == nullptr);
 }
 
@@ -491,7 +519,6 @@ void tst_AttendanceRulesPages::overtimeForwardsPointerToGrid()
     sendMouse(&page, QEvent::MouseButtonRelease, below + offset, Qt::LeftButton, Qt::NoButton);
     QVERIFY(!grid->isDragging());
     QCOMPARE(page.levelTimeText(1, 1), QStringLiteral("0-3.5"));
-    QApplication::restoreOverrideCursor();
 }
 
 // --- The basic rules page.
