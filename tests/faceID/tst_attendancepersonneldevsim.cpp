@@ -61,6 +61,7 @@ QJsonObject recorder(const char *id, const char *name, int facesPerGroup)
                        {"name", name},
                        {"class", "nvr"},
                        {"channels", 4},
+                       {"device_info", QJsonObject{{"support_face_config", true}}},
                        {"users", QJsonArray{DevsimProcess::user("admin", password)}},
                        {"ai", ai}};
 }
@@ -149,14 +150,12 @@ DeviceIteminfo *tst_AttendancePersonnelDevsim::logIn(const char *id, const QStri
     session->Password = QString::fromLatin1(PersonnelDevsimTest::password);
     session->login(0, 1, QString());
     if (!QTest::qWaitFor([session] { return session->isOnline() && session->m_FaceOperate != nullptr
-                                            && session->faceGroupsLoaded; },
+                                            && session->faceGroupsLoaded && session->SupportFaceOP; },
                          PersonnelDevsimTest::waitMs)) {
         qWarning() << "login" << id << session->isOnline() << (session->m_FaceOperate != nullptr)
                    << session->faceGroupsLoaded << session->SupportFaceOP;
         return nullptr;
     }
-    // What the face ability of the login reply gives on an AI recorder.
-    session->SupportFaceOP = true;
     return session;
 }
 
