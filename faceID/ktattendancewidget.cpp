@@ -293,8 +293,13 @@ void ktAttendanceWidget::insertBasicRulesData()
 
 void ktAttendanceWidget::insertWorkOvertimeData()
 {
-    if (ktAttendanceConfigTable *store = Model_ServiceLocator::getAttendanceConfigTable())
-        store->setOvertimeSettings(overtimeSettingsOfPage());
+    ktAttendanceConfigTable *store = Model_ServiceLocator::getAttendanceConfigTable();
+    // A rewrite the database refused keeps the old levels: saying "saved"
+    // would hide that the grid on screen is not what attendance counts.
+    if (store != nullptr && !store->setOvertimeSettings(overtimeSettingsOfPage())) {
+        showNotice(17);
+        return;
+    }
     showNotice(225);
 }
 
