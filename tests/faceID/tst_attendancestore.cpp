@@ -454,6 +454,8 @@ void tst_AttendanceStore::personnelLoad()
         QCOMPARE(receiver.persons.value(12)->groupId, 2);
         QCOMPARE(receiver.persons.value(12)->deviceId, 7);
         QVERIFY(receiver.persons.value(12)->id > 0);
+        // Made on the database thread, handed over to the receiver's.
+        QCOMPARE(receiver.persons.value(12)->thread(), QThread::currentThread());
     }
     {
         // A receiver gone before the completion: nothing reaches it, and a

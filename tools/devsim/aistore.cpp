@@ -259,7 +259,8 @@ bool AiStore::checkConfig(const QJsonObject &ai, int channels, QString &error)
     }
     StoreKey store;
     return readStoreKey(snapshots, snapshotChannels.isEmpty() ? channels : snapshotChannels.size(), store, error)
-        && checkModels(ai, error) && checkGroupAlarmOut(ai, error) && checkAlarms(ai, channels, error);
+        && checkModels(ai, error) && checkGroupAlarmOut(ai, error) && checkAlarms(ai, channels, error)
+        && checkSightings(ai, channels, error);
 }
 
 QList<SimRecordingBlock> AiStore::storeRecordings(const QJsonObject &ai, const QDate &today)
@@ -334,6 +335,7 @@ void AiStore::load(const QJsonObject &ai)
     m_matchable = m_faces.keys();
     loadModels(ai);
     loadAlarms(ai);
+    loadSightings(ai);
     const QJsonObject snapshots = ai.value(QLatin1String("snapshots")).toObject();
     m_snapshotsPerHour = snapshots.value(QLatin1String("per_hour")).toInt(0);
     m_objectsPerHour = snapshots.value(QLatin1String("objects_per_hour")).toInt(0);
@@ -769,6 +771,8 @@ QJsonObject AiStore::runCommand(SimDevice *device, const QString &name, const QJ
         return store->setupCommand(command);
     if (name == QLatin1String("ai_schedule"))
         return store->scheduleCommand(command);
+    if (name == QLatin1String("ai_sightings"))
+        return store->sightingsCommand(command);
     // ai_fail
     if (command.value(QLatin1String("clear")).toBool(false)) {
         store->m_failures.clear();

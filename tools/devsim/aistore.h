@@ -9,6 +9,7 @@
 #include <QMap>
 #include <QObject>
 #include <QPair>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -295,6 +296,27 @@ private:
     Schedule m_schedule;
     Maintain m_maintain;
     // begin store59
+    // Sightings scripted for attendance (ai_sightings, the configuration's
+    // "sightings", aistoreattendance.cpp): matched snapshots at exact times,
+    // each kept with its length, searched like the generated ones.
+    struct Sighting
+    {
+        Snapshot snapshot;
+        int seconds = 2;
+    };
+    static bool checkSightings(const QJsonObject &ai, int channels, QString &error);
+    void loadSightings(const QJsonObject &ai);
+    QJsonObject sightingsCommand(const QJsonObject &command);
+    // One scripted record as a sighting; false with the reason when it does
+    // not read, names no enrolled face or lies outside the recordings.
+    bool makeSighting(const QJsonObject &record, Sighting *sighting, QString &error);
+    // The face ids of a search that names the enrolled faces themselves
+    // ("FaceInfo" [{"Id"}] with "count"), the SDK route's attendance search.
+    static bool searchFaceIds(const QJsonObject &data, QSet<qint64> *ids);
+    bool findSighting(qint64 id, Snapshot *snapshot) const;
+    int lengthOf(const Snapshot &snapshot) const;
+    QMap<qint64, Sighting> m_sightings;   // by snapshot id
+    bool m_sightingsNewestFirst = false;  // the order searches list their records in
     // end store59
     // begin person60
     // end person60

@@ -1,0 +1,8 @@
+#include "ktdataanalysiscross.h"
+
+ktDataAnalysisCross::ktDataAnalysisCross(QWidget *parent)
+    : QWidget(parent)
+{
+}
+
+ktDataAnalysisCross::~ktDataAnalysisCross() = default;

@@ -1,0 +1,8 @@
+#include "ktdataanalysisface.h"
+
+ktDataAnalysisFace::ktDataAnalysisFace(QWidget *parent)
+    : QWidget(parent)
+{
+}
+
+ktDataAnalysisFace::~ktDataAnalysisFace() = default;

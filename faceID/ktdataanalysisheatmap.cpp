@@ -1,0 +1,8 @@
+#include "ktdataanalysisheatmap.h"
+
+ktDataAnalysisHeatMap::ktDataAnalysisHeatMap(QWidget *parent)
+    : QWidget(parent)
+{
+}
+
+ktDataAnalysisHeatMap::~ktDataAnalysisHeatMap() = default;

@@ -1,0 +1,8 @@
+#include "ktdataanalysishumanvehicle.h"
+
+ktDataAnalysisHumanVehicle::ktDataAnalysisHumanVehicle(QWidget *parent)
+    : QWidget(parent)
+{
+}
+
+ktDataAnalysisHumanVehicle::~ktDataAnalysisHumanVehicle() = default;
