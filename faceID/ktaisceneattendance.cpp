@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QSvgRenderer>
 #include <QVBoxLayout>
 
@@ -146,7 +147,15 @@ bool runPicker(QWidget *screen, QWidget *button, const QStringList &names, const
     dialog->adjustSize();
     const QPoint at = button->mapToGlobal(QPoint(0, 0));
     const int down = quarterDown ? dialog->height() / 4 : int(dialog->height() / 1.5);
-    dialog->move(at.x() + button->width(), at.y() + down);
+    QPoint place(at.x() + button->width(), at.y() + down);
+    // Beside a button near the bottom of the screen the dialog would open
+    // below its edge, out of reach: it is kept on the button's screen.
+    if (const QScreen *shown = button->screen()) {
+        const QRect area = shown->availableGeometry();
+        place.setX(qBound(area.left(), place.x(), qMax(area.left(), area.right() - dialog->width())));
+        place.setY(qBound(area.top(), place.y(), qMax(area.top(), area.bottom() - dialog->height())));
+    }
+    dialog->move(place);
     QPointer<QWidget> alive(screen);
     const int result = dialog->exec();
     if (!dialog)
@@ -177,6 +186,7 @@ ktAISceneAttendance::ktAISceneAttendance(QWidget *parent)
     m_detailsTimer.setInterval(5000);
     m_pEditPage_2->setText(QStringLiteral("1"));
     m_pEditPage_2->installEventFilter(this);
+    m_pWidFaceShow->installEventFilter(this);
     m_pLabPage_2->setText(QStringLiteral("/1"));
     connectForm();
     m_pLabCustomName->selectSavedDevice();
@@ -453,6 +463,13 @@ void ktAISceneAttendance::showGroupPage(int index)
 
 bool ktAISceneAttendance::eventFilter(QObject *watched, QEvent *event)
 {
+    // The page's own resize comes before its layout has sized the panel.
+    if (watched == m_pWidFaceShow && event->type() == QEvent::Resize) {
+        const bool narrow = m_pWidFaceShow->width() <= 620;
+        if (narrow != (m_cardsPerPage == 6))
+            applyPanelWidth();
+        return false;
+    }
     if (watched == m_pEditPage_2 && event->type() == QEvent::KeyPress && m_personPageCount != 0) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -505,6 +522,12 @@ void ktAISceneAttendance::onDataPrveClicked()
 void ktAISceneAttendance::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    applyPanelWidth();
+    update();
+}
+
+void ktAISceneAttendance::applyPanelWidth()
+{
     const bool narrow = m_pWidFaceShow->width() <= 620;
     m_cardsPerPage = narrow ? 6 : 12;
     m_groupsPerPage = narrow ? 4 : 9;
@@ -514,7 +537,6 @@ void ktAISceneAttendance::resizeEvent(QResizeEvent *event)
     }
     if (!m_groupCountList.isEmpty())
         showGroupPage(0);
-    update();
 }
 
 void ktAISceneAttendance::paintEvent(QPaintEvent *event)

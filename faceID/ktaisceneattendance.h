@@ -164,6 +164,8 @@ private:
 
     void setStatusOnline(bool online);
     void setLayoutIcons();
+    // 6 cards and 4 groups a page while the person panel is narrow, else 12 and 9.
+    void applyPanelWidth();
     void showGroupPage(int index);
     void recountPersonPages();
     void sortCards();

@@ -195,7 +195,9 @@ QJsonObject ktAISceneAttendance::buildRequest(const QString &msgId) const
 void ktAISceneAttendance::sendRequest(const QJsonObject &request)
 {
     DeviceIteminfo *device = m_currentDevice.data();
-    if (device == nullptr || request.isEmpty())
+    // A device that dropped keeps its place on the screen, but is asked
+    // nothing until it is back.
+    if (device == nullptr || request.isEmpty() || !isConnected(device))
         return;
     if (AttendanceLive::sender()) {
         AttendanceLive::sender()(device, request);
