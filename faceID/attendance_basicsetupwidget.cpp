@@ -151,8 +151,9 @@ void Attendance_BasicSetupWidget::buildForm()
     m_btnSave = new QPushButton(LanguageTable::text(224), this);
     m_btnSave->setObjectName(QStringLiteral("m_btnSave"));
     m_btnSave->setMinimumSize(60, 30);
-    saveRow->addStretch(1);
+    // On the left: notices come up at the bottom right of the screen.
     saveRow->addWidget(m_btnSave);
+    saveRow->addStretch(1);
     column->addLayout(saveRow);
 }
 

@@ -2,8 +2,14 @@
 
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
+#include "core/model_servicelocator.h"
 #include "faceID/attendance_basicsetupwidget.h"
+#include "faceID/attendance_holidaysetupwidget.h"
+#include "faceID/attendance_leavesetupwidget.h"
+#include "faceID/attendance_personnelmanagementwidget.h"
 #include "faceID/attendance_workovertimesetupwidget.h"
+#include "faceID/attendanceleavedatastore.h"
+#include "faceID/ktattendanceconfigtable.h"
 #include "widgets/ktfacedevbtn.h"
 #include "widgets/model_msghelper.h"
 
@@ -113,21 +119,92 @@ void ktAttendanceWidget::buildForm()
 
     holidaySetupPage = new QWidget;
     holidaySetupPage->setObjectName(QStringLiteral("holidaySetupPage"));
-    new QVBoxLayout(holidaySetupPage);
+    auto *holidayLayout = new QVBoxLayout(holidaySetupPage);
+    holidayLayout->setContentsMargins(0, 0, 0, 0);
+    holidaySetupWidget = new Attendance_HolidaySetupWidget(holidaySetupPage);
+    holidaySetupWidget->setObjectName(QStringLiteral("holidaySetupWidget"));
+    holidayLayout->addWidget(holidaySetupWidget);
     stackedWidget->addWidget(holidaySetupPage);
 
     leaveSetupPage = new QWidget;
     leaveSetupPage->setObjectName(QStringLiteral("leaveSetupPage"));
-    new QVBoxLayout(leaveSetupPage);
+    auto *leaveLayout = new QVBoxLayout(leaveSetupPage);
+    leaveLayout->setContentsMargins(0, 0, 0, 0);
+    leaveSetupWidget = new Attendance_LeaveSetupWidget(leaveSetupPage);
+    leaveSetupWidget->setObjectName(QStringLiteral("leaveSetupWidget"));
+    leaveLayout->addWidget(leaveSetupWidget);
     stackedWidget->addWidget(leaveSetupPage);
 
-    m_personnelSlot = new QWidget;
-    m_personnelSlot->setObjectName(QStringLiteral("personnelManagementPage"));
-    stackedWidget->addWidget(m_personnelSlot);
+    personnelManagementPage = new Attendance_PersonnelManagementWidget;
+    personnelManagementPage->setObjectName(QStringLiteral("personnelManagementPage"));
+    stackedWidget->addWidget(personnelManagementPage);
 }
 
 void ktAttendanceWidget::loadStoredRules()
 {
+    ktAttendanceConfigTable *store = Model_ServiceLocator::getAttendanceConfigTable();
+    if (store == nullptr)
+        return;
+    applyBasicRules(store->basicRules());
+    applyOvertimeSettings(store->overtimeSettings());
+    applyHolidays(store->holidays());
+    QStringList leaveTypes;
+    QMap<QString, QStringList> subTypes;
+    store->loadLeaveSettings(leaveTypes);
+    store->loadAttendanceTypes(subTypes);
+    applyLeaveData(leaveTypes, subTypes);
+}
+
+void ktAttendanceWidget::applyBasicRules(const AttendanceBasicRules &rules)
+{
+    // A saved record always has its duty times: without them the store
+    // holds no row yet, and its zero limits and empty weekend would replace
+    // the page's defaults (Saturday and Sunday, 30 minutes) unseen.
+    if (!rules.onDutyTime.isValid())
+        return;
+    // In this order: the page links on-duty to the sign-in window's end and
+    // off-duty to the sign-out window's start, so the windows, set last,
+    // decide both.
+    basicSetupwidget->setWeekendDays(rules.weekendSettings);
+    basicSetupwidget->setLateValue(rules.late);
+    basicSetupwidget->setLeaveEarlyValue(rules.leaveEarly);
+    basicSetupwidget->setNoSignInIndex(rules.noSignIn);
+    basicSetupwidget->setNotSignedOutIndex(rules.notSignedOut);
+    basicSetupwidget->setOnDutyTime(rules.onDutyTime);
+    basicSetupwidget->setOffDutyTime(rules.offDutyTime);
+    basicSetupwidget->setOutEffectiveTime(rules.outEffectiveFrom, rules.outEffectiveTo);
+    basicSetupwidget->setInEffectiveTime(rules.inEffectiveFrom, rules.inEffectiveTo);
+}
+
+void ktAttendanceWidget::applyOvertimeSettings(const QMap<int, OvertimeLevelRecord> &levels)
+{
+    bool weekendLevelFound = false;
+    for (auto it = levels.cbegin(); it != levels.cend(); ++it) {
+        const int level = it.key();
+        const OvertimeLevelRecord &record = it.value();
+        workOvertimeWidget->setLevelEnabled(level, record.enabled);
+        const QString days[7] = {record.mon, record.tue, record.wed, record.thu,
+                                 record.fri, record.sat, record.sun};
+        for (int day = 1; day <= 7; ++day)
+            workOvertimeWidget->setLevelTime(level, day, days[day - 1]);
+        workOvertimeWidget->setHourRatio(level, record.hourRatio);
+        if (record.weekendOvertime != 0) {
+            workOvertimeWidget->setWeekendOvertimeMode(level);
+            weekendLevelFound = true;
+        } else if (level == 3 && !weekendLevelFound) {
+            workOvertimeWidget->setWeekendOvertimeMode(0);
+        }
+    }
+}
+
+void ktAttendanceWidget::applyHolidays(const QList<HolidayRecord> &holidays)
+{
+    holidaySetupWidget->setHolidayList(holidays);
+}
+
+void ktAttendanceWidget::applyLeaveData(const QStringList &leaveTypes, const QMap<QString, QStringList> &subTypes)
+{
+    leaveSetupWidget->setLeaveData(leaveTypes, subTypes);
 }
 
 int ktAttendanceWidget::currentPage() const
@@ -174,22 +251,71 @@ void ktAttendanceWidget::showNotice(int textId)
         helper->showMessage(LanguageTable::text(textId));
 }
 
+AttendanceBasicRules ktAttendanceWidget::basicRulesOfPage() const
+{
+    AttendanceBasicRules rules;
+    rules.weekendSettings = basicSetupwidget->weekendDays();
+    rules.late = basicSetupwidget->lateValue();
+    rules.leaveEarly = basicSetupwidget->leaveEarlyValue();
+    rules.noSignIn = basicSetupwidget->noSignInIndex();
+    rules.notSignedOut = basicSetupwidget->notSignedOutIndex();
+    rules.onDutyTime = basicSetupwidget->onDutyTime();
+    rules.offDutyTime = basicSetupwidget->offDutyTime();
+    basicSetupwidget->outEffectiveTime(rules.outEffectiveFrom, rules.outEffectiveTo);
+    basicSetupwidget->inEffectiveTime(rules.inEffectiveFrom, rules.inEffectiveTo);
+    return rules;
+}
+
+QMap<int, OvertimeLevelRecord> ktAttendanceWidget::overtimeSettingsOfPage() const
+{
+    QMap<int, OvertimeLevelRecord> levels;
+    const int weekendRule = workOvertimeWidget->currentLevel();
+    for (int level = 1; level <= 3; ++level) {
+        OvertimeLevelRecord record;
+        record.enabled = workOvertimeWidget->isLevelEnabled(level);
+        QString *days[7] = {&record.mon, &record.tue, &record.wed, &record.thu,
+                            &record.fri, &record.sat, &record.sun};
+        for (int day = 1; day <= 7; ++day)
+            *days[day - 1] = workOvertimeWidget->levelTimeText(level, day);
+        record.hourRatio = workOvertimeWidget->hourRatio(level);
+        record.weekendOvertime = weekendRule;
+        levels.insert(level, record);
+    }
+    return levels;
+}
+
 void ktAttendanceWidget::insertBasicRulesData()
 {
+    if (ktAttendanceConfigTable *store = Model_ServiceLocator::getAttendanceConfigTable())
+        store->setBasicRules(basicRulesOfPage());
     showNotice(225);
 }
 
 void ktAttendanceWidget::insertWorkOvertimeData()
 {
+    if (ktAttendanceConfigTable *store = Model_ServiceLocator::getAttendanceConfigTable())
+        store->setOvertimeSettings(overtimeSettingsOfPage());
     showNotice(225);
 }
 
 void ktAttendanceWidget::insertHolidayData()
 {
     ++m_saves;
+    ktAttendanceConfigTable *store = Model_ServiceLocator::getAttendanceConfigTable();
+    if (store == nullptr)
+        return;
+    store->setHolidays(holidaySetupWidget->holidayList());
+    // Names first: a leave type renamed in place reaches the sub-types under
+    // its new name.
+    const QStringList leaveTypes = leaveSetupWidget->leaveTypeList();
+    const QMap<QString, QStringList> subTypes = leaveSetupWidget->typeAssignments();
+    // Clearing and writing back in one transaction: an exit or a failure in
+    // between would otherwise lose every leave type.
+    AttendanceLeaveDataStore::replaceLeaveData(leaveTypes, subTypes);
 }
 
 void ktAttendanceWidget::openPersonnelForDevice(DeviceIteminfo *dev)
 {
     m_personnelDevice = dev;
+    personnelManagementPage->requestDeviceFaces(dev);
 }

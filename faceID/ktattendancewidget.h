@@ -1,10 +1,16 @@
 #pragma once
 
+#include <QList>
+#include <QMap>
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
 
+struct AttendanceBasicRules;
+struct HolidayRecord;
+struct OvertimeLevelRecord;
 class Attendance_BasicSetupWidget;
 class Attendance_HolidaySetupWidget;
 class Attendance_LeaveSetupWidget;
@@ -33,6 +39,16 @@ public:
     void insertHolidayData();
     // Hands the device to the personnel page, which asks it for its faces.
     void openPersonnelForDevice(DeviceIteminfo *dev);
+
+    // The loads of the tab's construction, page by page, in the order in
+    // which the tab runs them.
+    void applyBasicRules(const AttendanceBasicRules &rules);
+    void applyOvertimeSettings(const QMap<int, OvertimeLevelRecord> &levels);
+    void applyHolidays(const QList<HolidayRecord> &holidays);
+    void applyLeaveData(const QStringList &leaveTypes, const QMap<QString, QStringList> &subTypes);
+    // What a save of the basic rules and overtime pages stores.
+    AttendanceBasicRules basicRulesOfPage() const;
+    QMap<int, OvertimeLevelRecord> overtimeSettingsOfPage() const;
 
     int currentPage() const;
     KTFaceDevBtn *pageButton(int page) const;
@@ -83,8 +99,6 @@ private:
     QWidget *leaveSetupPage = nullptr;
     Attendance_LeaveSetupWidget *leaveSetupWidget = nullptr;
     Attendance_PersonnelManagementWidget *personnelManagementPage = nullptr;
-    // The stack's page 4: the personnel page, or a blank page without it.
-    QWidget *m_personnelSlot = nullptr;
 
     QPointer<DeviceIteminfo> m_personnelDevice;
     int m_saves = 0;
