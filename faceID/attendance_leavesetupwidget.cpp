@@ -454,13 +454,19 @@ void Attendance_LeaveSetupWidget::addLeaveType()
     m_types.insert(name, QStringList());
     m_names << name;
     m_listModel->appendType(name);
+    // The reset drops the view's current index: the type shown stays the
+    // one the delete button acts on.
+    if (m_currentRow >= 0)
+        m_GroupView->setCurrentIndex(m_listModel->index(m_currentRow));
 }
 
 void Attendance_LeaveSetupWidget::deleteLeaveType()
 {
     const int row = m_GroupView->currentIndex().row();
     const QString name = m_listModel->typeAt(row);
-    m_types.remove(name);
+    // Without a selection nothing is deleted, not even a type named "".
+    if (row >= 0 && row < m_listModel->rowCount())
+        m_types.remove(name);
     if (row >= 0 && row < m_names.size())
         m_names.removeAt(row);
     m_listModel->removeTypeAt(row);

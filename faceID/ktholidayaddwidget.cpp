@@ -71,7 +71,11 @@ void ktHolidayAddWidget::buildForm()
     setObjectName(QStringLiteral("ktHolidayAddWidget"));
     setFixedSize(274, 363);
     setLocale(QLocale(QLocale::English));
+    // The form is narrow: the inputs get the width the labels leave.
     auto *grid = new QGridLayout(this);
+    grid->setContentsMargins(9, 9, 9, 9);
+    grid->setHorizontalSpacing(6);
+    grid->setColumnStretch(1, 1);
 
     m_labType = newLabel(this, "m_labType", 1629);
     m_rBtnRegular = new QRadioButton(LanguageTable::text(1719), this);
@@ -83,6 +87,7 @@ void ktHolidayAddWidget::buildForm()
     m_typeGroup->addButton(m_rBtnIrregular, 2);
     m_rBtnRegular->setChecked(true);
     auto *typeRow = new QHBoxLayout;
+    typeRow->setSpacing(4);
     typeRow->addWidget(m_rBtnRegular);
     typeRow->addWidget(m_rBtnIrregular);
     grid->addWidget(m_labType, 0, 0);

@@ -193,6 +193,10 @@ void tst_AttendanceLeaveSetup::selectionKeepsEachTypesSubTypes_data()
     QTest::newRow("a type without sub-types") << "2" << QStringList{} << QStringList{"Full day", "Half day"};
     QTest::newRow("deleting A moves B into its row") << "0 + del 0" << QStringList{"Paid", "Unpaid", "Certified"}
                                                      << QStringList{};
+    QTest::newRow("a new type leaves the selection as it was") << "1 type del 0" << QStringList{"Full day", "Half day"}
+                                                               << QStringList{"Full day", "Half day"};
+    QTest::newRow("delete without a selection") << "type del 2" << QStringList{}
+                                                << QStringList{"Full day", "Half day"};
 }
 
 void tst_AttendanceLeaveSetup::selectionKeepsEachTypesSubTypes()
@@ -205,6 +209,8 @@ void tst_AttendanceLeaveSetup::selectionKeepsEachTypesSubTypes()
     for (const QString &step : steps.split(QLatin1Char(' '))) {
         if (step == QLatin1String("+"))
             button(page.get(), QStringLiteral("m_BtnChirdAdd"))->click();
+        else if (step == QLatin1String("type"))
+            button(page.get(), QStringLiteral("m_BtnGroupAdd"))->click();
         else if (step == QLatin1String("del"))
             button(page.get(), QStringLiteral("m_BtnGroupDel"))->click();
         else
@@ -222,6 +228,7 @@ void tst_AttendanceLeaveSetup::selectionKeepsEachTypesSubTypes()
     QCOMPARE(stored.value(QStringLiteral("Annual")), annualStored);
     if (names.contains(QStringLiteral("Sick")))
         QCOMPARE(stored.value(QStringLiteral("Sick")), (QStringList{"Paid", "Unpaid", "Certified"}));
+    QCOMPARE(names.contains(QStringLiteral("Sick")), !steps.startsWith(QLatin1String("1 type del")));
 }
 
 void tst_AttendanceLeaveSetup::searchFindsAPartOfTheName_data()
