@@ -11,6 +11,7 @@
 #include "faceID/ktaisceneattendancecards.h"
 #include "faceID/ktaiscenescreen.h"
 #include "faceID/ktalarmoutwidget.h"
+#include "faceID/ktattentdancescenetable.h"
 #include "faceID/ktselectdevicelabel.h"
 #include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
@@ -165,6 +166,18 @@ bool runPicker(QWidget *screen, QWidget *button, const QStringList &names, const
     return alive && result == 0;
 }
 
+// The whole-client tests let the pushed faces' detail tick come in moments
+// instead of 5 s; read once, the first screen of the run keeps it.
+int detailsIntervalMs()
+{
+    static const int ms = [] {
+        bool shortened = false;
+        const int value = qEnvironmentVariableIntValue("ZELVO_ATTENDANCE_DETAILS_MS", &shortened);
+        return shortened && value > 0 ? value : 5000;
+    }();
+    return ms;
+}
+
 int numberIn(const QLineEdit *edit)
 {
     bool ok = false;
@@ -183,7 +196,7 @@ ktAISceneAttendance::ktAISceneAttendance(QWidget *parent)
     m_pWidPreview->setScreenLayout(AttendanceScreenLooks::preset(1));
     m_clockTimer.setInterval(1000);
     m_clockTimer.start();
-    m_detailsTimer.setInterval(5000);
+    m_detailsTimer.setInterval(AttendanceScreenLooks::detailsIntervalMs());
     m_pEditPage_2->setText(QStringLiteral("1"));
     m_pEditPage_2->installEventFilter(this);
     m_pWidFaceShow->installEventFilter(this);

@@ -663,6 +663,9 @@ QString KTAttendanceRecordOrCalculation::chooseSavePath()
 
 void KTAttendanceRecordOrCalculation::showSaved(const QString &path)
 {
+    // A notice sink (tests) takes the page's notices in place of the toasts.
+    if (m_noticeSink)
+        return;
     if (Model_MsgHelper *helper = Model_MsgHelper::instance())
         helper->showTypedMessage(path, 3, true, false, 3000, true);
 }

@@ -222,6 +222,10 @@ private:
             qWarning("ai_sightings: %s", QJsonDocument(reply).toJson(QJsonDocument::Compact).constData());
         return !reply.contains("error");
     }
+    int reportChannels(const QString &device)
+    {
+        return m_devsim.control({{"cmd", "face_param_log"}, {"device", device}}).value("report_channels").toInt();
+    }
     QString statusText() { return m_probe.text(screenPath + QStringLiteral("/m_pLabStatus")); }
     // The captions of the video cells that show a channel.
     QStringList channelCells()
@@ -282,6 +286,8 @@ bool tst_AttendanceLiveClient::startClient()
     QProcessEnvironment env = m_probe.probeEnvironment();
     env.insert(QStringLiteral("TZ"), QStringLiteral("America/Chicago"));
     env.insert(QStringLiteral("ZELVO_KTNET_RETRY_MAX_MS"), QStringLiteral("300"));
+    // The tick that asks for a pushed face's details: 5 s in use.
+    env.insert(QStringLiteral("ZELVO_ATTENDANCE_DETAILS_MS"), QStringLiteral("500"));
     if (!m_driver.start(m_client, {QStringLiteral("scale:1")}, env))
         return false;
     static bool registered = false;
@@ -528,6 +534,7 @@ void tst_AttendanceLiveClient::countsAndCardsOfTheDay()
 
 void tst_AttendanceLiveClient::pushedFacesUpdateTheCards()
 {
+    WAIT_VERIFY(reportChannels(httpRecorder) >= 1, 30000);
     attendanceRequests(httpRecorder, true);
     // Staff 4 has no card yet: the next tick asks for its details.
     QJsonObject sent = m_devsim.control(
@@ -631,6 +638,13 @@ void tst_AttendanceLiveClient::sdkRecorderShowsItsDay()
             sawFaceIds = data.value("count").toInt() == 3 && data.value("FaceInfo").toArray().size() == 3;
     }
     QVERIFY(sawFaceIds);
+    // A pushed face of the crew without a card, over the SDK's report channel.
+    WAIT_VERIFY(reportChannels(sdkRecorder) >= 1, 30000);
+    const QJsonObject sent = m_devsim.control(
+        {{"cmd", "face_report"}, {"device", sdkRecorder}, {"store", QJsonObject{{"channel", 1}, {"faces", QJsonArray{13}}}}});
+    QVERIFY(sent.value("sent").toInt() >= 1);
+    WAIT_VERIFY(cards().size() == 3, 15000);
+    QCOMPARE(text(groupCounts().value(0)), QStringLiteral("3/3/0"));
     QVERIFY(chooseDevice(QStringLiteral("Front AI")));
     WAIT_VERIFY(groupCounts().size() == 2, 30000);
 }
