@@ -9,7 +9,8 @@
 // files. Over the week before today, with the rules, a holiday and a leave
 // stored before the client starts, the calculation gives each day's status,
 // times, leave and overtime level. A search that A refuses ends the wait at
-// once with one notice.
+// once with one notice, as do a reply that is no JSON and a fetch refused
+// midway; an export into a folder that cannot be written tells so.
 // What A received is read from devsim's control port.
 #include "core/languagetable.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
@@ -170,6 +171,7 @@ private slots:
     void calculationExportsTheCheckedRows();
     void weekGivesEachDaysAttendance();
     void refusedSearchEndsTheWaitAtOnce();
+    void exportToAnUnwritableFolderFails();
 
 private:
     bool startClient();
@@ -282,6 +284,8 @@ void tst_AttendanceReportClient::cleanup()
         (void)QTest::qWaitFor([&] { return !m_probe.visible(QStringLiteral("fileNameEdit")); }, TestTimeScale::ms(5000));
     }
     m_devsim.control({{"cmd", "ai_fail"}, {"device", recorderA}, {"clear", true}});
+    m_devsim.control(
+        {{"cmd", "script_http"}, {"device", recorderA}, {"path", "/API/AI/SnapedFaces/Search"}, {"clear", true}});
 }
 
 QList<QJsonObject> tst_AttendanceReportClient::requestsOfA(const QString &msgType)
@@ -533,16 +537,45 @@ void tst_AttendanceReportClient::refusedSearchEndsTheWaitAtOnce()
 {
     QVERIFY(click(QStringLiteral("AttendanceCalculation")));
     WAIT_VERIFY(m_probe.visible(calculationPage + QStringLiteral("/btnSearch")), 30000);
-    const QJsonObject failed = m_devsim.control(
-        {{"cmd", "ai_fail"}, {"device", recorderA}, {"msgType", "AI_searchSnapedFaces"}, {"Result", 3}});
-    QVERIFY(failed.value("ok").toBool());
+    // A refused search, a body that is no JSON, and a fetch refused after
+    // the first chunk: one notice each, and the wait ends far within its
+    // own minute.
+    const QString searchPath = QStringLiteral("/API/AI/SnapedFaces/Search");
+    const QList<QJsonObject> faults{
+        {{"cmd", "ai_fail"}, {"device", recorderA}, {"msgType", "AI_searchSnapedFaces"}, {"Result", 3}},
+        {{"cmd", "script_http"}, {"device", recorderA}, {"path", searchPath}, {"body", "<html>busy</html>"}},
+        {{"cmd", "ai_fail"}, {"device", recorderA}, {"msgType", "AI_getSnapedFaces"}, {"Result", 3}}};
+    for (const QJsonObject &fault : faults) {
+        const QJsonObject set = m_devsim.control(fault);
+        QVERIFY2(set.value("ok").toBool(), QJsonDocument(set).toJson(QJsonDocument::Compact).constData());
+        m_probe.clearNotices();
+        QVERIFY(click(calculationPage + QStringLiteral("/btnSearch")));
+        WAIT_VERIFY(m_probe.notices().contains(LanguageTable::text(1312)), 30000);
+        WAIT_VERIFY(!m_probe.visible(QStringLiteral("*"), QStringLiteral("WaitingDialog")), 10000);
+        QCOMPARE(m_probe.notices().count(LanguageTable::text(1312)), 1);
+        QCOMPARE(rowCount(calculationPage), 0);
+        m_devsim.control({{"cmd", "ai_fail"}, {"device", recorderA}, {"clear", true}});
+        m_devsim.control({{"cmd", "script_http"}, {"device", recorderA}, {"path", searchPath}, {"clear", true}});
+    }
+}
+
+void tst_AttendanceReportClient::exportToAnUnwritableFolderFails()
+{
+    QVERIFY(click(QStringLiteral("AttendanceRecord")));
+    WAIT_VERIFY(m_probe.visible(recordPage + QStringLiteral("/btnExport")), 30000);
+    WAIT_COMPARE(rowCount(recordPage), sightingCount, 30000);
+    const QRect box = WidgetProbeClient::rectOf(
+        m_probe.cells(recordPage + QStringLiteral("/AttendanceTable")).at(0).toArray().at(0).toObject());
+    QVERIFY(m_screen.click(QPoint(box.left() + 10, box.center().y())));
+    // A "folder" that is a file: no one, not even root, writes below it.
+    const QString folder = m_dir.filePath(QStringLiteral("plain-file"));
+    QFile plain(folder);
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.close();
     m_probe.clearNotices();
-    QVERIFY(click(calculationPage + QStringLiteral("/btnSearch")));
-    WAIT_VERIFY(m_probe.notices().contains(LanguageTable::text(1312)), 30000);
-    // Far within the wait's own minute.
-    WAIT_VERIFY(!m_probe.visible(QStringLiteral("*"), QStringLiteral("WaitingDialog")), 10000);
-    QCOMPARE(m_probe.notices().count(LanguageTable::text(1312)), 1);
-    QCOMPARE(rowCount(calculationPage), 0);
+    QVERIFY(click(recordPage + QStringLiteral("/btnExport")));
+    QVERIFY(saveAs(folder + QStringLiteral("/records")));
+    WAIT_VERIFY(m_probe.notices().contains(LanguageTable::text(481)), 30000);
 }
 
 QTEST_MAIN(tst_AttendanceReportClient)

@@ -386,15 +386,14 @@ void tst_AttendanceReports::statisticsReportWithoutRowsHasHeadersOnly()
 
 void tst_AttendanceReports::unwritableFolderFails()
 {
-    const QString folder = m_dir.filePath(QStringLiteral("locked"));
-    QVERIFY(QDir().mkpath(folder));
-    QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    // A "folder" that is a file: no one, not even root, writes below it.
+    const QString folder = m_dir.filePath(QStringLiteral("plain-file"));
+    QFile plain(folder);
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.close();
     const QString path = folder + QStringLiteral("/march.xlsx");
-    QFile probe(path);
-    if (probe.open(QIODevice::WriteOnly)) {
-        probe.remove();
-        QSKIP("running with rights that write into a read-only folder");
-    }
+    for (int i = 0; i < 3; ++i)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^workbook not saved")));
     QVERIFY(!writeAttendanceRecordList({}, path));
     QVERIFY(!writeAttendanceCalculationTable({}, path));
     QVERIFY(!writeAttendanceStatisticsReport({}, 1, QString(), path));
@@ -677,15 +676,15 @@ void tst_AttendanceReports::pageExportsWhatIsChecked()
     page->exportTable();
     QVERIFY(m_notices.isEmpty());
     QCOMPARE(cell(m_dir.filePath(QStringLiteral("page.xlsx")), "B2"), QStringLiteral("Ann"));
-    const QString locked = m_dir.filePath(QStringLiteral("locked2"));
-    QVERIFY(QDir().mkpath(locked));
-    QVERIFY(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-    QFile probe(locked + "/x");
-    if (!probe.open(QIODevice::WriteOnly)) {
-        chosen = locked + QStringLiteral("/page");
-        page->exportTable();
-        QCOMPARE(m_notices, QList<int>{481});
-    }
+    // Below a file nothing can be written.
+    QFile plain(m_dir.filePath(QStringLiteral("plain-file")));
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    m_notices.clear();
+    chosen = plain.fileName() + QStringLiteral("/page");
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^workbook not saved")));
+    page->exportTable();
+    QCOMPARE(m_notices, QList<int>{481});
     // Cancelled: nothing.
     m_notices.clear();
     chosen.clear();
