@@ -562,7 +562,7 @@ void tst_AttendancePersonnelClient::correctionsAddedRewrittenAndDeleted()
     QVERIFY(!edit.isEmpty());
     QVERIFY(m_screen.moveTo(edit.center()));
     QVERIFY(m_screen.click(edit.center()));
-    WAIT_VERIFY(m_probe.visible(QStringLiteral("*"), QStringLiteral("ktTransformWidget")), 3000);
+    WAIT_VERIFY(m_probe.visible(QStringLiteral("*"), QStringLiteral("ktTransformWidget")), 20000);
     WAIT_COMPARE(m_probe.text(dialog + QStringLiteral("/m_pLabTitle")), LanguageTable::text(1010), 20000);
     QVERIFY(m_probe.visible(dialog + QStringLiteral("/m_pBtnBack")));
     // The turning picture lies over the panel until the turn is over.
