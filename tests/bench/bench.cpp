@@ -19,6 +19,7 @@
 #include "facesearchbench.h"
 #include "occupancystatsbench.h"
 #include "attendancebench.h"
+#include "facestatisticsbench.h"
 #include "aisetuppicturebench.h"
 #include "occupancybench.h"
 #include "facereportbench.h"
@@ -946,6 +947,12 @@ int main(int argc, char *argv[])
                        "INSERT/UPDATE loop on the same SQLCipher base; the calculation workbook of every row against "
                        "bare libxlsxwriter calls (20 persons x 7 days and 200 faces with --smoke)."));
     parser.addOption(attendanceOption);
+    const QCommandLineOption faceStatisticsOption(
+        QStringLiteral("face-statistics"),
+        QStringLiteral("Only the face statistics page: a year of 200,000 recognitions in 8 groups folded into its "
+                       "buckets, legend, pie and bar chart (5 rounds), against a bare loop bucketing the same JSON "
+                       "array; the GUI thread's CPU ratio (2,000 records, 2 rounds with --smoke)."));
+    parser.addOption(faceStatisticsOption);
     parser.process(app);
     if (parser.isSet(attendanceOption))
         return AttendanceBench::runMain(parser.isSet(smokeOption), parser.value(jsonOption));
@@ -959,6 +966,8 @@ int main(int argc, char *argv[])
         return OccupancyBench::runMain(parser.isSet(smokeOption), seconds,
                                        parser.isSet(jsonOption) ? parser.value(jsonOption) : QString());
     }
+    if (parser.isSet(faceStatisticsOption))
+        return FaceStatisticsBench::runMain(parser.isSet(smokeOption), parser.value(jsonOption));
     if (parser.isSet(occupancyStatsOption))
         return OccupancyStatsBench::runMain(parser.isSet(smokeOption), parser.value(jsonOption));
     if (parser.isSet(aiSetupPictureOption))

@@ -104,6 +104,7 @@ private slots:
     void pageRefusals_data();
     void pageRefusals();
     void hubFailureEndsTheWaitAtOnce();
+    void loginChangesDuringASearch();
     void deletedDeviceIsNone();
     void replayCountsAWindowUntilItIsGone();
     void pageExportsWhatIsChecked();
@@ -594,6 +595,34 @@ void tst_AttendanceReports::hubFailureEndsTheWaitAtOnce()
         {"data", QJsonObject{{"MsgId", "Calculat_GetSnapedFaces_Zelvo"}, {"Count", 20}, {"SnapedFaceInfo", QJsonArray()}}}});
     QCOMPARE(m_sent.size(), sent);
     QCOMPARE(page->calculationModel()->rowCount(), 0);
+}
+
+// Another device logging in or out keeps the search going; the page's own
+// device going offline ends it.
+void tst_AttendanceReports::loginChangesDuringASearch()
+{
+    DeviceIteminfo *device = makeDevice(909, QStringLiteral("Wing"));
+    QVERIFY(loadPersons(device, {{5, "Ann"}}));
+    auto page = makePage(true);
+    page->setWaitMs(600000);
+    page->updataDevLogin();
+    page->selectDevice(device);
+    page->stopWaitForDialg();
+    page->OnSearchAttendanceRecord();
+    QVERIFY(page->isWaiting());
+    page->updataDevLogin();
+    QVERIFY(page->isWaiting());
+    m_sent.clear();
+    emit device->m_FaceOperate->SendRecordObj(
+        QJsonObject{{"data", QJsonObject{{"MsgId", "Clock_SearchSnapedFaces_Zelvo"}, {"Count", 3}}}});
+    QCOMPARE(m_sent.size(), 1);
+    device->m_LoginStatus = 0;
+    page->updataDevLogin();
+    QVERIFY(!page->isWaiting());
+    emit device->m_FaceOperate->SendRecordObj(QJsonObject{
+        {"data", QJsonObject{{"MsgId", "Clock_GetSnapedFaces_Zelvo"}, {"Count", 3}, {"SnapedFaceInfo", QJsonArray()}}}});
+    QCOMPARE(m_sent.size(), 1);
+    device->m_LoginStatus = 1;
 }
 
 void tst_AttendanceReports::deletedDeviceIsNone()

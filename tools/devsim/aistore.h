@@ -323,5 +323,25 @@ private:
     // begin visitors61
     // end visitors61
     // begin stats61
+    // The statistics of the AI functions (aistorestats.cpp): line crossings,
+    // recognised faces, heat maps and detected objects, generated from the
+    // device, channel and date unless `ai_stats` fixed them.
+    static QString statisticsMsgTypeOfPath(const QString &path);
+    static bool isStatisticsMsgType(const QString &msgType);
+    static bool checkStatistics(const QJsonObject &ai, int channels, QString &error);
+    void loadStatistics(const QJsonObject &ai);
+    QJsonObject statisticsAnswer(const QString &msgType, const QJsonObject &data);
+    QJsonObject statisticsCommand(const QJsonObject &command);
+    QJsonObject crossCountReply(const QString &operation, const QJsonObject &data);
+    QJsonObject heatMapReply(const QString &operation, const QJsonObject &data);
+    QJsonObject faceStatisticsReply(const QString &operation, const QJsonObject &data);
+    QJsonObject objectStatisticsReply(const QJsonObject &data);
+    int statisticsChannelOfKey(const QString &key) const;
+    QStringList statisticsKeysOf(int channel) const;
+    QList<qint64> statisticsValues(const QString &kind, int channel, const QDate &date, int count,
+                                   int salt) const;
+    QJsonObject m_statsChannels;               // "CH<n>" -> {"ai_cross_count", "heat_map_type"}
+    QMap<QString, QJsonValue> m_statsFixed;    // "kind/channel/date" -> "values" or "grid"
+    QJsonArray m_faceStatsFound;               // the last face statistics search's records
     // end stats61
 };
