@@ -18,8 +18,8 @@
 #include "facegridbench.h"
 #include "facesearchbench.h"
 #include "occupancystatsbench.h"
-#include "attendancebench.h"
 #include "facestatisticsbench.h"
+#include "attendancebench.h"
 #include "aisetuppicturebench.h"
 #include "occupancybench.h"
 #include "facereportbench.h"
@@ -939,6 +939,12 @@ int main(int argc, char *argv[])
                        "bare QwtPlot with a QwtPlotMultiBarChart and one with QwtPlotCurves given the same "
                        "samples; the GUI thread's CPU ratio (3 rounds with --smoke)."));
     parser.addOption(occupancyStatsOption);
+    const QCommandLineOption faceStatisticsOption(
+        QStringLiteral("face-statistics"),
+        QStringLiteral("Only the face statistics page: a year of 200,000 recognitions in 8 groups folded into its "
+                       "buckets, legend, pie and bar chart (5 rounds), against a bare loop bucketing the same JSON "
+                       "array; the GUI thread's CPU ratio (2,000 records, 2 rounds with --smoke)."));
+    parser.addOption(faceStatisticsOption);
     const QCommandLineOption attendanceOption(
         QStringLiteral("attendance"),
         QStringLiteral("Only the attendance reports: the calculation of 300 persons x 31 days (about 28,000 matched "
@@ -947,12 +953,6 @@ int main(int argc, char *argv[])
                        "INSERT/UPDATE loop on the same SQLCipher base; the calculation workbook of every row against "
                        "bare libxlsxwriter calls (20 persons x 7 days and 200 faces with --smoke)."));
     parser.addOption(attendanceOption);
-    const QCommandLineOption faceStatisticsOption(
-        QStringLiteral("face-statistics"),
-        QStringLiteral("Only the face statistics page: a year of 200,000 recognitions in 8 groups folded into its "
-                       "buckets, legend, pie and bar chart (5 rounds), against a bare loop bucketing the same JSON "
-                       "array; the GUI thread's CPU ratio (2,000 records, 2 rounds with --smoke)."));
-    parser.addOption(faceStatisticsOption);
     parser.process(app);
     if (parser.isSet(attendanceOption))
         return AttendanceBench::runMain(parser.isSet(smokeOption), parser.value(jsonOption));
