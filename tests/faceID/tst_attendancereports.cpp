@@ -10,6 +10,7 @@
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "faceID/aidevicelist.h"
+#include "faceID/attendancedetaildialog.h"
 #include "faceID/attendanceworkbooks.h"
 #include "faceID/faceoperateobj.h"
 #include "faceID/ktattendancecalculationmodel.h"
@@ -18,6 +19,7 @@
 #include "faceID/ktattendancerecordorcalculation.h"
 #include "faceID/ktdataanalysis.h"
 #include "faceID/ktpersonmanagementmodel.h"
+#include "faceID/ktpersonnelmanagementtable.h"
 #include "model/ktchanneldata.h"
 #include "storage/localconfig.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
@@ -111,6 +113,8 @@ private slots:
 
     void facesLoadThenTheAskingPageSearches();
     void faceLoadWithoutFacesOrOnFailureEndsTheWait();
+
+    void detailShowsTheSearchedPersonByFaceId();
 
     void delegateHandlesOnlyItsModesColumn_data();
     void delegateHandlesOnlyItsModesColumn();
@@ -801,6 +805,36 @@ void tst_AttendanceReports::faceLoadWithoutFacesOrOnFailureEndsTheWait()
         {"data", QJsonObject{{"MsgId", "getCurModel_GetAddedFaces_Zelvo"}, {"FaceInfo", QJsonArray{QJsonObject{{"Id", 1}}}}}}});
     QVERIFY(Model_ServiceLocator::getPersonManagementModel()->currentDevice.data() != device);
     QCOMPARE(sent, 2);
+}
+
+// The detail button shows the person the search found, by the row's face
+// id, even after the person list that person came from was freed.
+void tst_AttendanceReports::detailShowsTheSearchedPersonByFaceId()
+{
+    KTAttendanceCalculationModel model;
+    auto *ann = new KTPersonData;
+    ann->faceId = 5;
+    ann->name = QStringLiteral("Ann");
+    ann->phone = QStringLiteral("555-0101");
+    model.resetForRange({5, 8}, QDate(2026, 3, 2), QDate(2026, 3, 3));
+    model.SetCalculatData({}, {{5, QStringLiteral("Ann")}}, {{5, ann}});
+    delete ann;
+    QCOMPARE(model.rowCount(), 2);
+    QStringList titles;
+    QStringList fields;
+    setAttendanceDetailRunner([&](QWidget *content, const QString &title) {
+        titles << title;
+        for (QLineEdit *field : content->findChildren<QLineEdit *>())
+            fields << field->text();
+        return 0;
+    });
+    model.ShowDetailinfo(1);
+    model.ShowDetailinfo(2);
+    model.ShowDetailinfo(-1);
+    setAttendanceDetailRunner({});
+    QCOMPARE(titles, QStringList{LanguageTable::text(1011)});
+    QVERIFY(fields.contains(QStringLiteral("Ann")));
+    QVERIFY(fields.contains(QStringLiteral("555-0101")));
 }
 
 // ---------------------------------------------------------------- delegate
