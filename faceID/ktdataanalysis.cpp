@@ -45,6 +45,9 @@ ktDataAnalysis::ktDataAnalysis(QWidget *parent)
               {m_pBtnAttendancePage, AttendancePage, 1269, "faceID/attendanceRec_on", "faceID/attendanceRec_off"}};
     for (int i = 0; i < m_tabs.size(); ++i) {
         const Tab &tab = m_tabs.at(i);
+        // The unselected look from the start, not only after the first switch.
+        if (i != 0)
+            setBtnSelected(tab.button, false);
         tab.button->setObjectName(QStringLiteral("tabbutton"));
         tab.button->setIconSize(QSize(48, 48));
         tab.button->setToolTip(LanguageTable::text(tab.toolTipId));
