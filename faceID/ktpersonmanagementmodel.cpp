@@ -10,6 +10,7 @@
 
 #include <QHash>
 #include <QJsonValue>
+#include <QSet>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -247,6 +248,19 @@ void KTPersonManagementModel::customEvent(QEvent *event)
     mergeStoredPersons(stored);
 }
 
+namespace {
+
+// True when a row holding stored would need no rewrite for person.
+bool storesTheSame(const KTPersonData &person, const KTPersonData &stored)
+{
+    return person.name == stored.name && person.groupId == stored.groupId && person.sex == stored.sex
+        && person.age == stored.age && person.idCode == stored.idCode && person.phone == stored.phone
+        && person.feature == stored.feature && person.featureVersion == stored.featureVersion
+        && person.deviceId == stored.deviceId && person.faceId == stored.faceId;
+}
+
+} // namespace
+
 void KTPersonManagementModel::mergeStoredPersons(QMap<int, KTPersonData *> stored)
 {
     // The stored rows were made on the database thread: they stay without
@@ -260,7 +274,10 @@ void KTPersonManagementModel::mergeStoredPersons(QMap<int, KTPersonData *> store
     for (auto it = storedPersons.cbegin(); it != storedPersons.cend(); ++it) {
         if (KTPersonData *person = personsByFaceId.value(it.key(), nullptr)) {
             person->id = it.value()->id;
-            updates.append(person);
+            // Only the differences are written: a reload of an unchanged
+            // device rewrites nothing.
+            if (!storesTheSame(*person, *it.value()))
+                updates.append(person);
         } else {
             deletes.append(it.value());
         }
@@ -270,13 +287,10 @@ void KTPersonManagementModel::mergeStoredPersons(QMap<int, KTPersonData *> store
             inserts.append(it.value());
     }
 
-    const bool written = KTPersonnelManagementTable().updataPerSonnelInfo(inserts, updates, deletes);
-    for (const QList<KTPersonData *> *list : {&inserts, &updates}) {
-        for (const KTPersonData *person : *list) {
-            if (person->id == 0)
-                qCDebug(lcFaceId) << "KTPersonManagementModel::customEvent" << __LINE__ << "***&&&:" << person->faceId;
-        }
-    }
+    const bool written = inserts.isEmpty() && updates.isEmpty() && deletes.isEmpty()
+        || KTPersonnelManagementTable().updataPerSonnelInfo(inserts, updates, deletes);
+    qCDebug(lcFaceId) << "person merge:" << inserts.size() << "new," << updates.size() << "changed,"
+                      << deletes.size() << "gone, written" << written;
 
     if (!written) {
         // Readers may still hold persons handed out by findByName: they stay
@@ -308,15 +322,18 @@ void KTPersonManagementModel::readCorrections()
     DataBaseWrap::instance(QStringLiteral("base"))->sendSql([&ids, &read](ktDataBase *db) {
         if (db == nullptr || !db->isOpen())
             return;
+        // One statement for all: the corrections of every device are few
+        // next to a statement per person.
+        const QSet<int> wanted(ids.cbegin(), ids.cend());
         QSqlQuery query(*db->database());
         query.prepare(QStringLiteral("SELECT ID, personID, StartTime, EndTime, MainType, SubType, Remark FROM "
-                                     "TAttendanceFillCheck WHERE personID = :personID;"));
-        for (int personId : qAsConst(ids)) {
-            query.addBindValue(personId);
-            if (!db->exec(query))
-                continue;
-            QList<FillCheckRecord *> &entries = read[personId];
+                                     "TAttendanceFillCheck ORDER BY ID;"));
+        if (db->exec(query)) {
             while (query.next()) {
+                const int personId = query.value(1).toInt();
+                if (!wanted.contains(personId))
+                    continue;
+                QList<FillCheckRecord *> &entries = read[personId];
                 auto *entry = new FillCheckRecord;
                 entry->id = query.value(0).toInt();
                 entry->personId = query.value(1).toInt();

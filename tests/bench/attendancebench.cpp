@@ -21,6 +21,7 @@
 #include <QHash>
 #include <QJsonDocument>
 #include <QSqlQuery>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -368,6 +369,11 @@ Figures run(const Options &options)
     const int mergeRounds = std::min(options.rounds, 3);
     for (int round = 0; round < mergeRounds && figures.error.isEmpty(); ++round) {
         KTPersonManagementModel persons;
+        // As the personnel page shows it: the table resets with each merge.
+        QTableView table;
+        table.setModel(&persons);
+        table.resize(900, 600);
+        table.show();
         const qint64 device = 1000 + round;
         const double inserted = modelLoad(persons, faces, device);
         const double moved = modelLoad(persons, changed, device);
