@@ -394,13 +394,25 @@ void tst_AttendancePersonnelDevsim::failedRequestEndsTheWaitAtOnce()
     QCOMPARE(toast(), LanguageTable::text(1312));
     QCOMPARE(Model_ServiceLocator::getPersonManagementModel()->rowCount(), 0);
 
-    // A time-out: the client's clock past the request's 20 s.
-    QDateTime now = QDateTime::currentDateTime();
-    m_a->m_httpObj->setClock([&now] { return now; });
+    // A body that is not JSON.
     m_devsim.control({{"cmd", "ai_fail"}, {"device", "a"}, {"clear", true}});
-    m_devsim.scriptHttp("a", QStringLiteral("/API/AI/AddedFaces/GetId"), 200, QJsonValue(QStringLiteral("<html>busy")));
+    QVERIFY(m_devsim.scriptHttp("a", QStringLiteral("/API/AI/AddedFaces/GetId"), 200, QStringLiteral("<html>busy")));
     Model_MsgHelper::instance()->popupWindow()->hide();
     m_page->RecvDevFaceInfo();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_page->isWaiting(), PersonnelDevsimTest::waitMs);
+    QCOMPARE(toast(), LanguageTable::text(1312));
+    m_devsim.clearHttpScript("a", QStringLiteral("/API/AI/AddedFaces/GetId"));
+
+    // No answer: the client's clock past the request's 20 s.
+    QDateTime now = QDateTime::currentDateTime();
+    m_a->m_httpObj->setClock([&now] { return now; });
+    QVERIFY(m_devsim.scriptHttpNoAnswer("a", QStringLiteral("/API/AI/AddedFaces/GetId")));
+    Model_MsgHelper::instance()->popupWindow()->hide();
+    m_page->RecvDevFaceInfo();
+    QTRY_COMPARE_WITH_TIMEOUT(m_a->m_httpObj->pendingCount(), 1, PersonnelDevsimTest::waitMs);
+    QVERIFY(m_page->isWaiting());
+    now = now.addSecs(21);
+    m_a->m_httpObj->httpTimeout();
     QTRY_VERIFY_WITH_TIMEOUT(!m_page->isWaiting(), PersonnelDevsimTest::waitMs);
     QCOMPARE(toast(), LanguageTable::text(1312));
     m_devsim.clearHttpScript("a", QStringLiteral("/API/AI/AddedFaces/GetId"));
