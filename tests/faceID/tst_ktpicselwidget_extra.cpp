@@ -249,7 +249,7 @@ void tst_KtPicSelwidgetExtra::tilesByMode()
     for (int n = 0; n < pictures; ++n)
         records << extraPicture(700 + n);
     SnapedFaceRecord person;
-    person.faceObj = QJsonObject{{"Id", personId}};
+    person.faceInfo = QJsonObject{{"Id", personId}};
     strip.showExtraFacePics(records, mode, m_session, &person);
     // Refilling replaces the tiles.
     strip.showExtraFacePics(records, mode, m_session, nullptr);
