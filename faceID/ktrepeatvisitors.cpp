@@ -889,6 +889,11 @@ void KTRepeatVisitors::delDevByIDSlot(qulonglong id)
     }
     if (!m_SelectedDevice || m_SelectedDevice->ID != id)
         return;
+    if (m_QueuedStart) {
+        // A search that waited for this device will not start.
+        m_QueuedStart = nullptr;
+        setControlsEnabled(true, true);
+    }
     if (m_TreeModel)
         m_TreeModel->removeDeviceFromRepeatVisitorChannels(id);
     m_pWidPic->showRepeatVisitorPics({}, 0);

@@ -405,10 +405,9 @@ QJsonObject AiStore::masked(const QJsonObject &object)
 
 QJsonObject AiStore::reply(const QString &msgType, const QJsonObject &data, QJsonValue &result)
 {
-    // Served but not held (the first would read as an "AddedFaces" one).
-    if (msgType == QLatin1String("AI_matchAddedFaces") || msgType == QLatin1String("AI_filterSnapedFaces")
-        || msgType == QLatin1String("AI_getSnapedFeaturesId"))
-        return QJsonObject{{QStringLiteral("Result"), 1}, {QStringLiteral("Reason"), QStringLiteral("not held")}};
+    // Before the "AddedFaces" ones: the match would read as one of them.
+    if (isRepeatRequest(msgType) || isRepeatSearch(msgType, data))
+        return repeatReply(msgType, data);
     if (msgType == QLatin1String("AI_getGroupConfig"))
         return groupsReply(data);
     if (msgType == QLatin1String("AI_getModelConfig") || msgType == QLatin1String("AI_setModelConfig"))
@@ -769,6 +768,8 @@ QJsonObject AiStore::runCommand(SimDevice *device, const QString &name, const QJ
         return store->setupCommand(command);
     if (name == QLatin1String("ai_schedule"))
         return store->scheduleCommand(command);
+    if (name == QLatin1String("ai_visits"))
+        return store->visitsCommand(command);
     // ai_fail
     if (command.value(QLatin1String("clear")).toBool(false)) {
         store->m_failures.clear();
