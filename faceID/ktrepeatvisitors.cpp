@@ -524,41 +524,40 @@ void KTRepeatVisitors::resetAnalysis()
 
 void KTRepeatVisitors::sortResults(int rule, QList<KTRepeatVisitorsObj *> &list)
 {
-    // Stable: visitors with equal keys keep the order of the maps.
-    auto seconds = [](const KTRepeatVisitorsObj *visitor) -> qint32 {
-        return visitor->startTime.isValid() ? static_cast<qint32>(visitor->startTime.toSecsSinceEpoch()) : -1;
-    };
-    switch (rule) {
-    case 0:
-    case 1: {
-        // Keys first: reading the time in every comparison is the slow part.
-        QVector<QPair<qint32, KTRepeatVisitorsObj *>> keyed;
-        keyed.reserve(list.size());
-        for (KTRepeatVisitorsObj *visitor : qAsConst(list))
-            keyed.append({seconds(visitor), visitor});
-        if (rule == 0)
-            std::stable_sort(keyed.begin(), keyed.end(),
-                             [](const auto &a, const auto &b) { return qint32(a.first - b.first) < 0; });
+    if (rule < 0 || rule > 3)
+        return;
+    // Stable: visitors with equal keys keep the order of the maps. The keys
+    // are read once: reaching into every record for each comparison is the
+    // slow part of a large list.
+    QVector<QPair<qint32, KTRepeatVisitorsObj *>> keyed;
+    keyed.reserve(list.size());
+    for (KTRepeatVisitorsObj *visitor : qAsConst(list)) {
+        qint32 key = 0;
+        if (rule < 2)
+            key = visitor->startTime.isValid() ? static_cast<qint32>(visitor->startTime.toSecsSinceEpoch()) : -1;
         else
-            std::stable_sort(keyed.begin(), keyed.end(),
-                             [](const auto &a, const auto &b) { return qint32(a.first - b.first) > 0; });
-        for (int i = 0; i < keyed.size(); ++i)
-            list[i] = keyed.at(i).second;
-        break;
+            key = visitor->sightings.size();
+        keyed.append({key, visitor});
     }
-    case 2:
-        std::stable_sort(list.begin(), list.end(), [](const KTRepeatVisitorsObj *a, const KTRepeatVisitorsObj *b) {
-            return a->sightings.size() < b->sightings.size();
-        });
+    using Entry = QPair<qint32, KTRepeatVisitorsObj *>;
+    switch (rule) {
+    case 0: // earliest first; times compared through their difference
+        std::stable_sort(keyed.begin(), keyed.end(),
+                         [](const Entry &a, const Entry &b) { return qint32(quint32(a.first) - quint32(b.first)) < 0; });
         break;
-    case 3:
-        std::stable_sort(list.begin(), list.end(), [](const KTRepeatVisitorsObj *a, const KTRepeatVisitorsObj *b) {
-            return a->sightings.size() > b->sightings.size();
-        });
+    case 1:
+        std::stable_sort(keyed.begin(), keyed.end(),
+                         [](const Entry &a, const Entry &b) { return qint32(quint32(a.first) - quint32(b.first)) > 0; });
+        break;
+    case 2:
+        std::stable_sort(keyed.begin(), keyed.end(), [](const Entry &a, const Entry &b) { return a.first < b.first; });
         break;
     default:
+        std::stable_sort(keyed.begin(), keyed.end(), [](const Entry &a, const Entry &b) { return a.first > b.first; });
         break;
     }
+    for (int i = 0; i < keyed.size(); ++i)
+        list[i] = keyed.at(i).second;
 }
 
 QList<KTRepeatVisitorsObj *> KTRepeatVisitors::filterAndSort(QList<KTRepeatVisitorsObj *> list) const

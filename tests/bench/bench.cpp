@@ -18,6 +18,7 @@
 #include "facegridbench.h"
 #include "facesearchbench.h"
 #include "occupancystatsbench.h"
+#include "repeatvisitorsbench.h"
 #include "aisetuppicturebench.h"
 #include "occupancybench.h"
 #include "facereportbench.h"
@@ -937,7 +938,15 @@ int main(int argc, char *argv[])
                        "bare QwtPlot with a QwtPlotMultiBarChart and one with QwtPlotCurves given the same "
                        "samples; the GUI thread's CPU ratio (3 rounds with --smoke)."));
     parser.addOption(occupancyStatsOption);
+    const QCommandLineOption repeatVisitorsOption(
+        QStringLiteral("repeat-visitors"),
+        QStringLiteral("Only the repeat-visitor page: recorded replies of 10,000 persons fed to its handlers (no "
+                       "device), each person step and the final showing of every visitor against a bare stable "
+                       "sort of the same visit counts plus 30 picture decodes (200 persons with --smoke)."));
+    parser.addOption(repeatVisitorsOption);
     parser.process(app);
+    if (parser.isSet(repeatVisitorsOption))
+        return RepeatVisitorsBench::runMain(parser.isSet(smokeOption), parser.value(jsonOption));
     if (parser.isSet(occupancyOption)) {
         bool ok = true;
         const int seconds = parser.isSet(occupancySecondsOption) ? parser.value(occupancySecondsOption).toInt(&ok) : 0;

@@ -51,7 +51,7 @@ const QPair<const char *, const char *> kOperations[] = {
     {"AI_setGroupConfig", "/API/AI/FDGroup/Modify"},
     {"AI_deleteGroup", "/API/AI/FDGroup/Remove"},
     {"AI_changeFacesGroup", "/API/AI/FDGroup/Change"},
-    // Served paths whose operations the store does not hold: "Result" 1.
+    // The repeat-visitor operations (aistorerepeat.cpp).
     {"AI_getSnapedFeaturesId", "/API/AI/SnapedFeaturesId/Get"},
     {"AI_filterSnapedFaces", "/API/AI/FilterSnapedFaces/Get"},
     {"AI_matchAddedFaces", "/API/AI/MatchAddedFaces/Get"},
