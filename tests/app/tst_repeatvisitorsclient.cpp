@@ -57,8 +57,12 @@ QJsonObject recorder(const QString &id, const QString &name, bool http)
                        {"ai", faceStore()},
                        {"device_info", QJsonObject{{"support_face_config", true}}},
                        {"users", QJsonArray{DevsimProcess::user(QStringLiteral("admin"), devicePassword)}}};
-    if (!http)
+    // Without a web side the recorder announces its face functions in bits 6
+    // and 7 of its first capability word.
+    if (!http) {
         device.insert("http_port", -1);
+        device.insert("capabilities", QJsonObject{{"ControlBitArray", QJsonArray{0xC0, 0x01, 0, 0, 0, 0, 0, 0}}});
+    }
     return device;
 }
 
@@ -149,7 +153,11 @@ void tst_RepeatVisitorsClient::initTestCase()
     WAIT_VERIFY(!treeRow(QStringLiteral("Devices")).isEmpty(), 30000);
     if (treeRow(QStringLiteral("A")).isEmpty())
         QVERIFY(m_screen.doubleClick(WidgetProbeClient::rectOf(treeRow(QStringLiteral("Devices"))).center()));
-    WAIT_VERIFY(!treeRow(QStringLiteral("A")).isEmpty() && !treeRow(QStringLiteral("B")).isEmpty(), 30000);
+    if (!QTest::qWaitFor([&] { return !treeRow(QStringLiteral("A")).isEmpty() && !treeRow(QStringLiteral("B")).isEmpty(); },
+                         TestTimeScale::ms(30000))) {
+        m_screen.grab(QStringLiteral("repeatvisitors-tree"));
+        QFAIL(qPrintable(compact(m_probe.treeCells(tree)).left(3000)));
+    }
     QVERIFY(tickFirstChannelOf(QStringLiteral("A")));
     // Minimum interval 60 s and at least two visits.
     QVERIFY(typeInto(page + QStringLiteral("/m_pLineInterval"), QStringLiteral("60")));
@@ -307,7 +315,8 @@ void tst_RepeatVisitorsClient::clickFillsTheSightingsInTimeOrder()
         const QJsonArray rows = m_probe.cells(page + QStringLiteral("/m_pSnapInfoTable"));
         QStringList starts;
         for (const QJsonValue &row : rows) {
-            QCOMPARE(row.toArray().at(1).toObject().value("text").toString(), m_ticked);
+            // The channel's own name; the tree adds its recorder's.
+            QCOMPARE(row.toArray().at(1).toObject().value("text").toString() + QStringLiteral("_A"), m_ticked);
             starts << row.toArray().at(2).toObject().value("text").toString();
         }
         QStringList sorted = starts;
