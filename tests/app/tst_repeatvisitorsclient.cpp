@@ -7,9 +7,10 @@
 // pointer: a person-mode search with minimum 2 shows S1, P1, P2 and S2 in
 // that order, a click on each fills the sightings table with its visits in
 // time order on the channel's name, a double click opens the sighting grid
-// and its back button leaves it, a failed filter request brings the
-// controls back with the device's notice, and a group search runs on both
-// routes. What the recorders received is read from devsim's control port.
+// and its back button leaves it, S1 is enrolled into group 2, P1's phone
+// and head picture (one of P1's snapshots, picked in the snapped-face
+// picker) are changed, a failed filter request brings the controls back
+// with the device's notice, and a group search runs on both routes. What the recorders received is read from devsim's control port.
 #include "core/languagetable.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
 #include "support/clientdriver.h"
@@ -84,6 +85,8 @@ private slots:
     void personModeShowsVisitorsByVisits();
     void clickFillsTheSightingsInTimeOrder();
     void doubleClickOpensTheSightingGrid();
+    void strangerEnrolledIntoGroupTwo();
+    void personEditedWithSnappedHeadPicture();
     void failedFilterGivesTheControlsBack();
     void groupModeOnBothRoutes();
 
@@ -106,6 +109,23 @@ private:
     bool search();
     int tableRows() { return m_probe.cells(page + QStringLiteral("/m_pSnapInfoTable")).size(); }
     QList<QJsonObject> received(const QString &device, const QString &msgType, bool clear = false);
+    // Opens the details of the visitor tile: its title bar's info button,
+    // left of the check box.
+    bool openDetails(const QRect &tile)
+    {
+        return m_screen.click(QPoint(tile.right() - 3 - 16 - 12 - 10, tile.top() + 14))
+            && QTest::qWaitFor([&] { return m_probe.visible(details); }, TestTimeScale::ms(15000));
+    }
+    bool chooseSecondItem(const QString &combo)
+    {
+        if (!click(combo))
+            return false;
+        m_driver.key(QStringLiteral("Down"));
+        m_driver.key(QStringLiteral("Return"));
+        return QTest::qWaitFor([&] { return m_probe.widget(combo).value("currentIndex").toInt() == 1; },
+                               TestTimeScale::ms(10000));
+    }
+    const QString details = QStringLiteral("KTRepeatVisitorsDetailInfomation");
 
     QTemporaryDir m_dir;
     PrivateXDisplay m_x;
@@ -344,6 +364,88 @@ void tst_RepeatVisitorsClient::doubleClickOpensTheSightingGrid()
     WAIT_COMPARE(m_probe.widget(page + QStringLiteral("/m_PicWidget")).value("currentIndex").toInt(), 0, 10000);
     QVERIFY(m_probe.enabled(page + QStringLiteral("/m_pComboBox")));
     QCOMPARE(tiles(QStringLiteral("m_pWidPic")).size(), 4);
+}
+
+void tst_RepeatVisitorsClient::strangerEnrolledIntoGroupTwo()
+{
+    // S1 leads with six visits; a stranger's details offer the enrolment.
+    const QList<QRect> shown = tiles(QStringLiteral("m_pWidPic"));
+    QCOMPARE(shown.size(), 4);
+    QVERIFY(openDetails(shown.first()));
+    WAIT_VERIFY(m_probe.visible(details + QStringLiteral("/m_pBtnModifyStrangerPage")), 10000);
+    QVERIFY(!m_probe.visible(details + QStringLiteral("/EditPage")));
+    QVERIFY(click(details + QStringLiteral("/m_pBtnModifyStrangerPage")));
+    const QString chooser = QStringLiteral("KTRepeatVisitorsAddGroupDialog");
+    WAIT_VERIFY(m_probe.visible(chooser + QStringLiteral("/m_pComboGroup")), 10000);
+    QCOMPARE(m_probe.widget(chooser + QStringLiteral("/m_pComboGroup")).value("items").toArray(),
+             (QJsonArray{"[G1]Staff", "[G2]Guests"}));
+    QVERIFY(chooseSecondItem(chooser + QStringLiteral("/m_pComboGroup")));
+    QVERIFY(click(chooser + QStringLiteral("/m_pBtnOk")));
+    WAIT_VERIFY(m_probe.visible(details + QStringLiteral("/m_pLineNameEditPage")), 10000);
+    QVERIFY(typeInto(details + QStringLiteral("/m_pLineNameEditPage"), QStringLiteral("S1")));
+    received(QStringLiteral("nvra"), QString(), true);
+    m_probe.clearNotices();
+    QVERIFY(click(details + QStringLiteral("/m_pBtnSaveEditPage")));
+    // Saved: the page takes the visitor back and closes the details.
+    WAIT_VERIFY(!m_probe.visible(details), 15000);
+    QVERIFY(m_probe.notices().contains(LanguageTable::text(1282)));
+    const QList<QJsonObject> added = received(QStringLiteral("nvra"), QStringLiteral("AI_addFaces"));
+    QCOMPARE(added.size(), 1);
+    const QJsonObject face = added.first().value("FaceInfo").toArray().at(0).toObject();
+    QCOMPARE(face.value("GrpId").toInt(), 2);
+    QCOMPARE(face.value("Name").toString(), QStringLiteral("S1"));
+    QCOMPARE(tiles(QStringLiteral("m_pWidPic")).size(), 4);
+}
+
+void tst_RepeatVisitorsClient::personEditedWithSnappedHeadPicture()
+{
+    const QList<QRect> shown = tiles(QStringLiteral("m_pWidPic"));
+    QCOMPARE(shown.size(), 4);
+    // P1 is second.
+    QVERIFY(openDetails(shown.at(1)));
+    WAIT_COMPARE(m_probe.text(details + QStringLiteral("/m_pLineName")), QStringLiteral("P1"), 10000);
+    QVERIFY(click(details + QStringLiteral("/EditPage")));
+    WAIT_VERIFY(m_probe.visible(details + QStringLiteral("/m_pLinePhoneNumEditPage")), 10000);
+    QVERIFY(typeInto(details + QStringLiteral("/m_pLinePhoneNumEditPage"), QStringLiteral("555-0199")));
+    // A new head picture from P1's own snapshots.
+    QVERIFY(click(details + QStringLiteral("/m_pBtnChangeHead")));
+    WAIT_VERIFY(m_probe.visible(QStringLiteral("AddOptionDialog/m_pBtnCaptrue")), 10000);
+    QVERIFY(click(QStringLiteral("AddOptionDialog/m_pBtnCaptrue")));
+    const QString picker = QStringLiteral("KTRepeatSelSnapedFacePicDialog");
+    WAIT_VERIFY(m_probe.visible(picker + QStringLiteral("/m_pBtnSearch")), 10000);
+    received(QStringLiteral("nvra"), QString(), true);
+    QVERIFY(click(picker + QStringLiteral("/m_pBtnSearch")));
+    auto pickerTiles = [&] {
+        QList<QRect> rects;
+        for (const QJsonValue &w : m_probe.widgets(picker + QStringLiteral("/m_pWidSelPic/KTFaceImageWidget"))) {
+            if (w.toObject().value("visible").toBool())
+                rects << WidgetProbeClient::rectOf(w.toObject());
+        }
+        return rects;
+    };
+    QList<QRect> found;
+    WAIT_VERIFY(!(found = pickerTiles()).isEmpty(), 15000);
+    // P1's five snapshots, and none of anyone else's.
+    QCOMPARE(found.size(), 5);
+    const QList<QJsonObject> searches = received(QStringLiteral("nvra"), QStringLiteral("AI_searchSnapedFaces"));
+    QCOMPARE(searches.size(), 1);
+    QCOMPARE(searches.first().value("FaceInfo").toArray().at(0).toObject().value("Id").toInt(), 1);
+    QVERIFY(m_screen.click(found.first().center()));
+    QVERIFY(click(picker + QStringLiteral("/m_pBtnOk")));
+    WAIT_VERIFY(!m_probe.visible(picker), 10000);
+    received(QStringLiteral("nvra"), QString(), true);
+    m_probe.clearNotices();
+    QVERIFY(click(details + QStringLiteral("/m_pBtnSaveEditPage")));
+    WAIT_VERIFY(m_probe.notices().contains(LanguageTable::text(1281)), 15000);
+    const QList<QJsonObject> modified = received(QStringLiteral("nvra"), QStringLiteral("AI_modifyFaces"));
+    QCOMPARE(modified.size(), 1);
+    const QJsonObject face = modified.first().value("FaceInfo").toArray().at(0).toObject();
+    QCOMPARE(face.value("Id").toInt(), 1);
+    QCOMPARE(face.value("Phone").toString(), QStringLiteral("555-0199"));
+    // The picture travels as its size in devsim's list: a snapshot's face, not the old head.
+    QVERIFY(face.value("Image1").toString().contains(QStringLiteral("bytes")));
+    m_driver.key(QStringLiteral("Escape"));
+    WAIT_VERIFY(!m_probe.visible(details), 10000);
 }
 
 void tst_RepeatVisitorsClient::failedFilterGivesTheControlsBack()
