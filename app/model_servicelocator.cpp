@@ -30,7 +30,9 @@
 #include "faceID/ktfaceconfigdatebasemodel.h"
 #include "faceID/ktfaceconfigmodel.h"
 #include "faceID/ktfacemodelconfiguration.h"
+#include "faceID/ktpersonelfillchecktable.h"
 #include "faceID/ktpersonmanagementmodel.h"
+#include "faceID/ktpersonnelmanagementtable.h"
 #include "faceID/ktrepeatvisitorstablemodel.h"
 #include "localrecord/playback/ktdelgroupchannel.h"
 #include "localrecord/playback/ktdeltreemodel.h"
@@ -141,6 +143,10 @@ void upgradeBaseSchema()
         KTCruisePlanTable::upgradeSchema(&query);
         KTViewTable::upgradeSchema(&query);
         KTTreeViewTable::upgradeSchema(&query);
+        ktAttendanceConfigTable::upgradeSchema(&query);
+        ktAttentdanceSceneTable::upgradeSchema(&query);
+        KTPersonnelManagementTable::upgradeSchema(&query);
+        ktPersonelFillCheckTable::upgradeSchema(&query);
         if (begun && !query.exec(QStringLiteral("COMMIT")))
             qWarning() << "upgradeBaseSchema: COMMIT" << query.lastError().text();
     });

@@ -447,8 +447,11 @@ void KTFaceConfigAddFaceDialog::OnBtnSaveClick()
         return;
     }
     QList<DeviceIteminfo *> targets;
-    for (DeviceIteminfo *device : selectedDevices()) {
-        if (device->m_FaceOperate != nullptr)
+    // The attendance personnel edit one device's face: the device list is
+    // hidden there, and the change goes to the dialog's own device.
+    const QList<DeviceIteminfo *> chosen = m_attendance ? QList<DeviceIteminfo *>{m_device.data()} : selectedDevices();
+    for (DeviceIteminfo *device : chosen) {
+        if (device != nullptr && device->m_FaceOperate != nullptr)
             targets.append(device);
     }
     // Offline ticked rows say so even when nothing can be sent.

@@ -642,30 +642,11 @@ void ktSceneSearch::loadSeries(qint64 id)
 
 ktSceneSearch::Scale ktSceneSearch::scaleFor(int largest)
 {
-    qint64 m = std::max(largest, 0);
-    qint64 power = 1;
-    while (m > 100) {
-        m /= 10;
-        power *= 10;
-    }
-    qint64 steps = 1;
-    qint64 top = 1;
-    if (m >= 1 && m <= 20) {
-        steps = m / 2 + 2;
-        top = steps * 2 * power;
-    } else if (m >= 21 && m <= 50) {
-        steps = m / 5 + 2;
-        top = steps * 5 * power;
-    } else if (m >= 51) {
-        steps = m / 10 + 2;
-        top = steps * 10 * power;
-    }
+    const ChartAxisScale shared = chartAxisScale(largest);
     Scale scale;
-    scale.top = int(std::min<qint64>(top, std::numeric_limits<int>::max()));
-    scale.steps = int(steps);
-    if (scale.top == 0 || scale.steps == 0)
-        scale.top = scale.steps = 1;
-    scale.step = scale.top / scale.steps;
+    scale.top = shared.top;
+    scale.steps = shared.steps;
+    scale.step = shared.step;
     return scale;
 }
 

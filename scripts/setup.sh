@@ -14,6 +14,7 @@ PACKAGES=(
   xvfb xauth imagemagick pulseaudio gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   fonts-dejavu clang libclang-rt-14-dev xdotool zbar-tools libfaketime
   gsoap libgsoap-dev libgstrtspserver-1.0-dev poppler-utils
+  unzip
 )
 
 # One dpkg-query for all of them: the check runs before every build and run.

@@ -6,7 +6,41 @@
 #include <QPainter>
 #include <QPalette>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+
+// ------------------------------------------------------------ ChartAxisScale
+
+ChartAxisScale chartAxisScale(qint64 largest)
+{
+    qint64 m = std::max<qint64>(largest, 0);
+    qint64 power = 1;
+    while (m > 100) {
+        m /= 10;
+        power *= 10;
+    }
+    qint64 steps = 1;
+    qint64 top = 1;
+    if (m >= 1 && m <= 20) {
+        steps = m / 2 + 2;
+        top = steps * 2 * power;
+    } else if (m >= 21 && m <= 50) {
+        steps = m / 5 + 2;
+        top = steps * 5 * power;
+    } else if (m >= 51) {
+        steps = m / 10 + 2;
+        top = steps * 10 * power;
+    }
+    ChartAxisScale scale;
+    // A count near the int limit would round past it: the axis stops there.
+    scale.top = int(std::min<qint64>(top, std::numeric_limits<int>::max()));
+    scale.steps = int(steps);
+    if (scale.top <= scale.steps)
+        scale.top = scale.steps;
+    scale.step = scale.top / scale.steps;
+    return scale;
+}
 
 // ------------------------------------------------------------ DistroScaleDraw
 

@@ -12,6 +12,17 @@
 #include <QStringList>
 #include <QVector>
 
+// The left axis of every statistics chart: 0 to top in steps of step, top
+// two to three steps above the largest count, steps of 2, 5 or 10 times a
+// power of ten so the labels stay round.
+struct ChartAxisScale
+{
+    int top = 1;
+    int steps = 1;
+    int step = 1;
+};
+ChartAxisScale chartAxisScale(qint64 largest);
+
 // The bottom axis of the statistics charts: axis position k shows the page's
 // bucket label k (an hour, a day, a month); the axis itself draws no ticks
 // and no backbone.

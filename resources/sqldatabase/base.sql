@@ -195,3 +195,89 @@ CREATE TABLE TEmapObject (
     Reserve4 TEXT
 );
 CREATE INDEX IX_TEmapObject_EmapID ON TEmapObject(EmapID);
+
+-- Attendance: the basic rules (one row after a save), the overtime levels, the
+-- holidays, the leave types and their sub-types, each device's attendance
+-- scene, the persons of the AI devices and their fill-check entries.
+CREATE TABLE TAttendanceBasicRules (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    Weekend_settings INTEGER DEFAULT 0,
+    Late INTEGER DEFAULT 0,
+    Leave_early INTEGER DEFAULT 0,
+    No_sign_in INTEGER DEFAULT 0,
+    Not_signed_out INTEGER DEFAULT 0,
+    On_duty_time TEXT,
+    Off_duty_time TEXT,
+    Out_effective_time TEXT,
+    In_effective_time TEXT
+);
+
+CREATE TABLE TAttendanceOvertimeSetting (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    Overtime_level INTEGER,
+    Level_state INTEGER DEFAULT 0,
+    Mon TEXT,
+    Tue TEXT,
+    Wed TEXT,
+    Thu TEXT,
+    Fri TEXT,
+    Sat TEXT,
+    Sun TEXT,
+    Hour_ratio REAL DEFAULT 0,
+    Weekend_overtime INTEGER DEFAULT 0
+);
+
+CREATE TABLE TAttendanceHolidaySetting (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    Holiday TEXT,
+    Days INTEGER DEFAULT 0,
+    Holiday_type INTEGER DEFAULT 0,
+    Date TEXT,
+    Grade INTEGER DEFAULT 0,
+    Annual_cycle INTEGER DEFAULT 0
+);
+
+CREATE TABLE TAttendanceLeaveSetting (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    Leave_Type TEXT
+);
+
+CREATE TABLE TAttendanceType (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    L_Type TEXT,
+    Type TEXT
+);
+
+CREATE TABLE TAttendanceScene (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    DeviceID INTEGER DEFAULT 0,
+    ThemeName TEXT,
+    GroupIDList TEXT,
+    ChannelIDList TEXT
+);
+
+CREATE TABLE TPersonnelManagement (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    FACENAME TEXT,
+    GRPID INTEGER DEFAULT 0,
+    SEX INTEGER DEFAULT 0,
+    AGE INTEGER DEFAULT 0,
+    IDCODE TEXT,
+    PHONE TEXT,
+    FEATURE TEXT,
+    FTVERION INTEGER DEFAULT 0,
+    DeviceID INTEGER DEFAULT 0,
+    FACEID INTEGER DEFAULT 0
+);
+CREATE INDEX IX_TPersonnelManagement_DeviceID ON TPersonnelManagement(DeviceID);
+
+CREATE TABLE TAttendanceFillCheck (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    personID INTEGER DEFAULT 0,
+    StartTime TEXT,
+    EndTime TEXT,
+    MainType TEXT,
+    SubType TEXT,
+    Remark TEXT
+);
+CREATE INDEX IX_TAttendanceFillCheck_personID ON TAttendanceFillCheck(personID);

@@ -19,6 +19,7 @@
 #include "facesearchbench.h"
 #include "occupancystatsbench.h"
 #include "repeatvisitorsbench.h"
+#include "facestatisticsbench.h"
 #include "aisetuppicturebench.h"
 #include "occupancybench.h"
 #include "facereportbench.h"
@@ -944,6 +945,12 @@ int main(int argc, char *argv[])
                        "device), each person step and the final showing of every visitor against a bare stable "
                        "sort of the same visit counts plus 30 picture decodes (200 persons with --smoke)."));
     parser.addOption(repeatVisitorsOption);
+    const QCommandLineOption faceStatisticsOption(
+        QStringLiteral("face-statistics"),
+        QStringLiteral("Only the face statistics page: a year of 200,000 recognitions in 8 groups folded into its "
+                       "buckets, legend, pie and bar chart (5 rounds), against a bare loop bucketing the same JSON "
+                       "array; the GUI thread's CPU ratio (2,000 records, 2 rounds with --smoke)."));
+    parser.addOption(faceStatisticsOption);
     parser.process(app);
     if (parser.isSet(repeatVisitorsOption))
         return RepeatVisitorsBench::runMain(parser.isSet(smokeOption), parser.value(jsonOption));
@@ -957,6 +964,8 @@ int main(int argc, char *argv[])
         return OccupancyBench::runMain(parser.isSet(smokeOption), seconds,
                                        parser.isSet(jsonOption) ? parser.value(jsonOption) : QString());
     }
+    if (parser.isSet(faceStatisticsOption))
+        return FaceStatisticsBench::runMain(parser.isSet(smokeOption), parser.value(jsonOption));
     if (parser.isSet(occupancyStatsOption))
         return OccupancyStatsBench::runMain(parser.isSet(smokeOption), parser.value(jsonOption));
     if (parser.isSet(aiSetupPictureOption))

@@ -797,7 +797,13 @@ void tst_DevsimAiStore::demoRecorderHoldsFacesAndSnapshots()
     DevsimProcess devsim;
     QVERIFY2(devsim.start(demo), qPrintable(devsim.errorText()));
     const QJsonObject store = devsim.control({{"cmd", "ai_store"}, {"device", "nvr16"}});
-    QCOMPARE(store.value("groups").toArray().size(), 3);
+    // The attendance screen's groups: Staff of 8, Guests of 3, Stranger and one more.
+    QCOMPARE(store.value("groups").toArray().size(), 4);
+    QMap<int, int> facesOfGroup;
+    for (const QJsonValue &face : store.value("faces").toArray())
+        ++facesOfGroup[face.toObject().value("GrpId").toInt()];
+    QCOMPARE(facesOfGroup.value(1), 8);
+    QCOMPARE(facesOfGroup.value(2), 3);
     QVERIFY(store.value("faces").toArray().size() > 30);
     QVERIFY(!store.value("extra_faces").toArray().isEmpty());
 

@@ -187,6 +187,9 @@ QString AiStore::msgTypeOfPath(const QString &path)
         if (path == QLatin1String(operation.second))
             return QLatin1String(operation.first);
     }
+    const QString statistics = statisticsMsgTypeOfPath(path);
+    if (!statistics.isEmpty())
+        return statistics;
     return alarmMsgTypeOfPath(path);
 }
 
@@ -259,7 +262,9 @@ bool AiStore::checkConfig(const QJsonObject &ai, int channels, QString &error)
     }
     StoreKey store;
     return readStoreKey(snapshots, snapshotChannels.isEmpty() ? channels : snapshotChannels.size(), store, error)
-        && checkModels(ai, error) && checkGroupAlarmOut(ai, error) && checkAlarms(ai, channels, error);
+        && checkModels(ai, error) && checkGroupAlarmOut(ai, error) && checkAlarms(ai, channels, error)
+        && checkStatistics(ai, channels, error)
+        && checkSightings(ai, channels, error);
 }
 
 QList<SimRecordingBlock> AiStore::storeRecordings(const QJsonObject &ai, const QDate &today)
@@ -334,6 +339,8 @@ void AiStore::load(const QJsonObject &ai)
     m_matchable = m_faces.keys();
     loadModels(ai);
     loadAlarms(ai);
+    loadStatistics(ai);
+    loadSightings(ai);
     const QJsonObject snapshots = ai.value(QLatin1String("snapshots")).toObject();
     m_snapshotsPerHour = snapshots.value(QLatin1String("per_hour")).toInt(0);
     m_objectsPerHour = snapshots.value(QLatin1String("objects_per_hour")).toInt(0);
@@ -441,6 +448,9 @@ QJsonObject AiStore::answer(const QJsonObject &envelope, Route route, const QStr
     const QJsonObject data = envelope.value(QLatin1String("data")).toObject();
     noteRequest(envelope, route, path);
 
+    // The statistics answer plain {"result", "data"} too (aistorestats.cpp).
+    if (route == HttpRoute && isStatisticsMsgType(msgType))
+        return statisticsAnswer(msgType, data);
     if (route == HttpRoute && isAlarmMsgType(msgType)) {
         // Plain requests of the HTTP side only: {"result", "data"}, no
         // envelope. The SDK side knows no such msgType.
@@ -770,6 +780,10 @@ QJsonObject AiStore::runCommand(SimDevice *device, const QString &name, const QJ
         return store->scheduleCommand(command);
     if (name == QLatin1String("ai_visits"))
         return store->visitsCommand(command);
+    if (name == QLatin1String("ai_stats"))
+        return store->statisticsCommand(command);
+    if (name == QLatin1String("ai_sightings"))
+        return store->sightingsCommand(command);
     // ai_fail
     if (command.value(QLatin1String("clear")).toBool(false)) {
         store->m_failures.clear();

@@ -9,6 +9,7 @@
 #include <QMap>
 #include <QObject>
 #include <QPair>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -295,6 +296,27 @@ private:
     Schedule m_schedule;
     Maintain m_maintain;
     // begin store59
+    // Sightings scripted for attendance (ai_sightings, the configuration's
+    // "sightings", aistoreattendance.cpp): matched snapshots at exact times,
+    // each kept with its length, searched like the generated ones.
+    struct Sighting
+    {
+        Snapshot snapshot;
+        int seconds = 2;
+    };
+    static bool checkSightings(const QJsonObject &ai, int channels, QString &error);
+    void loadSightings(const QJsonObject &ai);
+    QJsonObject sightingsCommand(const QJsonObject &command);
+    // One scripted record as a sighting; false with the reason when it does
+    // not read, names no enrolled face or lies outside the recordings.
+    bool makeSighting(const QJsonObject &record, Sighting *sighting, QString &error);
+    // The face ids of a search that names the enrolled faces themselves
+    // ("FaceInfo" [{"Id"}] with "count"), the SDK route's attendance search.
+    static bool searchFaceIds(const QJsonObject &data, QSet<qint64> *ids);
+    bool findSighting(qint64 id, Snapshot *snapshot) const;
+    int lengthOf(const Snapshot &snapshot) const;
+    QMap<qint64, Sighting> m_sightings;   // by snapshot id
+    bool m_sightingsNewestFirst = false;  // the order searches list their records in
     // end store59
     // begin person60
     // end person60
@@ -311,5 +333,25 @@ private:
     QHash<qint64, qint64> m_visitStrangers; // snapshot id -> stranger
     // end visitors61
     // begin stats61
+    // The statistics of the AI functions (aistorestats.cpp): line crossings,
+    // recognised faces, heat maps and detected objects, generated from the
+    // device, channel and date unless `ai_stats` fixed them.
+    static QString statisticsMsgTypeOfPath(const QString &path);
+    static bool isStatisticsMsgType(const QString &msgType);
+    static bool checkStatistics(const QJsonObject &ai, int channels, QString &error);
+    void loadStatistics(const QJsonObject &ai);
+    QJsonObject statisticsAnswer(const QString &msgType, const QJsonObject &data);
+    QJsonObject statisticsCommand(const QJsonObject &command);
+    QJsonObject crossCountReply(const QString &operation, const QJsonObject &data);
+    QJsonObject heatMapReply(const QString &operation, const QJsonObject &data);
+    QJsonObject faceStatisticsReply(const QString &operation, const QJsonObject &data);
+    QJsonObject objectStatisticsReply(const QJsonObject &data);
+    int statisticsChannelOfKey(const QString &key) const;
+    QStringList statisticsKeysOf(int channel) const;
+    QList<qint64> statisticsValues(const QString &kind, int channel, const QDate &date, int count,
+                                   int salt) const;
+    QJsonObject m_statsChannels;               // "CH<n>" -> {"ai_cross_count", "heat_map_type"}
+    QMap<QString, QJsonValue> m_statsFixed;    // "kind/channel/date" -> "values" or "grid"
+    QJsonArray m_faceStatsFound;               // the last face statistics search's records
     // end stats61
 };

@@ -182,6 +182,8 @@ bool AiStore::findSnapshot(qint64 id, Snapshot *snapshot) const
         *snapshot = m_pushed.value(id);
         return true;
     }
+    if (findSighting(id, snapshot))
+        return true;
     if (deviceOfId(id) != (device()->config().index & 0x3f))
         return false;
     const Generated &generated = generatedOf(channelOfId(id), dayOfId(id));
@@ -198,7 +200,7 @@ QJsonObject AiStore::snapshotRecord(const Snapshot &snapshot, bool full, const Q
                        {QStringLiteral("SnapId"), double(snapshot.id)},
                        {QStringLiteral("Chn"), snapshot.channel - 1},
                        {QStringLiteral("StartTime"), double(snapshot.start)},
-                       {QStringLiteral("EndTime"), double(snapshot.start + 2)},
+                       {QStringLiteral("EndTime"), double(snapshot.start + lengthOf(snapshot))},
                        {QStringLiteral("Type"), snapshot.type}};
     auto flag = [&flags](const char *key, int fallback) { return flags.value(QLatin1String(key)).toInt(fallback) != 0; };
     if (snapshot.object) {
@@ -216,6 +218,7 @@ QJsonObject AiStore::snapshotRecord(const Snapshot &snapshot, bool full, const Q
     const bool matched = snapshot.faceId > 0 && m_faces.contains(snapshot.faceId);
     const QJsonObject person = m_faces.value(snapshot.faceId).person;
     record.insert(QStringLiteral("Id"), matched ? double(snapshot.faceId) : -1.0);
+    record.insert(QStringLiteral("MatchedFaceId"), matched ? double(snapshot.faceId) : 0.0);
     record.insert(QStringLiteral("GrpId"), matched ? person.value(QLatin1String("GrpId")).toDouble() : -1.0);
     record.insert(QStringLiteral("Name"), matched ? person.value(QLatin1String("Name")).toString() : QString());
     // The enrolled (or compare) face the snapshot matched; null for none.
@@ -317,9 +320,15 @@ QJsonObject AiStore::searchReply(const QJsonObject &data, bool objects)
     const QJsonArray groups = data.value(QLatin1String("AlarmGroup")).toArray();
     const double minimum = data.value(QLatin1String("Similarity")).toDouble(-1);
     // A compare search: the faces to compare with, each with whose face it is.
+    // Or, on the SDK route's attendance search, the enrolled faces asked for.
+    QSet<qint64> faceIds;
+    const bool byFaceIds = !objects && searchFaceIds(data, &faceIds);
     QList<QPair<Person, qint64>> compareFaces;
-    for (const QJsonValue &face : data.value(QLatin1String("FaceInfo")).toArray())
+    for (const QJsonValue &face : data.value(QLatin1String("FaceInfo")).toArray()) {
+        if (byFaceIds)
+            break;
         compareFaces.append({personOfCompareFace(face.toObject()), jsonId(face.toObject().value(QLatin1String("Id")), 0)});
+    }
     const bool compare = !objects && !compareFaces.isEmpty();
 
     auto keep = [&](Snapshot &snapshot) {
@@ -332,6 +341,8 @@ QJsonObject AiStore::searchReply(const QJsonObject &data, bool objects)
             || !expressions(snapshot.expression) || !ages(snapshot.age < 0 ? -1 : ageBand(snapshot.age)))
             return false;
         const bool matched = m_faces.contains(snapshot.faceId);
+        if (byFaceIds && !(matched && faceIds.contains(snapshot.faceId)))
+            return false;
         if (!groups.isEmpty()
             && !(matched && groups.contains(m_faces.value(snapshot.faceId).person.value(QLatin1String("GrpId")))))
             return false;
@@ -365,9 +376,17 @@ QJsonObject AiStore::searchReply(const QJsonObject &data, bool objects)
         if (keep(snapshot) && found.found.size() < kMaxSearchResults)
             found.found.append(snapshot);
     }
+    for (const Sighting &sighting : qAsConst(m_sightings)) {
+        Snapshot snapshot = sighting.snapshot;
+        if (keep(snapshot) && found.found.size() < kMaxSearchResults)
+            found.found.append(snapshot);
+    }
     std::sort(found.found.begin(), found.found.end(), [](const Snapshot &a, const Snapshot &b) {
         return a.start < b.start || (a.start == b.start && a.id < b.id);
     });
+    // A device may list its records newest first (ai_sightings "order").
+    if (m_sightingsNewestFirst)
+        std::reverse(found.found.begin(), found.found.end());
     for (int i = 0; i < found.found.size(); ++i)
         found.places.insert(found.found.at(i).id, i);
     (objects ? m_objectSearch : m_faceSearch) = found;

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QwtPlot;
+class QwtPlotGrid;
+class selfMultiBarChart;
+
+// What the four statistics pages share: their periods and labels, the
+// export's file name, the bar chart's drawing, and the places tests reach
+// notices and the save dialog through.
+namespace DataAnalysis {
+
+// A searched period of the face and the human and vehicle pages: kind 0 a
+// day by hours, 1 a week (Monday first) by days, 2 a month by days, 3 a
+// quarter by months, 4 a year by months.
+struct Period
+{
+    int kind = 0;
+    QDateTime start;
+    QDateTime end;
+    QStringList labels;
+};
+Period periodOf(int kind, const QDate &date);
+// The first and last second of bucket i of the period.
+QDateTime bucketStart(const Period &period, int i);
+QDateTime bucketEnd(const Period &period, int i);
+
+// The x-axis labels of the report types of the cross-counting and heat-map
+// pages: 0 daily ("0" to "23"), 1 weekly ("M.d" from the date's Monday),
+// 2 monthly (the month's days), 3 annual ("1" to "12").
+QStringList reportLabels(int reportType, const QDate &date);
+// The "Time" cell of export row k of those pages.
+QString reportTimeText(int reportType, const QDate &date, int k);
+// The Monday of the date's week.
+QDate mondayOf(const QDate &date);
+
+// The file an export to this chosen path writes: the name is cut at its
+// first dot (dots in folder names are kept) and ".xlsx" appended.
+QString exportPath(const QString &chosen);
+
+// Plot look shared by the pages: title, white widget, no backbone or ticks,
+// canvas colour by brand.
+void setUpPlot(QwtPlot *plot, int titleTextId);
+selfMultiBarChart *newBarChart(QwtPlot *plot);
+// Draws one bar per count over the labels, the left axis by the shared rule;
+// grid is created on first use and kept.
+void drawBars(QwtPlot *plot, selfMultiBarChart *chart, QwtPlotGrid *&grid, const QList<qint64> &counts,
+              const QStringList &labels);
+// The same axes for a line chart's plot.
+void setAxes(QwtPlot *plot, QwtPlotGrid *&grid, const QList<qint64> &counts, const QStringList &labels);
+
+// Where a page's notices and save dialog go; unset, the message helper and
+// a file dialog.
+class Hooks
+{
+public:
+    void setNoticeSink(std::function<void(const QString &)> sink) { m_noticeSink = std::move(sink); }
+    // An empty answer is a cancelled dialog.
+    void setSavePathChooser(std::function<QString()> chooser) { m_savePathChooser = std::move(chooser); }
+
+protected:
+    void showNotice(const QString &text) const;
+    void showTextNotice(int textId) const;
+    void showSaved(const QString &path) const;
+    QString chooseSavePath() const;
+
+private:
+    std::function<void(const QString &)> m_noticeSink;
+    std::function<QString()> m_savePathChooser;
+};
+
+} // namespace DataAnalysis
