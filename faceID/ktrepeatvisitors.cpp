@@ -513,6 +513,8 @@ void KTRepeatVisitors::resetAnalysis()
     m_Remaining = 0;
     m_PendingUuids.clear();
     m_PendingFtIds.clear();
+    m_PendingUuidsJson = QJsonArray();
+    m_PendingFtIdsJson = QJsonArray();
     m_AddedFaces.clear();
     // An open details dialog keeps its visitor alive by its own share.
     m_VisitorsBySnap.clear();

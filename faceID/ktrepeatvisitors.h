@@ -248,6 +248,10 @@ private:
     int m_Remaining = 0;
     QList<QVariant> m_PendingUuids;
     QList<quint32> m_PendingFtIds;
+    // The same lists as the filter request carries them: kept beside, so a
+    // request over many thousand pending faces is not built anew per person.
+    QJsonArray m_PendingUuidsJson;
+    QJsonArray m_PendingFtIdsJson;
     QVariant m_CurrentKey;
     VisitorMap m_VisitorsBySnap;
     std::map<qint64, KTRepeatVisitorsPtr> m_VisitorsByFace;

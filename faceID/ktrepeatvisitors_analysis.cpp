@@ -191,12 +191,8 @@ void KTRepeatVisitors::requestSnapedFeaturesId()
 
 void KTRepeatVisitors::requestFilterSnapedFaces()
 {
-    QJsonArray uuids;
-    for (const QVariant &uuid : qAsConst(m_PendingUuids))
-        uuids.append(QJsonValue::fromVariant(uuid));
-    QJsonArray ftIds;
-    for (quint32 id : qAsConst(m_PendingFtIds))
-        ftIds.append(static_cast<qint64>(id));
+    const QJsonArray uuids = m_PendingUuidsJson;
+    const QJsonArray ftIds = m_PendingFtIdsJson;
     QJsonObject filter;
     if (!m_PendingUuids.isEmpty())
         filter.insert(QStringLiteral("UUId"), QJsonValue::fromVariant(m_PendingUuids.first()));
@@ -423,11 +419,16 @@ void KTRepeatVisitors::parseRepeatObj_GetSnapedFeaturesId(const QJsonObject &dat
         return;
     }
     m_StartIndex += uuids.size();
-    for (const QJsonValue &uuid : uuids)
+    for (const QJsonValue &uuid : uuids) {
         m_PendingUuids.append(uuid.toVariant());
+        m_PendingUuidsJson.append(uuid);
+    }
     if (withFtIds) {
-        for (const QJsonValue &id : ftIds)
-            m_PendingFtIds.append(static_cast<quint32>(id.toVariant().toLongLong()));
+        for (const QJsonValue &id : ftIds) {
+            const quint32 ftId = static_cast<quint32>(id.toVariant().toLongLong());
+            m_PendingFtIds.append(ftId);
+            m_PendingFtIdsJson.append(static_cast<qint64>(ftId));
+        }
     }
     if (m_Remaining != 0) {
         requestSnapedFeaturesId();
@@ -671,8 +672,11 @@ void KTRepeatVisitors::removePendingFaces(const QJsonArray &uuids)
         if (at < 0)
             continue;
         m_PendingUuids.removeAt(at);
-        if (at < m_PendingFtIds.size())
+        m_PendingUuidsJson.removeAt(at);
+        if (at < m_PendingFtIds.size()) {
             m_PendingFtIds.removeAt(at);
+            m_PendingFtIdsJson.removeAt(at);
+        }
     }
 }
 

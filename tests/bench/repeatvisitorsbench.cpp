@@ -74,7 +74,10 @@ Figures run(const Options &options)
         timer.start();
         page.RepeatVisitor_rspSlot(reply(msgId, data));
         const double ms = double(timer.nsecsElapsed()) / 1e6;
-        f.slowestHandlerMs = qMax(f.slowestHandlerMs, ms);
+        if (ms > f.slowestHandlerMs) {
+            f.slowestHandlerMs = ms;
+            f.slowestHandler = msgId;
+        }
         return ms;
     };
     feed(QStringLiteral("Repeat_searchSnapedFaces_Zelvo"), {{"Count", faces}});
@@ -134,7 +137,10 @@ Figures run(const Options &options)
         timer.start();
         page.showResults(page.currentResults(), true);
         const double ms = double(timer.nsecsElapsed()) / 1e6;
-        f.slowestHandlerMs = qMax(f.slowestHandlerMs, ms);
+        if (ms > f.slowestHandlerMs) {
+            f.slowestHandlerMs = ms;
+            f.slowestHandler = QStringLiteral("showResults");
+        }
         f.showResultsMs = round == 0 ? ms : qMin(f.showResultsMs, ms);
     }
     if (page.visitorGrid()->tiles().size() != qMin(30, options.persons)) {
@@ -168,7 +174,8 @@ QJsonObject toJson(const Options &options, const Figures &f)
                        {"bare_ms", f.bareMs},
                        {"step_ratio", f.stepRatio},
                        {"show_ratio", f.showRatio},
-                       {"slowest_handler_ms", f.slowestHandlerMs}};
+                       {"slowest_handler_ms", f.slowestHandlerMs},
+                       {"slowest_handler", f.slowestHandler}};
 }
 
 int runMain(bool smoke, const QString &json)
@@ -187,8 +194,9 @@ int runMain(bool smoke, const QString &json)
                 "counts plus 30 picture decodes (goal: ratios at most 3, no handler over 50 ms)\n",
                 options.persons);
     std::printf("  late person step %.3f ms, showResults %.3f ms, bare %.3f ms -> ratios %.2f and %.2f; slowest "
-                "handler %.2f ms\n",
-                f.lateStepMs, f.showResultsMs, f.bareMs, f.stepRatio, f.showRatio, f.slowestHandlerMs);
+                "handler %.2f ms (%s)\n",
+                f.lateStepMs, f.showResultsMs, f.bareMs, f.stepRatio, f.showRatio, f.slowestHandlerMs,
+                qPrintable(f.slowestHandler));
     if (json.isEmpty())
         return 0;
     QFile out(json);

@@ -27,6 +27,7 @@ struct Figures
     double stepRatio = 0;
     double showRatio = 0;
     double slowestHandlerMs = 0;
+    QString slowestHandler;
     QString error;
 };
 
