@@ -5,7 +5,6 @@
 #include "faceID/ktsearchpicwidget.h"
 
 #include <QBuffer>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
@@ -14,12 +13,21 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <vector>
 
 namespace RepeatVisitorsBench {
 
 namespace {
+
+// The GUI thread's own time: on a busy machine wall time measures the others.
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
 
 QByteArray facePicture(int n)
 {
@@ -47,14 +55,13 @@ int visitsOf(int person, int faces)
 
 double bareMs(const std::vector<int> &keys, const QList<QByteArray> &pictures)
 {
-    QElapsedTimer timer;
-    timer.start();
+    const double begin = threadCpuMs();
     std::vector<int> sorted = keys;
     std::stable_sort(sorted.begin(), sorted.end(), [](int a, int b) { return a > b; });
     int decoded = 0;
     for (const QByteArray &picture : pictures)
         decoded += QImage::fromData(picture).isNull() ? 0 : 1;
-    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    const double ms = threadCpuMs() - begin;
     return decoded == pictures.size() && !sorted.empty() ? ms : -1;
 }
 
@@ -70,10 +77,9 @@ Figures run(const Options &options)
     page.startSearch();
     const int faces = options.persons * options.facesPerPerson;
     auto feed = [&page, &f](const QString &msgId, const QJsonObject &data) {
-        QElapsedTimer timer;
-        timer.start();
+        const double begin = threadCpuMs();
         page.RepeatVisitor_rspSlot(reply(msgId, data));
-        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        const double ms = threadCpuMs() - begin;
         if (ms > f.slowestHandlerMs) {
             f.slowestHandlerMs = ms;
             f.slowestHandler = msgId;
@@ -133,10 +139,9 @@ Figures run(const Options &options)
     }
     // Best of a few showings, as the bare side below.
     for (int round = 0; round < 5; ++round) {
-        QElapsedTimer timer;
-        timer.start();
+        const double begin = threadCpuMs();
         page.showResults(page.currentResults(), true);
-        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        const double ms = threadCpuMs() - begin;
         if (ms > f.slowestHandlerMs) {
             f.slowestHandlerMs = ms;
             f.slowestHandler = QStringLiteral("showResults");

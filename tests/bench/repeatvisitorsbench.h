@@ -8,8 +8,8 @@
 // with its picture, the grid redrawn over every visitor so far, the next
 // filter request built) and the final showing of all visitors, against a
 // bare std::stable_sort of the same visit counts plus the decoding of 30
-// pictures, in the same run. The figures are the ratios and the slowest
-// single handler.
+// pictures, in the same run. The figures are the ratios of the GUI thread's
+// CPU time and the slowest single handler.
 namespace RepeatVisitorsBench {
 
 struct Options
