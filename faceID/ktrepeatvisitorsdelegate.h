@@ -16,6 +16,6 @@ public:
     bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
                      const QModelIndex &index) override;
 
-protected:
+    // Public for the views that lay out its box (and tests).
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
 };

@@ -16,6 +16,7 @@
 #include "faceID/ktfacepicwidget.h"
 #include "faceID/ktrepeatselsnapedfacepicdialog.h"
 #include "faceID/ktrepeatvisitors.h"
+#include "faceID/ktrepeatvisitorsdelegate.h"
 #include "faceID/ktrepeatvisitorsdetailinfomation.h"
 #include "faceID/ktrepeatvisitorsfaceimage.h"
 #include "faceID/ktrepeatvisitorstablemodel.h"
@@ -42,6 +43,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QStandardItemModel>
+#include <QTreeView>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -136,6 +139,8 @@ private slots:
 
     // widgets and dialogs
     void sightingsTableAndPlayButton();
+    void treeCheckBoxOfItsOwnRole_data();
+    void treeCheckBoxOfItsOwnRole();
     void addGroupItems();
     void faceTilePressAndHover();
     void detailsShowAndValidate();
@@ -754,6 +759,60 @@ void tst_RepeatVisitors::sightingsTableAndPlayButton()
     QCOMPARE(delegate.editorEvent(&release, &model, option, model.index(2, 3)), false);
     QCOMPARE(KTRepeatVisitorsTableDelegate::paintButtonRect(QRect(0, 0, 80, 30)),
              KTRepeatVisitorsTableDelegate::eventButtonRect(QRect(0, 0, 80, 30)));
+}
+
+void tst_RepeatVisitors::treeCheckBoxOfItsOwnRole_data()
+{
+    QTest::addColumn<QVariant>("state");
+    QTest::addColumn<bool>("checkable");
+    QTest::addColumn<bool>("handled");
+    QTest::addColumn<QVariant>("after");
+    QTest::newRow("unchecked") << QVariant(0) << true << true << QVariant(2);
+    QTest::newRow("partly") << QVariant(1) << true << true << QVariant(2);
+    QTest::newRow("checked") << QVariant(2) << true << true << QVariant(0);
+    QTest::newRow("no check role") << QVariant() << true << false << QVariant();
+    QTest::newRow("not checkable") << QVariant(0) << false << false << QVariant(0);
+}
+
+void tst_RepeatVisitors::treeCheckBoxOfItsOwnRole()
+{
+    QFETCH(QVariant, state);
+    QFETCH(bool, checkable);
+    QFETCH(bool, handled);
+    QFETCH(QVariant, after);
+    QStandardItemModel model;
+    auto *item = new QStandardItem(QStringLiteral("CH1"));
+    item->setFlags(checkable ? Qt::ItemIsEnabled | Qt::ItemIsUserCheckable : Qt::ItemIsEnabled);
+    if (state.isValid())
+        item->setData(state, KTRepeatVisitorsDelegate::CheckRole);
+    model.appendRow(item);
+    QTreeView view;
+    view.setModel(&model);
+    KTRepeatVisitorsDelegate delegate;
+    view.setItemDelegate(&delegate);
+    view.resize(200, 100);
+    const QModelIndex index = model.index(0, 0);
+    QStyleOptionViewItem option;
+    option.initFrom(&view);
+    option.rect = view.visualRect(index);
+    option.widget = &view;
+    option.state |= QStyle::State_Enabled;
+    QStyleOptionViewItem styled = option;
+    delegate.initStyleOption(&styled, index);
+    const QRect box = view.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &styled, &view);
+    QMouseEvent press(QEvent::MouseButtonPress, box.center(), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCOMPARE(delegate.editorEvent(&press, &model, option, index), handled);
+    QCOMPARE(index.data(KTRepeatVisitorsDelegate::CheckRole), after);
+    // Elsewhere in the row nothing changes.
+    QMouseEvent away(QEvent::MouseButtonPress, option.rect.bottomRight(), Qt::LeftButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QCOMPARE(delegate.editorEvent(&away, &model, option, index), false);
+    QCOMPARE(index.data(KTRepeatVisitorsDelegate::CheckRole), after);
+    // A row that hides its box shows none.
+    item->setData(QStringLiteral("UnShowCheckBox"), KTRepeatVisitorsDelegate::CheckRole);
+    QStyleOptionViewItem hidden = option;
+    delegate.initStyleOption(&hidden, index);
+    QVERIFY(!(hidden.features & QStyleOptionViewItem::HasCheckIndicator));
 }
 
 void tst_RepeatVisitors::addGroupItems()
