@@ -13,6 +13,7 @@
 // with the device's notice, and a group search runs on both routes. What the recorders received is read from devsim's control port.
 #include "core/languagetable.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
+#include "support/blockstripreader.h"
 #include "support/clientdriver.h"
 #include "support/clientscreen.h"
 #include "support/democonfig.h"
@@ -56,6 +57,12 @@ QJsonObject recorder(const QString &id, const QString &name, bool http)
                        {"class", "nvr"},
                        {"channels", 4},
                        {"ai", faceStore()},
+                       // The morning of the visits is recorded on the first channel.
+                       {"recordings", QJsonArray{QJsonObject{
+                                          {"days", QJsonArray{0}},
+                                          {"channels", QJsonArray{1}},
+                                          {"spans", QJsonArray{QJsonObject{{"begin", "07:50:00"}, {"end", "12:40:00"},
+                                                                           {"type", 1}}}}}}},
                        {"device_info", QJsonObject{{"support_face_config", true}}},
                        {"users", QJsonArray{DevsimProcess::user(QStringLiteral("admin"), devicePassword)}}};
     // Without a web side the recorder announces its face functions in bits 6
@@ -349,6 +356,36 @@ void tst_RepeatVisitorsClient::clickFillsTheSightingsInTimeOrder()
     WAIT_COMPARE(tableRows(), 4, 15000);
     QVERIFY(m_probe.cellText(page + QStringLiteral("/m_pSnapInfoTable"), 0, 2).endsWith(QStringLiteral("08:00:00")));
     QVERIFY(m_probe.cellText(page + QStringLiteral("/m_pSnapInfoTable"), 1, 2).endsWith(QStringLiteral("08:10:00")));
+
+    // Play on the second row: the recorder is asked for its first channel,
+    // and the pane shows that channel's pictures.
+    m_devsim.recordRequests(QStringLiteral("nvra"), true);
+    const QJsonObject play = m_probe.cells(page + QStringLiteral("/m_pSnapInfoTable")).at(1).toArray().at(4).toObject();
+    QVERIFY(m_screen.click(WidgetProbeClient::rectOf(play).center()));
+    const auto askedToPlay = [&] {
+        for (const QJsonValue &request : m_devsim.recordRequests(QStringLiteral("nvra"))) {
+            const QJsonObject r = request.toObject();
+            if (r.value("message").toString() == QLatin1String("play") && r.value("channel").toInt() == 1)
+                return true;
+        }
+        return false;
+    };
+    WAIT_VERIFY(askedToPlay(), 30000);
+    BlockStripCode code;
+    QSet<int> seconds;
+    const bool plays = QTest::qWaitFor(
+        [&] {
+            const QJsonObject pane = m_probe.widget(page + QStringLiteral("/m_pVideo/m_pWidgetVideo"));
+            if (pane.value("visible").toBool()
+                && BlockStripReader::read(m_screen.grab().copy(WidgetProbeClient::rectOf(pane)), &code)
+                && code.device == 0 && code.channel == 1)
+                seconds << code.second;
+            return seconds.size() >= 2;
+        },
+        TestTimeScale::ms(30000));
+    QVERIFY2(plays, qPrintable(QStringLiteral("the pane showed device %1 channel %2").arg(code.device).arg(code.channel)));
+    // Stopped again: visitor clicks and searches are refused while it plays.
+    QVERIFY(click(page + QStringLiteral("/m_pVideo/m_pBtnStop")));
 }
 
 void tst_RepeatVisitorsClient::doubleClickOpensTheSightingGrid()
