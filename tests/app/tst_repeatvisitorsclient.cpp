@@ -6,7 +6,8 @@
 // six times and S2 twice. The operator drives the page with the real
 // pointer: a person-mode search with minimum 2 shows S1, P1, P2 and S2 in
 // that order, a click on each fills the sightings table with its visits in
-// time order on the channel's name, a double click opens the sighting grid
+// time order on the channel's name, a row's play button plays the channel
+// (read back from the pictures' block strip), a double click opens the sighting grid
 // and its back button leaves it, S1 is enrolled into group 2, P1's phone
 // and head picture (one of P1's snapshots, picked in the snapped-face
 // picker) are changed, a failed filter request brings the controls back
