@@ -9,6 +9,7 @@
 #include "faceID/faceoperateobj.h"
 #include "faceID/ktaiattendancefillcheck.h"
 #include "faceID/ktfaceconfigaddfacedialog.h"
+#include "faceID/ktpersonelfillchecktable.h"
 #include "faceID/ktpersonmanagementmodel.h"
 #include "faceID/ktpersonnelmanagementtable.h"
 #include "model/kttreemodel.h"
@@ -410,9 +411,24 @@ void Attendance_PersonnelManagementWidget::FillCheckSetting(int row)
     KTPersonData *person = personOfRow(row);
     if (person == nullptr)
         return;
+    const int faceId = person->faceId;
+    const int personId = person->id;
     auto *fillCheck = new ktAIAttendanceFillCheck(nullptr);
-    fillCheck->setPerson(person->id);
+    fillCheck->setPerson(personId);
+    QPointer<Attendance_PersonnelManagementWidget> alive(this);
     runDialogContent(m_runDialog, fillCheck, LanguageTable::text(1786));
+    if (alive.isNull() || model == nullptr || personId == 0)
+        return;
+    // The calculation takes a person's corrections from the person list:
+    // without this it would count those read at the last load, not the ones
+    // just entered. A reload during the dialog may have replaced the person.
+    KTPersonData *shown = model->personByFaceId(faceId);
+    if (shown == nullptr || shown->id != personId)
+        return;
+    QList<FillCheckRecord *> stored;
+    ktPersonelFillCheckTable().getFillCheckInfos(&stored, personId);
+    qDeleteAll(shown->fillChecks);
+    shown->fillChecks = stored;
 }
 
 KTPersonData *Attendance_PersonnelManagementWidget::personOfRow(int row) const

@@ -11,6 +11,7 @@
 #include "faceID/ktaisceneattendancecards.h"
 #include "faceID/ktaiscenescreen.h"
 #include "faceID/ktalarmoutwidget.h"
+#include "faceID/ktattentdancescenetable.h"
 #include "faceID/ktselectdevicelabel.h"
 #include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
@@ -29,6 +30,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QSvgRenderer>
 #include <QVBoxLayout>
 
@@ -146,7 +148,15 @@ bool runPicker(QWidget *screen, QWidget *button, const QStringList &names, const
     dialog->adjustSize();
     const QPoint at = button->mapToGlobal(QPoint(0, 0));
     const int down = quarterDown ? dialog->height() / 4 : int(dialog->height() / 1.5);
-    dialog->move(at.x() + button->width(), at.y() + down);
+    QPoint place(at.x() + button->width(), at.y() + down);
+    // Beside a button near the bottom of the screen the dialog would open
+    // below its edge, out of reach: it is kept on the button's screen.
+    if (const QScreen *shown = button->screen()) {
+        const QRect area = shown->availableGeometry();
+        place.setX(qBound(area.left(), place.x(), qMax(area.left(), area.right() - dialog->width())));
+        place.setY(qBound(area.top(), place.y(), qMax(area.top(), area.bottom() - dialog->height())));
+    }
+    dialog->move(place);
     QPointer<QWidget> alive(screen);
     const int result = dialog->exec();
     if (!dialog)
@@ -154,6 +164,18 @@ bool runPicker(QWidget *screen, QWidget *button, const QStringList &names, const
     *checked = content->getCheckedAlarmOuts();
     delete dialog.data();
     return alive && result == 0;
+}
+
+// The whole-client tests let the pushed faces' detail tick come in moments
+// instead of 5 s; read once, the first screen of the run keeps it.
+int detailsIntervalMs()
+{
+    static const int ms = [] {
+        bool shortened = false;
+        const int value = qEnvironmentVariableIntValue("ZELVO_ATTENDANCE_DETAILS_MS", &shortened);
+        return shortened && value > 0 ? value : 5000;
+    }();
+    return ms;
 }
 
 int numberIn(const QLineEdit *edit)
@@ -174,9 +196,10 @@ ktAISceneAttendance::ktAISceneAttendance(QWidget *parent)
     m_pWidPreview->setScreenLayout(AttendanceScreenLooks::preset(1));
     m_clockTimer.setInterval(1000);
     m_clockTimer.start();
-    m_detailsTimer.setInterval(5000);
+    m_detailsTimer.setInterval(AttendanceScreenLooks::detailsIntervalMs());
     m_pEditPage_2->setText(QStringLiteral("1"));
     m_pEditPage_2->installEventFilter(this);
+    m_pWidFaceShow->installEventFilter(this);
     m_pLabPage_2->setText(QStringLiteral("/1"));
     connectForm();
     m_pLabCustomName->selectSavedDevice();
@@ -453,6 +476,13 @@ void ktAISceneAttendance::showGroupPage(int index)
 
 bool ktAISceneAttendance::eventFilter(QObject *watched, QEvent *event)
 {
+    // The page's own resize comes before its layout has sized the panel.
+    if (watched == m_pWidFaceShow && event->type() == QEvent::Resize) {
+        const bool narrow = m_pWidFaceShow->width() <= 620;
+        if (narrow != (m_cardsPerPage == 6))
+            applyPanelWidth();
+        return false;
+    }
     if (watched == m_pEditPage_2 && event->type() == QEvent::KeyPress && m_personPageCount != 0) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -505,6 +535,12 @@ void ktAISceneAttendance::onDataPrveClicked()
 void ktAISceneAttendance::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    applyPanelWidth();
+    update();
+}
+
+void ktAISceneAttendance::applyPanelWidth()
+{
     const bool narrow = m_pWidFaceShow->width() <= 620;
     m_cardsPerPage = narrow ? 6 : 12;
     m_groupsPerPage = narrow ? 4 : 9;
@@ -514,7 +550,6 @@ void ktAISceneAttendance::resizeEvent(QResizeEvent *event)
     }
     if (!m_groupCountList.isEmpty())
         showGroupPage(0);
-    update();
 }
 
 void ktAISceneAttendance::paintEvent(QPaintEvent *event)

@@ -25,6 +25,7 @@ class SSToolButton;
 class ktAISceneScreen;
 class ktAISceneWidgetShow;
 class ktAIsceneAttendancedata;
+class ktAttentdanceSceneTable;
 class ktChannelData;
 class ktSelectDeviceLabel;
 struct AttendancePersonRecord;
@@ -144,8 +145,8 @@ private:
     void applyLooks();
     void connectForm();
     void showNotice(int textId);
-    void send(const QString &msgId);
-    void sendRequest(const QJsonObject &request);
+    bool sendRequest(const QJsonObject &request);
+    void sendChainStep(const QString &msgId, const QJsonObject &request);
 
     bool isConnected(const DeviceIteminfo *device) const;
     void bindDevice();
@@ -153,6 +154,7 @@ private:
     void showOffline();
     void clearScreen();
     void onDeviceDeleted(qulonglong id);
+    ktAttentdanceSceneTable *sceneTable();
     void forgetDevice();
     void onRequestFailed();
 
@@ -164,6 +166,8 @@ private:
 
     void setStatusOnline(bool online);
     void setLayoutIcons();
+    // 6 cards and 4 groups a page while the person panel is narrow, else 12 and 9.
+    void applyPanelWidth();
     void showGroupPage(int index);
     void recountPersonPages();
     void sortCards();
@@ -211,6 +215,7 @@ private:
     QString m_expectedMsgId;
 
     bool m_widgetVisible = false;
+    std::unique_ptr<ktAttentdanceSceneTable> m_ownSceneTable;
     QTimer m_clockTimer;
 
     // form

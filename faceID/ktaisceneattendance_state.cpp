@@ -192,21 +192,26 @@ QJsonObject ktAISceneAttendance::buildRequest(const QString &msgId) const
     return QJsonObject{{QStringLiteral("msgType"), msgType}, {QStringLiteral("data"), data}};
 }
 
-void ktAISceneAttendance::sendRequest(const QJsonObject &request)
+bool ktAISceneAttendance::sendRequest(const QJsonObject &request)
 {
     DeviceIteminfo *device = m_currentDevice.data();
-    if (device == nullptr || request.isEmpty())
-        return;
-    if (AttendanceLive::sender()) {
+    // A device that dropped keeps its place on the screen, but is asked
+    // nothing until it is back.
+    if (device == nullptr || request.isEmpty() || !isConnected(device))
+        return false;
+    if (AttendanceLive::sender())
         AttendanceLive::sender()(device, request);
-        return;
-    }
-    FaceOperateObj::sendToDevice(device, request, AttendanceLive::requestIndex);
+    else
+        FaceOperateObj::sendToDevice(device, request, AttendanceLive::requestIndex);
+    return true;
 }
 
-void ktAISceneAttendance::send(const QString &msgId)
+void ktAISceneAttendance::sendChainStep(const QString &msgId, const QJsonObject &request)
 {
-    sendRequest(buildRequest(msgId));
+    expectReply(msgId);
+    // A step that cannot go out ends the chain: nothing would ever answer it.
+    if (!sendRequest(request))
+        endChain();
 }
 
 // ---------------------------------------------------------------- chain
@@ -367,6 +372,17 @@ void ktAISceneAttendance::forgetDevice()
 
 // ---------------------------------------------------------------- scene
 
+ktAttentdanceSceneTable *ktAISceneAttendance::sceneTable()
+{
+    if (ktAttentdanceSceneTable *shared = Model_ServiceLocator::getAttendanceSceneTable())
+        return shared;
+    // The table keeps no state of its own: without the application's one (a
+    // screen made before the services) an own instance reads the same rows.
+    if (!m_ownSceneTable)
+        m_ownSceneTable = std::make_unique<ktAttentdanceSceneTable>();
+    return m_ownSceneTable.get();
+}
+
 void ktAISceneAttendance::setCurCommuteTime(qulonglong deviceId)
 {
     m_selectedGroupIds.clear();
@@ -380,9 +396,7 @@ void ktAISceneAttendance::setCurCommuteTime(qulonglong deviceId)
     if (ktTreeModel *tree = Model_ServiceLocator::getTreeModel())
         deviceChannels = tree->channelsOfDevice(deviceId);
 
-    std::unique_ptr<AttendanceSceneRecord> scene;
-    if (ktAttentdanceSceneTable *table = Model_ServiceLocator::getAttendanceSceneTable())
-        scene.reset(table->sceneForDevice(qint64(deviceId)));
+    std::unique_ptr<AttendanceSceneRecord> scene(sceneTable()->sceneForDevice(qint64(deviceId)));
     if (scene && !scene->themeName.isEmpty()) {
         if (!scene->channelIdList.isEmpty()) {
             for (const QString &part : scene->channelIdList.split(QLatin1Char('-'))) {
@@ -424,8 +438,8 @@ void ktAISceneAttendance::setCurCommuteTime(qulonglong deviceId)
 void ktAISceneAttendance::saveScene()
 {
     DeviceIteminfo *device = m_currentDevice.data();
-    ktAttentdanceSceneTable *table = Model_ServiceLocator::getAttendanceSceneTable();
-    if (device == nullptr || table == nullptr)
+    ktAttentdanceSceneTable *table = sceneTable();
+    if (device == nullptr)
         return;
     QList<qint64> channels;
     for (ktChannelData *channel : selectedChannels())
@@ -517,8 +531,7 @@ void ktAISceneAttendance::OnAttendanceGroupPicAdd()
         return;
     }
     m_currentGroupId = m_walkGroups.at(m_walkPos);
-    expectReply(AttendanceLive::faceIdsMsgId);
-    send(AttendanceLive::faceIdsMsgId);
+    sendChainStep(AttendanceLive::faceIdsMsgId, buildRequest(AttendanceLive::faceIdsMsgId));
 }
 
 void ktAISceneAttendance::onRefreshClicked()
@@ -565,8 +578,7 @@ void ktAISceneAttendance::onFaceIdsReply(const QJsonObject &data)
 
 void ktAISceneAttendance::searchSnapedFaces()
 {
-    expectReply(AttendanceLive::searchMsgId);
-    send(AttendanceLive::searchMsgId);
+    sendChainStep(AttendanceLive::searchMsgId, buildRequest(AttendanceLive::searchMsgId));
 }
 
 void ktAISceneAttendance::deletePersons()
@@ -590,13 +602,10 @@ void ktAISceneAttendance::onSearchReply(const QJsonObject &data)
 
 void ktAISceneAttendance::requestSnapPage()
 {
-    if (!m_currentDevice)
-        return;
     qCDebug(lcFaceId) << "total:" << m_snapsRemaining << " index:" << m_snapStartIndex;
     const QJsonObject request = buildRequest(AttendanceLive::snapPageMsgId);
     m_snapsRemaining -= qMin(m_snapsRemaining, AttendanceLive::pageSize);
-    expectReply(AttendanceLive::snapPageMsgId);
-    sendRequest(request);
+    sendChainStep(AttendanceLive::snapPageMsgId, request);
 }
 
 void ktAISceneAttendance::onSnapPageReply(const QJsonObject &data)
@@ -645,14 +654,11 @@ void ktAISceneAttendance::recordSightings(const QJsonArray &records)
 
 void ktAISceneAttendance::requestFaceDetails()
 {
-    if (!m_currentDevice)
-        return;
     qCDebug(lcFaceId) << "Faceidtotal:" << m_detailsToFetch << " Faceidindex:" << m_detailChunk;
     const QJsonObject request = buildRequest(AttendanceLive::detailsMsgId);
     m_detailsToFetch -= qMin(m_detailsToFetch, AttendanceLive::pageSize);
     g_faceSnapEngine = 0;
-    expectReply(AttendanceLive::detailsMsgId);
-    sendRequest(request);
+    sendChainStep(AttendanceLive::detailsMsgId, request);
 }
 
 void ktAISceneAttendance::onFaceDetailsReply(const QJsonObject &data)
@@ -683,7 +689,8 @@ void ktAISceneAttendance::requestNewFaceDetails(const QList<qint64> &faceIds)
     m_pendingFaceIds = faceIds;
     const QJsonObject request = buildRequest(AttendanceLive::newDetailsMsgId);
     m_pendingFaceIds = kept;
-    sendRequest(request);
+    if (!sendRequest(request))
+        return;
     for (qint64 id : faceIds)
         m_pendingFaceIds.removeAll(id);
 }

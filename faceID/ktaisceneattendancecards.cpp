@@ -124,6 +124,7 @@ ktAIsceneAttendancedata::ktAIsceneAttendancedata(QWidget *parent, QString groupN
     : QWidget(parent)
     , m_groupName(groupName)
 {
+    setObjectName(QStringLiteral("ktAIsceneAttendancedata"));
     m_swatch = new QLabel(this);
     m_sumIcon = new QLabel(this);
     m_total = new QLabel(this);
@@ -131,6 +132,10 @@ ktAIsceneAttendancedata::ktAIsceneAttendancedata(QWidget *parent, QString groupN
     m_present = new QLabel(this);
     m_absentIcon = new QLabel(this);
     m_absent = new QLabel(this);
+    m_swatch->setObjectName(QStringLiteral("m_pLabSwatch"));
+    m_total->setObjectName(QStringLiteral("m_pLabTotal"));
+    m_present->setObjectName(QStringLiteral("m_pLabPresent"));
+    m_absent->setObjectName(QStringLiteral("m_pLabAbsent"));
 
     const QString sheet = AttendanceCards::textSheet();
     for (QLabel *label : {m_swatch, m_total, m_present, m_absent})

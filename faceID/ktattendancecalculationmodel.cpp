@@ -7,6 +7,7 @@
 #include "faceID/ktpersonelfillchecktable.h"
 #include "faceID/ktpersonnelmanagementtable.h"
 
+#include <QHash>
 #include <QJsonValue>
 
 #include <algorithm>
@@ -118,7 +119,14 @@ HolidayRecord AttendanceCalculation::overtimeLevelForDay(const QList<HolidayReco
                                                          const QMap<int, OvertimeLevelRecord> &levels,
                                                          const QDate &day, float hours)
 {
-    HolidayRecord result = holidayForDate(holidays, day);
+    return overtimeLevelForDay(holidayForDate(holidays, day), levels, day, hours);
+}
+
+HolidayRecord AttendanceCalculation::overtimeLevelForDay(const HolidayRecord &holiday,
+                                                         const QMap<int, OvertimeLevelRecord> &levels,
+                                                         const QDate &day, float hours)
+{
+    HolidayRecord result = holiday;
     if (result.level != 0)
         return result;
     const int dayOfWeek = day.dayOfWeek();
@@ -150,9 +158,16 @@ HolidayRecord AttendanceCalculation::overtimeLevelForDay(const QList<HolidayReco
 
 bool AttendanceCalculation::isWorkday(const AttendanceRuleSet &rules, const QDate &day)
 {
-    if (holidayForDate(rules.holidays, day).type != 0)
-        return false;
-    return (rules.basic.weekendSettings & (1 << (day.dayOfWeek() - 1))) == 0;
+    return dateRules(rules, day).workday;
+}
+
+AttendanceCalculation::DateRules AttendanceCalculation::dateRules(const AttendanceRuleSet &rules, const QDate &day)
+{
+    DateRules date;
+    date.date = day;
+    date.holiday = holidayForDate(rules.holidays, day);
+    date.workday = date.holiday.type == 0 && (rules.basic.weekendSettings & (1 << (day.dayOfWeek() - 1))) == 0;
+    return date;
 }
 
 int AttendanceCalculation::workdayStatus(int signIn, int signOut, const AttendanceBasicRules &rules)
@@ -206,11 +221,20 @@ AttendanceDayResult AttendanceCalculation::evaluateDay(const AttendanceRuleSet &
                                                        const QList<AttendanceLeaveSpan> &leaves, const QTime &mid,
                                                        float *hoursOut)
 {
+    return evaluateDay(rules, dateRules(rules, date), sightings, leaves, mid, hoursOut);
+}
+
+AttendanceDayResult AttendanceCalculation::evaluateDay(const AttendanceRuleSet &rules, const DateRules &dateRules,
+                                                       const QList<QDateTime> &sightings,
+                                                       const QList<AttendanceLeaveSpan> &leaves, const QTime &mid,
+                                                       float *hoursOut)
+{
     using AttendanceCalculationTimes::ms;
     const AttendanceBasicRules &basic = rules.basic;
+    const QDate &date = dateRules.date;
     AttendanceDayResult day;
     day.sightings = sightings;
-    day.workday = isWorkday(rules, date);
+    day.workday = dateRules.workday;
     for (const AttendanceLeaveSpan &leave : leaves) {
         for (const QDateTime &clock : {leave.start, leave.end}) {
             if (clock.isValid() && attendanceDate(clock, basic.inEffectiveFrom) == date) {
@@ -333,7 +357,7 @@ AttendanceDayResult AttendanceCalculation::evaluateDay(const AttendanceRuleSet &
         day.signOutTime = last.time();
         day.status = hours > 0.0f ? AttendanceStatus::Overtime : AttendanceStatus::Rest;
     }
-    day.overtimeLevel = overtimeLevelForDay(rules.holidays, rules.levels, date, hours).level;
+    day.overtimeLevel = overtimeLevelForDay(dateRules.holiday, rules.levels, date, hours).level;
     if (hoursOut != nullptr)
         *hoursOut = hours;
     return day;
@@ -592,6 +616,8 @@ void KTAttendanceCalculationModel::computeDays()
 {
     const AttendanceRuleSet rules = currentRules();
     const QTime mid = AttendanceCalculation::midpoint(rules.basic, QDate::currentDate());
+    // Every person's range is the same dates: what each date is, once.
+    QHash<QDate, AttendanceCalculation::DateRules> dates;
     for (auto person = m_dayMap.cbegin(); person != m_dayMap.cend(); ++person) {
         const KTPersonData *data = m_persons.value(person.key(), nullptr);
         if (data == nullptr)
@@ -599,8 +625,11 @@ void KTAttendanceCalculationModel::computeDays()
         // Parsed once per person, not once per date.
         const QList<AttendanceLeaveSpan> leaves = AttendanceCalculation::parseLeaves(data->fillChecks);
         for (auto day = person.value().cbegin(); day != person.value().cend(); ++day) {
+            auto known = dates.find(day.key());
+            if (known == dates.end())
+                known = dates.insert(day.key(), AttendanceCalculation::dateRules(rules, day.key()));
             const AttendanceDayResult result =
-                AttendanceCalculation::evaluateDay(rules, day.key(), day.value().sightings, leaves, mid);
+                AttendanceCalculation::evaluateDay(rules, known.value(), day.value().sightings, leaves, mid);
             auto *row = new KTAttendanceCalculationObj;
             row->workday = result.workday;
             row->status = result.status;
@@ -615,11 +644,4 @@ void KTAttendanceCalculationModel::computeDays()
             m_rows.append(row);
         }
     }
-}
-
-// The detail dialog belongs to the reports page's sources; this stands in
-// where they are not linked (the calculation's own tests and bench).
-[[gnu::weak]] void KTAttendanceCalculationModel::ShowDetailinfo(int row)
-{
-    Q_UNUSED(row)
 }

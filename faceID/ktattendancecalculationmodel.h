@@ -94,7 +94,18 @@ HolidayRecord holidayForDate(const QList<HolidayRecord> &holidays, const QDate &
 // holidayForDate's record with level set to the day's overtime level.
 HolidayRecord overtimeLevelForDay(const QList<HolidayRecord> &holidays, const QMap<int, OvertimeLevelRecord> &levels,
                                   const QDate &day, float hours);
+// The same, the day's holiday given (as holidayForDate found it).
+HolidayRecord overtimeLevelForDay(const HolidayRecord &holiday, const QMap<int, OvertimeLevelRecord> &levels,
+                                  const QDate &day, float hours);
 bool isWorkday(const AttendanceRuleSet &rules, const QDate &day);
+// What a date is, the same for every person: looked up once per date.
+struct DateRules
+{
+    QDate date;
+    HolidayRecord holiday;
+    bool workday = true;
+};
+DateRules dateRules(const AttendanceRuleSet &rules, const QDate &day);
 // Status of a working day from the sign-in state S and the sign-out state E
 // (0 none ... 3 on time).
 int workdayStatus(int signIn, int signOut, const AttendanceBasicRules &rules);
@@ -104,6 +115,8 @@ QList<AttendanceLeaveSpan> parseLeaves(const QList<FillCheckRecord *> &entries);
 // first, whatever order the device sent them in) and fills status, times,
 // hours and level. leaves are the person's parsed fill-check entries.
 AttendanceDayResult evaluateDay(const AttendanceRuleSet &rules, const QDate &date, const QList<QDateTime> &sightings,
+                                const QList<AttendanceLeaveSpan> &leaves, const QTime &mid, float *hours = nullptr);
+AttendanceDayResult evaluateDay(const AttendanceRuleSet &rules, const DateRules &date, const QList<QDateTime> &sightings,
                                 const QList<AttendanceLeaveSpan> &leaves, const QTime &mid, float *hours = nullptr);
 
 } // namespace AttendanceCalculation

@@ -150,6 +150,10 @@ ktAttendanceConfigTable::ktAttendanceConfigTable(QObject *parent)
     : QObject(parent)
 {
     DataBaseWrap *base = AttendanceConfigTableSql::base();
+    // Without a running base the reads cannot run: the rules stay as made,
+    // as with empty tables.
+    if (!base->isRunning())
+        return;
     base->sendSql([this](ktDataBase *db) {
         if (db == nullptr || !db->isOpen())
             return;

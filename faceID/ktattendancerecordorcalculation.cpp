@@ -275,6 +275,16 @@ void KTAttendanceRecordOrCalculation::fillDeviceCombo()
 void KTAttendanceRecordOrCalculation::updataDevLogin()
 {
     detachDevice();
+    // Any device's login change lands here. The device of the page keeps
+    // its reply connection while it is online, so a search in progress is
+    // not left waiting out its minute; gone or offline, its search is over.
+    DeviceIteminfo *device = m_curDevice.data();
+    if (device != nullptr && device->isOnline()) {
+        attachDevice(device);
+    } else if (m_searching || m_wait.isWaiting()) {
+        m_searching = false;
+        stopWaitForDialg();
+    }
     const int previous = comboBox->currentIndex();
     fillDeviceCombo();
     int index = comboBox->findData(QVariant::fromValue(qulonglong(m_selectedDevId)));
@@ -663,6 +673,9 @@ QString KTAttendanceRecordOrCalculation::chooseSavePath()
 
 void KTAttendanceRecordOrCalculation::showSaved(const QString &path)
 {
+    // A notice sink (tests) takes the page's notices in place of the toasts.
+    if (m_noticeSink)
+        return;
     if (Model_MsgHelper *helper = Model_MsgHelper::instance())
         helper->showTypedMessage(path, 3, true, false, 3000, true);
 }

@@ -192,6 +192,11 @@ void ktAttendanceScheduleFrame::buildForm()
     row->addStretch(1);
 }
 
+ktAttendanceScheduleFrame::~ktAttendanceScheduleFrame()
+{
+    restoreResizeCursor();
+}
+
 bool ktAttendanceScheduleFrame::levelFlag(int level) const
 {
     return level >= 1 && level <= 3 && m_flags[level - 1];
@@ -269,8 +274,9 @@ int ktAttendanceScheduleFrame::handleAt(const QPoint &pos, bool secondPass) cons
 
 void ktAttendanceScheduleFrame::restoreResizeCursor()
 {
-    if (scheduleResizeCursorShown())
+    if (m_cursorSet && scheduleResizeCursorShown())
         QApplication::restoreOverrideCursor();
+    m_cursorSet = false;
 }
 
 void ktAttendanceScheduleFrame::mousePressEvent(QMouseEvent *event)
@@ -285,8 +291,10 @@ void ktAttendanceScheduleFrame::mouseMoveEvent(QMouseEvent *event)
         const int before = m_selected;
         m_selected = handleAt(event->pos(), true);
         if (m_selected >= 0) {
-            if (!scheduleResizeCursorShown())
+            if (!scheduleResizeCursorShown()) {
                 QApplication::setOverrideCursor(Qt::SizeHorCursor);
+                m_cursorSet = true;
+            }
         } else {
             restoreResizeCursor();
         }
@@ -328,6 +336,16 @@ void ktAttendanceScheduleFrame::mouseReleaseEvent(QMouseEvent *event)
     }
     restoreResizeCursor();
     update();
+}
+
+void ktAttendanceScheduleFrame::leaveEvent(QEvent *event)
+{
+    if (!m_dragging && m_selected >= 0) {
+        m_selected = -1;
+        restoreResizeCursor();
+        update();
+    }
+    QFrame::leaveEvent(event);
 }
 
 void ktAttendanceScheduleFrame::resizeEvent(QResizeEvent *event)

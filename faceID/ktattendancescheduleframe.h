@@ -43,6 +43,7 @@ class ktAttendanceScheduleFrame : public QFrame
     Q_OBJECT
 public:
     explicit ktAttendanceScheduleFrame(QWidget *parent = nullptr);
+    ~ktAttendanceScheduleFrame() override;
 
     // The level's span on a day (1 Monday .. 7 Sunday) in hours.
     void levelSpan(int level, int day, double *start, double *end) const;
@@ -71,6 +72,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    // The resize cursor is the application's: it must not stay once the
+    // pointer has left the grid or the grid is gone.
+    void leaveEvent(QEvent *event) override;
 
 private:
     void buildForm();
@@ -91,4 +95,5 @@ private:
     QMap<int, QPoint> m_handlePoints;
     QPixmap m_background;
     bool m_backgroundDirty = false;
+    bool m_cursorSet = false;
 };

@@ -2,32 +2,16 @@
 
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
+#include "core/model_servicelocator.h"
 #include "faceID/attendance_basicsetupwidget.h"
+#include "faceID/attendance_holidaysetupwidget.h"
+#include "faceID/attendance_leavesetupwidget.h"
+#include "faceID/attendance_personnelmanagementwidget.h"
 #include "faceID/attendance_workovertimesetupwidget.h"
 #include "faceID/attendanceleavedatastore.h"
 #include "faceID/ktattendanceconfigtable.h"
-#include "core/model_servicelocator.h"
 #include "widgets/ktfacedevbtn.h"
 #include "widgets/model_msghelper.h"
-
-#if __has_include("faceID/attendance_holidaysetupwidget.h")
-#include "faceID/attendance_holidaysetupwidget.h"
-#define ATTENDANCE_TAB_HAS_HOLIDAYS 1
-#else
-#define ATTENDANCE_TAB_HAS_HOLIDAYS 0
-#endif
-#if __has_include("faceID/attendance_leavesetupwidget.h")
-#include "faceID/attendance_leavesetupwidget.h"
-#define ATTENDANCE_TAB_HAS_LEAVE 1
-#else
-#define ATTENDANCE_TAB_HAS_LEAVE 0
-#endif
-#if __has_include("faceID/attendance_personnelmanagementwidget.h")
-#include "faceID/attendance_personnelmanagementwidget.h"
-#define ATTENDANCE_TAB_HAS_PERSONNEL 1
-#else
-#define ATTENDANCE_TAB_HAS_PERSONNEL 0
-#endif
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -137,32 +121,23 @@ void ktAttendanceWidget::buildForm()
     holidaySetupPage->setObjectName(QStringLiteral("holidaySetupPage"));
     auto *holidayLayout = new QVBoxLayout(holidaySetupPage);
     holidayLayout->setContentsMargins(0, 0, 0, 0);
-#if ATTENDANCE_TAB_HAS_HOLIDAYS
     holidaySetupWidget = new Attendance_HolidaySetupWidget(holidaySetupPage);
     holidaySetupWidget->setObjectName(QStringLiteral("holidaySetupWidget"));
     holidayLayout->addWidget(holidaySetupWidget);
-#endif
     stackedWidget->addWidget(holidaySetupPage);
 
     leaveSetupPage = new QWidget;
     leaveSetupPage->setObjectName(QStringLiteral("leaveSetupPage"));
     auto *leaveLayout = new QVBoxLayout(leaveSetupPage);
     leaveLayout->setContentsMargins(0, 0, 0, 0);
-#if ATTENDANCE_TAB_HAS_LEAVE
     leaveSetupWidget = new Attendance_LeaveSetupWidget(leaveSetupPage);
     leaveSetupWidget->setObjectName(QStringLiteral("leaveSetupWidget"));
     leaveLayout->addWidget(leaveSetupWidget);
-#endif
     stackedWidget->addWidget(leaveSetupPage);
 
-#if ATTENDANCE_TAB_HAS_PERSONNEL
     personnelManagementPage = new Attendance_PersonnelManagementWidget;
-    m_personnelSlot = personnelManagementPage;
-#else
-    m_personnelSlot = new QWidget;
-#endif
-    m_personnelSlot->setObjectName(QStringLiteral("personnelManagementPage"));
-    stackedWidget->addWidget(m_personnelSlot);
+    personnelManagementPage->setObjectName(QStringLiteral("personnelManagementPage"));
+    stackedWidget->addWidget(personnelManagementPage);
 }
 
 void ktAttendanceWidget::loadStoredRules()
@@ -224,21 +199,12 @@ void ktAttendanceWidget::applyOvertimeSettings(const QMap<int, OvertimeLevelReco
 
 void ktAttendanceWidget::applyHolidays(const QList<HolidayRecord> &holidays)
 {
-#if ATTENDANCE_TAB_HAS_HOLIDAYS
     holidaySetupWidget->setHolidayList(holidays);
-#else
-    Q_UNUSED(holidays);
-#endif
 }
 
 void ktAttendanceWidget::applyLeaveData(const QStringList &leaveTypes, const QMap<QString, QStringList> &subTypes)
 {
-#if ATTENDANCE_TAB_HAS_LEAVE
     leaveSetupWidget->setLeaveData(leaveTypes, subTypes);
-#else
-    Q_UNUSED(leaveTypes);
-    Q_UNUSED(subTypes);
-#endif
 }
 
 int ktAttendanceWidget::currentPage() const
@@ -327,8 +293,13 @@ void ktAttendanceWidget::insertBasicRulesData()
 
 void ktAttendanceWidget::insertWorkOvertimeData()
 {
-    if (ktAttendanceConfigTable *store = Model_ServiceLocator::getAttendanceConfigTable())
-        store->setOvertimeSettings(overtimeSettingsOfPage());
+    ktAttendanceConfigTable *store = Model_ServiceLocator::getAttendanceConfigTable();
+    // A rewrite the database refused keeps the old levels: saying "saved"
+    // would hide that the grid on screen is not what attendance counts.
+    if (store != nullptr && !store->setOvertimeSettings(overtimeSettingsOfPage())) {
+        showNotice(17);
+        return;
+    }
     showNotice(225);
 }
 
@@ -338,10 +309,7 @@ void ktAttendanceWidget::insertHolidayData()
     ktAttendanceConfigTable *store = Model_ServiceLocator::getAttendanceConfigTable();
     if (store == nullptr)
         return;
-#if ATTENDANCE_TAB_HAS_HOLIDAYS
     store->setHolidays(holidaySetupWidget->holidayList());
-#endif
-#if ATTENDANCE_TAB_HAS_LEAVE
     // Names first: a leave type renamed in place reaches the sub-types under
     // its new name.
     const QStringList leaveTypes = leaveSetupWidget->leaveTypeList();
@@ -349,13 +317,10 @@ void ktAttendanceWidget::insertHolidayData()
     // Clearing and writing back in one transaction: an exit or a failure in
     // between would otherwise lose every leave type.
     AttendanceLeaveDataStore::replaceLeaveData(leaveTypes, subTypes);
-#endif
 }
 
 void ktAttendanceWidget::openPersonnelForDevice(DeviceIteminfo *dev)
 {
     m_personnelDevice = dev;
-#if ATTENDANCE_TAB_HAS_PERSONNEL
     personnelManagementPage->requestDeviceFaces(dev);
-#endif
 }

@@ -60,7 +60,8 @@ public:
 
     bool personnelPageShown() const { return currentPage() == PersonnelPage; }
     DeviceIteminfo *personnelDevice() const { return m_personnelDevice.data(); }
-    // How often the holidays and leave data were handed to the store.
+    // How often the window asked for the holidays and leave data to be
+    // stored.
     int pendingSaves() const { return m_saves; }
 
     // Shows a notice by its UI text id (the toast service by default).
@@ -99,8 +100,6 @@ private:
     QWidget *leaveSetupPage = nullptr;
     Attendance_LeaveSetupWidget *leaveSetupWidget = nullptr;
     Attendance_PersonnelManagementWidget *personnelManagementPage = nullptr;
-    // The stack's page 4: the personnel page, or a blank page without it.
-    QWidget *m_personnelSlot = nullptr;
 
     QPointer<DeviceIteminfo> m_personnelDevice;
     int m_saves = 0;

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <QVariant>
 
 #include <memory>
@@ -168,6 +169,9 @@ void KTPersonnelManagementTable::getPersonnelInfo(QObject *receiver, qint64 devi
     PersonnelTableSql::base()->postSql([target, storedDeviceId](ktDataBase *db) {
         KTPersonMap persons;
         int ok = 0;
+        // The persons are made here but live on the receiver's thread.
+        QCoreApplication *app = QCoreApplication::instance();
+        QThread *home = app != nullptr ? app->thread() : nullptr;
         if (db != nullptr && db->isOpen()) {
             QSqlQuery query(*db->database());
             query.prepare(QStringLiteral("SELECT ID, FACENAME, GRPID, SEX, AGE, IDCODE, PHONE, FEATURE, FTVERION, "
@@ -177,6 +181,8 @@ void KTPersonnelManagementTable::getPersonnelInfo(QObject *receiver, qint64 devi
                 ok = 1;
                 while (query.next()) {
                     auto *person = new KTPersonData;
+                    if (home != nullptr)
+                        person->moveToThread(home);
                     person->id = query.value(0).toInt();
                     person->name = query.value(1).toString();
                     person->groupId = query.value(2).toInt();

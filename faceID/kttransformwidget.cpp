@@ -7,11 +7,29 @@
 
 #include <cmath>
 
+namespace {
+
+// The animation converts its whole-number ends to the property's type; the
+// turn keeps to whole degrees all the same.
+class TransformWidgetTurn : public QPropertyAnimation
+{
+public:
+    using QPropertyAnimation::QPropertyAnimation;
+
+protected:
+    QVariant interpolated(const QVariant &from, const QVariant &to, qreal progress) const override
+    {
+        return std::round(QPropertyAnimation::interpolated(from, to, progress).toDouble());
+    }
+};
+
+} // namespace
+
 ktTransformWidget::ktTransformWidget(QWidget *parent)
     : QWidget(parent)
 {
     setFixedSize(350, 510);
-    m_animation = new QPropertyAnimation(this, "tranformY", this);
+    m_animation = new TransformWidgetTurn(this, "tranformY", this);
     m_animation->setDuration(FlipMs);
     // Whole numbers, so the angle moves in whole degrees.
     m_animation->setStartValue(0);
@@ -70,18 +88,17 @@ void ktTransformWidget::paintEvent(QPaintEvent *event)
 {
     // A face may be this widget's own parent: rendering it paints this
     // widget again, which must then draw nothing.
-    static bool rendering = false;
-    if (rendering)
+    if (m_rendering)
         return;
     QWidget *w = m_faces.value(faceKeyForAngle(m_tranformY)).data();
     if (w != nullptr) {
-        rendering = true;
+        m_rendering = true;
         QPainter painter(this);
         painter.setWindow(0, 0, 350, 510);
         painter.setTransform(faceTransform(w->width(), m_tranformY));
         w->render(&painter, QPoint(0, 0), QRegion(w->rect()),
                   QWidget::DrawWindowBackground | QWidget::DrawChildren);
-        rendering = false;
+        m_rendering = false;
         painter.end();
     }
     QWidget::paintEvent(event);

@@ -47,4 +47,5 @@ private:
     double m_tranformY = 0.0;
     QPropertyAnimation *m_animation = nullptr;
     QMap<QString, QPointer<QWidget>> m_faces;
+    bool m_rendering = false;
 };

@@ -4,8 +4,9 @@
 // refused when the times run backwards; on the overtime page two levels
 // switched on, one real drag of Monday's level 1 end by two columns, the
 // weekend rule and the save (three rows, the weekend flag on the chosen
-// level); leave types added and stored when the window's tab is closed; and
-// after a restart every page shows what was stored. What the client stored
+// level); a yearly holiday entered in the holiday dialog, leave types and a
+// sub-type added, all stored when the window's tab is closed; and after a
+// restart every page shows what was stored. What the client stored
 // is read from its base database. No device is needed.
 #include "core/languagetable.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
@@ -16,6 +17,7 @@
 #include "support/testtimescale.h"
 #include "support/widgetprobeclient.h"
 
+#include <QDate>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QProcess>
@@ -33,7 +35,7 @@ private slots:
     void cleanup();
     void basicRulesSavedAndBackwardTimesRefused();
     void overtimeDragAndSaveStoresThreeLevels();
-    void leaveTypesStoredWhenTheTabCloses();
+    void holidaysAndLeaveStoredWhenTheTabCloses();
     void restartShowsWhatWasStored();
 
 private:
@@ -62,6 +64,9 @@ private:
         return out;
     }
     QStringList leaveNames();
+    // The visible button of the text id under a page, the leftmost first.
+    QList<QJsonObject> buttonsShowing(const QString &path, int textId);
+    QStringList columnTexts(const QString &view, int column);
 
     QTemporaryDir m_dir;
     PrivateXDisplay m_x;
@@ -144,6 +149,27 @@ QStringList tst_AttendanceRulesClient::leaveNames()
     return names;
 }
 
+QList<QJsonObject> tst_AttendanceRulesClient::buttonsShowing(const QString &path, int textId)
+{
+    QList<QJsonObject> found;
+    for (const QJsonValue &b : m_probe.widgets(path)) {
+        if (b.toObject().value("visible").toBool() && b.toObject().value("text").toString() == LanguageTable::text(textId))
+            found << b.toObject();
+    }
+    std::sort(found.begin(), found.end(), [](const QJsonObject &a, const QJsonObject &b) {
+        return WidgetProbeClient::rectOf(a).x() < WidgetProbeClient::rectOf(b).x();
+    });
+    return found;
+}
+
+QStringList tst_AttendanceRulesClient::columnTexts(const QString &view, int column)
+{
+    QStringList texts;
+    for (const QJsonValue &row : m_probe.cells(view))
+        texts << row.toArray().at(column).toObject().value("text").toString();
+    return texts;
+}
+
 void tst_AttendanceRulesClient::basicRulesSavedAndBackwardTimesRefused()
 {
     const QString onDuty = QStringLiteral("basicSetupwidget/m_tEditOnWork");
@@ -202,25 +228,47 @@ void tst_AttendanceRulesClient::overtimeDragAndSaveStoresThreeLevels()
                                               QStringLiteral("3|1|3-6|2-6|2-6|1")}));
 }
 
-void tst_AttendanceRulesClient::leaveTypesStoredWhenTheTabCloses()
+void tst_AttendanceRulesClient::holidaysAndLeaveStoredWhenTheTabCloses()
 {
+    // A yearly holiday from today, entered in the holiday dialog.
+    QVERIFY(clickPath(QStringLiteral("ktAttendanceWidget/m_btnHoliday")));
+    WAIT_VERIFY(m_probe.visible(QStringLiteral("holidaySetupWidget/tableView")), 10000);
+    QList<QJsonObject> holidayAdd = buttonsShowing(QStringLiteral("holidaySetupWidget/tablebtn"), 767);
+    QVERIFY(!holidayAdd.isEmpty());
+    QVERIFY(m_screen.click(WidgetProbeClient::rectOf(holidayAdd.first()).center()));
+    WAIT_VERIFY(m_probe.visible(QStringLiteral("ktHolidayAddWidget/m_lineName")), 10000);
+    QVERIFY(clickPath(QStringLiteral("ktHolidayAddWidget/m_lineName")));
+    QVERIFY(m_driver.type(QStringLiteral("Founders")));
+    WAIT_COMPARE(m_probe.text(QStringLiteral("ktHolidayAddWidget/m_lineName")), QStringLiteral("Founders"), 10000);
+    // On its box: the check box is as wide as its column.
+    const QRect loop = WidgetProbeClient::rectOf(m_probe.widget(QStringLiteral("ktHolidayAddWidget/m_chkLoop")));
+    QVERIFY(m_screen.click(QPoint(loop.left() + 8, loop.center().y())));
+    WAIT_VERIFY(checked(QStringLiteral("ktHolidayAddWidget/m_chkLoop")), 10000);
+    const QList<QJsonObject> ok = buttonsShowing(QStringLiteral("ktHolidayAddWidget/tablebtn"), 754);
+    QVERIFY(!ok.isEmpty());
+    QVERIFY(m_screen.click(WidgetProbeClient::rectOf(ok.first()).center()));
+    WAIT_VERIFY(columnTexts(QStringLiteral("holidaySetupWidget/tableView"), 1).contains(QStringLiteral("Founders")),
+                10000);
+
+    // Two leave types, and a sub-type of the first.
     QVERIFY(clickPath(QStringLiteral("ktAttendanceWidget/m_btnLeave")));
     WAIT_VERIFY(m_probe.visible(QStringLiteral("leaveSetupWidget/m_GroupView")), 10000);
-    QList<QJsonObject> adds;
-    for (const QJsonValue &b : m_probe.widgets(QStringLiteral("leaveSetupWidget/tablebtn"))) {
-        if (b.toObject().value("visible").toBool() && b.toObject().value("text").toString() == LanguageTable::text(767))
-            adds << b.toObject();
-    }
-    QVERIFY(!adds.isEmpty());
-    std::sort(adds.begin(), adds.end(), [](const QJsonObject &a, const QJsonObject &b) {
-        return WidgetProbeClient::rectOf(a).x() < WidgetProbeClient::rectOf(b).x();
-    });
+    const QList<QJsonObject> adds = buttonsShowing(QStringLiteral("leaveSetupWidget/tablebtn"), 767);
+    QCOMPARE(adds.size(), 2);
     const QPoint addType = WidgetProbeClient::rectOf(adds.first()).center();
     QVERIFY(m_screen.click(addType));
     WAIT_COMPARE(leaveNames().size(), 1, 10000);
     QVERIFY(m_screen.click(addType));
     const QStringList expected{LanguageTable::text(1768), LanguageTable::text(1768) + QStringLiteral("(1)")};
     WAIT_COMPARE(leaveNames(), expected, 10000);
+    const QJsonArray typeRows = m_probe.cells(QStringLiteral("leaveSetupWidget/m_GroupView"));
+    QVERIFY(m_screen.click(WidgetProbeClient::rectOf(typeRows.at(0).toArray().at(0).toObject()).center()));
+    // Selecting a leave type enables the sub-type's add button.
+    WAIT_VERIFY(buttonsShowing(QStringLiteral("leaveSetupWidget/tablebtn"), 767).value(1).value("enabled").toBool(),
+                10000);
+    QVERIFY(m_screen.click(WidgetProbeClient::rectOf(adds.at(1)).center()));
+    WAIT_COMPARE(columnTexts(QStringLiteral("leaveSetupWidget/m_ChirdView"), 1), QStringList{LanguageTable::text(1769)},
+                 10000);
     // Nothing is stored before the window's tab closes.
     QVERIFY(rows(QStringLiteral("SELECT Leave_Type FROM TAttendanceLeaveSetting")).isEmpty());
 
@@ -254,7 +302,12 @@ void tst_AttendanceRulesClient::leaveTypesStoredWhenTheTabCloses()
     QVERIFY(m_screen.click(WidgetProbeClient::rectOf(close).center()));
     WAIT_VERIFY(!m_probe.visible(QStringLiteral("Face_Config/tabWidget")), 10000);
     WAIT_COMPARE(rows(QStringLiteral("SELECT Leave_Type FROM TAttendanceLeaveSetting ORDER BY ID")), expected, 10000);
-    QVERIFY(rows(QStringLiteral("SELECT Holiday FROM TAttendanceHolidaySetting")).isEmpty());
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    QCOMPARE(rows(QStringLiteral("SELECT Holiday || '|' || Days || '|' || Holiday_type || '|' || Date || '|' || "
+                                 "Grade || '|' || Annual_cycle FROM TAttendanceHolidaySetting")),
+             QStringList{QStringLiteral("Founders|1|1|%1|0|1").arg(today)});
+    QCOMPARE(rows(QStringLiteral("SELECT L_Type || '|' || Type FROM TAttendanceType")),
+             QStringList{LanguageTable::text(1768) + QLatin1Char('|') + LanguageTable::text(1769)});
 }
 
 void tst_AttendanceRulesClient::restartShowsWhatWasStored()
@@ -270,6 +323,13 @@ void tst_AttendanceRulesClient::restartShowsWhatWasStored()
     QVERIFY(checked(QStringLiteral("workOvertimeWidget/m_chkGrade3")));
     QVERIFY(checked(QStringLiteral("workOvertimeWidget/m_rBtnGrade3")));
     QCOMPARE(leaveNames(), (QStringList{LanguageTable::text(1768), LanguageTable::text(1768) + QStringLiteral("(1)")}));
+    QVERIFY(columnTexts(QStringLiteral("holidaySetupWidget/tableView"), 1).contains(QStringLiteral("Founders")));
+    QVERIFY(clickPath(QStringLiteral("ktAttendanceWidget/m_btnLeave")));
+    const QJsonArray typeRows = m_probe.cells(QStringLiteral("leaveSetupWidget/m_GroupView"));
+    QVERIFY(!typeRows.isEmpty());
+    QVERIFY(m_screen.click(WidgetProbeClient::rectOf(typeRows.at(0).toArray().at(0).toObject()).center()));
+    WAIT_COMPARE(columnTexts(QStringLiteral("leaveSetupWidget/m_ChirdView"), 1), QStringList{LanguageTable::text(1769)},
+                 10000);
 }
 
 QTEST_MAIN(tst_AttendanceRulesClient)

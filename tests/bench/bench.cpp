@@ -20,6 +20,7 @@
 #include "occupancystatsbench.h"
 #include "repeatvisitorsbench.h"
 #include "facestatisticsbench.h"
+#include "attendancebench.h"
 #include "aisetuppicturebench.h"
 #include "occupancybench.h"
 #include "facereportbench.h"
@@ -951,9 +952,19 @@ int main(int argc, char *argv[])
                        "buckets, legend, pie and bar chart (5 rounds), against a bare loop bucketing the same JSON "
                        "array; the GUI thread's CPU ratio (2,000 records, 2 rounds with --smoke)."));
     parser.addOption(faceStatisticsOption);
+    const QCommandLineOption attendanceOption(
+        QStringLiteral("attendance"),
+        QStringLiteral("Only the attendance reports: the calculation of 300 persons x 31 days (about 28,000 matched "
+                       "records, 10 fill-check entries each, 20 holidays) against a bare loop binning and sorting the "
+                       "same records; the person model's load of 5,000 faces (then 100 changed) against a bare "
+                       "INSERT/UPDATE loop on the same SQLCipher base; the calculation workbook of every row against "
+                       "bare libxlsxwriter calls (20 persons x 7 days and 200 faces with --smoke)."));
+    parser.addOption(attendanceOption);
     parser.process(app);
     if (parser.isSet(repeatVisitorsOption))
         return RepeatVisitorsBench::runMain(parser.isSet(smokeOption), parser.value(jsonOption));
+    if (parser.isSet(attendanceOption))
+        return AttendanceBench::runMain(parser.isSet(smokeOption), parser.value(jsonOption));
     if (parser.isSet(occupancyOption)) {
         bool ok = true;
         const int seconds = parser.isSet(occupancySecondsOption) ? parser.value(occupancySecondsOption).toInt(&ok) : 0;

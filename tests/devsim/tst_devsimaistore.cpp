@@ -804,6 +804,8 @@ void tst_DevsimAiStore::demoRecorderHoldsFacesAndSnapshots()
         ++facesOfGroup[face.toObject().value("GrpId").toInt()];
     QCOMPARE(facesOfGroup.value(1), 8);
     QCOMPARE(facesOfGroup.value(2), 3);
+    // Today's sightings, every one inside the demo's recordings.
+    QCOMPARE(devsim.control({{"cmd", "ai_sightings"}, {"device", "nvr16"}}).value("held").toInt(), 14);
     QVERIFY(store.value("faces").toArray().size() > 30);
     QVERIFY(!store.value("extra_faces").toArray().isEmpty());
 

@@ -178,6 +178,9 @@ private slots:
     void dutyTimesWhateverTheRecordOrder_data();
     void dutyTimesWhateverTheRecordOrder();
     void walkEndsOnGroupZero();
+    void sceneChoosesTheGroups_data();
+    void sceneChoosesTheGroups();
+    void groupPickerStoresTheScene();
     void refreshDuringChainGivesOneChain();
     void failedRequestEndsChain();
     void presentCountsOnlyCoveredGroups();
@@ -194,6 +197,7 @@ private:
     void startScreen(const QMap<qint64, QString> &groups);
 
     QTemporaryDir m_dir;
+    QStringList m_notices;
     ScriptedDevice m_device;
     std::unique_ptr<DeviceIteminfo> m_info;
     std::unique_ptr<ktAISceneAttendance> m_screen;
@@ -203,6 +207,8 @@ void tst_AttendanceLive::initTestCase()
 {
     // Far from UTC: device seconds are UTC wall time, whatever the zone.
     qputenv("TZ", "America/Los_Angeles");
+    LanguageTable::load(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/resources/Language/ENU.xml"));
+    QVERIFY(!LanguageTable::text(1846).isEmpty());
     QVERIFY(m_dir.isValid());
     registerSqlCipherDriver();
     QVERIFY(BaseQueries::startFromTemplate(QStringLiteral("base"), m_dir.filePath(QStringLiteral("base.db"))));
@@ -211,10 +217,13 @@ void tst_AttendanceLive::initTestCase()
 
 void tst_AttendanceLive::init()
 {
+    // Each device starts without a stored scene.
+    QVERIFY(BaseQueries::run("DELETE FROM TAttendanceScene"));
     m_device = ScriptedDevice();
     ktAISceneAttendance::setRequestSender(
         [this](DeviceIteminfo *, const QJsonObject &request) { m_device.requests.append(request); });
-    ktAISceneAttendance::setNoticeSink([](const QString &) {});
+    m_notices.clear();
+    ktAISceneAttendance::setNoticeSink([this](const QString &text) { m_notices.append(text); });
 }
 
 void tst_AttendanceLive::cleanup()
@@ -458,6 +467,57 @@ void tst_AttendanceLive::walkEndsOnGroupZero()
     QVERIFY(!m_screen->chainRunning());
 }
 
+void tst_AttendanceLive::sceneChoosesTheGroups_data()
+{
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<QString>("groupList");
+    QTest::addColumn<QList<int>>("walked");
+    QTest::newRow("no scene: neither Stranger nor group 4") << false << "" << QList<int>{0, 1, 5};
+    QTest::newRow("scene of every group") << true << "" << QList<int>{0, 1, 3, 4, 5};
+    QTest::newRow("repeated group and group 0") << true << "5-0-5" << QList<int>{5, 0};
+}
+
+void tst_AttendanceLive::sceneChoosesTheGroups()
+{
+    QFETCH(bool, stored);
+    QFETCH(QString, groupList);
+    if (stored) {
+        QVERIFY(BaseQueries::run(QStringLiteral("INSERT INTO TAttendanceScene(DeviceID, ThemeName, GroupIDList, "
+                                                "ChannelIDList) VALUES(77, 'AI recorder', '%1', '')")
+                                     .arg(groupList)));
+    }
+    for (int group : {0, 1, 3, 4, 5})
+        m_device.addFace(100 + group, group, QStringLiteral("P%1").arg(group));
+    startScreen({{0, "Zero"}, {1, "Staff"}, {3, "Stranger"}, {4, "Four"}, {5, "Five"}});
+    m_device.answerAll(*m_screen);
+    QList<int> walked;
+    for (const QJsonObject &ask : m_device.sent("GetAddedFacesId"))
+        walked << ask.value("GrpId").toArray().at(0).toInt();
+    QTEST(walked, "walked");
+    QCOMPARE(m_device.sent("SearchSnapedFaces").size(), 1);
+    QVERIFY(!m_screen->chainRunning());
+}
+
+void tst_AttendanceLive::groupPickerStoresTheScene()
+{
+    m_device.addFace(1, 1, "Ann");
+    m_device.addFace(2, 5, "Bob");
+    startScreen({{1, "Staff"}, {3, "Stranger"}, {5, "Five"}});
+    m_device.answerAll(*m_screen);
+    QCOMPARE(m_screen->offeredGroups().size(), 2);
+    m_screen->applyGroupPicker({"Five"});
+    QCOMPARE(BaseQueries::column("SELECT GroupIDList FROM TAttendanceScene WHERE DeviceID = 77"), (QVariantList{"5"}));
+    m_screen->applyGroupPicker({});
+    // One row per device, rewritten.
+    QCOMPARE(BaseQueries::column("SELECT GroupIDList FROM TAttendanceScene WHERE DeviceID = 77"), (QVariantList{""}));
+    m_device.answerAll(*m_screen);
+    QList<int> walked;
+    for (const QJsonObject &ask : m_device.sent("GetAddedFacesId"))
+        walked << ask.value("GrpId").toArray().at(0).toInt();
+    // First load, then Five, then every group of the device.
+    QCOMPARE(walked, (QList<int>{1, 5, 5, 1, 3, 5}));
+}
+
 void tst_AttendanceLive::refreshDuringChainGivesOneChain()
 {
     m_device.addFace(1, 1, "Ann");
@@ -615,11 +675,28 @@ void tst_AttendanceLive::offlineDeviceLoadsWhenItConnects()
     m_screen->curDeviceChange(m_info.get());
     QVERIFY(m_device.requests.isEmpty());
     QCOMPARE(m_screen->statusLabel()->text(), LanguageTable::text(1111));
+    QSignalSpy toSearch(m_screen.get(), &ktAISceneAttendance::toSearchWidget);
+    QSignalSpy toSetup(m_screen.get(), &ktAISceneAttendance::toSetupWidget);
     m_screen->onSearchClicked();
+    m_screen->onSetupClicked();
+    QCOMPARE(m_notices, (QStringList{LanguageTable::text(1310), LanguageTable::text(1310)}));
+    QCOMPARE(toSearch.count() + toSetup.count(), 0);
     m_info->m_ConnState = 0;
     m_screen->setCurDeviceStatus();
     QCOMPARE(m_device.sent("GetAddedFacesId").size(), 1);
     QCOMPARE(m_screen->statusLabel()->text(), LanguageTable::text(1840));
+    m_device.answerAll(*m_screen);
+    // Dropped: asked nothing, and no chain waits for an answer that cannot come.
+    m_info->m_ConnState = 2;
+    m_screen->setCurDeviceStatus();
+    m_screen->onRefreshClicked();
+    QCOMPARE(m_device.sent("GetAddedFacesId").size(), 1);
+    QVERIFY(!m_screen->chainRunning());
+    m_info->m_ConnState = 0;
+    m_screen->onRefreshClicked();
+    QCOMPARE(m_device.sent("GetAddedFacesId").size(), 2);
+    m_screen->onSearchClicked();
+    QCOMPARE(toSearch.count(), 1);
     // Deleting the device leaves the screen with none.
     m_info.reset();
     QVERIFY(m_screen->currentDevice() == nullptr);
@@ -628,7 +705,12 @@ void tst_AttendanceLive::offlineDeviceLoadsWhenItConnects()
     QCOMPARE(m_screen->statusLabel()->text(), LanguageTable::text(1111));
     m_device.answerAll(*m_screen);
     m_screen->onRefreshClicked();
-    QCOMPARE(m_device.sent("GetAddedFacesId").size(), 1);
+    QCOMPARE(m_device.sent("GetAddedFacesId").size(), 2);
+    m_notices.clear();
+    m_screen->onSearchClicked();
+    m_screen->onSetupClicked();
+    QCOMPARE(m_notices, (QStringList{LanguageTable::text(1846), LanguageTable::text(1846)}));
+    QCOMPARE(toSearch.count() + toSetup.count(), 1);
 }
 
 // ---------------------------------------------------------------- person model

@@ -6,7 +6,9 @@
 #include "core/model_servicelocator.h"
 #include "faceID/attendance_personnelmanagementwidget.h"
 #include "faceID/ktaiattendancefillcheck.h"
+#include "faceID/attendance_workovertimesetupwidget.h"
 #include "faceID/ktattendanceconfigtable.h"
+#include "faceID/ktattendancewidget.h"
 #include "faceID/ktpersonelfillchecktable.h"
 #include "faceID/kttransformwidget.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
@@ -100,6 +102,8 @@ private slots:
     void deleteOfOthersFollowsTheModifiedEntry();
     void unstoredPersonSavesNothing();
     void flipShowsForItsTime();
+
+    void refusedOvertimeRewriteIsNotSaved();
 
 private:
     int storeEntry(int personId, const QString &start, const QString &end, const QString &main = QStringLiteral("Leave"),
@@ -495,6 +499,27 @@ void tst_AttendancePersonnel::flipShowsForItsTime()
     QCoreApplication::sendEvent(timer, &expiry);
     QVERIFY(!dialog->flipper()->isVisible());
     QVERIFY(!dialog->flipTimerOf()->isActive());
+}
+
+// ---------------------------------------------------------------- rules tab
+
+void tst_AttendancePersonnel::refusedOvertimeRewriteIsNotSaved()
+{
+    ktAttendanceWidget tab;
+    QList<int> notices;
+    tab.setNoticeSink([&notices](int id) { notices << id; });
+    QPushButton *save = tab.findChild<Attendance_WorkOvertimeSetupWidget *>()->findChild<QPushButton *>(
+        QStringLiteral("m_btnSave"));
+    QVERIFY(save != nullptr);
+    QVERIFY(BaseQueries::run(QStringLiteral("CREATE TRIGGER refuse_levels BEFORE INSERT ON TAttendanceOvertimeSetting "
+                                            "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("refused")));
+    save->click();
+    QVERIFY(BaseQueries::run(QStringLiteral("DROP TRIGGER refuse_levels")));
+    QCOMPARE(notices, QList<int>{17});
+    save->click();
+    QCOMPARE(notices, (QList<int>{17, 225}));
+    QCOMPARE(AttendancePersonnelTest::countRows(QStringLiteral("SELECT COUNT(*) FROM TAttendanceOvertimeSetting")), 3);
 }
 
 QTEST_MAIN(tst_AttendancePersonnel)

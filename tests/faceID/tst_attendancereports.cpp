@@ -104,6 +104,7 @@ private slots:
     void pageRefusals_data();
     void pageRefusals();
     void hubFailureEndsTheWaitAtOnce();
+    void loginChangesDuringASearch();
     void deletedDeviceIsNone();
     void replayCountsAWindowUntilItIsGone();
     void pageExportsWhatIsChecked();
@@ -386,15 +387,14 @@ void tst_AttendanceReports::statisticsReportWithoutRowsHasHeadersOnly()
 
 void tst_AttendanceReports::unwritableFolderFails()
 {
-    const QString folder = m_dir.filePath(QStringLiteral("locked"));
-    QVERIFY(QDir().mkpath(folder));
-    QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    // A "folder" that is a file: no one, not even root, writes below it.
+    const QString folder = m_dir.filePath(QStringLiteral("plain-file"));
+    QFile plain(folder);
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.close();
     const QString path = folder + QStringLiteral("/march.xlsx");
-    QFile probe(path);
-    if (probe.open(QIODevice::WriteOnly)) {
-        probe.remove();
-        QSKIP("running with rights that write into a read-only folder");
-    }
+    for (int i = 0; i < 3; ++i)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^workbook not saved")));
     QVERIFY(!writeAttendanceRecordList({}, path));
     QVERIFY(!writeAttendanceCalculationTable({}, path));
     QVERIFY(!writeAttendanceStatisticsReport({}, 1, QString(), path));
@@ -597,6 +597,34 @@ void tst_AttendanceReports::hubFailureEndsTheWaitAtOnce()
     QCOMPARE(page->calculationModel()->rowCount(), 0);
 }
 
+// Another device logging in or out keeps the search going; the page's own
+// device going offline ends it.
+void tst_AttendanceReports::loginChangesDuringASearch()
+{
+    DeviceIteminfo *device = makeDevice(909, QStringLiteral("Wing"));
+    QVERIFY(loadPersons(device, {{5, "Ann"}}));
+    auto page = makePage(true);
+    page->setWaitMs(600000);
+    page->updataDevLogin();
+    page->selectDevice(device);
+    page->stopWaitForDialg();
+    page->OnSearchAttendanceRecord();
+    QVERIFY(page->isWaiting());
+    page->updataDevLogin();
+    QVERIFY(page->isWaiting());
+    m_sent.clear();
+    emit device->m_FaceOperate->SendRecordObj(
+        QJsonObject{{"data", QJsonObject{{"MsgId", "Clock_SearchSnapedFaces_Zelvo"}, {"Count", 3}}}});
+    QCOMPARE(m_sent.size(), 1);
+    device->m_LoginStatus = 0;
+    page->updataDevLogin();
+    QVERIFY(!page->isWaiting());
+    emit device->m_FaceOperate->SendRecordObj(QJsonObject{
+        {"data", QJsonObject{{"MsgId", "Clock_GetSnapedFaces_Zelvo"}, {"Count", 3}, {"SnapedFaceInfo", QJsonArray()}}}});
+    QCOMPARE(m_sent.size(), 1);
+    device->m_LoginStatus = 1;
+}
+
 void tst_AttendanceReports::deletedDeviceIsNone()
 {
     DeviceIteminfo *device = makeDevice(905, QStringLiteral("Yard"));
@@ -677,15 +705,15 @@ void tst_AttendanceReports::pageExportsWhatIsChecked()
     page->exportTable();
     QVERIFY(m_notices.isEmpty());
     QCOMPARE(cell(m_dir.filePath(QStringLiteral("page.xlsx")), "B2"), QStringLiteral("Ann"));
-    const QString locked = m_dir.filePath(QStringLiteral("locked2"));
-    QVERIFY(QDir().mkpath(locked));
-    QVERIFY(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-    QFile probe(locked + "/x");
-    if (!probe.open(QIODevice::WriteOnly)) {
-        chosen = locked + QStringLiteral("/page");
-        page->exportTable();
-        QCOMPARE(m_notices, QList<int>{481});
-    }
+    // Below a file nothing can be written.
+    QFile plain(m_dir.filePath(QStringLiteral("plain-file")));
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    m_notices.clear();
+    chosen = plain.fileName() + QStringLiteral("/page");
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^workbook not saved")));
+    page->exportTable();
+    QCOMPARE(m_notices, QList<int>{481});
     // Cancelled: nothing.
     m_notices.clear();
     chosen.clear();

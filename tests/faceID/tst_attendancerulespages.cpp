@@ -69,6 +69,7 @@ private slots:
     void flipFaceByAngle();
     void flipPaintsChosenFace_data();
     void flipPaintsChosenFace();
+    void flipOverItsOwnFace();
     void flipTurnsBackAfterEachRun();
     void flipIgnoresSameAngleAndNullFaces();
 
@@ -247,7 +248,6 @@ void tst_AttendanceRulesPages::draggingBoundaries()
     QCOMPARE(monday(grid), after);
     for (int i = 4; i < 8; ++i)
         QCOMPARE(grid.boundaries()[i], tuesday[i]);
-    QApplication::restoreOverrideCursor();
 }
 
 void tst_AttendanceRulesPages::hoverAndReleaseFollowThePointer()
@@ -281,6 +281,35 @@ void tst_AttendanceRulesPages::hoverAndReleaseFollowThePointer()
     sendMouse(&grid, QEvent::MouseButtonPress, onEnd, Qt::LeftButton, Qt::LeftButton);
     sendMouse(&grid, QEvent::MouseButtonRelease, empty, Qt::LeftButton, Qt::NoButton);
     QCOMPARE(grid.selectedHandle(), -1);
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+
+    // The pointer leaves the grid from a handle: the cursor goes with it.
+    sendMouse(&grid, QEvent::MouseMove, onEnd, Qt::NoButton, Qt::NoButton);
+    QVERIFY(QApplication::overrideCursor() != nullptr);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&grid, &leave);
+    QCOMPARE(grid.selectedHandle(), -1);
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+
+    // A grid that goes while a handle is under the pointer takes its
+    // cursor along, and leaves another owner's cursor alone.
+    {
+        ktAttendanceScheduleFrame other;
+        other.resize(700, 310);
+        other.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&other));
+        other.setLevelEnabled(3, true);
+        other.repaint();
+        sendMouse(&other, QEvent::MouseMove, hoverPoint(other, 0, 8), Qt::NoButton, Qt::NoButton);
+        QCOMPARE(other.selectedHandle(), 3);
+        QVERIFY(QApplication::overrideCursor() != nullptr);
+    }
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+    QApplication::setOverrideCursor(Qt::SizeHorCursor);
+    sendMouse(&grid, QEvent::MouseMove, onEnd, Qt::NoButton, Qt::NoButton);
+    sendMouse(&grid, QEvent::MouseMove, empty, Qt::NoButton, Qt::NoButton);
+    QVERIFY(QApplication::overrideCursor() != nullptr);
+    QApplication::restoreOverrideCursor();
     QVERIFY(QApplication::overrideCursor() == nullptr);
 }
 
@@ -490,7 +519,6 @@ void tst_AttendanceRulesPages::overtimeForwardsPointerToGrid()
     sendMouse(&page, QEvent::MouseButtonRelease, below + offset, Qt::LeftButton, Qt::NoButton);
     QVERIFY(!grid->isDragging());
     QCOMPARE(page.levelTimeText(1, 1), QStringLiteral("0-3.5"));
-    QApplication::restoreOverrideCursor();
 }
 
 // --- The basic rules page.
@@ -688,6 +716,24 @@ void tst_AttendanceRulesPages::flipPaintsChosenFace()
     const QImage image = flip.grab().toImage();
     QCOMPARE(image.pixelColor(175 - 20, 255), leftOfCentre);
     QCOMPARE(image.pixelColor(175 - 60, 255), centre);
+}
+
+void tst_AttendanceRulesPages::flipOverItsOwnFace()
+{
+    // As the correction dialog lays it: over the panel it shows, the panel
+    // being both faces.
+    QWidget panel;
+    panel.resize(350, 510);
+    QPalette pal = panel.palette();
+    pal.setColor(QPalette::Window, Qt::darkCyan);
+    panel.setPalette(pal);
+    panel.setAutoFillBackground(true);
+    ktTransformWidget flip(&panel);
+    flip.setFrontWidget(&panel);
+    flip.setBackWidget(&panel);
+    flip.setTranformY(300);
+    const QImage image = flip.grab().toImage();
+    QCOMPARE(image.pixelColor(175, 255), QColor(Qt::darkCyan));
 }
 
 void tst_AttendanceRulesPages::flipTurnsBackAfterEachRun()

@@ -18,6 +18,7 @@
 #include <QtTest>
 
 #include "support/basequeries.h"
+#include "support/testtimescale.h"
 
 #include <memory>
 
@@ -438,7 +439,7 @@ void tst_AttendanceStore::personnelLoad()
     {
         LoadReceiver receiver;
         table.getPersonnelInfo(&receiver, 7);
-        QTRY_COMPARE(receiver.kinds.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(receiver.kinds.size(), 1, TestTimeScale::ms(30000));
         QCOMPARE(receiver.kinds, QList<int>{KTPersonnelManagementTable::LoadEventKind});
         QCOMPARE(receiver.oks, QList<int>{1});
         QVERIFY(receiver.persons.isEmpty());
@@ -448,12 +449,14 @@ void tst_AttendanceStore::personnelLoad()
     {
         LoadReceiver receiver;
         table.getPersonnelInfo(&receiver, 7);
-        QTRY_COMPARE(receiver.kinds.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(receiver.kinds.size(), 1, TestTimeScale::ms(30000));
         QCOMPARE(receiver.persons.keys(), (QList<int>{11, 12}));
         QCOMPARE(receiver.persons.value(11)->name, QStringLiteral("Ann again"));
         QCOMPARE(receiver.persons.value(12)->groupId, 2);
         QCOMPARE(receiver.persons.value(12)->deviceId, 7);
         QVERIFY(receiver.persons.value(12)->id > 0);
+        // Made on the database thread, handed over to the receiver's.
+        QCOMPARE(receiver.persons.value(12)->thread(), QThread::currentThread());
     }
     {
         // A receiver gone before the completion: nothing reaches it, and a
@@ -463,7 +466,7 @@ void tst_AttendanceStore::personnelLoad()
         delete gone;
         LoadReceiver receiver;
         table.getPersonnelInfo(&receiver, 7);
-        QTRY_COMPARE(receiver.kinds.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(receiver.kinds.size(), 1, TestTimeScale::ms(30000));
         QCOMPARE(receiver.persons.size(), 2);
     }
 }

@@ -11,9 +11,7 @@
 
 #include <QDateTime>
 
-using namespace aistore;
-
-namespace {
+namespace AiStoreSightings {
 
 constexpr int kMaxSightings = 20000;
 constexpr int kMaxSightingSeconds = 3600;
@@ -36,7 +34,7 @@ bool sightingShapeSound(const QJsonObject &record, int channels)
 {
     const QJsonValue chn = record.value(QLatin1String("chn"));
     const QJsonValue seconds = record.value(QLatin1String("seconds"));
-    return jsonId(record.value(QLatin1String("face"))) > 0 && record.value(QLatin1String("time")).isString()
+    return aistore::jsonId(record.value(QLatin1String("face"))) > 0 && record.value(QLatin1String("time")).isString()
         && (chn.isUndefined() || (chn.toInt(-1) >= 1 && chn.toInt(-1) <= channels))
         && (seconds.isUndefined() || (seconds.toInt(-1) >= 1 && seconds.toInt(-1) <= kMaxSightingSeconds));
 }
@@ -44,20 +42,20 @@ bool sightingShapeSound(const QJsonObject &record, int channels)
 const char kSightingShape[] = "each sighting is {\"face\": an enrolled face id, \"chn\": 1 to the device's channels, "
                               "\"time\": \"yyyy-MM-dd hh:mm:ss\" (or \"hh:mm:ss\" today), \"seconds\": 1 to 3600}";
 
-} // namespace
+} // namespace AiStoreSightings
 
 bool AiStore::checkSightings(const QJsonObject &ai, int channels, QString &error)
 {
     const QJsonValue sightings = ai.value(QLatin1String("sightings"));
     if (sightings.isUndefined())
         return true;
-    if (!sightings.isArray() || sightings.toArray().size() > kMaxSightings) {
-        error = QStringLiteral("\"ai\": \"sightings\" is a list of at most %1").arg(kMaxSightings);
+    if (!sightings.isArray() || sightings.toArray().size() > AiStoreSightings::kMaxSightings) {
+        error = QStringLiteral("\"ai\": \"sightings\" is a list of at most %1").arg(AiStoreSightings::kMaxSightings);
         return false;
     }
     for (const QJsonValue &value : sightings.toArray()) {
-        if (!sightingShapeSound(value.toObject(), channels)) {
-            error = QStringLiteral("\"ai\": ") + QLatin1String(kSightingShape);
+        if (!AiStoreSightings::sightingShapeSound(value.toObject(), channels)) {
+            error = QStringLiteral("\"ai\": ") + QLatin1String(AiStoreSightings::kSightingShape);
             return false;
         }
     }
@@ -80,18 +78,18 @@ void AiStore::loadSightings(const QJsonObject &ai)
 bool AiStore::makeSighting(const QJsonObject &record, Sighting *sighting, QString &error)
 {
     const int channels = qMax(1, device()->config().channels);
-    if (!sightingShapeSound(record, channels)) {
-        error = QLatin1String(kSightingShape);
+    if (!AiStoreSightings::sightingShapeSound(record, channels)) {
+        error = QLatin1String(AiStoreSightings::kSightingShape);
         return false;
     }
-    const qint64 faceId = jsonId(record.value(QLatin1String("face")));
+    const qint64 faceId = aistore::jsonId(record.value(QLatin1String("face")));
     if (!m_faces.contains(faceId)) {
         error = QStringLiteral("face %1 is not enrolled").arg(faceId);
         return false;
     }
     const QString text = record.value(QLatin1String("time")).toString();
     qint64 start = 0;
-    if (!sightingSeconds(text, device()->now().date(), start)) {
+    if (!AiStoreSightings::sightingSeconds(text, device()->now().date(), start)) {
         error = QStringLiteral("\"time\" %1 does not read").arg(text);
         return false;
     }
@@ -110,11 +108,11 @@ bool AiStore::makeSighting(const QJsonObject &record, Sighting *sighting, QStrin
     }
     Snapshot &snapshot = sighting->snapshot;
     const QDate day = QDateTime::fromSecsSinceEpoch(start, Qt::UTC).date();
-    snapshot.id = snapshotId(day, device()->config().index, channel,
-                             kPushedIndexBase + (m_pushCount++ % kPushedIndexCount));
+    snapshot.id = aistore::snapshotId(day, device()->config().index, channel,
+                             aistore::kPushedIndexBase + (m_pushCount++ % aistore::kPushedIndexCount));
     snapshot.channel = channel;
     snapshot.start = start;
-    snapshot.seed = mixSeed(quint64(snapshot.id));
+    snapshot.seed = aistore::mixSeed(quint64(snapshot.id));
     snapshot = matchSnapshot(snapshot);
     snapshot.faceId = faceId;
     snapshot.similarity = 70 + double((snapshot.seed >> 32) % 2900) / 100;
@@ -126,17 +124,17 @@ QJsonObject AiStore::sightingsCommand(const QJsonObject &command)
 {
     const QJsonValue order = command.value(QLatin1String("order"));
     if (!order.isUndefined() && order != QLatin1String("oldest_first") && order != QLatin1String("newest_first"))
-        return commandError(QStringLiteral("\"order\" is \"oldest_first\" or \"newest_first\""));
+        return aistore::commandError(QStringLiteral("\"order\" is \"oldest_first\" or \"newest_first\""));
     const QJsonArray records = command.value(QLatin1String("records")).toArray();
-    if (m_sightings.size() + records.size() > kMaxSightings && !command.value(QLatin1String("clear")).toBool(false))
-        return commandError(QStringLiteral("at most %1 sightings").arg(kMaxSightings));
+    if (m_sightings.size() + records.size() > AiStoreSightings::kMaxSightings && !command.value(QLatin1String("clear")).toBool(false))
+        return aistore::commandError(QStringLiteral("at most %1 sightings").arg(AiStoreSightings::kMaxSightings));
     // Every record is read before any is kept: a refused list changes nothing.
     QList<Sighting> made;
     for (const QJsonValue &value : records) {
         Sighting sighting;
         QString error;
         if (!makeSighting(value.toObject(), &sighting, error))
-            return commandError(error);
+            return aistore::commandError(error);
         made.append(sighting);
     }
     if (command.value(QLatin1String("clear")).toBool(false))
@@ -168,7 +166,7 @@ bool AiStore::searchFaceIds(const QJsonObject &data, QSet<qint64> *ids)
         const QJsonObject face = value.toObject();
         if (face.size() != 1 || !face.contains(QLatin1String("Id")))
             return false;
-        ids->insert(jsonId(face.value(QLatin1String("Id"))));
+        ids->insert(aistore::jsonId(face.value(QLatin1String("Id"))));
     }
     return true;
 }
