@@ -279,7 +279,8 @@ private:
     KTAttributesWidget *m_AttributesWidget = nullptr;
     KTRepeatVisitorsTableModel *m_TableModel = nullptr;
     KTRepeatVisitorsTableDelegate *m_TableDelegate = nullptr;
-    ktTreeModel *m_TreeModel = nullptr;
+    // Guarded: at exit the shared tree may go before the page.
+    QPointer<ktTreeModel> m_TreeModel;
     ktTreeModelProxy *m_TreeProxy = nullptr;
     KTRepeatVisitorsDelegate *m_TreeDelegate = nullptr;
     QAction *m_FilterAction = nullptr;
