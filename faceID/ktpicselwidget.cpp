@@ -383,11 +383,11 @@ void ktPicSelwidget::bindDevice(DeviceIteminfo *dev)
 }
 
 void ktPicSelwidget::showExtraFacePics(const QList<QJsonObject> &extraFaces, int mode, DeviceIteminfo *dev,
-                                       SnapedFaceRecord *person)
+                                       KTRepeatVisitorsObj *person)
 {
     bindDevice(dev);
     if (person)
-        m_extraFace = person->faceObj;
+        m_extraFace = person->faceInfo;
     setPagingDisabled(extraFaces.isEmpty());
     clearExtraTiles();
 
@@ -417,7 +417,7 @@ void ktPicSelwidget::editExtraFacePics(const QList<QJsonObject> &extraFaces, Dev
                                        const QJsonObject &face)
 {
     SnapedFaceRecord record;
-    record.faceObj = face;
+    record.faceInfo = face;
     showExtraFacePics(extraFaces, 2, dev, &record);
 }
 

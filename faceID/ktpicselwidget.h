@@ -17,7 +17,7 @@ class KTFaceImageWidget;
 class KTFileDialog;
 class KTRepeatVisitorsFaceImage;
 class WaitingDialog;
-struct SnapedFaceRecord;
+struct KTRepeatVisitorsObj;
 class QHBoxLayout;
 class QListWidget;
 class QListWidgetItem;
@@ -71,7 +71,7 @@ public:
     // buttons, no add tile); any other mode is editable. dev is bound for the
     // replies; person, when given, becomes the face whose pictures these are.
     void showExtraFacePics(const QList<QJsonObject> &extraFaces, int mode, DeviceIteminfo *dev,
-                           SnapedFaceRecord *person);
+                           KTRepeatVisitorsObj *person);
     // The editable form for the face record of dev.
     void editExtraFacePics(const QList<QJsonObject> &extraFaces, DeviceIteminfo *dev, const QJsonObject &face);
     // The extra-picture tiles in display order (the add tile last).

@@ -6,12 +6,15 @@
 #include "faceID/faceidlogging.h"
 #include "faceID/faceoperateobj.h"
 #include "faceID/ktpicselwidget.h"
+#include "faceID/facepageflags.h"
 #include "faceID/ktsearchpicwidget.h"
+#include "preview/selchannelwidget.h"
 #include "widgets/ktdatetimeedit.h"
 #include "widgets/model_msghelper.h"
 #include "widgets/sstoolbutton.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIntValidator>
@@ -19,6 +22,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRegExpValidator>
 #include <QSpacerItem>
@@ -28,6 +32,7 @@ namespace {
 
 const QLatin1String searchMsgId("RepeatDialog_SearchSnapedFaces_Zelvo");
 const QLatin1String chunkMsgId("RepeatDialog_GetSnapedFaces_Zelvo");
+const QLatin1String compareMsgId("RepeatDialog_AddCompareFaces_Zelvo");
 // The device hands replies of this index to its face hub.
 const int pickerRequestIndex = 100;
 
@@ -59,6 +64,18 @@ KTRepeatSelSnapedFacePicDialog::KTRepeatSelSnapedFacePicDialog(DeviceIteminfo *d
     connect(m_pHeadPic, &ktPicSelwidget::HeadPicSelReq, this, &KTRepeatSelSnapedFacePicDialog::setSelAllChkBoxStatus);
     for (SSToolButton *button : {m_pBtnFirst, m_pBtnPrev, m_pBtnNext, m_pBtnLast})
         connect(button, &QToolButton::clicked, this, &KTRepeatSelSnapedFacePicDialog::OnPageBtnClick);
+    connect(m_pWidSelPic, &KTSearchPicWidget::addPicFinish, this, &KTRepeatSelSnapedFacePicDialog::stopWaitForDialg);
+    connect(m_pHeadPic, &ktPicSelwidget::HeadPicClickReq, this, &KTRepeatSelSnapedFacePicDialog::OnPicClickReq);
+    connect(m_pBtnDelete, &QPushButton::clicked, this, &KTRepeatSelSnapedFacePicDialog::OnDeleteBtnClick);
+    connect(m_pBtnPrevDay, &QToolButton::clicked, this, &KTRepeatSelSnapedFacePicDialog::OnPrevDayBtnClick);
+    connect(m_pBtnNextDay, &QToolButton::clicked, this, &KTRepeatSelSnapedFacePicDialog::OnNextDayBtnClick);
+    connect(m_pBtnChannels, &QPushButton::clicked, this, [this] {
+        const QPoint global = m_pBtnChannels->mapToGlobal(QPoint(0, 0));
+        m_channels->setGeometry(global.x(), global.y() + m_pBtnChannels->height(), m_pBtnChannels->width(), 450);
+        m_channels->show();
+    });
+    // The wait has no close button: its time-out ends it.
+    connect(&m_wait, &ModalWait::timedOut, this, [this] { m_outstanding.clear(); });
     connect(m_pBtnOk, &QPushButton::clicked, this, &KTRepeatSelSnapedFacePicDialog::accept);
     connect(m_pBtnCancel, &QPushButton::clicked, this, [this] { emit doneRequest(ResultCancelled, nullptr); });
     connect(m_pChkSelectAllHeadPic, &QCheckBox::clicked, m_pHeadPic, &ktPicSelwidget::selPic);
@@ -103,6 +120,29 @@ void KTRepeatSelSnapedFacePicDialog::buildForm()
     }
     m_pDateStart->setDateTime(QDateTime(today, QTime(0, 0, 0)));
     m_pDateEnd->setDateTime(QDateTime(today, QTime(23, 59, 59)));
+    m_pBtnPrevDay = new SSToolButton(this);
+    m_pBtnPrevDay->setObjectName(QStringLiteral("m_pBtnPrevDay"));
+    m_pBtnPrevDay->setStateImage(skinImagePath(QStringLiteral("faceID/prev"), true, QStringLiteral("svg")), 3, 16, 6, 0);
+    m_pComBoxDaySearch = new QComboBox(this);
+    m_pComBoxDaySearch->setObjectName(QStringLiteral("m_pComBoxDaySearch"));
+    m_pComBoxDaySearch->setMinimumHeight(25);
+    m_pComBoxDaySearch->addItem(QStringLiteral("1") + LanguageTable::text(999), 1);
+    for (int days = 2; days <= 6; ++days)
+        m_pComBoxDaySearch->addItem(QString::number(days) + LanguageTable::text(1000), days);
+    m_pComBoxDaySearch->addItem(LanguageTable::text(1001), 7);
+    m_pComBoxDaySearch->addItem(LanguageTable::text(1002), 30);
+    m_pComBoxDaySearch->setCurrentIndex(0);
+    m_pBtnNextDay = new SSToolButton(this);
+    m_pBtnNextDay->setObjectName(QStringLiteral("m_pBtnNextDay"));
+    m_pBtnNextDay->setStateImage(skinImagePath(QStringLiteral("faceID/next"), true, QStringLiteral("svg")), 3, 16, 6, 0);
+    m_pBtnChannels = new QPushButton(LanguageTable::text(808), this);
+    m_pBtnChannels->setObjectName(QStringLiteral("m_pBtnChannels"));
+    m_pBtnChannels->setMinimumSize(110, 28);
+    m_pBtnChannels->setAutoDefault(false);
+    m_channels = new SelChannelWidget(this);
+    m_channels->setWindowFlags(Qt::Popup);
+    m_channels->setDevice(m_device, false);
+    m_channels->hide();
     m_pBtnSearch = new QPushButton(LanguageTable::text(486), this);
     m_pBtnSearch->setObjectName(QStringLiteral("m_pBtnSearch"));
     m_pBtnSearch->setMinimumHeight(28);
@@ -112,7 +152,11 @@ void KTRepeatSelSnapedFacePicDialog::buildForm()
     grid->addWidget(m_pDateStart, 0, 1);
     grid->addWidget(endLabel, 0, 2);
     grid->addWidget(m_pDateEnd, 0, 3);
-    grid->addWidget(m_pBtnSearch, 0, 7);
+    grid->addWidget(m_pBtnPrevDay, 0, 4);
+    grid->addWidget(m_pComBoxDaySearch, 0, 5);
+    grid->addWidget(m_pBtnNextDay, 0, 6);
+    grid->addWidget(m_pBtnChannels, 0, 7, 1, 2);
+    grid->addWidget(m_pBtnSearch, 0, 9);
 
     m_pHeadPic = new ktPicSelwidget(this);
     m_pHeadPic->setMaximumHeight(245);
@@ -121,6 +165,10 @@ void KTRepeatSelSnapedFacePicDialog::buildForm()
     m_pChkSelectAllHeadPic->setObjectName(QStringLiteral("m_pChkSelectAllHeadPic"));
     m_pChkSelectAllHeadPic->setChecked(true);
     grid->addWidget(m_pChkSelectAllHeadPic, 1, 7);
+    m_pBtnDelete = new QPushButton(LanguageTable::text(54), this);
+    m_pBtnDelete->setObjectName(QStringLiteral("m_pBtnDelete"));
+    m_pBtnDelete->setMinimumHeight(28);
+    grid->addWidget(m_pBtnDelete, 2, 7);
     auto *similarityRow = new QHBoxLayout;
     auto *similarityLabel = new QLabel(LanguageTable::text(796), this);
     similarityLabel->setObjectName(QStringLiteral("m_pLabSimilarity"));
@@ -132,8 +180,8 @@ void KTRepeatSelSnapedFacePicDialog::buildForm()
     similarityRow->addWidget(similarityLabel);
     similarityRow->addWidget(m_pLineSimilarity);
     similarityRow->addWidget(new QLabel(QStringLiteral("%"), this));
-    grid->addLayout(similarityRow, 2, 7);
-    grid->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding), 3, 7);
+    grid->addLayout(similarityRow, 3, 7);
+    grid->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding), 4, 7);
     outer->addLayout(grid, 1);
 
     m_pWidSelPic = new KTSearchPicWidget(this);
@@ -196,9 +244,19 @@ int KTRepeatSelSnapedFacePicDialog::pageCount() const
     return (m_records.size() + PicturesPerPage - 1) / PicturesPerPage;
 }
 
-void KTRepeatSelSnapedFacePicDialog::send(const QString &msgType, const QString &msgId, const QJsonObject &data)
+bool KTRepeatSelSnapedFacePicDialog::send(const QString &msgType, const QString &msgId, const QJsonObject &data)
 {
-    FaceOperateObj::sendToDevice(m_device, FaceOperateObj::makeEnvelope(msgType, msgId, data), pickerRequestIndex);
+    const QJsonObject envelope = FaceOperateObj::makeEnvelope(msgType, msgId, data);
+    if (m_sink) {
+        m_outstanding = msgId;
+        m_sink(envelope);
+        return true;
+    }
+    if (!m_device || !m_device->m_FaceOperate)
+        return false; // nobody would answer: no wait either
+    m_outstanding = msgId;
+    FaceOperateObj::sendToDevice(m_device, envelope, pickerRequestIndex);
+    return true;
 }
 
 void KTRepeatSelSnapedFacePicDialog::OnSearchBtnClick()
@@ -206,17 +264,43 @@ void KTRepeatSelSnapedFacePicDialog::OnSearchBtnClick()
     m_fetched = 0;
     m_remaining = 0;
     m_records.clear();
+    m_compareFaces.clear();
+    // A new search: whatever an earlier one still gets back is not ours.
+    m_outstanding.clear();
+    QList<QJsonObject> checkedResults;
+    m_pWidSelPic->getCheckedPicObjs(checkedResults);
     m_pWidSelPic->showSnapedFacePics({});
+    m_page = 1;
     m_pLabPage->setText(QStringLiteral("/0"));
     m_pLinePage->setText(QStringLiteral("1"));
-    if (!m_device)
-        return;
+    if (checkedResults.isEmpty()) {
+        QList<QJsonObject> targets;
+        m_pHeadPic->getCheckedPicObjs(targets);
+        searchSnapedFaces(targets);
+    } else {
+        addCompareFaces(checkedResults);
+    }
+}
 
-    QList<QJsonObject> targets;
-    m_pHeadPic->getCheckedPicObjs(targets);
+void KTRepeatSelSnapedFacePicDialog::searchSnapedFaces(const QList<QJsonObject> &targets)
+{
+    g_faceMatchedOnly = 1;
+    g_faceSnapEngine = 0;
+    QList<int> rows;
+    m_channels->checkedChannels(rows);
+    // A device whose channels the tree does not list: all of its channels.
+    if (rows.isEmpty() && m_channels->findChildren<QListWidget *>().value(0)
+        && m_channels->findChildren<QListWidget *>().first()->count() == 0 && m_device) {
+        for (int channel = 0; channel < m_device->ChannelNum; ++channel)
+            rows.append(channel);
+    }
+    if (rows.isEmpty()) {
+        notifyPicker(LanguageTable::text(626));
+        return;
+    }
     QJsonArray channels;
-    for (int channel = 0; channel < m_device->ChannelNum; ++channel)
-        channels.append(channel);
+    for (int row : qAsConst(rows))
+        channels.append(row);
     QJsonObject data{
         {QStringLiteral("StartTime"), m_pDateStart->dateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))},
         {QStringLiteral("EndTime"), m_pDateEnd->dateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))},
@@ -230,8 +314,37 @@ void KTRepeatSelSnapedFacePicDialog::OnSearchBtnClick()
             ids.append(QJsonObject{{QStringLiteral("Id"), target.value(QLatin1String("Id"))}});
         data.insert(QStringLiteral("FaceInfo"), ids);
     }
-    send(QStringLiteral("AI_searchSnapedFaces"), searchMsgId, data);
-    startWait();
+    qCDebug(lcFaceId) << "req obj:" << data.value(QLatin1String("Chn")) << targets.size() << "targets";
+    if (send(QStringLiteral("AI_searchSnapedFaces"), searchMsgId, data))
+        startWait();
+}
+
+void KTRepeatSelSnapedFacePicDialog::addCompareFaces(const QList<QJsonObject> &pictures)
+{
+    QJsonArray faces;
+    for (const QJsonObject &picture : pictures)
+        faces.append(QJsonObject{{QStringLiteral("Image1"), picture.value(QLatin1String("FaceImage"))}});
+    if (send(QStringLiteral("AI_addCompareFaces"), compareMsgId,
+             {{QStringLiteral("WithImage"), 1}, {QStringLiteral("WithFeature"), 0}, {QStringLiteral("FaceInfo"), faces}}))
+        startWait();
+}
+
+void KTRepeatSelSnapedFacePicDialog::OnPrevDayBtnClick()
+{
+    const int days = m_pComBoxDaySearch->currentData().toInt();
+    const QDateTime start = m_pDateStart->dateTime();
+    m_pDateStart->setDateTime(start.addDays(-days));
+    m_pDateEnd->setDateTime(start.addSecs(-1));
+    OnSearchBtnClick();
+}
+
+void KTRepeatSelSnapedFacePicDialog::OnNextDayBtnClick()
+{
+    const int days = m_pComBoxDaySearch->currentData().toInt();
+    const QDateTime end = m_pDateEnd->dateTime();
+    m_pDateEnd->setDateTime(end.addDays(days));
+    m_pDateStart->setDateTime(end.addSecs(1));
+    OnSearchBtnClick();
 }
 
 void KTRepeatSelSnapedFacePicDialog::requestSnapedFaces()
@@ -249,10 +362,16 @@ void KTRepeatSelSnapedFacePicDialog::RepeatVisitor_rspSlot(QJsonObject obj)
 {
     const QJsonObject data = obj.value(QLatin1String("data")).toObject();
     const QString msgId = data.value(QLatin1String("MsgId")).toString();
+    // Only the request this search waits for: another page's reply or one of
+    // an earlier search neither ends the wait nor joins the records.
+    if (msgId.isEmpty() || msgId != m_outstanding)
+        return;
+    m_outstanding.clear();
     if (msgId == searchMsgId) {
         m_remaining = data.value(QLatin1String("Count")).toInt();
-        qCDebug(lcFaceId) << "snapshot picker search:" << m_remaining << "matches";
-        if (m_remaining == 0) {
+        qCDebug(lcFaceId) << "total count:" << m_remaining;
+        if (m_remaining <= 0) {
+            m_remaining = 0;
             stopWaitForDialg();
             notifyPicker(LanguageTable::text(1278));
             return;
@@ -262,19 +381,16 @@ void KTRepeatSelSnapedFacePicDialog::RepeatVisitor_rspSlot(QJsonObject obj)
     } else if (msgId == chunkMsgId) {
         const QJsonArray faces = data.value(QLatin1String("SnapedFaceInfo")).toArray();
         const int count = data.value(QLatin1String("Count")).toInt();
-        if (count == 0 || faces.isEmpty()) {
-            // A short store ends the search with what has come so far.
+        if (count <= 0 || faces.isEmpty()) {
             m_remaining = 0;
-            if (m_records.isEmpty()) {
-                stopWaitForDialg();
-                notifyPicker(LanguageTable::text(1278));
-                return;
-            }
-        } else {
-            m_fetched += faces.size();
-            for (const QJsonValue &face : faces)
-                m_records.append(face.toObject());
+            stopWaitForDialg();
+            notifyPicker(LanguageTable::text(1278));
+            return;
         }
+        // The next chunk starts where the device's records ended.
+        m_fetched += faces.size();
+        for (const QJsonValue &face : faces)
+            m_records.append(face.toObject());
         if (m_remaining > 0) {
             requestSnapedFaces();
             return;
@@ -282,13 +398,34 @@ void KTRepeatSelSnapedFacePicDialog::RepeatVisitor_rspSlot(QJsonObject obj)
         stopWaitForDialg();
         m_pLabPage->setText(QStringLiteral("/%1").arg(pageCount()));
         showPage(1);
+    } else if (msgId == compareMsgId) {
+        for (const QJsonValue &face : data.value(QLatin1String("FaceInfo")).toArray())
+            m_compareFaces.append(face.toObject());
+        QList<QJsonObject> targets;
+        m_pHeadPic->getCheckedPicObjs(targets);
+        targets.append(m_compareFaces);
+        if (m_selectMode == 1) {
+            // One picture joins the strip; an empty list adds none.
+            if (targets.size() == 1)
+                m_pHeadPic->setSelectableHeadPics({targets.first()});
+            else if (targets.size() > 1)
+                m_pHeadPic->setSelectableHeadPics({targets.at(1)});
+        } else {
+            m_pHeadPic->setHeadPics(targets);
+        }
+        stopWaitForDialg();
+        searchSnapedFaces(targets);
     }
 }
 
 void KTRepeatSelSnapedFacePicDialog::showPage(int page)
 {
     const int pages = pageCount();
-    page = qBound(1, page, qMax(1, pages));
+    if (pages == 0) {
+        m_pWidSelPic->showSnapedFacePics({});
+        return;
+    }
+    page = qBound(1, page, pages);
     m_page = page;
     m_pLinePage->setText(QString::number(page));
     m_pWidSelPic->showSnapedFacePics(m_records.mid((page - 1) * PicturesPerPage, PicturesPerPage));
@@ -297,46 +434,83 @@ void KTRepeatSelSnapedFacePicDialog::showPage(int page)
 void KTRepeatSelSnapedFacePicDialog::OnPageBtnClick()
 {
     const int pages = pageCount();
-    if (pages == 0)
-        return;
-    // The page box may hold anything the validator lets stand while typing.
-    const int shown = qBound(1, m_pLinePage->text().toInt(), pages);
+    // The page box may hold anything the validator lets stand while typing:
+    // only pages 1 to the count are shown.
+    const int typed = m_pLinePage->text().toInt();
+    const int shown = qBound(1, typed, qMax(1, pages));
     int page = shown;
-    if (sender() == m_pBtnFirst)
+    if (sender() == m_pBtnFirst) {
         page = 1;
-    else if (sender() == m_pBtnLast)
-        page = pages;
-    else if (sender() == m_pBtnPrev)
+    } else if (sender() == m_pBtnLast) {
+        page = qMax(1, pages);
+    } else if (sender() == m_pBtnPrev) {
+        if (shown <= 1)
+            return;
         page = shown - 1;
-    else if (sender() == m_pBtnNext)
+    } else if (sender() == m_pBtnNext) {
+        if (shown >= pages)
+            return;
         page = shown + 1;
-    if (page < 1 || page > pages || page == m_page)
+    }
+    if (pages == 0) {
+        m_pLinePage->setText(QStringLiteral("1"));
         return;
+    }
     showPage(page);
+}
+
+void KTRepeatSelSnapedFacePicDialog::OnDeleteBtnClick()
+{
+    m_pHeadPic->delSelPic();
+    updateSelectAll();
 }
 
 void KTRepeatSelSnapedFacePicDialog::OnPicClickReq(QVariant id)
 {
-    if (m_selectMode == 1) {
-        m_pWidSelPic->setAllChecked(false);
-        m_pWidSelPic->toggleCheckById(id);
+    for (const QJsonObject &record : qAsConst(m_records)) {
+        if (record.value(QLatin1String("UUId")).toVariant() != id)
+            continue;
+        if (m_selectMode == 1) {
+            m_pWidSelPic->setAllChecked(false);
+            m_pWidSelPic->checkByRecord(record);
+        } else {
+            m_pWidSelPic->toggleCheckById(id);
+        }
+        updateSelectAll();
         return;
     }
-    m_pWidSelPic->toggleCheckById(id);
+    m_pHeadPic->toggleCheckById(id);
+    updateSelectAll();
 }
 
 void KTRepeatSelSnapedFacePicDialog::setSelAllChkBoxStatus(int state)
 {
     Q_UNUSED(state)
+    updateSelectAll();
+}
+
+void KTRepeatSelSnapedFacePicDialog::updateSelectAll()
+{
     QList<QJsonObject> checked;
     m_pWidSelPic->getCheckedPicObjs(checked);
-    m_pChkSelectAll->setChecked(!m_pWidSelPic->tiles().isEmpty() && checked.size() == m_pWidSelPic->tiles().size());
+    const int tiles = m_pWidSelPic->tiles().size();
+    m_pChkSelectAll->setCheckState(checked.isEmpty() ? Qt::Unchecked
+                                   : checked.size() == tiles ? Qt::Checked
+                                                             : Qt::PartiallyChecked);
+    QList<QJsonObject> targets;
+    m_pHeadPic->getCheckedPicObjs(targets);
+    const int heads = m_pHeadPic->faceTiles().size();
+    m_pChkSelectAllHeadPic->setCheckState(targets.isEmpty() ? Qt::Unchecked
+                                          : targets.size() == heads ? Qt::Checked
+                                                                    : Qt::PartiallyChecked);
 }
 
 void KTRepeatSelSnapedFacePicDialog::accept()
 {
     QList<QJsonObject> checked;
     m_pWidSelPic->getCheckedPicObjs(checked);
+    if (checked.isEmpty())
+        return;
     if (m_selectMode == 1 && checked.size() > 1) {
         notifyPicker(LanguageTable::text(1694));
         return;
@@ -346,20 +520,23 @@ void KTRepeatSelSnapedFacePicDialog::accept()
 
 void KTRepeatSelSnapedFacePicDialog::keyPressEvent(QKeyEvent *event)
 {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_pLinePage->hasFocus()) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         const int page = m_pLinePage->text().toInt();
         if (page < 1 || page > pageCount()) {
             notifyPicker(LanguageTable::text(195));
             return;
         }
         showPage(page);
-        return;
     }
-    Widget_DialogBase::keyPressEvent(event);
+    event->ignore();
 }
 
 void KTRepeatSelSnapedFacePicDialog::On_Req_Failed_Slot()
 {
+    // The hub names no request: only a dialog that waits for one stops.
+    if (m_outstanding.isEmpty())
+        return;
+    m_outstanding.clear();
     stopWaitForDialg();
 }
 

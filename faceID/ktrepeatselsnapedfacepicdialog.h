@@ -14,6 +14,8 @@ class DeviceIteminfo;
 class KTSearchPicWidget;
 class KtDateTimeEdit;
 class QCheckBox;
+class QComboBox;
+class SelChannelWidget;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -33,7 +35,8 @@ class KTRepeatSelSnapedFacePicDialog : public Widget_DialogBase
 public:
     static constexpr int PicturesPerPage = 10;
     static constexpr int RecordsPerRequest = 200;
-    static constexpr int DefaultWaitMs = 60000;
+    // A wait that gets neither reply nor failure ends after this.
+    static constexpr int DefaultWaitMs = 15000;
 
     KTRepeatSelSnapedFacePicDialog(DeviceIteminfo *dev, QWidget *parent = nullptr);
     ~KTRepeatSelSnapedFacePicDialog() override;
@@ -54,6 +57,26 @@ public:
     void setWaitTimeoutMs(int ms) { m_wait.setTimeoutMs(ms); }
 
     QList<QJsonObject> records() const { return m_records; }
+    QList<QJsonObject> compareFaces() const { return m_compareFaces; }
+    // The request this dialog waits for (empty when none): replies of other
+    // pages and of an earlier search are not ours.
+    QString outstandingMsgId() const { return m_outstanding; }
+    // Tests and the opener's own road: requests go here instead of to the device.
+    using RequestSink = std::function<void(const QJsonObject &request)>;
+    void setRequestSink(RequestSink sink) { m_sink = std::move(sink); }
+    SelChannelWidget *channelPopup() const { return m_channels; }
+    QComboBox *dayRangeBox() const { return m_pComBoxDaySearch; }
+    KtDateTimeEdit *startEdit() const { return m_pDateStart; }
+    KtDateTimeEdit *endEdit() const { return m_pDateEnd; }
+    QLineEdit *pageEdit() const { return m_pLinePage; }
+    QLabel *pageLabel() const { return m_pLabPage; }
+    QLineEdit *similarityEdit() const { return m_pLineSimilarity; }
+    SSToolButton *firstButton() const { return m_pBtnFirst; }
+    SSToolButton *prevButton() const { return m_pBtnPrev; }
+    SSToolButton *nextButton() const { return m_pBtnNext; }
+    SSToolButton *lastButton() const { return m_pBtnLast; }
+    QPushButton *okButton() const { return m_pBtnOk; }
+    QPushButton *searchButton() const { return m_pBtnSearch; }
     int pageCount() const;
     int currentPage() const { return m_page; }
     bool isWaiting() const { return m_wait.isWaiting(); }
@@ -63,7 +86,10 @@ public:
 
 public slots:
     void OnSearchBtnClick();
+    void OnPrevDayBtnClick();
+    void OnNextDayBtnClick();
     void OnPageBtnClick();
+    void OnDeleteBtnClick();
     void OnPicClickReq(QVariant id);
     void setSelAllChkBoxStatus(int state);
     void RepeatVisitor_rspSlot(QJsonObject obj);
@@ -75,8 +101,11 @@ protected:
 
 private:
     void buildForm();
-    void send(const QString &msgType, const QString &msgId, const QJsonObject &data);
+    bool send(const QString &msgType, const QString &msgId, const QJsonObject &data);
     void requestSnapedFaces();
+    void searchSnapedFaces(const QList<QJsonObject> &targets);
+    void addCompareFaces(const QList<QJsonObject> &pictures);
+    void updateSelectAll();
     void showPage(int page);
     void startWait();
     void accept();
@@ -86,10 +115,19 @@ private:
     int m_remaining = 0;
     int m_page = 1;
     QList<QJsonObject> m_records;
+    QList<QJsonObject> m_compareFaces;
+    QString m_outstanding;
+    RequestSink m_sink;
+    SelChannelWidget *m_channels = nullptr;
     ModalWait m_wait{DefaultWaitMs};
 
     KtDateTimeEdit *m_pDateStart = nullptr;
     KtDateTimeEdit *m_pDateEnd = nullptr;
+    SSToolButton *m_pBtnPrevDay = nullptr;
+    QComboBox *m_pComBoxDaySearch = nullptr;
+    SSToolButton *m_pBtnNextDay = nullptr;
+    QPushButton *m_pBtnChannels = nullptr;
+    QPushButton *m_pBtnDelete = nullptr;
     QPushButton *m_pBtnSearch = nullptr;
     ktPicSelwidget *m_pHeadPic = nullptr;
     QCheckBox *m_pChkSelectAllHeadPic = nullptr;

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include "widgets/widget_dialogbase.h"
+
 #include <QFrame>
+#include <QMap>
 
 class KTFacePicWidget;
 class QHBoxLayout;
@@ -51,4 +54,36 @@ private:
     QHBoxLayout *horizontalLayout = nullptr;
     SSToolButton *m_pBtnDel = nullptr;
     KTFacePicWidget *m_FacePic = nullptr;
+};
+
+class DeviceIteminfo;
+class KTXPComboBox;
+class QPushButton;
+
+// Picks the face group a stranger is enrolled into. Both buttons end the
+// dialog with 1; m_result tells OK (1) from Cancel (-1).
+class KTRepeatVisitorsAddGroupDialog : public Widget_DialogBase
+{
+    Q_OBJECT
+
+public:
+    KTRepeatVisitorsAddGroupDialog(DeviceIteminfo *device, QWidget *parent = nullptr);
+    ~KTRepeatVisitorsAddGroupDialog() override;
+
+    int m_result = 0;
+    qint64 m_groupId = -1;
+
+    KTXPComboBox *groupCombo() const { return m_pComboGroup; }
+    QPushButton *okButton() const { return m_pBtnOk; }
+    QPushButton *cancelButton() const { return m_pBtnCancel; }
+    QMap<qint64, QString> groupNames() const { return m_groupNames; }
+
+private:
+    void onOk();
+    void onCancel();
+
+    QMap<qint64, QString> m_groupNames;
+    KTXPComboBox *m_pComboGroup = nullptr;
+    QPushButton *m_pBtnOk = nullptr;
+    QPushButton *m_pBtnCancel = nullptr;
 };

@@ -230,42 +230,42 @@ void KTSearchPicWidget::showAddedFacePics(const QList<QJsonObject> &records, con
     finishFill(!withAddTile);
 }
 
-void KTSearchPicWidget::fillRepeatVisitors(const QList<RepeatVisitorRecord *> &records, int minimumSightings,
+void KTSearchPicWidget::fillRepeatVisitors(const QList<KTRepeatVisitorsObj *> &records, int minimumSightings,
                                            bool persons, bool showNames)
 {
     clearTiles();
     const int kind = snapshotKind();
-    for (const RepeatVisitorRecord *visitor : records) {
+    for (const KTRepeatVisitorsObj *visitor : records) {
         if (!visitor || visitor->sightings.size() < minimumSightings)
             continue;
-        const QJsonObject &snapshot = visitor->snapshot;
+        const QJsonObject &snapshot = visitor->snapInfo;
         const QString key = snapshot.contains(QStringLiteral("Image1")) ? QStringLiteral("Image1")
                                                                         : QStringLiteral("FaceImage");
         KTFaceImageWidget *tile = addTile(snapshot, pictureOf(snapshot, key), kind, true, Forward::RepeatVisitor);
-        const QString name = visitor->matchedFace.value(QStringLiteral("Name")).toString();
+        const QString name = visitor->faceInfo.value(QStringLiteral("Name")).toString();
         if (!persons) {
-            if (visitor->personId == -1)
+            if (visitor->faceId == -1)
                 tile->setTitleText(LanguageTable::text(1009));
-            else if (!visitor->matchedFace.isEmpty())
+            else if (!visitor->faceInfo.isEmpty())
                 tile->setTitleText(name);
         } else if (showNames) {
-            tile->setTitleText(visitor->notEnrolled ? LanguageTable::text(1009) : name);
+            tile->setTitleText(visitor->isStranger ? LanguageTable::text(1009) : name);
         }
         tile->setChannelText(LanguageTable::text(1859) + QStringLiteral(":")
                              + QString::number(visitor->sightings.size()));
         tile->setSimilarityText(QString());
-        tile->setId(persons ? visitor->tileId : snapshot.value(QStringLiteral("UUId")).toVariant());
-        tile->setPersonId(visitor->personId);
+        tile->setId(persons ? visitor->snapUuid : snapshot.value(QStringLiteral("UUId")).toVariant());
+        tile->setPersonId(visitor->faceId);
     }
     finishFill(true);
 }
 
-void KTSearchPicWidget::showRepeatVisitorPics(const QList<RepeatVisitorRecord *> &records, int minimumSightings)
+void KTSearchPicWidget::showRepeatVisitorPics(const QList<KTRepeatVisitorsObj *> &records, int minimumSightings)
 {
     fillRepeatVisitors(records, minimumSightings, false, false);
 }
 
-void KTSearchPicWidget::showRepeatVisitorPersons(const QList<RepeatVisitorRecord *> &records, bool showNames)
+void KTSearchPicWidget::showRepeatVisitorPersons(const QList<KTRepeatVisitorsObj *> &records, bool showNames)
 {
     fillRepeatVisitors(records, 0, true, showNames);
 }

@@ -9,7 +9,7 @@
 class KTFaceImageWidget;
 class KTFlowlayout;
 class ktPopMenuWidget;
-struct RepeatVisitorRecord;
+struct KTRepeatVisitorsObj;
 
 // The picture grid of the face pages: one page of snapshot or face records
 // as tiles that flow left to right and wrap into rows. The grid does not page
@@ -35,8 +35,8 @@ public:
     // same "Id" show checked.
     void showGroupFacePics(const QList<QJsonObject> &records, const QList<QJsonObject> &chosen);
     void showAddedFacePics(const QList<QJsonObject> &records, const QList<qint64> &checkedIds, bool withAddTile);
-    void showRepeatVisitorPics(const QList<RepeatVisitorRecord *> &records, int minimumSightings);
-    void showRepeatVisitorPersons(const QList<RepeatVisitorRecord *> &records, bool showNames);
+    void showRepeatVisitorPics(const QList<KTRepeatVisitorsObj *> &records, int minimumSightings);
+    void showRepeatVisitorPersons(const QList<KTRepeatVisitorsObj *> &records, bool showNames);
 
     // Appends the record of every checked tile whose record is not empty, in
     // the order the tiles are shown.
@@ -81,7 +81,7 @@ private:
     KTFaceImageWidget *addTile(const QJsonObject &record, const QByteArray &picture, int kind,
                                bool infoButton, Forward forward);
     void fillSnapshots(const QList<QJsonObject> &records, bool withSimilarity);
-    void fillRepeatVisitors(const QList<RepeatVisitorRecord *> &records, int minimumSightings,
+    void fillRepeatVisitors(const QList<KTRepeatVisitorsObj *> &records, int minimumSightings,
                             bool persons, bool showNames);
     void onTileAction(KTFaceImageWidget *tile, TileAction action);
     void finishFill(bool emitSelection);

@@ -1,18 +1,32 @@
 #pragma once
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QSharedPointer>
 #include <QVariant>
 
-// One repeat-visitor result as the repeat-visitor pages hand it to the
-// picture grid: the person seen, the snapshot shown for them and every
-// sighting.
-struct RepeatVisitorRecord
+// One repeat visitor: the representative snapshot, the enrolled face it is
+// tied to (if any) and the UUId of every sighting that counts as a visit.
+// Made by the analysis and by the picture strip; shown by the pages and
+// edited in place by the details dialog.
+struct KTRepeatVisitorsObj
 {
-    bool notEnrolled = true;
-    qint64 personId = -1;     // -1 when the person is not enrolled
-    QVariant tileId;
-    QJsonObject snapshot;     // "UUId" and the picture in "Image1" or "FaceImage"
-    QJsonObject matchedFace;  // "Name" of the enrolled face
+    qint32 accessFlag = -1;
+    bool isStranger = true;
+    qint64 faceId = -1;
+    QVariant snapUuid;
+    qint64 snapId = -1;
+    QDateTime startTime;
+    QDateTime endTime;
+    QJsonObject snapInfo;
+    QJsonObject faceInfo;
     QJsonArray sightings;
 };
+
+// Visitors are shared between the result maps and an open details dialog: a
+// record lives while either holds it.
+using KTRepeatVisitorsPtr = QSharedPointer<KTRepeatVisitorsObj>;
+
+// Older names of the same record.
+using RepeatVisitorRecord = KTRepeatVisitorsObj;

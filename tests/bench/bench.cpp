@@ -18,6 +18,7 @@
 #include "facegridbench.h"
 #include "facesearchbench.h"
 #include "occupancystatsbench.h"
+#include "repeatvisitorsbench.h"
 #include "facestatisticsbench.h"
 #include "attendancebench.h"
 #include "aisetuppicturebench.h"
@@ -939,6 +940,12 @@ int main(int argc, char *argv[])
                        "bare QwtPlot with a QwtPlotMultiBarChart and one with QwtPlotCurves given the same "
                        "samples; the GUI thread's CPU ratio (3 rounds with --smoke)."));
     parser.addOption(occupancyStatsOption);
+    const QCommandLineOption repeatVisitorsOption(
+        QStringLiteral("repeat-visitors"),
+        QStringLiteral("Only the repeat-visitor page: recorded replies of 10,000 persons fed to its handlers (no "
+                       "device), each person step and the final showing of every visitor against a bare stable "
+                       "sort of the same visit counts plus 30 picture decodes (200 persons with --smoke)."));
+    parser.addOption(repeatVisitorsOption);
     const QCommandLineOption faceStatisticsOption(
         QStringLiteral("face-statistics"),
         QStringLiteral("Only the face statistics page: a year of 200,000 recognitions in 8 groups folded into its "
@@ -954,6 +961,8 @@ int main(int argc, char *argv[])
                        "bare libxlsxwriter calls (20 persons x 7 days and 200 faces with --smoke)."));
     parser.addOption(attendanceOption);
     parser.process(app);
+    if (parser.isSet(repeatVisitorsOption))
+        return RepeatVisitorsBench::runMain(parser.isSet(smokeOption), parser.value(jsonOption));
     if (parser.isSet(attendanceOption))
         return AttendanceBench::runMain(parser.isSet(smokeOption), parser.value(jsonOption));
     if (parser.isSet(occupancyOption)) {

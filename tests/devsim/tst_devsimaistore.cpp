@@ -635,9 +635,9 @@ void tst_DevsimAiStore::httpSideEdges_data()
         << QByteArray("/API/AI/Faces/Modify") << modify << true << 200 << QJsonValue(5);
     QTest::newRow("a body that is not JSON") << QByteArray("/API/AI/Faces/Modify") << QByteArray("Name=Changed")
                                              << false << 400 << QJsonValue();
-    QTest::newRow("an operation the store does not hold")
+    QTest::newRow("a match of no snapshot")
         << QByteArray("/API/AI/MatchAddedFaces/Get") << QByteArray(R"({"data":{"MsgId":"x_Zelvo"}})") << false << 200
-        << QJsonValue(1);
+        << QJsonValue(0);
     // A compare face as large as a camera's picture: beyond the megabyte
     // other paths take.
     const QByteArray large = R"({"msgType":"AI_addCompareFaces","data":{"MsgId":"x_Zelvo","Count":1,"WithImage":0,)"

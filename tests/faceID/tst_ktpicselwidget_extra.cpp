@@ -249,7 +249,7 @@ void tst_KtPicSelwidgetExtra::tilesByMode()
     for (int n = 0; n < pictures; ++n)
         records << extraPicture(700 + n);
     SnapedFaceRecord person;
-    person.faceObj = QJsonObject{{"Id", personId}};
+    person.faceInfo = QJsonObject{{"Id", personId}};
     strip.showExtraFacePics(records, mode, m_session, &person);
     // Refilling replaces the tiles.
     strip.showExtraFacePics(records, mode, m_session, nullptr);
@@ -573,7 +573,9 @@ void tst_KtPicSelwidgetExtra::pickerSearchAndTicks()
     picker.findChild<QPushButton *>("m_pBtnCancel")->click();
     QCOMPARE(done.last().first().toInt(), int(ResultCancelled));
 
-    // No match: the notice, and the wait ends.
+    // No match: the notice, and the wait ends. (With pictures ticked the
+    // search would first upload them as compare faces.)
+    picker.resultGrid()->setAllChecked(false);
     picker.OnSearchBtnClick();
     QVERIFY(picker.isWaiting());
     reply("RepeatDialog_SearchSnapedFaces_Zelvo", QJsonObject{{"Count", 0}});

@@ -50,17 +50,17 @@ using Fill = std::function<void(KTSearchPicWidget &, const QList<QJsonObject> &)
 
 // The fills under their names; the repeat-visitor ones over visitors kept
 // alive by the caller.
-QMap<QString, Fill> fills(std::vector<std::unique_ptr<RepeatVisitorRecord>> *visitors)
+QMap<QString, Fill> fills(std::vector<std::unique_ptr<KTRepeatVisitorsObj>> *visitors)
 {
     auto toVisitors = [visitors](const QList<QJsonObject> &list) {
-        QList<RepeatVisitorRecord *> out;
+        QList<KTRepeatVisitorsObj *> out;
         for (const QJsonObject &record : list) {
-            auto visitor = std::make_unique<RepeatVisitorRecord>();
-            visitor->notEnrolled = false;
-            visitor->personId = record.value(QStringLiteral("Id")).toInt();
-            visitor->tileId = record.value(QStringLiteral("Id")).toInt();
-            visitor->snapshot = record;
-            visitor->matchedFace = QJsonObject{{QStringLiteral("Name"), record.value(QStringLiteral("Name"))}};
+            auto visitor = std::make_unique<KTRepeatVisitorsObj>();
+            visitor->isStranger = false;
+            visitor->faceId = record.value(QStringLiteral("Id")).toInt();
+            visitor->snapUuid = record.value(QStringLiteral("Id")).toInt();
+            visitor->snapInfo = record;
+            visitor->faceInfo = QJsonObject{{QStringLiteral("Name"), record.value(QStringLiteral("Name"))}};
             visitor->sightings = QJsonArray{1, 2, 3};
             out.append(visitor.get());
             visitors->push_back(std::move(visitor));
@@ -118,7 +118,7 @@ private slots:
     void quickCompareMenu();
 
 private:
-    std::vector<std::unique_ptr<RepeatVisitorRecord>> m_visitors;
+    std::vector<std::unique_ptr<KTRepeatVisitorsObj>> m_visitors;
 };
 
 void tst_KTSearchPicWidget::initTestCase()
@@ -510,13 +510,13 @@ void tst_KTSearchPicWidget::repeatVisitors()
 {
     auto visitor = [this](qint64 personId, bool notEnrolled, int sightings, const QJsonObject &snapshot,
                           const QString &name) {
-        auto record = std::make_unique<RepeatVisitorRecord>();
-        record->personId = personId;
-        record->notEnrolled = notEnrolled;
-        record->tileId = QStringLiteral("t%1").arg(m_visitors.size());
-        record->snapshot = snapshot;
+        auto record = std::make_unique<KTRepeatVisitorsObj>();
+        record->faceId = personId;
+        record->isStranger = notEnrolled;
+        record->snapUuid = QStringLiteral("t%1").arg(m_visitors.size());
+        record->snapInfo = snapshot;
         if (!name.isEmpty())
-            record->matchedFace = QJsonObject{{QStringLiteral("Name"), name}};
+            record->faceInfo = QJsonObject{{QStringLiteral("Name"), name}};
         for (int n = 0; n < sightings; ++n)
             record->sightings.append(n);
         m_visitors.push_back(std::move(record));
@@ -524,7 +524,7 @@ void tst_KTSearchPicWidget::repeatVisitors()
     };
     const QJsonObject faceOnly{{QStringLiteral("UUId"), QStringLiteral("s")},
                                {QStringLiteral("FaceImage"), QString::fromLatin1(QByteArray("face").toBase64())}};
-    const QList<RepeatVisitorRecord *> list{
+    const QList<KTRepeatVisitorsObj *> list{
         visitor(-1, true, 2, fullRecord(0), QString()), visitor(-1, true, 3, faceOnly, QString()),
         visitor(7, false, 4, fullRecord(2), QStringLiteral("Ann")), visitor(8, false, 5, fullRecord(3), QString())};
 

@@ -51,7 +51,7 @@ const QPair<const char *, const char *> kOperations[] = {
     {"AI_setGroupConfig", "/API/AI/FDGroup/Modify"},
     {"AI_deleteGroup", "/API/AI/FDGroup/Remove"},
     {"AI_changeFacesGroup", "/API/AI/FDGroup/Change"},
-    // Served paths whose operations the store does not hold: "Result" 1.
+    // The repeat-visitor operations (aistorerepeat.cpp).
     {"AI_getSnapedFeaturesId", "/API/AI/SnapedFeaturesId/Get"},
     {"AI_filterSnapedFaces", "/API/AI/FilterSnapedFaces/Get"},
     {"AI_matchAddedFaces", "/API/AI/MatchAddedFaces/Get"},
@@ -412,10 +412,9 @@ QJsonObject AiStore::masked(const QJsonObject &object)
 
 QJsonObject AiStore::reply(const QString &msgType, const QJsonObject &data, QJsonValue &result)
 {
-    // Served but not held (the first would read as an "AddedFaces" one).
-    if (msgType == QLatin1String("AI_matchAddedFaces") || msgType == QLatin1String("AI_filterSnapedFaces")
-        || msgType == QLatin1String("AI_getSnapedFeaturesId"))
-        return QJsonObject{{QStringLiteral("Result"), 1}, {QStringLiteral("Reason"), QStringLiteral("not held")}};
+    // Before the "AddedFaces" ones: the match would read as one of them.
+    if (isRepeatRequest(msgType) || isRepeatSearch(msgType, data))
+        return repeatReply(msgType, data);
     if (msgType == QLatin1String("AI_getGroupConfig"))
         return groupsReply(data);
     if (msgType == QLatin1String("AI_getModelConfig") || msgType == QLatin1String("AI_setModelConfig"))
@@ -779,6 +778,8 @@ QJsonObject AiStore::runCommand(SimDevice *device, const QString &name, const QJ
         return store->setupCommand(command);
     if (name == QLatin1String("ai_schedule"))
         return store->scheduleCommand(command);
+    if (name == QLatin1String("ai_visits"))
+        return store->visitsCommand(command);
     if (name == QLatin1String("ai_stats"))
         return store->statisticsCommand(command);
     if (name == QLatin1String("ai_sightings"))

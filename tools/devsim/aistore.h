@@ -321,6 +321,16 @@ private:
     // begin person60
     // end person60
     // begin visitors61
+    // The repeat-visitor requests (aistorerepeat.cpp): feature ids of the
+    // last search, the per-person filter, the match with enrolled faces; and
+    // the scripted visits of `ai_visits`.
+    static bool isRepeatRequest(const QString &msgType);
+    static bool isRepeatSearch(const QString &msgType, const QJsonObject &data);
+    QJsonObject repeatReply(const QString &msgType, const QJsonObject &data);
+    QJsonObject visitsCommand(const QJsonObject &command);
+    // The stranger a scripted visit shows (0: none).
+    qint64 visitStrangerOf(qint64 snapshotId) const;
+    QHash<qint64, qint64> m_visitStrangers; // snapshot id -> stranger
     // end visitors61
     // begin stats61
     // The statistics of the AI functions (aistorestats.cpp): line crossings,

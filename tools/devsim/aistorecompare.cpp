@@ -25,6 +25,9 @@ AiStore::Person AiStore::personOf(const Snapshot &snapshot) const
         return Person();
     if (snapshot.faceId > 0 && m_faces.contains(snapshot.faceId))
         return Person{Person::Enrolled, snapshot.faceId};
+    // A scripted visit shows its stranger; any other snapshot a stranger of its own.
+    if (const qint64 stranger = visitStrangerOf(snapshot.id))
+        return Person{Person::Stranger, stranger};
     return Person{Person::Stranger, snapshot.id};
 }
 
@@ -58,6 +61,9 @@ AiStore::Person AiStore::personOfCompareFace(const QJsonObject &face) const
     const QString picture = face.value(QLatin1String("Image1")).toString();
     if (!picture.isEmpty())
         return personOfCode(codeOfPicture(picture));
+    // By "Id" alone: an enrolled face the device holds.
+    if (m_faces.contains(id))
+        return Person{Person::Enrolled, id};
     return Person();
 }
 

@@ -221,6 +221,11 @@ QJsonObject AiStore::snapshotRecord(const Snapshot &snapshot, bool full, const Q
     record.insert(QStringLiteral("MatchedFaceId"), matched ? double(snapshot.faceId) : 0.0);
     record.insert(QStringLiteral("GrpId"), matched ? person.value(QLatin1String("GrpId")).toDouble() : -1.0);
     record.insert(QStringLiteral("Name"), matched ? person.value(QLatin1String("Name")).toString() : QString());
+    // The enrolled (or compare) face the snapshot matched; null for none.
+    if (snapshot.compareScore >= 0)
+        record.insert(QStringLiteral("MatchedFaceId"), double(snapshot.compareId));
+    else
+        record.insert(QStringLiteral("MatchedFaceId"), matched ? QJsonValue(double(snapshot.faceId)) : QJsonValue());
     if (snapshot.compareScore >= 0) {
         record.insert(QStringLiteral("Similarity"), snapshot.compareScore);
         record.insert(QStringLiteral("MatchedId"), double(snapshot.compareId));

@@ -253,7 +253,7 @@ QJsonObject Simulator::runCommand(const QJsonObject &command)
     if (name == QLatin1String("ai_store") || name == QLatin1String("ai_fail") || name == QLatin1String("ai_requests")
         || name == QLatin1String("ai_refuse") || name == QLatin1String("ai_setup")
         || name == QLatin1String("ai_schedule") || name == QLatin1String("maintain")
-        || name == QLatin1String("ai_stats")
+        || name == QLatin1String("ai_visits") || name == QLatin1String("ai_stats")
         || name == QLatin1String("ai_sightings"))
         return AiStore::runCommand(target, name, command);
 
