@@ -23,6 +23,34 @@
 
 #include <string>
 
+namespace {
+
+// The picture area's grid. The play library scales each picture to the
+// video area's width, and at an odd width the scaler leaves its fast path
+// and takes two to three times as long for every picture: the video area
+// gets an even width, and the spare column at the right shows the idle
+// picture's black. Only the placement changes, never the size hints, so the
+// screen's grid shares out its cells exactly as before.
+class ktScenePreviewVideoGrid : public QGridLayout
+{
+public:
+    explicit ktScenePreviewVideoGrid(QWidget *parent)
+        : QGridLayout(parent)
+    {
+    }
+
+    void setGeometry(const QRect &rect) override
+    {
+        const QMargins margins = contentsMargins();
+        QRect placed = rect;
+        if ((rect.width() - margins.left() - margins.right()) % 2 != 0)
+            placed.setWidth(rect.width() - 1);
+        QGridLayout::setGeometry(placed);
+    }
+};
+
+} // namespace
+
 ktScenePreview::ktScenePreview(QWidget *parent)
     : QWidget(parent)
 {
@@ -66,7 +94,7 @@ void ktScenePreview::setupUi()
     ui.gridLayout_3->setContentsMargins(0, 0, 0, 0);
     ui.widget = new QWidget(this);
     ui.widget->setObjectName(QStringLiteral("widget"));
-    ui.gridLayout_2 = new QGridLayout(ui.widget);
+    ui.gridLayout_2 = new ktScenePreviewVideoGrid(ui.widget);
     ui.gridLayout_2->setObjectName(QStringLiteral("gridLayout_2"));
     ui.gridLayout_2->setSpacing(2);
     ui.gridLayout_2->setContentsMargins(2, 2, 2, 2);
