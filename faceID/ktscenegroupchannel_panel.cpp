@@ -195,19 +195,8 @@ void ktSceneGroupChannel::setnumber(const displayNumbar &number)
     m_pIntEnter->setText(QString::number(number.entered));
     m_pIntExit->setText(QString::number(number.exited));
     m_pLabCh->setText(ktSceneLive::counterCaption(number, groupMode()));
-    // The panel's width sets the video screen's: a caption that changed its
-    // width with the number of digits would resize every cell, and re-place
-    // every floating band and caption, several times a second. In the page
-    // the caption keeps the room of a three-digit number (and of any wider
-    // text it showed) until its type changes.
-    if (!m_fullScreen) {
-        displayNumbar widest = number;
-        widest.id = 998;
-        const int room = m_pLabCh->fontMetrics().horizontalAdvance(ktSceneLive::counterCaption(widest, groupMode()));
-        const int captionWidth = qMax(room, m_pLabCh->sizeHint().width());
-        if (captionWidth > m_pLabCh->minimumWidth())
-            m_pLabCh->setMinimumWidth(captionWidth);
-    }
+    if (!m_fullScreen)
+        keepCaptionRoom();
 
     const ktSceneLive::CounterLook look = ktSceneLive::counterLook(number);
     if (look.changes) {
@@ -220,6 +209,22 @@ void ktSceneGroupChannel::setnumber(const displayNumbar &number)
     // past the screen's edge either.
     if (m_fullScreen && m_fullScreenWidget == m_pWidDisplay)
         shrinkCounterPanelToRoom();
+}
+
+void ktSceneGroupChannel::keepCaptionRoom()
+{
+    // The panel's width sets the video screen's: a caption that changed its
+    // width with the number of digits would resize every cell, and place
+    // every floating band and caption again, several times a second. In the
+    // page the caption keeps the room of a three-digit number (and of any
+    // wider text it showed) until its type changes.
+    displayNumbar widest;
+    widest.id = 998;
+    widest.available = 1;
+    const int room = m_pLabCh->fontMetrics().horizontalAdvance(ktSceneLive::counterCaption(widest, groupMode()));
+    const int width = qMax(room, m_pLabCh->sizeHint().width());
+    if (width > m_pLabCh->minimumWidth())
+        m_pLabCh->setMinimumWidth(width);
 }
 
 void ktSceneGroupChannel::applyAvailableStyle(bool red)
@@ -250,8 +255,17 @@ void ktSceneGroupChannel::styleCounterPanel(bool large)
     for (QLabel *count : {m_pIntStay, m_pIntEnter, m_pIntExit})
         count->setStyleSheet(size(100, 25));
     m_pLabCh->setStyleSheet(size(80, 25));
-    // Measured again in the new type at the next report.
-    m_pLabCh->setMinimumWidth(0);
+    // The full-screen panel fits its texts to the screen instead; back in
+    // the page the caption takes its room again, so the screen beside it
+    // gets the width it had.
+    if (large) {
+        if (m_pLabCh->minimumWidth() > 0)
+            m_captionRoom = m_pLabCh->minimumWidth();
+        m_pLabCh->setMinimumWidth(0);
+    } else {
+        m_pLabCh->setMinimumWidth(m_captionRoom);
+        keepCaptionRoom();
+    }
     for (QLabel *caption : {m_pLabStay, m_pLabEnter, m_pLabExit})
         caption->setStyleSheet(large ? QStringLiteral("color:rgba(0,0,0,60);") + size(50, 0)
                                      : QStringLiteral("color:rgba(0,0,0,60);"));

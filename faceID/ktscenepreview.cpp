@@ -297,15 +297,17 @@ void ktScenePreview::setpoint()
     const bool showBand = onView && !m_counterHidden;
     if (!showBand)
         m_overlay->hide();
-    if (!onView)
+    if (!onView) {
+        // Placed when they show again: each window placed is a round of X
+        // requests that the GUI thread waits on.
         m_caption->hide();
+        return;
+    }
 
     const QPoint origin = area->mapToGlobal(QPoint(0, 0));
     const int bandHeight = m_overlay->height();
     m_overlay->setGeometry(origin.x() + 2, origin.y() + area->height() - bandHeight, area->width() - 4, bandHeight);
     m_caption->move(origin);
-    if (!onView)
-        return;
 
     const QString text = QStringLiteral("CH%1").arg(m_channelNumber + 1);
     if (m_caption->text() != text) {
