@@ -468,6 +468,11 @@ void ktSceneGroupChannel::fillStatisticsTable()
 {
     const bool groups = groupMode();
     const QMap<qint64, QJsonArray> &entries = groups ? m_groupHours : m_channelHours;
+    // Each poll brings the day's hours again; the same entries only change
+    // their cells.
+    if (m_statisticsModel != nullptr && m_DatatableView->model() == m_statisticsModel
+        && ktSceneLive::updateStatisticsModel(m_statisticsModel, entries, groups))
+        return;
     QStandardItemModel *model = ktSceneLive::buildStatisticsModel(entries, groups, this);
     QStandardItemModel *previous = m_statisticsModel;
     m_DatatableView->clearSpans();
