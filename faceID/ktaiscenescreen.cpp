@@ -11,10 +11,27 @@
 #include <QLabel>
 #include <QResizeEvent>
 #include <QSet>
+#include <QTimer>
+
+namespace {
+
+// Cells whose band and caption are placed in one turn of the event loop, and
+// the pause before the next few. Each window moved makes the GUI thread wait
+// on the X server several times (its new position and frame are asked for
+// once the move is done); a full 8 x 8 page in one go blocked the thread for
+// a quarter of a second on a busy server.
+constexpr int kAiSceneScreenCellsPerRound = 4;
+constexpr int kAiSceneScreenRoundPauseMs = 10;
+
+} // namespace
 
 ktAISceneScreen::ktAISceneScreen(QWidget *parent)
     : QWidget(parent)
 {
+    m_overlayTimer = new QTimer(this);
+    m_overlayTimer->setSingleShot(true);
+    m_overlayTimer->setInterval(kAiSceneScreenRoundPauseMs);
+    connect(m_overlayTimer, &QTimer::timeout, this, &ktAISceneScreen::placeQueuedOverlays);
 }
 
 ktAISceneScreen::~ktAISceneScreen()
@@ -342,8 +359,28 @@ void ktAISceneScreen::setCountersHidden(bool on)
 
 void ktAISceneScreen::updateOverlayPositions()
 {
-    for (ktScenePreview *cell : qAsConst(m_cells))
+    // A move that comes while the last one is still being followed starts
+    // over: only the latest position counts.
+    m_overlayQueue.clear();
+    for (ktScenePreview *cell : qAsConst(m_cells)) {
+        if (cell->isVisible())
+            m_overlayQueue.append(cell);
+    }
+    placeQueuedOverlays();
+}
+
+void ktAISceneScreen::placeQueuedOverlays()
+{
+    int placed = 0;
+    while (!m_overlayQueue.isEmpty() && placed < kAiSceneScreenCellsPerRound) {
+        const QPointer<ktScenePreview> cell = m_overlayQueue.takeFirst();
+        if (!cell)
+            continue;
         cell->setpoint();
+        ++placed;
+    }
+    if (!m_overlayQueue.isEmpty())
+        m_overlayTimer->start();
 }
 
 void ktAISceneScreen::setCounters(const QList<displayNumbar> &records)

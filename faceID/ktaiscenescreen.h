@@ -13,6 +13,7 @@ class ktChannelData;
 class ktScenePreview;
 class QEvent;
 class QResizeEvent;
+class QTimer;
 
 // A paged grid of occupancy video cells laid out by a split-screen layout:
 // one cell per channel given, empty cells where a page has room left. Only
@@ -44,8 +45,10 @@ public:
     void setOverlaysVisible(bool on);
     bool overlaysVisible() const { return m_overlaysVisible; }
     void setCountersHidden(bool on);
-    // The window moved: bands and captions follow.
+    // The window moved: bands and captions follow, a few cells at a time.
     void updateOverlayPositions();
+    // Cells whose bands and captions are still to follow.
+    int overlaysToPlace() const { return m_overlayQueue.size(); }
     // Set before the cells are made: every new cell's band is compact.
     void setCompactCells(bool on) { m_compactCells = on; }
     bool compactCells() const { return m_compactCells; }
@@ -102,6 +105,7 @@ private:
     int perPage() const;
     int lastChannelIndex() const;
     int pageOfCell(ktScenePreview *cell) const;
+    void placeQueuedOverlays();
 
     QPointer<DeviceIteminfo> m_device;
     int m_firstCell = 0;
@@ -113,4 +117,6 @@ private:
     QVector<ktScenePreview *> m_cells;
     ktScenePreview *m_selected = nullptr;
     int m_placementInterval = 100;
+    QList<QPointer<ktScenePreview>> m_overlayQueue;
+    QTimer *m_overlayTimer = nullptr;
 };

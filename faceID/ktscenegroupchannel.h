@@ -120,6 +120,7 @@ private:
     void fitCounterPanel(const QSize &room);
     void shrinkCounterPanelToRoom();
     void styleCounterPanel(bool large);
+    void keepCaptionRoom();
     int largePx(int px) const;
     void buildForm();
     void buildCounterPanel();
@@ -195,6 +196,8 @@ private:
 
     // Counter panel and day table.
     bool m_fullScreen = false;
+    // The counter caption's width in the page, kept while in full screen.
+    int m_captionRoom = 0;
     bool m_advertisingOn = false;
     QStackedWidget *m_fullScreenHost = nullptr;
     QWidget *m_fullScreenWidget = nullptr;

@@ -195,6 +195,8 @@ void ktSceneGroupChannel::setnumber(const displayNumbar &number)
     m_pIntEnter->setText(QString::number(number.entered));
     m_pIntExit->setText(QString::number(number.exited));
     m_pLabCh->setText(ktSceneLive::counterCaption(number, groupMode()));
+    if (!m_fullScreen)
+        keepCaptionRoom();
 
     const ktSceneLive::CounterLook look = ktSceneLive::counterLook(number);
     if (look.changes) {
@@ -207,6 +209,22 @@ void ktSceneGroupChannel::setnumber(const displayNumbar &number)
     // past the screen's edge either.
     if (m_fullScreen && m_fullScreenWidget == m_pWidDisplay)
         shrinkCounterPanelToRoom();
+}
+
+void ktSceneGroupChannel::keepCaptionRoom()
+{
+    // The panel's width sets the video screen's: a caption that changed its
+    // width with the number of digits would resize every cell, and place
+    // every floating band and caption again, several times a second. In the
+    // page the caption keeps the room of a three-digit number (and of any
+    // wider text it showed) until its type changes.
+    displayNumbar widest;
+    widest.id = 998;
+    widest.available = 1;
+    const int room = m_pLabCh->fontMetrics().horizontalAdvance(ktSceneLive::counterCaption(widest, groupMode()));
+    const int width = qMax(room, m_pLabCh->sizeHint().width());
+    if (width > m_pLabCh->minimumWidth())
+        m_pLabCh->setMinimumWidth(width);
 }
 
 void ktSceneGroupChannel::applyAvailableStyle(bool red)
@@ -237,6 +255,17 @@ void ktSceneGroupChannel::styleCounterPanel(bool large)
     for (QLabel *count : {m_pIntStay, m_pIntEnter, m_pIntExit})
         count->setStyleSheet(size(100, 25));
     m_pLabCh->setStyleSheet(size(80, 25));
+    // The full-screen panel fits its texts to the screen instead; back in
+    // the page the caption takes its room again, so the screen beside it
+    // gets the width it had.
+    if (large) {
+        if (m_pLabCh->minimumWidth() > 0)
+            m_captionRoom = m_pLabCh->minimumWidth();
+        m_pLabCh->setMinimumWidth(0);
+    } else {
+        m_pLabCh->setMinimumWidth(m_captionRoom);
+        keepCaptionRoom();
+    }
     for (QLabel *caption : {m_pLabStay, m_pLabEnter, m_pLabExit})
         caption->setStyleSheet(large ? QStringLiteral("color:rgba(0,0,0,60);") + size(50, 0)
                                      : QStringLiteral("color:rgba(0,0,0,60);"));
@@ -439,6 +468,11 @@ void ktSceneGroupChannel::fillStatisticsTable()
 {
     const bool groups = groupMode();
     const QMap<qint64, QJsonArray> &entries = groups ? m_groupHours : m_channelHours;
+    // Each poll brings the day's hours again; the same entries only change
+    // their cells.
+    if (m_statisticsModel != nullptr && m_DatatableView->model() == m_statisticsModel
+        && ktSceneLive::updateStatisticsModel(m_statisticsModel, entries, groups))
+        return;
     QStandardItemModel *model = ktSceneLive::buildStatisticsModel(entries, groups, this);
     QStandardItemModel *previous = m_statisticsModel;
     m_DatatableView->clearSpans();

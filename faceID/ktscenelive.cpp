@@ -163,6 +163,60 @@ CounterLook counterLook(const displayNumbar &record)
     return look;
 }
 
+namespace {
+
+const int kSceneLiveKindTexts[3] = {1649, 1685, 1650};
+const char *const kSceneLiveKindKeys[3] = {"EnterCnt", "ExitCnt", "StayCnt"};
+
+// The text of one hour cell: "-" for an entry without hours, empty for an
+// hour missing or empty.
+QString sceneLiveHourText(const QJsonArray &num, int hour, int kind)
+{
+    if (num.isEmpty())
+        return QStringLiteral("-");
+    if (hour >= num.size())
+        return QString();
+    const QJsonObject counts = num.at(hour).toObject();
+    if (counts.isEmpty())
+        return QString();
+    return QString::number(integerOf(counts, QLatin1String(kSceneLiveKindKeys[kind])));
+}
+
+} // namespace
+
+bool updateStatisticsModel(QStandardItemModel *model, const QMap<qint64, QJsonArray> &entries, bool groupMode)
+{
+    constexpr int hours = 24;
+    if (model == nullptr || model->columnCount() != 2 + hours || model->rowCount() != 3 * entries.size())
+        return false;
+    const QStandardItem *header = model->horizontalHeaderItem(0);
+    if (header == nullptr || header->text() != LanguageTable::text(groupMode ? 1648 : 1647))
+        return false;
+    int first = 0;
+    for (auto it = entries.constBegin(); it != entries.constEnd(); ++it, first += 3) {
+        const QStandardItem *name = model->item(first, 0);
+        if (name == nullptr || name->text() != numberedName(groupMode ? 1648 : 1573, it.key()))
+            return false;
+    }
+    // Same entries: only the hours that changed are written, so the view
+    // repaints those cells instead of taking a new model of some five
+    // thousand items every poll.
+    first = 0;
+    for (auto it = entries.constBegin(); it != entries.constEnd(); ++it, first += 3) {
+        for (int kind = 0; kind < 3; ++kind) {
+            for (int hour = 0; hour < hours; ++hour) {
+                QStandardItem *item = model->item(first + kind, 2 + hour);
+                const QString text = sceneLiveHourText(it.value(), hour, kind);
+                if (item == nullptr)
+                    model->setItem(first + kind, 2 + hour, centredItem(text));
+                else if (item->text() != text)
+                    item->setText(text);
+            }
+        }
+    }
+    return true;
+}
+
 QStandardItemModel *buildStatisticsModel(const QMap<qint64, QJsonArray> &entries, bool groupMode,
                                          QObject *parent)
 {
@@ -177,36 +231,23 @@ QStandardItemModel *buildStatisticsModel(const QMap<qint64, QJsonArray> &entries
     const QBrush nameBackground(QColor(151, 183, 196));
     // The skin's light table text would vanish on the light name cells.
     const QBrush nameText(QColor(43, 53, 58));
-    const int kindTexts[3] = {1649, 1685, 1650};
-    const char *const kindKeys[3] = {"EnterCnt", "ExitCnt", "StayCnt"};
     int first = 0;
     for (auto it = entries.constBegin(); it != entries.constEnd(); ++it, first += 3) {
         const QJsonArray &num = it.value();
         for (int kind = 0; kind < 3; ++kind) {
             const int row = first + kind;
-            QStandardItem *name = centredItem(kind == 0 ? LanguageTable::text(groupMode ? 1648 : 1573)
-                                                              + QString::number(it.key() + 1)
-                                                        : QString());
+            QStandardItem *name = centredItem(kind == 0 ? numberedName(groupMode ? 1648 : 1573, it.key()) : QString());
             if (kind == 0) {
                 name->setBackground(nameBackground);
                 name->setForeground(nameText);
             }
             model->setItem(row, 0, name);
-            QStandardItem *label = centredItem(LanguageTable::text(kindTexts[kind]));
+            QStandardItem *label = centredItem(LanguageTable::text(kSceneLiveKindTexts[kind]));
             label->setBackground(nameBackground);
             label->setForeground(nameText);
             model->setItem(row, 1, label);
-            for (int hour = 0; hour < hours; ++hour) {
-                QString text;
-                if (num.isEmpty()) {
-                    text = QStringLiteral("-");
-                } else if (hour < num.size()) {
-                    const QJsonObject counts = num.at(hour).toObject();
-                    if (!counts.isEmpty())
-                        text = QString::number(integerOf(counts, QLatin1String(kindKeys[kind])));
-                }
-                model->setItem(row, 2 + hour, centredItem(text));
-            }
+            for (int hour = 0; hour < hours; ++hour)
+                model->setItem(row, 2 + hour, centredItem(sceneLiveHourText(num, hour, kind)));
         }
     }
     return model;

@@ -66,5 +66,9 @@ CounterLook counterLook(const displayNumbar &record);
 // entry's hour cells with "-", a missing or empty hour leaves its cells empty.
 QStandardItemModel *buildStatisticsModel(const QMap<qint64, QJsonArray> &entries, bool groupMode,
                                          QObject *parent);
+// Writes the hour cells of entries into a day table built for the same ids
+// in the same mode and returns true; false (the model untouched) when the
+// ids or the mode differ and the table is to be built anew.
+bool updateStatisticsModel(QStandardItemModel *model, const QMap<qint64, QJsonArray> &entries, bool groupMode);
 
 } // namespace ktSceneLive

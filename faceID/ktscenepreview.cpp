@@ -23,6 +23,34 @@
 
 #include <string>
 
+namespace {
+
+// The picture area's grid. The play library scales each picture to the
+// video area's width, and at an odd width the scaler leaves its fast path
+// and takes two to three times as long for every picture: the video area
+// gets an even width, and the spare column at the right shows the idle
+// picture's black. Only the placement changes, never the size hints, so the
+// screen's grid shares out its cells exactly as before.
+class ktScenePreviewVideoGrid : public QGridLayout
+{
+public:
+    explicit ktScenePreviewVideoGrid(QWidget *parent)
+        : QGridLayout(parent)
+    {
+    }
+
+    void setGeometry(const QRect &rect) override
+    {
+        const QMargins margins = contentsMargins();
+        QRect placed = rect;
+        if ((rect.width() - margins.left() - margins.right()) % 2 != 0)
+            placed.setWidth(rect.width() - 1);
+        QGridLayout::setGeometry(placed);
+    }
+};
+
+} // namespace
+
 ktScenePreview::ktScenePreview(QWidget *parent)
     : QWidget(parent)
 {
@@ -66,7 +94,7 @@ void ktScenePreview::setupUi()
     ui.gridLayout_3->setContentsMargins(0, 0, 0, 0);
     ui.widget = new QWidget(this);
     ui.widget->setObjectName(QStringLiteral("widget"));
-    ui.gridLayout_2 = new QGridLayout(ui.widget);
+    ui.gridLayout_2 = new ktScenePreviewVideoGrid(ui.widget);
     ui.gridLayout_2->setObjectName(QStringLiteral("gridLayout_2"));
     ui.gridLayout_2->setSpacing(2);
     ui.gridLayout_2->setContentsMargins(2, 2, 2, 2);
@@ -269,15 +297,17 @@ void ktScenePreview::setpoint()
     const bool showBand = onView && !m_counterHidden;
     if (!showBand)
         m_overlay->hide();
-    if (!onView)
+    if (!onView) {
+        // Placed when they show again: each window placed is a round of X
+        // requests that the GUI thread waits on.
         m_caption->hide();
+        return;
+    }
 
     const QPoint origin = area->mapToGlobal(QPoint(0, 0));
     const int bandHeight = m_overlay->height();
     m_overlay->setGeometry(origin.x() + 2, origin.y() + area->height() - bandHeight, area->width() - 4, bandHeight);
     m_caption->move(origin);
-    if (!onView)
-        return;
 
     const QString text = QStringLiteral("CH%1").arg(m_channelNumber + 1);
     if (m_caption->text() != text) {

@@ -54,6 +54,9 @@ private slots:
     void selectionBorders();
     void floatingWindowsFollowTheScreen();
     void bandFollowsTheResizedScreen();
+    void movedWindowPlacesEveryBand();
+    void videoWidthStaysEven_data();
+    void videoWidthStaysEven();
     void clearKeepsLayoutAndDropsCells();
 
 private:
@@ -504,6 +507,84 @@ void tst_ktAISceneScreen::bandFollowsTheResizedScreen()
     m_window->move(m_window->pos() + QPoint(37, 21));
     m_screen->updateOverlayPositions();
     QTRY_VERIFY(placed());
+}
+
+void tst_ktAISceneScreen::movedWindowPlacesEveryBand()
+{
+    KTVideoScreenLayout *sixteen = nullptr;
+    for (int index = 0; index < 32 && sixteen == nullptr; ++index) {
+        KTVideoScreenLayout *layout = SceneScreenTest::preset(index);
+        if (layout != nullptr && layout->windowCount() == 16)
+            sixteen = layout;
+    }
+    QVERIFY(sixteen != nullptr);
+    QList<int> numbers;
+    for (int number = 0; number < 16; ++number)
+        numbers << number;
+    m_screen->setChannels(channels(numbers));
+    m_screen->setScreenLayout(sixteen);
+    const auto allPlaced = [this] {
+        for (ktScenePreview *cell : m_screen->cells()) {
+            if (cell->channel() == nullptr)
+                continue;
+            const QPoint origin = cell->pictureArea()->mapToGlobal(QPoint(0, 0));
+            const QRect band = cell->overlay()->geometry();
+            if (!cell->caption()->isVisible() || cell->caption()->pos() != origin || band.left() != origin.x() + 2
+                || band.bottom() != origin.y() + cell->pictureArea()->height() - 1)
+                return false;
+        }
+        return true;
+    };
+    QTRY_VERIFY(allPlaced());
+
+    // The bands and captions of all sixteen cells follow the window, a few
+    // cells at each turn of the event loop.
+    m_window->move(m_window->pos() + QPoint(23, 17));
+    m_screen->updateOverlayPositions();
+    QTRY_VERIFY(allPlaced());
+    QCOMPARE(m_screen->overlaysToPlace(), 0);
+
+    // Cells that go while their turn is still to come are passed over, and
+    // the new cells are placed as they are laid out.
+    m_window->move(m_window->pos() + QPoint(-23, -17));
+    m_screen->updateOverlayPositions();
+    QVERIFY(m_screen->overlaysToPlace() > 0);
+    m_screen->setChannels(channels({20, 21}));
+    QTRY_COMPARE(m_screen->overlaysToPlace(), 0);
+    QTRY_VERIFY(allPlaced());
+    QCOMPARE(m_screen->cells().at(1)->caption()->text(), QStringLiteral("CH22"));
+}
+
+void tst_ktAISceneScreen::videoWidthStaysEven_data()
+{
+    QTest::addColumn<int>("cellWidth");
+    QTest::addColumn<int>("videoWidth");
+    // The picture area is the cell's width, the video area 2 pixels in from
+    // either side, one less where that would be odd.
+    QTest::newRow("odd inner width") << 125 << 120;
+    QTest::newRow("even inner width") << 126 << 122;
+    QTest::newRow("wide, odd") << 301 << 296;
+}
+
+void tst_ktAISceneScreen::videoWidthStaysEven()
+{
+    QFETCH(int, cellWidth);
+    QFETCH(int, videoWidth);
+    QWidget holder;
+    holder.resize(400, 300);
+    ktScenePreview cell(&holder);
+    ktScenePreview reference;
+    holder.show();
+    cell.resize(cellWidth, 200);
+    QTRY_COMPARE(cell.pictureArea()->width(), cellWidth);
+    // The picture scaler slows down two- to threefold at odd widths.
+    QTRY_COMPARE(cell.videoArea()->width(), videoWidth);
+    QCOMPARE(cell.videoArea()->x(), 2);
+    // The screen's grid shares out its cells by their size hints: a cell
+    // whose hints followed the parity of its width would make its
+    // neighbours swap sizes with it over and over.
+    QCOMPARE(cell.minimumSizeHint(), reference.minimumSizeHint());
+    QCOMPARE(cell.sizeHint(), reference.sizeHint());
 }
 
 void tst_ktAISceneScreen::clearKeepsLayoutAndDropsCells()

@@ -94,6 +94,7 @@ private slots:
     void layoutLimit_data();
     void layoutLimit();
     void fullScreenAndBack();
+    void screenKeepsItsWidthAsCaptionsChange();
     void dayTableFollowsTheMode();
     void deletedDeviceLeavesNothing();
 
@@ -587,6 +588,39 @@ void tst_ktSceneGroupChannel::fullScreenAndBack()
         QVERIFY(m_page->isVisible());
     }
     QCOMPARE(imagesAsked.count(), 2);
+}
+
+void tst_ktSceneGroupChannel::screenKeepsItsWidthAsCaptionsChange()
+{
+    bind();
+    QWidget *screen = m_page->channelScreen();
+    const auto settledWidth = [screen] {
+        for (int round = 0; round < 4; ++round)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        return screen->width();
+    };
+    displayNumbar record;
+    record.objType = 1;
+    record.available = 3;
+    m_page->setnumber(record);
+    const int width = settledWidth();
+    QVERIFY(width > 0);
+    // Reports of channels with more digits and then fewer: a panel that
+    // followed its caption's width would resize every cell of the screen and
+    // place every floating band and caption again with each of them.
+    for (qint64 id : {9, 99, 0, 9, 5}) {
+        record.id = id;
+        m_page->setnumber(record);
+        QCOMPARE(settledWidth(), width);
+        QCOMPARE(labelText("m_pLabCh"), LanguageTable::text(1573) + QString::number(id + 1));
+    }
+    // The full-screen panel takes the large type and back in the page the
+    // caption's room again.
+    m_page->onClickedAdvertising();
+    QVERIFY(m_page->isFullScreen());
+    m_page->onClickedAdvertising();
+    QVERIFY(!m_page->isFullScreen());
+    QCOMPARE(settledWidth(), width);
 }
 
 void tst_ktSceneGroupChannel::dayTableFollowsTheMode()

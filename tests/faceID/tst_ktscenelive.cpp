@@ -7,6 +7,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QtTest>
 
@@ -53,6 +54,8 @@ private slots:
     void panelLook();
     void dayTable_data();
     void dayTable();
+    void dayTableUpdate_data();
+    void dayTableUpdate();
 };
 
 void tst_ktSceneLive::initTestCase()
@@ -259,6 +262,63 @@ void tst_ktSceneLive::dayTable()
         QCOMPARE(item->text(), parts.at(1));
         QCOMPARE(item->textAlignment(), Qt::AlignCenter);
     }
+}
+
+void tst_ktSceneLive::dayTableUpdate_data()
+{
+    QTest::addColumn<QList<qint64>>("ids");
+    QTest::addColumn<bool>("groupMode");
+    QTest::addColumn<bool>("updated");
+    QTest::newRow("same entries") << QList<qint64>{1, 5} << false << true;
+    QTest::newRow("another entry") << QList<qint64>{1, 6} << false << false;
+    QTest::newRow("one entry more") << QList<qint64>{1, 5, 7} << false << false;
+    QTest::newRow("group mode") << QList<qint64>{1, 5} << true << false;
+}
+
+void tst_ktSceneLive::dayTableUpdate()
+{
+    QFETCH(QList<qint64>, ids);
+    QFETCH(bool, groupMode);
+    QFETCH(bool, updated);
+
+    QMap<qint64, QJsonArray> entries;
+    entries.insert(1, SceneLiveTest::hours(24, 10));
+    entries.insert(5, SceneLiveTest::hours(24, 20));
+    QObject owner;
+    QStandardItemModel *model = ktSceneLive::buildStatisticsModel(entries, false, &owner);
+    QStandardItem *firstHour = model->item(0, 2);
+    QStandardItem *lastHour = model->item(3, 25);
+
+    // A later poll: the last hour of the second entry counted more, and the
+    // first entry has no hours any more.
+    QMap<qint64, QJsonArray> later;
+    for (qint64 id : ids)
+        later.insert(id, SceneLiveTest::hours(24, 20));
+    QJsonArray last = later.value(5);
+    if (!last.isEmpty()) {
+        last.replace(23, QJsonObject{{"EnterCnt", 77}, {"ExitCnt", 1}, {"StayCnt", 2}});
+        later.insert(5, last);
+    }
+    later.insert(1, QJsonArray());
+    QSignalSpy reset(model, &QAbstractItemModel::modelReset);
+    QCOMPARE(ktSceneLive::updateStatisticsModel(model, later, groupMode), updated);
+    QCOMPARE(reset.count(), 0);
+    if (!updated) {
+        // Left as it was, for a new table.
+        QCOMPARE(model->item(3, 25)->text(), QString("43"));
+        QCOMPARE(model->item(0, 2)->text(), QString("10"));
+        return;
+    }
+    // The same items, with the new texts: what a new table would show.
+    QCOMPARE(model->item(0, 2), firstHour);
+    QCOMPARE(model->item(3, 25), lastHour);
+    QStandardItemModel *fresh = ktSceneLive::buildStatisticsModel(later, groupMode, &owner);
+    for (int row = 0; row < fresh->rowCount(); ++row) {
+        for (int column = 0; column < fresh->columnCount(); ++column)
+            QCOMPARE(model->item(row, column)->text(), fresh->item(row, column)->text());
+    }
+    QCOMPARE(model->item(3, 25)->text(), QString("77"));
+    QCOMPARE(model->item(0, 2)->text(), QString("-"));
 }
 
 QTEST_MAIN(tst_ktSceneLive)
