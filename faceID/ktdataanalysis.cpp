@@ -113,10 +113,6 @@ void ktDataAnalysis::buildForm()
     m_pWidgetHeatMap->setObjectName(QStringLiteral("m_pWidgetHeatMap"));
     m_pWidgetCross = new ktDataAnalysisCross;
     m_pWidgetCross->setObjectName(QStringLiteral("m_pWidgetCross"));
-    auto *horizontalLayout_18 = new QHBoxLayout(m_pWidgetCross);
-    horizontalLayout_18->setObjectName(QStringLiteral("horizontalLayout_18"));
-    horizontalLayout_18->setSpacing(0);
-    horizontalLayout_18->setContentsMargins(0, 0, 0, 0);
     m_pWidgetAttendance = new ktAttendanceDataAnalysis;
     m_pWidgetAttendance->setObjectName(QStringLiteral("m_pWidgetAttendance"));
     for (QWidget *page : std::initializer_list<QWidget *>{m_pWidgetFace, m_pWidgetHumanVehicle, m_pWidgetHeatMap,

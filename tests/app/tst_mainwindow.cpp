@@ -282,6 +282,10 @@ private slots:
         window.setNoticeSink([&notices](const QString &text) { notices << text; });
         window.quickOpenAIConfig(nullptr);
         QCOMPARE(notices, QStringList{LanguageTable::text(1908)});
+        // So does the attendance screen's search, without the analysis right.
+        notices.clear();
+        window.quickOpenAISearch(nullptr);
+        QCOMPARE(notices, QStringList{LanguageTable::text(1907)});
         QCOMPARE(window.titleBar()->count(), 1);
         QVERIFY(openPageList().isEmpty());
         // The home page offers no tile for them either.

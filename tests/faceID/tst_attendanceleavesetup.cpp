@@ -21,8 +21,10 @@
 #include <QListView>
 #include <QSignalSpy>
 #include <QTableView>
-#include <QToolButton>
+#include <QAction>
 #include <QtTest>
+
+#include <algorithm>
 
 #include <memory>
 
@@ -269,6 +271,15 @@ void tst_AttendanceLeaveSetup::searchFindsAPartOfTheName()
     search->clear();
     start->trigger();
     QCOMPARE(shownItems(page.get()), QStringList{LanguageTable::text(1769)});
+    // The clear button fades in and out on its own animations, which free
+    // themselves once done: let the last one end before the page goes.
+    auto *clearAction = search->findChild<QAction *>(QStringLiteral("_q_qlineeditclearaction"));
+    QVERIFY(clearAction != nullptr);
+    for (QWidget *clearButton : clearAction->associatedWidgets()) {
+        if (clearButton != search)
+            QTRY_COMPARE(clearButton->property("opacity").toReal(), 0.0);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void tst_AttendanceLeaveSetup::renameInPlaceReachesTheStore()
