@@ -256,6 +256,20 @@ void tst_AttendanceLeaveSetup::searchFindsAPartOfTheName()
     auto *start = search->findChild<QAction *>(QStringLiteral("searchAction"));
     QVERIFY(start != nullptr);
     search->setText(text);
+    // The clear button fades in and out on animations of its own that free
+    // themselves once done: each is let end, so none outlives the page.
+    auto *clearAction = search->findChild<QAction *>(QStringLiteral("_q_qlineeditclearaction"));
+    QVERIFY(clearAction != nullptr);
+    const auto fadeEnds = [clearAction, search](double opacity) {
+        for (QWidget *clearButton : clearAction->associatedWidgets()) {
+            if (clearButton != search && !QTest::qWaitFor([clearButton, opacity] {
+                    return clearButton->property("opacity").toReal() == opacity;
+                }))
+                return false;
+        }
+        return true;
+    };
+    QVERIFY(fadeEnds(1.0));
     start->trigger();
     QCOMPARE(list->selectedRow(), foundRow);
     QCOMPARE(page->groupView()->currentIndex().row(), foundRow);
@@ -271,14 +285,7 @@ void tst_AttendanceLeaveSetup::searchFindsAPartOfTheName()
     search->clear();
     start->trigger();
     QCOMPARE(shownItems(page.get()), QStringList{LanguageTable::text(1769)});
-    // The clear button fades in and out on its own animations, which free
-    // themselves once done: let the last one end before the page goes.
-    auto *clearAction = search->findChild<QAction *>(QStringLiteral("_q_qlineeditclearaction"));
-    QVERIFY(clearAction != nullptr);
-    for (QWidget *clearButton : clearAction->associatedWidgets()) {
-        if (clearButton != search)
-            QTRY_COMPARE(clearButton->property("opacity").toReal(), 0.0);
-    }
+    QVERIFY(fadeEnds(0.0));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
