@@ -3,6 +3,7 @@
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "storage/localconfig.h"
+#include "storage/xlsxworkbook.h"
 #include "widgets/ktitemdelegate.h"
 #include "widgets/model_msghelper.h"
 #include "widgets/statisticschart.h"
@@ -250,6 +251,30 @@ QString Hooks::chooseSavePath() const
     if (dialog.exec() != QDialog::Accepted)
         return QString();
     return dialog.selectedFiles().value(0);
+}
+
+void Hooks::exportReportCounts(int reportType, const QDate &date, const QStringList &labels,
+                               const QList<qint64> &counts) const
+{
+    const QString chosen = chooseSavePath();
+    if (chosen.isEmpty())
+        return;
+    const QString path = exportPath(chosen);
+    XlsxWorkbook book;
+    book.write(1, 1, QStringLiteral("NO"));
+    book.write(1, 2, QStringLiteral("Time"));
+    book.write(1, 3, QStringLiteral("Count"));
+    for (int k = 0; k < labels.size(); ++k) {
+        book.write(k + 2, 1, QString::number(k + 1));
+        book.write(k + 2, 2, reportTimeText(reportType, date, k));
+        if (k < counts.size())
+            book.write(k + 2, 3, double(counts.at(k)));
+    }
+    if (!book.saveAs(path)) {
+        showTextNotice(481);
+        return;
+    }
+    showSaved(path);
 }
 
 } // namespace DataAnalysis

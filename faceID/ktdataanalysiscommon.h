@@ -70,6 +70,11 @@ protected:
     void showTextNotice(int textId) const;
     void showSaved(const QString &path) const;
     QString chooseSavePath() const;
+    // The export of the cross-counting and heat-map pages: asks for a path,
+    // writes one "NO/Time/Count" row per label (a label without a count
+    // keeps its cell empty) and tells where it saved or that it failed.
+    void exportReportCounts(int reportType, const QDate &date, const QStringList &labels,
+                            const QList<qint64> &counts) const;
 
 private:
     std::function<void(const QString &)> m_noticeSink;

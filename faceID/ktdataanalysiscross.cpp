@@ -9,7 +9,6 @@
 #include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
 #include "model/kttreemodelproxy.h"
-#include "storage/xlsxworkbook.h"
 #include "widgets/ktcrossdelegate.h"
 #include "widgets/ktdatetimeedit.h"
 #include "widgets/kttreeview.h"
@@ -503,26 +502,5 @@ void ktDataAnalysisCross::buildTimeLabels(int reportType, const QDateTime &dateT
 
 void ktDataAnalysisCross::OnBtnExportClick()
 {
-    const QString chosen = chooseSavePath();
-    if (chosen.isEmpty())
-        return;
-    const QString path = DataAnalysis::exportPath(chosen);
-    XlsxWorkbook book;
-    book.write(1, 1, QStringLiteral("NO"));
-    book.write(1, 2, QStringLiteral("Time"));
-    book.write(1, 3, QStringLiteral("Count"));
-    const int reportType = m_form->comboBox->currentIndex();
-    const QDate date = m_form->dateTimeEdit->date();
-    for (int k = 0; k < m_timeLabels.size(); ++k) {
-        book.write(k + 2, 1, QString::number(k + 1));
-        book.write(k + 2, 2, DataAnalysis::reportTimeText(reportType, date, k));
-        // A label the last reply brought no count for keeps its cell empty.
-        if (k < m_countList.size())
-            book.write(k + 2, 3, double(m_countList.at(k)));
-    }
-    if (!book.saveAs(path)) {
-        showTextNotice(481);
-        return;
-    }
-    showSaved(path);
+    exportReportCounts(m_form->comboBox->currentIndex(), m_form->dateTimeEdit->date(), m_timeLabels, m_countList);
 }

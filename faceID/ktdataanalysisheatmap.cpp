@@ -10,7 +10,6 @@
 #include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
 #include "model/kttreemodelproxy.h"
-#include "storage/xlsxworkbook.h"
 #include "widgets/ktdatetimeedit.h"
 #include "widgets/ktheatmapdelegate.h"
 #include "widgets/kttreeview.h"
@@ -439,26 +438,5 @@ void ktDataAnalysisHeatMap::curHeatTypeChange(int index)
 
 void ktDataAnalysisHeatMap::OnBtnExportClick()
 {
-    const QString chosen = chooseSavePath();
-    if (chosen.isEmpty())
-        return;
-    const QString path = DataAnalysis::exportPath(chosen);
-    XlsxWorkbook book;
-    book.write(1, 1, QStringLiteral("NO"));
-    book.write(1, 2, QStringLiteral("Time"));
-    book.write(1, 3, QStringLiteral("Count"));
-    const int reportType = m_form->comboBox->currentIndex();
-    const QDate date = m_form->dateTimeEdit->date();
-    for (int i = 0; i < m_timeLabels.size(); ++i) {
-        book.write(i + 2, 1, QString::number(i + 1));
-        book.write(i + 2, 2, DataAnalysis::reportTimeText(reportType, date, i));
-        // A label the last reply brought no count for keeps its cell empty.
-        if (i < m_timeCounts.size())
-            book.write(i + 2, 3, double(m_timeCounts.at(i)));
-    }
-    if (!book.saveAs(path)) {
-        showTextNotice(481);
-        return;
-    }
-    showSaved(path);
+    exportReportCounts(m_form->comboBox->currentIndex(), m_form->dateTimeEdit->date(), m_timeLabels, m_timeCounts);
 }
