@@ -14,6 +14,7 @@
 #include <qwt_scale_draw.h>
 
 #include <QFileDialog>
+#include <QJsonObject>
 #include <QPen>
 
 #include <algorithm>
@@ -216,6 +217,15 @@ void drawBars(QwtPlot *plot, selfMultiBarChart *chart, QwtPlotGrid *&grid, const
     if (chart->plot() != plot)
         chart->attach(plot);
     setAxes(plot, grid, counts, labels);
+}
+
+int replyFailureTextId(const QJsonObject &reply, int res)
+{
+    if (res == 1 || reply.isEmpty())
+        return 1515;
+    if (res == 2)
+        return 1517;
+    return 0;
 }
 
 void Hooks::showNotice(const QString &text) const

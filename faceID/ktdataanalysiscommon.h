@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class QJsonObject;
 class QwtPlot;
 class QwtPlotGrid;
 class selfMultiBarChart;
@@ -44,6 +45,11 @@ QDate mondayOf(const QDate &date);
 // The file an export to this chosen path writes: the name is cut at its
 // first dot (dots in folder names are kept) and ".xlsx" appended.
 QString exportPath(const QString &chosen);
+
+// The notice a device's reply calls for before it is read: 1515 when it
+// failed or came empty, 1517 when it was refused (res 2); 0 when it is to
+// be read.
+int replyFailureTextId(const QJsonObject &reply, int res);
 
 // Plot look shared by the pages: title, white widget, no backbone or ticks,
 // canvas colour by brand.

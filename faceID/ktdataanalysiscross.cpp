@@ -326,14 +326,9 @@ void ktDataAnalysisCross::recHttpResp(int index, QJsonObject obj, int res)
 {
     qCDebug(lcFaceId) << "ktDataAnalysisCross::recHttpResp" << index << res;
     emit stopWaitsig();
-    if (res == 1 || obj.isEmpty()) {
+    if (const int failure = DataAnalysis::replyFailureTextId(obj, res)) {
         emit stopWaitsig();
-        showTextNotice(1515);
-        return;
-    }
-    if (res == 2) {
-        emit stopWaitsig();
-        showTextNotice(1517);
+        showTextNotice(failure);
         return;
     }
     if (index == CrossPage::statisticsIndex)

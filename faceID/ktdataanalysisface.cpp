@@ -402,14 +402,9 @@ void ktDataAnalysisFace::recHttpResp(int index, QJsonObject obj, int res)
 {
     qCDebug(lcFaceId) << "ktDataAnalysisFace::recHttpResp" << index << res;
     emit stopWaitsig();
-    if (res == 1 || obj.isEmpty()) {
+    if (const int failure = DataAnalysis::replyFailureTextId(obj, res)) {
         emit stopWaitsig();
-        showTextNotice(1515);
-        return;
-    }
-    if (res == 2) {
-        emit stopWaitsig();
-        showTextNotice(1517);
+        showTextNotice(failure);
         return;
     }
     if (index == FacePage::searchIndex)

@@ -286,12 +286,8 @@ void ktDataAnalysisHeatMap::recHttpResp(int index, QJsonObject obj, int res)
 {
     qCDebug(lcFaceId) << "ktDataAnalysisHeatMap::recHttpResp" << index << res;
     emit stopWaitsig();
-    if (res == 1 || obj.isEmpty()) {
-        showTextNotice(1515);
-        return;
-    }
-    if (res == 2) {
-        showTextNotice(1517);
+    if (const int failure = DataAnalysis::replyFailureTextId(obj, res)) {
+        showTextNotice(failure);
         return;
     }
     if (index == HeatMapPage::statisticsIndex)

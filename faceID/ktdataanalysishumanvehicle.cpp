@@ -330,12 +330,8 @@ void ktDataAnalysisHumanVehicle::recHttpResp(int index, QJsonObject obj, int res
 {
     qCDebug(lcFaceId) << "ktDataAnalysisHumanVehicle::recHttpResp" << index << res;
     emit stopWaitsig();
-    if (res == 1 || obj.isEmpty()) {
-        showTextNotice(1515);
-        return;
-    }
-    if (res == 2) {
-        showTextNotice(1517);
+    if (const int failure = DataAnalysis::replyFailureTextId(obj, res)) {
+        showTextNotice(failure);
         return;
     }
     if (index == HumanVehiclePage::statisticsIndex)
