@@ -2,9 +2,12 @@
 
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
+#include "model/kttreemodel.h"
+#include "model/kttreemodelproxy.h"
 #include "storage/localconfig.h"
 #include "storage/xlsxworkbook.h"
 #include "widgets/ktitemdelegate.h"
+#include "widgets/kttreeview.h"
 #include "widgets/model_msghelper.h"
 #include "widgets/statisticschart.h"
 
@@ -14,6 +17,7 @@
 #include <qwt_scale_draw.h>
 
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QJsonObject>
 #include <QPen>
 
@@ -217,6 +221,36 @@ void drawBars(QwtPlot *plot, selfMultiBarChart *chart, QwtPlotGrid *&grid, const
     if (chart->plot() != plot)
         chart->attach(plot);
     setAxes(plot, grid, counts, labels);
+}
+
+ktTreeModelProxy *newTreeProxy(ktTreeModel *tree, QObject *parent)
+{
+    auto *proxy = new ktTreeModelProxy(1, parent);
+    proxy->setFilterType(ktTreeModelProxy::REXTYPE_HEATMAP);
+    proxy->setSourceModel(tree);
+    proxy->setDynamicSortFilter(true);
+    return proxy;
+}
+
+void showTree(KtTreeView *view, ktTreeModelProxy *proxy, QAbstractItemDelegate *delegate, bool channelDrag)
+{
+    view->setFocusPolicy(Qt::NoFocus);
+    view->header()->hide();
+    view->setModel(proxy);
+    if (channelDrag) {
+        view->setProxyModel(proxy);
+        view->setChannelDragEnabled(true);
+    }
+    view->setItemDelegate(delegate);
+    proxy->refilter();
+    view->viewport()->update();
+}
+
+void filterTree(ktTreeModelProxy *proxy, const QString &text, KtTreeView *view)
+{
+    proxy->setMatchRegExp(QRegExp(text, Qt::CaseInsensitive, QRegExp::FixedString));
+    proxy->refilter();
+    view->expandAll();
 }
 
 int replyFailureTextId(const QJsonObject &reply, int res)

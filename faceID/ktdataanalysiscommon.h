@@ -8,14 +8,19 @@
 
 #include <functional>
 
+class KtTreeView;
+class QAbstractItemDelegate;
 class QJsonObject;
+class QObject;
 class QwtPlot;
 class QwtPlotGrid;
+class ktTreeModel;
+class ktTreeModelProxy;
 class selfMultiBarChart;
 
 // What the four statistics pages share: their periods and labels, the
-// export's file name, the bar chart's drawing, and the places tests reach
-// notices and the save dialog through.
+// export's file name, the device tree, the bar chart's drawing, and the
+// places tests reach notices and the save dialog through.
 namespace DataAnalysis {
 
 // A searched period of the face and the human and vehicle pages: kind 0 a
@@ -50,6 +55,14 @@ QString exportPath(const QString &chosen);
 // failed or came empty, 1517 when it was refused (res 2); 0 when it is to
 // be read.
 int replyFailureTextId(const QJsonObject &reply, int res);
+
+// The device tree of a page: a proxy over the tree model, shown in the
+// view with the delegate; a tree whose channels are dragged onto the page
+// also maps its indexes through the proxy.
+ktTreeModelProxy *newTreeProxy(ktTreeModel *tree, QObject *parent);
+void showTree(KtTreeView *view, ktTreeModelProxy *proxy, QAbstractItemDelegate *delegate, bool channelDrag);
+// Shows only the rows whose names hold the text (any case), all expanded.
+void filterTree(ktTreeModelProxy *proxy, const QString &text, KtTreeView *view);
 
 // Plot look shared by the pages: title, white widget, no backbone or ticks,
 // canvas colour by brand.

@@ -80,18 +80,8 @@ ktDataAnalysisCross::ktDataAnalysisCross(QWidget *parent)
     f.m_ExportBtn->setText(LanguageTable::text(1375));
 
     ktTreeModel *tree = Model_ServiceLocator::getTreeModel();
-    m_pProxyModel = new ktTreeModelProxy(1, this);
-    m_pProxyModel->setFilterType(ktTreeModelProxy::REXTYPE_HEATMAP);
-    m_pProxyModel->setSourceModel(tree);
-    m_pProxyModel->setDynamicSortFilter(true);
-    f.m_pGrpTree->setFocusPolicy(Qt::NoFocus);
-    f.m_pGrpTree->header()->hide();
-    f.m_pGrpTree->setModel(m_pProxyModel);
-    f.m_pGrpTree->setProxyModel(m_pProxyModel);
-    f.m_pGrpTree->setChannelDragEnabled(true);
-    f.m_pGrpTree->setItemDelegate(new ktCrossDelegate(this));
-    m_pProxyModel->refilter();
-    f.m_pGrpTree->viewport()->update();
+    m_pProxyModel = DataAnalysis::newTreeProxy(tree, this);
+    DataAnalysis::showTree(f.m_pGrpTree, m_pProxyModel, new ktCrossDelegate(this), true);
 
     f.m_FilterHeapEdit->setPlaceholderText(LanguageTable::text(764));
     f.m_FilterHeapEdit->setClearButtonEnabled(true);
@@ -264,9 +254,7 @@ void ktDataAnalysisCross::setResultVisible(bool visible)
 
 void ktDataAnalysisCross::filterTree()
 {
-    m_pProxyModel->setMatchRegExp(QRegExp(m_form->m_FilterHeapEdit->text(), Qt::CaseInsensitive, QRegExp::FixedString));
-    m_pProxyModel->refilter();
-    m_form->m_pGrpTree->expandAll();
+    DataAnalysis::filterTree(m_pProxyModel, m_form->m_FilterHeapEdit->text(), m_form->m_pGrpTree);
 }
 
 void ktDataAnalysisCross::onTreeViewDoubleClicked(QModelIndex index)

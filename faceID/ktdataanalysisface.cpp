@@ -91,17 +91,9 @@ ktDataAnalysisFace::ktDataAnalysisFace(QWidget *parent)
     f.m_ExportFace->hide();
 
     m_pTreeModel = Model_ServiceLocator::getTreeModel();
-    m_pProxyModel = new ktTreeModelProxy(1, this);
-    m_pProxyModel->setFilterType(ktTreeModelProxy::REXTYPE_HEATMAP);
-    m_pProxyModel->setSourceModel(m_pTreeModel);
-    m_pProxyModel->setDynamicSortFilter(true);
+    m_pProxyModel = DataAnalysis::newTreeProxy(m_pTreeModel, this);
     m_pDelegate = new KTFaceStatisticsDelegate(this);
-    f.m_pFaceTree->setFocusPolicy(Qt::NoFocus);
-    f.m_pFaceTree->header()->hide();
-    f.m_pFaceTree->setModel(m_pProxyModel);
-    f.m_pFaceTree->setItemDelegate(m_pDelegate);
-    m_pProxyModel->refilter();
-    f.m_pFaceTree->viewport()->update();
+    DataAnalysis::showTree(f.m_pFaceTree, m_pProxyModel, m_pDelegate, false);
 
     f.dateTimeEdit_Face->setDateOnly(true);
     f.dateTimeEdit_Face->setDate(QDate::currentDate());
@@ -225,9 +217,7 @@ QList<QWidget *> ktDataAnalysisFace::legendRows() const
 
 void ktDataAnalysisFace::filterTree()
 {
-    m_pProxyModel->setMatchRegExp(QRegExp(m_form->m_FilterFaceEdit->text(), Qt::CaseInsensitive, QRegExp::FixedString));
-    m_pProxyModel->refilter();
-    m_form->m_pFaceTree->expandAll();
+    DataAnalysis::filterTree(m_pProxyModel, m_form->m_FilterFaceEdit->text(), m_form->m_pFaceTree);
 }
 
 void ktDataAnalysisFace::bindHub(DeviceIteminfo *device, bool on)

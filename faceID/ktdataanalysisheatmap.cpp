@@ -206,18 +206,8 @@ void ktDataAnalysisHeatMap::initUi()
     f.m_LineEndTime->setValidator(new QRegExpValidator(hour, f.m_LineEndTime));
 
     ktTreeModel *tree = Model_ServiceLocator::getTreeModel();
-    m_pProxyModel = new ktTreeModelProxy(1, this);
-    m_pProxyModel->setFilterType(ktTreeModelProxy::REXTYPE_HEATMAP);
-    m_pProxyModel->setSourceModel(tree);
-    m_pProxyModel->setDynamicSortFilter(true);
-    f.m_pGrpTree->setFocusPolicy(Qt::NoFocus);
-    f.m_pGrpTree->header()->hide();
-    f.m_pGrpTree->setModel(m_pProxyModel);
-    f.m_pGrpTree->setProxyModel(m_pProxyModel);
-    f.m_pGrpTree->setChannelDragEnabled(true);
-    f.m_pGrpTree->setItemDelegate(new KTHeatMapDelegate(this));
-    m_pProxyModel->refilter();
-    f.m_pGrpTree->viewport()->update();
+    m_pProxyModel = DataAnalysis::newTreeProxy(tree, this);
+    DataAnalysis::showTree(f.m_pGrpTree, m_pProxyModel, new KTHeatMapDelegate(this), true);
 
     f.dateTimeEdit->setDateOnly(true);
     f.dateTimeEdit->setDate(QDate::currentDate());
@@ -232,9 +222,7 @@ void ktDataAnalysisHeatMap::initUi()
 
 void ktDataAnalysisHeatMap::filterChannelTree()
 {
-    m_pProxyModel->setMatchRegExp(QRegExp(m_form->m_FilterHeapEdit->text(), Qt::CaseInsensitive, QRegExp::FixedString));
-    m_pProxyModel->refilter();
-    m_form->m_pGrpTree->expandAll();
+    DataAnalysis::filterTree(m_pProxyModel, m_form->m_FilterHeapEdit->text(), m_form->m_pGrpTree);
 }
 
 void ktDataAnalysisHeatMap::onTreeViewDoubleClicked(QModelIndex index)

@@ -211,17 +211,9 @@ void ktDataAnalysisHumanVehicle::initWidgets()
         f.comboBox_VehicleType->addItem(LanguageTable::text(kinds[i]), i);
 
     m_pTreeModel = Model_ServiceLocator::getTreeModel();
-    m_pProxyModel = new ktTreeModelProxy(1, this);
-    m_pProxyModel->setFilterType(ktTreeModelProxy::REXTYPE_HEATMAP);
-    m_pProxyModel->setSourceModel(m_pTreeModel);
-    m_pProxyModel->setDynamicSortFilter(true);
+    m_pProxyModel = DataAnalysis::newTreeProxy(m_pTreeModel, this);
     m_pDelegate = new KTFaceStatisticsDelegate(this);
-    f.m_pVehicleTree->setFocusPolicy(Qt::NoFocus);
-    f.m_pVehicleTree->header()->hide();
-    f.m_pVehicleTree->setModel(m_pProxyModel);
-    f.m_pVehicleTree->setItemDelegate(m_pDelegate);
-    m_pProxyModel->refilter();
-    f.m_pVehicleTree->viewport()->update();
+    DataAnalysis::showTree(f.m_pVehicleTree, m_pProxyModel, m_pDelegate, false);
 
     f.dateTimeEdit_Vehicle->setDateOnly(true);
     f.dateTimeEdit_Vehicle->setDate(QDate::currentDate());
@@ -243,10 +235,7 @@ void ktDataAnalysisHumanVehicle::initObjectTypes()
 
 void ktDataAnalysisHumanVehicle::filterTree()
 {
-    m_pProxyModel->setMatchRegExp(
-        QRegExp(m_form->m_FilterVehicleEdit->text(), Qt::CaseInsensitive, QRegExp::FixedString));
-    m_pProxyModel->refilter();
-    m_form->m_pVehicleTree->expandAll();
+    DataAnalysis::filterTree(m_pProxyModel, m_form->m_FilterVehicleEdit->text(), m_form->m_pVehicleTree);
 }
 
 void ktDataAnalysisHumanVehicle::onFaceStatisticsDevice(DeviceIteminfo *device)
