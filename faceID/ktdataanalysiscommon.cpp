@@ -262,6 +262,27 @@ int replyFailureTextId(const QJsonObject &reply, int res)
     return 0;
 }
 
+QJsonObject channelConfigRequest()
+{
+    QJsonObject data;
+    data.insert(QStringLiteral("page_type"), QStringLiteral("ChannelConfig"));
+    QJsonObject body;
+    body.insert(QStringLiteral("version"), QStringLiteral("1.0"));
+    body.insert(QStringLiteral("data"), data);
+    return body;
+}
+
+QJsonObject channelInfoOf(const QJsonObject &reply)
+{
+    return reply.value(QStringLiteral("data")).toObject().value(QStringLiteral("channel_info")).toObject();
+}
+
+bool isSearchFailed(const QJsonObject &reply)
+{
+    return reply.value(QStringLiteral("result")).toString() == QLatin1String("failed")
+        && reply.value(QStringLiteral("reason")).toString() == QLatin1String("Search failed!");
+}
+
 void Hooks::showNotice(const QString &text) const
 {
     if (m_noticeSink)

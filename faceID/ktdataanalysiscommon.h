@@ -55,6 +55,12 @@ QString exportPath(const QString &chosen);
 // failed or came empty, 1517 when it was refused (res 2); 0 when it is to
 // be read.
 int replyFailureTextId(const QJsonObject &reply, int res);
+// The cross-counting and heat-map pages' request for the device's channel
+// configuration, their reply's "data"."channel_info" object, and whether the
+// reply is the device's "Search failed!".
+QJsonObject channelConfigRequest();
+QJsonObject channelInfoOf(const QJsonObject &reply);
+bool isSearchFailed(const QJsonObject &reply);
 
 // The device tree of a page: a proxy over the tree model, shown in the
 // view with the delegate; a tree whose channels are dragged onto the page

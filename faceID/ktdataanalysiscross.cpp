@@ -301,12 +301,8 @@ void ktDataAnalysisCross::onSreachClicked()
 {
     if (!m_pDevice || !m_pDevice->m_httpObj)
         return;
-    QJsonObject data;
-    data.insert(QStringLiteral("page_type"), QStringLiteral("ChannelConfig"));
-    QJsonObject body;
-    body.insert(QStringLiteral("version"), QStringLiteral("1.0"));
-    body.insert(QStringLiteral("data"), data);
-    m_pDevice->m_httpObj->postJson(QStringLiteral("/API/AI/CCStatistics/Get"), body, CrossPage::configIndex, 20, -1);
+    m_pDevice->m_httpObj->postJson(QStringLiteral("/API/AI/CCStatistics/Get"), DataAnalysis::channelConfigRequest(),
+                                   CrossPage::configIndex, 20, -1);
     emit startWaitsig(nullptr);
 }
 
@@ -336,7 +332,7 @@ void ktDataAnalysisCross::handleConfigReply(const QJsonObject &reply)
         return;
     }
     const QString key = m_pDevice->defaultChannelName(int(m_pChannel->channelNo()));
-    const QJsonObject channels = reply.value(QStringLiteral("data")).toObject().value(QStringLiteral("channel_info")).toObject();
+    const QJsonObject channels = DataAnalysis::channelInfoOf(reply);
     if (channels.contains(key) && channels.value(key).toObject().value(QStringLiteral("ai_cross_count")).toBool())
         requestStatistics();
     else
@@ -383,18 +379,14 @@ void ktDataAnalysisCross::requestStatistics()
 
 void ktDataAnalysisCross::handleStatisticsReply(const QJsonObject &reply)
 {
-    if (reply.value(QStringLiteral("result")).toString() == QLatin1String("failed")
-        && reply.value(QStringLiteral("reason")).toString() == QLatin1String("Search failed!")) {
+    if (DataAnalysis::isSearchFailed(reply)) {
         emit stopWaitsig();
         showTextNotice(1592);
         return;
     }
     m_countList.clear();
     const int number = m_pChannel ? int(m_pChannel->channelNo()) + 1 : 0;
-    const QJsonArray report = reply.value(QStringLiteral("data"))
-                                  .toObject()
-                                  .value(QStringLiteral("channel_info"))
-                                  .toObject()
+    const QJsonArray report = DataAnalysis::channelInfoOf(reply)
                                   .value(QStringLiteral("CH%1").arg(number))
                                   .toObject()
                                   .value(QStringLiteral("report"))

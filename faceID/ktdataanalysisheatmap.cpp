@@ -260,13 +260,8 @@ void ktDataAnalysisHeatMap::SearchHeatMap()
         showTextNotice(626);
         return;
     }
-    QJsonObject data;
-    data.insert(QStringLiteral("page_type"), QStringLiteral("ChannelConfig"));
-    QJsonObject body;
-    body.insert(QStringLiteral("version"), QStringLiteral("1.0"));
-    body.insert(QStringLiteral("data"), data);
-    m_pCurDevice->m_httpObj->postJson(QStringLiteral("/API/AI/HeatMapStatistics/Get"), body,
-                                      HeatMapPage::configIndex, 20, -1);
+    m_pCurDevice->m_httpObj->postJson(QStringLiteral("/API/AI/HeatMapStatistics/Get"),
+                                      DataAnalysis::channelConfigRequest(), HeatMapPage::configIndex, 20, -1);
     emit startWaitsig(nullptr);
 }
 
@@ -295,7 +290,7 @@ void ktDataAnalysisHeatMap::handleChannelConfigReply(const QJsonObject &reply)
         return;
     }
     const QString key = m_pCurDevice->defaultChannelName(int(m_pCurChannel->channelNo()));
-    const QJsonObject channels = reply.value(QStringLiteral("data")).toObject().value(QStringLiteral("channel_info")).toObject();
+    const QJsonObject channels = DataAnalysis::channelInfoOf(reply);
     const QJsonValue type = channels.value(key).toObject().value(QStringLiteral("heat_map_type"));
     if (!channels.contains(key) || type.isUndefined() || type.isNull()) {
         showTextNotice(1591);
@@ -348,19 +343,13 @@ void ktDataAnalysisHeatMap::requestStatistics()
 
 void ktDataAnalysisHeatMap::handleStatisticsReply(const QJsonObject &reply)
 {
-    if (reply.value(QStringLiteral("result")).toString() == QLatin1String("failed")
-        && reply.value(QStringLiteral("reason")).toString() == QLatin1String("Search failed!")) {
+    if (DataAnalysis::isSearchFailed(reply)) {
         emit stopWaitsig();
         showTextNotice(1591);
         return;
     }
     const int number = m_pCurChannel ? int(m_pCurChannel->channelNo()) + 1 : 0;
-    const QJsonObject channel = reply.value(QStringLiteral("data"))
-                                    .toObject()
-                                    .value(QStringLiteral("channel_info"))
-                                    .toObject()
-                                    .value(QStringLiteral("CH%1").arg(number))
-                                    .toObject();
+    const QJsonObject channel = DataAnalysis::channelInfoOf(reply).value(QStringLiteral("CH%1").arg(number)).toObject();
     if (channel.value(QStringLiteral("heat_map_type")).toInt() == 1) {
         ktHeatMapViewer *viewer = m_form->m_pheatMapWidget;
         QPixmap background;
