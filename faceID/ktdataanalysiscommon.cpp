@@ -1,7 +1,9 @@
 #include "faceID/ktdataanalysiscommon.h"
 
+#include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
+#include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
 #include "model/kttreemodelproxy.h"
 #include "storage/localconfig.h"
@@ -18,6 +20,7 @@
 
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QPen>
 
@@ -251,6 +254,16 @@ void filterTree(ktTreeModelProxy *proxy, const QString &text, KtTreeView *view)
     proxy->setMatchRegExp(QRegExp(text, Qt::CaseInsensitive, QRegExp::FixedString));
     proxy->refilter();
     view->expandAll();
+}
+
+QJsonArray channelNumbersOf(const QList<ktChannelData *> &channels, const DeviceIteminfo *device)
+{
+    QJsonArray numbers;
+    for (ktChannelData *channel : channels) {
+        if (channel && channel->device() == device)
+            numbers.append(qint64(channel->channelNo()));
+    }
+    return numbers;
 }
 
 int replyFailureTextId(const QJsonObject &reply, int res)

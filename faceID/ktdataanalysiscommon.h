@@ -10,10 +10,13 @@
 
 class KtTreeView;
 class QAbstractItemDelegate;
+class DeviceIteminfo;
+class QJsonArray;
 class QJsonObject;
 class QObject;
 class QwtPlot;
 class QwtPlotGrid;
+class ktChannelData;
 class ktTreeModel;
 class ktTreeModelProxy;
 class selfMultiBarChart;
@@ -69,6 +72,10 @@ ktTreeModelProxy *newTreeProxy(ktTreeModel *tree, QObject *parent);
 void showTree(KtTreeView *view, ktTreeModelProxy *proxy, QAbstractItemDelegate *delegate, bool channelDrag);
 // Shows only the rows whose names hold the text (any case), all expanded.
 void filterTree(ktTreeModelProxy *proxy, const QString &text, KtTreeView *view);
+
+// The numbers of those of the channels that are the device's, for the
+// "Chn" of the face and the human and vehicle pages' searches.
+QJsonArray channelNumbersOf(const QList<ktChannelData *> &channels, const DeviceIteminfo *device);
 
 // Plot look shared by the pages: title, white widget, no backbone or ticks,
 // canvas colour by brand.

@@ -366,11 +366,7 @@ void ktDataAnalysisFace::FaceSearchRes()
     f.m_ExportFace->hide();
     prepareResult(device, f.comboBox_FaceType->currentIndex(), f.dateTimeEdit_Face->dateTime());
 
-    QJsonArray chn;
-    for (ktChannelData *channel : channels) {
-        if (channel && channel->device() == device)
-            chn.append(qint64(channel->channelNo()));
-    }
+    const QJsonArray chn = DataAnalysis::channelNumbersOf(channels, device);
     QJsonArray groups;
     for (qint64 id : qAsConst(m_selectedGroups))
         groups.append(id);

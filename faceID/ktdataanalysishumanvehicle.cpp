@@ -295,11 +295,7 @@ void ktDataAnalysisHumanVehicle::VehicleSearchRes()
     QJsonArray types;
     for (qint64 code : qAsConst(m_types))
         types.append(int(code));
-    QJsonArray chn;
-    for (ktChannelData *channel : channels) {
-        if (channel && channel->device() == device)
-            chn.append(qint64(channel->channelNo()));
-    }
+    const QJsonArray chn = DataAnalysis::channelNumbersOf(channels, device);
     QJsonObject data;
     data.insert(QStringLiteral("Engine"), 1);
     data.insert(QStringLiteral("TimePoints"), points);
