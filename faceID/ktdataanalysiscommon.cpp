@@ -1,9 +1,15 @@
 #include "faceID/ktdataanalysiscommon.h"
 
+#include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
+#include "model/ktchanneldata.h"
+#include "model/kttreemodel.h"
+#include "model/kttreemodelproxy.h"
 #include "storage/localconfig.h"
+#include "storage/xlsxworkbook.h"
 #include "widgets/ktitemdelegate.h"
+#include "widgets/kttreeview.h"
 #include "widgets/model_msghelper.h"
 #include "widgets/statisticschart.h"
 
@@ -13,6 +19,9 @@
 #include <qwt_scale_draw.h>
 
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QPen>
 
 #include <algorithm>
@@ -217,6 +226,76 @@ void drawBars(QwtPlot *plot, selfMultiBarChart *chart, QwtPlotGrid *&grid, const
     setAxes(plot, grid, counts, labels);
 }
 
+ktTreeModelProxy *newTreeProxy(ktTreeModel *tree, QObject *parent)
+{
+    auto *proxy = new ktTreeModelProxy(1, parent);
+    proxy->setFilterType(ktTreeModelProxy::REXTYPE_HEATMAP);
+    proxy->setSourceModel(tree);
+    proxy->setDynamicSortFilter(true);
+    return proxy;
+}
+
+void showTree(KtTreeView *view, ktTreeModelProxy *proxy, QAbstractItemDelegate *delegate, bool channelDrag)
+{
+    view->setFocusPolicy(Qt::NoFocus);
+    view->header()->hide();
+    view->setModel(proxy);
+    if (channelDrag) {
+        view->setProxyModel(proxy);
+        view->setChannelDragEnabled(true);
+    }
+    view->setItemDelegate(delegate);
+    proxy->refilter();
+    view->viewport()->update();
+}
+
+void filterTree(ktTreeModelProxy *proxy, const QString &text, KtTreeView *view)
+{
+    proxy->setMatchRegExp(QRegExp(text, Qt::CaseInsensitive, QRegExp::FixedString));
+    proxy->refilter();
+    view->expandAll();
+}
+
+QJsonArray channelNumbersOf(const QList<ktChannelData *> &channels, const DeviceIteminfo *device)
+{
+    QJsonArray numbers;
+    for (ktChannelData *channel : channels) {
+        if (channel && channel->device() == device)
+            numbers.append(qint64(channel->channelNo()));
+    }
+    return numbers;
+}
+
+int replyFailureTextId(const QJsonObject &reply, int res)
+{
+    if (res == 1 || reply.isEmpty())
+        return 1515;
+    if (res == 2)
+        return 1517;
+    return 0;
+}
+
+QJsonObject channelConfigRequest()
+{
+    QJsonObject data;
+    data.insert(QStringLiteral("page_type"), QStringLiteral("ChannelConfig"));
+    QJsonObject body;
+    body.insert(QStringLiteral("version"), QStringLiteral("1.0"));
+    body.insert(QStringLiteral("data"), data);
+    return body;
+}
+
+QJsonObject channelInfoOf(const QJsonObject &reply)
+{
+    return reply.value(QStringLiteral("data")).toObject().value(QStringLiteral("channel_info")).toObject();
+}
+
+bool isSearchFailed(const QJsonObject &reply)
+{
+    return reply.value(QStringLiteral("result")).toString() == QLatin1String("failed")
+        && reply.value(QStringLiteral("reason")).toString() == QLatin1String("Search failed!");
+}
+
 void Hooks::showNotice(const QString &text) const
 {
     if (m_noticeSink)
@@ -250,6 +329,30 @@ QString Hooks::chooseSavePath() const
     if (dialog.exec() != QDialog::Accepted)
         return QString();
     return dialog.selectedFiles().value(0);
+}
+
+void Hooks::exportReportCounts(int reportType, const QDate &date, const QStringList &labels,
+                               const QList<qint64> &counts) const
+{
+    const QString chosen = chooseSavePath();
+    if (chosen.isEmpty())
+        return;
+    const QString path = exportPath(chosen);
+    XlsxWorkbook book;
+    book.write(1, 1, QStringLiteral("NO"));
+    book.write(1, 2, QStringLiteral("Time"));
+    book.write(1, 3, QStringLiteral("Count"));
+    for (int k = 0; k < labels.size(); ++k) {
+        book.write(k + 2, 1, QString::number(k + 1));
+        book.write(k + 2, 2, reportTimeText(reportType, date, k));
+        if (k < counts.size())
+            book.write(k + 2, 3, double(counts.at(k)));
+    }
+    if (!book.saveAs(path)) {
+        showTextNotice(481);
+        return;
+    }
+    showSaved(path);
 }
 
 } // namespace DataAnalysis

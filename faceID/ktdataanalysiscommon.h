@@ -8,13 +8,22 @@
 
 #include <functional>
 
+class KtTreeView;
+class QAbstractItemDelegate;
+class DeviceIteminfo;
+class QJsonArray;
+class QJsonObject;
+class QObject;
 class QwtPlot;
 class QwtPlotGrid;
+class ktChannelData;
+class ktTreeModel;
+class ktTreeModelProxy;
 class selfMultiBarChart;
 
 // What the four statistics pages share: their periods and labels, the
-// export's file name, the bar chart's drawing, and the places tests reach
-// notices and the save dialog through.
+// export's file name, the device tree, the bar chart's drawing, and the
+// places tests reach notices and the save dialog through.
 namespace DataAnalysis {
 
 // A searched period of the face and the human and vehicle pages: kind 0 a
@@ -45,6 +54,29 @@ QDate mondayOf(const QDate &date);
 // first dot (dots in folder names are kept) and ".xlsx" appended.
 QString exportPath(const QString &chosen);
 
+// The notice a device's reply calls for before it is read: 1515 when it
+// failed or came empty, 1517 when it was refused (res 2); 0 when it is to
+// be read.
+int replyFailureTextId(const QJsonObject &reply, int res);
+// The cross-counting and heat-map pages' request for the device's channel
+// configuration, their reply's "data"."channel_info" object, and whether the
+// reply is the device's "Search failed!".
+QJsonObject channelConfigRequest();
+QJsonObject channelInfoOf(const QJsonObject &reply);
+bool isSearchFailed(const QJsonObject &reply);
+
+// The device tree of a page: a proxy over the tree model, shown in the
+// view with the delegate; a tree whose channels are dragged onto the page
+// also maps its indexes through the proxy.
+ktTreeModelProxy *newTreeProxy(ktTreeModel *tree, QObject *parent);
+void showTree(KtTreeView *view, ktTreeModelProxy *proxy, QAbstractItemDelegate *delegate, bool channelDrag);
+// Shows only the rows whose names hold the text (any case), all expanded.
+void filterTree(ktTreeModelProxy *proxy, const QString &text, KtTreeView *view);
+
+// The numbers of those of the channels that are the device's, for the
+// "Chn" of the face and the human and vehicle pages' searches.
+QJsonArray channelNumbersOf(const QList<ktChannelData *> &channels, const DeviceIteminfo *device);
+
 // Plot look shared by the pages: title, white widget, no backbone or ticks,
 // canvas colour by brand.
 void setUpPlot(QwtPlot *plot, int titleTextId);
@@ -70,6 +102,11 @@ protected:
     void showTextNotice(int textId) const;
     void showSaved(const QString &path) const;
     QString chooseSavePath() const;
+    // The export of the cross-counting and heat-map pages: asks for a path,
+    // writes one "NO/Time/Count" row per label (a label without a count
+    // keeps its cell empty) and tells where it saved or that it failed.
+    void exportReportCounts(int reportType, const QDate &date, const QStringList &labels,
+                            const QList<qint64> &counts) const;
 
 private:
     std::function<void(const QString &)> m_noticeSink;

@@ -9,7 +9,6 @@
 #include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
 #include "model/kttreemodelproxy.h"
-#include "storage/xlsxworkbook.h"
 #include "widgets/ktcrossdelegate.h"
 #include "widgets/ktdatetimeedit.h"
 #include "widgets/kttreeview.h"
@@ -81,18 +80,8 @@ ktDataAnalysisCross::ktDataAnalysisCross(QWidget *parent)
     f.m_ExportBtn->setText(LanguageTable::text(1375));
 
     ktTreeModel *tree = Model_ServiceLocator::getTreeModel();
-    m_pProxyModel = new ktTreeModelProxy(1, this);
-    m_pProxyModel->setFilterType(ktTreeModelProxy::REXTYPE_HEATMAP);
-    m_pProxyModel->setSourceModel(tree);
-    m_pProxyModel->setDynamicSortFilter(true);
-    f.m_pGrpTree->setFocusPolicy(Qt::NoFocus);
-    f.m_pGrpTree->header()->hide();
-    f.m_pGrpTree->setModel(m_pProxyModel);
-    f.m_pGrpTree->setProxyModel(m_pProxyModel);
-    f.m_pGrpTree->setChannelDragEnabled(true);
-    f.m_pGrpTree->setItemDelegate(new ktCrossDelegate(this));
-    m_pProxyModel->refilter();
-    f.m_pGrpTree->viewport()->update();
+    m_pProxyModel = DataAnalysis::newTreeProxy(tree, this);
+    DataAnalysis::showTree(f.m_pGrpTree, m_pProxyModel, new ktCrossDelegate(this), true);
 
     f.m_FilterHeapEdit->setPlaceholderText(LanguageTable::text(764));
     f.m_FilterHeapEdit->setClearButtonEnabled(true);
@@ -265,9 +254,7 @@ void ktDataAnalysisCross::setResultVisible(bool visible)
 
 void ktDataAnalysisCross::filterTree()
 {
-    m_pProxyModel->setMatchRegExp(QRegExp(m_form->m_FilterHeapEdit->text(), Qt::CaseInsensitive, QRegExp::FixedString));
-    m_pProxyModel->refilter();
-    m_form->m_pGrpTree->expandAll();
+    DataAnalysis::filterTree(m_pProxyModel, m_form->m_FilterHeapEdit->text(), m_form->m_pGrpTree);
 }
 
 void ktDataAnalysisCross::onTreeViewDoubleClicked(QModelIndex index)
@@ -314,12 +301,8 @@ void ktDataAnalysisCross::onSreachClicked()
 {
     if (!m_pDevice || !m_pDevice->m_httpObj)
         return;
-    QJsonObject data;
-    data.insert(QStringLiteral("page_type"), QStringLiteral("ChannelConfig"));
-    QJsonObject body;
-    body.insert(QStringLiteral("version"), QStringLiteral("1.0"));
-    body.insert(QStringLiteral("data"), data);
-    m_pDevice->m_httpObj->postJson(QStringLiteral("/API/AI/CCStatistics/Get"), body, CrossPage::configIndex, 20, -1);
+    m_pDevice->m_httpObj->postJson(QStringLiteral("/API/AI/CCStatistics/Get"), DataAnalysis::channelConfigRequest(),
+                                   CrossPage::configIndex, 20, -1);
     emit startWaitsig(nullptr);
 }
 
@@ -327,14 +310,9 @@ void ktDataAnalysisCross::recHttpResp(int index, QJsonObject obj, int res)
 {
     qCDebug(lcFaceId) << "ktDataAnalysisCross::recHttpResp" << index << res;
     emit stopWaitsig();
-    if (res == 1 || obj.isEmpty()) {
+    if (const int failure = DataAnalysis::replyFailureTextId(obj, res)) {
         emit stopWaitsig();
-        showTextNotice(1515);
-        return;
-    }
-    if (res == 2) {
-        emit stopWaitsig();
-        showTextNotice(1517);
+        showTextNotice(failure);
         return;
     }
     if (index == CrossPage::statisticsIndex)
@@ -354,7 +332,7 @@ void ktDataAnalysisCross::handleConfigReply(const QJsonObject &reply)
         return;
     }
     const QString key = m_pDevice->defaultChannelName(int(m_pChannel->channelNo()));
-    const QJsonObject channels = reply.value(QStringLiteral("data")).toObject().value(QStringLiteral("channel_info")).toObject();
+    const QJsonObject channels = DataAnalysis::channelInfoOf(reply);
     if (channels.contains(key) && channels.value(key).toObject().value(QStringLiteral("ai_cross_count")).toBool())
         requestStatistics();
     else
@@ -401,18 +379,14 @@ void ktDataAnalysisCross::requestStatistics()
 
 void ktDataAnalysisCross::handleStatisticsReply(const QJsonObject &reply)
 {
-    if (reply.value(QStringLiteral("result")).toString() == QLatin1String("failed")
-        && reply.value(QStringLiteral("reason")).toString() == QLatin1String("Search failed!")) {
+    if (DataAnalysis::isSearchFailed(reply)) {
         emit stopWaitsig();
         showTextNotice(1592);
         return;
     }
     m_countList.clear();
     const int number = m_pChannel ? int(m_pChannel->channelNo()) + 1 : 0;
-    const QJsonArray report = reply.value(QStringLiteral("data"))
-                                  .toObject()
-                                  .value(QStringLiteral("channel_info"))
-                                  .toObject()
+    const QJsonArray report = DataAnalysis::channelInfoOf(reply)
                                   .value(QStringLiteral("CH%1").arg(number))
                                   .toObject()
                                   .value(QStringLiteral("report"))
@@ -503,26 +477,5 @@ void ktDataAnalysisCross::buildTimeLabels(int reportType, const QDateTime &dateT
 
 void ktDataAnalysisCross::OnBtnExportClick()
 {
-    const QString chosen = chooseSavePath();
-    if (chosen.isEmpty())
-        return;
-    const QString path = DataAnalysis::exportPath(chosen);
-    XlsxWorkbook book;
-    book.write(1, 1, QStringLiteral("NO"));
-    book.write(1, 2, QStringLiteral("Time"));
-    book.write(1, 3, QStringLiteral("Count"));
-    const int reportType = m_form->comboBox->currentIndex();
-    const QDate date = m_form->dateTimeEdit->date();
-    for (int k = 0; k < m_timeLabels.size(); ++k) {
-        book.write(k + 2, 1, QString::number(k + 1));
-        book.write(k + 2, 2, DataAnalysis::reportTimeText(reportType, date, k));
-        // A label the last reply brought no count for keeps its cell empty.
-        if (k < m_countList.size())
-            book.write(k + 2, 3, double(m_countList.at(k)));
-    }
-    if (!book.saveAs(path)) {
-        showTextNotice(481);
-        return;
-    }
-    showSaved(path);
+    exportReportCounts(m_form->comboBox->currentIndex(), m_form->dateTimeEdit->date(), m_timeLabels, m_countList);
 }

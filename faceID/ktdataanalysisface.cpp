@@ -91,17 +91,9 @@ ktDataAnalysisFace::ktDataAnalysisFace(QWidget *parent)
     f.m_ExportFace->hide();
 
     m_pTreeModel = Model_ServiceLocator::getTreeModel();
-    m_pProxyModel = new ktTreeModelProxy(1, this);
-    m_pProxyModel->setFilterType(ktTreeModelProxy::REXTYPE_HEATMAP);
-    m_pProxyModel->setSourceModel(m_pTreeModel);
-    m_pProxyModel->setDynamicSortFilter(true);
+    m_pProxyModel = DataAnalysis::newTreeProxy(m_pTreeModel, this);
     m_pDelegate = new KTFaceStatisticsDelegate(this);
-    f.m_pFaceTree->setFocusPolicy(Qt::NoFocus);
-    f.m_pFaceTree->header()->hide();
-    f.m_pFaceTree->setModel(m_pProxyModel);
-    f.m_pFaceTree->setItemDelegate(m_pDelegate);
-    m_pProxyModel->refilter();
-    f.m_pFaceTree->viewport()->update();
+    DataAnalysis::showTree(f.m_pFaceTree, m_pProxyModel, m_pDelegate, false);
 
     f.dateTimeEdit_Face->setDateOnly(true);
     f.dateTimeEdit_Face->setDate(QDate::currentDate());
@@ -225,9 +217,7 @@ QList<QWidget *> ktDataAnalysisFace::legendRows() const
 
 void ktDataAnalysisFace::filterTree()
 {
-    m_pProxyModel->setMatchRegExp(QRegExp(m_form->m_FilterFaceEdit->text(), Qt::CaseInsensitive, QRegExp::FixedString));
-    m_pProxyModel->refilter();
-    m_form->m_pFaceTree->expandAll();
+    DataAnalysis::filterTree(m_pProxyModel, m_form->m_FilterFaceEdit->text(), m_form->m_pFaceTree);
 }
 
 void ktDataAnalysisFace::bindHub(DeviceIteminfo *device, bool on)
@@ -376,11 +366,7 @@ void ktDataAnalysisFace::FaceSearchRes()
     f.m_ExportFace->hide();
     prepareResult(device, f.comboBox_FaceType->currentIndex(), f.dateTimeEdit_Face->dateTime());
 
-    QJsonArray chn;
-    for (ktChannelData *channel : channels) {
-        if (channel && channel->device() == device)
-            chn.append(qint64(channel->channelNo()));
-    }
+    const QJsonArray chn = DataAnalysis::channelNumbersOf(channels, device);
     QJsonArray groups;
     for (qint64 id : qAsConst(m_selectedGroups))
         groups.append(id);
@@ -402,14 +388,9 @@ void ktDataAnalysisFace::recHttpResp(int index, QJsonObject obj, int res)
 {
     qCDebug(lcFaceId) << "ktDataAnalysisFace::recHttpResp" << index << res;
     emit stopWaitsig();
-    if (res == 1 || obj.isEmpty()) {
+    if (const int failure = DataAnalysis::replyFailureTextId(obj, res)) {
         emit stopWaitsig();
-        showTextNotice(1515);
-        return;
-    }
-    if (res == 2) {
-        emit stopWaitsig();
-        showTextNotice(1517);
+        showTextNotice(failure);
         return;
     }
     if (index == FacePage::searchIndex)

@@ -10,7 +10,6 @@
 #include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
 #include "model/kttreemodelproxy.h"
-#include "storage/xlsxworkbook.h"
 #include "widgets/ktdatetimeedit.h"
 #include "widgets/ktheatmapdelegate.h"
 #include "widgets/kttreeview.h"
@@ -207,18 +206,8 @@ void ktDataAnalysisHeatMap::initUi()
     f.m_LineEndTime->setValidator(new QRegExpValidator(hour, f.m_LineEndTime));
 
     ktTreeModel *tree = Model_ServiceLocator::getTreeModel();
-    m_pProxyModel = new ktTreeModelProxy(1, this);
-    m_pProxyModel->setFilterType(ktTreeModelProxy::REXTYPE_HEATMAP);
-    m_pProxyModel->setSourceModel(tree);
-    m_pProxyModel->setDynamicSortFilter(true);
-    f.m_pGrpTree->setFocusPolicy(Qt::NoFocus);
-    f.m_pGrpTree->header()->hide();
-    f.m_pGrpTree->setModel(m_pProxyModel);
-    f.m_pGrpTree->setProxyModel(m_pProxyModel);
-    f.m_pGrpTree->setChannelDragEnabled(true);
-    f.m_pGrpTree->setItemDelegate(new KTHeatMapDelegate(this));
-    m_pProxyModel->refilter();
-    f.m_pGrpTree->viewport()->update();
+    m_pProxyModel = DataAnalysis::newTreeProxy(tree, this);
+    DataAnalysis::showTree(f.m_pGrpTree, m_pProxyModel, new KTHeatMapDelegate(this), true);
 
     f.dateTimeEdit->setDateOnly(true);
     f.dateTimeEdit->setDate(QDate::currentDate());
@@ -233,9 +222,7 @@ void ktDataAnalysisHeatMap::initUi()
 
 void ktDataAnalysisHeatMap::filterChannelTree()
 {
-    m_pProxyModel->setMatchRegExp(QRegExp(m_form->m_FilterHeapEdit->text(), Qt::CaseInsensitive, QRegExp::FixedString));
-    m_pProxyModel->refilter();
-    m_form->m_pGrpTree->expandAll();
+    DataAnalysis::filterTree(m_pProxyModel, m_form->m_FilterHeapEdit->text(), m_form->m_pGrpTree);
 }
 
 void ktDataAnalysisHeatMap::onTreeViewDoubleClicked(QModelIndex index)
@@ -273,13 +260,8 @@ void ktDataAnalysisHeatMap::SearchHeatMap()
         showTextNotice(626);
         return;
     }
-    QJsonObject data;
-    data.insert(QStringLiteral("page_type"), QStringLiteral("ChannelConfig"));
-    QJsonObject body;
-    body.insert(QStringLiteral("version"), QStringLiteral("1.0"));
-    body.insert(QStringLiteral("data"), data);
-    m_pCurDevice->m_httpObj->postJson(QStringLiteral("/API/AI/HeatMapStatistics/Get"), body,
-                                      HeatMapPage::configIndex, 20, -1);
+    m_pCurDevice->m_httpObj->postJson(QStringLiteral("/API/AI/HeatMapStatistics/Get"),
+                                      DataAnalysis::channelConfigRequest(), HeatMapPage::configIndex, 20, -1);
     emit startWaitsig(nullptr);
 }
 
@@ -287,12 +269,8 @@ void ktDataAnalysisHeatMap::recHttpResp(int index, QJsonObject obj, int res)
 {
     qCDebug(lcFaceId) << "ktDataAnalysisHeatMap::recHttpResp" << index << res;
     emit stopWaitsig();
-    if (res == 1 || obj.isEmpty()) {
-        showTextNotice(1515);
-        return;
-    }
-    if (res == 2) {
-        showTextNotice(1517);
+    if (const int failure = DataAnalysis::replyFailureTextId(obj, res)) {
+        showTextNotice(failure);
         return;
     }
     if (index == HeatMapPage::statisticsIndex)
@@ -312,7 +290,7 @@ void ktDataAnalysisHeatMap::handleChannelConfigReply(const QJsonObject &reply)
         return;
     }
     const QString key = m_pCurDevice->defaultChannelName(int(m_pCurChannel->channelNo()));
-    const QJsonObject channels = reply.value(QStringLiteral("data")).toObject().value(QStringLiteral("channel_info")).toObject();
+    const QJsonObject channels = DataAnalysis::channelInfoOf(reply);
     const QJsonValue type = channels.value(key).toObject().value(QStringLiteral("heat_map_type"));
     if (!channels.contains(key) || type.isUndefined() || type.isNull()) {
         showTextNotice(1591);
@@ -365,19 +343,13 @@ void ktDataAnalysisHeatMap::requestStatistics()
 
 void ktDataAnalysisHeatMap::handleStatisticsReply(const QJsonObject &reply)
 {
-    if (reply.value(QStringLiteral("result")).toString() == QLatin1String("failed")
-        && reply.value(QStringLiteral("reason")).toString() == QLatin1String("Search failed!")) {
+    if (DataAnalysis::isSearchFailed(reply)) {
         emit stopWaitsig();
         showTextNotice(1591);
         return;
     }
     const int number = m_pCurChannel ? int(m_pCurChannel->channelNo()) + 1 : 0;
-    const QJsonObject channel = reply.value(QStringLiteral("data"))
-                                    .toObject()
-                                    .value(QStringLiteral("channel_info"))
-                                    .toObject()
-                                    .value(QStringLiteral("CH%1").arg(number))
-                                    .toObject();
+    const QJsonObject channel = DataAnalysis::channelInfoOf(reply).value(QStringLiteral("CH%1").arg(number)).toObject();
     if (channel.value(QStringLiteral("heat_map_type")).toInt() == 1) {
         ktHeatMapViewer *viewer = m_form->m_pheatMapWidget;
         QPixmap background;
@@ -439,26 +411,5 @@ void ktDataAnalysisHeatMap::curHeatTypeChange(int index)
 
 void ktDataAnalysisHeatMap::OnBtnExportClick()
 {
-    const QString chosen = chooseSavePath();
-    if (chosen.isEmpty())
-        return;
-    const QString path = DataAnalysis::exportPath(chosen);
-    XlsxWorkbook book;
-    book.write(1, 1, QStringLiteral("NO"));
-    book.write(1, 2, QStringLiteral("Time"));
-    book.write(1, 3, QStringLiteral("Count"));
-    const int reportType = m_form->comboBox->currentIndex();
-    const QDate date = m_form->dateTimeEdit->date();
-    for (int i = 0; i < m_timeLabels.size(); ++i) {
-        book.write(i + 2, 1, QString::number(i + 1));
-        book.write(i + 2, 2, DataAnalysis::reportTimeText(reportType, date, i));
-        // A label the last reply brought no count for keeps its cell empty.
-        if (i < m_timeCounts.size())
-            book.write(i + 2, 3, double(m_timeCounts.at(i)));
-    }
-    if (!book.saveAs(path)) {
-        showTextNotice(481);
-        return;
-    }
-    showSaved(path);
+    exportReportCounts(m_form->comboBox->currentIndex(), m_form->dateTimeEdit->date(), m_timeLabels, m_timeCounts);
 }

@@ -211,17 +211,9 @@ void ktDataAnalysisHumanVehicle::initWidgets()
         f.comboBox_VehicleType->addItem(LanguageTable::text(kinds[i]), i);
 
     m_pTreeModel = Model_ServiceLocator::getTreeModel();
-    m_pProxyModel = new ktTreeModelProxy(1, this);
-    m_pProxyModel->setFilterType(ktTreeModelProxy::REXTYPE_HEATMAP);
-    m_pProxyModel->setSourceModel(m_pTreeModel);
-    m_pProxyModel->setDynamicSortFilter(true);
+    m_pProxyModel = DataAnalysis::newTreeProxy(m_pTreeModel, this);
     m_pDelegate = new KTFaceStatisticsDelegate(this);
-    f.m_pVehicleTree->setFocusPolicy(Qt::NoFocus);
-    f.m_pVehicleTree->header()->hide();
-    f.m_pVehicleTree->setModel(m_pProxyModel);
-    f.m_pVehicleTree->setItemDelegate(m_pDelegate);
-    m_pProxyModel->refilter();
-    f.m_pVehicleTree->viewport()->update();
+    DataAnalysis::showTree(f.m_pVehicleTree, m_pProxyModel, m_pDelegate, false);
 
     f.dateTimeEdit_Vehicle->setDateOnly(true);
     f.dateTimeEdit_Vehicle->setDate(QDate::currentDate());
@@ -243,10 +235,7 @@ void ktDataAnalysisHumanVehicle::initObjectTypes()
 
 void ktDataAnalysisHumanVehicle::filterTree()
 {
-    m_pProxyModel->setMatchRegExp(
-        QRegExp(m_form->m_FilterVehicleEdit->text(), Qt::CaseInsensitive, QRegExp::FixedString));
-    m_pProxyModel->refilter();
-    m_form->m_pVehicleTree->expandAll();
+    DataAnalysis::filterTree(m_pProxyModel, m_form->m_FilterVehicleEdit->text(), m_form->m_pVehicleTree);
 }
 
 void ktDataAnalysisHumanVehicle::onFaceStatisticsDevice(DeviceIteminfo *device)
@@ -306,11 +295,7 @@ void ktDataAnalysisHumanVehicle::VehicleSearchRes()
     QJsonArray types;
     for (qint64 code : qAsConst(m_types))
         types.append(int(code));
-    QJsonArray chn;
-    for (ktChannelData *channel : channels) {
-        if (channel && channel->device() == device)
-            chn.append(qint64(channel->channelNo()));
-    }
+    const QJsonArray chn = DataAnalysis::channelNumbersOf(channels, device);
     QJsonObject data;
     data.insert(QStringLiteral("Engine"), 1);
     data.insert(QStringLiteral("TimePoints"), points);
@@ -330,12 +315,8 @@ void ktDataAnalysisHumanVehicle::recHttpResp(int index, QJsonObject obj, int res
 {
     qCDebug(lcFaceId) << "ktDataAnalysisHumanVehicle::recHttpResp" << index << res;
     emit stopWaitsig();
-    if (res == 1 || obj.isEmpty()) {
-        showTextNotice(1515);
-        return;
-    }
-    if (res == 2) {
-        showTextNotice(1517);
+    if (const int failure = DataAnalysis::replyFailureTextId(obj, res)) {
+        showTextNotice(failure);
         return;
     }
     if (index == HumanVehiclePage::statisticsIndex)

@@ -87,6 +87,8 @@ public:
     void requestSnapedFacesById();
     void requestMatchAddedFaces();
     void requestAddedFacesById();
+    // Asks for the added faces of all m_FaceIds from the first, anew.
+    void startAddedFacesById();
     void requestSnapedFacesByIndex();
     void requestGrpSnapedFacesById();
     void requestInfoByTableClick();

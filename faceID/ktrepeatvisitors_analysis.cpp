@@ -246,6 +246,14 @@ void KTRepeatVisitors::requestAddedFacesById()
           {QStringLiteral("NeedMD5"), 0}});
 }
 
+void KTRepeatVisitors::startAddedFacesById()
+{
+    m_StartIndex = 0;
+    m_Remaining = m_FaceIds.size();
+    m_AddedFaces.clear();
+    requestAddedFacesById();
+}
+
 void KTRepeatVisitors::requestSnapedFacesByIndex()
 {
     const int count = qMin(m_Remaining, int(SnapshotsPerRequest));
@@ -546,10 +554,7 @@ void KTRepeatVisitors::parseRepeatObj_MatchAddedFaces(const QJsonObject &data)
             m_FaceIds.append(id);
         }
     }
-    m_StartIndex = 0;
-    m_Remaining = m_FaceIds.size();
-    m_AddedFaces.clear();
-    requestAddedFacesById();
+    startAddedFacesById();
 }
 
 void KTRepeatVisitors::parseRepeatObj_GetAddedFacesById(const QJsonObject &data)
@@ -625,10 +630,7 @@ void KTRepeatVisitors::parseRepeatObj_GetGrpSnapedFacesById(const QJsonObject &d
     m_FaceIds = QJsonArray();
     for (const auto &entry : m_VisitorsByFace)
         m_FaceIds.append(entry.first);
-    m_StartIndex = 0;
-    m_Remaining = m_FaceIds.size();
-    m_AddedFaces.clear();
-    requestAddedFacesById();
+    startAddedFacesById();
 }
 
 void KTRepeatVisitors::parseRepeatObj_GetInfoByTableClick(const QJsonObject &data)
