@@ -173,9 +173,15 @@ QJsonArray tst_ktSceneCCountWidgetDevsim::aiRequests()
 
 QStringList tst_ktSceneCCountWidgetDevsim::paths(const QJsonArray &requests)
 {
+    // The session's own reads after its login (its face groups, on either
+    // route) may land beside the editor's on a busy machine: only the
+    // cross-count paths are the editor's.
     QStringList list;
-    for (const QJsonValue &request : requests)
-        list << request.toObject().value("path").toString();
+    for (const QJsonValue &request : requests) {
+        const QString path = request.toObject().value("path").toString();
+        if (path.startsWith(QLatin1String("/API/AI/Setup/CrossCount/")))
+            list << path;
+    }
     return list;
 }
 
