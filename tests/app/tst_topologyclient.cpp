@@ -445,9 +445,10 @@ void tst_TopologyClient::initTestCase()
     QVERIFY(m_x.start(QSize(1920, 1080)));
     QProcessEnvironment env;
     env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("zelvo.switch.debug=true\nzelvo.comm.debug=true"));
-    // A switch that never answers counts after two seconds; a refused
-    // device is tried again soon after it lets the client in.
-    env.insert(QStringLiteral("ZELVO_TOPOLOGY_TIMEOUT_S"), QStringLiteral("2"));
+    // A switch that never answers counts after six seconds (long enough that
+    // a loaded machine's answering switches are never taken for silent ones);
+    // a refused device is tried again soon after it lets the client in.
+    env.insert(QStringLiteral("ZELVO_TOPOLOGY_TIMEOUT_S"), QString::number(TestTimeScale::ms(6000) / 1000));
     env.insert(QStringLiteral("ZELVO_KTNET_RETRY_MAX_MS"), QStringLiteral("300"));
     QVERIFY(m_driver.start(m_client, {QStringLiteral("scale:1")}, env));
     QVERIFY(m_driver.typeRegistration(password));
