@@ -136,7 +136,8 @@ bool Widget_UserLogin::postPasswordRequest(DeviceIteminfo *session, int index, c
 void Widget_UserLogin::showPasswordNotice(int textId, bool success)
 {
     if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-        notices->showTypedMessage(LanguageTable::text(textId), 0, success, false, 3000);
+        notices->showMessage(LanguageTable::text(textId),
+                              success ? NoticeKind::Success : NoticeKind::Failure);
 }
 
 int Widget_UserLogin::runDialog(Widget_DialogBase *content, const QString &title)

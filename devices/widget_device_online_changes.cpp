@@ -50,7 +50,8 @@ void changesLogUpdateFailure(int code)
 void changesNotice(int textId, bool success)
 {
     if (Model_MsgHelper *helper = Model_MsgHelper::instance())
-        helper->showTypedMessage(LanguageTable::text(textId), 0, success, false, 3000);
+        helper->showMessage(LanguageTable::text(textId),
+                            success ? NoticeKind::Success : NoticeKind::Failure);
 }
 
 // MAC addresses of the search and of device sessions differ in case and

@@ -530,7 +530,7 @@ void widget_device_table::devicesStored()
     if (!failed.isEmpty()) {
         qWarning() << "widget_device_table: devices not stored:" << failed;
         if (Model_MsgHelper *toast = Model_MsgHelper::instance())
-            toast->showResultMessage(LanguageTable::text(1020) + QStringLiteral(" ") + failed.join(QStringLiteral(", ")), 0);
+            toast->showResultMessage(LanguageTable::text(1020) + QStringLiteral(" ") + failed.join(QStringLiteral(", ")), NoticeKind::Failure);
     }
     const QPointer<QObject> self(this);
     DataBaseWrap::instance(QStringLiteral("Alarm"))->postSql([storedChannels, self](ktDataBase *db) {
@@ -760,7 +760,7 @@ bool widget_device_table::postPasswordRequest(DeviceIteminfo *session, int index
 void widget_device_table::showPasswordNotice(const QString &text, bool success)
 {
     if (Model_MsgHelper *toast = Model_MsgHelper::instance())
-        toast->showTypedMessage(text, 0, success, false, 3000);
+        toast->showMessage(text, success ? NoticeKind::Success : NoticeKind::Failure);
 }
 
 void widget_device_table::getFirstLoginInfo(int row)
@@ -1378,7 +1378,7 @@ void widget_device_table::exportDevice()
         return;
     }
     if (Model_MsgHelper *toast = Model_MsgHelper::instance())
-        toast->showTypedMessage(path, 3, true, false, 3000, true);
+        toast->showTypedMessage(path, NoticeContent::ExportFile, NoticeKind::Success);
 }
 
 void widget_device_table::exportGroupsAndChannels(QDomDocument &document, QDomElement root)

@@ -176,7 +176,7 @@ void tst_KTFaceConfigAddFaceDialog::init()
     m_c = makeRecorder(9, "Recorder C", false, {{1, "Staff"}});
     m_waits = 0;
     g_faceSnapEngine = 0;
-    g_addFaceNotices->showMessage(QStringLiteral("-"));
+    g_addFaceNotices->showMessage(QStringLiteral("-"), NoticeKind::Information);
 }
 
 void tst_KTFaceConfigAddFaceDialog::cleanup()
