@@ -757,10 +757,10 @@ bool widget_device_table::postPasswordRequest(DeviceIteminfo *session, int index
     return true;
 }
 
-void widget_device_table::showPasswordNotice(const QString &text, bool success)
+void widget_device_table::showPasswordNotice(const QString &text, NoticeKind kind)
 {
     if (Model_MsgHelper *toast = Model_MsgHelper::instance())
-        toast->showMessage(text, success ? NoticeKind::Success : NoticeKind::Failure);
+        toast->showMessage(text, kind);
 }
 
 void widget_device_table::getFirstLoginInfo(int row)
@@ -886,7 +886,7 @@ void widget_device_table::SendSetPassWord(int Row)
         return;
     const qulonglong id = session->ID;
     if (!m_passwordPolicy->rulesLoaded)
-        showPasswordNotice(QStringLiteral("Get password rule failed,Please try again!"), false);
+        showPasswordNotice(QStringLiteral("Get password rule failed,Please try again!"), NoticeKind::Failure);
     auto *form = new widget_ChangePwd(nullptr);
     form->setPasswordPolicy(m_passwordPolicy.get());
     form->setFixedSize(470, 430);
@@ -904,7 +904,7 @@ void widget_device_table::SendSetPassWord(int Row)
             cipher = m_passwordPolicy->encryptPassword(typed);
         if (cipher.isEmpty()) {
             qCWarning(lcDevices) << "first login password not sent: it could not be encrypted";
-            showPasswordNotice(LanguageTable::text(1020), false);
+            showPasswordNotice(LanguageTable::text(1020), NoticeKind::Failure);
         } else {
             m_pendingPassword = typed;
             m_firstLoginId = id;
@@ -1036,7 +1036,7 @@ void widget_device_table::openRecoverySetupPage(DeviceIteminfo *session)
     session = m_model != nullptr ? m_model->findDeviceById(id) : nullptr;
     if (r != ResultAccepted) {
         // The password itself is set; only the recovery means are not.
-        showPasswordNotice(LanguageTable::text(276), true);
+        showPasswordNotice(LanguageTable::text(276), NoticeKind::Success);
         finishFirstPassword();
         return;
     }
@@ -1046,7 +1046,7 @@ void widget_device_table::openRecoverySetupPage(DeviceIteminfo *session)
             Qt::UniqueConnection);
     if (!postPasswordRequest(session, DevicePasswordRequests::RecoverSet, DevicePasswordRequests::recoverSet(data))) {
         disconnect(session, &DeviceIteminfo::recvSetRecoverPwd, this, &widget_device_table::recvSetRecoverPwdSlot);
-        showPasswordNotice(LanguageTable::text(1020), false);
+        showPasswordNotice(LanguageTable::text(1020), NoticeKind::Failure);
         finishFirstPassword();
     }
 }
@@ -1061,10 +1061,10 @@ void widget_device_table::recvSetRecoverPwdSlot(int index, QJsonObject obj, int 
         return;
     if (res != 0) {
         qCDebug(lcDevices) << "set recover password failed!" << res;
-        showPasswordNotice(LanguageTable::text(1020), false);
+        showPasswordNotice(LanguageTable::text(1020), NoticeKind::Failure);
     } else {
         const bool done = DeviceTablePassword::isSuccess(obj);
-        showPasswordNotice(LanguageTable::text(done ? 276 : 1020), done);
+        showPasswordNotice(LanguageTable::text(done ? 276 : 1020), done ? NoticeKind::Success : NoticeKind::Failure);
     }
     finishFirstPassword();
 }
@@ -1214,7 +1214,7 @@ void widget_device_table::openRecoveryResetPage(DeviceIteminfo *session)
         return;
     if (body.isEmpty() || password.isEmpty()) {
         qCWarning(lcDevices) << "recover password not sent: the reset page gave no request";
-        showPasswordNotice(LanguageTable::text(1020), false);
+        showPasswordNotice(LanguageTable::text(1020), NoticeKind::Failure);
         return;
     }
     m_pendingPassword = password;
@@ -1224,7 +1224,7 @@ void widget_device_table::openRecoveryResetPage(DeviceIteminfo *session)
     if (!postPasswordRequest(session, DevicePasswordRequests::AuthorizationSet, body)) {
         disconnect(session, &DeviceIteminfo::SetRecoverPwdAuthRes, this, &widget_device_table::recvRecoverPswAuthSet);
         m_pendingPassword.clear();
-        showPasswordNotice(LanguageTable::text(1020), false);
+        showPasswordNotice(LanguageTable::text(1020), NoticeKind::Failure);
     }
 }
 
@@ -1241,18 +1241,18 @@ void widget_device_table::recvRecoverPswAuthSet(int index, QJsonObject obj, int 
     m_pendingPassword.clear();
     if (res != 0) {
         qCDebug(lcDevices) << "recover password set failed" << res;
-        showPasswordNotice(LanguageTable::text(1020), false);
+        showPasswordNotice(LanguageTable::text(1020), NoticeKind::Failure);
         return;
     }
     if (!DeviceTablePassword::isSuccess(obj)) {
-        showPasswordNotice(LanguageTable::text(1020), false);
+        showPasswordNotice(LanguageTable::text(1020), NoticeKind::Failure);
         return;
     }
     // The device logs in again with its new password and its row is written.
     session->Password = password;
     m_model->modifyDevice(session->ID, *session);
     session->queryDevStatusReq();
-    showPasswordNotice(LanguageTable::text(276), true);
+    showPasswordNotice(LanguageTable::text(276), NoticeKind::Success);
 }
 
 
