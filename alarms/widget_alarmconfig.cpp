@@ -424,7 +424,8 @@ QList<Widget_AlarmConfig *> &livePages()
 
 void noticeRefusedLater()
 {
-    QTimer::singleShot(0, QCoreApplication::instance(), [] { notice(LanguageTable::text(721), NoticeKind::Failure); });
+    QTimer::singleShot(0, QCoreApplication::instance(),
+                       [] { notice(LanguageTable::text(721), NoticeKind::Failure); });
 }
 
 } // namespace alarmconfigpage

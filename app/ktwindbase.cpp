@@ -449,7 +449,8 @@ QWidget *KTWindBase::takePageForDrag(int index)
         return nullptr;
     }
     if (lanSearchRunning(page)) {
-        showWindowFrameNotice(QStringLiteral("Searhing device and can not be close now!"), NoticeKind::Failure);
+        showWindowFrameNotice(QStringLiteral("Searhing device and can not be close now!"),
+                              NoticeKind::Failure);
         return nullptr;
     }
     m_dragData.page = page;

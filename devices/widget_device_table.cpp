@@ -530,7 +530,8 @@ void widget_device_table::devicesStored()
     if (!failed.isEmpty()) {
         qWarning() << "widget_device_table: devices not stored:" << failed;
         if (Model_MsgHelper *toast = Model_MsgHelper::instance())
-            toast->showResultMessage(LanguageTable::text(1020) + QStringLiteral(" ") + failed.join(QStringLiteral(", ")), NoticeKind::Failure);
+            toast->showResultMessage(LanguageTable::text(1020) + QStringLiteral(" ") + failed.join(QStringLiteral(", ")),
+                                     NoticeKind::Failure);
     }
     const QPointer<QObject> self(this);
     DataBaseWrap::instance(QStringLiteral("Alarm"))->postSql([storedChannels, self](ktDataBase *db) {
@@ -1064,7 +1065,8 @@ void widget_device_table::recvSetRecoverPwdSlot(int index, QJsonObject obj, int 
         showPasswordNotice(LanguageTable::text(1020), NoticeKind::Failure);
     } else {
         const bool done = DeviceTablePassword::isSuccess(obj);
-        showPasswordNotice(LanguageTable::text(done ? 276 : 1020), done ? NoticeKind::Success : NoticeKind::Failure);
+        showPasswordNotice(LanguageTable::text(done ? 276 : 1020),
+                           done ? NoticeKind::Success : NoticeKind::Failure);
     }
     finishFirstPassword();
 }

@@ -457,7 +457,8 @@ QList<QJsonObject> ktPicSelwidget::localExtraPictures()
     const QStringList files = choosePictureFiles(m_fileChooser);
     QList<QJsonObject> records;
     if (files.isEmpty() || files.size() > MaxLocalExtraPictures) {
-        notifyStrip(tr("Not selected or selected too many pictures, please choose to add pictures within 30 pictures"), NoticeKind::Failure);
+        notifyStrip(tr("Not selected or selected too many pictures, please choose to add pictures within 30 pictures"),
+                    NoticeKind::Failure);
         return records;
     }
     const QJsonValue faceId = m_extraFace.value(QLatin1String("Id"));

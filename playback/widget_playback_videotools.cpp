@@ -522,7 +522,8 @@ void Widget_Playback_Video::endLocalRecord(bool notify)
         if (result == -1)
             playbackvideotools::notice(850, NoticeKind::Failure);
         if (kept)
-            playbackvideotools::typedNotice(recordFilePath, NoticeContent::RecordFile, result != -1 ? NoticeKind::Success : NoticeKind::Failure);
+            playbackvideotools::typedNotice(recordFilePath, NoticeContent::RecordFile,
+                                            result != -1 ? NoticeKind::Success : NoticeKind::Failure);
     }
     qCDebug(lcPlayback) << "local recording ended, result" << result << "kept" << kept;
 }

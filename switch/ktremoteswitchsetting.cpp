@@ -606,11 +606,13 @@ void ktRemoteSwitchSetting::reportRefusal(int index, const QJsonObject &obj)
     if (code == QLatin1String("no_permission")) {
         notice(QStringLiteral("No permission!"), NoticeKind::Failure);
     } else if (code == QLatin1String("farswitch_is_open")) {
-        notice(tr("The port has been opened for a long distance, and the rate modification failed!"), NoticeKind::Failure);
+        notice(tr("The port has been opened for a long distance, and the rate modification failed!"),
+               NoticeKind::Failure);
     } else if (code == QLatin1String("param_changed") && index == ResetSet) {
         notice(tr("Restore system default parameters successfully!"), NoticeKind::Success);
     } else if (index == NetBaseSet && code == QLatin1String("network_changed")) {
-        notice(tr("The device is offline, please re-modify the device information to log in!"), NoticeKind::Failure);
+        notice(tr("The device is offline, please re-modify the device information to log in!"),
+               NoticeKind::Failure);
     } else {
         // A write that timed out or was refused for a reason the switch does
         // not name must not pass for a success the operator never saw.

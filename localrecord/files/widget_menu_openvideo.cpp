@@ -636,7 +636,8 @@ void Widget_Menu_OpenVideo::capture()
         Model_MsgHelper::instance()->showMessage(LanguageTable::text(682), NoticeKind::Failure);
         return;
     }
-    Model_MsgHelper::instance()->showTypedMessage(captureFile, NoticeContent::PictureFile, NoticeKind::Success);
+    Model_MsgHelper::instance()->showTypedMessage(captureFile, NoticeContent::PictureFile,
+                                                  NoticeKind::Success);
 }
 
 void Widget_Menu_OpenVideo::sound()

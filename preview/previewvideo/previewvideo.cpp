@@ -569,7 +569,8 @@ void PreviewVideo::onRelayLimit()
     if (m_pPreviewHandle == nullptr)
         return;
     if (Model_MsgHelper *toasts = Model_MsgHelper::instance())
-        toasts->showTypedMessage(LanguageTable::text(996), NoticeContent::Text, NoticeKind::Information, 6000);
+        toasts->showTypedMessage(LanguageTable::text(996), NoticeContent::Text,
+                                 NoticeKind::Information, 6000);
     stopThroughFrame();
 }
 

@@ -366,7 +366,8 @@ void PreviewVideo::addTag()
     if (m_pDevInfo.isNull())
         return;
     if (m_pChannel != nullptr && m_pChannel->m_statusFlag == 0) {
-        previewvideotools::notice(tr("The channel is not recording and cannot to add tag!"), NoticeKind::Failure);
+        previewvideotools::notice(tr("The channel is not recording and cannot to add tag!"),
+                                  NoticeKind::Failure);
         return;
     }
     requestDeviceTime(TagTime);

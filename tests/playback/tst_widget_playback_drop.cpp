@@ -260,7 +260,8 @@ void tst_Widget_Playback_Drop::init()
     for (DeviceIteminfo *session : qAsConst(m_sessions))
         session->m_conn = m_device;
     m_answerer = std::make_unique<SearchAnswerer>(m_device);
-    Model_MsgHelper::instance()->showMessage(QLatin1String(tstplaybackdrop::noticeMarker), NoticeKind::Information);
+    Model_MsgHelper::instance()->showMessage(QLatin1String(tstplaybackdrop::noticeMarker),
+                                             NoticeKind::Information);
 }
 
 void tst_Widget_Playback_Drop::cleanup()
