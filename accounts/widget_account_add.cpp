@@ -550,7 +550,7 @@ void Widget_Account_Add::OnBtnCopy()
     if (result == ResultConfirmed && !chosen.isEmpty()) {
         copyRightsTo(chosen);
         if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-            notices->showMessage(LanguageTable::text(720));
+            notices->showMessage(LanguageTable::text(720), NoticeKind::Success);
     }
     qDeleteAll(candidates);
 }

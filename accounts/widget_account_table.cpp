@@ -131,11 +131,11 @@ QWidget *Widget_Account_Table::makeAccountDialog(bool addMode, KTUser *account, 
     return new Widget_Account_Add(addMode, account, row);
 }
 
-void Widget_Account_Table::showNotice(int textId, bool success)
+void Widget_Account_Table::showNotice(int textId, NoticeKind kind)
 {
     // A refusal wears the failure look, not the green tick of a saved account.
     if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-        notices->showTypedMessage(LanguageTable::text(textId), 0, success);
+        notices->showTypedMessage(LanguageTable::text(textId), NoticeContent::Text, kind);
 }
 
 void Widget_Account_Table::enableDeviceTree()
@@ -158,7 +158,7 @@ void Widget_Account_Table::modifyRow(int viewRow)
     if (account == nullptr)
         return;
     if (runDialog(makeAccountDialog(false, account, row), LanguageTable::text(513)) == ResultConfirmed)
-        showNotice(514);
+        showNotice(514, NoticeKind::Success);
     enableDeviceTree();
 }
 
@@ -168,7 +168,7 @@ void Widget_Account_Table::delChnRow(int viewRow)
     if (account == nullptr || m_model == nullptr)
         return;
     if (!m_model->isDeletable(account)) {
-        showNotice(941, false);
+        showNotice(941, NoticeKind::Failure);
         return;
     }
     const QString name = account->Name;
@@ -191,17 +191,17 @@ void Widget_Account_Table::delChnRow(int viewRow)
 void Widget_Account_Table::OnDelBtnClicked()
 {
     if (m_model == nullptr || m_model->rowCount() == 0) {
-        showNotice(937, false);
+        showNotice(937, NoticeKind::Failure);
         return;
     }
     if (tableView->checkBoxHeader()->currentCheckState() == Qt::Unchecked || !m_model->hasCheckedRows()) {
-        showNotice(938, false);
+        showNotice(938, NoticeKind::Failure);
         return;
     }
     if (runDialog(new Widget_ConfirmBox(LanguageTable::text(939)), LanguageTable::text(940)) != ResultConfirmed)
         return;
     if (!m_model->deleteCheckedUsers())
-        showNotice(941, false);
+        showNotice(941, NoticeKind::Failure);
     emitWaitRequest();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/noticekind.h"
 #include "widgets/widget_dialogbase.h"
 
 #include <QPointer>
@@ -67,7 +68,7 @@ private:
     void buildForm();
     int runDialog(QWidget *content, const QString &title);
     QWidget *makeAccountDialog(bool addMode, KTUser *account, int row);
-    void showNotice(int textId, bool success = true);
+    void showNotice(int textId, NoticeKind kind);
     void enableDeviceTree();
     void emitWaitRequest();
 

@@ -166,7 +166,7 @@ void Widget_SuperUser_register::keyPressEvent(QKeyEvent *event)
 void Widget_SuperUser_register::showNotice(const QString &text, QLabel *fallback)
 {
     if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-        notices->showResultMessage(text, 0);
+        notices->showResultMessage(text, NoticeKind::Failure);
     else
         fallback->setText(text);
 }

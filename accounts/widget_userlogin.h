@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/noticekind.h"
 #include "accounts/devicepasswordreplyjoin.h"
 #include "widgets/widget_dialogbase.h"
 
@@ -189,7 +190,7 @@ private:
     void openRecoveryReset(DeviceIteminfo *session);
     void backToDeviceLogin();
     void storeNewPassword(DeviceIteminfo *session);
-    void showPasswordNotice(int textId, bool success);
+    void showPasswordNotice(int textId, NoticeKind kind);
     int runDialog(Widget_DialogBase *content, const QString &title);
 
     bool m_switchUser;

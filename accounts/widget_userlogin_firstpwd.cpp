@@ -133,10 +133,10 @@ bool Widget_UserLogin::postPasswordRequest(DeviceIteminfo *session, int index, c
     return true;
 }
 
-void Widget_UserLogin::showPasswordNotice(int textId, bool success)
+void Widget_UserLogin::showPasswordNotice(int textId, NoticeKind kind)
 {
     if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-        notices->showTypedMessage(LanguageTable::text(textId), 0, success, false, 3000);
+        notices->showMessage(LanguageTable::text(textId), kind);
 }
 
 int Widget_UserLogin::runDialog(Widget_DialogBase *content, const QString &title)
@@ -381,7 +381,7 @@ void Widget_UserLogin::recvSetEncyPwdSuccess(int index, QJsonObject obj, int res
         postPasswordRequest(session, DevicePasswordRequests::RecoverRange, QJsonObject(), &m_setupJoin);
     } else {
         backToDeviceLogin();
-        showPasswordNotice(276, true);
+        showPasswordNotice(276, NoticeKind::Success);
     }
 }
 
@@ -450,7 +450,7 @@ void Widget_UserLogin::openRecoverySetup()
     if (session)
         m_EdtDevicePwd->setText(session->Password);
     backToDeviceLogin();
-    showPasswordNotice(276, true);
+    showPasswordNotice(276, NoticeKind::Success);
 }
 
 void Widget_UserLogin::recvSetRecoverPwdSlot(int index, QJsonObject obj, int res)
@@ -462,11 +462,11 @@ void Widget_UserLogin::recvSetRecoverPwdSlot(int index, QJsonObject obj, int res
         return;
     if (res != 0) {
         qCDebug(lcDeviceLogin) << "Widget_UserLogin::recvSetRecoverPwdSlot" << 1930 << "set recover password failed!";
-        showPasswordNotice(1020, false);
+        showPasswordNotice(1020, NoticeKind::Failure);
         return;
     }
     const bool done = firstPwdSucceeded(obj);
-    showPasswordNotice(done ? 276 : 1020, done);
+    showPasswordNotice(done ? 276 : 1020, done ? NoticeKind::Success : NoticeKind::Failure);
     if (session)
         m_EdtDevicePwd->setText(session->Password);
     backToDeviceLogin();
@@ -617,7 +617,7 @@ void Widget_UserLogin::openRecoveryReset(DeviceIteminfo *session)
     if (result != ResultAccepted || !alive)
         return;
     if (body.isEmpty() || password.isEmpty()) {
-        showPasswordNotice(1020, false);
+        showPasswordNotice(1020, NoticeKind::Failure);
         return;
     }
     m_newPassword = password;
@@ -625,7 +625,7 @@ void Widget_UserLogin::openRecoveryReset(DeviceIteminfo *session)
     connect(alive.data(), &DeviceIteminfo::SetRecoverPwdAuthRes, this, &Widget_UserLogin::recvRecoverPswAuthSet,
             Qt::UniqueConnection);
     if (!postPasswordRequest(alive, DevicePasswordRequests::AuthorizationSet, body, &m_resetJoin))
-        showPasswordNotice(1020, false);
+        showPasswordNotice(1020, NoticeKind::Failure);
 }
 
 void Widget_UserLogin::recvRecoverPswAuthSet(int index, QJsonObject obj, int res)
@@ -637,14 +637,14 @@ void Widget_UserLogin::recvRecoverPswAuthSet(int index, QJsonObject obj, int res
         return;
     if (res != 0) {
         qCDebug(lcDeviceLogin) << "Widget_UserLogin::recvRecoverPswAuthSet" << 1901 << "recover password set failed";
-        showPasswordNotice(1020, false);
+        showPasswordNotice(1020, NoticeKind::Failure);
         return;
     }
     if (!firstPwdSucceeded(obj) || !session) {
-        showPasswordNotice(1020, false);
+        showPasswordNotice(1020, NoticeKind::Failure);
         return;
     }
-    showPasswordNotice(276, true);
+    showPasswordNotice(276, NoticeKind::Success);
     session->Password = m_newPassword;
     storeNewPassword(session);
     m_pLabRecoverPwd->hide();

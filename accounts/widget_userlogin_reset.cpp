@@ -29,11 +29,11 @@ void Widget_UserLogin::openUrl(const QString &link)
         // than a dialog that can never be passed.
         delete content;
         if (notices)
-            notices->showResultMessage(LanguageTable::text(1020), 0);
+            notices->showResultMessage(LanguageTable::text(1020), NoticeKind::Failure);
     }
     if (result == ResultAccepted) {
         if (notices)
-            notices->showMessage(LanguageTable::text(982));
+            notices->showMessage(LanguageTable::text(982), NoticeKind::Success);
     } else {
         qCDebug(lcPasswordReset) << tr("Password modification failed!");
     }

@@ -356,7 +356,7 @@ QString alarm_tablemodel::beginClientRecord(ktChannelData *channel, void *handle
     const QByteArray text = QJsonDocument(request).toJson(QJsonDocument::Indented);
     if (device->startLocalRecord(handle, text.constData()) < 0) {
         if (Model_MsgHelper *notices = Model_ServiceLocator::getMsgHelper())
-            notices->showMessage(LanguageTable::text(7));
+            notices->showMessage(LanguageTable::text(7), NoticeKind::Failure);
         path.clear();
     }
     return path;

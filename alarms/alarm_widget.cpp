@@ -141,7 +141,7 @@ void alarm_widget::showPicture(const QString &path)
     const QFileInfo file(path);
     if (!file.exists()) {
         if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-            notices->showMessage(LanguageTable::text(32).arg(path));
+            notices->showMessage(LanguageTable::text(32).arg(path), NoticeKind::Failure);
         return;
     }
     auto *viewer = new Widget_Menu_OpenPicture(nullptr, nullptr);

@@ -197,7 +197,7 @@ void ktChannelAlarm::getDBnotify(bool ok)
     if (!ok) {
         // The flags stay: the next save writes these records again.
         if (notices != nullptr)
-            notices->showMessage(LanguageTable::text(721));
+            notices->showMessage(LanguageTable::text(721), NoticeKind::Failure);
         return;
     }
     // Only what the task wrote is clean now; a record changed after the save
@@ -208,7 +208,7 @@ void ktChannelAlarm::getDBnotify(bool ok)
             record->modified = 0;
     }
     if (notices != nullptr)
-        notices->showMessage(LanguageTable::text(720));
+        notices->showMessage(LanguageTable::text(720), NoticeKind::Success);
 }
 
 void ktChannelAlarm::getSubDBnotify(bool ok)

@@ -470,7 +470,7 @@ bool KTLogPage::searchLocal(const QList<ktChannelData *> &channels, bool deleted
     const QDateTime start = m_pDateStart->dateTime();
     const QDateTime end = m_pDateEnd->dateTime();
     if (start >= end) {
-        notify(LanguageTable::text(484));
+        notify(LanguageTable::text(484), NoticeKind::Failure);
         return false;
     }
     const int kind = m_pComMainType->currentIndex();
@@ -479,7 +479,7 @@ bool KTLogPage::searchLocal(const QList<ktChannelData *> &channels, bool deleted
     const int firstChannelSubType = deletedDevices ? 2 : 3;
     if (channels.isEmpty()
         && (kind == LogKindAlarm || (kind == LogKindOperation && subType >= firstChannelSubType))) {
-        notify(LanguageTable::text(1225));
+        notify(LanguageTable::text(1225), NoticeKind::Failure);
         return false;
     }
     KTLog::instance()->search(user, channels, deletedDevices, subType, start, end, kind, this);
@@ -491,12 +491,12 @@ bool KTLogPage::searchDeviceLogs()
     const QDateTime start = m_pDateStart->dateTime();
     const QDateTime end = m_pDateEnd->dateTime();
     if (start >= end) {
-        notify(LanguageTable::text(484));
+        notify(LanguageTable::text(484), NoticeKind::Failure);
         return false;
     }
     DeviceIteminfo *device = m_devices.value(m_pListDev->currentItem(), nullptr);
     if (device == nullptr) {
-        notify(LanguageTable::text(485));
+        notify(LanguageTable::text(485), NoticeKind::Failure);
         return false;
     }
     const int index = m_pComMainType->currentIndex();
@@ -527,7 +527,7 @@ void KTLogPage::showResult(const QList<KTLogBaseClass *> &rows)
         stopWaitForDialg();
     // The searches stop at this many rows, newest first.
     if (total >= 4000)
-        notify(LanguageTable::text(1322));
+        notify(LanguageTable::text(1322), NoticeKind::Information);
 }
 
 void KTLogPage::startWaitForDialg(QWidget *pParent)
@@ -615,7 +615,7 @@ void KTLogPage::keyPressEvent(QKeyEvent *event)
     bool ok = false;
     const int page = m_pEditPage->text().trimmed().toInt(&ok);
     if (!ok || page <= 0 || page > m_pageCount) {
-        notify(LanguageTable::text(195));
+        notify(LanguageTable::text(195), NoticeKind::Failure);
         return;
     }
     goToPage(page);
@@ -681,11 +681,11 @@ DeviceIteminfo *KTLogPage::deviceOfRow(int row) const
     return m_devices.value(m_pListDev->item(row), nullptr);
 }
 
-void KTLogPage::notify(const QString &text)
+void KTLogPage::notify(const QString &text, NoticeKind kind)
 {
     m_lastNotice = text;
     if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-        notices->showMessage(text);
+        notices->showMessage(text, kind);
 }
 
 QString KTLogPage::backupFilePath(const QString &chosen)
@@ -699,13 +699,13 @@ void KTLogPage::backupBtnOnClicked()
     if (path.isEmpty())
         return;
     if (!writeBackup(path)) {
-        notify(LanguageTable::text(481));
+        notify(LanguageTable::text(481), NoticeKind::Failure);
         return;
     }
     KTLog::instance()->logLogBackup();
     m_lastNotice = path;
     if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-        notices->showTypedMessage(path, 3, true, false, 3000, true);
+        notices->showTypedMessage(path, NoticeContent::ExportFile, NoticeKind::Success);
 }
 
 bool KTLogPage::writeBackup(const QString &path)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/noticekind.h"
+
 #include "widgets/savefilequestion.h"
 
 #include <QFrame>
@@ -103,7 +105,7 @@ private:
     void fitColumns();
     void showResult(const QList<KTLogBaseClass *> &rows);
     bool writeBackup(const QString &path);
-    void notify(const QString &text);
+    void notify(const QString &text, NoticeKind kind);
     bool deviceTreeTabCurrent() const;
     void setTabIcons(int current);
 

@@ -35,7 +35,7 @@ KTCurUserRight *rights()
 void noPermission()
 {
     if (Model_MsgHelper *toasts = Model_MsgHelper::instance())
-        toasts->showMessage(LanguageTable::text(183));
+        toasts->showMessage(LanguageTable::text(183), NoticeKind::Failure);
 }
 
 } // namespace ktvideocontrolbar

@@ -252,10 +252,10 @@ KTChannelAlarmConfig *recordOf(qulonglong channelId, int linkageType)
     return ktChannelAlarm::findConfig(channelId, linkageType);
 }
 
-void notice(const QString &text)
+void notice(const QString &text, NoticeKind kind)
 {
     if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-        notices->showMessage(text);
+        notices->showMessage(text, kind);
 }
 
 // The four triggers into the record; the record is flagged when one changed.
@@ -424,7 +424,8 @@ QList<Widget_AlarmConfig *> &livePages()
 
 void noticeRefusedLater()
 {
-    QTimer::singleShot(0, QCoreApplication::instance(), [] { notice(LanguageTable::text(721)); });
+    QTimer::singleShot(0, QCoreApplication::instance(),
+                       [] { notice(LanguageTable::text(721), NoticeKind::Failure); });
 }
 
 } // namespace alarmconfigpage
@@ -437,7 +438,7 @@ void Widget_AlarmConfig::pushSubscriptionRefused()
             return;
         }
     }
-    alarmconfigpage::notice(LanguageTable::text(721));
+    alarmconfigpage::notice(LanguageTable::text(721), NoticeKind::Failure);
 }
 
 Widget_AlarmConfig::Widget_AlarmConfig(QWidget *parent)
@@ -593,7 +594,7 @@ void Widget_AlarmConfig::clickTreeItemRes(const QModelIndex &index)
     form->SoundSwitch_DeviceOffline->setEnabled(deviceNode);
     if (device == nullptr || !device->isOnline()) {
         setEditingEnabled(false);
-        alarmconfigpage::notice(QStringLiteral("Cannot set offline devices"));
+        alarmconfigpage::notice(QStringLiteral("Cannot set offline devices"), NoticeKind::Failure);
         return;
     }
     form->tabAlarmWidget->setEnabled(true);
@@ -705,7 +706,7 @@ void Widget_AlarmConfig::SaveAlarmConfig()
 {
     pushChannels.clear();
     if (!collectChannelConfig()) {
-        alarmconfigpage::notice(LanguageTable::text(721));
+        alarmconfigpage::notice(LanguageTable::text(721), NoticeKind::Failure);
         return;
     }
     DeviceIteminfo *device = m_currentChannel->device();
@@ -785,7 +786,7 @@ void Widget_AlarmConfig::applyToCheckedChannels()
         // The records that were changed already drive the linkage; they stay
         // flagged and go with the next save.
         qCDebug(lcAlarms) << "Widget_AlarmConfig: a checked channel has no linkage record";
-        notice(LanguageTable::text(721));
+        notice(LanguageTable::text(721), NoticeKind::Failure);
         return;
     }
     if (pushChannels.isEmpty())
@@ -842,7 +843,7 @@ void Widget_AlarmConfig::sendPushSubscription(DeviceIteminfo *device)
     if (sendPushSet(device, data))
         awaitedSubscriptions().insert(device->ID, data);
     else
-        notice(LanguageTable::text(721));
+        notice(LanguageTable::text(721), NoticeKind::Failure);
 }
 
 void Widget_AlarmConfig::getAllVVpush()

@@ -120,7 +120,7 @@ void Widget_StatusBar::setButtonIcon(QAbstractButton *button, const char *name)
 void Widget_StatusBar::showBusyNotice()
 {
     if (Model_MsgHelper *toasts = Model_MsgHelper::instance())
-        toasts->showResultMessage(LanguageTable::text(1379), 0);
+        toasts->showResultMessage(LanguageTable::text(1379), NoticeKind::Failure);
 }
 
 void Widget_StatusBar::setNormalButtonsVisible(bool normal)

@@ -488,15 +488,12 @@ void DeviceSessionServices::httpApiAnswered(DeviceIteminfo *device)
         emit tree->UpdataConfig();
 }
 
-void DeviceSessionServices::showNotice(const QString &text, bool failure)
+void DeviceSessionServices::showNotice(const QString &text, NoticeKind kind)
 {
     Model_MsgHelper *notices = Model_MsgHelper::instance();
     if (notices == nullptr || text.isEmpty())
         return;
-    if (failure)
-        notices->showResultMessage(text, 0);
-    else
-        notices->showMessage(text);
+    notices->showMessage(text, kind);
 }
 
 WaitingDialog *DeviceSessionServices::createWaitingDialog(QWidget *parent)

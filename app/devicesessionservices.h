@@ -52,7 +52,7 @@ public:
     void switchAlarmReport(DeviceIteminfo *device, const QJsonObject &report) override;
     void watchP2pServerRestarts(DeviceIteminfo *device) override;
     void httpApiAnswered(DeviceIteminfo *device) override;
-    void showNotice(const QString &text, bool failure) override;
+    void showNotice(const QString &text, NoticeKind kind) override;
     WaitingDialog *createWaitingDialog(QWidget *parent) override;
     void runWaitingDialog(WaitingDialog *dialog) override;
     void closeWaitingDialog(WaitingDialog *dialog) override;

@@ -44,10 +44,10 @@ namespace {
 
 const char kWindowLiveViewName[] = "Mainview";
 
-void showWindowFrameNotice(const QString &text)
+void showWindowFrameNotice(const QString &text, NoticeKind kind)
 {
     if (Model_MsgHelper *toasts = Model_MsgHelper::instance())
-        toasts->showResultMessage(text, 0);
+        toasts->showResultMessage(text, kind);
 }
 
 bool isNumberedLiveView(const QWidget *page)
@@ -265,7 +265,7 @@ bool KTWindBase::addPage(int index, QWidget *page, const QString &icon,
             }
         }
         if (limitCheck && liveViews > 3) {
-            showWindowFrameNotice(LanguageTable::text(295));
+            showWindowFrameNotice(LanguageTable::text(295), NoticeKind::Failure);
             return false;
         }
     }
@@ -378,7 +378,7 @@ void KTWindBase::removeTab(int index, bool release)
 {
     QWidget *page = m_titleBar->tabData(index).value<QWidget *>();
     if (lanSearchRunning(page)) {
-        showWindowFrameNotice(LanguageTable::text(1869));
+        showWindowFrameNotice(LanguageTable::text(1869), NoticeKind::Failure);
         return;
     }
     if (!page || m_pageStack->indexOf(page) < 0)
@@ -445,11 +445,12 @@ QWidget *KTWindBase::takePageForDrag(int index)
     if (auto *preview = qobject_cast<KTPreview *>(page))
         preview->setControlBarState(1);
     if (inSmartSearch(page)) {
-        showWindowFrameNotice(LanguageTable::text(1380));
+        showWindowFrameNotice(LanguageTable::text(1380), NoticeKind::Failure);
         return nullptr;
     }
     if (lanSearchRunning(page)) {
-        showWindowFrameNotice(QStringLiteral("Searhing device and can not be close now!"));
+        showWindowFrameNotice(QStringLiteral("Searhing device and can not be close now!"),
+                              NoticeKind::Failure);
         return nullptr;
     }
     m_dragData.page = page;
@@ -553,7 +554,7 @@ void KTWindBase::dragInWindow(int index, const QMimeData *dragDate)
         preview->setControlBarState(0);
     if (auto *playback = qobject_cast<Widget_Playback *>(page)) {
         if (playback->smartSearch) {
-            showWindowFrameNotice(LanguageTable::text(1380));
+            showWindowFrameNotice(LanguageTable::text(1380), NoticeKind::Failure);
             return;
         }
         connect(this, &KTWindBase::windowBaseMove, playback, &Widget_Playback::windowBaseMoveRes,

@@ -402,7 +402,8 @@ int main(int argc, char *argv[])
                     return -1;
                 }
                     if (!accounts->isDefaultPassword(current)) {
-                    Model_MsgHelper::instance()->showResultMessage(LanguageTable::text(1143), 0);
+                    Model_MsgHelper::instance()->showResultMessage(LanguageTable::text(1143),
+                                                                   NoticeKind::Information);
                     runModal(frame.get());
                     if (frame->exec() != 1) {
                         frame.reset();
@@ -465,7 +466,8 @@ int main(int argc, char *argv[])
                 const bool ready = window.isReady();
                 window.showAlarmPopupButton();
                 if (!ready && !window.isShuttingDown()) {
-                    Model_MsgHelper::instance()->showTitledMessage(QString(), LanguageTable::text(1144), 3, false);
+                    Model_MsgHelper::instance()->showTitledMessage(QString(), LanguageTable::text(1144),
+                                                                   NoticeKind::Failure);
                     if (KTEquipmentModel *devices = Model_ServiceLocator::getEquipmentModel())
                         devices->logoutAll();
                     if (splash)

@@ -215,14 +215,14 @@ void MainWindow::loadStreamPicture(const QString &name, QBuffer *buffer)
         image.save(buffer, "BMP");
 }
 
-void MainWindow::showNotice(const QString &text)
+void MainWindow::showNotice(const QString &text, NoticeKind kind)
 {
     if (m_noticeSink) {
         m_noticeSink(text);
         return;
     }
     if (Model_MsgHelper *toasts = Model_MsgHelper::instance())
-        toasts->showResultMessage(text, 0);
+        toasts->showResultMessage(text, kind);
 }
 
 void MainWindow::initData()
@@ -408,7 +408,7 @@ QWidget *MainWindow::createPage(int page)
     switch (page) {
     case 0:
         if (liveViewLimitReached()) {
-            showNotice(LanguageTable::text(295));
+            showNotice(LanguageTable::text(295), NoticeKind::Failure);
             return nullptr;
         }
         created = new KTPreview(this);
@@ -546,7 +546,7 @@ void MainWindow::quickOpenAIConfig(DeviceIteminfo *dev)
         return;
     KTCurUserRight *rights = Model_ServiceLocator::getCurrentUserRight();
     if (!canOpenPage(18, rights)) {
-        showNotice(LanguageTable::text(1908));
+        showNotice(LanguageTable::text(1908), NoticeKind::Failure);
         return;
     }
     auto *config = qobject_cast<KTFaceConfig *>(findPage(m_pageNames.value(18)));
@@ -566,7 +566,7 @@ void MainWindow::quickOpenAISearch(DeviceIteminfo *dev)
         return;
     KTCurUserRight *rights = Model_ServiceLocator::getCurrentUserRight();
     if (!canOpenPage(19, rights)) {
-        showNotice(LanguageTable::text(1907));
+        showNotice(LanguageTable::text(1907), NoticeKind::Failure);
         return;
     }
     auto *analysis = qobject_cast<ktDataAnalysis *>(findPage(m_pageNames.value(19)));
@@ -656,7 +656,8 @@ bool MainWindow::noteDiskFull(const QString &disk, const QDateTime &now)
     m_lastDiskFullNotice = now;
     // The notice names the volume that runs low, as a drive letter would.
     const QString volume = zos::volumeOf(disk);
-    showNotice((volume.isEmpty() ? disk : volume) + QLatin1Char(' ') + LanguageTable::text(1240));
+    showNotice((volume.isEmpty() ? disk : volume) + QLatin1Char(' ') + LanguageTable::text(1240),
+               NoticeKind::Failure);
     return true;
 }
 
@@ -1201,7 +1202,7 @@ void MainWindow::runHotkeyAction(int action)
         if (rights && rights->hasDeviceRight())
             openSubWindow(6, true);
         else
-            showNotice(LanguageTable::text(300));
+            showNotice(LanguageTable::text(300), NoticeKind::Failure);
         break;
     }
     case HotkeyRules::LockScreen:
@@ -1218,7 +1219,7 @@ void MainWindow::runHotkeyAction(int action)
         if (auto *record = qobject_cast<ktLocalRecordSchedule *>(findPage(QStringLiteral("Local_Record"))))
             record->toggleRecording();
         else
-            showNotice(LanguageTable::text(1486));
+            showNotice(LanguageTable::text(1486), NoticeKind::Failure);
         break;
     }
     default:

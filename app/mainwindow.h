@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/noticekind.h"
+
 #include "app/ktsplashwait.h"
 #include "app/ktwindbase.h"
 
@@ -171,7 +173,7 @@ protected:
 private:
     static QString p2pMessageText(QEvent *event);
     void raisePage(QWidget *page);
-    void showNotice(const QString &text);
+    void showNotice(const QString &text, NoticeKind kind);
     void loadStreamPicture(const QString &name, QBuffer *buffer);
 
     NoticeSink m_noticeSink;

@@ -714,7 +714,7 @@ void TitleBar::switchUser()
     KTUserTable users;
     if (users.userCount() <= 1) {
         if (Model_MsgHelper *toasts = Model_MsgHelper::instance())
-            toasts->showResultMessage(LanguageTable::text(288), 0);
+            toasts->showResultMessage(LanguageTable::text(288), NoticeKind::Failure);
         return;
     }
     auto *login = new Widget_UserLogin(nullptr, true);

@@ -63,10 +63,10 @@ bool TreeModelServices::canRemoteRecord(ktChannelData *channel)
     return rights != nullptr && rights->canRemoteRecord(channel);
 }
 
-void TreeModelServices::showMessage(const QString &text)
+void TreeModelServices::showMessage(const QString &text, NoticeKind kind)
 {
     if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-        notices->showResultMessage(text, 0);
+        notices->showResultMessage(text, kind);
 }
 
 void TreeModelServices::logGroupAdded(ktGroupData *group)

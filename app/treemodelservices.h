@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/noticekind.h"
+
 #include "model/kttreemodelservices.h"
 
 #include <QHash>
@@ -18,7 +20,7 @@ public:
 
     DeviceIteminfo *findDeviceByRecord(qulonglong groupId) override;
     bool canRemoteRecord(ktChannelData *channel) override;
-    void showMessage(const QString &text) override;
+    void showMessage(const QString &text, NoticeKind kind) override;
     void logGroupAdded(ktGroupData *group) override;
     void logGroupDeleted(ktGroupData *group) override;
     void logGroupModified(ktGroupData *group) override;

@@ -1420,7 +1420,7 @@ void DeviceIteminfo::updateLoginStatus(const QString &status)
     if (deviceLoginMode != 0 && m_bSecondLogin && services != nullptr) {
         const int notice = DeviceSession::deviceLoginNoticeId(code);
         if (notice >= 0)
-            services->showNotice(LanguageTable::text(notice), true);
+            services->showNotice(LanguageTable::text(notice), NoticeKind::Failure);
     }
 }
 
@@ -1443,7 +1443,7 @@ void DeviceIteminfo::relayModeStream(bool on)
     emit setRelayModeStream(on);
     if (on) {
         if (DeviceSessionListener *services = DeviceSession::listener())
-            services->showNotice(LanguageTable::text(1457), false);
+            services->showNotice(LanguageTable::text(1457), NoticeKind::Information);
     }
 }
 
@@ -2148,7 +2148,7 @@ void DeviceIteminfo::analyzeUpgradeReply(int index, const QJsonObject &reply, in
     if (index == 169) {
         if (res != 0 || reply.value(QStringLiteral("result")).toString() != QLatin1String("success")) {
             if (services != nullptr && !reason.isEmpty())
-                services->showNotice(reason, true);
+                services->showNotice(reason, NoticeKind::Failure);
             return;
         }
         const QJsonObject data = reply.value(QStringLiteral("data")).toObject();
@@ -2161,9 +2161,9 @@ void DeviceIteminfo::analyzeUpgradeReply(int index, const QJsonObject &reply, in
     if (res != 0 || services == nullptr)
         return;
     if (reply.value(QStringLiteral("htt_status")).toInt() == 200)
-        services->showNotice(QStringLiteral("Upgrading,please wait"), false);
+        services->showNotice(QStringLiteral("Upgrading,please wait"), NoticeKind::Information);
     else if (!reason.isEmpty())
-        services->showNotice(reason, true);
+        services->showNotice(reason, NoticeKind::Failure);
 }
 
 void DeviceIteminfo::getCustomerName()

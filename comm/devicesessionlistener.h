@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/noticekind.h"
 #include "storage/devtime.h"
 
 #include <QByteArray>
@@ -140,10 +141,9 @@ public:
     // The pages that list HTTP-API devices reload.
     virtual void httpApiAnswered(DeviceIteminfo *device) = 0;
 
-    // A notice at the bottom right of the desktop; failure: the look of a
-    // refusal or a failure, else the look of a neutral or good report.
+    // A notice at the bottom right of the desktop in the look of its kind.
     // Nothing for an empty text.
-    virtual void showNotice(const QString &text, bool failure) = 0;
+    virtual void showNotice(const QString &text, NoticeKind kind) = 0;
 
     // The waiting dialog of a session request (mode 1, no close button):
     // made, then run modally (its animation started) until it is closed,

@@ -783,7 +783,7 @@ void KTDevParamWrap::decodeJsonReply(const char *data, int size)
     const QJsonObject reply = document.object();
     if (reply.value(QStringLiteral("result")).toString() != QLatin1String("success")) {
         if (DeviceSessionListener *services = DeviceSessionListener::listener())
-            services->showNotice(reply.value(QStringLiteral("reason")).toString(), true);
+            services->showNotice(reply.value(QStringLiteral("reason")).toString(), NoticeKind::Failure);
         return;
     }
     const QJsonValue update =

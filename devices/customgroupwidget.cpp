@@ -43,7 +43,7 @@ namespace CustomGroupPanel {
 void refuse(int textId)
 {
     if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-        notices->showResultMessage(LanguageTable::text(textId), 0);
+        notices->showResultMessage(LanguageTable::text(textId), NoticeKind::Failure);
 }
 
 // The channel children of a node.
@@ -332,7 +332,7 @@ void CustomGroupWidget::ExportChannels()
     if (pending.isEmpty()) {
         if (m_notCopied > 0) {
             if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-                notices->showResultMessage(channelsNotStoredText(m_notCopied), 0);
+                notices->showResultMessage(channelsNotStoredText(m_notCopied), NoticeKind::Failure);
             m_notCopied = 0;
         }
         return;
@@ -388,8 +388,8 @@ void CustomGroupWidget::copiesStored()
     }
     if (Model_MsgHelper *notices = Model_MsgHelper::instance()) {
         if (notStored > 0)
-            notices->showResultMessage(channelsNotStoredText(notStored), 0);
+            notices->showResultMessage(channelsNotStoredText(notStored), NoticeKind::Failure);
         else
-            notices->showMessage(LanguageTable::text(1958));
+            notices->showMessage(LanguageTable::text(1958), NoticeKind::Success);
     }
 }

@@ -69,7 +69,7 @@ QComboBox *DeviceRecoveryPage::newQuestionBox(const QString &name, int height, Q
 void DeviceRecoveryPage::showRefusal(const QString &text)
 {
     if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-        notices->showTypedMessage(text, 0, false, false, 3000);
+        notices->showTypedMessage(text, NoticeContent::Text, NoticeKind::Failure);
 }
 
 QJsonObject DeviceRecoveryPage::sealedForDevice(qint32 seq, const std::string &ownPublicKey, const QJsonValue &cipher)

@@ -44,10 +44,10 @@ bool isBelow(const ktItemData *node, const ktItemData *ancestor)
     return false;
 }
 
-void notice(int textId)
+void notice(int textId, NoticeKind kind)
 {
     if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-        notices->showMessage(LanguageTable::text(textId));
+        notices->showMessage(LanguageTable::text(textId), kind);
 }
 
 } // namespace DevTreeViewRules
@@ -251,18 +251,18 @@ void ktDevTreeView::OnTriggeredNewGroup(const QModelIndex &nindex)
     ktTreeModel *tree = treeModel();
     const QModelIndex source = sourceOrCurrent(nindex);
     if (tree == nullptr || !source.isValid()) {
-        DevTreeViewRules::notice(1879);
+        DevTreeViewRules::notice(1879, NoticeKind::Failure);
         return;
     }
     ktItemData *node = tree->itemFromIndex(source);
     if (node == nullptr || (node->itemType() != 2 && node->itemType() != 3)) {
-        DevTreeViewRules::notice(1956);
+        DevTreeViewRules::notice(1956, NoticeKind::Failure);
         return;
     }
     for (const ktItemData *child : node->children()) {
         if (DevTreeViewRules::isChannel(child)) {
             // A group that holds channels gets no sub-groups.
-            DevTreeViewRules::notice(1954);
+            DevTreeViewRules::notice(1954, NoticeKind::Failure);
             return;
         }
     }
@@ -319,7 +319,7 @@ ktItemData *ktDevTreeView::actedOnNode(const QModelIndex &nindex)
     ktTreeModel *tree = treeModel();
     const QModelIndex source = sourceOrCurrent(nindex);
     if (tree == nullptr || !source.isValid()) {
-        DevTreeViewRules::notice(1880);
+        DevTreeViewRules::notice(1880, NoticeKind::Failure);
         return nullptr;
     }
     return tree->itemFromIndex(source);
@@ -333,7 +333,7 @@ void ktDevTreeView::OnTriggeredModify(const QModelIndex &nindex)
     ktTreeModel *tree = treeModel();
     const int type = node->itemType();
     if (type != 3 && type != 4) {
-        DevTreeViewRules::notice(1955);
+        DevTreeViewRules::notice(1955, NoticeKind::Failure);
         return;
     }
     // A group's name must differ from its own and its siblings' names;
@@ -351,7 +351,7 @@ void ktDevTreeView::OnTriggeredModify(const QModelIndex &nindex)
         // The record keeps the old name, so the tree does too.
         renamed->setName(oldName);
         if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-            notices->showResultMessage(LanguageTable::text(1961), 0);
+            notices->showResultMessage(LanguageTable::text(1961), NoticeKind::Failure);
     }
     tree->notifyItemChanged(renamed);
     clickTreeitem(QModelIndex());
@@ -387,7 +387,7 @@ void ktDevTreeView::OnTriggeredDelete(const QModelIndex &nindex)
         deleteAfterConfirm(node);
         break;
     default:
-        DevTreeViewRules::notice(1955);
+        DevTreeViewRules::notice(1955, NoticeKind::Failure);
         break;
     }
 }

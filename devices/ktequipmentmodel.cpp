@@ -469,7 +469,7 @@ bool KTEquipmentModel::modifyDevice(qulonglong id, const DeviceIteminfo &edited)
         device->m_bOnline = false;
         device->login(1, 1, QString());
         if (Model_MsgHelper *toast = Model_MsgHelper::instance())
-            toast->showResultMessage(LanguageTable::text(1020), 0);
+            toast->showResultMessage(LanguageTable::text(1020), NoticeKind::Failure);
         refreshRows(0);
         return false;
     }
@@ -580,7 +580,7 @@ void KTEquipmentModel::deleteDevice(qulonglong id, QObject *receiver)
     detachDevice(device, 0);
     device->logout(false);
     if (Model_MsgHelper *toast = Model_MsgHelper::instance())
-        toast->showMessage(LanguageTable::text(1855));
+        toast->showMessage(LanguageTable::text(1855), NoticeKind::Success);
     KTLog::instance()->logDeviceDeleted(device);
     forgetDeviceEvents(device, hadFaceList);
     removeFromTree(device);
@@ -629,7 +629,7 @@ void KTEquipmentModel::deletepartInfo(QObject *receiver)
         if (ktTreeModel *tree = Model_ServiceLocator::getTreeModel())
             emit tree->UpdataConfig();
         if (Model_MsgHelper *toast = Model_MsgHelper::instance())
-            toast->showMessage(LanguageTable::text(1855));
+            toast->showMessage(LanguageTable::text(1855), NoticeKind::Success);
     }
     updateHeaderCheckState();
 }

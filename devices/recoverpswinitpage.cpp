@@ -267,7 +267,7 @@ void recoverPswInitPage::recvCertificate(int index, QJsonObject reply, int res)
     }
     m_certificateSaved = true;
     if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-        notices->showTypedMessage(target, 3, true, false, 3000);
+        notices->showTypedMessage(target, NoticeContent::ExportFile, NoticeKind::Success);
 }
 
 bool recoverPswInitPage::validate()

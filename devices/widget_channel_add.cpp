@@ -100,7 +100,7 @@ void widget_channel_add::customEvent(QEvent *event)
         attachStoredChannels(pending, Model_ServiceLocator::getTreeModel(), &notStored);
         if (notStored > 0) {
             if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-                notices->showResultMessage(channelsNotStoredText(notStored), 0);
+                notices->showResultMessage(channelsNotStoredText(notStored), NoticeKind::Failure);
         }
     }
     emit StopWaitForDialgRequest();

@@ -344,7 +344,7 @@ bool Widget_Device_Add::checkDeviceInput()
     if (name.contains(QLatin1Char('\''))) {
         m_lastMessage = LanguageTable::text(594);
         if (Model_MsgHelper *toast = Model_MsgHelper::instance())
-            toast->showResultMessage(m_lastMessage, 0);
+            toast->showResultMessage(m_lastMessage, NoticeKind::Failure);
         return false;
     }
     int p2pType = 0;

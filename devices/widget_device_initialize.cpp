@@ -33,7 +33,7 @@ QLineEdit *field(const char *objectName, QWidget *parent)
 void toast(const QString &text)
 {
     if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-        notices->showTypedMessage(text, 0, false, false, 3000);
+        notices->showTypedMessage(text, NoticeContent::Text, NoticeKind::Failure);
 }
 
 } // namespace DeviceInitializeForm

@@ -635,7 +635,8 @@ void Widget_Device_Online::SearchTimeout()
     showSearchFinished();
     if (m_model->rowList().isEmpty()) {
         if (Model_MsgHelper *toast = Model_MsgHelper::instance())
-            toast->showTypedMessage(QStringLiteral("operation failed"), 0, false, false, 3000);
+            toast->showTypedMessage(QStringLiteral("operation failed"), NoticeContent::Text,
+                                    NoticeKind::Failure);
     }
 }
 

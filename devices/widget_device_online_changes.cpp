@@ -47,10 +47,10 @@ void changesLogUpdateFailure(int code)
         qCDebug(lcDevices).noquote() << " Modify Net fail :" + QString::fromLatin1(changesUpdateFailures[code - 1]);
 }
 
-void changesNotice(int textId, bool success)
+void changesNotice(int textId, NoticeKind kind)
 {
     if (Model_MsgHelper *helper = Model_MsgHelper::instance())
-        helper->showTypedMessage(LanguageTable::text(textId), 0, success, false, 3000);
+        helper->showMessage(LanguageTable::text(textId), kind);
 }
 
 // MAC addresses of the search and of device sessions differ in case and
@@ -402,7 +402,7 @@ void Widget_Device_Online::ModifyOnlineDevRespone(DEV_INFO_S *record)
     json.fill('\0');
     if (result != 0) {
         qCDebug(lcDevices) << "network change through the SDK failed:" << result;
-        changesNotice(1020, false);
+        changesNotice(1020, NoticeKind::Failure);
         // Ended as cancelled: nothing changed, so no new search.
         if (dialog != nullptr)
             dialog->endDialog(ResultCancelled, nullptr);
@@ -511,7 +511,7 @@ void Widget_Device_Online::sendRecoverPswAuthSet(DEV_INFO_S *record)
         return;
     if (body.isEmpty() || !ownsRecord(record) || m_http == nullptr) {
         // The reset could not be sealed: nothing goes to the device.
-        changesNotice(1020, false);
+        changesNotice(1020, NoticeKind::Failure);
         return;
     }
     m_http->postJson(DevicePasswordRequests::lanUrl(record->ip, record->web_port,
@@ -523,11 +523,11 @@ void Widget_Device_Online::recvRecoverPswAuthSet(int res, const QJsonObject &rep
 {
     if (res != 0) {
         qCDebug(lcDevices) << "recvRecoverPswAuthSet failed:" << res;
-        changesNotice(1020, false);
+        changesNotice(1020, NoticeKind::Failure);
         return;
     }
     if (reply.value(QStringLiteral("result")).toString() == QLatin1String("success"))
-        changesNotice(276, true);
+        changesNotice(276, NoticeKind::Success);
     else
-        changesNotice(1020, false);
+        changesNotice(1020, NoticeKind::Failure);
 }

@@ -530,7 +530,8 @@ void widget_device_table::devicesStored()
     if (!failed.isEmpty()) {
         qWarning() << "widget_device_table: devices not stored:" << failed;
         if (Model_MsgHelper *toast = Model_MsgHelper::instance())
-            toast->showResultMessage(LanguageTable::text(1020) + QStringLiteral(" ") + failed.join(QStringLiteral(", ")), 0);
+            toast->showResultMessage(LanguageTable::text(1020) + QStringLiteral(" ") + failed.join(QStringLiteral(", ")),
+                                     NoticeKind::Failure);
     }
     const QPointer<QObject> self(this);
     DataBaseWrap::instance(QStringLiteral("Alarm"))->postSql([storedChannels, self](ktDataBase *db) {
@@ -757,10 +758,10 @@ bool widget_device_table::postPasswordRequest(DeviceIteminfo *session, int index
     return true;
 }
 
-void widget_device_table::showPasswordNotice(const QString &text, bool success)
+void widget_device_table::showPasswordNotice(const QString &text, NoticeKind kind)
 {
     if (Model_MsgHelper *toast = Model_MsgHelper::instance())
-        toast->showTypedMessage(text, 0, success, false, 3000);
+        toast->showMessage(text, kind);
 }
 
 void widget_device_table::getFirstLoginInfo(int row)
@@ -886,7 +887,7 @@ void widget_device_table::SendSetPassWord(int Row)
         return;
     const qulonglong id = session->ID;
     if (!m_passwordPolicy->rulesLoaded)
-        showPasswordNotice(QStringLiteral("Get password rule failed,Please try again!"), false);
+        showPasswordNotice(QStringLiteral("Get password rule failed,Please try again!"), NoticeKind::Failure);
     auto *form = new widget_ChangePwd(nullptr);
     form->setPasswordPolicy(m_passwordPolicy.get());
     form->setFixedSize(470, 430);
@@ -904,7 +905,7 @@ void widget_device_table::SendSetPassWord(int Row)
             cipher = m_passwordPolicy->encryptPassword(typed);
         if (cipher.isEmpty()) {
             qCWarning(lcDevices) << "first login password not sent: it could not be encrypted";
-            showPasswordNotice(LanguageTable::text(1020), false);
+            showPasswordNotice(LanguageTable::text(1020), NoticeKind::Failure);
         } else {
             m_pendingPassword = typed;
             m_firstLoginId = id;
@@ -1036,7 +1037,7 @@ void widget_device_table::openRecoverySetupPage(DeviceIteminfo *session)
     session = m_model != nullptr ? m_model->findDeviceById(id) : nullptr;
     if (r != ResultAccepted) {
         // The password itself is set; only the recovery means are not.
-        showPasswordNotice(LanguageTable::text(276), true);
+        showPasswordNotice(LanguageTable::text(276), NoticeKind::Success);
         finishFirstPassword();
         return;
     }
@@ -1046,7 +1047,7 @@ void widget_device_table::openRecoverySetupPage(DeviceIteminfo *session)
             Qt::UniqueConnection);
     if (!postPasswordRequest(session, DevicePasswordRequests::RecoverSet, DevicePasswordRequests::recoverSet(data))) {
         disconnect(session, &DeviceIteminfo::recvSetRecoverPwd, this, &widget_device_table::recvSetRecoverPwdSlot);
-        showPasswordNotice(LanguageTable::text(1020), false);
+        showPasswordNotice(LanguageTable::text(1020), NoticeKind::Failure);
         finishFirstPassword();
     }
 }
@@ -1061,10 +1062,11 @@ void widget_device_table::recvSetRecoverPwdSlot(int index, QJsonObject obj, int 
         return;
     if (res != 0) {
         qCDebug(lcDevices) << "set recover password failed!" << res;
-        showPasswordNotice(LanguageTable::text(1020), false);
+        showPasswordNotice(LanguageTable::text(1020), NoticeKind::Failure);
     } else {
         const bool done = DeviceTablePassword::isSuccess(obj);
-        showPasswordNotice(LanguageTable::text(done ? 276 : 1020), done);
+        showPasswordNotice(LanguageTable::text(done ? 276 : 1020),
+                           done ? NoticeKind::Success : NoticeKind::Failure);
     }
     finishFirstPassword();
 }
@@ -1214,7 +1216,7 @@ void widget_device_table::openRecoveryResetPage(DeviceIteminfo *session)
         return;
     if (body.isEmpty() || password.isEmpty()) {
         qCWarning(lcDevices) << "recover password not sent: the reset page gave no request";
-        showPasswordNotice(LanguageTable::text(1020), false);
+        showPasswordNotice(LanguageTable::text(1020), NoticeKind::Failure);
         return;
     }
     m_pendingPassword = password;
@@ -1224,7 +1226,7 @@ void widget_device_table::openRecoveryResetPage(DeviceIteminfo *session)
     if (!postPasswordRequest(session, DevicePasswordRequests::AuthorizationSet, body)) {
         disconnect(session, &DeviceIteminfo::SetRecoverPwdAuthRes, this, &widget_device_table::recvRecoverPswAuthSet);
         m_pendingPassword.clear();
-        showPasswordNotice(LanguageTable::text(1020), false);
+        showPasswordNotice(LanguageTable::text(1020), NoticeKind::Failure);
     }
 }
 
@@ -1241,18 +1243,18 @@ void widget_device_table::recvRecoverPswAuthSet(int index, QJsonObject obj, int 
     m_pendingPassword.clear();
     if (res != 0) {
         qCDebug(lcDevices) << "recover password set failed" << res;
-        showPasswordNotice(LanguageTable::text(1020), false);
+        showPasswordNotice(LanguageTable::text(1020), NoticeKind::Failure);
         return;
     }
     if (!DeviceTablePassword::isSuccess(obj)) {
-        showPasswordNotice(LanguageTable::text(1020), false);
+        showPasswordNotice(LanguageTable::text(1020), NoticeKind::Failure);
         return;
     }
     // The device logs in again with its new password and its row is written.
     session->Password = password;
     m_model->modifyDevice(session->ID, *session);
     session->queryDevStatusReq();
-    showPasswordNotice(LanguageTable::text(276), true);
+    showPasswordNotice(LanguageTable::text(276), NoticeKind::Success);
 }
 
 
@@ -1378,7 +1380,7 @@ void widget_device_table::exportDevice()
         return;
     }
     if (Model_MsgHelper *toast = Model_MsgHelper::instance())
-        toast->showTypedMessage(path, 3, true, false, 3000, true);
+        toast->showTypedMessage(path, NoticeContent::ExportFile, NoticeKind::Success);
 }
 
 void widget_device_table::exportGroupsAndChannels(QDomDocument &document, QDomElement root)

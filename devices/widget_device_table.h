@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/noticekind.h"
 #include "devices/ktequipmenttable.h"
 #include "remote/ktremoteparametersetting.h"
 #include "remote/ktwebpage.h"
@@ -177,7 +178,7 @@ private:
     void finishFirstPassword();
     void openRecoverySetupPage(DeviceIteminfo *session);
     void recoveryReplyCounted(DeviceIteminfo *session);
-    void showPasswordNotice(const QString &text, bool success);
+    void showPasswordNotice(const QString &text, NoticeKind kind);
 
     QPushButton *m_pbtnExportDevice = nullptr;
     QPushButton *m_pbtnImportDevice = nullptr;

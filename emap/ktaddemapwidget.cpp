@@ -194,7 +194,7 @@ void KTAddEmapWidget::addEmap()
             name += QStringLiteral("(%1)").arg(i);
         if (!isPlainMapName(name)) {
             m_pEditMapName->setFocus();
-            showNotice(AddMapTextNameNotPlain);
+            showNotice(AddMapTextNameNotPlain, NoticeKind::Failure);
             return;
         }
         if (model && model->hasMapName(name)) {
@@ -202,14 +202,14 @@ void KTAddEmapWidget::addEmap()
             return;
         }
         if (!isReadablePicture(m_selectedFiles.at(i))) {
-            showNotice(AddMapTextPictureUnreadable);
+            showNotice(AddMapTextPictureUnreadable, NoticeKind::Failure);
             return;
         }
         names << name;
     }
     const QString folder = emapPictureFolder();
     if (!QDir().mkpath(folder)) {
-        showNotice(AddMapTextFolderNotMade);
+        showNotice(AddMapTextFolderNotMade, NoticeKind::Failure);
         return;
     }
 
@@ -225,7 +225,7 @@ void KTAddEmapWidget::addEmap()
             for (KTEmap *map : qAsConst(prepared))
                 removeUnusedPicture(map->Path);
             qDeleteAll(prepared);
-            showNotice(AddMapTextNotStored);
+            showNotice(AddMapTextNotStored, NoticeKind::Failure);
             return;
         }
         prepared << new KTEmap(names.at(i), destination, this);
@@ -240,7 +240,7 @@ void KTAddEmapWidget::modifyEmap()
         return;
     const QString path = m_pEmapPath->text();
     if (path.isEmpty()) {
-        showNotice(AddMapTextModifyPictureMissing);
+        showNotice(AddMapTextModifyPictureMissing, NoticeKind::Failure);
         return;
     }
     const QString name = m_pEditMapName->text();
@@ -250,7 +250,7 @@ void KTAddEmapWidget::modifyEmap()
     }
     if (!isPlainMapName(name)) {
         m_pEditMapName->setFocus();
-        showNotice(AddMapTextNameNotPlain);
+        showNotice(AddMapTextNameNotPlain, NoticeKind::Failure);
         return;
     }
     // A press after an earlier prepared one starts over.
@@ -290,17 +290,17 @@ void KTAddEmapWidget::modifyEmap()
             return;
         }
         if (!isReadablePicture(path)) {
-            showNotice(AddMapTextPictureUnreadable);
+            showNotice(AddMapTextPictureUnreadable, NoticeKind::Failure);
             return;
         }
         if (!QDir().mkpath(folder)) {
-            showNotice(AddMapTextFolderNotMade);
+            showNotice(AddMapTextFolderNotMade, NoticeKind::Failure);
             return;
         }
         const QString suffix = emapPictureSuffix(path);
         const QString staged = stageEmapPicture(path, folder);
         if (staged.isEmpty()) {
-            showNotice(AddMapTextNotStored);
+            showNotice(AddMapTextNotStored, NoticeKind::Failure);
             return;
         }
         const QString sameName = emapStoredPicturePath(folder, name, suffix);
@@ -313,7 +313,7 @@ void KTAddEmapWidget::modifyEmap()
             const QString destination = freeDestination(folder, name, suffix);
             if (!placeStagedEmapPicture(staged, destination)) {
                 QFile::remove(staged);
-                showNotice(AddMapTextNotStored);
+                showNotice(AddMapTextNotStored, NoticeKind::Failure);
                 return;
             }
             newPath = destination;
@@ -364,10 +364,10 @@ void KTAddEmapWidget::showHint(QLineEdit *edit, int textId)
     QToolTip::showText(edit->mapToGlobal(QPoint(0, 0)), LanguageTable::text(textId), edit);
 }
 
-void KTAddEmapWidget::showNotice(int textId)
+void KTAddEmapWidget::showNotice(int textId, NoticeKind kind)
 {
     if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-        notices->showMessage(LanguageTable::text(textId));
+        notices->showMessage(LanguageTable::text(textId), kind);
 }
 
 bool KTAddEmapWidget::isPictureOfMap(const QString &path) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/noticekind.h"
+
 #include "widgets/widget_dialogbase.h"
 
 #include <QList>
@@ -70,7 +72,7 @@ public slots:
 
 private:
     void showHint(QLineEdit *edit, int textId);
-    void showNotice(int textId);
+    void showNotice(int textId, NoticeKind kind);
     // A map of the model stores its picture in path.
     bool isPictureOfMap(const QString &path) const;
     // folder/name.suffix, or with "-1", "-2" … after the name while a map's

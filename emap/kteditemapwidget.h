@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/noticekind.h"
+
 // The generated meta-object code registers the pointer types of slot
 // arguments, which needs them complete.
 #include "alarms/alarm_modelitem.h"
@@ -161,7 +163,7 @@ private:
     void openPreview(ktChannelData *channel);
     // Runs content modally; done sees the result while the content lives.
     int runModal(QWidget *content, const QString &title, const std::function<void(int)> &done);
-    static void showNotice(int textId);
+    static void showNotice(int textId, NoticeKind kind);
     bool inOverviewArea(const QPoint &point) const;
     QRectF visibleRect() const;
 

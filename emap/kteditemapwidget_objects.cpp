@@ -61,10 +61,10 @@ ktTreeModel *treeModel()
 
 } // namespace
 
-void KTEditEmapWidget::showNotice(int textId)
+void KTEditEmapWidget::showNotice(int textId, NoticeKind kind)
 {
     if (Model_MsgHelper *toast = Model_MsgHelper::instance())
-        toast->showMessage(LanguageTable::text(textId));
+        toast->showMessage(LanguageTable::text(textId), kind);
 }
 
 int KTEditEmapWidget::runModal(QWidget *content, const QString &title, const std::function<void(int)> &done)
@@ -158,7 +158,7 @@ void KTEditEmapWidget::dragEnterEvent(QDragEnterEvent *event)
         event->accept();
         return;
     }
-    showNotice(1182);
+    showNotice(1182, NoticeKind::Information);
     event->ignore();
 }
 
@@ -206,7 +206,7 @@ bool KTEditEmapWidget::dropChannel(const QObject *source, const QMimeData *mime,
     if (!KTEmapObjectTable().insert(record)) {
         // Nothing was stored: the channel is neither marked nor registered.
         delete record;
-        showNotice(1183);
+        showNotice(1183, NoticeKind::Failure);
         emit showEditEmapObjectButton(true, 0);
         return false;
     }
@@ -253,7 +253,7 @@ void KTEditEmapWidget::customEvent(QEvent *event)
 void KTEditEmapWidget::finishHotRegions(QList<KTEmap *> candidates)
 {
     if (candidates.isEmpty() || m_pEmap == nullptr) {
-        showNotice(1190);
+        showNotice(1190, NoticeKind::Failure);
         return;
     }
     struct Row
@@ -303,7 +303,7 @@ void KTEditEmapWidget::finishHotRegions(QList<KTEmap *> candidates)
         record->CoordinateY = mapPoint.y();
         if (!KTEmapObjectTable().insert(record)) {
             delete record;
-            showNotice(1192);
+            showNotice(1192, NoticeKind::Failure);
             continue;
         }
         Widget_emap_Object *icon = makeIcon(record);
@@ -345,12 +345,12 @@ void KTEditEmapWidget::modifyEmapObject()
 {
     Widget_emap_Object *icon = selectedIcon();
     if (icon == nullptr) {
-        showNotice(1184);
+        showNotice(1184, NoticeKind::Failure);
         return;
     }
     KTEmapObject *record = icon->emapObject();
     if (record == nullptr) {
-        showNotice(1185);
+        showNotice(1185, NoticeKind::Failure);
         return;
     }
     const QString oldName = icon->displayName();
@@ -397,7 +397,7 @@ void KTEditEmapWidget::modifyEmapObject()
         edited.Reserve4 = background;
     if (!KTEmapObjectTable().update(&edited)) {
         restore();
-        showNotice(ObjectNotSaved);
+        showNotice(ObjectNotSaved, NoticeKind::Failure);
         return;
     }
     record->Name = edited.Name;
@@ -413,7 +413,7 @@ void KTEditEmapWidget::deleteEmapObject()
 {
     Widget_emap_Object *icon = selectedIcon();
     if (icon == nullptr) {
-        showNotice(1184);
+        showNotice(1184, NoticeKind::Failure);
         return;
     }
     const KTEmapObject *record = icon->emapObject();
@@ -508,7 +508,7 @@ void KTEditEmapWidget::ProcessEmapObjectDBPress()
             return;
         KTCurUserRight *rights = Model_ServiceLocator::getCurrentUserRight();
         if (rights == nullptr || !rights->canLiveView(channel)) {
-            showNotice(183);
+            showNotice(183, NoticeKind::Failure);
             return;
         }
         openPreview(channel);

@@ -254,7 +254,7 @@ void Attendance_BasicSetupWidget::onSaveClicked()
         if (m_noticeSink)
             m_noticeSink(1862);
         else if (Model_MsgHelper *helper = Model_MsgHelper::instance())
-            helper->showMessage(LanguageTable::text(1862));
+            helper->showMessage(LanguageTable::text(1862), NoticeKind::Failure);
         return;
     }
     emit saveDataReq();

@@ -504,7 +504,7 @@ void Attendance_HolidaySetupWidget::showChanged(const HolidayRecord &record)
 {
     if (overlapsOthers(record, m_holidays)) {
         if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-            notices->showMessage(LanguageTable::text(1741));
+            notices->showMessage(LanguageTable::text(1741), NoticeKind::Failure);
     }
     m_calendar->setHolidays(m_holidays);
     if (record.date.isValid() && m_spinBoxYear->value() != record.date.year()) {

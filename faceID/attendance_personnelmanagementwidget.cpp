@@ -299,7 +299,7 @@ void Attendance_PersonnelManagementWidget::ParsePersonnelObj_GetAddedFacesId(QJs
 {
     faceIds = subObj.value(QLatin1String("FaceIds")).toArray();
     if (faceIds.isEmpty()) {
-        notify(LanguageTable::text(1312));
+        notify(LanguageTable::text(1312), NoticeKind::Failure);
         stopWaitForDialg();
         return;
     }
@@ -358,7 +358,7 @@ void Attendance_PersonnelManagementWidget::ParsePersonnelObj_GetAddedFaceById(QJ
     if (alive.isNull())
         return;
     if (result == 0) {
-        notify(QStringLiteral("modify failed !"));
+        notify(QStringLiteral("modify failed !"), NoticeKind::Failure);
         return;
     }
     if (result != 1 || changed.isEmpty())
@@ -397,7 +397,7 @@ void Attendance_PersonnelManagementWidget::ParsePersonnelObj_RemoveFace(QJsonObj
 {
     for (const QJsonValue &result : subObj.value(QLatin1String("Result")).toArray()) {
         if (result.toInt() != 0) {
-            notify(LanguageTable::text(1549));
+            notify(LanguageTable::text(1549), NoticeKind::Failure);
             stopWaitForDialg();
             return;
         }
@@ -484,7 +484,7 @@ void Attendance_PersonnelManagementWidget::exportFaceInfo()
 {
     const QList<KTPersonData *> rows = model != nullptr ? model->checkedPersons() : QList<KTPersonData *>();
     if (rows.isEmpty()) {
-        notify(LanguageTable::text(1765));
+        notify(LanguageTable::text(1765), NoticeKind::Failure);
         return;
     }
     const QString chosen = chooseSavePath();
@@ -507,22 +507,22 @@ void Attendance_PersonnelManagementWidget::exportFaceInfo()
         ++line;
     }
     if (!book.saveAs(path)) {
-        notify(LanguageTable::text(481));
+        notify(LanguageTable::text(481), NoticeKind::Failure);
         return;
     }
     qCDebug(lcFaceId) << "personnel exported:" << rows.size() << "rows";
     if (m_noticeSink)
         m_noticeSink(path);
     else if (Model_MsgHelper *helper = Model_MsgHelper::instance())
-        helper->showTypedMessage(path, 3, true, false, 3000, true);
+        helper->showTypedMessage(path, NoticeContent::ExportFile, NoticeKind::Success);
 }
 
-void Attendance_PersonnelManagementWidget::notify(const QString &text)
+void Attendance_PersonnelManagementWidget::notify(const QString &text, NoticeKind kind)
 {
     if (m_noticeSink)
         m_noticeSink(text);
     else if (Model_MsgHelper *helper = Model_MsgHelper::instance())
-        helper->showMessage(text);
+        helper->showMessage(text, kind);
 }
 
 // ---------------------------------------------------------------- layout

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/noticekind.h"
+
 #include "widgets/dialog_base.h"
 #include "widgets/modalwait.h"
 
@@ -95,7 +97,7 @@ private:
     // The row's person, only while it belongs to the device the page talks to.
     KTPersonData *personOfRow(int row) const;
     bool modelHoldsFacesOf(const DeviceIteminfo *device) const;
-    void notify(const QString &text);
+    void notify(const QString &text, NoticeKind kind);
     QString chooseSavePath();
 
     QComboBox *comDevList = nullptr;

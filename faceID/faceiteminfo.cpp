@@ -539,7 +539,7 @@ void FaceItemInfo::onReplyGuard()
         qCDebug(lcFaceId) << "face detail request unanswered, given up";
         // A late answer finds nothing outstanding and is ignored.
         if (!m_nestedRunning)
-            notify(LanguageTable::text(1312));
+            notify(LanguageTable::text(1312), NoticeKind::Failure);
     }
 }
 
@@ -551,11 +551,11 @@ int FaceItemInfo::outstandingRequests() const
     return count;
 }
 
-void FaceItemInfo::notify(const QString &text)
+void FaceItemInfo::notify(const QString &text, NoticeKind kind)
 {
     m_notices.append(text);
     if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-        notices->showMessage(text);
+        notices->showMessage(text, kind);
 }
 
 void FaceItemInfo::onRequestFailed()
@@ -577,7 +577,7 @@ void FaceItemInfo::onRequestFailed()
         if (m_guarded.isEmpty())
             m_replyGuard->stop();
     }
-    notify(LanguageTable::text(1312));
+    notify(LanguageTable::text(1312), NoticeKind::Failure);
 }
 
 // ----------------------------------------------------------------- pictures
@@ -634,7 +634,7 @@ void FaceItemInfo::chooseLocalPictures(QList<QJsonObject> &target, bool several)
     if (files.isEmpty())
         return;
     if (files.size() > MaxLocalPictures) {
-        notify(LanguageTable::text(1024));
+        notify(LanguageTable::text(1024), NoticeKind::Failure);
         return;
     }
     for (const QString &file : files) {
@@ -667,7 +667,7 @@ void FaceItemInfo::OnBtnBrowserClicked()
 void FaceItemInfo::OnBtnOKClicked()
 {
     if (m_EdtName->text().isEmpty()) {
-        notify(LanguageTable::text(287));
+        notify(LanguageTable::text(287), NoticeKind::Failure);
         return;
     }
     if (m_mode != AddMode && m_mode != ModifyMode)
@@ -723,7 +723,7 @@ void FaceItemInfo::OnBtnModifyClicked()
     modify->setFileChooser(m_fileChooser);
     modify->initModifyInfo();
     if (runNested(modify, LanguageTable::text(768)) == ResultAccepted)
-        notify(LanguageTable::text(1013));
+        notify(LanguageTable::text(1013), NoticeKind::Success);
     // The person or the extra pictures may have changed: read them again.
     requestExtraFaces();
     requestPersonRecord();
@@ -749,7 +749,7 @@ void FaceItemInfo::OnBtnAddToClicked()
     add->setFileChooser(m_fileChooser);
     add->initAddInfo(groupId);
     if (runNested(add, QString()) == ResultAccepted)
-        notify(LanguageTable::text(1014));
+        notify(LanguageTable::text(1014), NoticeKind::Success);
 }
 
 void FaceItemInfo::OnBtnRemoveClicked()
@@ -827,7 +827,7 @@ void FaceItemInfo::FaceItemInfoDialogSlot(QJsonObject reply, DeviceIteminfo *dev
         if (!results.isEmpty() && results.first().isDouble() && results.first().toInt() == 0)
             emit doneRequest(ResultAccepted, nullptr);
         else
-            notify(LanguageTable::text(action == faceinfo::kAddFaces ? 1019 : 1020));
+            notify(LanguageTable::text(action == faceinfo::kAddFaces ? 1019 : 1020), NoticeKind::Failure);
     } else if (action == faceinfo::kAddExtraFaces) {
         onExtraFacesAdded(data);
     } else if (action == faceinfo::kDeleteExtraFaces) {
@@ -874,7 +874,7 @@ void FaceItemInfo::onExtraFacesAdded(const QJsonObject &data)
         m_extraFaces.append(added);
     }
     if (failures > 0)
-        notify(QStringLiteral("Failed to add, %1 failed").arg(failures));
+        notify(QStringLiteral("Failed to add, %1 failed").arg(failures), NoticeKind::Failure);
     else
         requestExtraFaces();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/noticekind.h"
+
 #include "widgets/dialog_base.h"
 #include "widgets/widget_dialogbase.h"
 
@@ -112,7 +114,7 @@ private:
     // Forgets one outstanding request of msgId; false when there was none.
     bool takeOutstanding(const QString &msgId);
     void onReplyGuard();
-    void notify(const QString &text);
+    void notify(const QString &text, NoticeKind kind);
     void fillPerson(const QJsonObject &record);
     void onExtraFacesAdded(const QJsonObject &data);
     void onExtraFacesRemoved();

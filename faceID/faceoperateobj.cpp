@@ -273,7 +273,7 @@ void FaceOperateObj::customEvent(QEvent *event)
 void FaceOperateObj::failRequest()
 {
     if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-        notices->showMessage(LanguageTable::text(1312));
+        notices->showMessage(LanguageTable::text(1312), NoticeKind::Failure);
     emit Req_Failed();
 }
 

@@ -400,7 +400,7 @@ void ktAIAttendanceFillCheck::onSaveClicked()
     if (dates.isEmpty() || personId == 0)
         return;
     if (m_pTimeStart->time() > m_pTimeEnd->time()) {
-        notify(LanguageTable::text(484));
+        notify(LanguageTable::text(484), NoticeKind::Failure);
         return;
     }
     const QString start = QDateTime(dates.first(), m_pTimeStart->time()).toString(kFillCheckTimeFormat);
@@ -466,10 +466,10 @@ void ktAIAttendanceFillCheck::onCancelClicked()
     emit doneRequest(ResultConfirmed, nullptr);
 }
 
-void ktAIAttendanceFillCheck::notify(const QString &text)
+void ktAIAttendanceFillCheck::notify(const QString &text, NoticeKind kind)
 {
     if (m_noticeSink)
         m_noticeSink(text);
     else if (Model_MsgHelper *helper = Model_MsgHelper::instance())
-        helper->showMessage(text);
+        helper->showMessage(text, kind);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/noticekind.h"
+
 #include "widgets/widget_dialogbase.h"
 
 #include <QAbstractTableModel>
@@ -101,7 +103,7 @@ private:
     void fillTypes();
     void toAddMode();
     void flipPanel();
-    void notify(const QString &text);
+    void notify(const QString &text, NoticeKind kind);
 
     int personId = 0;
     QTimer flipTimer;

@@ -188,17 +188,18 @@ void ktAIScene::setPollInterval(int ms)
     m_pollTimer->setInterval(ms);
 }
 
-void ktAIScene::showNotice(int textId)
+void ktAIScene::showNotice(int textId, NoticeKind kind)
 {
-    showNoticeText(LanguageTable::text(textId));
+    showNoticeText(LanguageTable::text(textId), kind);
+
 }
 
-void ktAIScene::showNoticeText(const QString &text)
+void ktAIScene::showNoticeText(const QString &text, NoticeKind kind)
 {
     if (m_noticeSink)
         m_noticeSink(text);
     else if (Model_MsgHelper *helper = Model_MsgHelper::instance())
-        helper->showMessage(text);
+        helper->showMessage(text, kind);
 }
 
 // ---------------------------------------------------------------- devices
@@ -332,7 +333,7 @@ void ktAIScene::getCCSetupData()
     if (m_curDev == nullptr)
         return;
     if (!isCurrentOnline()) {
-        showNotice(1310);
+        showNotice(1310, NoticeKind::Failure);
         return;
     }
     SceneRequests::post(m_curDev.data(), SceneRequests::configRange());
@@ -343,7 +344,7 @@ void ktAIScene::getImageSlot(QWidget *widget)
     if (m_curDev == nullptr)
         return;
     if (!isCurrentOnline()) {
-        showNotice(1310);
+        showNotice(1310, NoticeKind::Failure);
         return;
     }
     m_imageWidget = widget;
@@ -358,7 +359,7 @@ void ktAIScene::getSingleImage()
     if (m_curDev == nullptr)
         return;
     if (!isCurrentOnline()) {
-        showNotice(1310);
+        showNotice(1310, NoticeKind::Failure);
         return;
     }
     if (m_imageQueue.isEmpty())
@@ -371,7 +372,7 @@ void ktAIScene::addImageSlot(QString imageName, QString imageData, QWidget *imag
     if (imageName.isEmpty() || imageData.isEmpty() || imageWidget == nullptr || m_curDev == nullptr)
         return;
     if (!isCurrentOnline()) {
-        showNotice(1310);
+        showNotice(1310, NoticeKind::Failure);
         return;
     }
     m_pendingImageName = imageName;
@@ -386,7 +387,7 @@ void ktAIScene::deleteImageSlot(QStringList imageName, QWidget *imageWidget)
     if (imageName.isEmpty() || imageWidget == nullptr || m_curDev == nullptr)
         return;
     if (!isCurrentOnline()) {
-        showNotice(1310);
+        showNotice(1310, NoticeKind::Failure);
         return;
     }
     m_imageQueue = imageName;
@@ -413,7 +414,7 @@ void ktAIScene::recHttpResp(int index, QJsonObject obj, int res)
                                 << aiSceneReplyForLog(obj);
     if (!SceneRequests::isBackgroundIndex(index) && (res == SceneRequests::ReplyNotJson || obj.isEmpty())) {
         stopWaitForDialg();
-        showNotice(1515);
+        showNotice(1515, NoticeKind::Failure);
         return;
     }
     switch (index) {
@@ -447,10 +448,12 @@ void ktAIScene::recHttpResp(int index, QJsonObject obj, int res)
         m_setup->parseGetReply(obj);
         m_setup->fillForm();
         break;
-    case SceneRequests::ConfigSet:
+    case SceneRequests::ConfigSet: {
         stopWaitForDialg();
-        showNotice(obj.value(QLatin1String("result")).toString() == QLatin1String("success") ? 225 : 1171);
+        const bool saved = obj.value(QLatin1String("result")).toString() == QLatin1String("success");
+        showNotice(saved ? 225 : 1171, saved ? NoticeKind::Success : NoticeKind::Failure);
         break;
+    }
     case SceneRequests::ImageList:
         handleImageListReply(obj);
         break;
@@ -485,7 +488,7 @@ void ktAIScene::finishImageFetch()
 {
     if (m_imageQueue.isEmpty()) {
         stopWaitForDialg();
-        showNotice(1793);
+        showNotice(1793, NoticeKind::Success);
     } else {
         getSingleImage();
     }
@@ -495,7 +498,7 @@ void ktAIScene::handleImageListReply(const QJsonObject &obj)
 {
     if (obj.value(QLatin1String("result")).toString() != QLatin1String("success")) {
         stopWaitForDialg();
-        showNotice(1515);
+        showNotice(1515, NoticeKind::Failure);
         return;
     }
     m_imageQueue.clear();
@@ -520,7 +523,7 @@ void ktAIScene::handleImageDataReply(const QJsonObject &obj)
         return;
     }
     stopWaitForDialg();
-    showNotice(1515);
+    showNotice(1515, NoticeKind::Failure);
 }
 
 void ktAIScene::handleImageAddReply(const QJsonObject &obj)
@@ -529,9 +532,9 @@ void ktAIScene::handleImageAddReply(const QJsonObject &obj)
     if (obj.value(QLatin1String("result")).toString() == QLatin1String("success")) {
         m_imageCache.insert(m_pendingImageName, m_pendingImageData);
         giveImagesToWidget();
-        showNotice(1282);
+        showNotice(1282, NoticeKind::Success);
     } else {
-        showNotice(1283);
+        showNotice(1283, NoticeKind::Failure);
     }
 }
 
@@ -539,19 +542,23 @@ void ktAIScene::handleDeleteImageReply(const QJsonObject &obj)
 {
     stopWaitForDialg();
     if (obj.value(QLatin1String("result")).toString() != QLatin1String("success")) {
-        showNotice(1427);
+        showNotice(1427, NoticeKind::Failure);
         return;
     }
     const QJsonObject data = obj.value(QLatin1String("data")).toObject();
     QString text;
+    bool allDeleted = true;
     for (const QString &name : qAsConst(m_imageQueue)) {
         const QString status = data.value(name).toString();
         text += name + QLatin1Char(':') + status + QLatin1Char('\n');
         if (status == QLatin1String("Delete success!") || status == QLatin1String("File not exist!"))
             m_imageCache.remove(name);
+        if (status != QLatin1String("Delete success!"))
+            allDeleted = false;
     }
     text.chop(1);
-    showNoticeText(text);
+    // One picture the device kept makes the whole report a failure.
+    showNoticeText(text, allDeleted ? NoticeKind::Success : NoticeKind::Failure);
     giveImagesToWidget();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/noticekind.h"
+
 #include <QByteArray>
 #include <QJsonObject>
 #include <QMap>
@@ -138,8 +140,8 @@ private:
     void fillDeviceList(quint64 leavingId, bool leaving);
     void buildForm();
     void connectForm();
-    void showNotice(int textId);
-    void showNoticeText(const QString &text);
+    void showNotice(int textId, NoticeKind kind);
+    void showNoticeText(const QString &text, NoticeKind kind);
     void bindDevice(DeviceIteminfo *dev);
     void unbindDevice();
     void giveImagesToWidget();

@@ -577,9 +577,9 @@ void ktAISceneAttendance::onSearchClicked()
 {
     DeviceIteminfo *device = m_currentDevice.data();
     if (device == nullptr)
-        showNotice(1846);
+        showNotice(1846, NoticeKind::Failure);
     else if (!isConnected(device))
-        showNotice(1310);
+        showNotice(1310, NoticeKind::Failure);
     else
         emit toSearchWidget(device);
 }
@@ -588,9 +588,9 @@ void ktAISceneAttendance::onSetupClicked()
 {
     DeviceIteminfo *device = m_currentDevice.data();
     if (device == nullptr)
-        showNotice(1846);
+        showNotice(1846, NoticeKind::Failure);
     else if (!isConnected(device))
-        showNotice(1310);
+        showNotice(1310, NoticeKind::Failure);
     else
         emit toSetupWidget(device);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/noticekind.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
@@ -144,7 +146,7 @@ private:
     void buildForm();
     void applyLooks();
     void connectForm();
-    void showNotice(int textId);
+    void showNotice(int textId, NoticeKind kind);
     bool sendRequest(const QJsonObject &request);
     void sendChainStep(const QString &msgId, const QJsonObject &request);
 

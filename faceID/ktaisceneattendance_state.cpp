@@ -87,13 +87,13 @@ void ktAISceneAttendance::setNoticeSink(NoticeSink sink)
     AttendanceLive::noticeSink() = std::move(sink);
 }
 
-void ktAISceneAttendance::showNotice(int textId)
+void ktAISceneAttendance::showNotice(int textId, NoticeKind kind)
 {
     const QString text = LanguageTable::text(textId);
     if (AttendanceLive::noticeSink())
         AttendanceLive::noticeSink()(text);
     else if (Model_MsgHelper *helper = Model_MsgHelper::instance())
-        helper->showMessage(text);
+        helper->showMessage(text, kind);
 }
 
 QList<ktChannelData *> ktAISceneAttendance::selectedChannels() const
@@ -506,7 +506,7 @@ void ktAISceneAttendance::OnAttendanceGroupPicAdd()
     m_detailsTimer.stop();
     DeviceIteminfo *device = m_currentDevice.data();
     if (device == nullptr) {
-        showNotice(1846);
+        showNotice(1846, NoticeKind::Failure);
         return;
     }
     if (m_walkPos < 0) {

@@ -526,7 +526,7 @@ void ktAlarmWidget::functionClicked(int code)
         }
         showLinkagePage(code, QString());
         m_ui->StackedWidget->setCurrentIndex(code == FuncFaceAttendance ? PageFaceAttendance : PageShared);
-        showNotice(1348);
+        showNotice(1348, NoticeKind::Success);
         return;
     }
     m_isLoading = true;
@@ -559,12 +559,12 @@ void ktAlarmWidget::OnFDSaveChick()
 
 // ---------------------------------------------------------------- requests
 
-void ktAlarmWidget::showNotice(int textId)
+void ktAlarmWidget::showNotice(int textId, NoticeKind kind)
 {
     if (m_noticeSink)
         m_noticeSink(textId);
     else if (Model_MsgHelper *helper = Model_MsgHelper::instance())
-        helper->showMessage(LanguageTable::text(textId));
+        helper->showMessage(LanguageTable::text(textId), kind);
 }
 
 void ktAlarmWidget::sendHttpReq(int index)
@@ -573,7 +573,7 @@ void ktAlarmWidget::sendHttpReq(int index)
     if (dev == nullptr || (!m_requestSender && dev->m_httpObj == nullptr))
         return;
     if (!isLoggedIn(dev)) {
-        showNotice(1310);
+        showNotice(1310, NoticeKind::Failure);
         return;
     }
     qCDebug(lcFaceId) << "sendHttpReq: " << index;
@@ -635,7 +635,7 @@ void ktAlarmWidget::HttpRespSlot(int type, QJsonObject data, int res)
         if (m_isSaving) {
             m_isSaving = false;
             stopWaitDialog();
-            showNotice(378);
+            showNotice(378, NoticeKind::Failure);
         }
         if (m_isCopying)
             finishDeviceCopy(false);
@@ -659,7 +659,7 @@ void ktAlarmWidget::HttpRespSlot(int type, QJsonObject data, int res)
         showLinkagePage(m_curFunc, QString());
         m_ui->StackedWidget->setCurrentIndex(PageShared);
         stopWaitDialog();
-        showNotice(1348);
+        showNotice(1348, NoticeKind::Success);
         return;
     }
     switch (type) {
@@ -677,7 +677,7 @@ void ktAlarmWidget::HttpRespSlot(int type, QJsonObject data, int res)
         showAttendancePage();
         m_ui->StackedWidget->setCurrentIndex(PageFaceAttendance);
         stopWaitDialog();
-        showNotice(1348);
+        showNotice(1348, NoticeKind::Success);
         return;
     case ReqFaceGroupGet:
         parseFaceGroups(data);
@@ -700,7 +700,7 @@ void ktAlarmWidget::HttpRespSlot(int type, QJsonObject data, int res)
         }
         m_ui->StackedWidget->setCurrentIndex(PageFaceDetection);
         stopWaitDialog();
-        showNotice(1348);
+        showNotice(1348, NoticeKind::Success);
         update();
         return;
     default:
@@ -719,7 +719,7 @@ void ktAlarmWidget::HttpRespSlot(int type, QJsonObject data, int res)
     }
     m_isSaving = false;
     stopWaitDialog();
-    showNotice(ok ? 225 : 1171);
+    showNotice(ok ? 225 : 1171, ok ? NoticeKind::Success : NoticeKind::Failure);
 }
 
 void ktAlarmWidget::onLoadFailed()
@@ -727,7 +727,7 @@ void ktAlarmWidget::onLoadFailed()
     m_isLoading = false;
     stopWaitDialog();
     resetFunctionPage();
-    showNotice(211);
+    showNotice(211, NoticeKind::Failure);
     if (m_curFunc == FuncFaceDetection) {
         m_ui->m_pLaNopermission->setText(LanguageTable::text(378));
         m_ui->m_pLaNopermission->show();
@@ -768,7 +768,7 @@ void ktAlarmWidget::finishDeviceCopy(bool ok)
             m_ui->StackedWidget->setCurrentIndex(PageFaceDetection);
         }
     }
-    showNotice(ok ? 1564 : 1565);
+    showNotice(ok ? 1564 : 1565, ok ? NoticeKind::Success : NoticeKind::Failure);
 }
 
 // ---------------------------------------------------------------- small slots

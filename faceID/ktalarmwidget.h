@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/noticekind.h"
+
 #include "faceID/ktalarmfdmodel.h"
 
 #include <QJsonArray>
@@ -394,7 +396,7 @@ private:
     // cancelled.
     bool chooseCopyTargets(const QStringList &names, const QString &source, QString *fromItem,
                            QStringList *toItems);
-    void showNotice(int textId);
+    void showNotice(int textId, NoticeKind kind);
     static bool isLoggedIn(const DeviceIteminfo *dev);
 
     Form *m_ui = nullptr;

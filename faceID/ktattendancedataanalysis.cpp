@@ -183,7 +183,7 @@ void ktAttendanceDataAnalysis::getCurModel_GetAddedFacesId(QJsonObject data)
     m_faceIds = data.value(QLatin1String("FaceIds")).toArray();
     if (m_faceIds.isEmpty()) {
         m_loading = false;
-        showNotice(1312);
+        showNotice(1312, NoticeKind::Failure);
         stopWaitForDialg();
         return;
     }
@@ -252,10 +252,10 @@ void ktAttendanceDataAnalysis::stopWaitForDialg()
     m_wait.stop();
 }
 
-void ktAttendanceDataAnalysis::showNotice(int textId)
+void ktAttendanceDataAnalysis::showNotice(int textId, NoticeKind kind)
 {
     if (m_noticeSink)
         m_noticeSink(textId);
     else if (Model_MsgHelper *helper = Model_MsgHelper::instance())
-        helper->showMessage(LanguageTable::text(textId));
+        helper->showMessage(LanguageTable::text(textId), kind);
 }

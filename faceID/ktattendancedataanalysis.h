@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/noticekind.h"
+
 #include "widgets/modalwait.h"
 
 #include <QJsonArray>
@@ -64,7 +66,7 @@ private:
     void send(const QJsonObject &envelope);
     void onFacesMerged();
     void onRequestFailed();
-    void showNotice(int textId);
+    void showNotice(int textId, NoticeKind kind);
 
     KTFaceDevBtn *AttendanceRecord = nullptr;
     KTFaceDevBtn *AttendanceCalculation = nullptr;

@@ -395,7 +395,7 @@ void KTAttendanceRecordOrCalculation::OnSearchAttendanceRecord()
     const QDate start = StartDateTimeEdit->date();
     const QDate end = EndDateTimeEdit->date();
     if (end < start) {
-        showNotice(1349);
+        showNotice(1349, NoticeKind::Failure);
         return;
     }
     DeviceIteminfo *device = AiDeviceList::deviceById(comboBox->currentData().toULongLong());
@@ -424,7 +424,7 @@ void KTAttendanceRecordOrCalculation::OnSearchAttendanceRecord()
 
     const QMap<int, KTPersonData *> named = personModel->findByName(EditName->text());
     if (named.isEmpty()) {
-        showNotice(1312);
+        showNotice(1312, NoticeKind::Failure);
         return;
     }
     // Copies: the person list may be reloaded while the results are shown.
@@ -580,12 +580,12 @@ void KTAttendanceRecordOrCalculation::stopWaitForDialg()
     m_wait.stop();
 }
 
-void KTAttendanceRecordOrCalculation::showNotice(int textId)
+void KTAttendanceRecordOrCalculation::showNotice(int textId, NoticeKind kind)
 {
     if (m_noticeSink)
         m_noticeSink(textId);
     else if (Model_MsgHelper *helper = Model_MsgHelper::instance())
-        helper->showMessage(LanguageTable::text(textId));
+        helper->showMessage(LanguageTable::text(textId), kind);
 }
 
 // ---------------------------------------------------------------- replay
@@ -593,7 +593,7 @@ void KTAttendanceRecordOrCalculation::showNotice(int textId)
 void KTAttendanceRecordOrCalculation::PlayRecordVideo(int row)
 {
     if (m_openPlaybacks > 0) {
-        showNotice(1377);
+        showNotice(1377, NoticeKind::Failure);
         return;
     }
     DeviceIteminfo *device = m_curDevice.data();
@@ -677,7 +677,7 @@ void KTAttendanceRecordOrCalculation::showSaved(const QString &path)
     if (m_noticeSink)
         return;
     if (Model_MsgHelper *helper = Model_MsgHelper::instance())
-        helper->showTypedMessage(path, 3, true, false, 3000, true);
+        helper->showTypedMessage(path, NoticeContent::ExportFile, NoticeKind::Success);
 }
 
 void KTAttendanceRecordOrCalculation::exportTable()
@@ -687,7 +687,7 @@ void KTAttendanceRecordOrCalculation::exportTable()
         return;
     const bool nothingChecked = records ? m_dataModel->checkedRows().isEmpty() : m_calcModel->checkedRows().isEmpty();
     if (nothingChecked) {
-        showNotice(1864);
+        showNotice(1864, NoticeKind::Failure);
         return;
     }
     const QString chosen = chooseSavePath();
@@ -697,7 +697,7 @@ void KTAttendanceRecordOrCalculation::exportTable()
     const bool saved = records ? writeAttendanceRecordList(m_dataModel->checkedRows(), path)
                                : writeAttendanceCalculationTable(m_calcModel->checkedRows(), path);
     if (!saved) {
-        showNotice(481);
+        showNotice(481, NoticeKind::Failure);
         return;
     }
     showSaved(path);
@@ -713,7 +713,7 @@ void KTAttendanceRecordOrCalculation::exportStatisticsReport()
     const QString path = attendanceExportPath(chosen);
     const QString deviceName = m_curDevice.isNull() ? QString() : m_curDevice->Name;
     if (!writeAttendanceStatisticsReport(m_calcModel->checkedRows(), m_persons.size(), deviceName, path)) {
-        showNotice(481);
+        showNotice(481, NoticeKind::Failure);
         return;
     }
     showSaved(path);

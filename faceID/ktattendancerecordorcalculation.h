@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/noticekind.h"
+
 #include "widgets/dialog_base.h"
 #include "widgets/modalwait.h"
 
@@ -143,7 +145,7 @@ private:
     void finishSearch();
     void onRequestFailed();
     void send(const QJsonObject &envelope, int requestIndex);
-    void showNotice(int textId);
+    void showNotice(int textId, NoticeKind kind);
     QString chooseSavePath();
     void showSaved(const QString &path);
     void onPlaybackAnswered(QWidget *window, bool found);

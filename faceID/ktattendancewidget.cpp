@@ -243,12 +243,12 @@ void ktAttendanceWidget::OnHolidayPageClick() { showPage(HolidayPage); }
 void ktAttendanceWidget::OnLeavePageClick() { showPage(LeavePage); }
 void ktAttendanceWidget::OnPersonnelPageClick() { showPage(PersonnelPage); }
 
-void ktAttendanceWidget::showNotice(int textId)
+void ktAttendanceWidget::showNotice(int textId, NoticeKind kind)
 {
     if (m_noticeSink)
         m_noticeSink(textId);
     else if (Model_MsgHelper *helper = Model_MsgHelper::instance())
-        helper->showMessage(LanguageTable::text(textId));
+        helper->showMessage(LanguageTable::text(textId), kind);
 }
 
 AttendanceBasicRules ktAttendanceWidget::basicRulesOfPage() const
@@ -288,7 +288,7 @@ void ktAttendanceWidget::insertBasicRulesData()
 {
     if (ktAttendanceConfigTable *store = Model_ServiceLocator::getAttendanceConfigTable())
         store->setBasicRules(basicRulesOfPage());
-    showNotice(225);
+    showNotice(225, NoticeKind::Success);
 }
 
 void ktAttendanceWidget::insertWorkOvertimeData()
@@ -297,10 +297,10 @@ void ktAttendanceWidget::insertWorkOvertimeData()
     // A rewrite the database refused keeps the old levels: saying "saved"
     // would hide that the grid on screen is not what attendance counts.
     if (store != nullptr && !store->setOvertimeSettings(overtimeSettingsOfPage())) {
-        showNotice(17);
+        showNotice(17, NoticeKind::Failure);
         return;
     }
-    showNotice(225);
+    showNotice(225, NoticeKind::Success);
 }
 
 void ktAttendanceWidget::insertHolidayData()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/noticekind.h"
+
 #include <QList>
 #include <QMap>
 #include <QPointer>
@@ -81,7 +83,7 @@ private:
     void buildForm();
     void loadStoredRules();
     void showPage(int page);
-    void showNotice(int textId);
+    void showNotice(int textId, NoticeKind kind);
 
     KTFaceDevBtn *m_btnBasic = nullptr;
     KTFaceDevBtn *m_btnWorkOverTime = nullptr;

@@ -182,7 +182,7 @@ void ktChangeGroupFace::fillGroupSelector()
     for (int i = 0; i < names.size(); ++i)
         ui->m_pComGroup->addItem(names.at(i), i);
     if (m_pDev->faceGroups.isEmpty())
-        showNotice(1314);
+        showNotice(1314, NoticeKind::Failure);
 }
 
 void ktChangeGroupFace::initConnections()
@@ -224,12 +224,12 @@ void ktChangeGroupFace::stopWaitForDialg()
     m_Wait.stop();
 }
 
-void ktChangeGroupFace::showNotice(int textId)
+void ktChangeGroupFace::showNotice(int textId, NoticeKind kind)
 {
     if (m_NoticeSink)
         m_NoticeSink(textId);
     else if (Model_MsgHelper *helper = Model_MsgHelper::instance())
-        helper->showMessage(LanguageTable::text(textId));
+        helper->showMessage(LanguageTable::text(textId), kind);
 }
 
 int ktChangeGroupFace::runDialog(QWidget *content, const QString &title)
@@ -353,7 +353,7 @@ void ktChangeGroupFace::getLocalPicSLOT()
 {
     const QStringList files = choosePictureFiles(m_FileChooser);
     if (files.size() != 1) {
-        showNotice(1280);
+        showNotice(1280, NoticeKind::Failure);
         return;
     }
     QByteArray bytes;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/noticekind.h"
+
 #include "widgets/modalwait.h"
 #include "widgets/widget_dialogbase.h"
 
@@ -211,7 +213,7 @@ private:
 
     void setEditMode(bool on);
     void startWait(QWidget *parent);
-    void showNotice(int textId);
+    void showNotice(int textId, NoticeKind kind);
     int runDialog(QWidget *content, const QString &title);
 
     int m_FaceTotal = 0;

@@ -35,7 +35,7 @@ void ktChangeGroupFace::getRemotePicSLOT()
     if (result != ResultAccepted)
         return;
     if (chosen.size() != 1) {
-        showNotice(1280);
+        showNotice(1280, NoticeKind::Failure);
         return;
     }
     const QJsonObject picture = snapshotPicture(chosen.first());
@@ -48,7 +48,7 @@ void ktChangeGroupFace::getRemotePicSLOT()
 void ktChangeGroupFace::ChangeFaceInfoSlot(QJsonObject obj)
 {
     if (m_pDev == nullptr) {
-        showNotice(642);
+        showNotice(642, NoticeKind::Failure);
         return;
     }
     auto *dialog = new KTFaceConfigAddFaceDialog(this, m_pDev.data());

@@ -39,7 +39,7 @@ QByteArray ktChangeGroupFace::shownPicture() const
 void ktChangeGroupFace::OnDeleteBtnClick()
 {
     if (m_CheckedFaces.isEmpty()) {
-        showNotice(1311);
+        showNotice(1311, NoticeKind::Failure);
         return;
     }
     auto *dialog = new KTFaceConfigDeviceDialog(this, m_pDev.data());
@@ -54,7 +54,7 @@ void ktChangeGroupFace::OnDeleteBtnClick()
 void ktChangeGroupFace::MoveToFaceInfoSlot(QJsonObject obj)
 {
     if (m_pDev == nullptr) {
-        showNotice(642);
+        showNotice(642, NoticeKind::Failure);
         return;
     }
     qint64 groupId = -1;

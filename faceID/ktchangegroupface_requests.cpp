@@ -102,12 +102,12 @@ void ktChangeGroupFace::recHttpResp(int index, QJsonObject obj, int res)
         return;
     if (res == 1 || obj.isEmpty()) {
         stopWaitForDialg();
-        showNotice(1515);
+        showNotice(1515, NoticeKind::Failure);
         return;
     }
     if (res == 2) {
         stopWaitForDialg();
-        showNotice(1517);
+        showNotice(1517, NoticeKind::Failure);
         return;
     }
     switch (index) {
@@ -136,7 +136,7 @@ void ktChangeGroupFace::analyzeSearch(const QJsonObject &reply, int res)
     m_FaceTotal = 0;
     const QJsonObject data = reply.value(QLatin1String("data")).toObject();
     if (changeGroupReadFailed(data, res))
-        showNotice(1515);
+        showNotice(1515, NoticeKind::Failure);
     m_FaceTotal = std::max(0, data.value(QLatin1String("Count")).toInt());
     m_PageTotal = pageCountFor(m_FaceTotal);
     ui->m_pLabPage->setText(pageLabelText(m_PageTotal));
@@ -157,7 +157,7 @@ void ktChangeGroupFace::analyzeFaceIds(const QJsonObject &reply, int res)
 {
     const QJsonObject data = reply.value(QLatin1String("data")).toObject();
     if (changeGroupReadFailed(data, res))
-        showNotice(1515);
+        showNotice(1515, NoticeKind::Failure);
     m_FaceIds.clear();
     const QJsonArray faces = data.value(QLatin1String("FaceInfo")).toArray();
     for (const QJsonValue &face : faces)
@@ -171,7 +171,7 @@ void ktChangeGroupFace::analyzeFacesById(const QJsonObject &reply, int res)
 {
     const QJsonObject data = reply.value(QLatin1String("data")).toObject();
     if (changeGroupReadFailed(data, res))
-        showNotice(1515);
+        showNotice(1515, NoticeKind::Failure);
     m_PageFaces.clear();
     const QJsonArray faces = data.value(QLatin1String("FaceInfo")).toArray();
     for (const QJsonValue &face : faces)
@@ -244,7 +244,7 @@ void ktChangeGroupFace::analyzeRemoveFace(const QJsonObject &reply)
         return;
     }
     if (anyResultFailed(result)) {
-        showNotice(1549);
+        showNotice(1549, NoticeKind::Failure);
         stopWaitForDialg();
         return;
     }
@@ -265,7 +265,7 @@ void ktChangeGroupFace::analyzeMoveFace(const QJsonObject &reply)
 {
     const QJsonObject data = reply.value(QLatin1String("data")).toObject();
     if (anyResultFailed(data.value(QLatin1String("Result")))) {
-        showNotice(1550);
+        showNotice(1550, NoticeKind::Failure);
         stopWaitForDialg();
         return;
     }

@@ -126,16 +126,16 @@ void ktChangeGroupFace::OnBtnSaveClick()
                                   || m_EditFace.value(QLatin1String("Image1")).isUndefined())
                                : m_NewFace.isEmpty();
     if (noPicture) {
-        showNotice(1315);
+        showNotice(1315, NoticeKind::Failure);
         return;
     }
     if (ui->m_pLineName->text().isEmpty() || ui->m_pLineAge->text().isEmpty()) {
-        showNotice(1316);
+        showNotice(1316, NoticeKind::Failure);
         return;
     }
     const QList<DeviceIteminfo *> targets = targetDevices();
     if (targets.isEmpty()) {
-        showNotice(485);
+        showNotice(485, NoticeKind::Failure);
         return;
     }
     bool sent = false;
@@ -258,7 +258,7 @@ void ktChangeGroupFace::onAddGroupReply(const QJsonObject &data, DeviceIteminfo 
     const int first = result.isArray() ? result.toArray().at(0).toInt(-1) : result.toInt(-1);
     const qint64 groupId = wanted.isEmpty() ? -1 : groupIdByName(dev->faceGroups, wanted);
     if (first != 0 || groupId < 0) {
-        showNotice(1283);
+        showNotice(1283, NoticeKind::Failure);
         markDeviceRows(dev, QLatin1String(m_IsEdit != 0 ? failedToEdit : failedToAdd));
         repaintTable();
         stopWaitForDialg();
@@ -304,6 +304,6 @@ void ktChangeGroupFace::markDeviceRows(DeviceIteminfo *dev, const QString &statu
 
 void ktChangeGroupFace::OnSearchFail()
 {
-    showNotice(229);
+    showNotice(229, NoticeKind::Failure);
     stopWaitForDialg();
 }

@@ -64,7 +64,7 @@ void KTComparePicWidget::addPics(const QList<QJsonObject> &records, bool clearFi
         if (m_tiles.size() >= MaxPictures) {
             emit addPicFinish();
             if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-                notices->showMessage(LanguageTable::text(1419));
+                notices->showMessage(LanguageTable::text(1419), NoticeKind::Failure);
             return;
         }
         const QByteArray picture =

@@ -296,17 +296,17 @@ bool isSearchFailed(const QJsonObject &reply)
         && reply.value(QStringLiteral("reason")).toString() == QLatin1String("Search failed!");
 }
 
-void Hooks::showNotice(const QString &text) const
+void Hooks::showNotice(const QString &text, NoticeKind kind) const
 {
     if (m_noticeSink)
         m_noticeSink(text);
     else if (Model_MsgHelper *helper = Model_MsgHelper::instance())
-        helper->showMessage(text);
+        helper->showMessage(text, kind);
 }
 
-void Hooks::showTextNotice(int textId) const
+void Hooks::showTextNotice(int textId, NoticeKind kind) const
 {
-    showNotice(LanguageTable::text(textId));
+    showNotice(LanguageTable::text(textId), kind);
 }
 
 void Hooks::showSaved(const QString &path) const
@@ -314,7 +314,7 @@ void Hooks::showSaved(const QString &path) const
     if (m_noticeSink)
         m_noticeSink(path);
     else if (Model_MsgHelper *helper = Model_MsgHelper::instance())
-        helper->showTypedMessage(path, 3, true, false, 3000, true);
+        helper->showTypedMessage(path, NoticeContent::ExportFile, NoticeKind::Success);
 }
 
 QString Hooks::chooseSavePath() const
@@ -349,7 +349,7 @@ void Hooks::exportReportCounts(int reportType, const QDate &date, const QStringL
             book.write(k + 2, 3, double(counts.at(k)));
     }
     if (!book.saveAs(path)) {
-        showTextNotice(481);
+        showTextNotice(481, NoticeKind::Failure);
         return;
     }
     showSaved(path);

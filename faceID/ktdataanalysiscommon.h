@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/noticekind.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QList>
@@ -98,8 +100,8 @@ public:
     void setSavePathChooser(std::function<QString()> chooser) { m_savePathChooser = std::move(chooser); }
 
 protected:
-    void showNotice(const QString &text) const;
-    void showTextNotice(int textId) const;
+    void showNotice(const QString &text, NoticeKind kind) const;
+    void showTextNotice(int textId, NoticeKind kind) const;
     void showSaved(const QString &path) const;
     QString chooseSavePath() const;
     // The export of the cross-counting and heat-map pages: asks for a path,

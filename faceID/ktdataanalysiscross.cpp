@@ -312,7 +312,7 @@ void ktDataAnalysisCross::recHttpResp(int index, QJsonObject obj, int res)
     emit stopWaitsig();
     if (const int failure = DataAnalysis::replyFailureTextId(obj, res)) {
         emit stopWaitsig();
-        showTextNotice(failure);
+        showTextNotice(failure, NoticeKind::Failure);
         return;
     }
     if (index == CrossPage::statisticsIndex)
@@ -324,11 +324,11 @@ void ktDataAnalysisCross::recHttpResp(int index, QJsonObject obj, int res)
 void ktDataAnalysisCross::handleConfigReply(const QJsonObject &reply)
 {
     if (reply.value(QStringLiteral("result")).toString() != QLatin1String("success")) {
-        showTextNotice(1592);
+        showTextNotice(1592, NoticeKind::Failure);
         return;
     }
     if (!m_pChannel || !m_pDevice) {
-        showTextNotice(626);
+        showTextNotice(626, NoticeKind::Failure);
         return;
     }
     const QString key = m_pDevice->defaultChannelName(int(m_pChannel->channelNo()));
@@ -336,22 +336,22 @@ void ktDataAnalysisCross::handleConfigReply(const QJsonObject &reply)
     if (channels.contains(key) && channels.value(key).toObject().value(QStringLiteral("ai_cross_count")).toBool())
         requestStatistics();
     else
-        showTextNotice(1592);
+        showTextNotice(1592, NoticeKind::Failure);
 }
 
 void ktDataAnalysisCross::requestStatistics()
 {
     if (!m_pChannel || !m_pDevice) {
-        showTextNotice(626);
+        showTextNotice(626, NoticeKind::Failure);
         return;
     }
     setResultVisible(false);
     if (m_pDevice->m_IsHttps == 2) {
-        showTextNotice(1637);
+        showTextNotice(1637, NoticeKind::Failure);
         return;
     }
     if (!m_pDevice->support_ai_cc) {
-        showTextNotice(1592);
+        showTextNotice(1592, NoticeKind::Failure);
         return;
     }
     const Form &f = *m_form;
@@ -381,7 +381,7 @@ void ktDataAnalysisCross::handleStatisticsReply(const QJsonObject &reply)
 {
     if (DataAnalysis::isSearchFailed(reply)) {
         emit stopWaitsig();
-        showTextNotice(1592);
+        showTextNotice(1592, NoticeKind::Failure);
         return;
     }
     m_countList.clear();

@@ -253,7 +253,7 @@ void ktDataAnalysisFace::delFaceDevByIDRes(qulonglong id)
 void ktDataAnalysisFace::OnFaceBtnGroup()
 {
     if (!m_pCurDevice) {
-        showTextNotice(642);
+        showTextNotice(642, NoticeKind::Failure);
         return;
     }
     if (m_rememberedDevice.isEmpty()) {
@@ -266,7 +266,7 @@ void ktDataAnalysisFace::OnFaceBtnGroup()
     const QPoint at = mapToGlobal(button->pos());
     m_pGroupWidget->move(at.x() + button->width(), at.y() + button->height() - m_pGroupWidget->height());
     if (m_pCurDevice->faceGroups.isEmpty()) {
-        showTextNotice(1296);
+        showTextNotice(1296, NoticeKind::Failure);
         return;
     }
     if (m_pCurDevice->m_FaceOperate) {
@@ -338,11 +338,11 @@ void ktDataAnalysisFace::FaceSearchRes()
     if (!m_pCurDevice)
         return;
     if (m_pCurDevice->m_IsHttps == 2) {
-        showTextNotice(1637);
+        showTextNotice(1637, NoticeKind::Failure);
         return;
     }
     if (!m_pCurDevice->support_face_config) {
-        showTextNotice(1791);
+        showTextNotice(1791, NoticeKind::Failure);
         return;
     }
     Form &f = *m_form;
@@ -356,7 +356,7 @@ void ktDataAnalysisFace::FaceSearchRes()
     const QList<ktChannelData *> channels = m_pTreeModel ? m_pTreeModel->faceStatisticsChannels()
                                                          : QList<ktChannelData *>();
     if (channels.isEmpty()) {
-        showTextNotice(626);
+        showTextNotice(626, NoticeKind::Failure);
         emit stopWaitsig();
         return;
     }
@@ -390,7 +390,7 @@ void ktDataAnalysisFace::recHttpResp(int index, QJsonObject obj, int res)
     emit stopWaitsig();
     if (const int failure = DataAnalysis::replyFailureTextId(obj, res)) {
         emit stopWaitsig();
-        showTextNotice(failure);
+        showTextNotice(failure, NoticeKind::Failure);
         return;
     }
     if (index == FacePage::searchIndex)
@@ -403,7 +403,7 @@ void ktDataAnalysisFace::analyzeFaceSearch(const QJsonObject &reply)
 {
     const QJsonObject data = reply.value(QStringLiteral("data")).toObject();
     if (data.value(QStringLiteral("Result")).toInt() != 0) {
-        showTextNotice(1518);
+        showTextNotice(1518, NoticeKind::Failure);
         return;
     }
     requestFaceStatistics(data.value(QStringLiteral("Count")).toInt());
@@ -429,13 +429,13 @@ void ktDataAnalysisFace::analyzeFaceStatistics(const QJsonObject &reply)
     const QJsonObject data = reply.value(QStringLiteral("data")).toObject();
     if (data.value(QStringLiteral("Result")).toInt() != 0) {
         emit stopWaitsig();
-        showTextNotice(1519);
+        showTextNotice(1519, NoticeKind::Failure);
         return;
     }
     m_total = data.value(QStringLiteral("Count")).toInt();
     if (!m_pSearchDevice || m_total <= 0) {
         emit stopWaitsig();
-        showTextNotice(1520);
+        showTextNotice(1520, NoticeKind::Failure);
         return;
     }
     Form &f = *m_form;
@@ -568,7 +568,7 @@ void ktDataAnalysisFace::OnExportFacePie()
         book.write(summaryRow, column, double(it.value()));
     book.write(summaryRow, m_groupTotals.size() + 4, double(m_total));
     if (!book.saveAs(path)) {
-        showTextNotice(481);
+        showTextNotice(481, NoticeKind::Failure);
         return;
     }
     showSaved(path);

@@ -257,7 +257,7 @@ void ktDataAnalysisHeatMap::onHeatMapCheckChanged(ktChannelData *channel, bool o
 void ktDataAnalysisHeatMap::SearchHeatMap()
 {
     if (!m_pCurDevice || !m_pCurDevice->m_httpObj) {
-        showTextNotice(626);
+        showTextNotice(626, NoticeKind::Failure);
         return;
     }
     m_pCurDevice->m_httpObj->postJson(QStringLiteral("/API/AI/HeatMapStatistics/Get"),
@@ -270,7 +270,7 @@ void ktDataAnalysisHeatMap::recHttpResp(int index, QJsonObject obj, int res)
     qCDebug(lcFaceId) << "ktDataAnalysisHeatMap::recHttpResp" << index << res;
     emit stopWaitsig();
     if (const int failure = DataAnalysis::replyFailureTextId(obj, res)) {
-        showTextNotice(failure);
+        showTextNotice(failure, NoticeKind::Failure);
         return;
     }
     if (index == HeatMapPage::statisticsIndex)
@@ -282,18 +282,18 @@ void ktDataAnalysisHeatMap::recHttpResp(int index, QJsonObject obj, int res)
 void ktDataAnalysisHeatMap::handleChannelConfigReply(const QJsonObject &reply)
 {
     if (reply.value(QStringLiteral("result")).toString() != QLatin1String("success")) {
-        showTextNotice(1591);
+        showTextNotice(1591, NoticeKind::Failure);
         return;
     }
     if (!m_pCurChannel || !m_pCurDevice) {
-        showTextNotice(626);
+        showTextNotice(626, NoticeKind::Failure);
         return;
     }
     const QString key = m_pCurDevice->defaultChannelName(int(m_pCurChannel->channelNo()));
     const QJsonObject channels = DataAnalysis::channelInfoOf(reply);
     const QJsonValue type = channels.value(key).toObject().value(QStringLiteral("heat_map_type"));
     if (!channels.contains(key) || type.isUndefined() || type.isNull()) {
-        showTextNotice(1591);
+        showTextNotice(1591, NoticeKind::Failure);
         return;
     }
     requestStatistics();
@@ -303,7 +303,7 @@ void ktDataAnalysisHeatMap::requestStatistics()
 {
     Form &f = *m_form;
     if (!m_pCurChannel) {
-        showTextNotice(626);
+        showTextNotice(626, NoticeKind::Failure);
         return;
     }
     f.m_pheatMapChart->hide();
@@ -312,11 +312,11 @@ void ktDataAnalysisHeatMap::requestStatistics()
     if (!m_pCurDevice)
         return;
     if (m_pCurDevice->m_IsHttps == 2) {
-        showTextNotice(1637);
+        showTextNotice(1637, NoticeKind::Failure);
         return;
     }
     if (!m_pCurDevice->support_heat_map) {
-        showTextNotice(1591);
+        showTextNotice(1591, NoticeKind::Failure);
         return;
     }
     QJsonObject query;
@@ -345,7 +345,7 @@ void ktDataAnalysisHeatMap::handleStatisticsReply(const QJsonObject &reply)
 {
     if (DataAnalysis::isSearchFailed(reply)) {
         emit stopWaitsig();
-        showTextNotice(1591);
+        showTextNotice(1591, NoticeKind::Failure);
         return;
     }
     const int number = m_pCurChannel ? int(m_pCurChannel->channelNo()) + 1 : 0;

@@ -262,11 +262,11 @@ void ktDataAnalysisHumanVehicle::VehicleSearchRes()
     if (!m_pCurDevice)
         return;
     if (m_pCurDevice->m_IsHttps == 2) {
-        showTextNotice(1637);
+        showTextNotice(1637, NoticeKind::Failure);
         return;
     }
     if (!m_pCurDevice->support_human_vehicle_search) {
-        showTextNotice(1792);
+        showTextNotice(1792, NoticeKind::Failure);
         return;
     }
     if (m_pBoundDevice)
@@ -279,7 +279,7 @@ void ktDataAnalysisHumanVehicle::VehicleSearchRes()
     const QList<ktChannelData *> channels = m_pTreeModel ? m_pTreeModel->faceStatisticsChannels()
                                                          : QList<ktChannelData *>();
     if (channels.isEmpty()) {
-        showTextNotice(626);
+        showTextNotice(626, NoticeKind::Failure);
         emit stopWaitsig();
         return;
     }
@@ -316,7 +316,7 @@ void ktDataAnalysisHumanVehicle::recHttpResp(int index, QJsonObject obj, int res
     qCDebug(lcFaceId) << "ktDataAnalysisHumanVehicle::recHttpResp" << index << res;
     emit stopWaitsig();
     if (const int failure = DataAnalysis::replyFailureTextId(obj, res)) {
-        showTextNotice(failure);
+        showTextNotice(failure, NoticeKind::Failure);
         return;
     }
     if (index == HumanVehiclePage::statisticsIndex)
@@ -328,7 +328,7 @@ void ktDataAnalysisHumanVehicle::showObjectStatistics(const QJsonObject &reply)
     const QJsonObject data = reply.value(QStringLiteral("data")).toObject();
     if (data.value(QStringLiteral("Result")).toInt() != 0) {
         emit stopWaitsig();
-        showTextNotice(1521);
+        showTextNotice(1521, NoticeKind::Failure);
         return;
     }
     m_counts.clear();
@@ -339,7 +339,7 @@ void ktDataAnalysisHumanVehicle::showObjectStatistics(const QJsonObject &reply)
         largest = std::max(largest, count);
     if (largest == 0) {
         emit stopWaitsig();
-        showTextNotice(1520);
+        showTextNotice(1520, NoticeKind::Failure);
         return;
     }
     Form &f = *m_form;
@@ -369,7 +369,7 @@ void ktDataAnalysisHumanVehicle::OnExportVehicle()
         book.write(j + 2, 4, m_deviceName);
     }
     if (!book.saveAs(path)) {
-        showTextNotice(481);
+        showTextNotice(481, NoticeKind::Failure);
         return;
     }
     showSaved(path);

@@ -368,7 +368,7 @@ void ktEditSceneGroupEmapWidget::loadHotSpots()
 {
     if (!m_holder) {
         if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-            notices->showMessage(LanguageTable::text(1756));
+            notices->showMessage(LanguageTable::text(1756), NoticeKind::Failure);
         return;
     }
     if (!m_pThumbnails)

@@ -33,10 +33,10 @@ struct KTExportFacePicDlg::ExportRun
 
 namespace {
 
-void showExportNotice(int textId)
+void showExportNotice(int textId, NoticeKind kind)
 {
     if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-        notices->showMessage(LanguageTable::text(textId));
+        notices->showMessage(LanguageTable::text(textId), kind);
 }
 
 } // namespace
@@ -132,7 +132,7 @@ void KTExportFacePicDlg::onSelectPath()
                                     : QFileDialog::getSaveFileName(this, QString(), QString(),
                                                                    QStringLiteral("*.png *.jpg *.bmp"));
     if (path.isEmpty()) {
-        showExportNotice(1420);
+        showExportNotice(1420, NoticeKind::Failure);
         return;
     }
     setFilePath(path);
@@ -180,7 +180,7 @@ void KTExportFacePicDlg::onStart()
     if (m_exporting)
         return;
     if (m_filePath.isEmpty()) {
-        showExportNotice(1766);
+        showExportNotice(1766, NoticeKind::Failure);
         return;
     }
     m_handled = 0;
@@ -253,7 +253,7 @@ void KTExportFacePicDlg::onStopped()
         return;
     m_exporting = false;
     qCDebug(lcFaceId) << "picture export stopped:" << m_written << "of" << m_records.size() << "written";
-    showExportNotice(1423);
+    showExportNotice(1423, NoticeKind::Information);
     emit doneRequest(ResultAccepted, nullptr);
 }
 
@@ -262,10 +262,10 @@ void KTExportFacePicDlg::finishExport()
     m_exporting = false;
     qCDebug(lcFaceId) << "picture export ended:" << m_written << "of" << m_records.size() << "written";
     if (m_written == 0)
-        showExportNotice(1421);
+        showExportNotice(1421, NoticeKind::Failure);
     else if (m_written < m_handled)
-        showExportNotice(1422);
+        showExportNotice(1422, NoticeKind::Failure);
     else if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-        notices->showTypedMessage(m_filePath, 4, true, false, 3000, true);
+        notices->showTypedMessage(m_filePath, NoticeContent::ExportedPicture, NoticeKind::Success);
     emit doneRequest(ResultAccepted, nullptr);
 }

@@ -276,15 +276,15 @@ void KTFaceConfigAddFaceDialog::initDialog()
             m_pComboxGroup->addItem(name, number++);
         }
         if (m_device->faceGroups.isEmpty())
-            notify(1314);
+            notify(1314, NoticeKind::Failure);
     }
     m_pAddPicEditPage->setPagingDisabled(true);
 }
 
-void KTFaceConfigAddFaceDialog::notify(int textId)
+void KTFaceConfigAddFaceDialog::notify(int textId, NoticeKind kind)
 {
     if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-        notices->showMessage(LanguageTable::text(textId));
+        notices->showMessage(LanguageTable::text(textId), kind);
 }
 
 void KTFaceConfigAddFaceDialog::setAttendanceMode()
@@ -357,7 +357,7 @@ QJsonObject KTFaceConfigAddFaceDialog::getLocalImage()
 {
     const QStringList files = choosePictureFiles(m_fileChooser);
     if (files.size() != 1) {
-        notify(1280);
+        notify(1280, NoticeKind::Failure);
         return QJsonObject();
     }
     QFile file(files.first());
@@ -383,7 +383,7 @@ bool KTFaceConfigAddFaceDialog::getCaptureImage(QJsonObject &picture)
     if (result != ResultAccepted)
         return true;
     if (picked.size() != 1) {
-        notify(1280);
+        notify(1280, NoticeKind::Failure);
         return false;
     }
     const QJsonObject &snapshot = picked.first();
@@ -439,11 +439,11 @@ void KTFaceConfigAddFaceDialog::OnBtnSaveClick()
                                             && !m_loadedFace.value(QLatin1String("Image1")).isUndefined()
                                       : !m_newPicture.isEmpty();
     if (!hasPicture) {
-        notify(1315);
+        notify(1315, NoticeKind::Failure);
         return;
     }
     if (m_pLineNameEditPage->text().isEmpty() || m_pLineAgeEditPage->text().isEmpty()) {
-        notify(1316);
+        notify(1316, NoticeKind::Failure);
         return;
     }
     QList<DeviceIteminfo *> targets;
@@ -461,7 +461,7 @@ void KTFaceConfigAddFaceDialog::OnBtnSaveClick()
     }
     m_applyModel->repaintRows();
     if (targets.isEmpty()) {
-        notify(485);
+        notify(485, NoticeKind::Failure);
         return;
     }
     const QString groupName = m_pComboxGroup->currentText();
@@ -532,7 +532,7 @@ void KTFaceConfigAddFaceDialog::OnAddGroupFinish(QJsonObject subObj, DeviceItemi
         curDev->faceGroups.insert(addFaceIdOf(group.value(QLatin1String("Id"))), group);
     }
     if (firstResult(subObj) != 0) {
-        notify(1283);
+        notify(1283, NoticeKind::Failure);
         stopWaitForDialg();
         return;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/noticekind.h"
+
 #include "widgets/dialog_base.h"
 #include "widgets/modalwait.h"
 #include "widgets/widget_dialogbase.h"
@@ -108,7 +110,7 @@ private:
     int runNested(QWidget *content, const QString &title, const std::function<void(int)> &whileAlive = {});
     QJsonObject getLocalImage();
     bool getCaptureImage(QJsonObject &picture);
-    void notify(int textId);
+    void notify(int textId, NoticeKind kind);
 
     bool m_attendance = false;
     QJsonObject m_faceInfo;

@@ -140,11 +140,11 @@ FaceOperateObj *KTFaceConfigBackupDataBaseDialog::hub() const
     return m_pDevice != nullptr ? m_pDevice->m_FaceOperate : nullptr;
 }
 
-void KTFaceConfigBackupDataBaseDialog::notify(int textId)
+void KTFaceConfigBackupDataBaseDialog::notify(int textId, NoticeKind kind)
 {
     m_lastNotice = LanguageTable::text(textId);
     if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-        notices->showMessage(m_lastNotice);
+        notices->showMessage(m_lastNotice, kind);
 }
 
 void KTFaceConfigBackupDataBaseDialog::setRunIcon()
@@ -170,7 +170,7 @@ void KTFaceConfigBackupDataBaseDialog::stopWithFailure(int textId)
     m_bOutstanding = false;
     m_pBtnCancel->setEnabled(false);
     setRunIcon();
-    notify(textId);
+    notify(textId, NoticeKind::Failure);
 }
 
 void KTFaceConfigBackupDataBaseDialog::OnBtnSelPathClick()
@@ -189,7 +189,7 @@ void KTFaceConfigBackupDataBaseDialog::startBackup()
     else
         path = QFileDialog::getSaveFileName(this, QString(), QString(), QStringLiteral("*.db"));
     if (path.isEmpty()) {
-        notify(112);
+        notify(112, NoticeKind::Failure);
         return;
     }
     m_SelPath = path;
@@ -299,7 +299,7 @@ void KTFaceConfigBackupDataBaseDialog::startImport()
     else
         chooser.exec();
     if (chooser.selectedFiles.size() != 1) {
-        notify(1317);
+        notify(1317, NoticeKind::Failure);
         return;
     }
     m_ProgressBar->setValue(0);
@@ -526,7 +526,7 @@ void KTFaceConfigBackupDataBaseDialog::onRequestFailed()
 
 void KTFaceConfigBackupDataBaseDialog::OnSearchFail()
 {
-    notify(1319);
+    notify(1319, NoticeKind::Failure);
     m_pBtnCancel->setEnabled(false);
     m_bOutstanding = false;
     m_bRunning = false;
@@ -539,7 +539,7 @@ void KTFaceConfigBackupDataBaseDialog::recvDevConnectStatus(int status, bool sec
     Q_UNUSED(Logintype)
     if (status != 1 || m_Mode != 1 || m_Stage == Stage::Idle || m_Stage == Stage::Done || m_Stage == Stage::Failed)
         return;
-    notify(1320);
+    notify(1320, NoticeKind::Information);
     m_pBtnCancel->setEnabled(true);
     // Whatever was on its way went down with the old link. The transfer
     // waits, paused, for the operator's resume, whose request starts after
@@ -549,7 +549,7 @@ void KTFaceConfigBackupDataBaseDialog::recvDevConnectStatus(int status, bool sec
     setRunIcon();
     QFile target(m_SelPath);
     if (!target.open(QIODevice::ReadWrite)) {
-        notify(1318);
+        notify(1318, NoticeKind::Failure);
         return;
     }
     if (target.size() != qint64(m_Position)) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/noticekind.h"
+
 #include "widgets/widget_dialogbase.h"
 
 #include <QCryptographicHash>
@@ -99,7 +101,7 @@ private:
     void stopWithFailure(int textId);
     void setRunIcon();
     void sendOperation(int opType, const QString &msgId, QJsonObject data = QJsonObject());
-    void notify(int textId);
+    void notify(int textId, NoticeKind kind);
     FaceOperateObj *hub() const;
 
     // Where the transfer stands; each reply is taken only in its own stage.

@@ -169,7 +169,7 @@ void KTFaceConfigDeviceDialog::OnBtnOkClick()
     // Nothing to send to: say so instead of waiting for answers that cannot
     // come.
     if (targets.isEmpty()) {
-        showNotice(485);
+        showNotice(485, NoticeKind::Failure);
         return;
     }
 
@@ -215,7 +215,7 @@ void KTFaceConfigDeviceDialog::OnDeleteFaceFinish(int ret, DeviceIteminfo *dev)
     if (dev == nullptr)
         return;
     if (ret != 0)
-        showNotice(1425);
+        showNotice(1425, NoticeKind::Failure);
     const QString sending = LanguageTable::text(1848);
     for (ApplyDeviceRow *row : m_Model->checkedDeviceRows()) {
         if (row->name == dev->Name && row->status == sending)
@@ -263,14 +263,14 @@ void KTFaceConfigDeviceDialog::tableItemChangedRsp(int state)
     m_HeaderCheck->setCheckState(state == 0 ? Qt::Unchecked : state == 2 ? Qt::Checked : Qt::PartiallyChecked);
 }
 
-void KTFaceConfigDeviceDialog::showNotice(int textId)
+void KTFaceConfigDeviceDialog::showNotice(int textId, NoticeKind kind)
 {
     if (m_NoticeSink) {
         m_NoticeSink(textId);
         return;
     }
     if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-        notices->showMessage(LanguageTable::text(textId));
+        notices->showMessage(LanguageTable::text(textId), kind);
 }
 
 void KTFaceConfigDeviceDialog::stopWaitForDialg()

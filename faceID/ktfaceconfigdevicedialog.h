@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/noticekind.h"
+
 #include "widgets/modalwait.h"
 #include "widgets/widget_dialogbase.h"
 
@@ -89,7 +91,7 @@ private:
     void refreshList();
     QList<DeviceIteminfo *> configuredDevices() const;
     void onHubRequestFailed();
-    void showNotice(int textId);
+    void showNotice(int textId, NoticeKind kind);
 
     DeviceIteminfo *m_Device = nullptr;
     KTApplyToDeviceModel *m_Model = nullptr;

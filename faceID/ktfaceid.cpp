@@ -373,7 +373,7 @@ void KTFaceID::OnBackupBtnClick()
     QList<QJsonObject> records;
     m_pSearchPic->getCheckedPicObjs(records);
     if (records.isEmpty()) {
-        showNotice(1232);
+        showNotice(1232, NoticeKind::Failure);
         return;
     }
     auto *dialog = new KTExportFacePicDlg(records);
@@ -397,7 +397,7 @@ bool KTFaceID::playerPlaying() const
 void KTFaceID::OnFullScreenRsp()
 {
     if (m_fullScreenCount > 0) {
-        showNotice(1377);
+        showNotice(1377, NoticeKind::Failure);
         return;
     }
     if (m_curDev == nullptr || m_curDev->m_FaceOperate == nullptr)
@@ -407,7 +407,7 @@ void KTFaceID::OnFullScreenRsp()
     if (channel == nullptr) {
         // The playback window searches the records of one channel; without it
         // there is nothing to play.
-        showNotice(155);
+        showNotice(155, NoticeKind::Failure);
         return;
     }
 
@@ -481,12 +481,12 @@ void KTFaceID::onFullScreenWindowGone()
         --m_fullScreenCount;
 }
 
-void KTFaceID::showNotice(int textId)
+void KTFaceID::showNotice(int textId, NoticeKind kind)
 {
     if (m_noticeSink)
         m_noticeSink(textId);
     else if (Model_MsgHelper *helper = Model_MsgHelper::instance())
-        helper->showMessage(LanguageTable::text(textId));
+        helper->showMessage(LanguageTable::text(textId), kind);
 }
 
 int KTFaceID::runDialog(QWidget *content, const QString &title)

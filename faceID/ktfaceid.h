@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/noticekind.h"
+
 #include <QDateTime>
 #include <QFrame>
 #include <QJsonArray>
@@ -304,7 +306,7 @@ private:
     // Sends the closing stop request to every tab device with a face hub.
     void sendStopRequests();
 
-    void showNotice(int textId);
+    void showNotice(int textId, NoticeKind kind);
     int runDialog(QWidget *content, const QString &title);
     // Whether the event player of the detail panel plays.
     bool playerPlaying() const;

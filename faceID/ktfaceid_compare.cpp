@@ -66,7 +66,7 @@ bool hasCheckedFaceChannels(ktTreeModel *model)
 void KTFaceID::OnAddBtnClick()
 {
     if (!hasCheckedFaceChannels(m_treeModel)) {
-        showNotice(626);
+        showNotice(626, NoticeKind::Failure);
         return;
     }
     QList<DeviceIteminfo *> devices;
@@ -285,7 +285,7 @@ void KTFaceID::searchCompareFaces(const QList<QJsonObject> &faces)
     g_faceMatchedOnly = 1;
     g_faceSnapEngine = 0;
     if (!hasCheckedFaceChannels(m_treeModel)) {
-        showNotice(626);
+        showNotice(626, NoticeKind::Failure);
         return;
     }
     QList<DeviceIteminfo *> devices;
@@ -302,7 +302,7 @@ void KTFaceID::searchCompareFaces(const QList<QJsonObject> &faces)
         if (device->m_FaceOperate == nullptr)
             continue;
         if (m_pDateStart->dateTime() > m_pDateEnd->dateTime()) {
-            showNotice(1349);
+            showNotice(1349, NoticeKind::Failure);
             return;
         }
         QJsonArray chn;
@@ -344,7 +344,7 @@ void KTFaceID::searchCompareFaces(const QList<QJsonObject> &faces)
 void KTFaceID::OnMCompareBtnClick()
 {
     if (playerPlaying()) {
-        showNotice(1377);
+        showNotice(1377, NoticeKind::Failure);
         return;
     }
     if (m_curDev == nullptr)
@@ -404,7 +404,7 @@ void KTFaceID::QuickCompareRsp(QVariant objID)
 void KTFaceID::onAlarmGrpClick()
 {
     if (m_curDev == nullptr) {
-        showNotice(642);
+        showNotice(642, NoticeKind::Failure);
         return;
     }
     if (!hasCheckedFaceChannels(m_treeModel))
@@ -439,7 +439,7 @@ void KTFaceID::onAlarmGrpClick()
         it = offered ? std::next(it) : m_groupStates.erase(it);
     }
     if (m_groupStates.isEmpty()) {
-        showNotice(1296);
+        showNotice(1296, NoticeKind::Failure);
         return;
     }
     auto current = m_groupStates.constFind(m_compareDev);

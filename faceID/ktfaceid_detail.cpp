@@ -56,7 +56,7 @@ QByteArray decodedPicture(const QJsonObject &record, const char *key)
 void KTFaceID::picClickRsp(QVariant id)
 {
     if (playerPlaying()) {
-        showNotice(1377);
+        showNotice(1377, NoticeKind::Failure);
         return;
     }
     if (m_curDev == nullptr || m_curDev->m_FaceOperate == nullptr)
@@ -105,7 +105,7 @@ bool KTFaceID::pickDevicePictures(QList<QJsonObject> &out, DeviceIteminfo *devic
     // The picker browses one device's pictures; without one there is nothing
     // to open it for.
     if (device == nullptr) {
-        showNotice(642);
+        showNotice(642, NoticeKind::Failure);
         return false;
     }
     g_faceSnapEngine = 1;
@@ -156,7 +156,7 @@ void KTFaceID::pickFilePictures(QList<QJsonObject> &out)
 
     const QStringList files = dialog.selectedFiles;
     if (files.isEmpty() || files.size() > MaxPictureFiles) {
-        showNotice(1861);
+        showNotice(1861, NoticeKind::Failure);
         return;
     }
     for (const QString &path : files) {

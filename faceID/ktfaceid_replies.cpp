@@ -133,11 +133,11 @@ void KTFaceID::OnSortComboBoxChanged(int index)
     if (m_pageCount == 0)
         return;
     if (playerPlaying()) {
-        showNotice(625);
+        showNotice(625, NoticeKind::Failure);
         return;
     }
     if (m_pEditPage->text().toInt() <= 0) {
-        showNotice(195);
+        showNotice(195, NoticeKind::Failure);
         return;
     }
     if (m_curDev == nullptr || m_curDev->m_FaceOperate == nullptr)
@@ -157,12 +157,12 @@ bool KTFaceID::eventFilter(QObject *watched, QEvent *event)
 
     if (watched == m_pEditPage) {
         if (playerPlaying()) {
-            showNotice(1377);
+            showNotice(1377, NoticeKind::Failure);
             return true;
         }
         const int typed = m_pEditPage->text().toInt();
         if (typed <= 0) {
-            showNotice(195);
+            showNotice(195, NoticeKind::Failure);
             return true;
         }
         m_curPage = typed;
@@ -185,12 +185,12 @@ bool KTFaceID::eventFilter(QObject *watched, QEvent *event)
         if (pages <= 0)
             return true;
         if (playerPlaying()) {
-            showNotice(1377);
+            showNotice(1377, NoticeKind::Failure);
             return true;
         }
         const int typed = m_pLinePage_2->text().toInt();
         if (typed <= 0) {
-            showNotice(195);
+            showNotice(195, NoticeKind::Failure);
             return true;
         }
         // A number beyond the last compare page shows the last one.
@@ -278,7 +278,7 @@ void KTFaceID::parseFaceObj_GetSnapedFaces(const QJsonObject &data)
     qCDebug(lcFaceId) << "face short records of device" << device->ID << ":" << set.results.size();
     if (set.results.isEmpty()) {
         updatePicForPageRsp(device);
-        showNotice(1312);
+        showNotice(1312, NoticeKind::Failure);
         stopWaitForDialg();
         return;
     }
@@ -330,7 +330,7 @@ void KTFaceID::parseFaceObj_GetSnapedObjects(const QJsonObject &data)
     if (records.isEmpty()) {
         // The device's earlier results stay and can still be paged.
         stopWaitForDialg();
-        showNotice(1312);
+        showNotice(1312, NoticeKind::Failure);
         return;
     }
     ObjectResultSet set;

@@ -71,7 +71,7 @@ QJsonArray faceSearchPageIds(const ResultSets &sets, DeviceIteminfo *device, qin
 void KTFaceID::OnSearchBtnClick()
 {
     if (playerPlaying()) {
-        showNotice(1377);
+        showNotice(1377, NoticeKind::Failure);
         return;
     }
     QList<QJsonObject> faces;
@@ -95,7 +95,7 @@ void KTFaceID::searchFaces()
     const QList<ktChannelData *> channels =
         m_treeModel != nullptr ? m_treeModel->faceDeviceChannels() : QList<ktChannelData *>();
     if (channels.isEmpty()) {
-        showNotice(626);
+        showNotice(626, NoticeKind::Failure);
         return;
     }
     QList<DeviceIteminfo *> devices;
@@ -104,7 +104,7 @@ void KTFaceID::searchFaces()
         const QDateTime start = m_pDateStart->dateTime();
         const QDateTime end = m_pDateEnd->dateTime();
         if (start > end) {
-            showNotice(1349);
+            showNotice(1349, NoticeKind::Failure);
             return;
         }
         QJsonArray gender, age, mask, glasses, expression;
@@ -151,7 +151,7 @@ QJsonArray KTFaceID::objectKindCodes(bool human, bool vehicle, int searchType)
 void KTFaceID::OnHVSearchBtnClick()
 {
     if (playerPlaying()) {
-        showNotice(1377);
+        showNotice(1377, NoticeKind::Failure);
         return;
     }
     m_pVideo->setPlaybackParam(nullptr, QDateTime(), QDateTime(), QByteArray());
@@ -167,14 +167,14 @@ void KTFaceID::OnHVSearchBtnClick()
     const QList<ktChannelData *> channels =
         m_treeModel != nullptr ? m_treeModel->humanVehicleChannels() : QList<ktChannelData *>();
     if (channels.isEmpty()) {
-        showNotice(626);
+        showNotice(626, NoticeKind::Failure);
         return;
     }
     m_pSearchPic->showObjectPics(QList<QJsonObject>());
     const bool human = m_pChkHuman->isChecked();
     const bool vehicle = m_pChkVehicle->isChecked();
     if (!human && !vehicle) {
-        showNotice(1426);
+        showNotice(1426, NoticeKind::Failure);
         return;
     }
     // The source follows the radio buttons as they stand.
@@ -185,7 +185,7 @@ void KTFaceID::OnHVSearchBtnClick()
         const QDateTime start = m_pDateStart->dateTime();
         const QDateTime end = m_pDateEnd->dateTime();
         if (start > end) {
-            showNotice(1349);
+            showNotice(1349, NoticeKind::Failure);
             return;
         }
         const QJsonObject data{
@@ -208,7 +208,7 @@ void KTFaceID::OnHVSearchBtnClick()
 void KTFaceID::OnPageBtnClick()
 {
     if (playerPlaying()) {
-        showNotice(1377);
+        showNotice(1377, NoticeKind::Failure);
         return;
     }
     const QObject *button = sender();

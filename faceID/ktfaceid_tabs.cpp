@@ -149,7 +149,7 @@ void KTFaceID::onTabClicked(KTFaceDevBtn *tab)
     if (tab == nullptr || !m_devTabs.contains(tab) || tab->isSelected())
         return;
     if (playerPlaying()) {
-        showNotice(1377);
+        showNotice(1377, NoticeKind::Failure);
         return;
     }
     for (auto it = m_devTabs.constBegin(); it != m_devTabs.constEnd(); ++it)

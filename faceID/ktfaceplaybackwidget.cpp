@@ -239,10 +239,10 @@ QByteArray KTFacePlaybackWidget::operationOptions(const QString &operation, bool
     return QByteArray::fromStdString(paramjson::write(options));
 }
 
-void KTFacePlaybackWidget::notice(int textId)
+void KTFacePlaybackWidget::notice(int textId, NoticeKind kind)
 {
     if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-        notices->showMessage(LanguageTable::text(textId));
+        notices->showMessage(LanguageTable::text(textId), kind);
 }
 
 bool KTFacePlaybackWidget::brand102()
@@ -394,7 +394,7 @@ void KTFacePlaybackWidget::readSearchResult(const QByteArray &text)
         m_recordsFound = false;
         searchRecFile();
     } else {
-        notice(154);
+        notice(154, NoticeKind::Failure);
     }
 }
 
@@ -405,7 +405,7 @@ void KTFacePlaybackWidget::searchRecFile()
     if (m_channel == nullptr)
         return;
     if (!hasPlaybackRight()) {
-        notice(255);
+        notice(255, NoticeKind::Failure);
         return;
     }
     m_pWidgetPic->hide();
@@ -453,7 +453,7 @@ void KTFacePlaybackWidget::searchRecFile()
 void KTFacePlaybackWidget::openAttendancePlayback()
 {
     if (!hasPlaybackRight()) {
-        notice(255);
+        notice(255, NoticeKind::Failure);
         return;
     }
     if (m_channel->device() == nullptr || m_device == nullptr)
@@ -486,7 +486,7 @@ void KTFacePlaybackWidget::onRelayLimit()
     if (m_handle == nullptr)
         return;
     if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-        notices->showLongMessage(LanguageTable::text(996), 0);
+        notices->showLongMessage(LanguageTable::text(996), NoticeKind::Information);
     OnStopBtnClick();
 }
 
@@ -519,7 +519,7 @@ void KTFacePlaybackWidget::readStatus(const QByteArray &text)
 {
     const QJsonObject object = QJsonDocument::fromJson(text).object();
     if (object.isEmpty()) {
-        notice(154);
+        notice(154, NoticeKind::Failure);
         return;
     }
     const QString status = object.value(QLatin1String("status")).toString();
@@ -527,7 +527,7 @@ void KTFacePlaybackWidget::readStatus(const QByteArray &text)
     if (status == QLatin1String("file play end"))
         OnStopBtnClick();
     else if (status == QLatin1String("device playback"))
-        notice(1146);
+        notice(1146, NoticeKind::Failure);
 }
 
 // --- Control buttons.

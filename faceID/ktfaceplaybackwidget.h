@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/noticekind.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QMetaObject>
@@ -126,7 +128,7 @@ private:
     void readStatus(const QByteArray &text);
     void repaintControls();
     bool hasPlaybackRight() const;
-    static void notice(int textId);
+    static void notice(int textId, NoticeKind kind);
     static bool brand102();
 
     KTFacePicWidget *m_pWidgetPic = nullptr;

@@ -29,10 +29,10 @@ QDate nthWeekdayOfMonth(int year, int month, int occurrence, int weekday)
 
 namespace HolidayAddForm {
 
-void showNotice(int textId)
+void showNotice(int textId, NoticeKind kind)
 {
     if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-        notices->showMessage(LanguageTable::text(textId));
+        notices->showMessage(LanguageTable::text(textId), kind);
 }
 
 QComboBox *newCombo(QWidget *parent, const char *name)
@@ -196,19 +196,19 @@ void ktHolidayAddWidget::okBtnClicked()
 {
     const QString name = m_lineName->text();
     if (name.isEmpty()) {
-        HolidayAddForm::showNotice(1738);
+        HolidayAddForm::showNotice(1738, NoticeKind::Failure);
         return;
     }
     for (const QString &existing : qAsConst(m_names)) {
         if (existing == m_formerName)
             continue;
         if (existing == name) {
-            HolidayAddForm::showNotice(1740);
+            HolidayAddForm::showNotice(1740, NoticeKind::Failure);
             return;
         }
     }
     if (m_typeGroup->checkedId() == 2 && !weekdayDate().isValid()) {
-        HolidayAddForm::showNotice(1739);
+        HolidayAddForm::showNotice(1739, NoticeKind::Failure);
         return;
     }
     emit doneRequest(ResultConfirmed, nullptr);

@@ -54,10 +54,10 @@ const QLatin1String deleteExtraMsgId("Repeat_DeleteExtraFaces_Zelvo");
 // Replies of the extra-picture requests come back under this index.
 const int extraRequestIndex = 100;
 
-void notifyStrip(const QString &text)
+void notifyStrip(const QString &text, NoticeKind kind)
 {
     if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-        notices->showMessage(text);
+        notices->showMessage(text, kind);
 }
 
 QByteArray addTilePicture()
@@ -457,7 +457,8 @@ QList<QJsonObject> ktPicSelwidget::localExtraPictures()
     const QStringList files = choosePictureFiles(m_fileChooser);
     QList<QJsonObject> records;
     if (files.isEmpty() || files.size() > MaxLocalExtraPictures) {
-        notifyStrip(tr("Not selected or selected too many pictures, please choose to add pictures within 30 pictures"));
+        notifyStrip(tr("Not selected or selected too many pictures, please choose to add pictures within 30 pictures"),
+                    NoticeKind::Failure);
         return records;
     }
     const QJsonValue faceId = m_extraFace.value(QLatin1String("Id"));
@@ -492,7 +493,7 @@ QList<QJsonObject> ktPicSelwidget::snapshotExtraPictures()
     if (result != ResultAccepted)
         return records;
     if (picked.isEmpty()) {
-        notifyStrip(LanguageTable::text(1280));
+        notifyStrip(LanguageTable::text(1280), NoticeKind::Failure);
         return records;
     }
     const QJsonValue faceId = m_extraFace.value(QLatin1String("Id"));
@@ -546,7 +547,7 @@ void ktPicSelwidget::RepeatVisitor_rspSlot(QJsonObject obj)
     if (msgId == deleteExtraMsgId) {
         qCDebug(lcFaceId) << "extra picture removal:" << msgId << "result" << result;
         if (result != 0) {
-            notifyStrip(LanguageTable::text(1427));
+            notifyStrip(LanguageTable::text(1427), NoticeKind::Failure);
             stopWaitForDialg();
             return;
         }
@@ -563,18 +564,18 @@ void ktPicSelwidget::RepeatVisitor_rspSlot(QJsonObject obj)
                 break;
             }
         }
-        notifyStrip(LanguageTable::text(1428));
+        notifyStrip(LanguageTable::text(1428), NoticeKind::Success);
         emit DelPicFinish();
     } else if (msgId == addExtraMsgId) {
         qCDebug(lcFaceId) << "extra picture add:" << msgId << "result" << result << "pictures"
                           << addedPicObjs.size();
         if (result != 0) {
-            notifyStrip(LanguageTable::text(1430));
+            notifyStrip(LanguageTable::text(1430), NoticeKind::Failure);
             addedPicObjs.clear();
             stopWaitForDialg();
             return;
         }
-        notifyStrip(LanguageTable::text(1429));
+        notifyStrip(LanguageTable::text(1429), NoticeKind::Success);
         emit AddPicFinish();
     }
 }

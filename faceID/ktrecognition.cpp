@@ -321,12 +321,12 @@ void ktRecognition::stopWaitForDialg()
     m_Wait.stop();
 }
 
-void ktRecognition::showNotice(int textId)
+void ktRecognition::showNotice(int textId, NoticeKind kind)
 {
     if (m_NoticeSink)
         m_NoticeSink(textId);
     else if (Model_MsgHelper *helper = Model_MsgHelper::instance())
-        helper->showMessage(LanguageTable::text(textId));
+        helper->showMessage(LanguageTable::text(textId), kind);
 }
 
 int ktRecognition::runDialog(QWidget *content, const QString &title)
@@ -375,12 +375,12 @@ void ktRecognition::recHttpResp(int index, QJsonObject obj, int res)
     qCDebug(lcFaceId).noquote() << "ktRecognition::recHttpResp" << index << "res" << res << jsonMessageSummary(obj);
     if (res == 1 || obj.isEmpty()) {
         stopWaitForDialg();
-        showNotice(1515);
+        showNotice(1515, NoticeKind::Failure);
         return;
     }
     if (res == 2) {
         stopWaitForDialg();
-        showNotice(1517);
+        showNotice(1517, NoticeKind::Failure);
         return;
     }
     switch (index) {

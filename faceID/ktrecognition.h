@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/noticekind.h"
+
 #include <QJsonObject>
 #include <QList>
 #include <QPointer>
@@ -217,7 +219,7 @@ private:
     QList<DeviceIteminfo *> devices() const;
     static bool isLoggedIn(const DeviceIteminfo *dev);
 
-    void showNotice(int textId);
+    void showNotice(int textId, NoticeKind kind);
     int runDialog(QWidget *content, const QString &title);
     // Posts a plain request of the current device (20 s, own address).
     void postRequest(const QString &path, const QJsonObject &body, int index);

@@ -64,13 +64,13 @@ void ktRecognition::OnUploadData(int row)
 {
     DeviceIteminfo *dev = deviceOfDataBaseRow(row);
     if (dev == nullptr || dev->m_FaceOperate == nullptr) {
-        showNotice(1310);
+        showNotice(1310, NoticeKind::Failure);
         return;
     }
     auto *dialog = new KTFaceConfigBackupDataBaseDialog(dev);
     dialog->setMode(2);
     if (runDialog(dialog, LanguageTable::text(1361)) == 1)
-        showNotice(1309);
+        showNotice(1309, NoticeKind::Success);
 }
 
 // Asks the device of the row for its enrolled faces before a backup.
@@ -78,7 +78,7 @@ void ktRecognition::OnDownloadData(int row)
 {
     DeviceIteminfo *dev = deviceOfDataBaseRow(row);
     if (dev == nullptr || dev->m_FaceOperate == nullptr) {
-        showNotice(1310);
+        showNotice(1310, NoticeKind::Failure);
         return;
     }
     // Only the last asked device's answers reach the page.
@@ -128,11 +128,11 @@ void ktRecognition::QueryFacePicslot(QJsonObject obj)
     stopWaitForDialg();
     DeviceIteminfo *dev = m_DataBaseDevice;
     if (faceIds.isEmpty() || dev == nullptr) {
-        showNotice(1458);
+        showNotice(1458, NoticeKind::Failure);
         return;
     }
     auto *dialog = new KTFaceConfigBackupDataBaseDialog(dev);
     dialog->setMode(1);
     if (runDialog(dialog, LanguageTable::text(1362)) == 1)
-        showNotice(1308);
+        showNotice(1308, NoticeKind::Success);
 }

@@ -108,7 +108,7 @@ void ktRecognition::setupGroupTable()
 void ktRecognition::GetFaceGroupsInfo()
 {
     if (m_CurDevice == nullptr) {
-        showNotice(485);
+        showNotice(485, NoticeKind::Failure);
         return;
     }
     m_ui->m_pBtnAdd->setEnabled(false);
@@ -117,7 +117,7 @@ void ktRecognition::GetFaceGroupsInfo()
     m_FaceGroups.clear();
     m_GroupsModel->setGroups(m_FaceGroups);
     if (!isLoggedIn(m_CurDevice)) {
-        showNotice(1310);
+        showNotice(1310, NoticeKind::Failure);
         return;
     }
     QJsonObject data;
@@ -134,10 +134,10 @@ void ktRecognition::parseGroupsReply(const QJsonObject &obj)
     const QJsonObject data = obj.value(QLatin1String("data")).toObject();
     if (data.isEmpty() || data.value(QLatin1String("Result")).toInt(0) != 0) {
         stopWaitForDialg();
-        showNotice(1527);
+        showNotice(1527, NoticeKind::Failure);
         return;
     }
-    showNotice(212);
+    showNotice(212, NoticeKind::Success);
     m_ui->m_pBtnAdd->setEnabled(true);
     m_ui->m_pBtnRefresh->setEnabled(true);
     m_ui->m_pBtnSaveGroupInfo->setEnabled(true);
@@ -192,15 +192,15 @@ int ktRecognition::nextGroupNumber(const QStringList &names)
 void ktRecognition::AddFaceGroupforDev()
 {
     if (m_GroupsModel->rowCount() >= MaxFaceGroups) {
-        showNotice(1552);
+        showNotice(1552, NoticeKind::Failure);
         return;
     }
     if (m_CurDevice == nullptr) {
-        showNotice(485);
+        showNotice(485, NoticeKind::Failure);
         return;
     }
     if (!isLoggedIn(m_CurDevice)) {
-        showNotice(1310);
+        showNotice(1310, NoticeKind::Failure);
         return;
     }
     const int k = nextGroupNumber(m_GroupsModel->groupNames());
@@ -217,7 +217,7 @@ void ktRecognition::onGroupAddReply(const QJsonObject &obj)
 {
     if (groupsReplyResult(obj) != 0) {
         stopWaitForDialg();
-        showNotice(1529);
+        showNotice(1529, NoticeKind::Failure);
         return;
     }
     // The waiting dialog stays up until the groups are read.
@@ -227,11 +227,11 @@ void ktRecognition::onGroupAddReply(const QJsonObject &obj)
 void ktRecognition::SaveFaceGroupInfo()
 {
     if (m_CurDevice == nullptr) {
-        showNotice(485);
+        showNotice(485, NoticeKind::Failure);
         return;
     }
     if (!isLoggedIn(m_CurDevice)) {
-        showNotice(1310);
+        showNotice(1310, NoticeKind::Failure);
         return;
     }
     QJsonArray groups;
@@ -256,18 +256,19 @@ bool ktRecognition::groupModifyAccepted(const QJsonObject &obj)
 
 void ktRecognition::parseGroupModifyReply(const QJsonObject &obj)
 {
-    showNotice(groupModifyAccepted(obj) ? 1281 : 1171);
+    const bool saved = groupModifyAccepted(obj);
+    showNotice(saved ? 1281 : 1171, saved ? NoticeKind::Success : NoticeKind::Failure);
     stopWaitForDialg();
 }
 
 void ktRecognition::DeleteFaceGroupInfo(int GroupID)
 {
     if (m_CurDevice == nullptr) {
-        showNotice(485);
+        showNotice(485, NoticeKind::Failure);
         return;
     }
     if (!isLoggedIn(m_CurDevice)) {
-        showNotice(1310);
+        showNotice(1310, NoticeKind::Failure);
         return;
     }
     QJsonObject group;
@@ -282,7 +283,7 @@ void ktRecognition::onGroupRemoveReply(const QJsonObject &obj)
 {
     if (groupsReplyResult(obj) != 0) {
         stopWaitForDialg();
-        showNotice(1528);
+        showNotice(1528, NoticeKind::Failure);
         return;
     }
     GetFaceGroupsInfo();
@@ -296,7 +297,7 @@ void ktRecognition::onEditGroupFace(int groupId, QString groupName)
 void ktRecognition::openGroupFaceEditor(int groupId, const QString &groupName)
 {
     if (m_CurDevice == nullptr) {
-        showNotice(485);
+        showNotice(485, NoticeKind::Failure);
         return;
     }
     // The editor starts its search of the group's faces before it shows;

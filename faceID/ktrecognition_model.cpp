@@ -106,11 +106,11 @@ void ktRecognition::OnBtnModelRefreshClick()
 void ktRecognition::requestModelConfig()
 {
     if (m_CurDevice == nullptr) {
-        showNotice(642);
+        showNotice(642, NoticeKind::Failure);
         return;
     }
     if (!isLoggedIn(m_CurDevice)) {
-        showNotice(1310);
+        showNotice(1310, NoticeKind::Failure);
         return;
     }
     m_ui->m_pBtnModelRefresh->setEnabled(false);
@@ -128,7 +128,7 @@ void ktRecognition::parseModelConfigReply(const QJsonObject &obj)
 {
     if (obj.value(QLatin1String("result")).toString() != QLatin1String("success")) {
         stopWaitForDialg();
-        showNotice(1527);
+        showNotice(1527, NoticeKind::Failure);
         return;
     }
     m_ui->m_pBtnModelRefresh->setEnabled(true);
@@ -197,7 +197,7 @@ QJsonObject ktRecognition::modelSetBody(const QList<FaceModelConfigRow *> &rows,
 void ktRecognition::OnBtnSaveClick()
 {
     if (m_ModelConfig->rowCount() == 0)
-        showNotice(1553);
+        showNotice(1553, NoticeKind::Failure);
     m_ModelRows = m_ModelConfig->rows();
     const QJsonObject body = modelSetBody(m_ModelRows, !m_ui->m_pBtnAutoSelect->isHidden(),
                                           m_ui->m_pBtnAutoSelect->getStatus());
@@ -210,5 +210,6 @@ void ktRecognition::OnBtnSaveClick()
 void ktRecognition::onModelSetReply(const QJsonObject &obj)
 {
     stopWaitForDialg();
-    showNotice(obj.value(QLatin1String("result")).toString() == QLatin1String("success") ? 1281 : 1171);
+    const bool saved = obj.value(QLatin1String("result")).toString() == QLatin1String("success");
+    showNotice(saved ? 1281 : 1171, saved ? NoticeKind::Success : NoticeKind::Failure);
 }

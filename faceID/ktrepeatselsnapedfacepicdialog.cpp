@@ -36,10 +36,10 @@ const QLatin1String compareMsgId("RepeatDialog_AddCompareFaces_Zelvo");
 // The device hands replies of this index to its face hub.
 const int pickerRequestIndex = 100;
 
-void notifyPicker(const QString &text)
+void notifyPicker(const QString &text, NoticeKind kind)
 {
     if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-        notices->showMessage(text);
+        notices->showMessage(text, kind);
 }
 
 SSToolButton *spriteButton(const QString &name, const QString &sprite, QWidget *parent)
@@ -295,7 +295,7 @@ void KTRepeatSelSnapedFacePicDialog::searchSnapedFaces(const QList<QJsonObject> 
             rows.append(channel);
     }
     if (rows.isEmpty()) {
-        notifyPicker(LanguageTable::text(626));
+        notifyPicker(LanguageTable::text(626), NoticeKind::Failure);
         return;
     }
     QJsonArray channels;
@@ -373,7 +373,7 @@ void KTRepeatSelSnapedFacePicDialog::RepeatVisitor_rspSlot(QJsonObject obj)
         if (m_remaining <= 0) {
             m_remaining = 0;
             stopWaitForDialg();
-            notifyPicker(LanguageTable::text(1278));
+            notifyPicker(LanguageTable::text(1278), NoticeKind::Failure);
             return;
         }
         m_fetched = 0;
@@ -384,7 +384,7 @@ void KTRepeatSelSnapedFacePicDialog::RepeatVisitor_rspSlot(QJsonObject obj)
         if (count <= 0 || faces.isEmpty()) {
             m_remaining = 0;
             stopWaitForDialg();
-            notifyPicker(LanguageTable::text(1278));
+            notifyPicker(LanguageTable::text(1278), NoticeKind::Failure);
             return;
         }
         // The next chunk starts where the device's records ended.
@@ -512,7 +512,7 @@ void KTRepeatSelSnapedFacePicDialog::accept()
     if (checked.isEmpty())
         return;
     if (m_selectMode == 1 && checked.size() > 1) {
-        notifyPicker(LanguageTable::text(1694));
+        notifyPicker(LanguageTable::text(1694), NoticeKind::Failure);
         return;
     }
     emit doneRequest(ResultAccepted, nullptr);
@@ -523,7 +523,7 @@ void KTRepeatSelSnapedFacePicDialog::keyPressEvent(QKeyEvent *event)
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         const int page = m_pLinePage->text().toInt();
         if (page < 1 || page > pageCount()) {
-            notifyPicker(LanguageTable::text(195));
+            notifyPicker(LanguageTable::text(195), NoticeKind::Failure);
             return;
         }
         showPage(page);

@@ -411,10 +411,10 @@ void KTRepeatVisitors::makeConnections()
     }
 }
 
-void KTRepeatVisitors::notify(int textId)
+void KTRepeatVisitors::notify(int textId, NoticeKind kind)
 {
     if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-        notices->showMessage(LanguageTable::text(textId));
+        notices->showMessage(LanguageTable::text(textId), kind);
 }
 
 int KTRepeatVisitors::runDialog(QWidget *content, const QString &title)
@@ -462,23 +462,23 @@ void KTRepeatVisitors::SearchFilter()
 bool KTRepeatVisitors::checkSearchConditions()
 {
     if (m_pVideo->isPlaying()) {
-        notify(1377);
+        notify(1377, NoticeKind::Failure);
         return false;
     }
     if (!m_SelectedDevice) {
-        notify(626);
+        notify(626, NoticeKind::Failure);
         return false;
     }
     if (!m_SelectedDevice->m_FaceOperate) {
-        notify(1092);
+        notify(1092, NoticeKind::Failure);
         return false;
     }
     if (!m_TreeModel || m_TreeModel->repeatVisitorChannels().isEmpty()) {
-        notify(626);
+        notify(626, NoticeKind::Failure);
         return false;
     }
     if (m_pDateStart->dateTime().msecsTo(m_pDateEnd->dateTime()) < 0) {
-        notify(1349);
+        notify(1349, NoticeKind::Failure);
         return false;
     }
     return true;
@@ -643,7 +643,7 @@ void KTRepeatVisitors::keyPressEvent(QKeyEvent *event)
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         const int page = m_pLinePage->text().toInt();
         if (page <= 0 || page > pageCountShown()) {
-            notify(195);
+            notify(195, NoticeKind::Failure);
             event->accept();
             return;
         }
@@ -708,7 +708,7 @@ void KTRepeatVisitors::OnBtnGroupClick()
 {
     DeviceIteminfo *device = m_SelectedDevice;
     if (!device) {
-        notify(642);
+        notify(642, NoticeKind::Failure);
         return;
     }
     if (m_GroupDeviceName.isEmpty()) {
@@ -723,7 +723,7 @@ void KTRepeatVisitors::OnBtnGroupClick()
     const QPoint global = m_pVideoAndInfo->mapToGlobal(m_pSnapInfoTable->pos());
     m_GroupWidget->move(global.x(), global.y() + m_pSnapInfoTable->height() - m_GroupWidget->height());
     if (device->faceGroups.isEmpty()) {
-        notify(1296);
+        notify(1296, NoticeKind::Failure);
         return;
     }
     if (device->m_FaceOperate) {
@@ -788,7 +788,7 @@ bool KTRepeatVisitors::OnPicClickRsp(QVariant id)
 {
     if (m_pVideo->isPlaying()) {
         m_ClickBusy = false;
-        notify(1377);
+        notify(1377, NoticeKind::Failure);
         return false;
     }
     // One page's requests at a time on a device.

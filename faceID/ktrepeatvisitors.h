@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/noticekind.h"
+
 #include "faceID/repeatvisitorrecord.h"
 
 #include <QDateTime>
@@ -240,7 +242,7 @@ private:
     void applySnapshot(KTRepeatVisitorsObj *visitor, const QJsonObject &record);
     void playSighting(const QVariant &uuid, const QDateTime &start, const QDateTime &end);
     int runDialog(QWidget *content, const QString &title);
-    static void notify(int textId);
+    static void notify(int textId, NoticeKind kind);
 
     // Analysis state
     QPointer<DeviceIteminfo> m_Device;

@@ -144,7 +144,7 @@ void KTRepeatVisitors::onBackupClicked()
         QList<QJsonObject> checked;
         m_pDetail->getCheckedPicObjs(checked);
         if (checked.isEmpty()) {
-            notify(1232);
+            notify(1232, NoticeKind::Failure);
             return;
         }
         runDialog(new KTExportFacePicDlg(checked), QStringLiteral("Copy pic"));

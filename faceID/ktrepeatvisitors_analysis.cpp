@@ -309,7 +309,7 @@ void KTRepeatVisitors::requestBackupSnapedFaces()
     QList<QJsonObject> checked;
     m_pWidPic->getCheckedPicObjs(checked);
     if (checked.isEmpty()) {
-        notify(1277);
+        notify(1277, NoticeKind::Failure);
         return;
     }
     const QList<KTRepeatVisitorsObj *> results = currentResults();
@@ -375,14 +375,14 @@ void KTRepeatVisitors::RepeatVisitor_rspSlot(QJsonObject obj)
 
 void KTRepeatVisitors::finishEmpty()
 {
-    notify(1312);
+    notify(1312, NoticeKind::Failure);
     setControlsEnabled(true, true);
     closeWaitingDialog();
 }
 
 void KTRepeatVisitors::stopChain(int textId)
 {
-    notify(textId);
+    notify(textId, NoticeKind::Failure);
     m_Outstanding.clear();
     // A stopped chain hands the page back: nothing more will come.
     setControlsEnabled(true, true);
@@ -656,7 +656,7 @@ void KTRepeatVisitors::parseRepeatObj_BackupGetSnapedFacesById(const QJsonObject
     for (const QJsonValue &value : data.value(QLatin1String("SnapedFaceInfo")).toArray())
         records.append(value.toObject());
     if (records.isEmpty()) {
-        notify(1232);
+        notify(1232, NoticeKind::Failure);
         return;
     }
     // The copy dialog runs modally; the device is free meanwhile.

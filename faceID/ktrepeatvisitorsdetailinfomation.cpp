@@ -53,10 +53,10 @@ const PersonField personFields[] = {
     {"Domicile", 1346, "Residence"}, {"Remark", 1044, "Remark"},
 };
 
-void notifyDetail(int textId)
+void notifyDetail(int textId, NoticeKind kind)
 {
     if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-        notices->showMessage(LanguageTable::text(textId));
+        notices->showMessage(LanguageTable::text(textId), kind);
 }
 
 QLineEdit *addRow(QGridLayout *grid, int row, int column, int textId, const QString &label, const QString &editor,
@@ -543,11 +543,11 @@ void KTRepeatVisitorsDetailInfomation::onAddFacesReply(const QJsonObject &data)
 {
     const int result = data.value(QLatin1String("Result")).toArray().at(0).toInt(-1);
     if (result != 0) {
-        repeatdetail::notifyDetail(1283);
+        repeatdetail::notifyDetail(1283, NoticeKind::Failure);
         stopWaitForDialg();
         return;
     }
-    repeatdetail::notifyDetail(1282);
+    repeatdetail::notifyDetail(1282, NoticeKind::Success);
     m_mode = -1;
     // Face ids are 64-bit: a cut id would modify another face later.
     const qint64 id = data.value(QLatin1String("Id")).toArray().at(0).toVariant().toLongLong();
@@ -569,10 +569,10 @@ void KTRepeatVisitorsDetailInfomation::onModifyFacesReply(const QJsonObject &dat
     const int result = data.value(QLatin1String("Result")).toArray().at(0).toInt(-1);
     stopWaitForDialg();
     if (result != 0) {
-        repeatdetail::notifyDetail(1020);
+        repeatdetail::notifyDetail(1020, NoticeKind::Failure);
         return;
     }
-    repeatdetail::notifyDetail(1281);
+    repeatdetail::notifyDetail(1281, NoticeKind::Success);
     // The new head picture is the visitor's once the device has it.
     m_newHead = QString();
     if (m_visitor)
@@ -659,7 +659,7 @@ bool KTRepeatVisitorsDetailInfomation::pickHeadFromLocalFile(QList<QJsonObject> 
 {
     const QStringList files = choosePictureFiles(m_fileChooser, true);
     if (files.size() != 1) {
-        repeatdetail::notifyDetail(1280);
+        repeatdetail::notifyDetail(1280, NoticeKind::Failure);
         return false;
     }
     QFile file(files.first());
@@ -668,7 +668,7 @@ bool KTRepeatVisitorsDetailInfomation::pickHeadFromLocalFile(QList<QJsonObject> 
         bytes = file.readAll();
     // A file that cannot be read or is no picture changes nothing.
     if (bytes.isEmpty() || QImage::fromData(bytes).isNull()) {
-        repeatdetail::notifyDetail(1280);
+        repeatdetail::notifyDetail(1280, NoticeKind::Failure);
         return false;
     }
     out.append(QJsonObject{{QStringLiteral("Image1"), QString::fromLatin1(bytes.toBase64())}});
@@ -694,7 +694,7 @@ bool KTRepeatVisitorsDetailInfomation::pickHeadFromSnapedFaces(QList<QJsonObject
     if (result != 1)
         return true;
     if (selected.size() != 1) {
-        repeatdetail::notifyDetail(1280);
+        repeatdetail::notifyDetail(1280, NoticeKind::Failure);
         return false;
     }
     const QJsonObject record = selected.first();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/noticekind.h"
+
 #include "faceID/crosscountengine.h"
 
 #include <QJsonObject>
@@ -115,7 +117,7 @@ private:
     void buildForm();
     void initTexts();
     void save();
-    void notice(const QString &text);
+    void notice(const QString &text, NoticeKind kind);
     void showPicture(const QByteArray &data);
     // The session's device went: no stream, no request, and the dialog ends.
     void deviceGone();

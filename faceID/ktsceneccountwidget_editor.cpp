@@ -229,12 +229,12 @@ void ktSceneCCountWidget::setNoticeSink(std::function<void(const QString &)> sin
     m_noticeSink = std::move(sink);
 }
 
-void ktSceneCCountWidget::notice(const QString &text)
+void ktSceneCCountWidget::notice(const QString &text, NoticeKind kind)
 {
     if (m_noticeSink)
         m_noticeSink(text);
     else if (Model_MsgHelper *helper = Model_MsgHelper::instance())
-        helper->showMessage(text);
+        helper->showMessage(text, kind);
 }
 
 // ---------------------------------------------------------------- requests
@@ -278,7 +278,7 @@ void ktSceneCCountWidget::HttpRespSlot(int index, QJsonObject obj, int res)
             form->m_labHint->show();
             update();
         }
-        notice(LanguageTable::text(AiSetupPage::FailureHintText));
+        notice(LanguageTable::text(AiSetupPage::FailureHintText), NoticeKind::Failure);
         return;
     }
     if (index == SceneCCountRange) {
@@ -289,11 +289,11 @@ void ktSceneCCountWidget::HttpRespSlot(int index, QJsonObject obj, int res)
         fillForm();
         openStream();
     } else if (obj.value(QLatin1String("result")).toString() == QLatin1String("success")) {
-        notice(LanguageTable::text(225));
+        notice(LanguageTable::text(225), NoticeKind::Success);
     } else {
         const QString text = buildSetFailureText(obj);
         if (!text.isEmpty())
-            notice(text);
+            notice(text, NoticeKind::Failure);
     }
 }
 
@@ -400,7 +400,7 @@ bool ktSceneCCountWidget::storeForm()
     if (found == valueMap.end())
         return true;
     if (f.m_TimeCCstartTime->time() > f.m_TimeCCendTime->time()) {
-        notice(LanguageTable::text(484));
+        notice(LanguageTable::text(484), NoticeKind::Failure);
         return false;
     }
     QVariantMap &record = found.value();

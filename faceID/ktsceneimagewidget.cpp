@@ -20,10 +20,10 @@
 
 namespace SceneImageList {
 
-void notify(int textId)
+void notify(int textId, NoticeKind kind)
 {
     if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-        notices->showMessage(LanguageTable::text(textId));
+        notices->showMessage(LanguageTable::text(textId), kind);
 }
 
 QPixmap decode(const QByteArray &base64)
@@ -167,7 +167,7 @@ QStringList ktSceneImageWidget::selectedNames() const
 void ktSceneImageWidget::addBtnClicked()
 {
     if (images.size() >= MaxPictures) {
-        SceneImageList::notify(1419);
+        SceneImageList::notify(1419, NoticeKind::Failure);
         return;
     }
     QString path;
@@ -180,7 +180,7 @@ void ktSceneImageWidget::addBtnClicked()
     if (path.isEmpty())
         return;
     if (QFileInfo(path).size() > MaxFileBytes) {
-        SceneImageList::notify(1690);
+        SceneImageList::notify(1690, NoticeKind::Failure);
         return;
     }
     const QString data = SceneImageList::encodeFile(path);

@@ -358,12 +358,12 @@ QDateTime ktSceneSearch::now() const
     return m_clock ? m_clock() : QDateTime::currentDateTime();
 }
 
-void ktSceneSearch::showNotice(const QString &text)
+void ktSceneSearch::showNotice(const QString &text, NoticeKind kind)
 {
     if (m_noticeSink)
         m_noticeSink(text);
     else if (Model_MsgHelper *helper = Model_MsgHelper::instance())
-        helper->showMessage(text);
+        helper->showMessage(text, kind);
 }
 
 // ---------------------------------------------------------------- lists
@@ -457,11 +457,11 @@ void ktSceneSearch::onSearchClicked()
         }
     }
     if (m_device.isNull()) {
-        showNotice(LanguageTable::text(485));
+        showNotice(LanguageTable::text(485), NoticeKind::Failure);
         return;
     }
     if (f.tabWidget->currentIndex() == 0 && channels.isEmpty()) {
-        showNotice(LanguageTable::text(626));
+        showNotice(LanguageTable::text(626), NoticeKind::Failure);
         return;
     }
     for (int row = 1; row < f.m_pListWidgetGroup->count(); ++row) {
@@ -472,7 +472,7 @@ void ktSceneSearch::onSearchClicked()
         }
     }
     if (f.tabWidget->currentIndex() == 1 && groups.isEmpty()) {
-        showNotice(LanguageTable::text(196));
+        showNotice(LanguageTable::text(196), NoticeKind::Failure);
         return;
     }
     const QDate date = f.m_pDateTimeEdit->date();
@@ -818,11 +818,11 @@ void ktSceneSearch::onExportClicked()
         book.write(i + 2, 4, double(m_exitSeries.value(i)));
     }
     if (!book.saveAs(path)) {
-        showNotice(LanguageTable::text(481));
+        showNotice(LanguageTable::text(481), NoticeKind::Failure);
         return;
     }
     if (m_noticeSink)
         m_noticeSink(path);
     else if (Model_MsgHelper *helper = Model_MsgHelper::instance())
-        helper->showTypedMessage(path, 3, true, false, 3000, true);
+        helper->showTypedMessage(path, NoticeContent::ExportFile, NoticeKind::Success);
 }

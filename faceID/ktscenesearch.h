@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/noticekind.h"
+
 #include <QColor>
 #include <QDateTime>
 #include <QJsonArray>
@@ -144,7 +146,7 @@ private:
     void setUpPlots();
     void rebuildChannelList();
     void fitTableColumns();
-    void showNotice(const QString &text);
+    void showNotice(const QString &text, NoticeKind kind);
     QString chooseSavePath();
     QDateTime now() const;
 

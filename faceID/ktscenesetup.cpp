@@ -265,13 +265,13 @@ void ktSceneSetup::connectForm()
     }
 }
 
-void ktSceneSetup::showNotice(int textId)
+void ktSceneSetup::showNotice(int textId, NoticeKind kind)
 {
     const QString text = LanguageTable::text(textId);
     if (m_noticeSink)
         m_noticeSink(text);
     else if (Model_MsgHelper *helper = Model_MsgHelper::instance())
-        helper->showMessage(text);
+        helper->showMessage(text, kind);
 }
 
 // ---------------------------------------------------------------- device
@@ -377,7 +377,7 @@ void ktSceneSetup::saveCCSetup()
         return;
     const EntryMap &groups = m_groupModel->m_configMap;
     if (!firstGroupWithBadHours(groups).isEmpty()) {
-        showNotice(484);
+        showNotice(484, NoticeKind::Failure);
         return;
     }
     const QJsonObject data =

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/noticekind.h"
+
 #include "widgets/dialog_base.h"
 
 #include <QJsonObject>
@@ -147,7 +149,7 @@ signals:
 private:
     void buildForm();
     void connectForm();
-    void showNotice(int textId);
+    void showNotice(int textId, NoticeKind kind);
     // Runs content in the page's modal frame (or the test runner); before is
     // called once the frame shows, whileAlive after it closed while the
     // content still lives. Answers -1 without running anything when the

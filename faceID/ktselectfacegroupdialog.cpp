@@ -48,7 +48,7 @@ KTSelectFaceGroupDialog::KTSelectFaceGroupDialog(QWidget *parent, DeviceIteminfo
         // Without groups there is nothing to move to: the buttons stay dead
         // and the frame's close button is the way out.
         if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-            notices->showMessage(LanguageTable::text(1314));
+            notices->showMessage(LanguageTable::text(1314), NoticeKind::Failure);
         return;
     }
     int item = 0;

@@ -557,7 +557,8 @@ bool ktSetupFDWidget::saveFDChannelConfig(const QString &channel)
         qCDebug(lcFaceId) << __LINE__ << "saveFDChannelConfig"
                           << "max: " << max << " min: " << min;
         if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-            notices->showMessage(LanguageTable::text(FDPage::PixelLimitsRefusedText));
+            notices->showMessage(LanguageTable::text(FDPage::PixelLimitsRefusedText),
+                                 NoticeKind::Failure);
         return false;
     }
     AiSetupPage::storeRecord(getMap, channel, offered, [&f](const QString &item, const QVariant &stored) -> QVariant {

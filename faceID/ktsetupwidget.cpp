@@ -304,12 +304,12 @@ void ktSetupWidget::setWaitMs(int ms)
     m_waitTimer->setInterval(ms);
 }
 
-void ktSetupWidget::showNotice(const QString &text)
+void ktSetupWidget::showNotice(const QString &text, NoticeKind kind)
 {
     if (m_noticeSink)
         m_noticeSink(text);
     else if (Model_MsgHelper *helper = Model_MsgHelper::instance())
-        helper->showMessage(text);
+        helper->showMessage(text, kind);
 }
 
 // ---------------------------------------------------------------- devices
@@ -481,7 +481,7 @@ bool ktSetupWidget::sendHttpReq(int index)
     if (dev == nullptr || (!m_requestSender && dev->m_httpObj == nullptr))
         return false;
     if (!AiDeviceList::isLoggedIn(dev)) {
-        showNotice(LanguageTable::text(1310));
+        showNotice(LanguageTable::text(1310), NoticeKind::Failure);
         requestRefused(index);
         return false;
     }
@@ -553,7 +553,7 @@ void ktSetupWidget::HttpRespSlot(int index, QJsonObject obj, int res)
         if (m_savePending) {
             m_savePending = false;
             stopWaitDialog();
-            showNotice(LanguageTable::text(378));
+            showNotice(LanguageTable::text(378), NoticeKind::Failure);
         }
         if (m_copyInProgress)
             finishCopy(false, LanguageTable::text(378));
@@ -590,7 +590,7 @@ void ktSetupWidget::HttpRespSlot(int index, QJsonObject obj, int res)
             ops.fillForm();
         ui->stackedWidget->setCurrentIndex(function);
         stopWaitDialog();
-        showNotice(LanguageTable::text(1348));
+        showNotice(LanguageTable::text(1348), NoticeKind::Success);
         return;
     default:
         break;
@@ -602,11 +602,11 @@ void ktSetupWidget::HttpRespSlot(int index, QJsonObject obj, int res)
     m_savePending = false;
     stopWaitDialog();
     if (obj.value(QLatin1String("result")).toString() == QLatin1String("success"))
-        showNotice(LanguageTable::text(225));
+        showNotice(LanguageTable::text(225), NoticeKind::Success);
     else if (function == FuncHM || function == FuncSchedule)
-        showNotice(LanguageTable::text(1171));
+        showNotice(LanguageTable::text(1171), NoticeKind::Failure);
     else
-        showNotice(buildSetFailureText(obj));
+        showNotice(buildSetFailureText(obj), NoticeKind::Failure);
 }
 
 void ktSetupWidget::showPageFailure()
@@ -617,5 +617,5 @@ void ktSetupWidget::showPageFailure()
     ui->stackedWidget->setCurrentIndex(m_currentFunction);
     m_pageLoading = false;
     stopWaitDialog();
-    showNotice(LanguageTable::text(211));
+    showNotice(LanguageTable::text(211), NoticeKind::Failure);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/noticekind.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
@@ -224,7 +226,7 @@ private:
     void openFunction(int function);
     // A request the tab did not send: the step it belonged to ends.
     void requestRefused(int index);
-    void showNotice(const QString &text);
+    void showNotice(const QString &text, NoticeKind kind);
     qint64 pictureNow() const;
     // The copy's steps of the reply routing and the sender.
     void copySetAnswered(int function, const QJsonObject &reply);

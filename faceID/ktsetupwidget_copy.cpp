@@ -228,5 +228,5 @@ void ktSetupWidget::finishCopy(bool ok, const QString &detail)
     // The failure and what caused it, as two sentences.
     const QString failed =
         detail.isEmpty() ? LanguageTable::text(1565) : LanguageTable::text(1565) + QLatin1Char(' ') + detail;
-    showNotice(ok ? LanguageTable::text(1564) : failed);
+    showNotice(ok ? LanguageTable::text(1564) : failed, ok ? NoticeKind::Success : NoticeKind::Failure);
 }

@@ -222,12 +222,12 @@ void PreViewFaceList::leaveEvent(QEvent *event)
     QListWidget::leaveEvent(event);
 }
 
-void PreViewFaceList::showNotice(int textId)
+void PreViewFaceList::showNotice(int textId, NoticeKind kind)
 {
     if (m_noticeSink)
         m_noticeSink(textId);
     else if (Model_MsgHelper *helper = Model_MsgHelper::instance())
-        helper->showMessage(LanguageTable::text(textId));
+        helper->showMessage(LanguageTable::text(textId), kind);
 }
 
 void PreViewFaceList::endWork()
@@ -270,7 +270,7 @@ void PreViewFaceList::slotAdd()
             auto *editor = new FaceItemInfo(FaceItemInfo::AddMode, device.data(), record);
             editor->initAddInfo(groupId);
             if (runDialog(editor, QString()) == 1)
-                showNotice(1014);
+                showNotice(1014, NoticeKind::Success);
         }
     }
     endWork();
@@ -284,7 +284,7 @@ void PreViewFaceList::slotModifyInfo()
         auto *editor = new FaceItemInfo(FaceItemInfo::ModifyMode, device.data(), record);
         editor->initModifyInfo();
         if (runDialog(editor, LanguageTable::text(768)) == 1)
-            showNotice(1013);
+            showNotice(1013, NoticeKind::Success);
     }
     endWork();
 }
@@ -300,10 +300,10 @@ void PreViewFaceList::slotShowInfo()
             viewer->initShowInfo(kind == PreViewFaceListItem::MatchedFace);
             runDialog(viewer, LanguageTable::text(1011));
         } else {
-            showNotice(61);
+            showNotice(61, NoticeKind::Failure);
         }
     } else if (m_curItem) {
-        showNotice(61);
+        showNotice(61, NoticeKind::Failure);
     }
     endWork();
 }
@@ -321,7 +321,7 @@ void PreViewFaceList::playCardRecording()
         }
         KTCurUserRight *rights = Model_ServiceLocator::getCurrentUserRight();
         if (!channels.isEmpty() && rights != nullptr && !rights->canPlayback(channels.first())) {
-            showNotice(255);
+            showNotice(255, NoticeKind::Failure);
         } else if (!channels.isEmpty()) {
             // One search at a time: a window still searching gives way.
             endPlayback();

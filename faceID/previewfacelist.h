@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/noticekind.h"
+
 #include <QDateTime>
 #include <QJsonObject>
 #include <QListWidget>
@@ -86,7 +88,7 @@ private:
     void endPlayback();
     // The pause that a menu or an action holds ends here.
     void endWork();
-    void showNotice(int textId);
+    void showNotice(int textId, NoticeKind kind);
 
     QPointer<PreViewFaceListItem> m_curItem;
     QJsonObject m_curRecord;

@@ -56,10 +56,10 @@ constexpr int requestIndex = 102;
 
 const QString timeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
 
-void notice(int textId)
+void notice(int textId, NoticeKind kind)
 {
     if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-        notices->showMessage(LanguageTable::text(textId));
+        notices->showMessage(LanguageTable::text(textId), kind);
 }
 
 // A JSON number or a decimal text as a 64-bit integer; 0 when neither.
@@ -448,7 +448,7 @@ bool SelDevFacePicDialog::send(const QString &msgType, const QString &action, co
     // A session that never logged in has no hub to send through or to hear
     // the reply from: say so at once rather than wait out the guard.
     if (device == nullptr || device->m_FaceOperate == nullptr) {
-        notice(1312);
+        notice(1312, NoticeKind::Failure);
         return false;
     }
     const QString msgId = FaceOperateObj::makeMsgId(QLatin1String(pageTag), action);
@@ -468,7 +468,7 @@ void SelDevFacePicDialog::searchSnapedFaces()
     QList<int> rows;
     m_pChannelPopup->checkedChannels(rows);
     if (rows.isEmpty()) {
-        notice(626);
+        notice(626, NoticeKind::Failure);
         return;
     }
     QJsonArray channels;
@@ -699,7 +699,7 @@ void SelDevFacePicDialog::pageJumpTo(qint64 page)
     if (requestPage(FacePickerPaging::firstIndexOf(page, PageSize)))
         startWaitForDialg();
     else
-        notice(1303);
+        notice(1303, NoticeKind::Failure);
 }
 
 void SelDevFacePicDialog::keyPressEvent(QKeyEvent *event)
@@ -707,7 +707,7 @@ void SelDevFacePicDialog::keyPressEvent(QKeyEvent *event)
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         const qint64 page = FacePickerPaging::typedPage(m_pEditPage->text(), MaxPageNumber);
         if (page == 0) {
-            notice(195);
+            notice(195, NoticeKind::Failure);
             event->accept();
             return;
         }

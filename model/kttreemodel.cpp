@@ -496,7 +496,7 @@ bool ktTreeModel::canRecord(ktChannelData *channel) const
 void ktTreeModel::showRefusal(int textId) const
 {
     if (ktTreeModelServices *services = ktTreeModelServices::services())
-        services->showMessage(LanguageTable::text(textId));
+        services->showMessage(LanguageTable::text(textId), NoticeKind::Failure);
 }
 
 ktGroupData *ktTreeModel::deviceRoot() const

@@ -246,7 +246,7 @@ void ktTreeModel::impModelData()
     if (notStored > 0) {
         qWarning() << "ktTreeModel: imported devices not stored:" << notStored;
         if (ktTreeModelServices *services = ktTreeModelServices::services())
-            services->showMessage(LanguageTable::text(1960).arg(notStored));
+            services->showMessage(LanguageTable::text(1960).arg(notStored), NoticeKind::Failure);
     }
 
     // One slice per group below the device root, with every group and channel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/noticekind.h"
+
 #include <QList>
 #include <QString>
 
@@ -28,9 +30,10 @@ public:
     virtual DeviceIteminfo *findDeviceByRecord(qulonglong groupId) = 0;
     // The current account may record the channel locally.
     virtual bool canRemoteRecord(ktChannelData *channel) = 0;
-    // A 3000 ms notice at the bottom right of the desktop that tells of a
-    // refused change, in the look of a refusal.
-    virtual void showMessage(const QString &text) = 0;
+    // A 3000 ms notice at the bottom right of the desktop, in the look of its
+    // kind.
+    virtual void showMessage(const QString &text, NoticeKind kind) = 0;
+
 
     // Operation log entries of the current account.
     virtual void logGroupAdded(ktGroupData *group) = 0;

@@ -119,10 +119,10 @@ QString ktModifyDownloadTime::editedTimeText() const
     return timeText(m_ptimeEdit->time());
 }
 
-void ktModifyDownloadTime::showNotice(int textId)
+void ktModifyDownloadTime::showNotice(int textId, NoticeKind kind)
 {
     if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-        notices->showMessage(LanguageTable::text(textId));
+        notices->showMessage(LanguageTable::text(textId), kind);
 }
 
 void ktModifyDownloadTime::onOk()
@@ -130,18 +130,18 @@ void ktModifyDownloadTime::onOk()
     const QTime t = m_ptimeEdit->time();
     if (m_editStart) {
         if (t < m_lower)
-            showNotice(1247);
+            showNotice(1247, NoticeKind::Failure);
         // An end past midnight reads as no time of day but lies after all of them.
         else if (!m_end.isValid() || t < m_end)
             emit doneRequest(ResultAccepted, nullptr);
         else
-            showNotice(1250);
+            showNotice(1250, NoticeKind::Failure);
         return;
     }
     if (t <= m_start)
-        showNotice(1249);
+        showNotice(1249, NoticeKind::Failure);
     else if (t > m_upper)
-        showNotice(1248);
+        showNotice(1248, NoticeKind::Failure);
     else
         emit doneRequest(ResultAccepted, nullptr);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/noticekind.h"
+
 #include "widgets/widget_dialogbase.h"
 
 #include <QTime>
@@ -23,7 +25,7 @@ public:
 
 private:
     void onOk();
-    void showNotice(int textId);
+    void showNotice(int textId, NoticeKind kind);
 
     bool m_editStart = true;
     QString m_startText;

@@ -180,7 +180,7 @@ void KTPlayBackImageWidget::DownLoadPic()
     if (notices == nullptr)
         return;
     if (saved)
-        notices->showTypedMessage(path, 1, true, false, 3000, true);
+        notices->showTypedMessage(path, NoticeContent::PictureFile, NoticeKind::Success);
     else
-        notices->showMessage(LanguageTable::text(1223));
+        notices->showMessage(LanguageTable::text(1223), NoticeKind::Failure);
 }

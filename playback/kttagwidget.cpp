@@ -101,7 +101,7 @@ void KTTagWidget::save()
 {
     if (m_pLineEdit->text().isEmpty()) {
         if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-            notices->showMessage(LanguageTable::text(1835));
+            notices->showMessage(LanguageTable::text(1835), NoticeKind::Failure);
         return;
     }
     emit doneRequest(ResultConfirmed, nullptr);

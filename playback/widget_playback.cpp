@@ -71,10 +71,10 @@ void setPlaybackSprite(SSToolButton *button, const char *name, int tipId, int sl
         button->setToolTip(LanguageTable::text(tipId));
 }
 
-void showNotice(int textId)
+void showNotice(int textId, NoticeKind kind)
 {
     if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-        notices->showMessage(LanguageTable::text(textId));
+        notices->showMessage(LanguageTable::text(textId), kind);
 }
 
 } // namespace
@@ -573,7 +573,7 @@ void Widget_Playback::windowBaseMoveRes()
 
 void Widget_Playback::showFailedChannels()
 {
-    showNoticeText(failedChannelsText(failedChannels));
+    showNoticeText(failedChannelsText(failedChannels), NoticeKind::Failure);
 }
 
 QString Widget_Playback::failedChannelsText(const std::bitset<256> &channels)
@@ -586,10 +586,10 @@ QString Widget_Playback::failedChannelsText(const std::bitset<256> &channels)
     return text + LanguageTable::text(183);
 }
 
-void Widget_Playback::showNoticeText(const QString &text)
+void Widget_Playback::showNoticeText(const QString &text, NoticeKind kind)
 {
     if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-        notices->showMessage(text);
+        notices->showMessage(text, kind);
 }
 
 void Widget_Playback::keyPressEvent(QKeyEvent *event)
@@ -597,13 +597,13 @@ void Widget_Playback::keyPressEvent(QKeyEvent *event)
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter && ui->m_pEditPage->isVisible() && ui->m_pRadioImage->isChecked()) {
         if (picPageCount == 0) {
-            showNotice(1224);
+            showNotice(1224, NoticeKind::Failure);
             return;
         }
         bool ok = false;
         const int number = ui->m_pEditPage->text().toInt(&ok);
         if (!ok || number == 0) {
-            showNotice(195);
+            showNotice(195, NoticeKind::Failure);
             return;
         }
         if (number > picPageCount)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/noticekind.h"
+
 #include "playback/ktindexobject.h"
 #include "playback/playbacktags.h"
 #include "playback/recsearchcontext.h"
@@ -351,7 +353,7 @@ private:
     bool anyWindowPlaying() const;
     void videoPlayStateChanged(bool playing);
     void windowPauseOrStart(bool start);
-    static void showNoticeText(const QString &text);
+    static void showNoticeText(const QString &text, NoticeKind kind);
     static QVector<int> tagColumnWidths(int tableWidth, int columnCount);
     ktTreeModelProxy *attachChannelTree(KtTreeView *tree, int delegateMode);
     void setUpFilterBoxes();
@@ -378,7 +380,7 @@ private:
     void placeWindows(KTVideoScreenLayout *layout, int first);
 
     // --- Dropped devices and synchronous mode (private helpers).
-    void showDropNotice(const QString &text);
+    void showDropNotice(const QString &text, NoticeKind kind);
     // Sets a channel's remote playback check without asking for its days.
     void setDropCheck(ktChannelData *channel, int state);
     // Smart search opens no channel of an IPC or of a device without smart records.

@@ -20,10 +20,10 @@
 
 namespace pbclip {
 
-void notice(const QString &text)
+void notice(const QString &text, NoticeKind kind)
 {
     if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-        notices->showMessage(text);
+        notices->showMessage(text, kind);
 }
 
 void setClipButton(SSToolButton *button, int tipId, const char *image)
@@ -110,11 +110,11 @@ void Widget_Playback::onBtnClipVideoClicked()
         if (ch == nullptr)
             return;
         if (getChannelFactoryType(ch) != 0) {
-            pbclip::notice(LanguageTable::text(1170));
+            pbclip::notice(LanguageTable::text(1170), NoticeKind::Failure);
             return;
         }
         if (range.empty) {
-            pbclip::notice(LanguageTable::text(1179));
+            pbclip::notice(LanguageTable::text(1179), NoticeKind::Failure);
             return;
         }
         ClipDownloadItem clip;
@@ -132,7 +132,7 @@ void Widget_Playback::onBtnClipVideoClicked()
             if (timeCtrl->recordSpanCount(i) <= 0 || (rows & (1 << i)) == 0 || ch == nullptr)
                 continue;
             if (getChannelFactoryType(ch) != 0) {
-                pbclip::notice(LanguageTable::text(1170));
+                pbclip::notice(LanguageTable::text(1170), NoticeKind::Failure);
                 return;
             }
             if (range.empty)
@@ -168,7 +168,8 @@ void Widget_Playback::openClipDownload(const QVector<ClipDownloadItem> &clips)
             content->addClip(clip);
             ++added;
         } else if (ch != nullptr) {
-            pbclip::notice(QStringLiteral("Channel %1 does not have permission to download video").arg(ch->name()));
+            pbclip::notice(QStringLiteral("Channel %1 does not have permission to download video").arg(ch->name()),
+                           NoticeKind::Failure);
         }
     }
     if (added == 0) {

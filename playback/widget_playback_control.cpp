@@ -320,7 +320,7 @@ void Widget_Playback::reverseVideo()
         return;
     if (getChannelFactoryType(current->channel()) != 0) {
         if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-            notices->showMessage(LanguageTable::text(1147));
+            notices->showMessage(LanguageTable::text(1147), NoticeKind::Failure);
         return;
     }
     if (current->playReverse() != 0)

@@ -18,7 +18,7 @@ void Widget_Playback::onBtnDownloadClicked()
         return;
     const int window = video->index();
     if (timeCtrl->recordSpanCount(window) == 0) {
-        showNoticeText(LanguageTable::text(824));
+        showNoticeText(LanguageTable::text(824), NoticeKind::Failure);
         return;
     }
     ktChannelData *channel = video->channel();
@@ -26,7 +26,8 @@ void Widget_Playback::onBtnDownloadClicked()
     const KTCurUserRight *rights = Model_ServiceLocator::getCurrentUserRight();
     if (channel == nullptr || rights == nullptr || !rights->canDownloadRecord(channel)) {
         showNoticeText(QStringLiteral("Channel %1 does not have permission to download video")
-                           .arg(channel != nullptr ? channel->name() : QString()));
+                           .arg(channel != nullptr ? channel->name() : QString()),
+                       NoticeKind::Failure);
         return;
     }
     auto *content = new Widget_Playback_DownloadRecord_File;

@@ -36,16 +36,16 @@ namespace cutdl {
 constexpr int DownloadByTimeEvent = 1010;
 const char kTimeFormat[] = "yyyy-MM-dd hh:mm:ss";
 
-void notice(const QString &text)
+void notice(const QString &text, NoticeKind kind)
 {
     if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-        notices->showMessage(text);
+        notices->showMessage(text, kind);
 }
 
-void noticeId(int id)
+void noticeId(int id, NoticeKind kind)
 {
     if (id > 0)
-        notice(LanguageTable::text(id));
+        notice(LanguageTable::text(id), kind);
 }
 
 QString timeText(const DevTime &time)
@@ -375,17 +375,17 @@ void Widget_Playback_DownloadRecord_Cut::downloadFile()
     for (QGroupBox *box : m_groupBoxes)
         chosen += !box->isHidden() && box->isChecked() ? 1 : 0;
     if (chosen == 0) {
-        cutdl::noticeId(1180);
+        cutdl::noticeId(1180, NoticeKind::Failure);
         return;
     }
     if (!QFileInfo(m_downloadFolder).isDir()) {
-        cutdl::noticeId(1168);
+        cutdl::noticeId(1168, NoticeKind::Failure);
         return;
     }
     // The disk may have filled since the dialog opened.
     updateFreeSpace();
     if (!(double(m_freeSpace) > m_estimatedSize + 10)) {
-        cutdl::noticeId(1169);
+        cutdl::noticeId(1169, NoticeKind::Failure);
         return;
     }
 
@@ -455,11 +455,11 @@ void Widget_Playback_DownloadRecord_Cut::downloadFile()
         // Nothing runs: the dialog is ready again rather than downloading for ever.
         m_downloading = false;
         setControlsEnabled(true);
-        cutdl::noticeId(1020);
+        cutdl::noticeId(1020, NoticeKind::Failure);
         return;
     }
     if (refused)
-        cutdl::noticeId(1020);
+        cutdl::noticeId(1020, NoticeKind::Failure);
 }
 
 CutDownloadJob *Widget_Playback_DownloadRecord_Cut::runningJobOf(void *user)
@@ -535,7 +535,7 @@ void Widget_Playback_DownloadRecord_Cut::deviceLoggedOut(qulonglong deviceId, in
         }
     }
     if (ended) {
-        cutdl::noticeId(600);
+        cutdl::noticeId(600, NoticeKind::Failure);
         finishIfAllEnded();
     }
 }
@@ -569,12 +569,12 @@ void Widget_Playback_DownloadRecord_Cut::customEvent(QEvent *event)
         finishIfAllEnded();
         break;
     case RecordDownloadStatus::EndsFailed:
-        cutdl::noticeId(CutDownload::failureNoticeId(status));
+        cutdl::noticeId(CutDownload::failureNoticeId(status), NoticeKind::Failure);
         endJob(*job, CutDownloadJob::Failed);
         finishIfAllEnded();
         break;
     case RecordDownloadStatus::StopsAll:
-        cutdl::notice(QStringLiteral("Bandwidth not enough, please reduce channels!"));
+        cutdl::notice(QStringLiteral("Bandwidth not enough, please reduce channels!"), NoticeKind::Failure);
         endDownload(4);
         break;
     }

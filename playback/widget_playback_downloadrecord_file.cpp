@@ -40,10 +40,10 @@ constexpr int kNoticeBandwidth = 461;
 constexpr int kNoticeNoRight = 183;
 constexpr int kNoticeOffline = 984;
 
-void showNotice(int id)
+void showNotice(int id, NoticeKind kind)
 {
     if (Model_MsgHelper *helper = Model_MsgHelper::instance())
-        helper->showMessage(LanguageTable::text(id));
+        helper->showMessage(LanguageTable::text(id), kind);
 }
 
 } // namespace
@@ -193,21 +193,21 @@ void Widget_Playback_DownloadRecord_File::headerCheckBoxRsp()
 void Widget_Playback_DownloadRecord_File::downloadFile()
 {
     if (m_model->fileList().isEmpty()) {
-        showNotice(994);
+        showNotice(994, NoticeKind::Failure);
         return;
     }
     int waiting = 0;
     if (m_model->countRowsToDownload(waiting) || waiting == 0) {
-        showNotice(995);
+        showNotice(995, NoticeKind::Information);
         return;
     }
     if (!QFileInfo(m_downloadFolder).isDir()) {
-        showNotice(1168);
+        showNotice(1168, NoticeKind::Failure);
         return;
     }
     updateFreeSpace();
     if (!enoughFreeSpace(m_freeSpace, m_selectedSize)) {
-        showNotice(1169);
+        showNotice(1169, NoticeKind::Failure);
         return;
     }
     m_filesToDownload = waiting;
@@ -332,7 +332,7 @@ void Widget_Playback_DownloadRecord_File::failCurrentFile(int notice)
     m_model->setRowState(m_currentRow, 0, KTPBDownloadFileModel::Waiting);
     m_failedRows.insert(m_currentRow);
     releaseDownload();
-    showNotice(notice);
+    showNotice(notice, NoticeKind::Failure);
     finishWhenAllEnded();
     updateFreeSpace();
 }
@@ -373,7 +373,7 @@ void Widget_Playback_DownloadRecord_File::deviceLoggedOut()
         return;
     // The device object goes right after this signal: give the download back now.
     stopDownload();
-    showNotice(kNoticeOffline);
+    showNotice(kNoticeOffline, NoticeKind::Failure);
 }
 
 void Widget_Playback_DownloadRecord_File::selectCustomDirectory()

@@ -26,10 +26,10 @@
 #include <QPushButton>
 #include <QTimer>
 
-void Widget_Playback::showDropNotice(const QString &text)
+void Widget_Playback::showDropNotice(const QString &text, NoticeKind kind)
 {
     if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-        notices->showMessage(text);
+        notices->showMessage(text, kind);
 }
 
 void Widget_Playback::setDropCheck(ktChannelData *channel, int state)
@@ -54,7 +54,7 @@ bool Widget_Playback::dropRefusedBySmartSearch(ktChannelData *channel)
         return false;
     if (ui->m_pBtnSearch != nullptr)
         ui->m_pBtnSearch->setEnabled(true);
-    showDropNotice(LanguageTable::text(refusal));
+    showDropNotice(LanguageTable::text(refusal), NoticeKind::Failure);
     return true;
 }
 
@@ -75,7 +75,7 @@ void Widget_Playback::noteDropTimeout(qulonglong deviceId, bool alreadyTold)
     // A device that left one search unanswered gets no further search of
     // this drop: each would hold the operator behind another busy dialog.
     if (!alreadyTold)
-        showDropNotice(LanguageTable::text(155));
+        showDropNotice(LanguageTable::text(155), NoticeKind::Failure);
 }
 
 bool Widget_Playback::isSilentDropDevice(ktChannelData *channel) const
@@ -94,7 +94,7 @@ void Widget_Playback::openDragDevResp(ktGroupData *pGro)
 
     if (smartSearch) {
         if (channels.size() > 1) {
-            showDropNotice(LanguageTable::text(1381));
+            showDropNotice(LanguageTable::text(1381), NoticeKind::Failure);
             return;
         }
         if (channels.size() == 1 && dropRefusedBySmartSearch(channels.first()))
@@ -104,7 +104,7 @@ void Widget_Playback::openDragDevResp(ktGroupData *pGro)
     for (ktChannelData *channel : qAsConst(channels)) {
         for (Widget_Playback_Video *video : qAsConst(videos)) {
             if (video->channel() == channel && video->isPlaying()) {
-                showDropNotice(LanguageTable::text(1299));
+                showDropNotice(LanguageTable::text(1299), NoticeKind::Failure);
                 return;
             }
         }
@@ -127,7 +127,7 @@ void Widget_Playback::openDragDevResp(ktGroupData *pGro)
     silentDropDevices.clear();
     if (syncMode) {
         if (syncPlayback != nullptr) {
-            showDropNotice(LanguageTable::text(1299));
+            showDropNotice(LanguageTable::text(1299), NoticeKind::Failure);
             return;
         }
         openChannelsInFreeWindows(allowed);
@@ -135,9 +135,10 @@ void Widget_Playback::openDragDevResp(ktGroupData *pGro)
     }
 
     if (refused.size() == 1)
-        showDropNotice(LanguageTable::text(282) + refused.first()->name() + QLatin1Char(' ') + LanguageTable::text(183));
+        showDropNotice(LanguageTable::text(282) + refused.first()->name() + QLatin1Char(' ') + LanguageTable::text(183),
+                       NoticeKind::Failure);
     else if (refused.size() > 1)
-        showDropNotice(LanguageTable::text(254) + LanguageTable::text(183));
+        showDropNotice(LanguageTable::text(254) + LanguageTable::text(183), NoticeKind::Failure);
 
     // Every wait below runs the event loop: a device may go, and its channels
     // and the page's windows with it, before the wait returns.
@@ -319,7 +320,7 @@ void Widget_Playback::toggleSyncMode(bool checked)
 {
     for (Widget_Playback_Video *video : qAsConst(videos)) {
         if (video->isPlaying()) {
-            showDropNotice(LanguageTable::text(823));
+            showDropNotice(LanguageTable::text(823), NoticeKind::Failure);
             if (ui->m_pBtnPlaySmart != nullptr)
                 ui->m_pBtnPlaySmart->setChecked(syncMode);
             if (searchOption != nullptr)

@@ -42,10 +42,10 @@ constexpr int kMinimumSpanSecs = 30;
 constexpr qint64 kAllTypes = 4294967295LL;
 const char timeFormat[] = "yyyy-MM-dd hh:mm:ss";
 
-void notice(int textId)
+void notice(int textId, NoticeKind kind)
 {
     if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-        notices->showMessage(LanguageTable::text(textId));
+        notices->showMessage(LanguageTable::text(textId), kind);
 }
 
 QString svgPicture(const QString &name)
@@ -424,7 +424,7 @@ void Widget_Playback_Fisheye::searchRecFile(ktChannelData *channel, int windowIn
         QTimer::singleShot(0, this, [this, serial, textId] {
             if (serial != searchSerial)
                 return;
-            singleplayback::notice(textId);
+            singleplayback::notice(textId, NoticeKind::Failure);
             emit getRecSuccess(false);
         });
     };
@@ -561,7 +561,7 @@ void Widget_Playback_Fisheye::finishSearch(bool timedOut)
                                  span.second.toString(QLatin1String(singleplayback::timeFormat)),
                                  QStringLiteral("main stream"), singleplayback::kAllTypes);
     if (timedOut || timeCtrl->recordSpanCount(window) == 0) {
-        singleplayback::notice(timedOut ? 129 : 154);
+        singleplayback::notice(timedOut ? 129 : 154, NoticeKind::Failure);
         emit getRecSuccess(false);
         return;
     }

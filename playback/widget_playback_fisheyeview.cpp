@@ -39,7 +39,7 @@ void Widget_Playback::onBtnFisheyeClicked()
         return;
     if (getChannelFactoryType(channel) != 0) {
         if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-            notices->showMessage(LanguageTable::text(1147));
+            notices->showMessage(LanguageTable::text(1147), NoticeKind::Failure);
         return;
     }
 

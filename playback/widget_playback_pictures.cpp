@@ -43,10 +43,10 @@ constexpr int kPictureIndex = 131;
 constexpr int kPictureMonthIndex = 143;
 constexpr int kHttpTimeoutSeconds = 20;
 
-void showPictureNotice(int textId)
+void showPictureNotice(int textId, NoticeKind kind)
 {
     if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-        notices->showMessage(LanguageTable::text(textId));
+        notices->showMessage(LanguageTable::text(textId), kind);
 }
 
 bool replySucceeded(const QJsonObject &obj, int res)
@@ -114,11 +114,11 @@ void Widget_Playback::searchPicturesByDay()
     ktTreeModel *tree = Model_ServiceLocator::getTreeModel();
     DeviceIteminfo *device = tree != nullptr ? tree->firstCheckedPictureDevice() : nullptr;
     if (device == nullptr) {
-        showPictureNotice(1225);
+        showPictureNotice(1225, NoticeKind::Failure);
         return;
     }
     if (!hasPictureDownload(device)) {
-        showPictureNotice(1226);
+        showPictureNotice(1226, NoticeKind::Failure);
         return;
     }
     QList<ktChannelData *> checked;
@@ -130,7 +130,7 @@ void Widget_Playback::searchPicturesByDay()
             channels << channel;
     }
     if (channels.isEmpty()) {
-        showPictureNotice(626);
+        showPictureNotice(626, NoticeKind::Failure);
         return;
     }
     KTCurUserRight *rights = Model_ServiceLocator::getCurrentUserRight();
@@ -143,7 +143,7 @@ void Widget_Playback::searchPicturesByDay()
             refused += channel->name() + QLatin1Char(' ');
     }
     if (!refused.isEmpty())
-        showNoticeText(refused + QStringLiteral("No playback permission!"));
+        showNoticeText(refused + QStringLiteral("No playback permission!"), NoticeKind::Failure);
     if (numbers.isEmpty())
         return;
 
@@ -179,12 +179,12 @@ void Widget_Playback::searchPicturesByDay()
                                  quint64(quint32(mask)), device);
         if (!picOperateObj->requestPage(0)) {
             // Without an open picture session no answer comes.
-            showPictureNotice(1224);
+            showPictureNotice(1224, NoticeKind::Failure);
             return;
         }
     } else {
         if (device->m_httpObj == nullptr) {
-            showPictureNotice(1224);
+            showPictureNotice(1224, NoticeKind::Failure);
             return;
         }
         getPicSearchByAPI(date.toString(QStringLiteral("MM/dd/yyyy")), start, end, numbers, mask, device);
@@ -214,7 +214,7 @@ void Widget_Playback::AnalysePlayBackInfo(int index, QJsonObject obj, int res)
         return;
     if (!replySucceeded(obj, res)) {
         finishSearch();
-        showPictureNotice(1224);
+        showPictureNotice(1224, NoticeKind::Failure);
         return;
     }
     // The pages are counted from the pictures listed: a page past the list
@@ -227,7 +227,7 @@ void Widget_Playback::AnalysePlayBackInfo(int index, QJsonObject obj, int res)
         setUpPicturePager(listed.size());
     if (listed.isEmpty()) {
         finishSearch();
-        showPictureNotice(1224);
+        showPictureNotice(1224, NoticeKind::Failure);
         return;
     }
     picInfos = listed;
@@ -241,7 +241,7 @@ bool Widget_Playback::requestPicturePage(int page)
         return false;
     if (device->m_IsHttps == 2) {
         if (picOperateObj == nullptr || !picOperateObj->requestPage(page)) {
-            showPictureNotice(1224);
+            showPictureNotice(1224, NoticeKind::Failure);
             return false;
         }
         return true;
@@ -292,7 +292,7 @@ void Widget_Playback::OnPicPageBtnClick()
 void Widget_Playback::turnPicturePage(QObject *button)
 {
     if (picPageCount == 0) {
-        showPictureNotice(1224);
+        showPictureNotice(1224, NoticeKind::Failure);
         return;
     }
     int page = picPageIndex;
@@ -324,7 +324,7 @@ void Widget_Playback::updatePlayBackPicForPageRsp()
     if (picOperateObj == nullptr)
         return;
     if (picOperateObj->totalCount() == 0)
-        showPictureNotice(1224);
+        showPictureNotice(1224, NoticeKind::Failure);
     const QList<QJsonObject> page = picOperateObj->pictures();
     ui->m_pSearchPlayBackPic->showSdkPictures(page);
 }
@@ -409,7 +409,7 @@ void Widget_Playback::backupPictures()
     QList<QJsonObject> pictures;
     ui->m_pSearchPlayBackPic->selectedPictures(pictures);
     if (pictures.isEmpty()) {
-        showPictureNotice(1232);
+        showPictureNotice(1232, NoticeKind::Failure);
         return;
     }
     auto *dialog = new KTExportFacePicDlg(pictures);

@@ -59,10 +59,10 @@ constexpr int kSyncStatus = 1006;
 // Every record type, as the devices read the mask.
 constexpr qint64 kAllTypes = 4294967295LL;
 
-void showSearchNotice(int id)
+void showSearchNotice(int id, NoticeKind kind)
 {
     if (Model_MsgHelper *helper = Model_MsgHelper::instance())
-        helper->showMessage(LanguageTable::text(id));
+        helper->showMessage(LanguageTable::text(id), kind);
 }
 
 bool brand001()
@@ -446,7 +446,7 @@ bool Widget_Playback::startRecordSearch(ktChannelData *ch, int windowIndex, bool
     searchDay = date;
 
     if (recsearch::brand001() && device->m_bRelayMode != 0 && streamType == QLatin1String("main stream"))
-        recsearch::showSearchNotice(1459);
+        recsearch::showSearchNotice(1459, NoticeKind::Information);
 
     const QString dateText = date.toString(QStringLiteral("yyyy-MM-dd"));
     const QString begin = dateText + QLatin1Char(' ') + startText;
@@ -455,7 +455,7 @@ bool Widget_Playback::startRecordSearch(ktChannelData *ch, int windowIndex, bool
         window->setPlaybackSpan(begin, end, streamType, recordType);
     const QString pattern = QStringLiteral("yyyy-MM-dd hh:mm:ss");
     if (QDateTime::fromString(end, pattern) < QDateTime::fromString(begin, pattern)) {
-        recsearch::showSearchNotice(641);
+        recsearch::showSearchNotice(641, NoticeKind::Failure);
         delete context;
         return false;
     }
@@ -540,12 +540,12 @@ void Widget_Playback::finishSearch()
                     if (searchFailed)
                         showFailedChannels();
                     else
-                        recsearch::showSearchNotice(156);
+                        recsearch::showSearchNotice(156, NoticeKind::Information);
                 }
             } else if (searchFailed) {
                 showFailedChannels();
             } else {
-                recsearch::showSearchNotice(155);
+                recsearch::showSearchNotice(155, NoticeKind::Failure);
             }
         } else {
             KtCalendar *cal = dateCalendar();
@@ -681,12 +681,12 @@ void Widget_Playback::onChannelCheckBoxClicked(QAbstractButton *box)
         ++checked;
         if (smartSearch && checked > 1) {
             box->setChecked(false);
-            recsearch::showSearchNotice(1381);
+            recsearch::showSearchNotice(1381, NoticeKind::Failure);
             return;
         }
         if (checked > maxVideoCount) {
             box->setChecked(false);
-            recsearch::showSearchNotice(285);
+            recsearch::showSearchNotice(285, NoticeKind::Failure);
             return;
         }
     }
@@ -728,7 +728,7 @@ void Widget_Playback::searchRecFilesByDay()
     button->setEnabled(false);
     const auto refuse = [button](int notice) {
         button->setEnabled(true);
-        recsearch::showSearchNotice(notice);
+        recsearch::showSearchNotice(notice, NoticeKind::Failure);
     };
     if (channels.isEmpty())
         return refuse(1225);
@@ -840,7 +840,7 @@ void Widget_Playback::searchRecFilesByMonth(ktChannelData *channel)
     }
     RecSearchContext *context = startMonthSearch(channel);
     if (context == nullptr) {
-        recsearch::showSearchNotice(229);
+        recsearch::showSearchNotice(229, NoticeKind::Failure);
         return;
     }
     if (beside) {
@@ -874,7 +874,7 @@ void Widget_Playback::searchCalendarRecFilesByMonth()
         }
     }
     if (monthRepliesExpected <= 0) {
-        recsearch::showSearchNotice(229);
+        recsearch::showSearchNotice(229, NoticeKind::Failure);
         return;
     }
     treeKind = 0;
@@ -886,7 +886,7 @@ void Widget_Playback::searchResponseByDrag(ktChannelData *ch, QWidget *target, b
     if (ch == nullptr)
         return;
     if (syncMode && syncPlayback != nullptr) {
-        recsearch::showSearchNotice(1299);
+        recsearch::showSearchNotice(1299, NoticeKind::Failure);
         return;
     }
     if (smartSearch) {
@@ -898,7 +898,7 @@ void Widget_Playback::searchResponseByDrag(ktChannelData *ch, QWidget *target, b
             if (notice != 0) {
                 if (ui != nullptr && ui->m_pBtnSearch != nullptr)
                     ui->m_pBtnSearch->setEnabled(true);
-                recsearch::showSearchNotice(notice);
+                recsearch::showSearchNotice(notice, NoticeKind::Failure);
                 return;
             }
         }
@@ -916,7 +916,7 @@ void Widget_Playback::searchResponseByDrag(ktChannelData *ch, QWidget *target, b
     // A device that let its month search time out would only keep the
     // operator behind a second wait.
     if (searchBook.timedOut) {
-        recsearch::showSearchNotice(155);
+        recsearch::showSearchNotice(155, NoticeKind::Failure);
         return;
     }
 
@@ -998,7 +998,7 @@ void Widget_Playback::searchTimeOut()
             }
         }
     } else {
-        recsearch::showSearchNotice(1224);
+        recsearch::showSearchNotice(1224, NoticeKind::Failure);
     }
     // Ending the run stops every search of it that is still open.
     finishSearch();
@@ -1077,7 +1077,7 @@ void Widget_Playback::readMonthResult(RecSearchContext *context, const QByteArra
         return;
     }
     if (object.value(QLatin1String("status")).toString() == QLatin1String("no authority")) {
-        recsearch::showSearchNotice(183);
+        recsearch::showSearchNotice(183, NoticeKind::Failure);
         return;
     }
     monthRecordDays.append({context->channelKey, quint64(object.value(QLatin1String("day")).toInt())});

@@ -23,10 +23,10 @@
 // The folder's sources share one unity batch: these names stay in their own namespace.
 namespace smartsearch {
 
-void notice(int textId)
+void notice(int textId, NoticeKind kind)
 {
     if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-        notices->showMessage(LanguageTable::text(textId));
+        notices->showMessage(LanguageTable::text(textId), kind);
 }
 
 } // namespace smartsearch
@@ -49,7 +49,7 @@ void Widget_Playback::connectSmartSearch()
 void Widget_Playback::OnSmartSearch()
 {
     if (anyWindowPlaying()) {
-        smartsearch::notice(823);
+        smartsearch::notice(823, NoticeKind::Failure);
         return;
     }
 

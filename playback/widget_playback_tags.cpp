@@ -62,21 +62,21 @@ void Widget_Playback::searchTags()
     ktTreeModel *tree = Model_ServiceLocator::getTreeModel();
     DeviceIteminfo *device = tree != nullptr ? tree->firstCheckedTagDevice() : nullptr;
     if (device == nullptr)
-        return showNoticeText(LanguageTable::text(1225));
+        return showNoticeText(LanguageTable::text(1225), NoticeKind::Failure);
     // Tags live on devices reached over their HTTP interface that offer them.
     if (deviceLoginMode != 0 || device->m_IsHttps == 2 || !device->support_record_tag)
-        return showNoticeText(LanguageTable::text(1837));
+        return showNoticeText(LanguageTable::text(1837), NoticeKind::Failure);
     QStringList channels;
     for (ktChannelData *channel : tree->tagChannels()) {
         if (channel != nullptr && channel->device() == device)
             channels << device->defaultChannelName(int(channel->channelNo()));
     }
     if (channels.isEmpty())
-        return showNoticeText(LanguageTable::text(626));
+        return showNoticeText(LanguageTable::text(626), NoticeKind::Failure);
     const QDateTime begin = ui->m_pDateStart->dateTime();
     const QDateTime end = ui->m_pDateEnd->dateTime();
     if (begin > end)
-        return showNoticeText(LanguageTable::text(1349));
+        return showNoticeText(LanguageTable::text(1349), NoticeKind::Failure);
     if (device->m_httpObj == nullptr)
         return;
     connectTagDevice(device);

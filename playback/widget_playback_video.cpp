@@ -54,10 +54,10 @@ const char selectedStyle[] = "QFrame#Widget_Playback_Video{border:1px solid rgb(
 const char unselectedStyle[] = "QFrame#Widget_Playback_Video{border:1px solid rgb(0,0,0);}";
 const char emptyDateTime[] = "0000-00-00 00:00:00";
 
-void notice(int textId)
+void notice(int textId, NoticeKind kind)
 {
     if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-        notices->showMessage(LanguageTable::text(textId));
+        notices->showMessage(LanguageTable::text(textId), kind);
 }
 
 QTime timeOf(const DevTime &t)
@@ -314,11 +314,11 @@ void Widget_Playback_Video::reportSpeed(int speed)
 bool Widget_Playback_Video::checkPlayable()
 {
     if (!rowHasSpans()) {
-        playbackvideo::notice(1389);
+        playbackvideo::notice(1389, NoticeKind::Failure);
         return false;
     }
     if (handle == nullptr) {
-        playbackvideo::notice(1390);
+        playbackvideo::notice(1390, NoticeKind::Failure);
         return false;
     }
     return true;
@@ -331,7 +331,7 @@ bool Widget_Playback_Video::play()
         return false;
     KTCurUserRight *rights = Model_ServiceLocator::getCurrentUserRight();
     if (rights == nullptr || !rights->canPlayback(ch)) {
-        playbackvideo::notice(255);
+        playbackvideo::notice(255, NoticeKind::Failure);
         return false;
     }
     if (handle != nullptr)
@@ -612,7 +612,7 @@ int Widget_Playback_Video::playReverse()
     if (handle == nullptr || session == nullptr || device == nullptr)
         return -1;
     if (session->m_ParamWrap == nullptr || !session->m_ParamWrap->supportBackwardPlay()) {
-        playbackvideo::notice(1147);
+        playbackvideo::notice(1147, NoticeKind::Failure);
         return -1;
     }
     if (reverseIndex < 1 || reverseIndex > 4)
@@ -776,7 +776,7 @@ void Widget_Playback_Video::onRelayLimit()
     if (handle == nullptr)
         return;
     if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-        notices->showLongMessage(LanguageTable::text(996), 0);
+        notices->showLongMessage(LanguageTable::text(996), NoticeKind::Information);
     stopOnItsOwn();
 }
 
@@ -856,21 +856,21 @@ void Widget_Playback_Video::applyStatus(const QString &status)
     }
     if (status == QLatin1String("not enough bandwidth")) {
         stopOnItsOwn();
-        playbackvideo::notice(1439);
+        playbackvideo::notice(1439, NoticeKind::Failure);
         return;
     }
     if (status == QLatin1String("device playback")) {
-        playbackvideo::notice(1146);
+        playbackvideo::notice(1146, NoticeKind::Failure);
         endStreamOnStatus();
         return;
     }
     if (status == QLatin1String("create decoder failed")) {
-        playbackvideo::notice(1227);
+        playbackvideo::notice(1227, NoticeKind::Failure);
         endStreamOnStatus();
         return;
     }
     if (status == QLatin1String("no authority")) {
-        playbackvideo::notice(183);
+        playbackvideo::notice(183, NoticeKind::Failure);
         endStreamOnStatus();
         return;
     }

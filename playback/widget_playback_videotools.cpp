@@ -48,16 +48,16 @@ constexpr int regionGrabDelayMs = 300;
 constexpr int minRegionPixels = 10;
 constexpr int noticeMs = 3000;
 
-void notice(int textId)
+void notice(int textId, NoticeKind kind)
 {
     if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-        notices->showMessage(LanguageTable::text(textId));
+        notices->showMessage(LanguageTable::text(textId), kind);
 }
 
-void typedNotice(const QString &path, int type, bool success)
+void typedNotice(const QString &path, NoticeContent content, NoticeKind kind)
 {
     if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-        notices->showTypedMessage(path, type, success, false, noticeMs, true);
+        notices->showTypedMessage(path, content, kind, noticeMs);
 }
 
 // The rectangle two corners span: top left at the smaller coordinates, width
@@ -143,7 +143,7 @@ void Widget_Playback_Video::endZoom()
 void Widget_Playback_Video::toggleDigitalZoom()
 {
     if (!playing || handle == nullptr) {
-        playbackvideotools::notice(852);
+        playbackvideotools::notice(852, NoticeKind::Failure);
         return;
     }
     if (zoomMode) {
@@ -235,7 +235,7 @@ void Widget_Playback_Video::setRegionMode(bool on)
 void Widget_Playback_Video::toggleRegionSnapshot()
 {
     if (!playing || handle == nullptr) {
-        playbackvideotools::notice(852);
+        playbackvideotools::notice(852, NoticeKind::Failure);
         return;
     }
     emit pauseOrStartPreview(regionMode);
@@ -309,10 +309,10 @@ void Widget_Playback_Video::grabRegion()
                              ? makeCaptureFilePath(QDateTime::currentDateTime(), ch, FileOrigin::PlaybackCapture)
                              : QString();
     if (path.isEmpty() || picture.isNull() || !picture.save(path)) {
-        playbackvideotools::notice(1461);
+        playbackvideotools::notice(1461, NoticeKind::Failure);
         return;
     }
-    playbackvideotools::typedNotice(path, 1, true);
+    playbackvideotools::typedNotice(path, NoticeContent::PictureFile, NoticeKind::Success);
 }
 
 // --- fisheye mouse -----------------------------------------------------------
@@ -441,9 +441,9 @@ void Widget_Playback_Video::capturePicture()
     captures->start(device.data(), handle, json, this, [path](int result) {
         if (result == -1) {
             QFile::remove(path);
-            playbackvideotools::notice(851);
+            playbackvideotools::notice(851, NoticeKind::Failure);
         } else {
-            playbackvideotools::typedNotice(path, 1, true);
+            playbackvideotools::typedNotice(path, NoticeContent::PictureFile, NoticeKind::Success);
         }
     });
 }
@@ -481,7 +481,7 @@ void Widget_Playback_Video::toggleLocalRecord()
     if (device->startLocalRecord(handle, json.constData()) == -1) {
         // Nothing records: no entry, or a row would name a file never written.
         recording = false;
-        playbackvideotools::notice(264);
+        playbackvideotools::notice(264, NoticeKind::Failure);
         emit updateVideoRecord(recording);
         return;
     }
@@ -500,7 +500,7 @@ void Widget_Playback_Video::toggleLocalRecord()
         table->beginRecord(record);
     else
         delete record;
-    playbackvideotools::notice(265);
+    playbackvideotools::notice(265, NoticeKind::Success);
     emit updateVideoRecord(recording);
 }
 
@@ -520,9 +520,10 @@ void Widget_Playback_Video::endLocalRecord(bool notify)
     }
     if (notify) {
         if (result == -1)
-            playbackvideotools::notice(850);
+            playbackvideotools::notice(850, NoticeKind::Failure);
         if (kept)
-            playbackvideotools::typedNotice(recordFilePath, 2, result != -1);
+            playbackvideotools::typedNotice(recordFilePath, NoticeContent::RecordFile,
+                                            result != -1 ? NoticeKind::Success : NoticeKind::Failure);
     }
     qCDebug(lcPlayback) << "local recording ended, result" << result << "kept" << kept;
 }

@@ -413,7 +413,7 @@ void AddCruiseTaskDialog::subStreamAll()
 void AddCruiseTaskDialog::refuse(int textId)
 {
     if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-        notices->showMessage(LanguageTable::text(textId));
+        notices->showMessage(LanguageTable::text(textId), NoticeKind::Failure);
 }
 
 void AddCruiseTaskDialog::OnSaveBtnClick()

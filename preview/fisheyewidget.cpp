@@ -222,7 +222,7 @@ void FisheyeWidget::onAutoStop()
     if (m_pPlayHandle == nullptr)
         return;
     if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-        notices->showLongMessage(LanguageTable::text(996), 0);
+        notices->showLongMessage(LanguageTable::text(996), NoticeKind::Information);
     closeStream();
 }
 

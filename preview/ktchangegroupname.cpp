@@ -17,10 +17,10 @@
 
 namespace {
 
-void notice(int textId)
+void notice(int textId, NoticeKind kind)
 {
     if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-        notices->showMessage(LanguageTable::text(textId));
+        notices->showMessage(LanguageTable::text(textId), kind);
 }
 
 } // namespace
@@ -84,13 +84,13 @@ void KTChangeGroupName::on_m_btnOk_clicked()
 {
     const QString text = m_edit->text();
     if (text.isEmpty()) {
-        notice(1372);
+        notice(1372, NoticeKind::Failure);
         return;
     }
     if (text != m_initialName) {
         for (const TreeNameEntry *entry : qAsConst(usedNames)) {
             if (entry != nullptr && entry->name == text) {
-                notice(1373);
+                notice(1373, NoticeKind::Failure);
                 return;
             }
         }

@@ -19,10 +19,10 @@
 
 namespace {
 
-void showPlanNotice(int textId)
+void showPlanNotice(int textId, NoticeKind kind)
 {
     if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-        notices->showMessage(LanguageTable::text(textId));
+        notices->showMessage(LanguageTable::text(textId), kind);
 }
 
 } // namespace
@@ -122,7 +122,7 @@ void KTCruisePlanList::ModifyItemRsp(KTCruisePlanListItem *row)
     if (!plan || !m_plans)
         return;
     if (isPlanTouring(plan->ID)) {
-        showPlanNotice(1305);
+        showPlanNotice(1305, NoticeKind::Failure);
         return;
     }
     auto *dialog = new KTModifyNameDialog;
@@ -141,7 +141,7 @@ void KTCruisePlanList::ModifyItemRsp(KTCruisePlanListItem *row)
         // The stored name is still the old one: show and keep that.
         plan->Name = oldName;
         row->setName(oldName);
-        showPlanNotice(1171);
+        showPlanNotice(1171, NoticeKind::Failure);
         return;
     }
     emit planNameChanged(plan);
@@ -151,7 +151,7 @@ bool KTCruisePlanList::noTickedPlanTouring()
 {
     for (auto it = m_rows.cbegin(); it != m_rows.cend(); ++it) {
         if (it.key()->isTicked() && isPlanTouring(it.value()->ID)) {
-            showPlanNotice(1305);
+            showPlanNotice(1305, NoticeKind::Failure);
             return false;
         }
     }

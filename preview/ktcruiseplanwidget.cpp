@@ -65,17 +65,17 @@ int KTCruisePlanWidget::taskLimit()
     return LocalConfig::instance()->isBrand(QStringLiteral("BRAND_200")) ? 64 : 16;
 }
 
-void KTCruisePlanWidget::notify(int textId)
+void KTCruisePlanWidget::notify(int textId, NoticeKind kind)
 {
     if (Model_MsgHelper *helper = Model_MsgHelper::instance())
-        helper->showMessage(LanguageTable::text(textId));
+        helper->showMessage(LanguageTable::text(textId), kind);
 }
 
 bool KTCruisePlanWidget::refuseWhileTouring() const
 {
     if (m_plan == nullptr || !isPlanTouring(m_plan->ID))
         return false;
-    notify(kTextPlanTouring);
+    notify(kTextPlanTouring, NoticeKind::Failure);
     return true;
 }
 
@@ -112,7 +112,7 @@ void KTCruisePlanWidget::addTask()
     if (m_plan == nullptr)
         return;
     if (m_flow->count() > taskLimit()) {
-        notify(kTextLimitReached);
+        notify(kTextLimitReached, NoticeKind::Failure);
         return;
     }
     if (refuseWhileTouring())
@@ -130,7 +130,7 @@ void KTCruisePlanWidget::addTask()
     KTViewTable table;
     if (!table.insertView(view)) {
         qCDebug(lcPreview) << "new task not stored";
-        notify(kTextSavingFailed);
+        notify(kTextSavingFailed, NoticeKind::Failure);
         delete view;
         return;
     }
@@ -138,7 +138,7 @@ void KTCruisePlanWidget::addTask()
         // Without its cells the row would tour an empty view.
         qCDebug(lcPreview) << "cells of new task" << view->ID << "not stored";
         table.deleteView(view->ID);
-        notify(kTextSavingFailed);
+        notify(kTextSavingFailed, NoticeKind::Failure);
         delete view;
         return;
     }
@@ -161,7 +161,7 @@ void KTCruisePlanWidget::editTask(KTCruiseTaskWidget *tile)
     KTViewTable table;
     if (!table.updateView(&edited)) {
         qCDebug(lcPreview) << "task" << view->ID << "not updated";
-        notify(kTextSavingFailed);
+        notify(kTextSavingFailed, NoticeKind::Failure);
         return;
     }
     if (!table.replaceViewChannels(&edited)) {
@@ -169,7 +169,7 @@ void KTCruisePlanWidget::editTask(KTCruiseTaskWidget *tile)
         // The cells stayed as they were; put the row back in step with them.
         if (!table.updateView(view))
             qCWarning(lcPreview) << "task" << view->ID << "row differs from its cells";
-        notify(kTextSavingFailed);
+        notify(kTextSavingFailed, NoticeKind::Failure);
         return;
     }
     view->assignFrom(edited);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/noticekind.h"
+
 #include "widgets/dialog_base.h"
 
 #include <QFrame>
@@ -57,7 +59,7 @@ private:
     QStringList namesExcept(const KTCruiseTaskWidget *tile) const;
     // True (after telling the user) when the live page tours the current plan.
     bool refuseWhileTouring() const;
-    static void notify(int textId);
+    static void notify(int textId, NoticeKind kind);
 
     KTFlowlayout *m_flow = nullptr;
     KTCruiseTaskWidget *m_addTile = nullptr;

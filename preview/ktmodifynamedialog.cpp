@@ -13,10 +13,10 @@
 
 namespace {
 
-void showNameNotice(int textId)
+void showNameNotice(int textId, NoticeKind kind)
 {
     if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-        notices->showMessage(LanguageTable::text(textId));
+        notices->showMessage(LanguageTable::text(textId), kind);
 }
 
 } // namespace
@@ -91,12 +91,12 @@ void KTModifyNameDialog::OnOkClicked()
 {
     const QString text = name();
     if (text.isEmpty()) {
-        showNameNotice(287);
+        showNameNotice(287, NoticeKind::Failure);
         return;
     }
     // Plans that differ only in letter case are different plans.
     if (m_takenNames.contains(text, Qt::CaseSensitive)) {
-        showNameNotice(286);
+        showNameNotice(286, NoticeKind::Failure);
         return;
     }
     emit doneRequest(ResultAccepted, nullptr);

@@ -572,7 +572,7 @@ void KTPreview::keyPressEvent(QKeyEvent *event)
         const int page = m_pUi->m_pEditPage->text().toInt(&ok, 10);
         if (!ok || page <= 0) {
             if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-                notices->showResultMessage(LanguageTable::text(195), 0);
+                notices->showResultMessage(LanguageTable::text(195), NoticeKind::Failure);
         } else {
             // A page past the last one would make the grid build cells up
             // to it: the last page is as far as it goes.
@@ -685,10 +685,10 @@ enum { MainStream = 0, SubStream = 1, MobileStream = 2 };
 // Tree item types: a group or device node, a channel.
 enum { GroupItem = 3, ChannelItem = 4 };
 
-void showNotice(int textId)
+void showNotice(int textId, NoticeKind kind)
 {
     if (Model_MsgHelper *helper = Model_MsgHelper::instance())
-        helper->showResultMessage(LanguageTable::text(textId), 0);
+        helper->showResultMessage(LanguageTable::text(textId), kind);
 }
 
 DeviceIteminfo *loginDevice()
@@ -946,7 +946,7 @@ void KTPreview::mainStream()
     // The login device allows only so many main streams at once.
     if (device != nullptr && device->m_PreviewNum > 0
         && PreviewVideo::mainStreamCount() >= device->m_PreviewNum) {
-        KTPreviewControls::showNotice(284);
+        KTPreviewControls::showNotice(284, NoticeKind::Information);
         return;
     }
     changeChannelStream(ch, KTPreviewControls::MainStream);
@@ -986,7 +986,7 @@ void KTPreview::changeChannelStream(ktChannelData *ch, int type)
         ktgroupChTable table;
         if (table.updateChannel(ch) != 1) {
             static const int failureText[] = {237, 242, 239};
-            KTPreviewControls::showNotice(failureText[type]);
+            KTPreviewControls::showNotice(failureText[type], NoticeKind::Failure);
             ch->m_streamType = old;
             return;
         }
@@ -1096,7 +1096,7 @@ void KTPreview::stopAllAndTour()
 void KTPreview::doStopAllPreviewClicked()
 {
     m_pUi->m_pBtnStopAll->click();
-    KTPreviewControls::showNotice(1462);
+    KTPreviewControls::showNotice(1462, NoticeKind::Failure);
 }
 
 void KTPreview::openAllChannel()
@@ -1135,7 +1135,7 @@ void KTPreview::doSoundButtonClicked()
     if (wrap == nullptr)
         return;
     if (!wrap->supportSound()) {
-        KTPreviewControls::showNotice(183);
+        KTPreviewControls::showNotice(183, NoticeKind::Failure);
         return;
     }
     if (frame->video() == nullptr || !frame->video()->isPlaying())

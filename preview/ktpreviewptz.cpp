@@ -28,10 +28,10 @@
 
 namespace KTPreviewLensLink {
 
-void showNotice(const QString &text)
+void showNotice(const QString &text, NoticeKind kind)
 {
     if (Model_MsgHelper *helper = Model_MsgHelper::instance())
-        helper->showMessage(text);
+        helper->showMessage(text, kind);
 }
 
 bool mayControlPtz(ktChannelData *channel)
@@ -135,7 +135,7 @@ bool KTPreview::ptzTarget(ktChannelData *&channel, DeviceIteminfo *&device)
     if (channel == nullptr)
         return false;
     if (!KTPreviewLensLink::mayControlPtz(channel)) {
-        KTPreviewLensLink::showNotice(LanguageTable::text(183));
+        KTPreviewLensLink::showNotice(LanguageTable::text(183), NoticeKind::Failure);
         return false;
     }
     device = channel->device();
@@ -212,7 +212,7 @@ void KTPreview::ptzNormalRes(int Type, bool flag, int Speed, QString cmd)
     if (device->m_IsHttps == 2) {
         const int result = sendSdkPtz(device, PtzRequests::sdkNormal(channelNo, Type, flag, Speed));
         if (result == -18)
-            KTPreviewLensLink::showNotice(LanguageTable::text(183));
+            KTPreviewLensLink::showNotice(LanguageTable::text(183), NoticeKind::Failure);
         else if (result == 0 && flag)
             KTLog::instance()->logPtzControl(channel);
         return;
@@ -251,7 +251,8 @@ void KTPreview::ptzPresetRes(int Row, int Type, int time, int speed)
         sentTime = 0;
     } else {
         if (device->isIpc() && channel->ptzPresetCount >= 32) {
-            KTPreviewLensLink::showNotice(QStringLiteral("PTZ Control The number of Presets Less Than 33"));
+            KTPreviewLensLink::showNotice(QStringLiteral("PTZ Control The number of Presets Less Than 33"),
+                                         NoticeKind::Failure);
             return;
         }
         if (Type == PtzRequests::PresetSet) {
@@ -291,7 +292,7 @@ void KTPreview::ptzCruiseRes(int Intervals, bool flag, int Speed)
                                                                       channel->ptzPresetNumbers,
                                                                       channel->ptzPresetCount));
         if (result == -18)
-            KTPreviewLensLink::showNotice(LanguageTable::text(183));
+            KTPreviewLensLink::showNotice(LanguageTable::text(183), NoticeKind::Failure);
         else if (result == 0 && flag)
             KTLog::instance()->logPtzControl(channel);
         return;
@@ -409,7 +410,7 @@ void KTPreview::delWithPtzStat(QString command)
     if (device == nullptr || device->m_httpObj == nullptr || !device->m_httpObj->m_bPtzReady)
         return;
     if (!KTPreviewLensLink::mayControlPtz(channel)) {
-        KTPreviewLensLink::showNotice(LanguageTable::text(183));
+        KTPreviewLensLink::showNotice(LanguageTable::text(183), NoticeKind::Failure);
         return;
     }
     postPtz(device, PtzRequests::lensProgress(command));
@@ -434,7 +435,8 @@ void KTPreview::applyAfocusReply(QJsonObject reply)
 
 void KTPreview::showLensSetResult(bool success)
 {
-    KTPreviewLensLink::showNotice(LanguageTable::text(success ? 225 : 1171));
+    KTPreviewLensLink::showNotice(LanguageTable::text(success ? 225 : 1171),
+                                 success ? NoticeKind::Success : NoticeKind::Failure);
 }
 
 bool KTPreview::lensParamEvent(QEvent *event)

@@ -59,10 +59,10 @@ void showTalkImage(SSToolButton *button, bool talking)
     button->setStateImage(skinImagePath(name, true, QStringLiteral("svg")), 3, 48, 6, 0);
 }
 
-void showNotice(int textId)
+void showNotice(int textId, NoticeKind kind)
 {
     if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-        notices->showMessage(LanguageTable::text(textId));
+        notices->showMessage(LanguageTable::text(textId), kind);
 }
 
 } // namespace KTPreviewTalk
@@ -128,7 +128,7 @@ void KTPreview::toggleDeviceTalk(DeviceIteminfo *device)
         return;
     }
     if (device->m_conn == nullptr) {
-        KTPreviewTalk::showNotice(169);
+        KTPreviewTalk::showNotice(169, NoticeKind::Failure);
         return;
     }
     int mode = 0;
@@ -144,7 +144,7 @@ void KTPreview::toggleDeviceTalk(DeviceIteminfo *device)
     task.requestJson = text.constData();
     void *handle = device->m_conn->startTalk(&task);
     if (handle == nullptr) {
-        KTPreviewTalk::showNotice(169);
+        KTPreviewTalk::showNotice(169, NoticeKind::Failure);
         return;
     }
     device->m_DevTalkHandle = handle;
@@ -210,7 +210,7 @@ bool KTPreview::talkEvent(QEvent *event)
         return true;
     // The device took another talk: the user learns why this one ended.
     if (text == QLatin1String("talk busy"))
-        KTPreviewTalk::showNotice(169);
+        KTPreviewTalk::showNotice(169, NoticeKind::Failure);
     endDeviceTalk(device);
     return true;
 }
@@ -248,5 +248,6 @@ void KTPreview::devUSBControl()
 void KTPreview::setUsbJsonRes(bool ok)
 {
     const bool on = m_usbRequestedState == QLatin1String("1");
-    KTPreviewTalk::showNotice(ok ? (on ? 1259 : 1260) : (on ? 1262 : 1261));
+    KTPreviewTalk::showNotice(ok ? (on ? 1259 : 1260) : (on ? 1262 : 1261),
+                              ok ? NoticeKind::Success : NoticeKind::Failure);
 }

@@ -53,7 +53,7 @@ bool isUsableLayout(int index)
 void showFailure()
 {
     if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-        notices->showMessage(LanguageTable::text(1020));
+        notices->showMessage(LanguageTable::text(1020), NoticeKind::Failure);
 }
 
 void setTourSprite(SSToolButton *button, bool touring)
@@ -154,7 +154,7 @@ void KTPreview::OnSwitchBtnClick()
     }
     if (m_pVideoScreen->showsInstantPlayback()) {
         if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-            notices->showMessage(LanguageTable::text(1298));
+            notices->showMessage(LanguageTable::text(1298), NoticeKind::Failure);
         return;
     }
     m_bTouring = true;

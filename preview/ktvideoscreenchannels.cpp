@@ -46,10 +46,10 @@ bool isOffline(const ktChannelData *channel)
     return channel->m_previewStatus == 0 || channel->m_previewStatus == 3;
 }
 
-void showNotice(const QString &text)
+void showNotice(const QString &text, NoticeKind kind)
 {
     if (Model_MsgHelper *helper = Model_MsgHelper::instance())
-        helper->showResultMessage(text, 0);
+        helper->showResultMessage(text, kind);
 }
 
 // The stream a channel opens in when the operator did not choose one: main for
@@ -94,11 +94,11 @@ void KTVideoScreen::openChannel(ktChannelData *ch)
     ch->m_streamType = qulonglong(deviceLoginMode == 1 ? previewStreamType
                                                        : KTVideoScreenChannels::defaultStreamType(ch));
     if (!KTVideoScreenChannels::mayLiveView(ch)) {
-        KTVideoScreenChannels::showNotice(LanguageTable::text(183));
+        KTVideoScreenChannels::showNotice(LanguageTable::text(183), NoticeKind::Failure);
         return;
     }
     if (KTVideoScreenChannels::isOffline(ch)) {
-        KTVideoScreenChannels::showNotice(LanguageTable::text(164));
+        KTVideoScreenChannels::showNotice(LanguageTable::text(164), NoticeKind::Failure);
         return;
     }
     if (m_cells.isEmpty())
@@ -201,7 +201,7 @@ void KTVideoScreen::openSplitChannels(const QList<ktChannelData *> &channels)
     }
     const QString notice = refusedChannelsNotice(refused, offline, noRight);
     if (!notice.isEmpty())
-        KTVideoScreenChannels::showNotice(notice);
+        KTVideoScreenChannels::showNotice(notice, NoticeKind::Failure);
     openChannels(open, -1, true);
 }
 
@@ -283,7 +283,7 @@ void KTVideoScreen::openDevAllPreview(bool bdevAuto, bool first)
             ++noRight;
     }
     if (noRight > 0)
-        KTVideoScreenChannels::showNotice(LanguageTable::text(183));
+        KTVideoScreenChannels::showNotice(LanguageTable::text(183), NoticeKind::Failure);
     const int count = device->ChannelNum;
     for (int k = 0; k < kept.size() && k < maxCellCount; ++k) {
         if (k >= m_cells.size()) {

@@ -58,10 +58,10 @@ bool mayViewLive(ktChannelData *channel)
     return channel != nullptr && rights != nullptr && rights->canLiveView(channel);
 }
 
-void notify(const QString &text)
+void notify(const QString &text, NoticeKind kind)
 {
     if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-        notices->showMessage(text);
+        notices->showMessage(text, kind);
 }
 
 } // namespace
@@ -339,7 +339,7 @@ void KTViewScreen::bindChannel(ktChannelData *channel)
     if (m_frames.isEmpty() || channel == nullptr)
         return;
     if (!mayViewLive(channel)) {
-        notify(LanguageTable::text(183));
+        notify(LanguageTable::text(183), NoticeKind::Failure);
         return;
     }
     KTViewFrame *target = m_selected;
@@ -380,7 +380,7 @@ void KTViewScreen::bindGroup(ktGroupData *group)
                              ? LanguageTable::text(282) + refused.first()->name() + QLatin1Char(' ')
                              : LanguageTable::text(254);
         notice += LanguageTable::text(183);
-        notify(notice);
+        notify(notice, NoticeKind::Failure);
     }
     bindChannels(permitted, -1, true);
 }

@@ -257,7 +257,7 @@ void previewtreelist::addoralter(ktTreeItem *item, int type)
     case 2: {
         if (currentItem == nullptr || currentItem->ID == 0 || !isGroup(currentItem)) {
             if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-                notices->showMessage(LanguageTable::text(196));
+                notices->showMessage(LanguageTable::text(196), NoticeKind::Failure);
             delete item;
             return;
         }

@@ -130,7 +130,7 @@ bool PreviewVideoFrame::checkRight(bool allowed) const
     if (allowed)
         return true;
     if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-        notices->showResultMessage(LanguageTable::text(183), 0);
+        notices->showResultMessage(LanguageTable::text(183), NoticeKind::Failure);
     return false;
 }
 

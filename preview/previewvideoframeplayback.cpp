@@ -35,7 +35,7 @@ void PreviewVideoFrame::openInstantPlayback()
     KTCurUserRight *rights = Model_ServiceLocator::getCurrentUserRight();
     if (rights == nullptr || !rights->canPlayback(channel)) {
         if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-            notices->showMessage(LanguageTable::text(255));
+            notices->showMessage(LanguageTable::text(255), NoticeKind::Failure);
         return;
     }
     if (channel == nullptr)

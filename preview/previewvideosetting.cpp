@@ -55,10 +55,10 @@ QString compactJson(const QJsonObject &object)
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 
-void showNotice(const QString &text)
+void showNotice(const QString &text, NoticeKind kind)
 {
     if (Model_MsgHelper *helper = Model_MsgHelper::instance())
-        helper->showMessage(text);
+        helper->showMessage(text, kind);
 }
 
 // Relay links of these devices are paid by the minute: a stream over one is
@@ -158,7 +158,7 @@ void PreviewVideoSetting::setChannel(devBase *device, ktChannelData *channel)
     m_pChannel = channel;
     m_pDevice = channel != nullptr ? channel->device() : nullptr;
     if (m_pDev == nullptr || m_pChannel == nullptr || m_pDevice == nullptr) {
-        previewvideosettingframe::showNotice(LanguageTable::text(166));
+        previewvideosettingframe::showNotice(LanguageTable::text(166), NoticeKind::Failure);
         setEnabled(false);
         return;
     }
@@ -274,7 +274,7 @@ void PreviewVideoSetting::RevHttpRes(int index, QJsonObject obj, int res)
     if (index < ColourRange || index > LightSet)
         return;
     if (res != 0 || obj.isEmpty()) {
-        previewvideosettingframe::showNotice(LanguageTable::text(1515));
+        previewvideosettingframe::showNotice(LanguageTable::text(1515), NoticeKind::Failure);
         m_loadError = true;
         if (index == ColourRange || index == ColourGet)
             partLoaded(&m_colourLoaded, true);
@@ -419,7 +419,7 @@ void PreviewVideoSetting::pictureStreamRefused()
     m_pStallTimer->stop();
     setEnabled(false);
     if (Model_MsgHelper *helper = Model_MsgHelper::instance())
-        helper->showTypedMessage(LanguageTable::text(165), 0, true, false, 3000, true);
+        helper->showTypedMessage(LanguageTable::text(165), NoticeContent::Text, NoticeKind::Failure);
 }
 
 void PreviewVideoSetting::closePictureStream()
@@ -504,7 +504,7 @@ void PreviewVideoSetting::relayLimitReached()
     if (m_pStream == nullptr)
         return;
     if (Model_MsgHelper *helper = Model_MsgHelper::instance())
-        helper->showLongMessage(LanguageTable::text(996), 0);
+        helper->showLongMessage(LanguageTable::text(996), NoticeKind::Information);
     closePictureStream();
 }
 

@@ -60,10 +60,10 @@ bool isBrand102()
     return config != nullptr && config->isBrand(QStringLiteral("BRAND_102"));
 }
 
-void notice(int textId)
+void notice(int textId, NoticeKind kind)
 {
     if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-        notices->showMessage(LanguageTable::text(textId));
+        notices->showMessage(LanguageTable::text(textId), kind);
 }
 
 QString sprite(const char *name)
@@ -347,7 +347,7 @@ void simpPlayback::searchEvent(const QByteArray &text)
     }
 
     if (result.value(QStringLiteral("status")).toString() == QLatin1String("no authority")) {
-        simpplaybackdetail::notice(183);
+        simpplaybackdetail::notice(183, NoticeKind::Failure);
         return;
     }
 
@@ -391,7 +391,7 @@ void simpPlayback::OnTimer()
     ui.stackedWidget->setCurrentIndex(1);
     stopSearch();
     emit restorePreviewSig();
-    simpplaybackdetail::notice(155);
+    simpplaybackdetail::notice(155, NoticeKind::Failure);
 }
 
 qint64 simpPlayback::clipRecordsToWindow(QList<PlaybackRecordSpan> &records, const QDateTime &begin,

@@ -449,7 +449,7 @@ void VideoControlBarManager::OnPlaybackBtnClick()
         return;
     if (m_cruiseRunning) {
         if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-            notices->showMessage(LanguageTable::text(1297));
+            notices->showMessage(LanguageTable::text(1297), NoticeKind::Failure);
         return;
     }
     m_currentFrame->openInstantPlayback();

@@ -30,11 +30,11 @@ namespace {
 constexpr int CapabilityBufferSize = 512;
 constexpr int ReplyBufferSize = 1024;
 
-void showNotice(int textId)
+void showNotice(int textId, NoticeKind kind)
 {
     qCDebug(lcOnvifDialog) << "notice" << textId;
     if (Model_MsgHelper *helper = Model_MsgHelper::instance())
-        helper->showMessage(LanguageTable::text(textId));
+        helper->showMessage(LanguageTable::text(textId), kind);
 }
 
 KTFaceDevBtn *pageButton(QWidget *parent, const char *name, int textId)
@@ -289,7 +289,7 @@ void ktRemoteParameterSetting::handleReadReply(const QString &section, int code,
     };
     qCDebug(lcOnvifDialog) << "read" << section << code << reply.size() << "bytes";
     if (code != 0) {
-        showNotice(1799);
+        showNotice(1799, NoticeKind::Failure);
         report(false);
         return;
     }
@@ -436,7 +436,7 @@ void ktRemoteParameterSetting::refreshCurrentPage()
 {
     auto noticeOnSuccess = [](bool ok) {
         if (ok)
-            showNotice(212);
+            showNotice(212, NoticeKind::Success);
     };
     QWidget *page = stackedWidget->currentWidget();
     if (page == m_pWidLive)
@@ -452,20 +452,20 @@ void ktRemoteParameterSetting::onSaveClicked()
     if (stackedWidget->currentWidget() != m_pWidLive)
         return;
     if (!m_capabilities->supportOsd) {
-        showNotice(1825);
+        showNotice(1825, NoticeKind::Failure);
         return;
     }
     const bool started = writeSection(QStringLiteral("LiveParam"), [this](bool ok) {
         if (ok) {
             // The kept record, now holding what was sent, is shown again.
             m_pWidLive->setLiveParam(nullptr);
-            showNotice(1281);
+            showNotice(1281, NoticeKind::Success);
         } else {
-            showNotice(1171);
+            showNotice(1171, NoticeKind::Failure);
         }
     });
     if (!started)
-        showNotice(1171);
+        showNotice(1171, NoticeKind::Failure);
 }
 
 void ktRemoteParameterSetting::RebootClickedSlot()
@@ -478,9 +478,11 @@ void ktRemoteParameterSetting::RebootClickedSlot()
 
 void ktRemoteParameterSetting::RestoreClickedSlot()
 {
-    const bool started = writeSection(QStringLiteral("Restore"), [](bool ok) { showNotice(ok ? 1800 : 1801); });
+    const bool started = writeSection(QStringLiteral("Restore"), [](bool ok) {
+        showNotice(ok ? 1800 : 1801, ok ? NoticeKind::Success : NoticeKind::Failure);
+    });
     if (!started)
-        showNotice(1801);
+        showNotice(1801, NoticeKind::Failure);
 }
 
 void ktRemoteParameterSetting::UpgradeClickedSlot()

@@ -189,7 +189,7 @@ void ktRemoteParameterSettingLive::startPreview(int channel)
     // as long as the window is open.
     setEnabled(false);
     if (Model_MsgHelper *helper = Model_MsgHelper::instance())
-        helper->showTypedMessage(LanguageTable::text(165), 0, true, false, 3000, true);
+        helper->showTypedMessage(LanguageTable::text(165), NoticeContent::Text, NoticeKind::Failure);
 }
 
 void ktRemoteParameterSettingLive::stopPreview()

@@ -23,10 +23,10 @@ namespace {
 
 const int OnvifRestartSeconds = 30;
 
-void onvifMaintenanceNotice(const QString &text)
+void onvifMaintenanceNotice(const QString &text, NoticeKind kind)
 {
     if (Model_MsgHelper *helper = Model_MsgHelper::instance())
-        helper->showMessage(text);
+        helper->showMessage(text, kind);
 }
 
 QString runOnvifFirmwareFileDialog()
@@ -186,7 +186,7 @@ void ktRemoteParameterSettingMaintain::onOpenFileClicked()
 {
     const QString path = m_chooseFile ? m_chooseFile() : QString();
     if (path.isEmpty()) {
-        onvifMaintenanceNotice(LanguageTable::text(1816));
+        onvifMaintenanceNotice(LanguageTable::text(1816), NoticeKind::Failure);
         return;
     }
     m_pLinePath->setText(path);
@@ -215,7 +215,7 @@ void ktRemoteParameterSettingMaintain::onUpgradeClicked()
     m_firmwareConfirmed = false;
     const QString path = m_pLinePath->text();
     if (path.isEmpty()) {
-        onvifMaintenanceNotice(LanguageTable::text(1816));
+        onvifMaintenanceNotice(LanguageTable::text(1816), NoticeKind::Failure);
         return;
     }
     if (!confirmPassword())
@@ -223,7 +223,7 @@ void ktRemoteParameterSettingMaintain::onUpgradeClicked()
     // The file the path names now is the one sent: a typed path, or a file
     // changed since it was chosen, counts as it stands.
     if (!loadFirmware(path)) {
-        onvifMaintenanceNotice(LanguageTable::text(1816));
+        onvifMaintenanceNotice(LanguageTable::text(1816), NoticeKind::Failure);
         return;
     }
     m_firmwareConfirmed = true;
@@ -237,7 +237,7 @@ void ktRemoteParameterSettingMaintain::startUpload(const QString &url)
     // Only a file read whole at a confirmation is posted, once: another
     // upload needs another confirmation, which reads the file again.
     if (!m_firmwareConfirmed) {
-        onvifMaintenanceNotice(LanguageTable::text(1816));
+        onvifMaintenanceNotice(LanguageTable::text(1816), NoticeKind::Failure);
         return;
     }
     m_firmwareConfirmed = false;

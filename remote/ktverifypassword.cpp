@@ -20,10 +20,10 @@ QIcon verifyEyeIcon(const char *name)
     return QIcon(skinImagePath(QString::fromLatin1(name), true, QStringLiteral("svg")));
 }
 
-void verifyNotice(const QString &text)
+void verifyNotice(const QString &text, NoticeKind kind)
 {
     if (Model_MsgHelper *helper = Model_MsgHelper::instance())
-        helper->showMessage(text);
+        helper->showMessage(text, kind);
 }
 
 } // namespace
@@ -91,7 +91,7 @@ void ktVerifyPassWord::onOKClicked()
 {
     const QString typed = m_pLinePassword->text();
     if (typed.isEmpty()) {
-        verifyNotice(LanguageTable::text(1823));
+        verifyNotice(LanguageTable::text(1823), NoticeKind::Failure);
         return;
     }
     // With nothing stored there is nothing to match: an entry never confirms.
@@ -100,7 +100,7 @@ void ktVerifyPassWord::onOKClicked()
         emit doneRequest(ResultAccepted, nullptr);
         return;
     }
-    verifyNotice(LanguageTable::text(1824));
+    verifyNotice(LanguageTable::text(1824), NoticeKind::Failure);
 }
 
 bool ktVerifyPassWord::confirm(const QString &expected, const Runner &runner)

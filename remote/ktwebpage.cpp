@@ -272,7 +272,8 @@ void ktWebPage::startDeviceWeb(const QString &languageCode)
 void ktWebPage::refuseDeviceCertificate()
 {
     if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-        notices->showTypedMessage(LanguageTable::text(TextCertificateChanged), 0, false);
+        notices->showTypedMessage(LanguageTable::text(TextCertificateChanged), NoticeContent::Text,
+                                  NoticeKind::Failure);
 }
 
 void ktWebPage::stopPendingRequest()
@@ -383,7 +384,8 @@ void ktWebPage::onLoadTimeout()
     m_started = false;
     closeWaitingDialog();
     if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-        notices->showTypedMessage(LanguageTable::text(TextLoadTimeout), 0, true, false, 3000);
+        notices->showTypedMessage(LanguageTable::text(TextLoadTimeout), NoticeContent::Text,
+                                  NoticeKind::Failure);
 }
 
 void ktWebPage::closeWaitingDialog()

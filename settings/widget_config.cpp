@@ -165,13 +165,13 @@ void Widget_Config::SaveSet()
     if (!toasts)
         return;
     if (!ok) {
-        toasts->showTypedMessage(LanguageTable::text(1171), 0, false, false, 7000, true);
+        toasts->showTypedMessage(LanguageTable::text(1171), NoticeContent::Text, NoticeKind::Failure, 7000);
         return;
     }
     QString text = LanguageTable::text(228);
     if (newDecoderCount)
         text += LanguageTable::text(989);
-    toasts->showTypedMessage(text, 0, true, false, 7000, true);
+    toasts->showTypedMessage(text, NoticeContent::Text, NoticeKind::Success, 7000);
 }
 
 bool Widget_Config::writePageValues(QStringList *keys, bool *newDecoderCount)

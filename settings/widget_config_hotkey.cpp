@@ -54,7 +54,8 @@ bool widget_config_hotkey::checkHotkeys()
     for (int index : conflicts)
         names += hotkeyName(index) + QLatin1Char(' ');
     if (Model_MsgHelper *toasts = Model_MsgHelper::instance())
-        toasts->showResultMessage(QStringLiteral("%1%2").arg(names, LanguageTable::text(1533)), 0);
+        toasts->showResultMessage(QStringLiteral("%1%2").arg(names, LanguageTable::text(1533)),
+                                  NoticeKind::Failure);
     return false;
 }
 

@@ -180,7 +180,7 @@ void ktEventHandlingModel::AnalysisAlarmEvent(DeviceIteminfo *device, const QJso
         ktSwitchAlarmEventTable().insertEvents(device->ID, added);
     emit device->sendSwitchStatus(1);
     if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-        notices->showMessage(tr("The network topology has changed!"));
+        notices->showMessage(tr("The network topology has changed!"), NoticeKind::Information);
     if (device == m_currentDevice)
         setCurrentDevice(device);
 }

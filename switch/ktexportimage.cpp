@@ -25,10 +25,10 @@ namespace ExportImagePage {
 // twelve times too large for its box.
 constexpr int PageDpi = 96;
 
-void notify(const QString &text)
+void notify(const QString &text, NoticeKind kind)
 {
     if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-        notices->showMessage(text);
+        notices->showMessage(text, kind);
 }
 
 } // namespace ExportImagePage
@@ -77,7 +77,7 @@ void ktExportImage::selectFile()
     const QString chosen = QFileDialog::getSaveFileName(this, QStringLiteral("Open File"), folder,
                                                         QStringLiteral("PDF Files(*.pdf)"));
     if (chosen.isEmpty()) {
-        ExportImagePage::notify(LanguageTable::text(1420));
+        ExportImagePage::notify(LanguageTable::text(1420), NoticeKind::Failure);
         return;
     }
     m_FileName = chosen;
@@ -133,10 +133,10 @@ void ktExportImage::saveImage()
             if (!writePdf(fileName)) {
                 // The dialog stays open with the name, so the operator can
                 // pick another place.
-                ExportImagePage::notify(QStringLiteral(" Export fail"));
+                ExportImagePage::notify(QStringLiteral(" Export fail"), NoticeKind::Failure);
                 return;
             }
-            ExportImagePage::notify(QStringLiteral(" Export Success"));
+            ExportImagePage::notify(QStringLiteral(" Export Success"), NoticeKind::Success);
         }
     }
     emit doneRequest(ResultAccepted, this);

@@ -335,7 +335,7 @@ void ktGraphicsView::setCenCer()
     const QString text = m_pLinePosi->text();
     if (text.isEmpty()) {
         if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-            notices->showMessage(QString::fromLatin1(SearchPrompt));
+            notices->showMessage(QString::fromLatin1(SearchPrompt), NoticeKind::Failure);
         return;
     }
     if (ktRectItem *node = findTopologyNode(text, m_SwitchItems, m_EndDeviceItems)) {

@@ -55,7 +55,7 @@ void ktModifyName::onOkclicked()
     const QString typed = m_NameEdit->text();
     if (typed.isEmpty()) {
         if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-            notices->showMessage(QStringLiteral("Name is not empty"));
+            notices->showMessage(QStringLiteral("Name is not empty"), NoticeKind::Failure);
         return;
     }
     m_Name = typed;

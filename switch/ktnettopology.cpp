@@ -733,12 +733,12 @@ void KTNetTopology::zoomStepBy(int value)
 {
     if (value > 0 && m_zoom + 1 > ZoomMax) {
         if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-            notices->showMessage(QStringLiteral("Maximum reached"));
+            notices->showMessage(QStringLiteral("Maximum reached"), NoticeKind::Failure);
         return;
     }
     if (value < 0 && m_zoom - 1 < ZoomMin) {
         if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-            notices->showMessage(QStringLiteral("Minimum reached"));
+            notices->showMessage(QStringLiteral("Minimum reached"), NoticeKind::Failure);
         return;
     }
     const double factor = value > 0 ? 1.1 : 0.9090909090909091;

@@ -48,7 +48,7 @@ void ktPortSwitchPage::setPortInfo(const QJsonObject &reply)
     if (m_Refreshing) {
         m_Refreshing = false;
         if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-            notices->showMessage(QStringLiteral("Refresh Success"));
+            notices->showMessage(QStringLiteral("Refresh Success"), NoticeKind::Success);
     }
     m_Model->setPortList(ktPOEorLongDistanceConfigModel::portsFromReply(reply, m_Key));
     for (int row = 0; row < m_Model->rowCount(); ++row)

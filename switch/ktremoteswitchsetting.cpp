@@ -51,16 +51,16 @@ int requestTimeoutSeconds()
                                                                                   : ktRemoteSwitchSetting::RequestTimeout;
 }
 
-void notice(const QString &text)
+void notice(const QString &text, NoticeKind kind)
 {
     if (Model_MsgHelper *toast = Model_MsgHelper::instance())
-        toast->showMessage(text);
+        toast->showMessage(text, kind);
 }
 
 void failureNotice(const QString &text)
 {
     if (Model_MsgHelper *toast = Model_MsgHelper::instance())
-        toast->showResultMessage(text, 0);
+        toast->showResultMessage(text, NoticeKind::Failure);
 }
 
 // A reply for the log: secrets masked, the downloaded log text by its size only.
@@ -556,7 +556,7 @@ void ktRemoteSwitchSetting::dispatchReply(int index, const QJsonObject &obj)
         v.infoPage->setDeviceBasInfo(obj);
         break;
     case GeneralSet:
-        notice(tr("Saved successfully!"));
+        notice(tr("Saved successfully!"), NoticeKind::Success);
         break;
     case PortInfoGet:
         v.infoPage->setPortInfo(obj);
@@ -565,10 +565,10 @@ void ktRemoteSwitchSetting::dispatchReply(int index, const QJsonObject &obj)
         v.poePage->setPortInfo(obj);
         break;
     case PortInfoSet:
-        notice(tr("Confirm successfully!"));
+        notice(tr("Confirm successfully!"), NoticeKind::Success);
         break;
     case ResetSet:
-        notice(tr("Restore system default parameters successfully!"));
+        notice(tr("Restore system default parameters successfully!"), NoticeKind::Success);
         break;
     case UpgradeToken:
         AnalyseSwitchUpgrade(obj);
@@ -604,13 +604,15 @@ void ktRemoteSwitchSetting::reportRefusal(int index, const QJsonObject &obj)
         m_view->sysMainPage->upgradeFailed();
 
     if (code == QLatin1String("no_permission")) {
-        notice(QStringLiteral("No permission!"));
+        notice(QStringLiteral("No permission!"), NoticeKind::Failure);
     } else if (code == QLatin1String("farswitch_is_open")) {
-        notice(tr("The port has been opened for a long distance, and the rate modification failed!"));
+        notice(tr("The port has been opened for a long distance, and the rate modification failed!"),
+               NoticeKind::Failure);
     } else if (code == QLatin1String("param_changed") && index == ResetSet) {
-        notice(tr("Restore system default parameters successfully!"));
+        notice(tr("Restore system default parameters successfully!"), NoticeKind::Success);
     } else if (index == NetBaseSet && code == QLatin1String("network_changed")) {
-        notice(tr("The device is offline, please re-modify the device information to log in!"));
+        notice(tr("The device is offline, please re-modify the device information to log in!"),
+               NoticeKind::Failure);
     } else {
         // A write that timed out or was refused for a reason the switch does
         // not name must not pass for a success the operator never saw.
@@ -636,7 +638,7 @@ void ktRemoteSwitchSetting::reportRefusal(int index, const QJsonObject &obj)
 
 void ktRemoteSwitchSetting::passwordChanged()
 {
-    notice(tr("Saved successfully!"));
+    notice(tr("Saved successfully!"), NoticeKind::Success);
     if (m_device == nullptr)
         return;
     const QString password = m_view->userPage->passwordText();
@@ -659,7 +661,7 @@ void ktRemoteSwitchSetting::passwordChanged()
 
 void ktRemoteSwitchSetting::networkChanged()
 {
-    notice(tr("Saved successfully!"));
+    notice(tr("Saved successfully!"), NoticeKind::Success);
     if (m_device == nullptr)
         return;
     const QString address = m_view->networkPage->lastSentAddress().value(QStringLiteral("ip_address")).toString();
@@ -693,7 +695,7 @@ void ktRemoteSwitchSetting::saveDownloadedLog(const QJsonObject &obj)
         return;
     }
     if (Model_MsgHelper *toast = Model_MsgHelper::instance())
-        toast->showTypedMessage(path, 3, true, false, 3000);
+        toast->showTypedMessage(path, NoticeContent::ExportFile, NoticeKind::Success);
 }
 
 // ---- login ----

@@ -94,7 +94,7 @@ void ktRemoteSwitchSettingAttriConfig::setPortInfo(const QJsonObject &reply)
 {
     if (m_Refreshing) {
         if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-            notices->showMessage(QStringLiteral("Refresh Success"));
+            notices->showMessage(QStringLiteral("Refresh Success"), NoticeKind::Success);
         m_Refreshing = false;
     }
     m_Model->setPortList(ktPropertyConfigModel::portsFromReply(reply));

@@ -69,7 +69,7 @@ void ktRemoteSwitchSettingNetWork::setNetworkInfo(const QJsonObject &reply)
     if (m_refreshPending) {
         m_refreshPending = false;
         if (Model_MsgHelper *helper = Model_MsgHelper::instance())
-            helper->showMessage(QStringLiteral("Refresh Success"));
+            helper->showMessage(QStringLiteral("Refresh Success"), NoticeKind::Success);
     }
     const QJsonObject data = reply.value(QStringLiteral("data")).toObject();
     const QJsonObject wan = data.value(NetWanKey).toObject();

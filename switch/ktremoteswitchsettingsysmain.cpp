@@ -34,10 +34,10 @@ int countdownTickMs()
     return ok && ms >= 10 && ms <= 1000 ? ms : 1000;
 }
 
-void maintenanceNotice(const QString &text)
+void maintenanceNotice(const QString &text, NoticeKind kind)
 {
     if (Model_MsgHelper *helper = Model_MsgHelper::instance())
-        helper->showMessage(text);
+        helper->showMessage(text, kind);
 }
 
 QFrame *headingLine(QWidget *owner, const char *name)
@@ -241,7 +241,7 @@ void ktRemoteSwitchSettingSysMain::onOpenFileClicked()
 {
     const QString path = m_chooseFile ? m_chooseFile() : QString();
     if (path.isEmpty()) {
-        maintenanceNotice(LanguageTable::text(1816));
+        maintenanceNotice(LanguageTable::text(1816), NoticeKind::Failure);
         return;
     }
     m_fileName = path.split(QLatin1Char('/')).last();
@@ -268,7 +268,7 @@ void ktRemoteSwitchSettingSysMain::onUpgradeClicked()
 {
     const QString path = m_pLinePath->text();
     if (path.isEmpty()) {
-        maintenanceNotice(LanguageTable::text(1816));
+        maintenanceNotice(LanguageTable::text(1816), NoticeKind::Failure);
         return;
     }
     if (!confirmPassword())
@@ -276,7 +276,7 @@ void ktRemoteSwitchSettingSysMain::onUpgradeClicked()
     // The file the path names now is the one sent, read whole; a typed path
     // or a file changed since it was chosen counts as it stands.
     if (!loadFirmware(path) || m_fileData.isEmpty()) {
-        maintenanceNotice(LanguageTable::text(1816));
+        maintenanceNotice(LanguageTable::text(1816), NoticeKind::Failure);
         return;
     }
 

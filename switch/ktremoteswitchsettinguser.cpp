@@ -48,10 +48,10 @@ bool userPermissionGranted(const QJsonValue &value)
     return value.isBool() ? value.toBool() : value.toInt() != 0;
 }
 
-void userNotice(const QString &text)
+void userNotice(const QString &text, NoticeKind kind)
 {
     if (Model_MsgHelper *helper = Model_MsgHelper::instance())
-        helper->showMessage(text);
+        helper->showMessage(text, kind);
 }
 
 } // namespace
@@ -134,7 +134,7 @@ void ktRemoteSwitchSettingUser::setUserInfo(const QJsonObject &reply)
         return;
     if (m_refreshPending) {
         m_refreshPending = false;
-        userNotice(QStringLiteral("Refresh Success"));
+        userNotice(QStringLiteral("Refresh Success"), NoticeKind::Success);
     }
     const QJsonObject data = reply.value(QStringLiteral("data")).toObject();
     const QJsonObject user = data.value(QStringLiteral("user_info")).toObject();
@@ -166,7 +166,7 @@ void ktRemoteSwitchSettingUser::onSaveClicked()
 {
     const QString password = m_pLinePassword->text();
     if (password != m_pLineConfirm->text()) {
-        userNotice(QStringLiteral("Password and confirm password are inconsistent"));
+        userNotice(QStringLiteral("Password and confirm password are inconsistent"), NoticeKind::Failure);
         return;
     }
 
@@ -176,7 +176,7 @@ void ktRemoteSwitchSettingUser::onSaveClicked()
     const bool changed = !m_currentPassword.isEmpty() && m_currentPassword != password;
     if (changed) {
         if (!confirmCurrentPassword()) {
-            userNotice(QStringLiteral(" Password error"));
+            userNotice(QStringLiteral(" Password error"), NoticeKind::Failure);
             return;
         }
         data.insert(QStringLiteral("current_password"), m_currentPassword);

@@ -94,7 +94,7 @@ void CheckBoxTableView::modifyChannelRow(int row)
         return;
     if (channel->device() == nullptr) {
         if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-            notices->showResultMessage(LanguageTable::text(61), 0);
+            notices->showResultMessage(LanguageTable::text(61), NoticeKind::Failure);
         return;
     }
     // The frame deletes the content with itself.

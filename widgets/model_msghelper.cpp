@@ -11,16 +11,22 @@
 
 namespace {
 
-QString typedNoticeTitle(int type)
+QString contentTitle(NoticeContent content)
 {
-    switch (type) {
-    case 1: return LanguageTable::text(30);
-    case 2: return LanguageTable::text(306);
-    case 3:
-    case 4: return LanguageTable::text(81);
-    default: return QString();
+    switch (content) {
+    case NoticeContent::PictureFile: return LanguageTable::text(30);
+    case NoticeContent::RecordFile: return LanguageTable::text(306);
+    case NoticeContent::ExportFile:
+    case NoticeContent::ExportedPicture: return LanguageTable::text(81);
+    case NoticeContent::Text: break;
     }
+    return QString();
 }
+
+// The title bars of the notice window (Dialog_TitleBar kinds).
+constexpr int IconTitleBar = 0;
+constexpr int PlainTitleBar = 2;
+constexpr int FailureTitleBar = 3;
 
 } // namespace
 
@@ -46,24 +52,6 @@ void Model_MsgHelper::setShowTimes(int commonMs, int longMs)
     m_longMs = longMs;
 }
 
-bool Model_MsgHelper::prepare(const QString &text, int showMs, bool option, int titleKind,
-                              const QString &title, bool applyLook, bool success, bool iconOption,
-                              int type)
-{
-    if (!popup)
-        popup = new Widget_Popup(nullptr, 3000, false, 0);
-    popup->configure(showMs, option, titleKind);
-    popup->titleBar()->setTitle(title);
-    if (applyLook)
-        popup->setLook(success, iconOption);
-    if (!popup->setContent(text, type)) {
-        delete popup;
-        popup = nullptr;
-        return false;
-    }
-    return true;
-}
-
 void Model_MsgHelper::placeAndShow()
 {
     // From the screen origin: the available area's own offsets are not added.
@@ -73,51 +61,77 @@ void Model_MsgHelper::placeAndShow()
     popup->show();
 }
 
-void Model_MsgHelper::showMessage(const QString &text)
+void Model_MsgHelper::show(const QString &text, NoticeKind kind, const NoticeOptions &options)
 {
-    if (text.isEmpty())
+    if (text.isEmpty() && !options.largeInPlace)
         return;
-    if (prepare(text, m_commonMs, false, 2, QString(), true, true, false, 0))
-        placeAndShow();
-}
-
-void Model_MsgHelper::showLongMessage(const QString &text, int kind)
-{
-    if (text.isEmpty())
+    if (!popup)
+        popup = new Widget_Popup(nullptr, 3000, false, 0);
+    const int titleBar = options.iconTitleBar ? IconTitleBar
+                         : kind == NoticeKind::Failure ? FailureTitleBar
+                                                       : PlainTitleBar;
+    popup->configure(options.showMs, false, titleBar);
+    popup->titleBar()->setTitle(options.titleByContent ? contentTitle(options.content)
+                                                       : options.title);
+    if (!options.lookAfterContent)
+        popup->setLook(kind);
+    if (!popup->setContent(text, options.content)) {
+        // A file the content kind does not accept: nothing is shown.
+        delete popup;
+        popup = nullptr;
         return;
-    if (!prepare(text, m_longMs, false, 0, QString(), false, true, false, kind))
+    }
+    if (options.lookAfterContent)
+        popup->setLook(kind);
+    if (options.largeInPlace) {
+        popup->setFixedSize(400, 200);
+        popup->raise();
+        popup->show();
         return;
-    popup->setLook(true, false);
+    }
     placeAndShow();
 }
 
-void Model_MsgHelper::showTypedMessage(const QString &text, int type, bool success, bool option,
-                                       int showMs, bool iconOption)
+void Model_MsgHelper::showMessage(const QString &text, NoticeKind kind)
 {
-    if (text.isEmpty())
-        return;
-    if (prepare(text, showMs, option, success ? 2 : 3, typedNoticeTitle(type), true, success,
-                iconOption, type))
-        placeAndShow();
+    NoticeOptions options;
+    options.showMs = m_commonMs;
+    show(text, kind, options);
 }
 
-void Model_MsgHelper::showResultMessage(const QString &text, int success, bool iconOption)
+void Model_MsgHelper::showLongMessage(const QString &text, NoticeKind kind)
 {
-    if (text.isEmpty())
-        return;
-    if (prepare(text, m_commonMs, false, success != 0 ? 2 : 3, QString(), true, success != 0,
-                iconOption, 0))
-        placeAndShow();
+    NoticeOptions options;
+    options.showMs = m_longMs;
+    options.iconTitleBar = true;
+    options.lookAfterContent = true;
+    show(text, kind, options);
 }
 
-void Model_MsgHelper::showTitledMessage(const QString &title, const QString &text, int status,
-                                        bool option)
+void Model_MsgHelper::showTypedMessage(const QString &text, NoticeContent content,
+                                       NoticeKind kind, int showMs)
 {
-    if (!prepare(text, 0, option, 0, title, true, status == 2, false, 0))
-        return;
-    popup->setFixedSize(400, 200);
-    popup->raise();
-    popup->show();
+    NoticeOptions options;
+    options.content = content;
+    options.showMs = showMs;
+    options.titleByContent = true;
+    show(text, kind, options);
+}
+
+void Model_MsgHelper::showResultMessage(const QString &text, NoticeKind kind)
+{
+    showMessage(text, kind);
+}
+
+void Model_MsgHelper::showTitledMessage(const QString &title, const QString &text,
+                                        NoticeKind kind)
+{
+    NoticeOptions options;
+    options.showMs = 0;
+    options.title = title;
+    options.iconTitleBar = true;
+    options.largeInPlace = true;
+    show(text, kind, options);
 }
 
 void Model_MsgHelper::supportFaceAlarmResp()

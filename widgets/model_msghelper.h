@@ -1,12 +1,34 @@
 #pragma once
 
+#include "core/noticekind.h"
+
 #include <QObject>
 #include <QString>
 
 class Widget_Popup;
 
+// How one notice is shown, beside its kind.
+struct NoticeOptions
+{
+    NoticeContent content = NoticeContent::Text;
+    // 0 or less: the notice stays until it is closed.
+    int showMs = 3000;
+    QString title;
+    // The title names the content (picture, record, export) instead of `title`.
+    bool titleByContent = false;
+    // The title bar with the information icon, whatever the kind; otherwise
+    // the success or the failure bar.
+    bool iconTitleBar = false;
+    // The look is set only once the content was accepted (the long notice).
+    bool lookAfterContent = false;
+    // 400 x 200 px where the window stands, not moved to the corner; shown
+    // even with an empty text.
+    bool largeInPlace = false;
+};
+
 // The toast service: short notices in one reused window at the bottom right of
-// the primary screen. A new notice replaces the one on screen. GUI thread only.
+// the primary screen. A new notice replaces the one on screen. Every notice
+// states its kind. GUI thread only.
 class Model_MsgHelper : public QObject
 {
     Q_OBJECT
@@ -17,18 +39,20 @@ public:
     // The service locator's instance; null before it is created and after exit.
     static Model_MsgHelper *instance();
 
-    // The common notice: 3000 ms, success look.
-    void showMessage(const QString &text);
-    // 6000 ms, success look, content by kind (0 plain text).
-    void showLongMessage(const QString &text, int kind = 0);
-    // Title and content by type (0 plain text, 1 picture, 2 record, 3 export,
-    // 4 picture); file types show the path as a link to its folder.
-    void showTypedMessage(const QString &text, int type, bool success = true, bool option = false,
-                          int showMs = 3000, bool iconOption = false);
-    void showResultMessage(const QString &text, int success, bool iconOption = false);
+    // The one general entry point; the ones below are its common shapes.
+    void show(const QString &text, NoticeKind kind, const NoticeOptions &options);
+
+    // The common notice: 3000 ms, plain text.
+    void showMessage(const QString &text, NoticeKind kind);
+    // 6000 ms, plain text.
+    void showLongMessage(const QString &text, NoticeKind kind);
+    // Title by content; file contents show the path as a link to its folder.
+    void showTypedMessage(const QString &text, NoticeContent content, NoticeKind kind,
+                          int showMs = 3000);
+    // The common notice of a result; the same look as showMessage.
+    void showResultMessage(const QString &text, NoticeKind kind);
     // A notice that stays until closed, 400 x 200 px, not moved.
-    void showTitledMessage(const QString &title, const QString &text, int status,
-                           bool option = false);
+    void showTitledMessage(const QString &title, const QString &text, NoticeKind kind);
 
     // The notice window, null until the first notice.
     Widget_Popup *popupWindow() const { return popup; }
@@ -43,9 +67,6 @@ signals:
     void showFaceAlarm();
 
 private:
-    // Steps 1 to 6 of every notice; false when nothing is shown.
-    bool prepare(const QString &text, int showMs, bool option, int titleKind, const QString &title,
-                 bool applyLook, bool success, bool iconOption, int type);
     void placeAndShow();
 
     Widget_Popup *popup = nullptr;

@@ -144,7 +144,7 @@ void widget_channel_modify::save()
         m_channel->setName(oldName);
         m_channel->m_domeFlag = oldDomeFlag;
         if (notices != nullptr)
-            notices->showResultMessage(LanguageTable::text(1171), 0);
+            notices->showResultMessage(LanguageTable::text(1171), NoticeKind::Failure);
         emit doneRequest(ResultCancelled, nullptr);
         return;
     }
@@ -155,7 +155,7 @@ void widget_channel_modify::save()
         device->queryChannelNames(0);
     }
     if (notices != nullptr)
-        notices->showMessage(LanguageTable::text(225));
+        notices->showMessage(LanguageTable::text(225), NoticeKind::Success);
     if (ChannelModifyLog::registered() != nullptr)
         ChannelModifyLog::registered()(m_channel);
     emit doneRequest(ResultAccepted, nullptr);

@@ -23,25 +23,42 @@ bool brandIs(const char *token)
     return LocalConfig::instance()->isBrand(QLatin1String(token));
 }
 
-// The extensions a notice type accepts; empty for type 0 and unknown types.
-QStringList acceptedExtensions(int type)
+// The extensions a content kind accepts; empty for plain text and unknown kinds.
+QStringList acceptedExtensions(NoticeContent content)
 {
-    switch (type) {
-    case 1:
-    case 4:
+    switch (content) {
+    case NoticeContent::PictureFile:
+    case NoticeContent::ExportedPicture:
         return pictureFileExtensions();
-    case 2:
+    case NoticeContent::RecordFile:
         return recordFileExtensions();
-    case 3:
+    case NoticeContent::ExportFile:
         return exportFileExtensions();
-    default:
-        return QStringList();
+    case NoticeContent::Text:
+        break;
     }
+    return QStringList();
 }
 
-QString linkColourStyle(int type)
+bool knownContent(NoticeContent content)
 {
-    if (brandIs("BRAND_166") || (type != 4 && brandIs("BRAND_281")))
+    const int value = static_cast<int>(content);
+    return value >= static_cast<int>(NoticeContent::Text)
+           && value <= static_cast<int>(NoticeContent::ExportedPicture);
+}
+
+QString noticeIconPath(NoticeKind kind)
+{
+    const char *name = kind == NoticeKind::Success   ? "common/CustomDialog/success"
+                       : kind == NoticeKind::Failure ? "common/CustomDialog/failed"
+                                                     : "common/CustomDialog/notice_info";
+    return skinImagePath(QLatin1String(name), true, QStringLiteral("svg"));
+}
+
+QString linkColourStyle(NoticeContent content)
+{
+    if (brandIs("BRAND_166")
+        || (content != NoticeContent::ExportedPicture && brandIs("BRAND_281")))
         return QStringLiteral("color:rgb(0, 180, 80);");
     if (brandIs("BRAND_200"))
         return QStringLiteral("color:rgb(27, 32, 38);");
@@ -125,22 +142,33 @@ void Widget_Popup::configure(int showMs, bool option, int titleKind)
     restartTimer();
 }
 
-void Widget_Popup::setLook(bool success, bool iconOption)
+void Widget_Popup::setLook(NoticeKind kind)
 {
-    Q_UNUSED(iconOption)
-    m_failureLook = !success;
-    if (!success) {
-        m_iconLabel->setPixmap(
-            QPixmap(skinImagePath(QStringLiteral("common/CustomDialog/failed"), true,
-                                  QStringLiteral("svg"))));
+    m_kind = kind;
+    // Named for whoever reads the window from outside (the tests' probe).
+    setProperty("noticeKind", QLatin1String(kind == NoticeKind::Success   ? "success"
+                                            : kind == NoticeKind::Failure ? "failure"
+                                                                          : "information"));
+    m_iconLabel->setPixmap(QPixmap(noticeIconPath(kind)));
+    if (kind == NoticeKind::Failure) {
         m_textLabel->setStyleSheet(QStringLiteral("color:#E43333;"));
         m_textLabel->setVisible(true);
         m_titleBar->setStyleSheet(QStringLiteral("background-color:#E43333;"));
         m_titleBar->hideIcon();
         return;
     }
-    m_iconLabel->setPixmap(QPixmap(skinImagePath(QStringLiteral("common/CustomDialog/success"),
-                                                 true, QStringLiteral("svg"))));
+    if (kind == NoticeKind::Information) {
+        // Neutral: the skin's text colour and the brand's plain title bar,
+        // never the green of a success.
+        m_textLabel->setStyleSheet(QString());
+        if (brandIs("BRAND_003"))
+            m_titleBar->setStyleSheet(QStringLiteral("background-color:#16272f;color: #f5f7f8;"));
+        else if (brandIs("BRAND_200"))
+            m_titleBar->setStyleSheet(QStringLiteral("background-color:#1b2026;"));
+        else
+            m_titleBar->setStyleSheet(QString());
+        return;
+    }
     if (brandIs("BRAND_166") || brandIs("BRAND_281")) {
         m_textLabel->setStyleSheet(QStringLiteral("color: #00b450;"));
         m_titleBar->setStyleSheet(QStringLiteral("background-color:#00b450;"));
@@ -156,9 +184,11 @@ void Widget_Popup::setLook(bool success, bool iconOption)
     }
 }
 
-bool Widget_Popup::setContent(const QString &text, int type)
+bool Widget_Popup::setContent(const QString &text, NoticeContent content)
 {
-    m_linkKind = type;
+    if (!knownContent(content))
+        return false;
+    m_linkKind = static_cast<int>(content);
     m_path = text;
     m_textLabel->clear();
     m_textLabel->setVisible(false);
@@ -166,23 +196,27 @@ bool Widget_Popup::setContent(const QString &text, int type)
     const int dot = text.lastIndexOf(QLatin1Char('.'));
     const QString extension = (dot < 0 ? text : text.mid(dot + 1)).toLower();
 
-    if (type == 0) {
+    if (content == NoticeContent::Text) {
         m_textLabel->setTextFormat(Qt::PlainText);
         m_textLabel->setText(text);
         m_textLabel->setVisible(true);
-        if (brandIs("BRAND_166") || brandIs("BRAND_281"))
-            m_textLabel->setStyleSheet(QStringLiteral("color: rgb(0, 180, 80);"));
-        else if (brandIs("BRAND_200"))
-            m_textLabel->setStyleSheet(QStringLiteral("color: rgb(27, 32, 38);"));
-        else if (brandIs("BRAND_003"))
-            m_textLabel->setStyleSheet(QStringLiteral("color: rgb(22, 39, 47);"));
+        // The brand's text colour belongs to a success: a failure stays red and
+        // an information neutral.
+        if (m_kind == NoticeKind::Success) {
+            if (brandIs("BRAND_166") || brandIs("BRAND_281"))
+                m_textLabel->setStyleSheet(QStringLiteral("color: rgb(0, 180, 80);"));
+            else if (brandIs("BRAND_200"))
+                m_textLabel->setStyleSheet(QStringLiteral("color: rgb(27, 32, 38);"));
+            else if (brandIs("BRAND_003"))
+                m_textLabel->setStyleSheet(QStringLiteral("color: rgb(22, 39, 47);"));
+        }
     } else {
-        if (!acceptedExtensions(type).contains(extension))
+        if (!acceptedExtensions(content).contains(extension))
             return false;
         const QString elided = QFontMetrics(QFont()).elidedText(text, Qt::ElideRight, 160);
         m_textLabel->setVisible(true);
         m_textLabel->setTextFormat(Qt::RichText);
-        m_textLabel->setText(fileLinkHtml(text, elided, linkColourStyle(type)));
+        m_textLabel->setText(fileLinkHtml(text, elided, linkColourStyle(content)));
     }
     restartTimer();
     return true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/noticekind.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -20,18 +22,24 @@ public:
 
     // The three steps of a notice.
     void configure(int showMs, bool option, int titleKind);
-    void setLook(bool success, bool iconOption);
-    // False when the type is unknown or the file's extension does not fit it.
-    bool setContent(const QString &text, int type);
+    // The icon and colours of the kind: the green tick only for a success,
+    // the red cross for a failure, the neutral information mark otherwise.
+    void setLook(NoticeKind kind);
+    // False when the content kind is unknown or the file's extension does not
+    // fit it.
+    bool setContent(const QString &text, NoticeContent content);
 
     Dialog_TitleBar *titleBar() const { return m_titleBar; }
     QLabel *textLabel() const { return m_textLabel; }
     QLabel *iconLabel() const { return m_iconLabel; }
     QTimer *closeTimer() const { return m_closeTimer; }
+    // The content shown, as its number (0 plain text to 4 exported picture).
     int linkKind() const { return m_linkKind; }
     int showMs() const { return m_showMs; }
     // Whether the notice shown has the look of a refusal or a failure.
-    bool showsFailure() const { return m_failureLook; }
+    bool showsFailure() const { return m_kind == NoticeKind::Failure; }
+    // The kind whose look the notice shown has.
+    NoticeKind shownKind() const { return m_kind; }
     QString path() const { return m_path; }
 
     // The rich text of a link to a saved file: the href is the file's URL and
@@ -60,7 +68,7 @@ private:
     int m_linkKind = 0;
     int m_showMs = 0;
     bool m_option = false;
-    bool m_failureLook = false;
+    NoticeKind m_kind = NoticeKind::Information;
     QString m_path;
     QTimer *m_closeTimer = nullptr;
     QLabel *m_textLabel = nullptr;

@@ -35,23 +35,23 @@ constexpr int deletedText = 636;
 constexpr int deleteFailuresText = 627;
 constexpr int copyFailuresText = 629;
 
-void notify(const QString &text)
+void notify(const QString &text, NoticeKind kind)
 {
     if (Model_MsgHelper *helper = Model_MsgHelper::instance())
-        helper->showMessage(text);
+        helper->showMessage(text, kind);
 }
 
 // Some files of a request failed: the failure look.
 void notifyFailures(int textId, int failed)
 {
     if (Model_MsgHelper *helper = Model_MsgHelper::instance())
-        helper->showResultMessage(LanguageTable::text(textId).arg(failed), 0);
+        helper->showResultMessage(LanguageTable::text(textId).arg(failed), NoticeKind::Failure);
 }
 
-void notifySaved(const QString &path, int type)
+void notifySaved(const QString &path, NoticeContent content)
 {
     if (Model_MsgHelper *helper = Model_MsgHelper::instance())
-        helper->showTypedMessage(path, type, true, false, 3000, true);
+        helper->showTypedMessage(path, content, NoticeKind::Success);
 }
 
 // The fronts that may receive conversion reports: a report for one that is
@@ -193,7 +193,7 @@ bool FileManagementWork::copyFiles(const QStringList &list, bool isRecord)
     copyIsRecord = isRecord;
     if (isRecord && list.size() < 3 && extensionOf(list.at(0)) != extensionOf(list.at(1))) {
         if (deletedChannelsMode) {
-            notify(LanguageTable::text(conversionOfDeletedChannelText));
+            notify(LanguageTable::text(conversionOfDeletedChannelText), NoticeKind::Failure);
             return true;
         }
         lastDestination = list.at(1);
@@ -202,7 +202,7 @@ bool FileManagementWork::copyFiles(const QStringList &list, bool isRecord)
             showWaiting();
             conversionWatchdog->start();
         } else {
-            notify(LanguageTable::text(conversionFailedText));
+            notify(LanguageTable::text(conversionFailedText), NoticeKind::Failure);
         }
         return true;
     }
@@ -291,9 +291,10 @@ void FileManagementWork::conversionFinished(bool ok)
     stopConversion();
     emit busyChanged(false);
     if (ok)
-        notifySaved(lastDestination, 2);
+        notifySaved(lastDestination, NoticeContent::RecordFile);
     else
-        notify(LanguageTable::text(conversionFailedText));
+        notify(LanguageTable::text(conversionFailedText), NoticeKind::Failure);
+
 }
 
 void FileManagementWork::stopConversion()
@@ -321,7 +322,7 @@ void FileManagementWork::doRemoveFinished(QStringList removed, int failed)
     stopWaiting();
     emit removeFileFinished(removed);
     if (failed == 0)
-        notify(LanguageTable::text(deletedText));
+        notify(LanguageTable::text(deletedText), NoticeKind::Success);
     else
         notifyFailures(deleteFailuresText, failed);
 }
@@ -330,7 +331,9 @@ void FileManagementWork::doCopyFinished(int failed)
 {
     stopWaiting();
     if (failed == 0)
-        notifySaved(lastDestination, copyIsRecord ? 2 : 1);
+        notifySaved(lastDestination,
+                    copyIsRecord ? NoticeContent::RecordFile : NoticeContent::PictureFile);
+
     else
         notifyFailures(copyFailuresText, failed);
 }

@@ -68,7 +68,8 @@ QString extensionOf(const QString &fileName)
 void noRootNotice()
 {
     if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-        notices->showMessage(LanguageTable::text(637));
+        notices->showMessage(LanguageTable::text(637), NoticeKind::Failure);
+
 }
 
 } // namespace filenamingdetail

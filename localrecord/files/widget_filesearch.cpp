@@ -26,10 +26,11 @@
 
 namespace {
 
-void notify(int textId)
+void notify(int textId, NoticeKind kind)
 {
     if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-        notices->showMessage(LanguageTable::text(textId));
+        notices->showMessage(LanguageTable::text(textId), kind);
+
 }
 
 QLabel *formLabel(QWidget *parent, const char *name, int textId, const QSize &minimum)
@@ -268,7 +269,7 @@ void Widget_FileSearch::doBtnSearchClicked()
     const QDateTime end = m_pDateTimeEditEnd->dateTime();
     const QDateTime start = m_pDateTimeEditStart->dateTime();
     if (end < start) {
-        notify(641);
+        notify(641, NoticeKind::Failure);
         return;
     }
     KTFileSearch search;
@@ -280,7 +281,7 @@ void Widget_FileSearch::doBtnSearchClicked()
     search.startTime = dateTimeTextToDevTime(devTimeText(start));
     // Deleted channels: the page lists the tree's channels.
     if (search.searchIn == 0 && !pickedChannelIds(search.channelIds)) {
-        notify(485);
+        notify(485, NoticeKind::Failure);
         return;
     }
     m_pPictureView->clearPictures();
@@ -291,7 +292,7 @@ void Widget_FileSearch::doBtnSearchClicked()
 void Widget_FileSearch::updatePicureView(const QStringList &paths)
 {
     if (paths.isEmpty()) {
-        notify(644);
+        notify(644, NoticeKind::Failure);
         return;
     }
     m_pPictureView->setDisplayMode(m_fileType == 1 ? 1 : 0, m_lastCategory);
@@ -339,7 +340,7 @@ void Widget_FileSearch::prepareSaveAs()
     if (selected.size() == 1) {
         const bool fits = m_fileType == 1 ? isRecordFile(target) : isPictureFile(target);
         if (!fits) {
-            notify(112);
+            notify(112, NoticeKind::Failure);
             return;
         }
         m_fileList = QStringList{first, target};

@@ -398,7 +398,7 @@ void Widget_Menu_OpenVideo::play()
     m_fileKind = readRecordFileKind(path);
     if (m_fileKind == RecordFileUnreadable) {
         m_fileKind = 0;
-        Model_MsgHelper::instance()->showMessage(LanguageTable::text(1230));
+        Model_MsgHelper::instance()->showMessage(LanguageTable::text(1230), NoticeKind::Failure);
         return;
     }
     m_zoomBtn->setVisible(m_fileKind == RecordFileOwn);
@@ -445,7 +445,8 @@ void Widget_Menu_OpenVideo::play()
     m_playHandle = nullptr;
     m_fileKind = 0;
     Model_MsgHelper::instance()->showMessage(
-        LanguageTable::text(path.right(3).toLower() == QLatin1String("avi") ? 678 : 679));
+        LanguageTable::text(path.right(3).toLower() == QLatin1String("avi") ? 678 : 679),
+        NoticeKind::Failure);
     setSurfaceRender(false);
 }
 
@@ -626,16 +627,17 @@ void Widget_Menu_OpenVideo::capture()
 {
     const QString captureFile = videoCaptureFilePath(currentPath(), m_lastPlayedText);
     if (captureFile.isEmpty()) {
-        Model_MsgHelper::instance()->showMessage(LanguageTable::text(682));
+        Model_MsgHelper::instance()->showMessage(LanguageTable::text(682), NoticeKind::Failure);
         return;
     }
     const QByteArray request = openvideo::jsonText(QStringLiteral("picture name"), captureFile);
     if (localPlayCapturePicture(m_fileKind, m_playHandle, request.constData()) != 0) {
         QFile::remove(captureFile);
-        Model_MsgHelper::instance()->showMessage(LanguageTable::text(682));
+        Model_MsgHelper::instance()->showMessage(LanguageTable::text(682), NoticeKind::Failure);
         return;
     }
-    Model_MsgHelper::instance()->showTypedMessage(captureFile, 1, true, false, 3000, true);
+    Model_MsgHelper::instance()->showTypedMessage(captureFile, NoticeContent::PictureFile,
+                                                  NoticeKind::Success);
 }
 
 void Widget_Menu_OpenVideo::sound()

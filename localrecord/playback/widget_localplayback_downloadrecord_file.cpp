@@ -32,10 +32,10 @@ namespace localexport {
 
 Q_LOGGING_CATEGORY(lcLocalExport, "zelvo.localrecord.export", QtWarningMsg)
 
-void showNotice(int id)
+void showNotice(int id, NoticeKind kind)
 {
     if (Model_MsgHelper *helper = Model_MsgHelper::instance())
-        helper->showMessage(LanguageTable::text(id));
+        helper->showMessage(LanguageTable::text(id), kind);
 }
 
 } // namespace localexport
@@ -185,20 +185,20 @@ void widget_localplayback_downloadrecord_file::downloadFile()
 {
     const QList<int> ticked = m_model->selectedRows();
     if (ticked.isEmpty()) {
-        localexport::showNotice(994);
+        localexport::showNotice(994, NoticeKind::Failure);
         return;
     }
     if (m_model->allCopied()) {
-        localexport::showNotice(995);
+        localexport::showNotice(995, NoticeKind::Information);
         return;
     }
     if (!QFileInfo(m_targetDir).isDir()) {
-        localexport::showNotice(1168);
+        localexport::showNotice(1168, NoticeKind::Failure);
         return;
     }
     updateFreeSpace();
     if (!DownloadFileTable::enoughFreeSpace(m_freeMB, m_selectedMB)) {
-        localexport::showNotice(1169);
+        localexport::showNotice(1169, NoticeKind::Failure);
         return;
     }
     setDownloadingDir(m_targetDir);

@@ -616,7 +616,7 @@ void Widget_LocalPlayback::onBtnDownloadClicked()
         // The window's own words (the page's tab title would tell the
         // operator nothing).
         if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-            notices->showMessage(LanguageTable::text(824));
+            notices->showMessage(LanguageTable::text(824), NoticeKind::Failure);
         return;
     }
     // The dialog copies from records of its own: the pane's may go with a

@@ -75,10 +75,10 @@ struct Widget_LocalPlayback::SearchRun
 
 namespace localplaybacksearch {
 
-void notice(int textId)
+void notice(int textId, NoticeKind kind)
 {
     if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-        notices->showMessage(LanguageTable::text(textId));
+        notices->showMessage(LanguageTable::text(textId), kind);
 }
 
 bool mayPlayLocally(ktChannelData *channel)
@@ -249,13 +249,13 @@ void Widget_LocalPlayback::onBtnSearchClicked()
 {
     const QList<ktChannelData *> channels = searchChannels();
     if (channels.isEmpty()) {
-        localplaybacksearch::notice(1225);
+        localplaybacksearch::notice(1225, NoticeKind::Failure);
         return;
     }
     // Refused before anything is cleared: a playing pane keeps its channel
     // and its bars.
     if (anyPanePlaying()) {
-        localplaybacksearch::notice(826);
+        localplaybacksearch::notice(826, NoticeKind::Failure);
         return;
     }
     for (SearchRun *run : qAsConst(searchRuns)) {
@@ -265,18 +265,18 @@ void Widget_LocalPlayback::onBtnSearchClicked()
     for (Widget_LocalPlayback_Video *pane : qAsConst(panes))
         pane->clearFiles();
     if (!calendar->hasRecordMarks()) {
-        localplaybacksearch::notice(825);
+        localplaybacksearch::notice(825, NoticeKind::Failure);
         return;
     }
     if (!calendar->isSelectedDateMarked()) {
-        localplaybacksearch::notice(1142);
+        localplaybacksearch::notice(1142, NoticeKind::Failure);
         return;
     }
     const QDate day = calendar->selectedDate();
     const QDateTime start(day, QTime::fromString(optionPopup->startTimeText(), QStringLiteral("hh:mm:ss")));
     const QDateTime end(day, QTime::fromString(optionPopup->endTimeText(), QStringLiteral("hh:mm:ss")));
     if (!start.isValid() || !end.isValid() || end < start) {
-        localplaybacksearch::notice(641);
+        localplaybacksearch::notice(641, NoticeKind::Failure);
         return;
     }
 
@@ -418,7 +418,7 @@ void Widget_LocalPlayback::finishRun(SearchRun *run)
         playDragVideo(index);
     // A run whose panes a later search took tells nothing.
     if (searched && !found)
-        localplaybacksearch::notice(155);
+        localplaybacksearch::notice(155, NoticeKind::Failure);
     updateButtons(currentHasRecords());
     endWaitWhenIdle();
     showNoRightNotice(names);
@@ -437,7 +437,7 @@ void Widget_LocalPlayback::showNoRightNotice(const QString &names)
     if (names.isEmpty())
         return;
     if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-        notices->showTypedMessage(names + LanguageTable::text(183), 0, false, false, 3000);
+        notices->showTypedMessage(names + LanguageTable::text(183), NoticeContent::Text, NoticeKind::Failure);
 }
 
 // --- drags and drops ---------------------------------------------------------
@@ -494,7 +494,7 @@ void Widget_LocalPlayback::openDragDevResp(ktGroupData *pGro)
     for (ktChannelData *channel : qAsConst(channels)) {
         Widget_LocalPlayback_Video *pane = paneOfChannel(channel->m_id);
         if (pane != nullptr && pane->isPlaying()) {
-            localplaybacksearch::notice(1299);
+            localplaybacksearch::notice(1299, NoticeKind::Failure);
             return;
         }
     }
@@ -548,7 +548,7 @@ void Widget_LocalPlayback::placeDroppedDevice()
             if (channel != nullptr)
                 tree->setData(tree->indexForItem(channel.data()), 0, ktTreeModel::LocalPlaybackCheckRole);
         }
-        localplaybacksearch::notice(1142);
+        localplaybacksearch::notice(1142, NoticeKind::Failure);
         return;
     }
     QList<Widget_LocalPlayback_Video *> freePanes;

@@ -40,10 +40,10 @@ const char selectedStyle[] = "QFrame#Widget_LocalPlayback_Video{border:1px solid
 const char unselectedStyle[] = "QFrame#Widget_LocalPlayback_Video{border:1px solid rgb(0,0,0);}";
 const char emptyDateTime[] = "0000-00-00 00:00:00";
 
-void notice(int textId)
+void notice(int textId, NoticeKind kind)
 {
     if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-        notices->showMessage(LanguageTable::text(textId));
+        notices->showMessage(LanguageTable::text(textId), kind);
 }
 
 // The time of day of a "yyyy-MM-dd hh:mm:ss" text: the engine's and the
@@ -769,7 +769,7 @@ void Widget_LocalPlayback_Video::applyStatus(const QString &status)
             emit fisheyeModeFrameChanged();
         m_lastFrameKind = status;
     } else if (status == QLatin1String("create decoder failed")) {
-        localplaybackvideo::notice(1227);
+        localplaybackvideo::notice(1227, NoticeKind::Failure);
         const int vendor = m_vendorType;
         stopPlayback();
         emit curWndPlayFileEnd();

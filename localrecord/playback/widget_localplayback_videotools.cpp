@@ -24,16 +24,16 @@ namespace localplaybackvideotools {
 
 constexpr int noticeMs = 3000;
 
-void notice(int textId)
+void notice(int textId, NoticeKind kind)
 {
     if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-        notices->showMessage(LanguageTable::text(textId));
+        notices->showMessage(LanguageTable::text(textId), kind);
 }
 
-void typedNotice(const QString &path, int type)
+void typedNotice(const QString &path, NoticeContent content)
 {
     if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-        notices->showTypedMessage(path, type, true, false, noticeMs, true);
+        notices->showTypedMessage(path, content, NoticeKind::Success, noticeMs);
 }
 
 QDateTime parseDateTime(const QString &text)
@@ -64,17 +64,17 @@ void Widget_LocalPlayback_Video::capturePicture()
 {
     const QString path = makeCaptureFilePath(labelDateTime(), m_channel.data(), FileOrigin::LocalCapture);
     if (path.isEmpty()) {
-        localplaybackvideotools::notice(682);
+        localplaybackvideotools::notice(682, NoticeKind::Failure);
         return;
     }
     const QByteArray request =
         QJsonDocument(QJsonObject{{QStringLiteral("picture name"), path}}).toJson(QJsonDocument::Compact);
     if (localPlayCapturePicture(m_vendorType, m_handle, request.constData()) != 0) {
         QFile::remove(path);
-        localplaybackvideotools::notice(682);
+        localplaybackvideotools::notice(682, NoticeKind::Failure);
         return;
     }
-    localplaybackvideotools::typedNotice(path, 1);
+    localplaybackvideotools::typedNotice(path, NoticeContent::PictureFile);
 }
 
 void Widget_LocalPlayback_Video::toggleRecord()
@@ -91,9 +91,9 @@ void Widget_LocalPlayback_Video::toggleRecord()
         if (kept && ch != nullptr)
             ch->m_recordingMark = 1000;
         if (result != 0)
-            localplaybackvideotools::notice(850);
+            localplaybackvideotools::notice(850, NoticeKind::Failure);
         if (kept)
-            localplaybackvideotools::typedNotice(m_clipRecordPath, 2);
+            localplaybackvideotools::typedNotice(m_clipRecordPath, NoticeContent::RecordFile);
         qCDebug(lcLocalPlaybackVideo) << "clip ended, result" << result << "kept" << kept;
         emit updateVideoRecord(m_recording);
         return;
@@ -116,7 +116,7 @@ void Widget_LocalPlayback_Video::toggleRecord()
     if (result != 0) {
         // Nothing records: no manual-record entry, which would name a file
         // that is never written.
-        localplaybackvideotools::notice(264);
+        localplaybackvideotools::notice(264, NoticeKind::Failure);
         emit updateVideoRecord(m_recording);
         return;
     }
@@ -133,6 +133,6 @@ void Widget_LocalPlayback_Video::toggleRecord()
         table->beginRecord(record);
     else
         delete record;
-    localplaybackvideotools::notice(265);
+    localplaybackvideotools::notice(265, NoticeKind::Success);
     emit updateVideoRecord(m_recording);
 }

@@ -363,7 +363,7 @@ void ktLocalRecDiskModel::SaveDiskChangeState()
                 || rows.at(oldInUse).reservedMB != disks.at(oldInUse).reservedMB));
     if (inUseChanged && recordingNow) {
         if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-            notices->showMessage(LanguageTable::text(1121));
+            notices->showMessage(LanguageTable::text(1121), NoticeKind::Failure);
         return;
     }
     bool inUseGiven = false;
@@ -392,7 +392,7 @@ void ktLocalRecDiskModel::SaveDiskChangeState()
     beginResetModel();
     endResetModel();
     if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-        notices->showMessage(LanguageTable::text(1122));
+        notices->showMessage(LanguageTable::text(1122), NoticeKind::Success);
 }
 
 void ktLocalRecDiskModel::onCheckStateChange(int state)

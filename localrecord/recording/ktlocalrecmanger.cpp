@@ -118,7 +118,7 @@ void ktLocalRecManger::OnStartCheckedRecord()
     const QString path = RecordDiskTable::currentRecordPath();
     if (path.isEmpty()) {
         if (Model_MsgHelper *toasts = Model_MsgHelper::instance())
-            toasts->showMessage(LanguageTable::text(1127));
+            toasts->showMessage(LanguageTable::text(1127), NoticeKind::Failure);
         return;
     }
     // Outside the disk mutex: the recording lock is never taken while it is held.

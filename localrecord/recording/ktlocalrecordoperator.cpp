@@ -77,7 +77,7 @@ KTLocalRecordOperator::KTLocalRecordOperator()
 {
     connect(this, &KTLocalRecordOperator::SigMsgDiskFull, this, [] {
         if (Model_MsgHelper *toasts = Model_MsgHelper::instance())
-            toasts->showMessage(LanguageTable::text(1125));
+            toasts->showMessage(LanguageTable::text(1125), NoticeKind::Failure);
     });
     if (KTEquipmentModel *devices = Model_ServiceLocator::getEquipmentModel())
         connect(devices, &KTEquipmentModel::addDev, this, &KTLocalRecordOperator::connectDevice);

@@ -41,7 +41,7 @@ void ktLocalRecordSchedule::toggleRecording()
 {
     if (!m_recordManager->hasChannels()) {
         if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-            notices->showMessage(LanguageTable::text(1486));
+            notices->showMessage(LanguageTable::text(1486), NoticeKind::Failure);
         return;
     }
     recording = !recording;

@@ -78,14 +78,14 @@ KTLocalRecordStrategy *localrecordscheduleModelMng::addStrategy(const QString &n
 {
     // The editor refuses the eleventh itself; the store keeps to the limit too.
     if (strategies.size() >= KTLocalRecordStrategy::MaxStrategies) {
-        notify(554);
+        notify(554, NoticeKind::Failure);
         return nullptr;
     }
     auto *s = new KTLocalRecordStrategy;
     s->Name = name;
     KTLocalRecordStrategyTable table;
     if (!table.insertStrategy(s)) {
-        notify(1075);
+        notify(1075, NoticeKind::Failure);
         delete s;
         return nullptr;
     }
@@ -111,12 +111,12 @@ void localrecordscheduleModelMng::fillStrategyList(QListWidget *list)
 bool localrecordscheduleModelMng::deleteStrategy(int row)
 {
     if (row < 0 || row >= strategies.size()) {
-        notify(113);
+        notify(113, NoticeKind::Failure);
         return false;
     }
     KTLocalRecordStrategy *s = strategies.at(row);
     if (s == nullptr) {
-        notify(1076);
+        notify(1076, NoticeKind::Failure);
         return false;
     }
     KTLocalRecordStrategyTable table;
@@ -185,8 +185,8 @@ void localrecordscheduleModelMng::unpublish(qulonglong id)
     m_values.remove(id);
 }
 
-void localrecordscheduleModelMng::notify(int textId)
+void localrecordscheduleModelMng::notify(int textId, NoticeKind kind)
 {
     if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-        notices->showMessage(LanguageTable::text(textId));
+        notices->showMessage(LanguageTable::text(textId), kind);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/noticekind.h"
+
 #include "localrecord/recording/ktlocalrecordstrategy.h"
 
 #include <QHash>
@@ -61,7 +63,7 @@ private:
     void publishAll(const QList<KTLocalRecordStrategy *> &list);
     void unpublish(qulonglong id);
     // Shows a notice when the toast service exists.
-    static void notify(int textId);
+    static void notify(int textId, NoticeKind kind);
 
     mutable QMutex m_valuesLock;
     QHash<qulonglong, KTLocalRecordStrategyValues> m_values;

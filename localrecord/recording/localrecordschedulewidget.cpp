@@ -44,10 +44,10 @@ namespace strategyeditor {
 // One week of half hours: 7 days of 48 cells.
 constexpr int WeekCells = KTLocalRecordStrategy::PlanSize;
 
-void showNotice(int textId)
+void showNotice(int textId, NoticeKind kind)
 {
     if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-        notices->showMessage(LanguageTable::text(textId));
+        notices->showMessage(LanguageTable::text(textId), kind);
 }
 
 } // namespace strategyeditor
@@ -348,7 +348,7 @@ void localrecordscheduleWidget::clickTreeItemRes(QModelIndex index)
 void localrecordscheduleWidget::addStrategy()
 {
     if (listWidget->count() >= KTLocalRecordStrategy::MaxStrategies) {
-        strategyeditor::showNotice(554);
+        strategyeditor::showNotice(554, NoticeKind::Failure);
         return;
     }
     localrecordscheduleModelMng *strategies = Model_ServiceLocator::getLocalRecordScheduleMng();
@@ -411,7 +411,7 @@ void localrecordscheduleWidget::SaveConcreteStrategy()
 {
     localrecordscheduleModelMng *strategies = Model_ServiceLocator::getLocalRecordScheduleMng();
     if (listWidget->count() == 0 || currentStrategy == nullptr || strategies == nullptr) {
-        strategyeditor::showNotice(1072);
+        strategyeditor::showNotice(1072, NoticeKind::Failure);
         return;
     }
     const int interval = m_pSwitchVideoTime->value();
@@ -434,7 +434,7 @@ void localrecordscheduleWidget::SaveConcreteStrategy()
     if (ktTreeModel *tree = Model_ServiceLocator::getTreeModel())
         tree->assignStrategyToChecked(changed, channels);
     if (!strategies->updateStrategy(currentStrategy)) {
-        strategyeditor::showNotice(1074);
+        strategyeditor::showNotice(1074, NoticeKind::Failure);
         return;
     }
     LocalRecOperatModel::instance()->saveSchedules(changed, channels);
@@ -457,7 +457,7 @@ void localrecordscheduleWidget::StopWaiting(int type, bool ok)
     if (type != 0)
         return;
     m_saveTimer->stop();
-    strategyeditor::showNotice(ok ? 1073 : 1074);
+    strategyeditor::showNotice(ok ? 1073 : 1074, ok ? NoticeKind::Success : NoticeKind::Failure);
     if (WaitingDialog *dialog = waitingDialog.data()) {
         waitingDialog = nullptr;
         dialog->stop();

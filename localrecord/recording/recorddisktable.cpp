@@ -147,7 +147,7 @@ void modifyRowPath(ktLocalRecDiskModel *model, int row, const FolderChooser &cho
         return;
     if (!sameVolume(recordPath, chosen)) {
         if (Model_MsgHelper *toasts = Model_MsgHelper::instance())
-            toasts->showMessage(LanguageTable::text(1123));
+            toasts->showMessage(LanguageTable::text(1123), NoticeKind::Failure);
         return;
     }
     // Applied to the disk list by Save; the table shows it now.

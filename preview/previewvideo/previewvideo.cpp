@@ -78,10 +78,10 @@ bool isBrand(const char *token)
     return config != nullptr && config->isBrand(QLatin1String(token));
 }
 
-void notice(int textId)
+void notice(int textId, NoticeKind kind)
 {
     if (Model_MsgHelper *toasts = Model_MsgHelper::instance())
-        toasts->showResultMessage(LanguageTable::text(textId), 0);
+        toasts->showResultMessage(LanguageTable::text(textId), kind);
 }
 
 // Draws the overlay through the device object of the stream drawn.
@@ -343,7 +343,7 @@ QString PreviewVideo::chooseStreamText(int &type)
     int &count = previewvideodetail::mainStreams();
     const int previewNumber = session != nullptr ? session->m_PreviewNum : 0;
     if (!(count < previewNumber && Widget_Config_General::hasLargeVideoMemoryAdapter()) && count >= 8) {
-        previewvideodetail::notice(284);
+        previewvideodetail::notice(284, NoticeKind::Information);
         type = 1;
         return QStringLiteral("sub stream");
     }
@@ -569,7 +569,8 @@ void PreviewVideo::onRelayLimit()
     if (m_pPreviewHandle == nullptr)
         return;
     if (Model_MsgHelper *toasts = Model_MsgHelper::instance())
-        toasts->showTypedMessage(LanguageTable::text(996), 0, false, false, 6000);
+        toasts->showTypedMessage(LanguageTable::text(996), NoticeContent::Text,
+                                 NoticeKind::Information, 6000);
     stopThroughFrame();
 }
 
@@ -679,7 +680,7 @@ void PreviewVideo::statusEvent(const QString &text)
     qCDebug(lcPreview) << "preview:" << status << "ch:" << m_nChannelNo;
 
     if (status == QLatin1String("max preivew number")) {
-        previewvideodetail::notice(135);
+        previewvideodetail::notice(135, NoticeKind::Failure);
         if (m_pFrame != nullptr) {
             stopThroughFrame();
             writeDiagnostic(" Max Preview number and stopPreview! previewVideo:%p File:%s, Line:%d\n",
@@ -692,14 +693,14 @@ void PreviewVideo::statusEvent(const QString &text)
             publishOverlay();
         }
     } else if (status == QLatin1String("not enough bandwidth")) {
-        previewvideodetail::notice(220);
+        previewvideodetail::notice(220, NoticeKind::Failure);
         if (m_pFrame != nullptr) {
             stopThroughFrame();
             writeDiagnostic(" Not enough bandwith and stopPreview! previewVideo:%p File:%s, Line:%d\n",
                             "Not enough bandwith and stopPreview! previewVideo:", __LINE__);
         }
     } else if (status == QLatin1String("no authority")) {
-        previewvideodetail::notice(184);
+        previewvideodetail::notice(184, NoticeKind::Failure);
         if (m_pFrame != nullptr) {
             stopThroughFrame();
             writeDiagnostic(" No authority and stopPreview! previewVideo:%p File:%s, Line:%d\n",

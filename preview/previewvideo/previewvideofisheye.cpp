@@ -16,7 +16,7 @@ void PreviewVideo::openFisheye()
     // refuses a channel without a device.
     if (getChannelFactoryType(m_pChannel) != 0) {
         if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-            notices->showMessage(LanguageTable::text(1147));
+            notices->showMessage(LanguageTable::text(1147), NoticeKind::Failure);
         return;
     }
     const bool soundWasOn = m_bSoundOn;

@@ -38,16 +38,16 @@ int channelTalkCount = 0;
 
 namespace previewvideotools {
 
-void notice(const QString &text)
+void notice(const QString &text, NoticeKind kind)
 {
     if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-        notices->showMessage(text);
+        notices->showMessage(text, kind);
 }
 
-void typedNotice(const QString &text, int type, bool success)
+void typedNotice(const QString &text, NoticeContent content, NoticeKind kind)
 {
     if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-        notices->showTypedMessage(text, type, success, false, 3000, true);
+        notices->showTypedMessage(text, content, kind);
 }
 
 QByteArray compact(const QJsonObject &object)
@@ -119,7 +119,7 @@ void PreviewVideo::openOrCloseTalk()
         ++channelTalkCount;
         emit videoStatusChanged();
     } else {
-        previewvideotools::notice(LanguageTable::text(169));
+        previewvideotools::notice(LanguageTable::text(169), NoticeKind::Failure);
         m_bTalking = false;
     }
     if (deviceLoginMode != 0)
@@ -151,7 +151,7 @@ void PreviewVideo::talkStatusEvent(const QString &text)
     if (!m_bTalking || m_pTalkHandle == nullptr)
         return;
     if (status == QLatin1String("talk busy"))
-        previewvideotools::notice(LanguageTable::text(169));
+        previewvideotools::notice(LanguageTable::text(169), NoticeKind::Failure);
     endTalk();
 }
 
@@ -170,9 +170,9 @@ void PreviewVideo::capture()
         m_pCaptures = new PreviewCaptureJobs;
     m_pCaptures->start(m_pDev, m_pPreviewHandle, json, this, [path](int result) {
         if (result < 0)
-            previewvideotools::notice(LanguageTable::text(855));
+            previewvideotools::notice(LanguageTable::text(855), NoticeKind::Failure);
         else
-            previewvideotools::typedNotice(path, 1, true);
+            previewvideotools::typedNotice(path, NoticeContent::PictureFile, NoticeKind::Success);
     });
 }
 
@@ -206,10 +206,10 @@ void PreviewVideo::toggleManualRecord()
     if (m_pDev->startLocalRecord(m_pPreviewHandle, json.constData()) < 0) {
         // Nothing records: no entry, or the shutdown would store a file that
         // was never written.
-        previewvideotools::notice(LanguageTable::text(264));
+        previewvideotools::notice(LanguageTable::text(264), NoticeKind::Failure);
         return;
     }
-    previewvideotools::notice(LanguageTable::text(265));
+    previewvideotools::notice(LanguageTable::text(265), NoticeKind::Success);
     m_bRecording = true;
     m_recordFilePath = path;
 
@@ -240,7 +240,7 @@ void PreviewVideo::stopManualRecord(bool notify)
         if (KTLocalManualRecordFileInfoTable *table = Model_ServiceLocator::getLocalManualRecordTable())
             table->discardRecord(m_pChannel != nullptr ? m_pChannel->id() : 0);
         if (notify)
-            previewvideotools::typedNotice(m_recordFilePath, 2, false);
+            previewvideotools::typedNotice(m_recordFilePath, NoticeContent::RecordFile, NoticeKind::Failure);
     } else {
         // The end time follows with the reply, which completes the entry and
         // tells the user.
@@ -356,7 +356,7 @@ void PreviewVideo::deviceTimeArrived(qlonglong serial, const QDateTime &deviceTi
         return;
     if (ktChannelData *channel = request.channel.data())
         channel->m_recordingMark = 1000;
-    previewvideotools::typedNotice(request.recordPath, 2, true);
+    previewvideotools::typedNotice(request.recordPath, NoticeContent::RecordFile, NoticeKind::Success);
 }
 
 // --- tags --------------------------------------------------------------------
@@ -366,7 +366,8 @@ void PreviewVideo::addTag()
     if (m_pDevInfo.isNull())
         return;
     if (m_pChannel != nullptr && m_pChannel->m_statusFlag == 0) {
-        previewvideotools::notice(tr("The channel is not recording and cannot to add tag!"));
+        previewvideotools::notice(tr("The channel is not recording and cannot to add tag!"),
+                                  NoticeKind::Failure);
         return;
     }
     requestDeviceTime(TagTime);

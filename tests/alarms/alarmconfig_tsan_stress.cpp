@@ -33,7 +33,7 @@
 // --- What the stress does not build in ------------------------------------------
 
 Model_MsgHelper *Model_MsgHelper::instance() { return nullptr; }
-void Model_MsgHelper::showMessage(const QString &) {}
+void Model_MsgHelper::showMessage(const QString &, NoticeKind) {}
 
 namespace {
 

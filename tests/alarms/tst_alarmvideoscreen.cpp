@@ -175,7 +175,7 @@ QString tst_AlarmVideoScreen::lastNotice()
 
 void tst_AlarmVideoScreen::clearNotice()
 {
-    Model_MsgHelper::instance()->showMessage(QStringLiteral("-"));
+    Model_MsgHelper::instance()->showMessage(QStringLiteral("-"), NoticeKind::Information);
 }
 
 // type 0 is the administrator; an ordinary account gets one channel right row

@@ -150,7 +150,7 @@ private:
     }
     QTabWidget *tabs() const { return m_page->findChild<QTabWidget *>(QStringLiteral("tabAlarmWidget")); }
     QString lastNotice() const;
-    void markNotice() { Model_MsgHelper::instance()->showMessage(QStringLiteral("-")); }
+    void markNotice() { Model_MsgHelper::instance()->showMessage(QStringLiteral("-"), NoticeKind::Information); }
     // Every record of the recorders back to the defaults, written.
     void resetRecords();
     QJsonObject pushState(const QString &id) { return m_devsim.control({{"cmd", "push_subscription"}, {"device", id}}); }

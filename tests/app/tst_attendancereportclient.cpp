@@ -487,6 +487,8 @@ void tst_AttendanceReportClient::calculationExportsTheCheckedRows()
     m_probe.clearNotices();
     QVERIFY(click(calculationPage + QStringLiteral("/btnExport")));
     WAIT_VERIFY(m_probe.notices().contains(LanguageTable::text(1864)), 30000);
+    // A refusal, in the look of a failure.
+    QVERIFY(m_probe.failureNotices().contains(LanguageTable::text(1864)));
     QVERIFY(!m_probe.visible(QStringLiteral("fileNameEdit")));
 
     // Check the rows by hand, last first: the workbook follows that order.

@@ -1052,6 +1052,7 @@ void tst_FaceSearchClient::playWithoutThePlaybackRightIsRefused()
     WAIT_VERIFY(m_probe.enabled(m_page + QStringLiteral("/m_pBtnPlay")), 10000);
     QVERIFY(click(m_page + QStringLiteral("/m_pBtnPlay")));
     WAIT_VERIFY(m_probe.notices().contains(LanguageTable::text(255)), 30000);
+    QVERIFY(m_probe.failureNotices().contains(LanguageTable::text(255)));
     shot(QStringLiteral("p-no-playback-right"));
     QStringList asked;
     for (const QJsonValue &request : m_devsim.recordRequests(QStringLiteral("nvrb")))

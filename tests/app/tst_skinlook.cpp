@@ -276,8 +276,8 @@ private slots:
         QFETCH(bool, failureFirst);
         Model_MsgHelper toasts;
         if (failureFirst)
-            toasts.showResultMessage(QStringLiteral("failed"), 0);
-        toasts.showMessage(QStringLiteral("There is no other account to switch to."));
+            toasts.showResultMessage(QStringLiteral("failed"), NoticeKind::Failure);
+        toasts.showMessage(QStringLiteral("Searching for devices."), NoticeKind::Information);
         Widget_Popup *popup = toasts.popupWindow();
         QVERIFY(popup);
         QVERIFY(QTest::qWaitForWindowExposed(popup));

@@ -184,7 +184,9 @@ private:
     {
         if (m_driver.findWindow(notice).isEmpty())
             return 0;
-        const QList<TextBand> lines = textBands(screen(), noticeText);
+        // The refusals this test reads are written in the failure look's red,
+        // darker than a light text but far above the notice's dark ground.
+        const QList<TextBand> lines = textBands(screen(), noticeText, 90);
         return lines.size() == 1 ? lines.first().width() : 0;
     }
 

@@ -606,9 +606,9 @@ void tst_KTDevParamWrapMessages::jsonReply_data()
         << QByteArray("{\"result\":\"success\"}\0garbage", 28)
         << QStringList{json("httpAlarmInfo", {{"result", "success"}})} << QStringList();
     QTest::newRow("failure shows the reason") << QByteArray(R"({"result":"fail","reason":"<b>busy</b>"})")
-                                              << QStringList() << QStringList{"showNotice 1 <b>busy</b>"};
+                                              << QStringList() << QStringList{"showNotice failure <b>busy</b>"};
     QTest::newRow("failure without reason") << QByteArray(R"({"result":"fail"})") << QStringList()
-                                            << QStringList{"showNotice 1 "};
+                                            << QStringList{"showNotice failure "};
     QTest::newRow("unparsable text") << QByteArray("{\"result\":") << QStringList() << QStringList();
     QTest::newRow("array text") << QByteArray("[1,2]") << QStringList() << QStringList();
 }

@@ -577,7 +577,7 @@ void tst_LoginStatus::deviceLoginNotices()
     send(*session, statusText(word));
     QCOMPARE(m_listener->countStarting(QStringLiteral("showNotice")), notice.isEmpty() ? 0 : 1);
     if (!notice.isEmpty())
-        QVERIFY(m_listener->calls.contains(QStringLiteral("showNotice 1 ") + notice));
+        QVERIFY(m_listener->calls.contains(QStringLiteral("showNotice failure ") + notice));
     // Device-login mode keeps its own channel records in step, not the tree.
     QCOMPARE(m_listener->countStarting(QStringLiteral("updateChStates")), 0);
     QVERIFY(m_listener->countOf(QStringLiteral("updateChannelStates -1 0 0")) >= 1);

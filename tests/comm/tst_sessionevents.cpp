@@ -957,7 +957,7 @@ void tst_SessionEvents::upgradeReplies_data()
     QTest::newRow("169 failed with an empty reason shows nothing")
         << 169 << QJsonObject{{"result", "failed"}, {"reason", ""}} << 0 << QStringList();
     QTest::newRow("169 failed with a reason") << 169 << QJsonObject{{"result", "failed"}, {"reason", "busy <b>"}}
-                                              << 0 << QStringList{"showNotice 1 busy <b>"};
+                                              << 0 << QStringList{"showNotice failure busy <b>"};
     QTest::newRow("169 offer") << 169
                                << QJsonObject{{"result", "success"},
                                               {"data", QJsonObject{{"firm_version", "V1"},
@@ -965,9 +965,9 @@ void tst_SessionEvents::upgradeReplies_data()
                                                                    {"device_type", "IPC-X"}}}}
                                << 0 << QStringList{"runUpgradeDialog 0"};
     QTest::newRow("170 started") << 170 << QJsonObject{{"htt_status", 200}} << 0
-                                 << QStringList{"showNotice 0 Upgrading,please wait"};
+                                 << QStringList{"showNotice information Upgrading,please wait"};
     QTest::newRow("170 refused") << 170 << QJsonObject{{"htt_status", 500}, {"reason", "no file"}} << 0
-                                 << QStringList{"showNotice 1 no file"};
+                                 << QStringList{"showNotice failure no file"};
     QTest::newRow("170 timed out shows nothing") << 170 << QJsonObject() << 2 << QStringList();
 }
 

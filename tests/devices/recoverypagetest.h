@@ -39,7 +39,7 @@ inline void stop()
 // Before each case: a notice no page shows, so a case sees only its own.
 inline void markNotices()
 {
-    notices()->showMessage(QStringLiteral("-- marker --"));
+    notices()->showMessage(QStringLiteral("-- marker --"), NoticeKind::Information);
 }
 
 inline QPushButton *button(const QWidget *page, int textId)

@@ -106,7 +106,7 @@ void tst_CustomGroupWidget::init()
     m_panel->resize(1133, 700);
     m_panel->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_panel));
-    Model_MsgHelper::instance()->showMessage(QStringLiteral("-- marker --"));
+    Model_MsgHelper::instance()->showMessage(QStringLiteral("-- marker --"), NoticeKind::Information);
 }
 
 void tst_CustomGroupWidget::cleanup()

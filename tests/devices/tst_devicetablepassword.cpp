@@ -274,7 +274,7 @@ void tst_DeviceTablePassword::script(const char *path, const QJsonValue &body, i
 
 void tst_DeviceTablePassword::markNotice()
 {
-    Model_MsgHelper::instance()->showMessage(QStringLiteral("-- marker --"));
+    Model_MsgHelper::instance()->showMessage(QStringLiteral("-- marker --"), NoticeKind::Information);
 }
 
 DeviceIteminfo *tst_DeviceTablePassword::deviceNamed(const QString &name) const

@@ -705,7 +705,7 @@ void tst_Widget_Device_Online::timeOutWithoutRowSaysOperationFailed()
         return popup ? popup->textLabel()->text() : QString();
     };
     // With a row: no notice.
-    Model_MsgHelper::instance()->showMessage(QStringLiteral("-- marker --"));
+    Model_MsgHelper::instance()->showMessage(QStringLiteral("-- marker --"), NoticeKind::Information);
     m_page->refresh();
     postSdkResult(m_page.get(), sdkDevice("00:1C:27:5A:20:11", startDevice(R"({"result":"success"})"), 6002));
     QTRY_COMPARE(m_page->model()->rowCount(), 1);

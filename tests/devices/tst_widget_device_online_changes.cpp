@@ -221,7 +221,7 @@ void tst_Widget_Device_Online_Changes::init()
     m_sent.clear();
     m_titles.clear();
     m_act = nullptr;
-    Model_MsgHelper::instance()->showMessage(QStringLiteral("-- marker --"));
+    Model_MsgHelper::instance()->showMessage(QStringLiteral("-- marker --"), NoticeKind::Information);
     m_page = std::make_unique<Widget_Device_Online>();
     m_page->setSearchTimeouts(60000, 60000);
     m_page->model()->clearRows();

@@ -106,7 +106,7 @@ void tst_KTAddEmapWidget::init()
     QVERIFY(BaseQueries::run(QStringLiteral("DELETE FROM TEmap")));
     QVERIFY(QDir(folder()).removeRecursively());
     QVERIFY(QDir(m_dir.filePath(QStringLiteral("src"))).removeRecursively());
-    Model_MsgHelper::instance()->showMessage(QStringLiteral("-"));
+    Model_MsgHelper::instance()->showMessage(QStringLiteral("-"), NoticeKind::Information);
     QToolTip::hideText();
     QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), TestTimeScale::ms(5000));
 }

@@ -176,7 +176,7 @@ void tst_KTFaceConfigAddFaceDialog::init()
     m_c = makeRecorder(9, "Recorder C", false, {{1, "Staff"}});
     m_waits = 0;
     g_faceSnapEngine = 0;
-    g_addFaceNotices->showMessage(QStringLiteral("-"));
+    g_addFaceNotices->showMessage(QStringLiteral("-"), NoticeKind::Information);
 }
 
 void tst_KTFaceConfigAddFaceDialog::cleanup()
@@ -416,6 +416,8 @@ void tst_KTFaceConfigAddFaceDialog::nothingToSave()
         r->device->sent.clear();
     dialog->findChild<QPushButton *>("m_pBtnSaveEditPage")->click();
     QCOMPARE(lastNotice(), LanguageTable::text(notice));
+    // Nothing was saved: the failure look, never the green tick.
+    QVERIFY(g_addFaceNotices->popupWindow()->showsFailure());
     QCOMPARE(m_waits, 0);
     QVERIFY(!dialog->isWaiting());
     for (Recorder *r : {&m_a, &m_b, &m_c})

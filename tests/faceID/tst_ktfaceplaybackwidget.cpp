@@ -165,7 +165,8 @@ void tst_KTFacePlaybackWidget::init()
         session->P2PID.clear();
         session->m_ParamWrap->m_LoginRsp = QJsonObject();
     }
-    Model_MsgHelper::instance()->showMessage(QLatin1String(faceplaybacktest::kNoNotice));
+    Model_MsgHelper::instance()->showMessage(QLatin1String(faceplaybacktest::kNoNotice),
+                                             NoticeKind::Information);
 }
 
 void tst_KTFacePlaybackWidget::cleanup()
@@ -357,7 +358,8 @@ void tst_KTFacePlaybackWidget::searchWithoutFilesShowsNotice()
 void tst_KTFacePlaybackWidget::playbackRightIsRequired()
 {
     for (bool attendance : {false, true}) {
-        Model_MsgHelper::instance()->showMessage(QLatin1String(faceplaybacktest::kNoNotice));
+        Model_MsgHelper::instance()->showMessage(QLatin1String(faceplaybacktest::kNoNotice),
+                                                 NoticeKind::Information);
         const auto widget = playing(attendance, channel(faceplaybacktest::kRecorder, 2));
         QCOMPARE(faceplaybacktest::noticeText(), LanguageTable::text(255));
         QCOMPARE(m_device->opened, 0);

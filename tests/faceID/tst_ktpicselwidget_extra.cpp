@@ -164,7 +164,7 @@ void tst_KtPicSelwidgetExtra::init()
     m_files.clear();
     m_picker = nullptr;
     g_faceSnapEngine = 0;
-    g_stripNotices->showMessage(QStringLiteral("-"));
+    g_stripNotices->showMessage(QStringLiteral("-"), NoticeKind::Information);
 }
 
 void tst_KtPicSelwidgetExtra::cleanup()

@@ -196,7 +196,7 @@ void tst_KtSceneAdvertising::cleanupTestCase()
 
 void tst_KtSceneAdvertising::init()
 {
-    g_notices->showMessage(QStringLiteral("-"));
+    g_notices->showMessage(QStringLiteral("-"), NoticeKind::Information);
     g_devices = new KTEquipmentModel;
     g_tree = new ktTreeModel;
     getUserSettings()->remove(savedKey);

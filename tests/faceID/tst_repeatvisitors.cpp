@@ -197,7 +197,7 @@ void tst_RepeatVisitors::init()
     m_session->m_IsHttps = 2;
     m_session->m_FaceOperate = new FaceOperateObj(m_session, m_session);
     m_requests.clear();
-    g_notices->showMessage(QStringLiteral("-"));
+    g_notices->showMessage(QStringLiteral("-"), NoticeKind::Information);
 }
 
 void tst_RepeatVisitors::cleanup()
@@ -1017,7 +1017,7 @@ void tst_RepeatVisitors::detailsHeadPictureAfterSuccess()
         bool taken;
     } cases[] = {{bad, false}, {m_dir.filePath(QStringLiteral("missing.png")), false}, {good, true}};
     for (const auto &row : cases) {
-        g_notices->showMessage(QStringLiteral("-"));
+        g_notices->showMessage(QStringLiteral("-"), NoticeKind::Information);
         chosen = row.file;
         dialog.changeHeadButton()->click();
         QCOMPARE(notice() == LanguageTable::text(1280), !row.taken);

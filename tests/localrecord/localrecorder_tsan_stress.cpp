@@ -82,7 +82,7 @@ localrecordscheduleModelMng *Model_ServiceLocator::getLocalRecordScheduleMng() {
 DeviceIteminfo *Model_ServiceLocator::getLoginDevice() { return nullptr; }
 ktTreeModel *Model_ServiceLocator::getTreeModel() { return nullptr; }
 Model_MsgHelper *Model_MsgHelper::instance() { return nullptr; }
-void Model_MsgHelper::showMessage(const QString &) {}
+void Model_MsgHelper::showMessage(const QString &, NoticeKind) {}
 bool KTCurUserRight::canRemoteRecord(ktChannelData *) const { return true; }
 QIcon getChannelOnlineIcon(bool, bool) { return QIcon(); }
 QIcon getChannelStateIcon(int, bool) { return QIcon(); }

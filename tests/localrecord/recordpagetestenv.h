@@ -80,7 +80,7 @@ inline QString noticeText()
 // A notice that marks "nothing new was shown".
 inline void markNotice()
 {
-    Model_MsgHelper::instance()->showMessage(QStringLiteral("-- marker --"));
+    Model_MsgHelper::instance()->showMessage(QStringLiteral("-- marker --"), NoticeKind::Information);
 }
 
 // Where the check box of a cell lies, as the style places it.

@@ -174,7 +174,7 @@ void tst_FileSearchWork::init()
     QVERIFY(QDir().mkpath(inDir(QStringLiteral("pictures"))));
     QVERIFY(QDir().mkpath(inDir(QStringLiteral("videos"))));
     QVERIFY(QDir().mkpath(inDir(QStringLiteral("out"))));
-    Model_MsgHelper::instance()->showMessage(QStringLiteral("-"));
+    Model_MsgHelper::instance()->showMessage(QStringLiteral("-"), NoticeKind::Information);
     m_device->requests.clear();
     m_device->stopped.clear();
     m_device->refuse = false;
@@ -626,7 +626,7 @@ void tst_FileSearchWork::conversionFollowsProgress()
     QCOMPARE(m_device->stopped, QList<void *>{m_device->handle});
 
     // A late report of the stopped conversion changes nothing.
-    Model_MsgHelper::instance()->showMessage(QStringLiteral("-"));
+    Model_MsgHelper::instance()->showMessage(QStringLiteral("-"), NoticeKind::Information);
     m_device->report("");
     QCoreApplication::sendPostedEvents(work.get(), FileManagementWork::ConversionEventType);
     QCOMPARE(lastNotice(), QStringLiteral("-"));

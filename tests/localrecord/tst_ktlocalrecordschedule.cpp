@@ -70,7 +70,7 @@ void tst_KtLocalRecordSchedule::initTestCase()
 
 void tst_KtLocalRecordSchedule::init()
 {
-    Model_MsgHelper::instance()->showMessage(QStringLiteral("-"));
+    Model_MsgHelper::instance()->showMessage(QStringLiteral("-"), NoticeKind::Information);
 }
 
 void tst_KtLocalRecordSchedule::cleanupTestCase()

@@ -133,7 +133,7 @@ void tst_LocalPlaybackExport::init()
     QVERIFY(QDir().mkpath(m_source));
     QVERIFY(QDir().mkpath(m_target));
     setFreeSpace(500000);
-    Model_MsgHelper::instance()->showMessage(QStringLiteral("-"));
+    Model_MsgHelper::instance()->showMessage(QStringLiteral("-"), NoticeKind::Information);
 }
 
 void tst_LocalPlaybackExport::cleanup()

@@ -140,7 +140,7 @@ private:
     QStringList listed() const;
     QPushButton *button(int textId) const;
     QString lastNotice() const;
-    void markNotice() { Model_MsgHelper::instance()->showMessage(QStringLiteral("-")); }
+    void markNotice() { Model_MsgHelper::instance()->showMessage(QStringLiteral("-"), NoticeKind::Information); }
     bool restartLocal();
 
     QTemporaryDir m_dir;

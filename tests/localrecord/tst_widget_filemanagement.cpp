@@ -176,7 +176,7 @@ QString tst_WidgetFileManagement::lastNotice() const
 
 void tst_WidgetFileManagement::clearNotice()
 {
-    Model_MsgHelper::instance()->showMessage(QStringLiteral("-"));
+    Model_MsgHelper::instance()->showMessage(QStringLiteral("-"), NoticeKind::Information);
 }
 
 QList<KTFileSearch> tst_WidgetFileManagement::search(Widget_FileSearch &tab)
@@ -288,6 +288,8 @@ void tst_WidgetFileManagement::pickDecidesTheChannels()
     if (ids.isEmpty()) {
         QVERIFY(requests.isEmpty());
         QCOMPARE(lastNotice(), LanguageTable::text(485));
+        // A refusal, in the look of a failure.
+        QVERIFY(Model_MsgHelper::instance()->popupWindow()->showsFailure());
         return;
     }
     QCOMPARE(requests.size(), 1);
@@ -301,6 +303,7 @@ void tst_WidgetFileManagement::channelRemovedBeforeTheSearch()
     Widget_FileSearch_Picture tab;
     QVERIFY(search(tab).isEmpty());
     QCOMPARE(lastNotice(), LanguageTable::text(485));
+    QVERIFY(Model_MsgHelper::instance()->popupWindow()->showsFailure());
 
     auto *gone = new ktChannelData;
     gone->m_id = 300;

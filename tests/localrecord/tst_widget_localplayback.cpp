@@ -236,7 +236,7 @@ void tst_WidgetLocalPlayback::init()
     m_page->resize(1600, 900);
     m_page->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
-    Model_MsgHelper::instance()->showMessage(QStringLiteral("-"));
+    Model_MsgHelper::instance()->showMessage(QStringLiteral("-"), NoticeKind::Information);
 }
 
 void tst_WidgetLocalPlayback::cleanup()

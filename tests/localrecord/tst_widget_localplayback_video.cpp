@@ -224,7 +224,7 @@ void tst_WidgetLocalPlaybackVideo::initTestCase()
 
 void tst_WidgetLocalPlaybackVideo::init()
 {
-    Model_MsgHelper::instance()->showMessage(QStringLiteral("-- marker --"));
+    Model_MsgHelper::instance()->showMessage(QStringLiteral("-- marker --"), NoticeKind::Information);
 }
 
 void tst_WidgetLocalPlaybackVideo::cleanup()

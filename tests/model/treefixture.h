@@ -98,6 +98,7 @@ public:
     // Channels whose alarm work was detached while their node still hung in
     // the tree.
     QList<qulonglong> detachedWhileAttached;
+    QList<NoticeKind> messageKinds;
 
     DeviceIteminfo *findDeviceByRecord(qulonglong groupId) override
     {
@@ -111,7 +112,11 @@ public:
     {
         return mayRecord && !unrecordable.contains(channel->m_id);
     }
-    void showMessage(const QString &text) override { messages << text; }
+    void showMessage(const QString &text, NoticeKind kind) override
+    {
+        messages << text;
+        messageKinds << kind;
+    }
     void logGroupAdded(ktGroupData *group) override { calls << QStringLiteral("logGroupAdded %1").arg(group->m_id); }
     void logGroupDeleted(ktGroupData *group) override { calls << QStringLiteral("logGroupDeleted %1").arg(group->m_id); }
     void logGroupModified(ktGroupData *group) override

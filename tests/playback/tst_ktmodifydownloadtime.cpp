@@ -146,7 +146,7 @@ void tst_ktModifyDownloadTime::okAcceptsOrRefuses()
     QFETCH(QTime, typed);
     QFETCH(int, refusal);
 
-    Model_MsgHelper::instance()->showMessage(QStringLiteral("-- marker --"));
+    Model_MsgHelper::instance()->showMessage(QStringLiteral("-- marker --"), NoticeKind::Information);
     ktModifyDownloadTime dialog(startText, endText, QTime(9, 0), QTime(10, 59, 59), editStart);
     QSignalSpy done(&dialog, &Widget_DialogBase::doneRequest);
     dialog.findChild<QTimeEdit *>(QStringLiteral("m_ptimeEdit"))->setTime(typed);

@@ -253,7 +253,7 @@ QString tst_KTPBDownloadFile::lastNotice() const
 
 void tst_KTPBDownloadFile::clearNotice()
 {
-    Model_MsgHelper::instance()->showMessage(QStringLiteral("-"));
+    Model_MsgHelper::instance()->showMessage(QStringLiteral("-"), NoticeKind::Information);
 }
 
 std::unique_ptr<Widget_Playback_DownloadRecord_File> tst_KTPBDownloadFile::makeDialog(const QList<int> &checked)

@@ -202,7 +202,7 @@ void tst_WidgetPlayback::init()
 {
     deviceLoginMode = 0;
     useBrand(QString());
-    Model_MsgHelper::instance()->showMessage(QString::fromLatin1(noticeMarker));
+    Model_MsgHelper::instance()->showMessage(QString::fromLatin1(noticeMarker), NoticeKind::Information);
 }
 
 void tst_WidgetPlayback::cleanup()

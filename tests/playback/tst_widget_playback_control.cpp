@@ -253,7 +253,7 @@ void tst_Widget_Playback_Control::init()
     m_device->syncGroups.clear();
     m_device->soundHandles.clear();
     m_device->volumeHandles.clear();
-    Model_MsgHelper::instance()->showMessage(QStringLiteral("-"));
+    Model_MsgHelper::instance()->showMessage(QStringLiteral("-"), NoticeKind::Information);
     // The plain rules need no page.
     const QByteArray name(QTest::currentTestFunction());
     if (name != "reportedLook" && name != "groupSteps" && name != "barState" && name != "requestTexts")
@@ -751,6 +751,8 @@ void tst_Widget_Playback_Control::reverseOnlyOnOwnDevices()
     m_recorder->FactoryType = 1;
     m_page->reverseVideo();
     QCOMPARE(lastNotice(), LanguageTable::text(1147));
+    // Refused: the failure look, not the green tick.
+    QCOMPARE(Model_MsgHelper::instance()->popupWindow()->shownKind(), NoticeKind::Failure);
     QVERIFY(m_device->controls.isEmpty());
     QCOMPARE(m_page->playButton(), 2);
 

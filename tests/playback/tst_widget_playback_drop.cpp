@@ -14,7 +14,9 @@
 #include "playback/widget_playback_videos.h"
 #include "settings/settingstestenv.h"
 #include "widgets/kttreeview.h"
+#include "widgets/model_msghelper.h"
 #include "widgets/sstoolbutton.h"
+#include "widgets/widget_popup.h"
 
 #include <QAbstractProxyModel>
 #include <QJsonDocument>
@@ -258,7 +260,8 @@ void tst_Widget_Playback_Drop::init()
     for (DeviceIteminfo *session : qAsConst(m_sessions))
         session->m_conn = m_device;
     m_answerer = std::make_unique<SearchAnswerer>(m_device);
-    Model_MsgHelper::instance()->showMessage(QLatin1String(tstplaybackdrop::noticeMarker));
+    Model_MsgHelper::instance()->showMessage(QLatin1String(tstplaybackdrop::noticeMarker),
+                                             NoticeKind::Information);
 }
 
 void tst_Widget_Playback_Drop::cleanup()
@@ -512,6 +515,7 @@ void tst_Widget_Playback_Drop::silentDeviceGetsNoFurtherSearch()
     page->openDragDevResp(device);
 
     QCOMPARE(notices->texts, QStringList{LanguageTable::text(155)});
+    QVERIFY(Model_MsgHelper::instance()->popupWindow()->showsFailure());
     notices.reset();
     // Searches of the first channel only; none for the other two.
     QVERIFY(!m_device->searches.isEmpty());
@@ -572,6 +576,8 @@ void tst_Widget_Playback_Drop::syncModeRefusedWhileAWindowPlays()
     QVERIFY(!page->isSyncMode());
     QVERIFY(!button->isChecked());
     QCOMPARE(tstplaybackdrop::noticeText(), LanguageTable::text(823));
+    // A refusal, in the look of a failure.
+    QCOMPARE(Model_MsgHelper::instance()->popupWindow()->shownKind(), NoticeKind::Failure);
     QVERIFY(!page->windowGrid()->syncMode);
     QVERIFY(!page->playbackWindows().at(0)->isSyncPlay());
 }

@@ -237,7 +237,7 @@ QString tst_WidgetPlaybackFisheye::lastNotice() const
 
 void tst_WidgetPlaybackFisheye::clearNotice()
 {
-    Model_MsgHelper::instance()->showMessage(QStringLiteral("-"));
+    Model_MsgHelper::instance()->showMessage(QStringLiteral("-"), NoticeKind::Information);
 }
 
 // --- The rules.

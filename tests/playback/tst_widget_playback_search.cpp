@@ -272,7 +272,7 @@ QString tst_Widget_Playback_Search::lastNotice() const
 
 void tst_Widget_Playback_Search::clearNotice()
 {
-    Model_MsgHelper::instance()->showMessage(QStringLiteral("-"));
+    Model_MsgHelper::instance()->showMessage(QStringLiteral("-"), NoticeKind::Information);
 }
 
 void tst_Widget_Playback_Search::recordTypeColours_data()

@@ -458,7 +458,7 @@ QString tst_WidgetPlaybackVideo::lastNotice() const
 
 void tst_WidgetPlaybackVideo::clearNotice()
 {
-    Model_MsgHelper::instance()->showMessage(QStringLiteral("-"));
+    Model_MsgHelper::instance()->showMessage(QStringLiteral("-"), NoticeKind::Information);
 }
 
 QStringList tst_WidgetPlaybackVideo::sentOperations() const

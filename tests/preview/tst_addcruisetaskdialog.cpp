@@ -112,7 +112,7 @@ QString tst_AddCruiseTaskDialog::notice()
 
 void tst_AddCruiseTaskDialog::markNotice()
 {
-    Model_MsgHelper::instance()->showMessage(QStringLiteral("-- marker --"));
+    Model_MsgHelper::instance()->showMessage(QStringLiteral("-- marker --"), NoticeKind::Information);
 }
 
 QModelIndex tst_AddCruiseTaskDialog::shownIndex(AddCruiseTaskDialog &dialog, ktItemData *item)

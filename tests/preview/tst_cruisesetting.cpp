@@ -128,7 +128,7 @@ void tst_CruiseSetting::init()
     m_titles.clear();
     m_shownNames.clear();
     m_refusals.clear();
-    Model_MsgHelper::instance()->showMessage(QStringLiteral("-- marker --"));
+    Model_MsgHelper::instance()->showMessage(QStringLiteral("-- marker --"), NoticeKind::Information);
 }
 
 void tst_CruiseSetting::cleanup()

@@ -249,7 +249,7 @@ void tst_FisheyeDevsim::otherVendorsGetTheNotice()
 
     m_session->FactoryType = 1;
     const auto restore = qScopeGuard([this] { m_session->FactoryType = 0; });
-    Model_MsgHelper::instance()->showMessage(QStringLiteral("-"));
+    Model_MsgHelper::instance()->showMessage(QStringLiteral("-"), NoticeKind::Information);
     cell.openFisheye();
     QCOMPARE(lastNotice(), LanguageTable::text(1147));
     QVERIFY(QApplication::activeModalWidget() == nullptr);

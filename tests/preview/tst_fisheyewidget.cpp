@@ -218,7 +218,7 @@ void tst_FisheyeWidget::init()
     m_session->m_ParamWrap = new KTDevParamWrap(m_session);
     m_session->m_ParamWrap->m_IsApiDevice = true;
     tstfisheyewidget::testSession() = m_session;
-    Model_MsgHelper::instance()->showMessage(QStringLiteral("-"));
+    Model_MsgHelper::instance()->showMessage(QStringLiteral("-"), NoticeKind::Information);
 }
 
 void tst_FisheyeWidget::cleanup()
@@ -661,7 +661,7 @@ void tst_FisheyeWidget::otherVendorsGetTheNotice()
     m_session->FactoryType = 0;
 
     // A cell without a channel has no device to ask.
-    Model_MsgHelper::instance()->showMessage(QStringLiteral("-"));
+    Model_MsgHelper::instance()->showMessage(QStringLiteral("-"), NoticeKind::Information);
     PreviewVideo empty(nullptr, nullptr);
     empty.openFisheye();
     QCOMPARE(lastNotice(), LanguageTable::text(1147));

@@ -82,7 +82,7 @@ void tst_KTChangeGroupName::okChecksTheName()
     dialog.usedNames = {&yard, &gate};
     dialog.setParentId(7);
     QSignalSpy done(&dialog, &Widget_DialogBase::doneRequest);
-    Model_MsgHelper::instance()->showMessage(QStringLiteral("-"));
+    Model_MsgHelper::instance()->showMessage(QStringLiteral("-"), NoticeKind::Information);
 
     dialog.nameEdit()->setText(typed);
     QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("tablebtn")), Qt::LeftButton);

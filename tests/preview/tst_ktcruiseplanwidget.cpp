@@ -218,7 +218,7 @@ void tst_KTCruisePlanWidget::init()
     m_plan->Name = QStringLiteral("Lobby");
     m_plan->ID = BaseQueries::column(QStringLiteral("SELECT MAX(ID) FROM TCruisePlan")).value(0).toLongLong();
     QVERIFY(m_plan->ID > 0);
-    Model_MsgHelper::instance()->showMessage(QStringLiteral("-"));
+    Model_MsgHelper::instance()->showMessage(QStringLiteral("-"), NoticeKind::Information);
 }
 
 void tst_KTCruisePlanWidget::cleanup()
@@ -526,6 +526,7 @@ void tst_KTCruisePlanWidget::failedAddStore()
     QVERIFY(widget.taskTiles().isEmpty());
     QVERIFY(m_plan->views.isEmpty());
     QCOMPARE(lastNotice(), LanguageTable::text(1171));
+    QVERIFY(Model_MsgHelper::instance()->popupWindow()->showsFailure());
     // The removal is queued on the worker; a later statement sees it done.
     QCOMPARE(BaseQueries::count(QStringLiteral("base"), QStringLiteral("SELECT COUNT(*) FROM TView")), views);
     QCOMPARE(BaseQueries::count(QStringLiteral("base"), QStringLiteral("SELECT COUNT(*) FROM TViewChannel")), cells);

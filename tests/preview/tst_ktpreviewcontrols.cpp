@@ -358,7 +358,7 @@ QString tst_KTPreviewControls::noticeText()
 
 void tst_KTPreviewControls::markNotice()
 {
-    Model_MsgHelper::instance()->showMessage(QStringLiteral("-- marker --"));
+    Model_MsgHelper::instance()->showMessage(QStringLiteral("-- marker --"), NoticeKind::Information);
 }
 
 void tst_KTPreviewControls::streamStoreFailureKeepsTheOldStream_data()

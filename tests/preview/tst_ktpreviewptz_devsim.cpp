@@ -312,7 +312,7 @@ QString tst_KTPreviewPtzDevsim::noticeText()
 
 void tst_KTPreviewPtzDevsim::markNotice()
 {
-    Model_MsgHelper::instance()->showMessage(QStringLiteral("-- marker --"));
+    Model_MsgHelper::instance()->showMessage(QStringLiteral("-- marker --"), NoticeKind::Information);
 }
 
 void tst_KTPreviewPtzDevsim::lensOnlyChannelShowsTheLensPanel()

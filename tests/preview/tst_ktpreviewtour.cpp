@@ -289,7 +289,7 @@ QString tst_KTPreviewTour::noticeText()
 
 void tst_KTPreviewTour::markNotice()
 {
-    Model_MsgHelper::instance()->showMessage(QStringLiteral("-- marker --"));
+    Model_MsgHelper::instance()->showMessage(QStringLiteral("-- marker --"), NoticeKind::Information);
 }
 
 QString tst_KTPreviewTour::spriteOf(const KTPreview *page)

@@ -249,7 +249,7 @@ QString tst_KTVideoScreenChannels::noticeText()
 
 void tst_KTVideoScreenChannels::markNotice()
 {
-    Model_MsgHelper::instance()->showMessage(QStringLiteral("-- marker --"));
+    Model_MsgHelper::instance()->showMessage(QStringLiteral("-- marker --"), NoticeKind::Information);
 }
 
 void tst_KTVideoScreenChannels::openChannelsLimit_data()

@@ -223,7 +223,7 @@ QString tst_KTViewScreen::noticeText()
 
 void tst_KTViewScreen::markNotice()
 {
-    Model_MsgHelper::instance()->showMessage(QStringLiteral("-- marker --"));
+    Model_MsgHelper::instance()->showMessage(QStringLiteral("-- marker --"), NoticeKind::Information);
 }
 
 void tst_KTViewScreen::fillRecorderChannels(KTViewScreen *screen, int n)

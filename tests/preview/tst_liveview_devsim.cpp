@@ -537,7 +537,7 @@ void tst_LiveViewDevsim::offlineChannelIsRefusedWithItsNotice()
     } back{m_devsim};
 
     // The offline channel alone: its notice, no cell taken.
-    Model_MsgHelper::instance()->showMessage(QStringLiteral("-- marker --"));
+    Model_MsgHelper::instance()->showMessage(QStringLiteral("-- marker --"), NoticeKind::Information);
     QVERIFY(dragChannelToCell(6, 0));
     QTRY_COMPARE_WITH_TIMEOUT(noticeText(), LanguageTable::text(164), TestTimeScale::ms(60000));
     QCOMPARE(occupiedCells(), 0);
@@ -545,7 +545,7 @@ void tst_LiveViewDevsim::offlineChannelIsRefusedWithItsNotice()
     // The recorder's group: the 15 others open, one notice names the refused one.
     ktGroupData *group = Model_ServiceLocator::getTreeModel()->findGroup(300);
     QVERIFY(group != nullptr);
-    Model_MsgHelper::instance()->showMessage(QStringLiteral("-- marker --"));
+    Model_MsgHelper::instance()->showMessage(QStringLiteral("-- marker --"), NoticeKind::Information);
     QVERIFY(dragRowToCell(group->m_modelIndex, 0));
     QTRY_COMPARE_WITH_TIMEOUT(occupiedCells(), LiveViewTest::kChannels - 1, TestTimeScale::ms(60000));
     QTRY_COMPARE_WITH_TIMEOUT(noticeText(), LanguageTable::text(282) + channel(6)->name() + QLatin1Char(' ')
@@ -598,12 +598,12 @@ void tst_LiveViewDevsim::accountWithoutLiveViewOnAChannel()
     QVERIFY(Model_ServiceLocator::getCurrentUserRight()->canLiveView(channel(4)));
 
     Model_MsgHelper::instance()->setShowTimes(60000, 60000);
-    Model_MsgHelper::instance()->showMessage(QStringLiteral("-- marker --"));
+    Model_MsgHelper::instance()->showMessage(QStringLiteral("-- marker --"), NoticeKind::Information);
     QVERIFY(dragChannelToCell(3, 0));
     QTRY_COMPARE_WITH_TIMEOUT(noticeText(), LanguageTable::text(183), TestTimeScale::ms(60000));
     QCOMPARE(occupiedCells(), 0);
 
-    Model_MsgHelper::instance()->showMessage(QStringLiteral("-- marker --"));
+    Model_MsgHelper::instance()->showMessage(QStringLiteral("-- marker --"), NoticeKind::Information);
     QVERIFY(dragRowToCell(Model_ServiceLocator::getTreeModel()->findGroup(300)->m_modelIndex, 0));
     QTRY_COMPARE_WITH_TIMEOUT(occupiedCells(), LiveViewTest::kChannels - 1, TestTimeScale::ms(60000));
     QTRY_COMPARE_WITH_TIMEOUT(noticeText(), KTVideoScreen::refusedChannelsNotice({channel(3)}, 0, 1), TestTimeScale::ms(60000));

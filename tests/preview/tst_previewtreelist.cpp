@@ -125,7 +125,7 @@ QString notice()
 
 void markNotice()
 {
-    Model_MsgHelper::instance()->showMessage(QStringLiteral("-- marker --"));
+    Model_MsgHelper::instance()->showMessage(QStringLiteral("-- marker --"), NoticeKind::Information);
 }
 
 // The database, the used names and the tree at one moment.

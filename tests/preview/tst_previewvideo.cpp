@@ -220,7 +220,7 @@ QString tst_PreviewVideo::lastNotice() const
 
 void tst_PreviewVideo::clearNotice()
 {
-    Model_MsgHelper::instance()->showMessage(QStringLiteral("-"));
+    Model_MsgHelper::instance()->showMessage(QStringLiteral("-"), NoticeKind::Information);
 }
 
 void tst_PreviewVideo::drawFrame(PreviewVideo *cell)

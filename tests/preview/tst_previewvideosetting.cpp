@@ -300,7 +300,7 @@ QString tst_PreviewVideoSetting::lastNotice() const
 
 void tst_PreviewVideoSetting::clearNotice()
 {
-    Model_MsgHelper::instance()->showMessage(QStringLiteral("-"));
+    Model_MsgHelper::instance()->showMessage(QStringLiteral("-"), NoticeKind::Information);
 }
 
 void tst_PreviewVideoSetting::formIsBuilt()

@@ -73,7 +73,7 @@ void tst_ktVerifyPassWord::initTestCase()
 
 void tst_ktVerifyPassWord::init()
 {
-    Model_MsgHelper::instance()->showMessage(VerifyPasswordTest::Marker);
+    Model_MsgHelper::instance()->showMessage(VerifyPasswordTest::Marker, NoticeKind::Information);
 }
 
 void tst_ktVerifyPassWord::cleanupTestCase()

@@ -206,7 +206,7 @@ void tst_OnvifLiveOsd::init()
     m_device = new LiveStreamDevice;
     m_device->channels = 1;
     m_session->m_conn = m_device;
-    Model_MsgHelper::instance()->showMessage(QStringLiteral("-"));
+    Model_MsgHelper::instance()->showMessage(QStringLiteral("-"), NoticeKind::Information);
 }
 
 void tst_OnvifLiveOsd::cleanup()

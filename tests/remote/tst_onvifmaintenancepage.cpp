@@ -175,7 +175,7 @@ void tst_OnvifMaintenancePage::initTestCase()
 
 void tst_OnvifMaintenancePage::init()
 {
-    Model_MsgHelper::instance()->showMessage(Marker);
+    Model_MsgHelper::instance()->showMessage(Marker, NoticeKind::Information);
 }
 
 void tst_OnvifMaintenancePage::cleanupTestCase()
@@ -334,7 +334,7 @@ void tst_OnvifMaintenancePage::chosenFile()
     p.page.startUpload(target.url);
     QVERIFY(p.page.firmwareData().isEmpty());
     QTRY_COMPARE_WITH_TIMEOUT(p.status(), LanguageTable::text(1817), TestTimeScale::ms(20000));
-    Model_MsgHelper::instance()->showMessage(Marker);
+    Model_MsgHelper::instance()->showMessage(Marker, NoticeKind::Information);
     p.page.startUpload(target.url);
     QCOMPARE(lastNotice(), LanguageTable::text(1816));
     QCOMPARE(p.status(), LanguageTable::text(1817));

@@ -198,7 +198,7 @@ void tst_OnvifParamSetting::initTestCase()
 void tst_OnvifParamSetting::init()
 {
     using onvifsettingtest::dataReply;
-    Model_MsgHelper::instance()->showMessage(onvifsettingtest::Marker);
+    Model_MsgHelper::instance()->showMessage(onvifsettingtest::Marker, NoticeKind::Information);
     m_session = new DeviceIteminfo(false);
     m_session->ID = 31;
     m_session->Name = QStringLiteral("Porch");
@@ -514,7 +514,7 @@ void tst_OnvifParamSetting::refresh()
     const QString section = QJsonDocument::fromJson(read.toUtf8()).object().value("type").toString();
     if (!section.isEmpty())
         m_device->reads.insert(section, {code, reply});
-    Model_MsgHelper::instance()->showMessage(onvifsettingtest::Marker);
+    Model_MsgHelper::instance()->showMessage(onvifsettingtest::Marker, NoticeKind::Information);
     // Called directly as well: on the maintenance tab the button is disabled.
     window->refreshCurrentPage();
     settle(window);

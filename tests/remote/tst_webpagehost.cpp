@@ -166,7 +166,7 @@ void tst_WebPageHost::cleanupTestCase()
 
 void tst_WebPageHost::init()
 {
-    Model_MsgHelper::instance()->showMessage(QStringLiteral("-- marker --"));
+    Model_MsgHelper::instance()->showMessage(QStringLiteral("-- marker --"), NoticeKind::Information);
 }
 
 DeviceIteminfo *tst_WebPageHost::loggedIn(const QString &id)
@@ -351,7 +351,7 @@ void tst_WebPageHost::builtInPagesTimeOutAndStartAgain()
     QVERIFY(WebPageProbe::waitingDialog(page) == nullptr);
 
     // The next start sets the pages up again and waits anew.
-    Model_MsgHelper::instance()->showMessage(QStringLiteral("-- marker --"));
+    Model_MsgHelper::instance()->showMessage(QStringLiteral("-- marker --"), NoticeKind::Information);
     WebPageProbe::loadTimeoutMs(page) = 120000;
     page.startPage(0, QString(), QStringLiteral("ENU"), 6);
     QVERIFY(WebPageProbe::started(page));

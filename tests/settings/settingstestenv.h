@@ -83,7 +83,7 @@ inline QString noticeText()
 // A notice that marks "nothing new was shown".
 inline void markNotice()
 {
-    Model_MsgHelper::instance()->showMessage(QStringLiteral("-- marker --"));
+    Model_MsgHelper::instance()->showMessage(QStringLiteral("-- marker --"), NoticeKind::Information);
 }
 
 // The settings file as it stands on disk, read apart from the store: every

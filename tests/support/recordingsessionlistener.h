@@ -170,8 +170,11 @@ public:
     }
     void watchP2pServerRestarts(DeviceIteminfo *) override { calls << QStringLiteral("watchP2pServerRestarts"); }
     void httpApiAnswered(DeviceIteminfo *) override { calls << QStringLiteral("httpApiAnswered"); }
-    void showNotice(const QString &text, bool failure) override
+    void showNotice(const QString &text, NoticeKind kind) override
     {
-        calls << QStringLiteral("showNotice %1 %2").arg(failure).arg(text);
+        const char *name = kind == NoticeKind::Failure   ? "failure"
+                           : kind == NoticeKind::Success ? "success"
+                                                         : "information";
+        calls << QStringLiteral("showNotice %1 %2").arg(QLatin1String(name), text);
     }
 };

@@ -154,6 +154,28 @@ public:
         return texts;
     }
     void clearNotices() { (void)notices(true); }
+    // The kinds of the notices notices() lists, in the same order: "success",
+    // "failure" or "information".
+    QStringList noticeKinds(bool clear = false)
+    {
+        QStringList kinds;
+        for (const QJsonValue &k : call({{"cmd", "notices"}, {"clear", clear}}).value("kinds").toArray())
+            kinds << k.toString();
+        return kinds;
+    }
+    // The texts of the notices painted in the failure look since the last clear.
+    QStringList failureNotices(bool clear = false)
+    {
+        const QJsonObject reply = call({{"cmd", "notices"}, {"clear", clear}});
+        const QJsonArray texts = reply.value("notices").toArray();
+        const QJsonArray kinds = reply.value("kinds").toArray();
+        QStringList failures;
+        for (int i = 0; i < texts.size() && i < kinds.size(); ++i) {
+            if (kinds.at(i).toString() == QLatin1String("failure"))
+                failures << texts.at(i).toString();
+        }
+        return failures;
+    }
 
     // Notes every text the widget shows from now on; seen() lists them in order.
     QJsonArray watch(const QString &path) { return call({{"cmd", "watch"}, {"path", path}}).value("seen").toArray(); }

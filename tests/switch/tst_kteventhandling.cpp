@@ -116,7 +116,7 @@ void tst_ktEventHandling::initTestCase()
 
 void tst_ktEventHandling::init()
 {
-    Model_MsgHelper::instance()->showMessage(QStringLiteral("-- marker --"));
+    Model_MsgHelper::instance()->showMessage(QStringLiteral("-- marker --"), NoticeKind::Information);
 }
 
 void tst_ktEventHandling::cleanupTestCase()

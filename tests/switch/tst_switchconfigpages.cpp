@@ -101,7 +101,7 @@ void tst_SwitchConfigPages::initTestCase()
 
 void tst_SwitchConfigPages::init()
 {
-    Model_MsgHelper::instance()->showMessage(Marker);
+    Model_MsgHelper::instance()->showMessage(Marker, NoticeKind::Information);
 }
 
 void tst_SwitchConfigPages::cleanupTestCase()
@@ -209,7 +209,7 @@ void tst_SwitchConfigPages::infoRefreshNoticeOnce()
     page.setDeviceBasInfo(general);
     QCOMPARE(lastNotice(), QStringLiteral("Refresh Success"));
 
-    Model_MsgHelper::instance()->showMessage(Marker);
+    Model_MsgHelper::instance()->showMessage(Marker, NoticeKind::Information);
     page.setDeviceBasInfo(general);
     QCOMPARE(lastNotice(), Marker);
 }

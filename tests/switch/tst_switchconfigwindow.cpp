@@ -289,7 +289,7 @@ void tst_SwitchConfigWindow::initTestCase()
 
 void tst_SwitchConfigWindow::init()
 {
-    Model_MsgHelper::instance()->showMessage(Marker);
+    Model_MsgHelper::instance()->showMessage(Marker, NoticeKind::Information);
 }
 
 void tst_SwitchConfigWindow::cleanupTestCase()
@@ -529,7 +529,7 @@ void tst_SwitchConfigWindow::repliesReachTheirPages()
     QVERIFY(f.start());
     f.open();
     QVERIFY(QTest::qWaitFor([&f] { return f.device->m_httpObj->pendingCount() == 0; }, TestTimeScale::ms(10000)));
-    Model_MsgHelper::instance()->showMessage(Marker);
+    Model_MsgHelper::instance()->showMessage(Marker, NoticeKind::Information);
     // Only the PoE tab asked; the reply of 150 still reaches every port page.
     f.window->requestSettings(8);
 
@@ -619,7 +619,7 @@ void tst_SwitchConfigWindow::refusalsAndFailures()
     const QString model = QStringLiteral("KS-2408P");
     emit f.device->sendSwitchRemoteSetting(
         148, QJsonObject{{"htt_status", 200}, {"data", QJsonObject{{"device_type", model}}}}, 0);
-    Model_MsgHelper::instance()->showMessage(Marker);
+    Model_MsgHelper::instance()->showMessage(Marker, NoticeKind::Information);
 
     QJsonObject reply;
     if (status != 0) {

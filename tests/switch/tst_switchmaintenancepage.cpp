@@ -165,7 +165,7 @@ void tst_SwitchMaintenancePage::initTestCase()
 
 void tst_SwitchMaintenancePage::init()
 {
-    Model_MsgHelper::instance()->showMessage(Marker);
+    Model_MsgHelper::instance()->showMessage(Marker, NoticeKind::Information);
 }
 
 void tst_SwitchMaintenancePage::cleanupTestCase()

@@ -417,7 +417,7 @@ void tst_SwitchPortPages::buttons()
     QCOMPARE(refreshes.count(), 0);
 
     const QJsonObject answer = reply(QJsonArray{QJsonObject{{"index", 2}, {"port_name", "Port2"}}});
-    Model_MsgHelper::instance()->showMessage(QStringLiteral("-- marker --"));
+    Model_MsgHelper::instance()->showMessage(QStringLiteral("-- marker --"), NoticeKind::Information);
     page.setPortInfo(answer);
     QCOMPARE(lastNotice(), QStringLiteral("-- marker --"));
     refresh->click();
@@ -425,7 +425,7 @@ void tst_SwitchPortPages::buttons()
     QCOMPARE(refreshes.count(), 2);
     page.setPortInfo(answer);
     QCOMPARE(lastNotice(), QStringLiteral("Refresh Success"));
-    Model_MsgHelper::instance()->showMessage(QStringLiteral("-- marker --"));
+    Model_MsgHelper::instance()->showMessage(QStringLiteral("-- marker --"), NoticeKind::Information);
     page.setPortInfo(answer);
     QCOMPARE(lastNotice(), QStringLiteral("-- marker --"));
 }

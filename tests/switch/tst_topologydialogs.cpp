@@ -174,7 +174,7 @@ void tst_TopologyDialogs::initTestCase()
 
 void tst_TopologyDialogs::init()
 {
-    Model_MsgHelper::instance()->showMessage(QStringLiteral("-"));
+    Model_MsgHelper::instance()->showMessage(QStringLiteral("-"), NoticeKind::Information);
 }
 
 void tst_TopologyDialogs::cleanupTestCase()

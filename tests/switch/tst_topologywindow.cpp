@@ -120,7 +120,7 @@ void tst_TopologyWindow::initTestCase()
 
 void tst_TopologyWindow::init()
 {
-    Model_MsgHelper::instance()->showMessage(QStringLiteral("-"));
+    Model_MsgHelper::instance()->showMessage(QStringLiteral("-"), NoticeKind::Information);
 }
 
 void tst_TopologyWindow::cleanup()

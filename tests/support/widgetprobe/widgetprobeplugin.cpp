@@ -232,8 +232,13 @@ protected:
             auto label = qobject_cast<QLabel *>(object);
             if (label && label->window()->inherits("Widget_Popup") && !label->text().isEmpty()) {
                 const QString text = label->text();
-                if (m_notices.isEmpty() || m_notices.last().toString() != text)
+                // The notice window names the look it shows ("noticeKind").
+                const QString kind = label->window()->property("noticeKind").toString();
+                if (m_notices.isEmpty() || m_notices.last().toString() != text
+                    || m_noticeKinds.last().toString() != kind) {
                     m_notices.append(text);
+                    m_noticeKinds.append(kind);
+                }
             }
         }
         return false;
@@ -243,9 +248,11 @@ private:
     QJsonObject answer(const QJsonObject &request)
     {
         if (request.value("cmd").toString() == QLatin1String("notices")) {
-            const QJsonObject reply{{"notices", m_notices}};
-            if (request.value("clear").toBool())
+            const QJsonObject reply{{"notices", m_notices}, {"kinds", m_noticeKinds}};
+            if (request.value("clear").toBool()) {
                 m_notices = QJsonArray();
+                m_noticeKinds = QJsonArray();
+            }
             return reply;
         }
         const QString cmd = request.value("cmd").toString();
@@ -357,6 +364,7 @@ private:
 
     QLocalServer *m_server = nullptr;
     QJsonArray m_notices;
+    QJsonArray m_noticeKinds; // beside m_notices: "success", "failure" or "information"
     QHash<QWidget *, TextWatch *> m_watches;
 };
 
