@@ -30,6 +30,10 @@
 #include <QTreeView>
 #include <QWidget>
 
+#include "support/contrastscan.h"
+
+#include <QSet>
+
 #include <functional>
 
 namespace {
@@ -200,6 +204,77 @@ private:
     QJsonArray m_seen;
 };
 
+
+// How well every text of the client's visible windows reads: the texts
+// below the least contrast, and how many were measured. With "tabs", every
+// page of every visible tab widget is shown in turn (nested ones too) and
+// measured, and each tab widget's page before is shown again.
+QJsonObject contrastReport(const QString &page, bool tabs)
+{
+    QList<ContrastFinding> measured;
+    const auto settle = [] {
+        for (int i = 0; i < 4; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+        }
+    };
+    const auto measureAll = [&](const QString &where) {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (!w->isVisible() || w->inherits("QMenu"))
+                continue;
+            const QString title = w->windowTitle().isEmpty() ? w->objectName() : w->windowTitle();
+            measured += ContrastScan::measureWindow(w, where + QStringLiteral(" [") + title + QLatin1Char(']'));
+        }
+    };
+    settle();
+    measureAll(page);
+    QSet<QTabWidget *> visited;
+    std::function<void(QWidget *, const QString &)> visit = [&](QWidget *root, const QString &where) {
+        for (QTabWidget *tabWidget : root->findChildren<QTabWidget *>()) {
+            if (visited.contains(tabWidget) || !tabWidget->isVisible())
+                continue;
+            visited.insert(tabWidget);
+            QPointer<QTabWidget> guard(tabWidget);
+            const int before = tabWidget->currentIndex();
+            for (int i = 0; i < tabWidget->count() && guard; ++i) {
+                if (!tabWidget->isTabEnabled(i) || !tabWidget->isTabVisible(i))
+                    continue;
+                const QString tabPlace = where + QStringLiteral(" / ") + tabWidget->tabText(i);
+                if (i != before) {
+                    tabWidget->setCurrentIndex(i);
+                    settle();
+                    if (!guard)
+                        break;
+                    measureAll(tabPlace);
+                }
+                if (QWidget *tabPage = tabWidget->widget(i))
+                    visit(tabPage, tabPlace);
+            }
+            if (guard && tabWidget->currentIndex() != before) {
+                tabWidget->setCurrentIndex(before);
+                settle();
+            }
+        }
+    };
+    if (tabs) {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (w->isVisible())
+                visit(w, page);
+        }
+    }
+    // Each text once: the first place it was seen low.
+    QJsonArray low;
+    QSet<QString> reported;
+    for (const ContrastFinding &f : ContrastScan::failing(measured)) {
+        const QString key = f.path + QLatin1Char('|') + f.text;
+        if (reported.contains(key))
+            continue;
+        reported.insert(key);
+        low.append(f.toJson());
+    }
+    return QJsonObject{{"failing", low}, {"measured", measured.size()}};
+}
+
 class WidgetProbeServer : public QObject
 {
 public:
@@ -334,6 +409,8 @@ private:
                                                         Q_ARG(int, request.value("int").toInt()));
             return QJsonObject{{"invoked", sent}};
         }
+        if (cmd == QLatin1String("contrast"))
+            return contrastReport(request.value("page").toString(), request.value("tabs").toBool());
         if (cmd == QLatin1String("watch") || cmd == QLatin1String("seen")) {
             const QList<QWidget *> widgets = findPath(path, className);
             if (widgets.isEmpty())
