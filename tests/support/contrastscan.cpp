@@ -84,7 +84,8 @@ QString objectPath(const QWidget *w, const QWidget *window)
 {
     QStringList names;
     for (const QWidget *at = w; at != nullptr; at = at->parentWidget()) {
-        if (!at->objectName().isEmpty())
+        // Qt's own parts ("qt_scrollarea_viewport") say nothing of the page.
+        if (!at->objectName().isEmpty() && !at->objectName().startsWith(QLatin1String("qt_")))
             names.prepend(at->objectName());
         else if (at == w)
             names.prepend(QLatin1Char('<') + QString::fromLatin1(at->metaObject()->className()) + QLatin1Char('>'));
