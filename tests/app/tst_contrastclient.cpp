@@ -4,7 +4,7 @@
 // window opens are shown in turn, and on each the widget probe measures the
 // contrast of every visible text (labels, buttons, check and radio boxes,
 // group titles, tab texts, header sections) against what is painted behind
-// it, visiting every tab of the page. The test lists every text below 3:1
+// it, visiting every tab and every page of a stacked widget of the page. The test lists every text below 3:1
 // with its page, object path, ratio and colours.
 #include "support/clientdriver.h"
 #include "support/contrastscan.h"
@@ -56,7 +56,8 @@ private slots:
 private:
     bool startClient(const QString &program);
     // The texts below the least contrast on what is shown now, each noted once.
-    void measure(const QString &place, bool tabs);
+    // With a root, only the tabs and stacked pages inside it are walked in its window.
+    void measure(const QString &place, bool tabs, const QString &root = QString());
 
     QTemporaryDir m_dir;
     DevsimProcess m_devsim;
@@ -110,9 +111,9 @@ bool tst_ContrastClient::startClient(const QString &program)
                               TestTimeScale::ms(30000));
 }
 
-void tst_ContrastClient::measure(const QString &place, bool tabs)
+void tst_ContrastClient::measure(const QString &place, bool tabs, const QString &root)
 {
-    const QJsonObject answer = m_probe.call({{"cmd", "contrast"}, {"page", place}, {"tabs", tabs}});
+    const QJsonObject answer = m_probe.call({{"cmd", "contrast"}, {"page", place}, {"tabs", tabs}, {"root", root}});
     QVERIFY2(answer.contains(QLatin1String("measured")), qPrintable(place + QStringLiteral(": no answer")));
     m_measured += answer.value("measured").toInt();
     for (const QJsonValue &f : answer.value("failing").toArray()) {
@@ -160,7 +161,7 @@ void tst_ContrastClient::everyPageReads()
             m_notOpened << name;
             continue;
         }
-        measure(skin + QLatin1Char(' ') + name, true);
+        measure(skin + QLatin1Char(' ') + name, true, name);
     }
     qInfo("%s: %d texts measured in %lld ms; pages not opened: %s", qPrintable(skin), m_measured,
           took.elapsed(), qPrintable(m_notOpened.join(QStringLiteral(", "))));

@@ -214,7 +214,7 @@ QString blankOf(const QString &text, const QFont &font)
 
 namespace ContrastScan {
 
-QList<ContrastFinding> measureWindow(QWidget *window, const QString &page)
+QList<ContrastFinding> measureWindow(QWidget *window, const QString &page, QWidget *root)
 {
     QList<ContrastFinding> found;
     if (window == nullptr || !window->isVisible())
@@ -232,7 +232,10 @@ QList<ContrastFinding> measureWindow(QWidget *window, const QString &page)
         f.background = m.background;
         found.append(f);
     };
-    for (QWidget *w : window->findChildren<QWidget *>()) {
+    QList<QWidget *> widgets = (root != nullptr ? root : window)->findChildren<QWidget *>();
+    if (root != nullptr && root != window)
+        widgets.prepend(root);
+    for (QWidget *w : qAsConst(widgets)) {
         if (w->window() != window || !w->isVisible() || !w->isEnabled())
             continue;
         // A header paints on its viewport, which covers it.

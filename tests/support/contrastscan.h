@@ -43,8 +43,9 @@ namespace ContrastScan {
 // Below this a text does not read (large or small).
 constexpr double kMinimumRatio = 3.0;
 
-// Every text of the window measured, in widget order.
-QList<ContrastFinding> measureWindow(QWidget *window, const QString &page);
+// Every text of the window measured, in widget order; with a root, only the
+// texts of that part of the window.
+QList<ContrastFinding> measureWindow(QWidget *window, const QString &page, QWidget *root = nullptr);
 // Those of them below kMinimumRatio.
 QList<ContrastFinding> failing(const QList<ContrastFinding> &measured);
 

@@ -207,9 +207,12 @@ private:
 
 // How well every text of the client's visible windows reads: the texts
 // below the least contrast, and how many were measured. With "tabs", every
-// page of every visible tab widget is shown in turn (nested ones too) and
-// measured, and each tab widget's page before is shown again.
-QJsonObject contrastReport(const QString &page, bool tabs)
+// page of every visible tab widget and stacked widget (but the main window's
+// page stack, which the test walks itself) is shown in turn, nested ones
+// too, and its texts measured; each shows its page before again. With a
+// "root" (an object name), only the containers inside it are walked in its
+// window, and every one of the other windows.
+QJsonObject contrastReport(const QString &page, bool tabs, const QString &rootName)
 {
     QList<ContrastFinding> measured;
     const auto settle = [] {
@@ -218,47 +221,67 @@ QJsonObject contrastReport(const QString &page, bool tabs)
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
         }
     };
-    const auto measureAll = [&](const QString &where) {
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (!w->isVisible() || w->inherits("QMenu"))
-                continue;
-            const QString title = w->windowTitle().isEmpty() ? w->objectName() : w->windowTitle();
-            measured += ContrastScan::measureWindow(w, where + QStringLiteral(" [") + title + QLatin1Char(']'));
-        }
+    const auto windowName = [](const QWidget *w) {
+        return w->windowTitle().isEmpty() ? w->objectName() : w->windowTitle();
     };
     settle();
-    measureAll(page);
-    QSet<QTabWidget *> visited;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() && !w->inherits("QMenu"))
+            measured += ContrastScan::measureWindow(w, page + QStringLiteral(" [") + windowName(w) + QLatin1Char(']'));
+    }
+    QSet<QWidget *> visited;
     std::function<void(QWidget *, const QString &)> visit = [&](QWidget *root, const QString &where) {
-        for (QTabWidget *tabWidget : root->findChildren<QTabWidget *>()) {
-            if (visited.contains(tabWidget) || !tabWidget->isVisible())
+        for (QWidget *container : root->findChildren<QWidget *>()) {
+            auto *tabWidget = qobject_cast<QTabWidget *>(container);
+            auto *stack = qobject_cast<QStackedWidget *>(container);
+            // A tab widget's own stack goes with its tabs.
+            if (stack != nullptr && qobject_cast<QTabWidget *>(stack->parentWidget()) != nullptr)
+                stack = nullptr;
+            if ((tabWidget == nullptr && stack == nullptr) || visited.contains(container) || !container->isVisible()
+                || container->objectName() == QLatin1String("PageStack"))
                 continue;
-            visited.insert(tabWidget);
-            QPointer<QTabWidget> guard(tabWidget);
-            const int before = tabWidget->currentIndex();
-            for (int i = 0; i < tabWidget->count() && guard; ++i) {
-                if (!tabWidget->isTabEnabled(i) || !tabWidget->isTabVisible(i))
-                    continue;
-                const QString tabPlace = where + QStringLiteral(" / ") + tabWidget->tabText(i);
-                if (i != before) {
+            visited.insert(container);
+            QPointer<QWidget> guard(container);
+            const int count = tabWidget != nullptr ? tabWidget->count() : stack->count();
+            const int before = tabWidget != nullptr ? tabWidget->currentIndex() : stack->currentIndex();
+            const auto show = [&](int i) {
+                if (tabWidget != nullptr)
                     tabWidget->setCurrentIndex(i);
-                    settle();
-                    if (!guard)
-                        break;
-                    measureAll(tabPlace);
-                }
-                if (QWidget *tabPage = tabWidget->widget(i))
-                    visit(tabPage, tabPlace);
-            }
-            if (guard && tabWidget->currentIndex() != before) {
-                tabWidget->setCurrentIndex(before);
+                else
+                    stack->setCurrentIndex(i);
                 settle();
+            };
+            for (int i = 0; i < count && guard; ++i) {
+                if (tabWidget != nullptr && (!tabWidget->isTabEnabled(i) || !tabWidget->isTabVisible(i)))
+                    continue;
+                QWidget *shown = tabWidget != nullptr ? tabWidget->widget(i) : stack->widget(i);
+                const QString label = tabWidget != nullptr ? tabWidget->tabText(i) : shown->objectName();
+                const QString place = where + QStringLiteral(" / ") + label;
+                if (i != before) {
+                    show(i);
+                    if (!guard || shown == nullptr)
+                        break;
+                    measured += ContrastScan::measureWindow(container->window(), place + QStringLiteral(" [")
+                                                                + windowName(container->window()) + QLatin1Char(']'),
+                                                            container);
+                }
+                if (shown != nullptr)
+                    visit(shown, place);
             }
+            if (guard && (tabWidget != nullptr ? tabWidget->currentIndex() : stack->currentIndex()) != before)
+                show(before);
         }
     };
     if (tabs) {
+        QWidget *root = nullptr;
+        for (QWidget *w : QApplication::allWidgets()) {
+            if (!rootName.isEmpty() && w->objectName() == rootName && w->isVisible())
+                root = w;
+        }
+        if (root != nullptr)
+            visit(root, page);
         for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (w->isVisible())
+            if (w->isVisible() && (root == nullptr || w != root->window()))
                 visit(w, page);
         }
     }
@@ -410,7 +433,8 @@ private:
             return QJsonObject{{"invoked", sent}};
         }
         if (cmd == QLatin1String("contrast"))
-            return contrastReport(request.value("page").toString(), request.value("tabs").toBool());
+            return contrastReport(request.value("page").toString(), request.value("tabs").toBool(),
+                                  request.value("root").toString());
         if (cmd == QLatin1String("watch") || cmd == QLatin1String("seen")) {
             const QList<QWidget *> widgets = findPath(path, className);
             if (widgets.isEmpty())
