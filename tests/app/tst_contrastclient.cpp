@@ -5,8 +5,11 @@
 // contrast of every visible text (labels, buttons, check and radio boxes,
 // group titles, tab texts, header sections) against what is painted behind
 // it, visiting every tab and every page of a stacked widget of the page. The test lists every text below 3:1
-// with its page, object path, ratio and colours.
+// with its page, object path, ratio and colours. With ZELVO_E2E_SHOTS naming
+// a folder, the screen of every page is saved there, and of a few of their
+// inner views (the playback tags and pictures, the AI search kinds).
 #include "support/clientdriver.h"
+#include "support/clientscreen.h"
 #include "support/contrastscan.h"
 #include "support/democonfig.h"
 #include "support/demoinstall.h"
@@ -21,6 +24,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <tuple>
 
 namespace {
 
@@ -58,6 +63,8 @@ private:
     // The texts below the least contrast on what is shown now, each noted once.
     // With a root, only the tabs and stacked pages inside it are walked in its window.
     void measure(const QString &place, bool tabs, const QString &root = QString());
+    // A look at the page for a person, when asked for (ZELVO_E2E_SHOTS).
+    void shoot(const QString &skin, const QString &page);
 
     QTemporaryDir m_dir;
     DevsimProcess m_devsim;
@@ -65,6 +72,7 @@ private:
     ClientDriver m_driver{m_x};
     WidgetProbeClient m_probe{m_dir.filePath(QStringLiteral("probe"))};
     QProcess m_client;
+    ClientScreen m_screen{m_driver, m_x, m_dir.path()};
     QStringList m_low;
     QStringList m_notOpened;
     int m_measured = 0;
@@ -123,6 +131,32 @@ void tst_ContrastClient::measure(const QString &place, bool tabs, const QString 
     }
 }
 
+void tst_ContrastClient::shoot(const QString &skin, const QString &page)
+{
+    if (qEnvironmentVariableIsEmpty("ZELVO_E2E_SHOTS"))
+        return;
+    const auto settled = [&] { QTest::qWait(TestTimeScale::ms(1500)); };
+    settled();
+    m_screen.grab(skin + QLatin1Char('-') + page);
+    // Inner views an operator reaches by the page's own buttons.
+    const QList<std::tuple<QString, QString, int, QString>> views{
+        {QStringLiteral("Remote_PlayBack"), QStringLiteral("Remote_PlayBack/m_ptreestackedwidget"), 2, QStringLiteral("tags")},
+        {QStringLiteral("Remote_PlayBack"), QStringLiteral("Remote_PlayBack/m_pshowstackedwidget"), 1, QStringLiteral("pictures")},
+        {QStringLiteral("AI_Search"), QStringLiteral("AI_Search/widget/stackedWidget"), 1, QStringLiteral("humanvehicle")},
+        {QStringLiteral("AI_Search"), QStringLiteral("AI_Search/widget/stackedWidget"), 2, QStringLiteral("visitors")}};
+    for (const auto &view : views) {
+        if (std::get<0>(view) != page)
+            continue;
+        if (std::get<1>(view).endsWith(QLatin1String("m_pshowstackedwidget")))
+            m_probe.invoke(QStringLiteral("Remote_PlayBack/m_ptreestackedwidget"), QStringLiteral("QStackedWidget"),
+                           QStringLiteral("setCurrentIndex"), 1);
+        m_probe.invoke(std::get<1>(view), QStringLiteral("QStackedWidget"), QStringLiteral("setCurrentIndex"),
+                       std::get<2>(view));
+        settled();
+        m_screen.grab(skin + QLatin1Char('-') + page + QLatin1Char('-') + std::get<3>(view));
+    }
+}
+
 void tst_ContrastClient::everyPageReads_data()
 {
     QTest::addColumn<QByteArray>("brand");
@@ -162,6 +196,7 @@ void tst_ContrastClient::everyPageReads()
             continue;
         }
         measure(skin + QLatin1Char(' ') + name, true, name);
+        shoot(skin, name);
     }
     qInfo("%s: %d texts measured in %lld ms; pages not opened: %s", qPrintable(skin), m_measured,
           took.elapsed(), qPrintable(m_notOpened.join(QStringLiteral(", "))));
