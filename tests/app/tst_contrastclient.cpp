@@ -63,6 +63,8 @@ private:
     // The texts below the least contrast on what is shown now, each noted once.
     // With a root, only the tabs and stacked pages inside it are walked in its window.
     void measure(const QString &place, bool tabs, const QString &root = QString());
+    // The recording page's record path dialog, answered.
+    void chooseRecordPath(const QString &skin);
     // A look at the page for a person, when asked for (ZELVO_E2E_SHOTS).
     void shoot(const QString &skin, const QString &page);
 
@@ -157,6 +159,27 @@ void tst_ContrastClient::shoot(const QString &skin, const QString &page)
     }
 }
 
+void tst_ContrastClient::chooseRecordPath(const QString &skin)
+{
+    // Without a record disk in use the recording page asks for one first:
+    // the dialog is measured, and its Save keeps the disk it offers.
+    m_probe.invoke(QStringLiteral("*"), QStringLiteral("MainWindow"), QStringLiteral("openSubWindow"), 10);
+    const auto asked = [&] { return m_probe.visible(QStringLiteral("*"), QStringLiteral("ktLocalSetRecPath")); };
+    if (!QTest::qWaitFor(asked, TestTimeScale::ms(5000)))
+        return;
+    measure(skin + QStringLiteral(" record path dialog"), false);
+    const QString title = m_probe.widget(QStringLiteral("*"), QStringLiteral("ktLocalSetRecPath")).value("window").toString();
+    for (const QJsonValue &b : m_probe.widgets(QStringLiteral("*"), QStringLiteral("QPushButton"))) {
+        const QJsonObject button = b.toObject();
+        if (button.value("visible").toBool() && button.value("window").toString() == title
+            && button.value("text").toString() == QLatin1String("Save")) {
+            m_screen.click(WidgetProbeClient::rectOf(button).center());
+            break;
+        }
+    }
+    QVERIFY2(QTest::qWaitFor([&] { return !asked(); }, TestTimeScale::ms(10000)), "the record path dialog stays");
+}
+
 void tst_ContrastClient::everyPageReads_data()
 {
     QTest::addColumn<QByteArray>("brand");
@@ -184,6 +207,8 @@ void tst_ContrastClient::everyPageReads()
     measure(skin + QStringLiteral(" home"), false);
     for (const Page &page : pages) {
         const QString name = QString::fromLatin1(page.name);
+        if (page.number == 10)
+            chooseRecordPath(skin);
         const bool opened = QTest::qWaitFor(
             [&] {
                 return m_probe.invoke(QStringLiteral("*"), QStringLiteral("MainWindow"), QStringLiteral("openSubWindow"),
