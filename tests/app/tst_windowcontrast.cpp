@@ -1,9 +1,15 @@
 // Windows the real client's contrast test cannot open without a device of
 // their kind or a file, measured offscreen in both looks with the skin's
-// style sheet (and the dark brand's additions): the ONVIF parameter window
-// and the record-file player. Every visible text reads at 3:1 at least.
+// style sheet (and the dark brand's additions): the ONVIF parameter window,
+// the record-file player and the live view's face cards (an unknown face, a
+// face of an allowed group, a human). Every visible text reads at 3:1 at
+// least.
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
+#include "faceID/ktfacealarmreport.h"
+#include "faceID/previewfacelist.h"
+#include "faceID/previewfacelistitem.h"
+#include "preview/ktvideoscreen.h"
 #include "localrecord/files/widget_menu_openvideo.h"
 #include "remote/ktremoteparametersetting.h"
 #include "storage/localconfig.h"
@@ -11,6 +17,8 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QJsonObject>
+#include <QListWidget>
 #include <QtTest>
 
 #include <memory>
@@ -52,7 +60,7 @@ void tst_WindowContrast::everyTextReads_data()
     QTest::addColumn<QString>("window");
     // The brand flags stay once set: the default look comes first.
     for (const QString &brand : {QString(), QStringLiteral("BRAND_200")}) {
-        for (const QString &window : {QStringLiteral("onvif"), QStringLiteral("player")}) {
+        for (const QString &window : {QStringLiteral("onvif"), QStringLiteral("player"), QStringLiteral("face cards")}) {
             const QString row = (brand.isEmpty() ? QStringLiteral("default") : brand) + QLatin1Char(' ') + window;
             QTest::newRow(qPrintable(row)) << brand << window;
         }
@@ -71,15 +79,44 @@ void tst_WindowContrast::everyTextReads()
     qApp->setStyleSheet(style);
 
     std::unique_ptr<QWidget> shown;
-    if (window == QLatin1String("onvif"))
+    if (window == QLatin1String("onvif")) {
         shown = std::make_unique<ktRemoteParameterSetting>();
-    else
+    } else if (window == QLatin1String("player")) {
         shown = std::make_unique<Widget_Menu_OpenVideo>();
+    } else {
+        // The panel beside the live grid, its list holding one card of each look.
+        auto grid = std::make_unique<KTVideoScreen>();
+        KTFaceAlarmReport *panel = grid->faceAlarmPanel();
+        QListWidget *list = panel->faceList();
+        const qint64 end = 1767000000;
+        const QList<QJsonObject> records{
+            {{"alarmType", "FaceInfo"}, {"UniquelyId", "7-1-1"}, {"Chn", 0}, {"StartTime", end - 4},
+             {"EndTime", end}, {"GrpId", -1}, {"Id", -1}, {"Gender", 1}, {"fAttrAge", 30}},
+            {{"alarmType", "FaceInfo"}, {"UniquelyId", "7-1-2"}, {"Chn", 1}, {"StartTime", end - 4},
+             {"EndTime", end}, {"GrpId", 2}, {"Id", 11}, {"Name", "Ann"}, {"Similarity", 87}},
+            {{"alarmType", "SnapedObjInfo"}, {"UniquelyId", "7-2-3"}, {"Chn", 0}, {"StartTime", end - 4},
+             {"EndTime", end}, {"Type", 1}}};
+        for (const QJsonObject &record : records) {
+            auto *card = new PreViewFaceListItem(record);
+            auto *row = new QListWidgetItem;
+            row->setSizeHint(card->size());
+            list->addItem(row);
+            list->setItemWidget(row, card);
+        }
+        grid->resize(1200, 1000);
+        panel->show();
+        panel->setGeometry(grid->width() - panel->width(), 0, panel->width(), grid->height());
+        shown = std::move(grid);
+    }
     shown->resize(qMax(shown->minimumWidth(), 900), qMax(shown->minimumHeight(), 640));
     shown->show();
     QVERIFY(QTest::qWaitForWindowExposed(shown.get()));
     QTest::qWait(0);
 
+    // A look for a person when asked for (ZELVO_E2E_SHOTS names a folder).
+    const QString shots = qEnvironmentVariable("ZELVO_E2E_SHOTS");
+    if (!shots.isEmpty())
+        shown->grab().save(shots + QStringLiteral("/window-") + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')) + QStringLiteral(".png"));
     const QList<ContrastFinding> measured = ContrastScan::measureWindow(shown.get(), window);
     QVERIFY(!measured.isEmpty());
     QStringList low;
