@@ -258,6 +258,14 @@ int main(int argc, char *argv[])
         const QString defaultVersion = StartupSteps::applyDeploymentDefaults(defaultIniPath);
         if (LocalConfig::instance()->isBrand(QStringLiteral("BRAND_001")))
             getMaxPlaybackChannels() = 4;
+        // A brand whose pages stand on another ground (the dark brand's grey)
+        // adds its rules to the skin's: its texts keep reading.
+        {
+            QFile brandSheet(QStringLiteral(":/qss/res/darkgreen/Quillon_gray1_%1.qss")
+                                 .arg(LocalConfig::instance()->brandIdentity));
+            if (brandSheet.open(QIODevice::ReadOnly))
+                app.setStyleSheet(app.styleSheet() + QLatin1Char('\n') + QString::fromUtf8(brandSheet.readAll()));
+        }
 
         // 14. The user settings file.
         const QString userIni = getUserIniFileName();

@@ -5,7 +5,6 @@
 #include "faceID/attendanceholidays.h"
 #include "faceID/ktholidayaddwidget.h"
 #include "faceID/ktholidaycalendar.h"
-#include "storage/localconfig.h"
 #include "widgets/ktholidaysetupdelegate.h"
 #include "widgets/ktholidaysetupheaderview.h"
 #include "widgets/model_msghelper.h"
@@ -385,7 +384,8 @@ void Attendance_HolidaySetupWidget::buildForm()
     widget_Msg->setObjectName(QStringLiteral("widget_Msg"));
     auto *details = new QVBoxLayout(widget_Msg);
     const QString small = QStringLiteral("QLabel{font-size: 13px;}");
-    const QString grey = QStringLiteral("QLabel{font-size: 13px;color:rgb(129,120,137);}");
+    // The "no holiday" line's grey is the skin's.
+    const QString grey = QStringLiteral("QLabel{font-size: 13px;}");
     const QString large = QStringLiteral("QLabel{font-size: 14px;}");
     auto *timeRow = new QHBoxLayout;
     m_labTime = newLabel(widget_Msg, "m_labTime", small);
@@ -431,10 +431,6 @@ void Attendance_HolidaySetupWidget::buildForm()
     scrollArea->setWidget(widget_Msg);
     right->addWidget(scrollArea, 1);
     pageRow->addLayout(right);
-
-    LocalConfig *config = LocalConfig::instance();
-    if (config != nullptr && config->isBrand(QStringLiteral("BRAND_200")))
-        widget_Msg->setStyleSheet(QStringLiteral("background-color:#777777"));
 }
 
 void Attendance_HolidaySetupWidget::createConnect()

@@ -98,12 +98,12 @@ Sheets sheets()
         s.channelButton = s.buttons;
         s.groupButton = QStringLiteral("background-color: #2c3742; border:none");
         s.pageEdit = QStringLiteral("background-color: #2b3741; font-size: 12px; color:#ffffff;");
-        s.time = QStringLiteral("font-size: 50px; color:#0f4cb2;");
-        s.date = QStringLiteral("font-size: 25px; color:#0f4cb2;");
-        s.week = QStringLiteral("font-size: 25px; color:#0f4cb2;");
+        s.time = QStringLiteral("font-size: 50px; color:#5a9cf0;");
+        s.date = QStringLiteral("font-size: 25px; color:#5a9cf0;");
+        s.week = QStringLiteral("font-size: 25px; color:#5a9cf0;");
         s.devicePicker = QStringLiteral("font-size: 30px; color:#ffffff;");
         s.pageLabel = QStringLiteral("font-size: 12px; color:#ffffff;");
-        s.online = QStringLiteral("font-size: 30px; color:#0f4cb2;");
+        s.online = QStringLiteral("font-size: 30px; color:#5a9cf0;");
         s.offline = QStringLiteral("font-size: 30px; color:#ff0000;");
         s.groupFrame = darkFrame;
         s.channelFrame = brand("BRAND_200")

@@ -28,8 +28,8 @@ const char greenCaption[] = "color:green;";
 const char greenCount[] = "font-size: 25px;color:green;";
 const char redCaption[] = "color:red;";
 const char redCount[] = "font-size: 25px;color:red;";
-// rgba: a translucent black, which the style sheet parser reads only in this form.
-const char greyCaption[] = "color:rgba(0,0,0,60);";
+// The captions' quiet colour is the skin's (a translucent black did not read).
+const char greyCaption[] = "";
 const char plainCount[] = "font-size: 25px;";
 
 QImage decode(const QByteArray &base64)

@@ -8,7 +8,6 @@
 #include "faceID/ktsceneadvertising.h"
 #include "faceID/ktscenelive.h"
 #include "faceID/scenerequests.h"
-#include "storage/localconfig.h"
 #include "widgets/sstoolbutton.h"
 
 #include <QGridLayout>
@@ -145,10 +144,8 @@ void ktSceneGroupChannel::buildCounterPanel()
 
 void ktSceneGroupChannel::setupCounterPanel()
 {
-    if (LocalConfig *config = LocalConfig::instance()) {
-        if (config->isBrand(QStringLiteral("BRAND_200")))
-            m_pWidDisplay->setStyleSheet(QStringLiteral("background-color:#777777"));
-    }
+    // The panel's ground in the dark brand is its style sheet's (its
+    // additions), so that the state colours of the free count read on it.
     m_pBtnadvertising->setStateImage(skinImagePath(QStringLiteral("preview/Full"), true, QStringLiteral("svg")), 3,
                                      48, 6, 0);
     m_pBtnadvertising->setIconSize(QSize(48, 48));
@@ -171,8 +168,9 @@ void ktSceneGroupChannel::setupCounterPanel()
     for (QLabel *label : {m_pIntStay, m_pIntEnter, m_pIntExit, m_pLabCh})
         label->setStyleSheet(QStringLiteral("font-size: 25px;"));
     m_pLabAvailable->setStyleSheet(QStringLiteral("color:green;"));
+    // The captions' colour is the skin's (a faint one did not read).
     for (QLabel *label : {m_pLabStay, m_pLabEnter, m_pLabExit})
-        label->setStyleSheet(QStringLiteral("color:rgba(0,0,0,60);"));
+        label->setStyleSheet(QString());
 
     m_DatatableView->verticalHeader()->hide();
     m_DatatableView->setFocusPolicy(Qt::NoFocus);
@@ -267,8 +265,7 @@ void ktSceneGroupChannel::styleCounterPanel(bool large)
         keepCaptionRoom();
     }
     for (QLabel *caption : {m_pLabStay, m_pLabEnter, m_pLabExit})
-        caption->setStyleSheet(large ? QStringLiteral("color:rgba(0,0,0,60);") + size(50, 0)
-                                     : QStringLiteral("color:rgba(0,0,0,60);"));
+        caption->setStyleSheet(large ? size(50, 0) : QString());
     m_pLabIcon->setFixedSize(large ? QSize(largePx(300), largePx(300)) : QSize(88, 88));
     const bool red = m_pIntAvailable->text().toInt() == 0 && m_pIntEnter->text().toInt() != 0;
     m_pLabAvailable->setStyleSheet(ktSceneGroupChannelPanel::availableCaptionStyle(red, large ? largePx(50) : 0));

@@ -38,8 +38,10 @@ struct GroupLook
 
 GroupLook groupLook(qint64 groupId)
 {
+    // The allowed group's green: a darker one for the values on the panel's
+    // light ground, and dark text on the bright header.
     if (groupId == 2)
-        return {"color:#33e433;", "color:white;background:rgb(51,228,51);", "#33e433"};
+        return {"color:#1d7d1d;", "color:#16191e;background:rgb(51,228,51);", "#33e433"};
     if (groupId == 3)
         return {"color:#e43333;", "color:white;background:rgb(228,51,51);", "#e43333"};
     return {"color:#000000;", kDarkHeader, "#16191e"};
@@ -176,7 +178,8 @@ void PreViewFaceListItem::buildForm()
     facts->setContentsMargins(4, 0, 4, 0);
     m_pLabCh = makeLabel(QStringLiteral("m_pLabCh"), this);
     m_pLabTime = makeLabel(QStringLiteral("m_pLabTime"), this);
-    m_pLabTime->setStyleSheet(QStringLiteral("color: rgb(121, 131, 144);"));
+    // Its quiet grey and its smaller size, which keeps the whole time in
+    // the card, are the style sheet's.
     m_pLabTime->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_pLabSimilar = makeLabel(QStringLiteral("m_pLabSimilar"), this);
     m_pLabSimilarValue = makeLabel(QStringLiteral("m_pLabSimilarValue"), this);

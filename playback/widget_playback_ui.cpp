@@ -164,6 +164,9 @@ void Widget_Playback::setupUi(QFrame *page)
         edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     }
     horizontalLayout_5 = playbackFormLayout<QHBoxLayout>("horizontalLayout_5");
+    // The keyword's box keeps apart from its caption and from the end time.
+    horizontalLayout_5->setSpacing(8);
+    horizontalLayout_5->setContentsMargins(0, 4, 0, 0);
     label_3 = playbackFormWidget<QLabel>(m_pTagBack, "label_3");
     horizontalLayout_5->addWidget(label_3);
     m_pLinekeyword = playbackFormWidget<QLineEdit>(m_pTagBack, "m_pLinekeyword");

@@ -27,7 +27,7 @@ const DevBtnLabelStyle devBtnLabelStyles[] = {
      "color: rgb(246,247,248);border-radius: 5px;padding: 5px;background-color: #BC8F8F"},
     {"BRAND_166", "color: #00b450;", "color: #a1c4ae;"},
     {"BRAND_003", "color: #16272f;", nullptr},
-    {nullptr, "color: #336ed3;", "color: #9fc3d6;"},
+    {nullptr, "color: #336ed3;", "color: #4d6b7f;"},
 };
 
 QString devBtnLabelStyle(bool selected)

@@ -248,8 +248,8 @@ void tst_PreViewFaceList::cardLook_data()
     const QString dark = "color:white;background:rgb(22,25,30);";
     const QString none;
     QTest::newRow("matched in group 2: green") << matched(kNvrId, 2) << 1 << LanguageTable::text(1136) << "Ann"
-                                                << "87.46%" << "Family" << "color:#33e433;"
-                                                << "color:white;background:rgb(51,228,51);" << "#33e433" << 350 << 249;
+                                                << "87.46%" << "Family" << "color:#1d7d1d;"
+                                                << "color:#16191e;background:rgb(51,228,51);" << "#33e433" << 350 << 249;
     QTest::newRow("matched in group 3: red") << matched(kNvrId, 3) << 1 << LanguageTable::text(1136) << "Ann"
                                               << "87.46%" << "Blocked" << "color:#e43333;"
                                               << "color:white;background:rgb(228,51,51);" << "#e43333" << 350 << 249;
@@ -261,7 +261,7 @@ void tst_PreViewFaceList::cardLook_data()
                                                      << 249;
     QTest::newRow("group without library id counts as matched")
         << face(kNvrId, {{"GrpId", 2}, {"Similarity", 90}}) << 1 << LanguageTable::text(1136) << "" << "90.00%"
-        << "Family" << "color:#33e433;" << "color:white;background:rgb(51,228,51);" << "#33e433" << 350 << 249;
+        << "Family" << "color:#1d7d1d;" << "color:#16191e;background:rgb(51,228,51);" << "#33e433" << 350 << 249;
     QTest::newRow("unmatched face: dark, stranger title") << unmatched(kNvrId) << 0 << LanguageTable::text(1135) << ""
                                                            << none << none << none << dark << "#16191e" << 280 << 249;
     QTest::newRow("human") << object(kNvrId, 1) << 2 << "" << LanguageTable::text(1006) << none << none << none << dark

@@ -76,6 +76,7 @@ private slots:
     void radioButtonsSwitchTheView();
     void treeDoubleClickTogglesOnlyGroupRows();
     void showOrHideTogglesTheSidePanel();
+    void tagKeywordBoxKeepsClearOfItsCaption();
     void recordTypePopupPlacement_data();
     void recordTypePopupPlacement();
     void recordTypePopupAndComboKeepInStep();
@@ -590,6 +591,25 @@ void tst_WidgetPlayback::showOrHideTogglesTheSidePanel()
     QVERIFY(!ui->m_pLayoutLeft->isVisible());
     button->click();
     QVERIFY(ui->m_pLayoutLeft->isVisible());
+}
+
+void tst_WidgetPlayback::tagKeywordBoxKeepsClearOfItsCaption()
+{
+    auto page = makePage(0);
+    Ui::Widget_Playback *ui = page->form();
+    page->resize(1600, 900);
+    page->show();
+    ui->m_ptreestackedwidget->setCurrentWidget(ui->m_pTagBack);
+    QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+    QTest::qWait(0);
+    const QRect caption(ui->label_3->mapTo(ui->m_pTagBack, QPoint(0, 0)), ui->label_3->size());
+    const QRect box(ui->m_pLinekeyword->mapTo(ui->m_pTagBack, QPoint(0, 0)), ui->m_pLinekeyword->size());
+    const QRect endTime(ui->m_pDateEnd->mapTo(ui->m_pTagBack, QPoint(0, 0)), ui->m_pDateEnd->size());
+    QVERIFY(ui->label_3->fontMetrics().horizontalAdvance(ui->label_3->text()) <= caption.width());
+    QVERIFY2(box.left() >= caption.right() + 4, qPrintable(QStringLiteral("caption ends %1, box starts %2")
+                                                               .arg(caption.right())
+                                                               .arg(box.left())));
+    QVERIFY(box.top() > endTime.bottom());
 }
 
 void tst_WidgetPlayback::recordTypePopupPlacement_data()

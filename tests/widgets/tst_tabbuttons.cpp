@@ -14,7 +14,8 @@ namespace {
 enum TabKind { DeviceTab, SwitchTab };
 
 const char *const SelectedLabel = "color: #336ed3;";
-const char *const DeviceTabDeselected = "color: #9fc3d6;";
+// Dark enough to read on the tab strip's light ground.
+const char *const DeviceTabDeselected = "color: #4d6b7f;";
 const char *const SwitchTabDeselected = "color: #9fc3d6;background-color: rgba(0, 0, 0, 0);";
 const char *const SwitchTabHovered = "color: #5c9ae0;background-color: rgba(0, 0, 0, 0);";
 const char *const SwitchTabLeft = "color: #9fc3dc;background-color: rgba(0, 0, 0, 0);";
@@ -370,7 +371,7 @@ void tst_TabButtons::deviceTabColourByBrand_data()
 
     // BRAND_001: a build without colours of its own.
     QTest::newRow("other build, selected") << "BRAND_001" << true << "color: #336ed3;";
-    QTest::newRow("other build, not selected") << "BRAND_001" << false << "color: #9fc3d6;";
+    QTest::newRow("other build, not selected") << "BRAND_001" << false << "color: #4d6b7f;";
     QTest::newRow("BRAND_200, selected") << "BRAND_200" << true << "color: #1B2026;";
     QTest::newRow("BRAND_200, not selected") << "BRAND_200" << false << "color: #414345;";
     QTest::newRow("BRAND_214, selected")
@@ -382,7 +383,7 @@ void tst_TabButtons::deviceTabColourByBrand_data()
     QTest::newRow("BRAND_166, selected") << "BRAND_166" << true << "color: #00b450;";
     QTest::newRow("BRAND_166, not selected") << "BRAND_166" << false << "color: #a1c4ae;";
     QTest::newRow("BRAND_003, selected") << "BRAND_003" << true << "color: #16272f;";
-    QTest::newRow("BRAND_003, not selected: the default") << "BRAND_003" << false << "color: #9fc3d6;";
+    QTest::newRow("BRAND_003, not selected: the default") << "BRAND_003" << false << "color: #4d6b7f;";
 }
 
 void tst_TabButtons::deviceTabColourByBrand()

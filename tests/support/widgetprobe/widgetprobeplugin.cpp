@@ -30,6 +30,10 @@
 #include <QTreeView>
 #include <QWidget>
 
+#include "support/contrastscan.h"
+
+#include <QSet>
+
 #include <functional>
 
 namespace {
@@ -200,6 +204,100 @@ private:
     QJsonArray m_seen;
 };
 
+
+// How well every text of the client's visible windows reads: the texts
+// below the least contrast, and how many were measured. With "tabs", every
+// page of every visible tab widget and stacked widget (but the main window's
+// page stack, which the test walks itself) is shown in turn, nested ones
+// too, and its texts measured; each shows its page before again. With a
+// "root" (an object name), only the containers inside it are walked in its
+// window, and every one of the other windows.
+QJsonObject contrastReport(const QString &page, bool tabs, const QString &rootName)
+{
+    QList<ContrastFinding> measured;
+    const auto settle = [] {
+        for (int i = 0; i < 4; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+        }
+    };
+    const auto windowName = [](const QWidget *w) {
+        return w->windowTitle().isEmpty() ? w->objectName() : w->windowTitle();
+    };
+    settle();
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() && !w->inherits("QMenu"))
+            measured += ContrastScan::measureWindow(w, page + QStringLiteral(" [") + windowName(w) + QLatin1Char(']'));
+    }
+    QSet<QWidget *> visited;
+    std::function<void(QWidget *, const QString &)> visit = [&](QWidget *root, const QString &where) {
+        for (QWidget *container : root->findChildren<QWidget *>()) {
+            auto *tabWidget = qobject_cast<QTabWidget *>(container);
+            auto *stack = qobject_cast<QStackedWidget *>(container);
+            // A tab widget's own stack goes with its tabs.
+            if (stack != nullptr && qobject_cast<QTabWidget *>(stack->parentWidget()) != nullptr)
+                stack = nullptr;
+            if ((tabWidget == nullptr && stack == nullptr) || visited.contains(container) || !container->isVisible()
+                || container->objectName() == QLatin1String("PageStack"))
+                continue;
+            visited.insert(container);
+            QPointer<QWidget> guard(container);
+            const int count = tabWidget != nullptr ? tabWidget->count() : stack->count();
+            const int before = tabWidget != nullptr ? tabWidget->currentIndex() : stack->currentIndex();
+            const auto show = [&](int i) {
+                if (tabWidget != nullptr)
+                    tabWidget->setCurrentIndex(i);
+                else
+                    stack->setCurrentIndex(i);
+                settle();
+            };
+            for (int i = 0; i < count && guard; ++i) {
+                if (tabWidget != nullptr && (!tabWidget->isTabEnabled(i) || !tabWidget->isTabVisible(i)))
+                    continue;
+                QWidget *shown = tabWidget != nullptr ? tabWidget->widget(i) : stack->widget(i);
+                const QString label = tabWidget != nullptr ? tabWidget->tabText(i) : shown->objectName();
+                const QString place = where + QStringLiteral(" / ") + label;
+                if (i != before) {
+                    show(i);
+                    if (!guard || shown == nullptr)
+                        break;
+                    measured += ContrastScan::measureWindow(container->window(), place + QStringLiteral(" [")
+                                                                + windowName(container->window()) + QLatin1Char(']'),
+                                                            container);
+                }
+                if (shown != nullptr)
+                    visit(shown, place);
+            }
+            if (guard && (tabWidget != nullptr ? tabWidget->currentIndex() : stack->currentIndex()) != before)
+                show(before);
+        }
+    };
+    if (tabs) {
+        QWidget *root = nullptr;
+        for (QWidget *w : QApplication::allWidgets()) {
+            if (!rootName.isEmpty() && w->objectName() == rootName && w->isVisible())
+                root = w;
+        }
+        if (root != nullptr)
+            visit(root, page);
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (w->isVisible() && (root == nullptr || w != root->window()))
+                visit(w, page);
+        }
+    }
+    // Each text once: the first place it was seen low.
+    QJsonArray low;
+    QSet<QString> reported;
+    for (const ContrastFinding &f : ContrastScan::failing(measured)) {
+        const QString key = f.path + QLatin1Char('|') + f.text;
+        if (reported.contains(key))
+            continue;
+        reported.insert(key);
+        low.append(f.toJson());
+    }
+    return QJsonObject{{"failing", low}, {"measured", measured.size()}};
+}
+
 class WidgetProbeServer : public QObject
 {
 public:
@@ -341,6 +439,9 @@ private:
                                                         Q_ARG(int, request.value("int").toInt()));
             return QJsonObject{{"invoked", sent}};
         }
+        if (cmd == QLatin1String("contrast"))
+            return contrastReport(request.value("page").toString(), request.value("tabs").toBool(),
+                                  request.value("root").toString());
         if (cmd == QLatin1String("watch") || cmd == QLatin1String("seen")) {
             const QList<QWidget *> widgets = findPath(path, className);
             if (widgets.isEmpty())
