@@ -226,6 +226,7 @@ void KTPictureView::paintEvent(QPaintEvent *)
             painter.drawImage(QPoint(tile.left() + TileWidth / 2 - PlayButtonSize / 2,
                                      tile.top() + TileHeight / 2 - PlayButtonSize / 2),
                               m_playButton);
+            drawCaption(painter, tile, tileCaption(position));
         }
     }
 
@@ -238,6 +239,29 @@ void KTPictureView::paintEvent(QPaintEvent *)
     painter.end();
 
     requestThumbnails();
+}
+
+QString KTPictureView::tileCaption(int position) const
+{
+    const int index = firstOfPage() + position;
+    if (m_recordsMode == 0 || m_curPage < 0 || position < 0 || position >= countOnPage()
+        || index >= m_pictures.size())
+        return QString();
+    return fileTileCaption(m_pictures.at(index));
+}
+
+void KTPictureView::drawCaption(QPainter &painter, const QRect &tile, const QString &caption)
+{
+    if (caption.isEmpty())
+        return;
+    // White on a dark band over the picture: readable on any cover.
+    const int height = painter.fontMetrics().height() + 4;
+    const QRect band(tile.left(), tile.bottom() + 1 - height, tile.width(), height);
+    painter.fillRect(band, QColor(0, 0, 0, 170));
+    painter.setPen(Qt::white);
+    const QRect text = band.adjusted(4, 0, -4, 0);
+    painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
+                     painter.fontMetrics().elidedText(caption, Qt::ElideMiddle, text.width()));
 }
 
 void KTPictureView::resizeEvent(QResizeEvent *event)

@@ -135,6 +135,8 @@ private slots:
     // tiles
     void tilesDrawn_data();
     void tilesDrawn();
+    void recordTilesCarryTheirName_data();
+    void recordTilesCarryTheirName();
     void eachFileReadOnce();
     void tilesArriveWhileTheWindowIsFree();
     void staleLoadsDropped_data();
@@ -555,6 +557,43 @@ void tst_KTPictureView::tilesDrawn()
         QVERIFY2(near(atMiddle, middle), qPrintable(QStringLiteral("middle of tile %1: %2, not %3")
                                                          .arg(i).arg(describe(atMiddle), describe(middle))));
     }
+}
+
+void tst_KTPictureView::recordTilesCarryTheirName_data()
+{
+    QTest::addColumn<int>("recordsMode");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("a recording made here") << 1 << "12_1_Gate_20240305140708.rf" << "Gate 2024-03-05 14:07:08";
+    QTest::newRow("a channel name with an underscore")
+        << 1 << "12_1_Dock_West_20240305140708.rf" << "Dock_West 2024-03-05 14:07:08";
+    QTest::newRow("a recording named elsewhere") << 1 << "clip.rf" << "clip";
+    QTest::newRow("pictures carry none") << 0 << "12_0_Gate_20240305140708.png" << "";
+}
+
+void tst_KTPictureView::recordTilesCarryTheirName()
+{
+    QFETCH(int, recordsMode);
+    QFETCH(QString, file);
+    QFETCH(QString, caption);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(file);
+    if (recordsMode != 0) {
+        QFile record(path);
+        QVERIFY(record.open(QIODevice::WriteOnly));
+        record.write("ALKTFile");
+    } else {
+        writeSolid(path, QSize(320, 180), Qt::green, "PNG");
+    }
+    auto view = shownView(QSize(1000, 600), {path}, recordsMode);
+    QTRY_COMPARE(view->pendingTileCount(), 0);
+    QCOMPARE(view->tileCaption(0), caption);
+    QCOMPARE(view->tileCaption(1), QString());
+    // The caption's dark band lies over the tile's foot; a picture keeps its
+    // own colour there.
+    const QImage shot = view->grab().toImage();
+    const QColor foot = shot.pixelColor(view->tileRect(0).bottomLeft() + QPoint(1, -2));
+    QVERIFY2((foot.value() < 110) == !caption.isEmpty(), qPrintable(describe(foot)));
 }
 
 void tst_KTPictureView::eachFileReadOnce()

@@ -1814,7 +1814,8 @@ void tst_WidgetPlaybackVideo::tagDialog()
         return;
     // The page hears of the dialog before it runs.
     QCOMPARE(signalsBefore, 1);
-    QCOMPARE(channelText, m_recorder->defaultChannelName(4));
+    // The dialog names the channel as the tree does, not by the device's "IP_CH5".
+    QCOMPARE(channelText, QStringLiteral("Camera 1"));
     QCOMPARE(timeText, QStringLiteral("2026/01/02 10:05:00"));
     QCOMPARE(nameText, QStringLiteral("Tag"));
 }
