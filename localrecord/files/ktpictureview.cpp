@@ -226,7 +226,7 @@ void KTPictureView::paintEvent(QPaintEvent *)
             painter.drawImage(QPoint(tile.left() + TileWidth / 2 - PlayButtonSize / 2,
                                      tile.top() + TileHeight / 2 - PlayButtonSize / 2),
                               m_playButton);
-            drawCaption(painter, tile, tileCaption(position));
+            drawCaption(painter, tile, fileTileCaption(m_pictures.at(firstOfPage() + position)));
         }
     }
 
@@ -247,21 +247,27 @@ QString KTPictureView::tileCaption(int position) const
     if (m_recordsMode == 0 || m_curPage < 0 || position < 0 || position >= countOnPage()
         || index >= m_pictures.size())
         return QString();
-    return fileTileCaption(m_pictures.at(index));
+    return fileTileCaption(m_pictures.at(index)).text();
 }
 
-void KTPictureView::drawCaption(QPainter &painter, const QRect &tile, const QString &caption)
+void KTPictureView::drawCaption(QPainter &painter, const QRect &tile, const FileTileCaption &caption)
 {
-    if (caption.isEmpty())
+    if (caption.name.isEmpty() && caption.time.isEmpty())
         return;
-    // White on a dark band over the picture: readable on any cover.
+    // White on a dark band across the picture's top: readable on any cover,
+    // and clear of the play button and of what a recording shows at its foot.
     const int height = painter.fontMetrics().height() + 4;
-    const QRect band(tile.left(), tile.bottom() + 1 - height, tile.width(), height);
+    const QRect band(tile.left(), tile.top(), tile.width(), height);
     painter.fillRect(band, QColor(0, 0, 0, 170));
     painter.setPen(Qt::white);
-    const QRect text = band.adjusted(4, 0, -4, 0);
+    // The time whole at the right, the name cut to what is left of the band.
+    QRect text = band.adjusted(4, 0, -4, 0);
+    if (!caption.time.isEmpty()) {
+        painter.drawText(text, Qt::AlignRight | Qt::AlignVCenter, caption.time);
+        text.setRight(text.right() - painter.fontMetrics().horizontalAdvance(caption.time) - 6);
+    }
     painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
-                     painter.fontMetrics().elidedText(caption, Qt::ElideMiddle, text.width()));
+                     painter.fontMetrics().elidedText(caption.name, Qt::ElideRight, text.width()));
 }
 
 void KTPictureView::resizeEvent(QResizeEvent *event)

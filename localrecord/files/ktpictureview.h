@@ -12,6 +12,7 @@
 
 class QMenu;
 class QPainter;
+struct FileTileCaption;
 class ThumbnailLoader;
 
 // The thumbnail grid of the file manager's search tabs: the found files page
@@ -88,7 +89,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
-    static void drawCaption(QPainter &painter, const QRect &tile, const QString &caption);
+    static void drawCaption(QPainter &painter, const QRect &tile, const FileTileCaption &caption);
     int perPage() const { return m_rows * m_cols; }
     int firstOfPage() const { return m_curPage * perPage(); }
     int countOnPage() const;

@@ -540,8 +540,9 @@ void tst_KTPictureView::tilesDrawn()
     const QStringList expected = looks.split(QLatin1Char(' '));
     for (int i = 0; i < expected.size(); ++i) {
         const QRect tile = view->tileRect(i);
-        // A point of the tile away from the play button, and the button's middle.
-        const QPoint edge(14, 20);
+        // A point of the tile away from the play button and below a
+        // recording's caption, and the button's middle.
+        const QPoint edge(14, 40);
         const QColor atEdge = shot.pixelColor(tile.topLeft() + edge);
         const QColor atMiddle = shot.pixelColor(tile.center());
         const QString &look = expected.at(i);
@@ -589,11 +590,11 @@ void tst_KTPictureView::recordTilesCarryTheirName()
     QTRY_COMPARE(view->pendingTileCount(), 0);
     QCOMPARE(view->tileCaption(0), caption);
     QCOMPARE(view->tileCaption(1), QString());
-    // The caption's dark band lies over the tile's foot; a picture keeps its
+    // The caption's dark band lies across the tile's top; a picture keeps its
     // own colour there.
     const QImage shot = view->grab().toImage();
-    const QColor foot = shot.pixelColor(view->tileRect(0).bottomLeft() + QPoint(1, -2));
-    QVERIFY2((foot.value() < 110) == !caption.isEmpty(), qPrintable(describe(foot)));
+    const QColor head = shot.pixelColor(view->tileRect(0).topLeft() + QPoint(1, 2));
+    QVERIFY2((head.value() < 110) == !caption.isEmpty(), qPrintable(describe(head)));
 }
 
 void tst_KTPictureView::eachFileReadOnce()
