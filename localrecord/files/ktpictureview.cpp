@@ -256,18 +256,20 @@ void KTPictureView::drawCaption(QPainter &painter, const QRect &tile, const File
         return;
     // White on a dark band across the picture's top: readable on any cover,
     // and clear of the play button and of what a recording shows at its foot.
-    const int height = painter.fontMetrics().height() + 4;
-    const QRect band(tile.left(), tile.top(), tile.width(), height);
+    const int line = painter.fontMetrics().height();
+    const int lines = caption.time.isEmpty() || caption.name.isEmpty() ? 1 : 2;
+    const QRect band(tile.left(), tile.top(), tile.width(), lines * line + 4);
     painter.fillRect(band, QColor(0, 0, 0, 170));
     painter.setPen(Qt::white);
-    // The time whole at the right, the name cut to what is left of the band.
-    QRect text = band.adjusted(4, 0, -4, 0);
-    if (!caption.time.isEmpty()) {
-        painter.drawText(text, Qt::AlignRight | Qt::AlignVCenter, caption.time);
-        text.setRight(text.right() - painter.fontMetrics().horizontalAdvance(caption.time) - 6);
+    // The name, cut to the tile, over the time.
+    QRect text(band.left() + 4, band.top() + 2, band.width() - 8, line);
+    for (const QString &part : {caption.name, caption.time}) {
+        if (part.isEmpty())
+            continue;
+        painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
+                         painter.fontMetrics().elidedText(part, Qt::ElideRight, text.width()));
+        text.translate(0, line);
     }
-    painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
-                     painter.fontMetrics().elidedText(caption.name, Qt::ElideRight, text.width()));
 }
 
 void KTPictureView::resizeEvent(QResizeEvent *event)

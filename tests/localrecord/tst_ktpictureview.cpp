@@ -542,7 +542,7 @@ void tst_KTPictureView::tilesDrawn()
         const QRect tile = view->tileRect(i);
         // A point of the tile away from the play button and below a
         // recording's caption, and the button's middle.
-        const QPoint edge(14, 40);
+        const QPoint edge(14, 60);
         const QColor atEdge = shot.pixelColor(tile.topLeft() + edge);
         const QColor atMiddle = shot.pixelColor(tile.center());
         const QString &look = expected.at(i);
