@@ -499,7 +499,7 @@ void Attendance_PersonnelManagementWidget::exportFaceInfo()
     for (const KTPersonData *person : rows) {
         book.write(line, 1, QString::number(line - 1));
         book.write(line, 2, person->name);
-        book.write(line, 3, QString::number(person->groupId));
+        book.write(line, 3, model->groupNameOf(person));
         book.write(line, 4, LanguageTable::text(person->sex != 0 ? 1018 : 1017));
         book.write(line, 5, QString::number(person->age));
         book.write(line, 6, person->idCode);

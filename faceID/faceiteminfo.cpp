@@ -7,6 +7,7 @@
 #include "faceID/faceidlogging.h"
 #include "faceID/faceoperateobj.h"
 #include "faceID/facepageflags.h"
+#include "faceID/facepagenames.h"
 #include "faceID/ktcomparepicwidget.h"
 #include "faceID/ktfacepicwidget.h"
 #include "faceID/seldevfacepicdialog.h"
@@ -39,7 +40,6 @@ namespace faceinfo {
 // Page tags of open dialogs are numbered so that no two dialogs share one.
 int g_nextDialogNumber = 1;
 
-const char kUnknown[] = "Unkown";
 
 const QLatin1String kGetExtraFaces("getExtraFaces");
 const QLatin1String kGetAddedFacesById("getAddedFacesById");
@@ -150,21 +150,21 @@ QString FaceItemInfo::captureTypeText(int type)
 QString FaceItemInfo::genderText(int gender)
 {
     if (gender == -1)
-        return QLatin1String(faceinfo::kUnknown);
+        return LanguageTable::text(1096);
     return LanguageTable::text(gender == 0 ? 1469 : 1470);
 }
 
 QString FaceItemInfo::wearText(int value)
 {
     if (value == -1)
-        return QLatin1String(faceinfo::kUnknown);
+        return LanguageTable::text(1096);
     return LanguageTable::text(value == 0 ? 158 : 1478);
 }
 
 QString FaceItemInfo::expressionText(int expression)
 {
     if (expression == -1)
-        return QLatin1String(faceinfo::kUnknown);
+        return LanguageTable::text(1096);
     if (expression == 0)
         return LanguageTable::text(1479);
     return LanguageTable::text(expression == 1 ? 1480 : 1481);
@@ -179,7 +179,7 @@ QString FaceItemInfo::policyText(int policy)
 
 QString FaceItemInfo::ageText(int age)
 {
-    return age == -1 ? QLatin1String(faceinfo::kUnknown) : QString::number(age);
+    return age == -1 ? LanguageTable::text(1096) : QString::number(age);
 }
 
 QString FaceItemInfo::agePattern()
@@ -383,7 +383,7 @@ void FaceItemInfo::initShowInfo(bool matched)
         editor->setEnabled(false);
 
     m_LabSnapDev->setText(m_snapInfo.value(QLatin1String("DeviceName")).toString());
-    m_LabSnapCh->setText(QStringLiteral("CH%1").arg(m_snapInfo.value(QLatin1String("Chn")).toInt() + 1));
+    m_LabSnapCh->setText(faceChannelName(m_device.data(), m_snapInfo.value(QLatin1String("Chn")).toInt()));
     m_LabSnapStartTime->setText(faceinfo::utcText(m_snapInfo.value(QLatin1String("StartTime"))));
     m_LabSnapEndTime->setText(faceinfo::utcText(m_snapInfo.value(QLatin1String("EndTime"))));
 
@@ -722,7 +722,7 @@ void FaceItemInfo::OnBtnModifyClicked()
     modify->setDialogRunner(m_runDialog);
     modify->setFileChooser(m_fileChooser);
     modify->initModifyInfo();
-    if (runNested(modify, LanguageTable::text(768)) == ResultAccepted)
+    if (runNested(modify, LanguageTable::text(1972)) == ResultAccepted)
         notify(LanguageTable::text(1013), NoticeKind::Success);
     // The person or the extra pictures may have changed: read them again.
     requestExtraFaces();

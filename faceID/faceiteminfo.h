@@ -51,7 +51,7 @@ public:
     void initModifyInfo();
     void initAddInfo(int groupId);
 
-    // Texts of the code tables; "Unkown" where the device could not tell.
+    // Texts of the code tables; "Unknown" where the device could not tell.
     static QString captureTypeText(int type);
     static QString genderText(int gender);
     // Mask ("MouthMask") and glasses ("GlassesType") share one table.

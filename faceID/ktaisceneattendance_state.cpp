@@ -7,6 +7,7 @@
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "faceID/attendancepersonrecord.h"
+#include "faceID/facepagenames.h"
 #include "faceID/faceidlogging.h"
 #include "faceID/faceoperateobj.h"
 #include "faceID/facepageflags.h"
@@ -113,9 +114,7 @@ bool ktAISceneAttendance::isConnected(const DeviceIteminfo *device) const
 
 QString ktAISceneAttendance::groupName(qint64 groupId) const
 {
-    if (!m_currentDevice)
-        return QString();
-    return m_currentDevice->faceGroups.value(groupId).value(QLatin1String("Name")).toString();
+    return faceGroupName(m_currentDevice.data(), groupId);
 }
 
 // ---------------------------------------------------------------- requests
@@ -480,7 +479,7 @@ void ktAISceneAttendance::buildGroupCounts()
         int colour = 0;
         for (auto it = device->faceGroups.cbegin(); it != device->faceGroups.cend(); ++it) {
             auto *count = new GroupCountInfo;
-            count->name = it.value().value(QLatin1String("Name")).toString();
+            count->name = groupName(it.key());
             count->colourIndex = colour++;
             m_groupCounts.insert(it.key(), count);
         }

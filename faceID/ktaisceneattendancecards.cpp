@@ -163,14 +163,24 @@ ktAIsceneAttendancedata::ktAIsceneAttendancedata(QWidget *parent, QString groupN
     auto *row = new QHBoxLayout(this);
     row->setSpacing(6);
     if (!m_groupName.isEmpty()) {
-        m_swatch->setMaximumWidth(61);
+        // The colour alone does not say which group a row counts: its name
+        // stands beside it, cut to the card with the whole name as tooltip.
+        constexpr int nameWidth = 64;
+        m_swatch->setFixedWidth(14);
         row->addWidget(m_swatch);
+        m_name = new QLabel(this);
+        m_name->setObjectName(QStringLiteral("m_pLabGroupName"));
+        m_name->setStyleSheet(sheet);
+        m_name->setFixedWidth(nameWidth);
+        m_name->setText(m_name->fontMetrics().elidedText(m_groupName, Qt::ElideRight, nameWidth));
+        m_name->setToolTip(m_groupName);
+        row->addWidget(m_name);
     } else {
         m_swatch->hide();
     }
     for (QLabel *label : {m_sumIcon, m_total, m_presentIcon, m_present, m_absentIcon, m_absent})
         row->addWidget(label);
-    setFixedWidth(m_groupName.isEmpty() ? 219 : 280);
+    setFixedWidth(m_groupName.isEmpty() ? 219 : 303);
 }
 
 QString ktAIsceneAttendancedata::swatchColour(int index)

@@ -68,6 +68,8 @@ public:
 
     QString groupName() const { return m_groupName; }
     QLabel *swatchLabel() const { return m_swatch; }
+    // The group's name beside its colour; null on the all-groups card.
+    QLabel *nameLabel() const { return m_name; }
     QLabel *totalLabel() const { return m_total; }
     QLabel *presentLabel() const { return m_present; }
     QLabel *absentLabel() const { return m_absent; }
@@ -77,6 +79,7 @@ protected:
 
 private:
     QLabel *m_swatch = nullptr;
+    QLabel *m_name = nullptr;
     QLabel *m_sumIcon = nullptr;
     QLabel *m_total = nullptr;
     QLabel *m_presentIcon = nullptr;

@@ -799,7 +799,7 @@ void ktAlarmWidget::setFAWidgetStatus(bool status)
                                                             f.m_pComBoxMode, f.m_pComBoxSubMode})
         widget->setEnabled(status);
     for (QCheckBox *box : f.scrollArea_FA->findChildren<QCheckBox *>())
-        box->setEnabled(status && box->text() != QLatin1String("3"));
+        box->setEnabled(status && box->property(attendanceGroupIdProperty).toString() != QLatin1String("3"));
 }
 
 void ktAlarmWidget::openPolicyEditors()

@@ -240,6 +240,9 @@ public:
     KTFaceDevBtn *functionButton(int code) const;
     static QStringList pageKeysOf(int code);
     static bool deviceOffers(const DeviceIteminfo *dev, int code);
+    // The attendance page's group boxes show the group's name; this property
+    // of a box holds the device's id of that group, the value the rule keeps.
+    static constexpr const char *attendanceGroupIdProperty = "attendanceGroupId";
     // True when a face-group Modify reply accepts the write: every element
     // of data "Result" is 0 (an empty or missing array too).
     static bool groupModifyAccepted(const QJsonObject &reply);

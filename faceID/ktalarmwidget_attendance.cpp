@@ -11,6 +11,7 @@
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
 #include "faceID/ailinkagerules.h"
+#include "faceID/facepagenames.h"
 #include "widgets/ktalarmconfigbtn.h"
 #include "widgets/waitingdialog.h"
 
@@ -222,7 +223,9 @@ void ktAlarmWidget::showAttendancePage()
             const QStringList storedGroups = value.toStringList();
             for (int position = offered.size() - 1; position >= 0; --position) {
                 const QString &text = offered.at(position);
-                auto *box = new QCheckBox(text, f.scrollArea_FA);
+                // The box shows the group's name; the device's id stays its key.
+                auto *box = new QCheckBox(faceGroupName(m_curDev.data(), text.toLongLong()), f.scrollArea_FA);
+                box->setProperty(attendanceGroupIdProperty, text);
                 f.m_GroupLayout->insertWidget(0, box);
                 connect(box, &QCheckBox::stateChanged, this, &ktAlarmWidget::OnGroupBoxChick);
                 if (storedGroups.contains(text)) {
@@ -354,7 +357,8 @@ void ktAlarmWidget::OnCBoxAllGroupChick(int state)
     const QStringList offered = offeredItems(m_attendanceRange.value(QStringLiteral("group")));
     const bool clearAll = m_groupCheckedCount == offered.size();
     for (QCheckBox *box : attendanceBoxes(*m_ui)) {
-        if (!box->isEnabled() || !offered.contains(box->text()))
+        const QString groupId = box->property(attendanceGroupIdProperty).toString();
+        if (!box->isEnabled() || !offered.contains(groupId))
             continue;
         if (state == Qt::Checked)
             box->setChecked(true);
@@ -392,13 +396,19 @@ void ktAlarmWidget::storeAttendancePage()
         // A box greyed out by the rule's switch still holds the device's
         // value; only group "3" is never sent.
         for (QCheckBox *box : boxes) {
-            if (!box->isChecked() || (key == QLatin1String("group") && box->text() == QLatin1String("3")))
+            const QVariant groupId = box->property(attendanceGroupIdProperty);
+            if (!box->isChecked() || groupId.isValid() != (key == QLatin1String("group")))
                 continue;
             QString text = box->text();
-            if (!channelWord.isEmpty() && text.contains(channelWord))
+            if (groupId.isValid()) {
+                text = groupId.toString();
+                if (text == QLatin1String("3"))
+                    continue;
+            } else if (!channelWord.isEmpty() && text.contains(channelWord)) {
                 text = deviceChannelKey(text);
-            else if (key == QLatin1String("working_days"))
+            } else if (key == QLatin1String("working_days")) {
                 text = m_dayCodes.value(text);
+            }
             if (offered.contains(text))
                 texts << text;
         }

@@ -457,7 +457,7 @@ void KTFaceConfigAddFaceDialog::OnBtnSaveClick()
     // Offline ticked rows say so even when nothing can be sent.
     for (ApplyDeviceRow *row : m_applyModel->checkedDeviceRows()) {
         if (row->online == 0)
-            row->status = QStringLiteral("Device unsupport");
+            row->status = LanguageTable::text(1981);
     }
     m_applyModel->repaintRows();
     if (targets.isEmpty()) {
@@ -506,7 +506,7 @@ void KTFaceConfigAddFaceDialog::sendFaceToDevice(DeviceIteminfo *device, qint64 
 
     for (ApplyDeviceRow *row : m_applyModel->checkedDeviceRows()) {
         if (row->online == 0) {
-            row->status = QStringLiteral("Device unsupport");
+            row->status = LanguageTable::text(1981);
         } else if (row->name == device->Name) {
             row->status = mode == 1 ? QStringLiteral("Editing face") : QStringLiteral("Adding face");
             row->device = device;

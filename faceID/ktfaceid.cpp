@@ -378,7 +378,7 @@ void KTFaceID::OnBackupBtnClick()
     }
     auto *dialog = new KTExportFacePicDlg(records);
     dialog->useFaceImage = bFaceID;
-    runDialog(dialog, QStringLiteral("Copy pic"));
+    runDialog(dialog, LanguageTable::text(1984));
 }
 
 void KTFaceID::OnAttributesClick()

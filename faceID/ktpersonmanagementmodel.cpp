@@ -1,6 +1,8 @@
 #include "faceID/ktpersonmanagementmodel.h"
 
+#include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
+#include "faceID/facepagenames.h"
 #include "faceID/faceidlogging.h"
 #include "faceID/ktpersonelfillchecktable.h"
 #include "faceID/ktpersonnelmanagementtable.h"
@@ -62,7 +64,7 @@ QVariant KTPersonManagementModel::data(const QModelIndex &index, int role) const
     case 2:
         return person->name;
     case 3:
-        return person->groupId;
+        return groupNameOf(person);
     case 4:
         return LanguageTable::text(person->sex != 0 ? 1018 : 1017);
     case 5:
@@ -352,4 +354,15 @@ void KTPersonManagementModel::readCorrections()
     }
     for (const QList<FillCheckRecord *> &left : qAsConst(read))
         qDeleteAll(left);
+}
+
+QString KTPersonManagementModel::groupNameOf(const KTPersonData *person) const
+{
+    if (person == nullptr)
+        return QString();
+    // The persons keep the device id in 32 bits.
+    const DeviceIteminfo *device = currentDevice.data();
+    if (device != nullptr && int(device->ID) != person->deviceId)
+        device = nullptr;
+    return faceGroupName(device, person->groupId);
 }

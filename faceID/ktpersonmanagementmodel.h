@@ -44,6 +44,9 @@ public:
     KTPersonData *personByFaceId(int faceId) const;
     QJsonObject faceJson(int faceId) const;
     QList<KTPersonData *> checkedPersons() const;
+    // The name of the person's face group, read from the device the person
+    // was loaded from while that device is the current one.
+    QString groupNameOf(const KTPersonData *person) const;
 
     void resetModel();
     void updateHeaderCheckState();

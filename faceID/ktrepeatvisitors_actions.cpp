@@ -147,7 +147,7 @@ void KTRepeatVisitors::onBackupClicked()
             notify(1232, NoticeKind::Failure);
             return;
         }
-        runDialog(new KTExportFacePicDlg(checked), QStringLiteral("Copy pic"));
+        runDialog(new KTExportFacePicDlg(checked), LanguageTable::text(1984));
         return;
     }
     if (isBusy() || !claimDevice())

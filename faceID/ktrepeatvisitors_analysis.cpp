@@ -661,7 +661,7 @@ void KTRepeatVisitors::parseRepeatObj_BackupGetSnapedFacesById(const QJsonObject
     }
     // The copy dialog runs modally; the device is free meanwhile.
     QTimer::singleShot(0, this, [this, records] {
-        runDialog(new KTExportFacePicDlg(records), QStringLiteral("Copy pic"));
+        runDialog(new KTExportFacePicDlg(records), LanguageTable::text(1984));
     });
 }
 

@@ -57,7 +57,9 @@ QString ktSceneGroupModel::entryKey(int row)
 
 QString ktSceneGroupModel::groupName(int row)
 {
-    return SceneGroupFields::textOr(1648, QStringLiteral("Group")) + QString::number(row + 1);
+    // The device keys its groups "Group1", "Group2", ... and gives them no
+    // names: the operator reads them as numbered groups in plain words.
+    return LanguageTable::text(1968).arg(row + 1);
 }
 
 QString ktSceneGroupModel::shownType(const QString &deviceType)

@@ -1,6 +1,7 @@
 #include "faceID/ktscenelive.h"
 
 #include "core/languagetable.h"
+#include "faceID/ktscenegroupmodel.h"
 
 #include <QBrush>
 #include <QColor>
@@ -17,9 +18,13 @@ qint64 integerOf(const QJsonObject &entry, const QString &key)
     return qint64(entry.value(key).toDouble());
 }
 
-QString numberedName(int textId, qint64 id)
+// A counter's name: a group in plain words with its number, a channel by the
+// channel word and its number.
+QString counterName(bool group, qint64 id)
 {
-    return (LanguageTable::text(textId) + QStringLiteral("%1")).arg(id + 1);
+    if (group)
+        return ktSceneGroupModel::groupName(int(id));
+    return LanguageTable::text(1573) + QString::number(id + 1);
 }
 
 QStandardItem *centredItem(const QString &text)
@@ -61,7 +66,7 @@ RealTimeElement parseRealTimeElement(const QJsonObject &element)
         const qint64 id = integerOf(group, QStringLiteral("GroupId"));
         result.groups.insert(id, group);
         if (!group.value(QStringLiteral("ChnDetail")).toArray().isEmpty())
-            result.groupNames.insert(id, numberedName(1648, id));
+            result.groupNames.insert(id, counterName(true, id));
         else
             result.groupNames.remove(id);
     }
@@ -138,7 +143,7 @@ QString counterCaption(const displayNumbar &record, bool groupMode)
 {
     if (record.id == 0 && record.available == 0)
         return QString();
-    return numberedName(groupMode ? 1648 : 1573, record.id);
+    return counterName(groupMode, record.id);
 }
 
 CounterLook counterLook(const displayNumbar &record)
@@ -195,7 +200,7 @@ bool updateStatisticsModel(QStandardItemModel *model, const QMap<qint64, QJsonAr
     int first = 0;
     for (auto it = entries.constBegin(); it != entries.constEnd(); ++it, first += 3) {
         const QStandardItem *name = model->item(first, 0);
-        if (name == nullptr || name->text() != numberedName(groupMode ? 1648 : 1573, it.key()))
+        if (name == nullptr || name->text() != counterName(groupMode, it.key()))
             return false;
     }
     // Same entries: only the hours that changed are written, so the view
@@ -236,7 +241,7 @@ QStandardItemModel *buildStatisticsModel(const QMap<qint64, QJsonArray> &entries
         const QJsonArray &num = it.value();
         for (int kind = 0; kind < 3; ++kind) {
             const int row = first + kind;
-            QStandardItem *name = centredItem(kind == 0 ? numberedName(groupMode ? 1648 : 1573, it.key()) : QString());
+            QStandardItem *name = centredItem(kind == 0 ? counterName(groupMode, it.key()) : QString());
             if (kind == 0) {
                 name->setBackground(nameBackground);
                 name->setForeground(nameText);

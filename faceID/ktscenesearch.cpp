@@ -3,6 +3,7 @@
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
 #include "core/skinresource.h"
+#include "faceID/ktscenegroupmodel.h"
 #include "faceID/scenerequests.h"
 #include "storage/localconfig.h"
 #include "storage/xlsxworkbook.h"
@@ -135,7 +136,7 @@ ktSceneSearch::ktSceneSearch(QWidget *parent)
     allGroups->setFlags(allGroups->flags() | Qt::ItemIsUserCheckable);
     allGroups->setCheckState(Qt::Unchecked);
     for (int n = 1; n <= SceneSearch::groupRows; ++n) {
-        auto *row = new QListWidgetItem(LanguageTable::text(1648) + QString::number(n), f.m_pListWidgetGroup, n - 1);
+        auto *row = new QListWidgetItem(ktSceneGroupModel::groupName(n - 1), f.m_pListWidgetGroup, n - 1);
         row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
         row->setCheckState(Qt::Unchecked);
     }
@@ -519,7 +520,7 @@ void ktSceneSearch::onStatisticsReply(const QJsonObject &reply)
     const bool channelTab = f.tabWidget->currentIndex() == 0;
     const QString listKey = channelTab ? QStringLiteral("Channels") : QStringLiteral("Groups");
     const QString idKey = channelTab ? QStringLiteral("ChnId") : QStringLiteral("GroupId");
-    const QString prefix = LanguageTable::text(channelTab ? 1573 : 1648);
+    const QString channelWord = LanguageTable::text(1573);
     const QString label = LanguageTable::text(channelTab ? 808 : 1034);
     QMap<qint64, QJsonArray> &stats = channelTab ? m_channelStats : m_groupStats;
 
@@ -548,7 +549,9 @@ void ktSceneSearch::onStatisticsReply(const QJsonObject &reply)
         exitMap.insert(quint64(id), exit);
         stayMap.insert(quint64(id), average);
         // The id rides with the entry: the shown text is never read back.
-        f.m_pComSelect->addItem(prefix + QString::number(id + 1), id);
+        f.m_pComSelect->addItem(channelTab ? channelWord + QString::number(id + 1)
+                                           : ktSceneGroupModel::groupName(int(id)),
+                                id);
         totalEnter += enter;
         totalExit += exit;
         totalStay += average;

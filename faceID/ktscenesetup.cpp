@@ -441,7 +441,7 @@ void ktSceneSetup::alarmSetup(bool group, int row)
     alarm->setLatchTimeValue(index.data(ktSceneChannelModel::LatchTimeRole).toString());
     alarm->setAlarmOutputs(QString(), index.data(ktSceneChannelModel::OutputChoicesRole).toStringList(),
                            index.data(ktSceneChannelModel::SelectedOutputsRole).toStringList());
-    const QString title = LanguageTable::text(group ? 1648 : 1573) + QString::number(row + 1);
+    const QString title = group ? ktSceneGroupModel::groupName(row) : LanguageTable::text(1573) + QString::number(row + 1);
 
     const QPointer<ktSceneSetup> self = this;
     const QPointer<DeviceIteminfo> device = m_device;

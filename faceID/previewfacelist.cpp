@@ -283,7 +283,7 @@ void PreViewFaceList::slotModifyInfo()
     if (device && !record.isEmpty()) {
         auto *editor = new FaceItemInfo(FaceItemInfo::ModifyMode, device.data(), record);
         editor->initModifyInfo();
-        if (runDialog(editor, LanguageTable::text(768)) == 1)
+        if (runDialog(editor, LanguageTable::text(1972)) == 1)
             showNotice(1013, NoticeKind::Success);
     }
     endWork();

@@ -6,6 +6,7 @@
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "devices/ktequipmentmodel.h"
+#include "faceID/facepagenames.h"
 #include "faceID/ktfacepicwidget.h"
 #include "storage/devtime.h"
 #include "storage/localconfig.h"
@@ -18,9 +19,14 @@
 
 namespace {
 
-const char kUnknown[] = "Unkown";
 const char kDarkHeader[] = "color:white;background:rgb(22,25,30);";
 const char kCaptionStyle[] = "color: rgb(22, 25, 30);";
+
+// What the device could not tell.
+QString unknownText()
+{
+    return LanguageTable::text(1096);
+}
 
 QString cardBorder(const QString &colour)
 {
@@ -55,12 +61,12 @@ QLabel *makeLabel(const QString &name, QWidget *parent, int height = 24)
     return label;
 }
 
-// "Unkown" for -1 (not determined), a yes text for other non-zero values, the
+// "Unknown" for -1 (not determined), a yes text for other non-zero values, the
 // none text for 0.
 QString presenceText(int value)
 {
     if (value == -1)
-        return QString::fromLatin1(kUnknown);
+        return unknownText();
     return LanguageTable::text(value != 0 ? 1478 : 158);
 }
 
@@ -277,7 +283,7 @@ void PreViewFaceListItem::fillAttributes()
         if (entry.value == genderattr)
             text = LanguageTable::text(number != 0 ? 1470 : 1469);
         else if (entry.value == ageattr)
-            text = number == -1 ? QString::fromLatin1(kUnknown) : QString::number(number);
+            text = number == -1 ? unknownText() : QString::number(number);
         else
             text = presenceText(number);
         entry.value->setText(text);
@@ -342,7 +348,7 @@ void PreViewFaceListItem::fillFromRecord()
     setMinimumHeight(0);
     setMaximumHeight(QWIDGETSIZE_MAX);
     resize(240, 280);
-    m_pLabCh->setText(QStringLiteral("CH%1").arg(m_record.value(QLatin1String("Chn")).toInt() + 1));
+    m_pLabCh->setText(faceChannelName(m_device.data(), m_record.value(QLatin1String("Chn")).toInt()));
     const QDateTime endTime = QDateTime::fromSecsSinceEpoch(
         m_record.value(QLatin1String("EndTime")).toVariant().toLongLong(), Qt::UTC);
     m_pLabTime->setText(endTime.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));

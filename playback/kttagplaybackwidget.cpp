@@ -188,7 +188,8 @@ void KTTagPlayBackWidget::OperateResult(int Row, int Col)
     case tagInfoModel::EditColumn: {
         QString name;
         QPointer<KTTagPlayBackWidget> self(this);
-        const bool renamed = KTTagWidget::askNewName(runDialog, tag.channel, tag.tagTime, tag.tagName, &name);
+        const bool renamed = KTTagWidget::askNewName(runDialog, playbacktags::shownChannel(tag), tag.tagTime,
+                                                     tag.tagName, &name);
         if (self.isNull() || !renamed)
             return;
         pendingTagName = name;
@@ -201,7 +202,8 @@ void KTTagPlayBackWidget::OperateResult(int Row, int Col)
     }
     case tagInfoModel::DeleteColumn: {
         QPointer<KTTagPlayBackWidget> self(this);
-        const int result = runDialogContent(runDialog, new Widget_ConfirmBox(LanguageTable::text(312)),
+        const int result = runDialogContent(runDialog,
+                                            new Widget_ConfirmBox(LanguageTable::text(1971).arg(tag.tagName)),
                                             LanguageTable::text(1830));
         if (self.isNull() || result != ResultConfirmed)
             return;

@@ -27,6 +27,11 @@ QList<PlaybackTagInfo> tagsFromReply(const QJsonObject &data, quint64 deviceId)
     return tags;
 }
 
+QString shownChannel(const PlaybackTagInfo &tag)
+{
+    return tag.channelName.isEmpty() ? tag.channel : tag.channelName;
+}
+
 QDateTime tagMoment(const PlaybackTagInfo &tag)
 {
     const QDate date = QDate::fromString(tag.tagDate, QStringLiteral("MM/dd/yyyy"));
@@ -77,7 +82,7 @@ QVariant tagInfoModel::data(const QModelIndex &index, int role) const
     case NameColumn:
         return tag.tagName;
     case ChannelColumn:
-        return tag.channel;
+        return playbacktags::shownChannel(tag);
     case DateColumn:
         return tag.tagDate;
     case TimeColumn:

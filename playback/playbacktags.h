@@ -11,7 +11,8 @@
 struct PlaybackTagInfo
 {
     QString tagName;
-    QString channel;  // the device's channel text ("CH1", "IP_CH2")
+    QString channel;  // the device's channel text ("CH1", "IP_CH2"), its key in requests
+    QString channelName; // the channel's name in the device tree; empty while unknown
     QString tagDate;  // "MM/dd/yyyy"
     QString tagTime;  // "hh:mm:ss"
     int labelId = 0;
@@ -28,6 +29,10 @@ namespace playbacktags {
 // The tags of a tag list reply's "data", keyed by their position; numbers
 // the device left out read as 0.
 QList<PlaybackTagInfo> tagsFromReply(const QJsonObject &data, quint64 deviceId);
+
+// The channel as the operator knows it: its name in the tree, else the
+// device's channel text.
+QString shownChannel(const PlaybackTagInfo &tag);
 
 // The tag's moment in local time; invalid when its date or time do not read.
 QDateTime tagMoment(const PlaybackTagInfo &tag);

@@ -283,7 +283,7 @@ void Widget_Playback_DownloadRecord_Cut::buildForm()
     m_pLabEnd->setText(LanguageTable::text(830));
     m_pLabSelect->setText(LanguageTable::text(831));
     m_pLabFree->setText(LanguageTable::text(988));
-    m_pLabDownload->setText(QStringLiteral("Dowload directory:"));
+    m_pLabDownload->setText(LanguageTable::text(1977));
     m_pBtnDownload->setText(LanguageTable::text(833));
     m_pBtnStop->setText(LanguageTable::text(834));
 }

@@ -90,7 +90,7 @@ void Widget_Playback_DownloadRecord_File::buildForm()
     // file link is the last column).
     resize(740, 630);
     setMinimumSize(645, 630);
-    m_form.build(this, QStringLiteral("Dowload directory:"), m_model, m_delegate);
+    m_form.build(this, LanguageTable::text(1977), m_model, m_delegate);
     m_pLabTitle = m_form.title;
     m_tableView = m_form.table;
     m_pLabSelect = m_form.selectText;

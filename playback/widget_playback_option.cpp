@@ -33,7 +33,7 @@ const PlaybackOptionBoxLook optionBoxLooks[PlaybackRecordTypes::BoxCount] = {
     {"m_pChkPeaWidget", 0, "In-PEA", 0, 102, 178, true, 9, false},
     {"m_pChkAvdWidget", 0, "In-AVD", 0, 102, 178, true, 10, false},
     {"m_pChkOscWidget", 0, "In-OSC", 0, 102, 178, true, 11, false},
-    {"m_pChkInAllWidget", 0, "In-ALL", 0, 102, 178, true, 12, false},
+    {"m_pChkInAllWidget", 1980, nullptr, 0, 102, 178, true, 12, false},
     {"m_pChkSDWidget", 1301, nullptr, 158, 51, 255, false, 13, false},
     {"m_pChkPersonWidget", 1434, nullptr, 71, 153, 218, false, 14, false},
 };

@@ -414,5 +414,5 @@ void Widget_Playback::backupPictures()
     }
     auto *dialog = new KTExportFacePicDlg(pictures);
     dialog->usePlaybackImage = true;
-    runDialogContent(pictureDialogRunner, dialog, QStringLiteral("Copy pic"));
+    runDialogContent(pictureDialogRunner, dialog, LanguageTable::text(1984));
 }

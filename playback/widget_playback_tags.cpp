@@ -125,6 +125,10 @@ void Widget_Playback::AnalyseTagBackInfo(int index, QJsonObject obj, int res)
     if (playbacktagrequests::succeeded(obj, res)) {
         const QJsonObject data = obj.value(QLatin1String("data")).toObject();
         tagList = playbacktags::tagsFromReply(data, tagDevice != nullptr ? tagDevice->ID : 0);
+        for (PlaybackTagInfo &tag : tagList) {
+            if (const ktChannelData *channel = KTTagPlayBackWidget::channelOfTag(tag))
+                tag.channelName = channel->name();
+        }
         qCDebug(lcPlayback) << "Widget_Playback::AnalyseTagBackInfo" << tagList.size() << "tags";
         if (tagModel != nullptr)
             tagModel->setTags(tagList);
@@ -176,7 +180,8 @@ void Widget_Playback::OperateRes(int Row, int Col)
     case tagInfoModel::EditColumn: {
         QString name;
         QPointer<Widget_Playback> self(this);
-        const bool renamed = KTTagWidget::askNewName(tagDialogRunner, tag.channel, tag.tagTime, tag.tagName, &name);
+        const bool renamed = KTTagWidget::askNewName(tagDialogRunner, playbacktags::shownChannel(tag), tag.tagTime,
+                                                     tag.tagName, &name);
         if (self.isNull() || !renamed)
             return;
         pendingTagName = name;
@@ -187,7 +192,8 @@ void Widget_Playback::OperateRes(int Row, int Col)
     }
     case tagInfoModel::DeleteColumn: {
         QPointer<Widget_Playback> self(this);
-        const int result = runDialogContent(tagDialogRunner, new Widget_ConfirmBox(LanguageTable::text(312)),
+        const int result = runDialogContent(tagDialogRunner,
+                                            new Widget_ConfirmBox(LanguageTable::text(1971).arg(tag.tagName)),
                                             LanguageTable::text(1830));
         if (self.isNull() || result != ResultConfirmed)
             return;

@@ -52,7 +52,6 @@ constexpr int relayLimitMs = 300000;
 constexpr int positionTickMs = 1000;
 const char selectedStyle[] = "QFrame#Widget_Playback_Video{border:1px solid rgb(255,153,0);}";
 const char unselectedStyle[] = "QFrame#Widget_Playback_Video{border:1px solid rgb(0,0,0);}";
-const char emptyDateTime[] = "0000-00-00 00:00:00";
 
 void notice(int textId, NoticeKind kind)
 {
@@ -113,7 +112,8 @@ Widget_Playback_Video::Widget_Playback_Video(QWidget *parent, KtIndexObject *ind
     auto *horizontalLayout = new QHBoxLayout;
     horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
     horizontalLayout->setContentsMargins(-1, -1, 3, -1);
-    dateTimeLabel = new QLabel(QLatin1String(playbackvideo::emptyDateTime), titleBar);
+    // No time until a picture is played: an empty title, not a zero date.
+    dateTimeLabel = new QLabel(titleBar);
     dateTimeLabel->setObjectName(QStringLiteral("datetime"));
     horizontalLayout->addWidget(dateTimeLabel);
     horizontalLayout->addItem(new QSpacerItem(13, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
@@ -432,7 +432,7 @@ void Widget_Playback_Video::stopPlay()
 
     positionTimer.stop();
     speedLabelWidget->clear();
-    dateTimeLabel->setText(QLatin1String(playbackvideo::emptyDateTime));
+    dateTimeLabel->clear();
 
     if (timeCtrl != nullptr) {
         timeCtrl->setPlaying(windowIndex, false, syncPlay);

@@ -544,7 +544,8 @@ void Widget_Playback_Video::addTag(bool quick)
     QString name = QStringLiteral("Tag");
     if (!quick) {
         auto *tag = new KTTagWidget;
-        tag->setTagInfo(channelName, position.toString(QStringLiteral("yyyy/MM/dd hh:mm:ss")), name);
+        // The operator reads the channel's name; the device's text is the request's key.
+        tag->setTagInfo(ch->name(), position.toString(QStringLiteral("yyyy/MM/dd hh:mm:ss")), name);
         emit AddTagSig();
         QPointer<Widget_Playback_Video> self(this);
         int result = ResultCancelled;

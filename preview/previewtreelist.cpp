@@ -23,6 +23,7 @@ namespace {
 constexpr qint64 defaultGroupId = 1;
 
 constexpr int titleNewGroup = 1370;
+constexpr int titleNewView = 1369;
 constexpr int titleRenameGroup = 144;
 constexpr int titleViewEditor = 553;
 
@@ -262,7 +263,8 @@ void previewtreelist::addoralter(ktTreeItem *item, int type)
             return;
         }
         QString name;
-        if (!runNameDialog(titleNewGroup, QString(), currentItem->ParentID, name)) {
+        // The name asked for is the new view's, not a group's.
+        if (!runNameDialog(titleNewView, QString(), currentItem->ParentID, name)) {
             delete item;
             return;
         }

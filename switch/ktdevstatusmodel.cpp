@@ -1,5 +1,7 @@
 #include "switch/ktdevstatusmodel.h"
 
+#include "core/languagetable.h"
+
 ktDevStatusModel::ktDevStatusModel(int kind, QObject *parent)
     : QAbstractTableModel(parent)
     , m_Kind(kind)
@@ -18,8 +20,8 @@ ktDevStatusModel::ktDevStatusModel(int kind, QObject *parent)
                                 QStringLiteral("Receive Messages"),
                                 QStringLiteral("Send Rate"),
                                 QStringLiteral("Receive Rate"),
-                                QStringLiteral("Sendrate Peak"),
-                                QStringLiteral("Receiverate Peak")};
+                                LanguageTable::text(1982),
+                                LanguageTable::text(1983)};
         break;
     case MessageStatisticsKind:
         m_Headers = QStringList{portName, QStringLiteral("Send Messages"), QStringLiteral("Receive Messages")};

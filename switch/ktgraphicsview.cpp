@@ -2,6 +2,7 @@
 
 #include "comm/deviceiteminfo.h"
 #include "comm/httpobj.h"
+#include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "core/skinresource.h"
 #include "devices/ktequipmentmodel.h"
@@ -384,7 +385,7 @@ void ktGraphicsView::exportImage()
 {
     auto *page = new ktExportImage(this);
     page->setScene(scene());
-    runPage(page, QStringLiteral("ExportImage"));
+    runPage(page, LanguageTable::text(1974));
 }
 
 void ktGraphicsView::showPath()
@@ -394,7 +395,7 @@ void ktGraphicsView::showPath()
     page->addItems(m_EndDeviceItems);
     ktRectItem *switchNode = nullptr;
     ktRectItem *ipcNode = nullptr;
-    runPage(page, QStringLiteral("ShowPath"), [&](int result) {
+    runPage(page, LanguageTable::text(1975), [&](int result) {
         if (result == 1) {
             switchNode = page->m_SwitchItem;
             ipcNode = page->m_IpcItem;
@@ -417,7 +418,7 @@ void ktGraphicsView::ShowDevStatusPage()
     // The node's device may have been deleted since the menu opened.
     if (m_MenuItem.isNull() || m_MenuItem->device() == nullptr)
         return;
-    runPage(new KTDeviceStatusPage(m_MenuItem->device(), nullptr), QStringLiteral("DeviceStatus Page"));
+    runPage(new KTDeviceStatusPage(m_MenuItem->device(), nullptr), LanguageTable::text(1973));
 }
 
 void ktGraphicsView::ShowEventhandlingPage()
@@ -426,7 +427,7 @@ void ktGraphicsView::ShowEventhandlingPage()
     if (m_MenuItem.isNull() || m_MenuItem->device() == nullptr)
         return;
     runPage(new ktEventHandling(m_MenuItem->device(), m_MenuItem->m_DeviceName, nullptr),
-            QStringLiteral("event Alarm"));
+            LanguageTable::text(1976));
 }
 
 void ktGraphicsView::ShowRemoteConfigPage()

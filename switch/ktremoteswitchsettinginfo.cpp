@@ -1,5 +1,6 @@
 #include "switch/ktremoteswitchsettinginfo.h"
 
+#include "core/languagetable.h"
 #include "switch/switchlogging.h"
 #include "switch/switchpagebuttons.h"
 #include "widgets/model_msghelper.h"
@@ -110,9 +111,9 @@ QString ktRemoteSwitchSettingInfo::portTypeText(int portType)
     switch (portType) {
     case 0:
     case 1:
-        return QStringLiteral("Electrical interface");
+        return LanguageTable::text(1978);
     case 2:
-        return QStringLiteral("Light mouth");
+        return LanguageTable::text(1979);
     default:
         return QString();
     }

@@ -15,7 +15,7 @@ CheckComboBox::CheckComboBox(QWidget *parent)
     m_allBox = addRow(LanguageTable::text(14), QColor(16, 170, 16), true, 35);
     m_normalBox = addRow(LanguageTable::text(159), QColor(0, 128, 0), false, 35);
     m_alarmBox = addRow(LanguageTable::text(1), QColor(255, 120, 0), false, 35);
-    m_intelligentBox = addRow(QStringLiteral("In-ALL"), QColor(0, 180, 255), false, 25);
+    m_intelligentBox = addRow(LanguageTable::text(1980), QColor(0, 180, 255), false, 25);
     m_typeBoxes = {m_alarmBox, m_intelligentBox, m_normalBox};
     m_list->setCurrentRow(0);
 

@@ -214,6 +214,29 @@ QString fileToolTip(const QString &path)
         .join(QLatin1Char('\n'));
 }
 
+QString FileTileCaption::text() const
+{
+    if (name.isEmpty() || time.isEmpty())
+        return name + time;
+    return name + QLatin1Char(' ') + time;
+}
+
+FileTileCaption fileTileCaption(const QString &path)
+{
+    const QString name = QFileInfo(path).completeBaseName();
+    // "<channel id>_<origin>_<channel name>_<yyyyMMddhhmmss>"; the channel's
+    // name may hold "_" itself.
+    const QStringList parts = name.split(QLatin1Char('_'));
+    if (parts.size() < 4)
+        return {name, QString()};
+    QString stamp = parts.last();
+    stamp.remove(QLatin1Char('-'));
+    const QDateTime time = QDateTime::fromString(stamp, QStringLiteral("yyyyMMddhhmmss"));
+    if (!time.isValid())
+        return {name, QString()};
+    return {parts.mid(2, parts.size() - 3).join(QLatin1Char('_')), time.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))};
+}
+
 QString videoCaptureFilePath(const QString &recordFilePath, const QString &playedTime)
 {
     if (!QFileInfo::exists(recordFilePath))

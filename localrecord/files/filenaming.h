@@ -57,6 +57,16 @@ QString companionPicturePath(const QString &path, bool jpg);
 // Type, time, folder and name of a file named as above, one per line; empty
 // when the file does not exist.
 QString fileToolTip(const QString &path);
+// What a file's tile says: the channel's name and the moment the file began,
+// read from a name made as above; the file's own name, and no time, for any
+// other name.
+struct FileTileCaption
+{
+    QString name;
+    QString time; // "yyyy-MM-dd hh:mm:ss"
+    QString text() const;
+};
+FileTileCaption fileTileCaption(const QString &path);
 // A snapshot taken while a record file plays: named after the played moment
 // ("yyyy-MM-dd hh:mm:ss"), in that day's manual capture folder; empty when the
 // record file is gone or the folder cannot be had.

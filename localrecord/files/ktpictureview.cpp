@@ -226,6 +226,7 @@ void KTPictureView::paintEvent(QPaintEvent *)
             painter.drawImage(QPoint(tile.left() + TileWidth / 2 - PlayButtonSize / 2,
                                      tile.top() + TileHeight / 2 - PlayButtonSize / 2),
                               m_playButton);
+            drawCaption(painter, tile, fileTileCaption(m_pictures.at(firstOfPage() + position)));
         }
     }
 
@@ -238,6 +239,37 @@ void KTPictureView::paintEvent(QPaintEvent *)
     painter.end();
 
     requestThumbnails();
+}
+
+QString KTPictureView::tileCaption(int position) const
+{
+    const int index = firstOfPage() + position;
+    if (m_recordsMode == 0 || m_curPage < 0 || position < 0 || position >= countOnPage()
+        || index >= m_pictures.size())
+        return QString();
+    return fileTileCaption(m_pictures.at(index)).text();
+}
+
+void KTPictureView::drawCaption(QPainter &painter, const QRect &tile, const FileTileCaption &caption)
+{
+    if (caption.name.isEmpty() && caption.time.isEmpty())
+        return;
+    // White on a dark band across the picture's top: readable on any cover,
+    // and clear of the play button and of what a recording shows at its foot.
+    const int line = painter.fontMetrics().height();
+    const int lines = caption.time.isEmpty() || caption.name.isEmpty() ? 1 : 2;
+    const QRect band(tile.left(), tile.top(), tile.width(), lines * line + 4);
+    painter.fillRect(band, QColor(0, 0, 0, 170));
+    painter.setPen(Qt::white);
+    // The name, cut to the tile, over the time.
+    QRect text(band.left() + 4, band.top() + 2, band.width() - 8, line);
+    for (const QString &part : {caption.name, caption.time}) {
+        if (part.isEmpty())
+            continue;
+        painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
+                         painter.fontMetrics().elidedText(part, Qt::ElideRight, text.width()));
+        text.translate(0, line);
+    }
 }
 
 void KTPictureView::resizeEvent(QResizeEvent *event)

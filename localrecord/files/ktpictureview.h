@@ -11,6 +11,8 @@
 #include <QWidget>
 
 class QMenu;
+class QPainter;
+struct FileTileCaption;
 class ThumbnailLoader;
 
 // The thumbnail grid of the file manager's search tabs: the found files page
@@ -46,6 +48,9 @@ public:
     int curPage() const { return m_curPage; }
     int pageCount() const { return m_pageCount; }
     QStringList pictures() const { return m_pictures; }
+    // The caption a tile of the shown page carries: the recording's channel
+    // and start in the records mode, none for pictures.
+    QString tileCaption(int position) const;
     // Positions on the shown page, in the order selected.
     QList<int> selection() const { return m_selection; }
     // The tile rectangle of a position on the shown page.
@@ -84,6 +89,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
+    static void drawCaption(QPainter &painter, const QRect &tile, const FileTileCaption &caption);
     int perPage() const { return m_rows * m_cols; }
     int firstOfPage() const { return m_curPage * perPage(); }
     int countOnPage() const;

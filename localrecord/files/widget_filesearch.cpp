@@ -218,7 +218,7 @@ void Widget_FileSearch::doTreeItemClicked(const QModelIndex &index)
         m_selectedGroup = static_cast<ktGroupData *>(item);
         m_groupId = item->id();
         // No single channel: every channel of the device is searched.
-        m_pLabChannel->setText(LanguageTable::text(158));
+        m_pLabChannel->setText(LanguageTable::text(1970));
         m_pLabDevice->setText(item->name());
     } else if (item->itemType() == 4) {
         auto *channel = static_cast<ktChannelData *>(item);

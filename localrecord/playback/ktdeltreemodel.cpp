@@ -1,6 +1,7 @@
 #include "localrecord/playback/ktdeltreemodel.h"
 
 #include "accounts/ktcuruserright.h"
+#include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "localrecord/recording/localrecordschedulemodelmng.h"
 #include "model/iconhelper.h"
@@ -26,7 +27,8 @@ ktDelTreeModel::ktDelTreeModel(const QList<ktChannelData *> &channels, QObject *
       m_invisibleRoot(new ktItemData(nullptr)),
       m_rootItem(new ktItemData(nullptr))
 {
-    m_rootItem->setName(QStringLiteral("root"));
+    // The one top row gathers every deleted device's kept channels.
+    m_rootItem->setName(LanguageTable::text(1969));
     m_rootItem->setItemType(rootItemType);
     m_invisibleRoot->appendChild(m_rootItem);
     refreshPlanStates();

@@ -7,7 +7,7 @@
 class ktChannelData;
 class ktItemData;
 
-// The kept channels of deleted devices as a tree: one "root" row, below it a
+// The kept channels of deleted devices as a tree: one top row, below it a
 // node per group the channels belonged to, below each group its channels.
 // The records are shared with the process-wide kept list, never owned. Mode 1
 // (the log page) gives every row but the top one a box; mode 2 (local

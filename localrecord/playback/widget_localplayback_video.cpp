@@ -38,7 +38,6 @@ namespace localplaybackvideo {
 constexpr int timeTickMs = 1000;
 const char selectedStyle[] = "QFrame#Widget_LocalPlayback_Video{border:1px solid rgb(255,153,0);}";
 const char unselectedStyle[] = "QFrame#Widget_LocalPlayback_Video{border:1px solid rgb(0,0,0);}";
-const char emptyDateTime[] = "0000-00-00 00:00:00";
 
 void notice(int textId, NoticeKind kind)
 {
@@ -100,7 +99,8 @@ Widget_LocalPlayback_Video::Widget_LocalPlayback_Video(QWidget *parent, KtLocalI
     m_windowLabel->setObjectName(QStringLiteral("window"));
     horizontalLayout->addWidget(m_windowLabel);
     horizontalLayout->addItem(new QSpacerItem(137, 17, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    m_dateTimeLabel = new QLabel(QLatin1String(localplaybackvideo::emptyDateTime), m_titleBar);
+    // No time until a picture is played: an empty title, not a zero date.
+    m_dateTimeLabel = new QLabel(m_titleBar);
     m_dateTimeLabel->setObjectName(QStringLiteral("datetime"));
     horizontalLayout->addWidget(m_dateTimeLabel);
     horizontalLayout->addItem(new QSpacerItem(135, 15, QSizePolicy::Expanding, QSizePolicy::Minimum));
@@ -388,7 +388,7 @@ void Widget_LocalPlayback_Video::resetAfterStop()
 
     m_speedLabel->clear();
     m_speedLabel->hide();
-    m_dateTimeLabel->setText(QLatin1String(localplaybackvideo::emptyDateTime));
+    m_dateTimeLabel->clear();
     m_playedTime.clear();
     m_lastSeek.clear();
     if (m_timeCtrl != nullptr)

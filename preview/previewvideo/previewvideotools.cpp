@@ -395,7 +395,8 @@ void PreviewVideo::ParsePreviewTimeRes(int index, QJsonObject Timeobj, int res, 
     const QString channelName = session->defaultChannelName(m_nChannelNo);
 
     auto *tag = new KTTagWidget;
-    tag->setTagInfo(channelName, time.toString(QStringLiteral("yyyy/MM/dd hh:mm:ss")), QStringLiteral("Tag"));
+    // The operator reads the channel's name; the device's text is the request's key.
+    tag->setTagInfo(m_pChannel->name(), time.toString(QStringLiteral("yyyy/MM/dd hh:mm:ss")), QStringLiteral("Tag"));
     Dialog_Base dialog(tag, LanguageTable::text(1831), nullptr, true, 0);
     dialog.activateWindow();
     dialog.raise();

@@ -649,6 +649,10 @@ void tst_AiAlarmClient::attendanceRuleReachesTheRecorder()
     QCOMPARE(m_probe.text(QStringLiteral("ktAlarmWidget/m_pComBoxMode")), LanguageTable::text(999));
     QVERIFY(boxShowing(page, LanguageTable::text(1326)).value("checked").toBool());
     QVERIFY(!boxShowing(page, LanguageTable::text(1330)).value("checked").toBool());
+    // The rule's groups show by the recorder's names for them, not by their ids.
+    for (const char *group : {"Allow", "Deny", "Stranger"})
+        QVERIFY2(!boxShowing(page, QLatin1String(group)).isEmpty(), group);
+    QVERIFY(boxShowing(page, QStringLiteral("1")).isEmpty());
     QVERIFY(chooseInCombo(QStringLiteral("ktAlarmWidget/m_pComBoxMode"), LanguageTable::text(1001)));
     WAIT_VERIFY(m_probe.visible(QStringLiteral("ktAlarmWidget/m_pComBoxSubMode")), 30000);
     QVERIFY(chooseInCombo(QStringLiteral("ktAlarmWidget/m_pComBoxSubMode"), LanguageTable::text(1328)));

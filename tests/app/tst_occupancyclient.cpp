@@ -254,7 +254,7 @@ private:
     // ticks: a wait of that long, which ends early when one does.
     bool nothingAskedFor(int ticks);
     QString channelName(int channel) const { return LanguageTable::text(1573) + QString::number(channel + 1); }
-    QString groupName(int group) const { return LanguageTable::text(1648) + QString::number(group + 1); }
+    QString groupName(int group) const { return LanguageTable::text(1968).arg(group + 1); }
 
     QTemporaryDir m_dir;
     PrivateXDisplay m_x;

@@ -513,7 +513,7 @@ void tst_OccupancySetupClient::setupTabFillsBothTables()
         QCOMPARE(role(channels, row, 1, roleValue).toBool(), row >= 3 && row < 8);
     }
     const QJsonArray groups = groupRows({roleValue});
-    QCOMPARE(cell(groups, 1, 0).value("text").toString(), LanguageTable::text(1648) + QStringLiteral("2"));
+    QCOMPARE(cell(groups, 1, 0).value("text").toString(), LanguageTable::text(1968).arg(2));
     QCOMPARE(role(groups, 0, 4, roleValue).toString(), QStringLiteral("00:00:00"));
     QCOMPARE(role(groups, 0, 5, roleValue).toString(), QStringLiteral("23:59:59"));
     m_filled = true;

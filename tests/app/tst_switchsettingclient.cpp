@@ -385,7 +385,7 @@ void tst_SwitchSettingClient::openingReadsInformationAndPorts()
     QCOMPARE(cell(0, 3), QStringLiteral("Electrical interface"));
     QCOMPARE(cell(8, 1), QStringLiteral("G1"));
     QCOMPARE(cell(8, 2), QStringLiteral("1000M"));
-    QCOMPARE(cell(8, 3), QStringLiteral("Light mouth"));
+    QCOMPARE(cell(8, 3), QStringLiteral("Optical interface"));
     // The window, its navigation and the tab buttons as the operator sees them.
     QCOMPARE(m_probe.widget(QStringLiteral("stackedWidget_2")).value("currentName").toString(), QStringLiteral("m_Device"));
     QCOMPARE(m_probe.widget(QStringLiteral("stackedWidget_3")).value("currentName").toString(),

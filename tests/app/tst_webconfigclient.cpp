@@ -44,7 +44,7 @@ const QByteArray brand("BRAND_008");
 const int brandClientType = 3;
 // The recorder's disk states, as its status report carries them (8 bytes).
 const QJsonArray recorderDisks{1, 3, 2};
-const QString shownDisks = QStringLiteral("1 3 2 0 0 0 0 0");
+const QString shownDisks = QStringLiteral("Disk 1: Normal, Disk 3: Unformatted");
 // Bytes into a motion record of its sensitivity.
 const int sensitivityOffset = 8;
 
@@ -427,6 +427,7 @@ void tst_WebConfigClient::builtInPagesOfARecorder()
     WAIT_VERIFY(m_driver.findWindow(waitingDialog).isEmpty(), 30000);
     QVERIFY(m_driver.clientWindows().contains(window));
     WAIT_COMPARE(text(QStringLiteral("conn-state")).isEmpty(), false, 30000);
+    QCOMPARE(text(QStringLiteral("conn-state")), QStringLiteral("Connected"));
 
     // The start data: the brand's client type, no web area size (a window of its own), no password.
     const QJsonObject start = js(QStringLiteral("kt.start")).toObject();
@@ -434,7 +435,8 @@ void tst_WebConfigClient::builtInPagesOfARecorder()
     QCOMPARE(start.value(QLatin1String("width")).toInt(-1), 0);
     QCOMPARE(start.value(QLatin1String("height")).toInt(-1), 0);
     QVERIFY(!start.contains(QLatin1String("password")) || start.value(QLatin1String("password")).toString().isEmpty());
-    QCOMPARE(text(QStringLiteral("info-client")), QString::fromLatin1(brand));
+    // The client by the product's name; the brand's token is only the program's key.
+    QCOMPARE(text(QStringLiteral("info-client")), QStringLiteral("Zelvo Pro"));
     WAIT_COMPARE(text(QStringLiteral("info-DeviceName")).isEmpty(), false, 30000);
     screen(QStringLiteral("webconfigclient-a-info"));
 
@@ -458,6 +460,11 @@ void tst_WebConfigClient::builtInPagesOfARecorder()
     QVERIFY(click(QStringLiteral("menu-status")));
     QVERIFY(click(QStringLiteral("btn-status-refresh")));
     WAIT_COMPARE(text(QStringLiteral("st-disks")), shownDisks, 30000);
+    // The report's time as a time, not the device's field string.
+    QVERIFY2(QRegularExpression(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}$"))
+                 .match(text(QStringLiteral("st-time")))
+                 .hasMatch(),
+             qPrintable(text(QStringLiteral("st-time"))));
     WAIT_COMPARE(text(QStringLiteral("stch-name-0")), QStringLiteral("Main Gate"), 30000);
     QCOMPARE(text(QStringLiteral("stch-name-15")), QStringLiteral("Server Room"));
     QCOMPARE(text(QStringLiteral("stch-name-16")), QString());

@@ -276,10 +276,15 @@ void tst_AttendanceLive::groupCardWithoutName()
 {
     ktAIsceneAttendancedata named(nullptr, QStringLiteral("Staff"));
     ktAIsceneAttendancedata all(nullptr, QString());
-    QCOMPARE(named.width(), 280);
+    QCOMPARE(named.width(), 303);
     QCOMPARE(all.width(), 219);
-    QCOMPARE(named.layout()->count(), 7);
+    // A group's row names its group beside the colour; the all-groups card has neither.
+    QCOMPARE(named.layout()->count(), 8);
+    QVERIFY(named.nameLabel() != nullptr);
+    QCOMPARE(named.nameLabel()->text(), QStringLiteral("Staff"));
+    QCOMPARE(named.nameLabel()->toolTip(), QStringLiteral("Staff"));
     QCOMPARE(all.layout()->count(), 6);
+    QCOMPARE(all.nameLabel(), nullptr);
     QCOMPARE(all.totalLabel()->text(), QStringLiteral(" 0 "));
 }
 
@@ -570,6 +575,8 @@ void tst_AttendanceLive::presentCountsOnlyCoveredGroups()
     QCOMPARE(AttendanceLiveTest::counts(m_screen->summaryCard()), (QList<int>{2, 1, 1}));
     QCOMPARE(m_screen->groupTile()->groupCards().size(), 1);
     QCOMPARE(AttendanceLiveTest::counts(m_screen->groupTile()->groupCards().first()), (QList<int>{2, 1, 1}));
+    // The row carries the device's name of its group.
+    QCOMPARE(m_screen->groupTile()->groupCards().first()->nameLabel()->text(), QStringLiteral("Staff"));
 }
 
 void tst_AttendanceLive::pushes()

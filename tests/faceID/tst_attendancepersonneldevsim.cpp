@@ -264,6 +264,9 @@ void tst_AttendancePersonnelDevsim::obtainAsksOnceAndStoresTheRows()
     QCOMPARE(model->index(0, 2).data().toString(), QStringLiteral("Person 1"));
     QCOMPARE(model->index(0, 4).data().toString(), LanguageTable::text(1018));
     QCOMPARE(model->index(1, 4).data().toString(), LanguageTable::text(1017));
+    // The group column names the device's group, not its id.
+    QCOMPARE(model->index(0, 3).data().toString(), QStringLiteral("Staff"));
+    QCOMPARE(model->index(model->rowCount() - 1, 3).data().toString(), QStringLiteral("Guests"));
     QCOMPARE(BaseQueries::column(QStringLiteral("SELECT COUNT(*) FROM TPersonnelManagement WHERE DeviceID = 41"))
                  .value(0)
                  .toInt(),
@@ -293,8 +296,10 @@ void tst_AttendancePersonnelDevsim::exportWritesTheCheckedRows()
                                           QStringLiteral("xl/worksheets/sheet1.xml")});
     QVERIFY(unzip.waitForFinished(30000));
     const QString xml = QString::fromUtf8(unzip.readAllStandardOutput());
+    QCOMPARE(model->groupNameOf(model->personAt(3)), QStringLiteral("Guests"));
     for (const QString &text : {LanguageTable::text(1752), LanguageTable::text(1040), model->personAt(1)->name,
-                                model->personAt(3)->name, model->personAt(3)->phone})
+                                model->personAt(3)->name, model->personAt(3)->phone, QStringLiteral("Staff"),
+                                QStringLiteral("Guests")})
         QVERIFY2(xml.contains(text), qPrintable(text));
     QVERIFY(!xml.contains(model->personAt(2)->name));
     // Three rows (the titles and two persons), seven columns: G is the last.

@@ -209,7 +209,7 @@ void tst_FaceItemInfo::codeTables_data()
     QTest::addColumn<int>("value");
     QTest::addColumn<QString>("expected");
 
-    const QString unknown = QStringLiteral("Unkown");
+    const QString unknown = LanguageTable::text(1096);
     QTest::newRow("capture -1") << "type" << -1 << QString();
     const int captureIds[] = {1431, 1006, 1007, 1414, 1413, 1415, 1416};
     for (int type = 0; type <= 6; ++type)
@@ -336,11 +336,11 @@ void tst_FaceItemInfo::snapshotFields_data()
     QTest::newRow("attributes not determined")
         << int(FaceItemInfo::ShowFaceMode) << false << undetermined
         << QVariantMap{{"m_LabSnapCh", "CH4"},
-                       {"m_LabSnapGender", "Unkown"},
-                       {"m_LabSnapAge", "Unkown"},
-                       {"m_LabSnapGlasses", "Unkown"},
-                       {"m_LabSnapMask", "Unkown"},
-                       {"m_LabSnapExpression", "Unkown"}}
+                       {"m_LabSnapGender", "Unknown"},
+                       {"m_LabSnapAge", "Unknown"},
+                       {"m_LabSnapGlasses", "Unknown"},
+                       {"m_LabSnapMask", "Unknown"},
+                       {"m_LabSnapExpression", "Unknown"}}
         << attributeRows << unmatchedHidden;
 
     QJsonObject told = base;
@@ -747,7 +747,7 @@ void tst_FaceItemInfo::nestedModifyLeavesTheShowDialogOpen()
     show.OnBtnModifyClicked();
 
     QCOMPARE(nestedMode, int(FaceItemInfo::ModifyMode));
-    QCOMPARE(nestedTitle, text(768));
+    QCOMPARE(nestedTitle, text(1972));
     QCOMPARE(showEnded.count(), 0);
     QCOMPARE(show.lastNotice(), text(1013));
     QCOMPARE(qobject_cast<QLineEdit *>(show.formWidget("m_EdtName"))->text(), QStringLiteral("Ada"));

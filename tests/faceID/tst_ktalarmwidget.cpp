@@ -672,8 +672,10 @@ void tst_ktAlarmWidget::attendanceSwitchGovernsEditors()
     const ktAlarmWidget::Form &f = m_tab->form();
     QWidget *page = f.scrollArea_FA;
     auto *day = new QCheckBox(QStringLiteral("Mon"), page);
-    auto *groupThree = new QCheckBox(QStringLiteral("3"), page);
-    auto *groupOne = new QCheckBox(QStringLiteral("1"), page);
+    auto *groupThree = new QCheckBox(QStringLiteral("Stranger"), page);
+    auto *groupOne = new QCheckBox(QStringLiteral("Staff"), page);
+    groupThree->setProperty(ktAlarmWidget::attendanceGroupIdProperty, QStringLiteral("3"));
+    groupOne->setProperty(ktAlarmWidget::attendanceGroupIdProperty, QStringLiteral("1"));
     const QList<QWidget *> governed{f.m_pTeditSendEmail, f.m_pTeditOnWork, f.m_pTeditOffWork, f.m_pComBoxMode,
                                     f.m_pComBoxSubMode, f.m_pCboxAllDays, day, groupOne};
     for (bool on : {true, false, true}) {

@@ -450,6 +450,9 @@ void tst_ktAlarmWidgetLinkage::functionTheDeviceLacksShowsNoRowsAndSendsNothing(
 void tst_ktAlarmWidgetLinkage::attendanceWeekDaysAndChannelsReachTheSet()
 {
     m_devices << linkDevice(1, QStringLiteral("A"), {QStringLiteral("alarm_ai_fa")});
+    // The device names groups 1 and 2; group 3 it leaves unnamed.
+    m_devices.last()->faceGroups.insert(1, QJsonObject{{"Id", 1}, {"Name", "Staff"}});
+    m_devices.last()->faceGroups.insert(2, QJsonObject{{"Id", 2}, {"Name", "Visitors"}});
     ktAlarmWidget *tab = makeTab();
     chooseDevice(QStringLiteral("A"));
     m_sent.clear();
@@ -484,12 +487,20 @@ void tst_ktAlarmWidgetLinkage::attendanceWeekDaysAndChannelsReachTheSet()
     QCOMPARE(checkedDays, (QStringList{LanguageTable::text(1326), LanguageTable::text(1330)}));
     QCOMPARE(f.m_pCboxAllDays->checkState(), Qt::Unchecked);
     QCOMPARE(f.m_ChannelLayout->count(), 3);
+    // Groups show by their names, in the device's order; never the bare id.
+    QStringList groupTexts;
     QCheckBox *groupThree = nullptr;
-    for (QCheckBox *box : f.scrollArea_FA->findChildren<QCheckBox *>())
-        if (box->text() == QStringLiteral("3"))
-            groupThree = box;
+    for (int i = 0; i < f.m_GroupLayout->count(); ++i)
+        if (auto *box = qobject_cast<QCheckBox *>(f.m_GroupLayout->itemAt(i)->widget())) {
+            groupTexts << box->text();
+            if (box->text() == LanguageTable::text(1968).arg(3))
+                groupThree = box;
+        }
+    QCOMPARE(groupTexts, (QStringList{"Staff", "Visitors", LanguageTable::text(1968).arg(3)}));
     QVERIFY(groupThree);
     QVERIFY(!groupThree->isEnabled());
+    for (QCheckBox *box : f.scrollArea_FA->findChildren<QCheckBox *>())
+        QVERIFY2(!QStringList({"1", "2", "3"}).contains(box->text()), qPrintable(box->text()));
 
     // Ticking every group box leaves "3" out of what is sent.
     f.m_pCboxAllGroup->setCheckState(Qt::Checked);

@@ -352,7 +352,7 @@ void tst_KTFaceConfigAddFaceDialog::targets()
              (QJsonArray{QJsonObject{{"Name", "Staff"}, {"DetectType", 0}, {"Id", -1}}}));
     QVERIFY(m_c.device->sent.isEmpty());
     QCOMPARE(statusOf("Recorder A"), pending);
-    QCOMPARE(statusOf("Recorder C"), QStringLiteral("Device unsupport"));
+    QCOMPARE(statusOf("Recorder C"), LanguageTable::text(1981));
 
     reply(m_b, "FaceConfigAddFaceDialog_addGroup_Zelvo",
           QJsonObject{{"Result", QJsonArray{0}},

@@ -831,7 +831,7 @@ void tst_KTFaceID::resultChecksDriveSelectAllAndExport()
 
     page.m_pBtnBackup->click();
     QCOMPARE(dialogs, 1);
-    QCOMPARE(title, QStringLiteral("Copy pic"));
+    QCOMPARE(title, LanguageTable::text(1984));
     QCOMPARE(faceImages, faceMode);
     QCOMPARE(m_notices, QList<int>{1232});
 }

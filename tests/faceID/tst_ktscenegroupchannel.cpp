@@ -222,7 +222,7 @@ void tst_ktSceneGroupChannel::pushedReportUpdatesOverlaysAndPanel()
     // The group record took the push; the group view and panel show it.
     m_page->setMode(1);
     QCOMPARE(labelText("m_pIntEnter"), QString("9"));
-    QCOMPARE(labelText("m_pLabCh"), LanguageTable::text(1648) + "1");
+    QCOMPARE(labelText("m_pLabCh"), LanguageTable::text(1968).arg(1));
     ktScenePreview *groupCell = cellOf(m_page->groupScreen(), 2);
     QVERIFY(groupCell != nullptr);
     QCOMPARE(groupCell->overlay()->record().entered, 3);
@@ -239,8 +239,8 @@ void tst_ktSceneGroupChannel::groupsAndTheirSelection()
     auto *combo = m_page->findChild<QComboBox *>("m_pComGroup");
     // Group 1 has no channels: only groups 0 and 2 are offered, by name.
     QCOMPARE(combo->count(), 2);
-    QCOMPARE(combo->itemText(0), LanguageTable::text(1648) + "1");
-    QCOMPARE(combo->itemText(1), LanguageTable::text(1648) + "3");
+    QCOMPARE(combo->itemText(0), LanguageTable::text(1968).arg(1));
+    QCOMPARE(combo->itemText(1), LanguageTable::text(1968).arg(3));
     m_page->setMode(1);
     combo->setCurrentIndex(1);
     QCOMPARE(m_page->currentGroupId(), qint64(2));

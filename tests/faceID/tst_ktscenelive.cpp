@@ -107,7 +107,7 @@ void tst_ktSceneLive::realTimeRecord()
     QCOMPARE(element.groups.keys(), groups);
     QCOMPARE(element.groupNames.keys(), named);
     for (qint64 id : named)
-        QCOMPARE(element.groupNames.value(id), LanguageTable::text(1648) + QString::number(id + 1));
+        QCOMPARE(element.groupNames.value(id), LanguageTable::text(1968).arg(id + 1));
 }
 
 void tst_ktSceneLive::pushedGroupMerge()
@@ -156,7 +156,7 @@ void tst_ktSceneLive::caption_data()
     QTest::newRow("channel 0 while full: empty") << qint64(0) << 0 << true << 0 << 0;
     QTest::newRow("channel 0 with room") << qint64(0) << 3 << false << 1573 << 1;
     QTest::newRow("channel 15 while full") << qint64(15) << 0 << false << 1573 << 16;
-    QTest::newRow("group 2") << qint64(2) << 7 << true << 1648 << 3;
+    QTest::newRow("group 2, in words") << qint64(2) << 7 << true << 1968 << 3;
 }
 
 void tst_ktSceneLive::caption()
@@ -170,7 +170,9 @@ void tst_ktSceneLive::caption()
     record.id = id;
     record.available = available;
     record.entered = 4;
-    const QString expected = textId == 0 ? QString() : LanguageTable::text(textId) + QString::number(number);
+    const QString expected = textId == 0      ? QString()
+                             : textId == 1968 ? LanguageTable::text(1968).arg(number)
+                                              : LanguageTable::text(textId) + QString::number(number);
     QCOMPARE(ktSceneLive::counterCaption(record, groupMode), expected);
 }
 
@@ -246,9 +248,11 @@ void tst_ktSceneLive::dayTable()
     QCOMPARE(model->headerData(1, Qt::Horizontal).toString(), LanguageTable::text(1418));
     QCOMPARE(model->headerData(2, Qt::Horizontal).toString(), QString("0:00"));
     QCOMPARE(model->headerData(25, Qt::Horizontal).toString(), QString("23:00"));
-    const int nameId = groupMode ? 1648 : 1573;
-    QCOMPARE(model->item(0, 0)->text(), LanguageTable::text(nameId) + "2");
-    QCOMPARE(model->item(3, 0)->text(), LanguageTable::text(nameId) + "6");
+    const auto name = [groupMode](int number) {
+        return groupMode ? LanguageTable::text(1968).arg(number) : LanguageTable::text(1573) + QString::number(number);
+    };
+    QCOMPARE(model->item(0, 0)->text(), name(2));
+    QCOMPARE(model->item(3, 0)->text(), name(6));
     QCOMPARE(model->item(0, 1)->text(), LanguageTable::text(1649));
     QCOMPARE(model->item(1, 1)->text(), LanguageTable::text(1685));
     QCOMPARE(model->item(2, 1)->text(), LanguageTable::text(1650));

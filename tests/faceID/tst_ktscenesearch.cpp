@@ -313,7 +313,7 @@ void tst_ktSceneSearch::groupListWithItsAllGroupsRow()
     QCOMPARE(list->count(), 9);
     QCOMPARE(list->item(0)->text(), text(14));
     QCOMPARE(list->item(0)->type(), -1);
-    QCOMPARE(list->item(8)->text(), text(1648) + QStringLiteral("8"));
+    QCOMPARE(list->item(8)->text(), text(1968).arg(8));
     QCOMPARE(list->item(8)->type(), 7);
     QVERIFY(checkedTexts(list).isEmpty());
 
@@ -548,7 +548,7 @@ void tst_ktSceneSearch::replyForTheGroupTab()
                              {"Groups", QJsonArray{QJsonObject{{"GroupId", 2}, {"Num", day(3, 0, 0)}}}}}}});
     QCOMPARE(f.m_pLabSelect->text(), text(1034));
     QCOMPARE(f.m_pComSelect->count(), 1);
-    QCOMPARE(f.m_pComSelect->itemText(0), text(1648) + QStringLiteral("3"));
+    QCOMPARE(f.m_pComSelect->itemText(0), text(1968).arg(3));
     QCOMPARE(f.m_pWidEnter->shownData(), (Slices{{2, 72.0}}));
     QCOMPARE(m_page->enterSeries().value(0), 3);
 }

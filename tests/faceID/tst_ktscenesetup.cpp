@@ -410,7 +410,7 @@ void tst_ktSceneSetup::dialogTitlesAndContents()
     m_page->channelCCSetupSlot(2);
     m_page->imageBtnClicked();
     m_page->groupAlarmSetupSlot(0);
-    QCOMPARE(titles, (QStringList{text(1573) + "3", text(1686), text(1648) + "1"}));
+    QCOMPARE(titles, (QStringList{text(1573) + "3", text(1686), text(1968).arg(1)}));
     QCOMPARE(kinds, (QStringList{"ktSceneCCountWidget", "ktSceneImageWidget", "ktSceneAlarmWidget"}));
     QCOMPARE(editorChannel, 2);
     QVERIFY(listAskedFor);

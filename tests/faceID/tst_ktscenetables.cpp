@@ -31,7 +31,7 @@ void loadTexts(const QTemporaryDir &dir, const SceneTexts &own)
 {
     SceneTexts texts{{70, QStringLiteral("Off")},       {146, QStringLiteral("Motion")},
                      {1573, QStringLiteral("CH")},      {1587, QStringLiteral("s")},
-                     {1627, QStringLiteral("Vehicle")}, {1648, QStringLiteral("Group")},
+                     {1627, QStringLiteral("Vehicle")}, {1648, QStringLiteral("Group")}, {1968, QStringLiteral("Group %1")},
                      {1660, QStringLiteral("Local")},   {1661, QStringLiteral("Person")}};
     for (auto it = own.begin(); it != own.end(); ++it)
         texts.insert(it.key(), it.value());
@@ -276,7 +276,7 @@ void tst_KtSceneTables::allOnLeavesGroupedChannels()
     groups.changeEnableStateSlot(true);
     QVERIFY(groups.index(0, 2).data(Qt::UserRole + 2).toBool());
     QVERIFY(groups.index(1, 2).data(Qt::UserRole + 2).toBool());
-    QCOMPARE(groups.index(1, 0).data().toString(), QStringLiteral("Group2"));
+    QCOMPARE(groups.index(1, 0).data().toString(), QStringLiteral("Group 2"));
 }
 
 void tst_KtSceneTables::setDataAddsTheEntry()

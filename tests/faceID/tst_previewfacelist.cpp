@@ -368,7 +368,7 @@ void tst_PreViewFaceList::attributes_data()
     // Expected value texts of gender, age, mask, glasses; "-": both labels hidden.
     QTest::addColumn<QStringList>("texts");
 
-    const QString unknown = QStringLiteral("Unkown");
+    const QString unknown = LanguageTable::text(1096);
     const QString yes = QStringLiteral("Worn");
     const QString no = QStringLiteral("None");
     QTest::newRow("none given: all hidden") << QJsonObject() << QStringList{"-", "-", "-", "-"};
@@ -677,9 +677,9 @@ void tst_PreViewFaceList::actionsOpenTheirDialogs_data()
 
     const QString info = QStringLiteral("FaceItemInfo ");
     QTest::newRow("modify, saved") << matched(kNvrId, 2) << "modify" << 1
-                                   << QStringList{info + LanguageTable::text(768)} << QList<int>{1013};
+                                   << QStringList{info + LanguageTable::text(1972)} << QList<int>{1013};
     QTest::newRow("modify, cancelled") << matched(kNvrId, 2) << "modify" << -1
-                                       << QStringList{info + LanguageTable::text(768)} << QList<int>();
+                                       << QStringList{info + LanguageTable::text(1972)} << QList<int>();
     QTest::newRow("add to group 5, added")
         << unmatched(kNvrId) << "add" << 1
         << QStringList{QStringLiteral("AddFaceToGrpWidget ") + LanguageTable::text(767), info} << QList<int>{1014};

@@ -1,3 +1,4 @@
+#include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "devices/ktequipmentmodel.h"
 #include "devices/ktequipmenttable.h"
@@ -168,6 +169,7 @@ const char keptRowsSql[] =
 void tst_DeletedChannels::initTestCase()
 {
     QVERIFY(m_dir.isValid());
+    LanguageTable::load(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/resources/Language/ENU.xml"));
     qRegisterMetaType<ktChannelData *>();
     registerSqlCipherDriver();
     QVERIFY(BaseQueries::startFromTemplate(QStringLiteral("base"), m_dir.filePath(QStringLiteral("base.db"))));
@@ -285,13 +287,13 @@ void tst_DeletedChannels::treeLayout_data()
     QTest::addColumn<QList<Kept>>("kept");
     QTest::addColumn<QString>("tree");
 
-    QTest::newRow("empty list: only the top row") << QList<Kept>{} << QStringLiteral("root:");
+    QTest::newRow("empty list: only the top row") << QList<Kept>{} << QStringLiteral("%1:");
     QTest::newRow("one group, named after its first channel")
         << QList<Kept>{{11, "Gate", 10, "Lobby"}, {12, "Hall", 10, "Lobby renamed"}}
-        << QStringLiteral("root:Lobby/Gate,Hall");
+        << QStringLiteral("%1:Lobby/Gate,Hall");
     QTest::newRow("groups in order of first appearance, channels in list order")
         << QList<Kept>{{21, "Yard", 20, "Back"}, {11, "Gate", 10, "Lobby"}, {22, "Door", 20, "Back"}}
-        << QStringLiteral("root:Back/Yard,Door|Lobby/Gate");
+        << QStringLiteral("%1:Back/Yard,Door|Lobby/Gate");
 }
 
 void tst_DeletedChannels::treeLayout()
@@ -300,7 +302,9 @@ void tst_DeletedChannels::treeLayout()
     QFETCH(QString, tree);
     const QList<ktChannelData *> channels = makeKept(kept);
     ktDelTreeModel model(channels);
-    QCOMPARE(treeText(model), tree);
+    // The top row says what it gathers in the operator's words.
+    QVERIFY(!LanguageTable::text(1969).isEmpty());
+    QCOMPARE(treeText(model), tree.arg(LanguageTable::text(1969)));
     QCOMPARE(model.rowCount(), 1);
     QCOMPARE(model.columnCount(), 1);
     QVERIFY(!model.index(1, 0).isValid());
@@ -442,7 +446,7 @@ void tst_DeletedChannels::rebuildDropsTicks()
     model.setDeletedChannels(channels);
     QCOMPARE(reset.count(), 1);
     QVERIFY(model.checkedChannels().isEmpty());
-    QCOMPARE(treeText(model), QStringLiteral("root:Lobby/Gate,Hall|Back/Yard"));
+    QCOMPARE(treeText(model), LanguageTable::text(1969) + QStringLiteral(":Lobby/Gate,Hall|Back/Yard"));
     QCOMPARE(model.deletedChannels(), channels);
     qDeleteAll(channels);
 }
@@ -618,7 +622,7 @@ void tst_DeletedChannels::deletingDevicesKeepsTheirChannels()
     ktDelTreeModel *first = Model_ServiceLocator::getDelTreeModel();
     ktDelTreeModel *second = Model_ServiceLocator::getSecondDelTreeModel();
     QVERIFY(second != nullptr && second != first);
-    QCOMPARE(treeText(*first), QStringLiteral("root:Old/Early"));
+    QCOMPARE(treeText(*first), LanguageTable::text(1969) + QStringLiteral(":Old/Early"));
     ktTreeModel *tree = Model_ServiceLocator::getTreeModel();
     KTEquipmentModel *devices = Model_ServiceLocator::getEquipmentModel();
     QTRY_VERIFY(tree->findChannel(102) != nullptr && tree->findChannel(201) != nullptr);
@@ -630,7 +634,7 @@ void tst_DeletedChannels::deletingDevicesKeepsTheirChannels()
     QCOMPARE(idsOf(kept), (QStringList{"901", "101", "102"}));
     const QList<ktChannelData *> firstDevice = kept.mid(1);
     for (ktDelTreeModel *model : {first, second})
-        QCOMPARE(treeText(*model), QStringLiteral("root:Old/Early|dvr4/CH1,CH2"));
+        QCOMPARE(treeText(*model), LanguageTable::text(1969) + QStringLiteral(":Old/Early|dvr4/CH1,CH2"));
     QTRY_COMPARE(BaseQueries::column(QStringLiteral("SELECT COUNT(*) FROM TGroupChannel WHERE DeviceID = 4")),
                  QVariantList{0});
     QTRY_COMPARE(deleted.deletions, 1);
@@ -644,7 +648,7 @@ void tst_DeletedChannels::deletingDevicesKeepsTheirChannels()
     QCOMPARE(firstDevice.at(0)->name(), QStringLiteral("CH1"));
     QCOMPARE(idsOf(kept), (QStringList{"901", "101", "102", "201"}));
     for (ktDelTreeModel *model : {first, second})
-        QCOMPARE(treeText(*model), QStringLiteral("root:Old/Early|dvr4/CH1,CH2|nvr2/Door"));
+        QCOMPARE(treeText(*model), LanguageTable::text(1969) + QStringLiteral(":Old/Early|dvr4/CH1,CH2|nvr2/Door"));
     QTRY_COMPARE(deleted.deletions, 2);
     QCOMPARE(deleted.deletionOk, 1);
     QCOMPARE(BaseQueries::column(QStringLiteral("SELECT COUNT(*) FROM TDelGroupChannel")), QVariantList{3});
@@ -663,7 +667,7 @@ void tst_DeletedChannels::deletingDevicesKeepsTheirChannels()
     for (int mode : {1, 2}) {
         ktDelTreeModel model(restarted);
         model.setMode(mode);
-        QCOMPARE(treeText(model), QStringLiteral("root:dvr4/CH1,CH2|nvr2/Door"));
+        QCOMPARE(treeText(model), LanguageTable::text(1969) + QStringLiteral(":dvr4/CH1,CH2|nvr2/Door"));
         const QModelIndex door = model.indexOfChannel(restarted.at(2));
         QVERIFY(model.setData(door, 2, Qt::CheckStateRole));
         QCOMPARE(model.checkedChannels(), QList<ktChannelData *>{restarted.at(2)});

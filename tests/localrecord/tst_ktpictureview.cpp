@@ -135,6 +135,8 @@ private slots:
     // tiles
     void tilesDrawn_data();
     void tilesDrawn();
+    void recordTilesCarryTheirName_data();
+    void recordTilesCarryTheirName();
     void eachFileReadOnce();
     void tilesArriveWhileTheWindowIsFree();
     void staleLoadsDropped_data();
@@ -538,8 +540,9 @@ void tst_KTPictureView::tilesDrawn()
     const QStringList expected = looks.split(QLatin1Char(' '));
     for (int i = 0; i < expected.size(); ++i) {
         const QRect tile = view->tileRect(i);
-        // A point of the tile away from the play button, and the button's middle.
-        const QPoint edge(14, 20);
+        // A point of the tile away from the play button and below a
+        // recording's caption, and the button's middle.
+        const QPoint edge(14, 60);
         const QColor atEdge = shot.pixelColor(tile.topLeft() + edge);
         const QColor atMiddle = shot.pixelColor(tile.center());
         const QString &look = expected.at(i);
@@ -555,6 +558,43 @@ void tst_KTPictureView::tilesDrawn()
         QVERIFY2(near(atMiddle, middle), qPrintable(QStringLiteral("middle of tile %1: %2, not %3")
                                                          .arg(i).arg(describe(atMiddle), describe(middle))));
     }
+}
+
+void tst_KTPictureView::recordTilesCarryTheirName_data()
+{
+    QTest::addColumn<int>("recordsMode");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("a recording made here") << 1 << "12_1_Gate_20240305140708.rf" << "Gate 2024-03-05 14:07:08";
+    QTest::newRow("a channel name with an underscore")
+        << 1 << "12_1_Dock_West_20240305140708.rf" << "Dock_West 2024-03-05 14:07:08";
+    QTest::newRow("a recording named elsewhere") << 1 << "clip.rf" << "clip";
+    QTest::newRow("pictures carry none") << 0 << "12_0_Gate_20240305140708.png" << "";
+}
+
+void tst_KTPictureView::recordTilesCarryTheirName()
+{
+    QFETCH(int, recordsMode);
+    QFETCH(QString, file);
+    QFETCH(QString, caption);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(file);
+    if (recordsMode != 0) {
+        QFile record(path);
+        QVERIFY(record.open(QIODevice::WriteOnly));
+        record.write("ALKTFile");
+    } else {
+        writeSolid(path, QSize(320, 180), Qt::green, "PNG");
+    }
+    auto view = shownView(QSize(1000, 600), {path}, recordsMode);
+    QTRY_COMPARE(view->pendingTileCount(), 0);
+    QCOMPARE(view->tileCaption(0), caption);
+    QCOMPARE(view->tileCaption(1), QString());
+    // The caption's dark band lies across the tile's top; a picture keeps its
+    // own colour there.
+    const QImage shot = view->grab().toImage();
+    const QColor head = shot.pixelColor(view->tileRect(0).topLeft() + QPoint(1, 2));
+    QVERIFY2((head.value() < 110) == !caption.isEmpty(), qPrintable(describe(head)));
 }
 
 void tst_KTPictureView::eachFileReadOnce()

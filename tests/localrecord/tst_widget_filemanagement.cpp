@@ -266,7 +266,7 @@ void tst_WidgetFileManagement::pickDecidesTheChannels_data()
     QTest::addColumn<QString>("channel");
     QTest::newRow("a device sends each of its channels")
         << qulonglong(10) << QVector<quint64>{100, 101, 102, 103, 104, 105, WideChannel} << "NVR"
-        << LanguageTable::text(158);
+        << LanguageTable::text(1970);
     QTest::newRow("a channel sends itself") << qulonglong(101) << QVector<quint64>{101} << "NVR" << "Cam 2";
     QTest::newRow("a channel id beyond 32 bits") << qulonglong(WideChannel) << QVector<quint64>{WideChannel} << "NVR"
                                                  << "Wide";

@@ -410,7 +410,7 @@ void tst_WidgetLocalPlaybackVideo::openPlayAndStop()
     QVERIFY(!pane->isPlaying());
     QCOMPARE(pane->playState(), 0);
     QVERIFY(!pane->surface()->isRendering());
-    QCOMPARE(pane->dateTimeText(), QStringLiteral("0000-00-00 00:00:00"));
+    QCOMPARE(pane->dateTimeText(), QString());
     QVERIFY(pane->playedTime().isEmpty());
     QVERIFY(!m_timeline->cursorShown(pane->windowIndex()));
     QCOMPARE(speeds.count(), 1);

@@ -272,7 +272,7 @@ void tst_PlaybackPicturesDevsim::selectAllAndBackup()
         return result;
     };
     m_page->form()->m_pBtnBackup->click();
-    QCOMPARE(m_dialogTitles, QStringList{QStringLiteral("Copy pic")});
+    QCOMPARE(m_dialogTitles, QStringList{LanguageTable::text(1984)});
     QVERIFY(flagged);
     const QImage first(target.filePath(QStringLiteral("yard.jpg")));
     const QImage second(target.filePath(QStringLiteral("yard_1.jpg")));

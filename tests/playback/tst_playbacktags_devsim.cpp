@@ -17,6 +17,7 @@
 #include "widgets/kttreeview.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -90,12 +91,15 @@ struct DialogAnswers
     QString name;
     bool confirm = true;
     QStringList titles;
+    QStringList questions; // the confirm boxes' texts
+    QStringList channels;  // the channel the tag dialogs name
 
     DialogRunner runner()
     {
         return [this](QWidget *content, const QString &title) {
             titles << title;
             if (auto *tag = qobject_cast<KTTagWidget *>(content)) {
+                channels << tag->findChild<QLabel *>(QStringLiteral("lab_ChaName"))->text();
                 if (name.isEmpty())
                     return -1;
                 tag->findChild<QLineEdit *>(QStringLiteral("m_pLineEdit"))->setText(name);
@@ -105,8 +109,11 @@ struct DialogAnswers
                 }
                 return 0;
             }
-            if (qobject_cast<Widget_ConfirmBox *>(content) != nullptr)
+            if (qobject_cast<Widget_ConfirmBox *>(content) != nullptr) {
+                if (const auto *message = content->findChild<QLabel *>(QStringLiteral("m_pMsg")))
+                    questions << message->text();
                 return confirm ? 0 : -1;
+            }
             return -1;
         };
     }
@@ -256,7 +263,10 @@ void tst_PlaybackTagsDevsim::windowTagButtonsReachTheStore()
     tagsdevsim::DialogAnswers answers;
     answers.name = typed;
     video->setDialogRunner(answers.runner());
+    const QString deviceName = channel(0)->name();
+    channel(0)->setName(QStringLiteral("Loading bay"));
     video->addTag(quick);
+    channel(0)->setName(deviceName);
     QTRY_COMPARE_WITH_TIMEOUT(store().size(), 1, TestTimeScale::ms(60000));
     const QJsonObject tag = store().at(0).toObject();
     QCOMPARE(tag.value("Tag_name").toString(), stored);
@@ -265,6 +275,8 @@ void tst_PlaybackTagsDevsim::windowTagButtonsReachTheStore()
     QCOMPARE(tag.value("Tag_date").toString(), m_today.toString(QStringLiteral("MM/dd/yyyy")));
     QCOMPARE(tag.value("Tag_time").toString(), QStringLiteral("10:05:07"));
     QCOMPARE(answers.titles.size(), quick ? 0 : 1);
+    // The dialog names the channel as the tree does; the device keeps its "CH1".
+    QCOMPARE(answers.channels, quick ? QStringList() : QStringList{QStringLiteral("Loading bay")});
 
     // The tag tab lists it.
     m_page->stopAll();
@@ -282,12 +294,20 @@ void tst_PlaybackTagsDevsim::listRenameAndDelete()
     fillStore(QJsonArray{storedTag("CH1", "Gate", at), storedTag("CH1", "Dock", at.addSecs(60)),
                          storedTag("CH2", "Other channel", at), storedTag("CH1", "Yesterday", at.addDays(-1)),
                          storedTag("CH1", "Ramp", at.addSecs(120))});
+    // The operator has named channel 1: the list shows that name, not the
+    // device's "CH1".
+    const QString deviceName = channel(0)->name();
+    channel(0)->setName(QStringLiteral("Loading bay"));
     openTagTab();
     QVERIFY(searchTags());
     // Only channel 1's tags of today, oldest first.
     QTRY_COMPARE_WITH_TIMEOUT(namesOf(m_page->tagTableModel()), (QStringList{"Gate", "Dock", "Ramp"}),
                               TestTimeScale::ms(60000));
     QCOMPARE(m_page->tagTableModel()->tagAt(1).deviceId, quint64(m_deviceId));
+    QCOMPARE(m_page->tagTableModel()->index(0, tagInfoModel::ChannelColumn).data().toString(),
+             QStringLiteral("Loading bay"));
+    QCOMPARE(m_page->tagTableModel()->tagAt(0).channel, QStringLiteral("CH1"));
+    channel(0)->setName(deviceName);
 
     // The keyword narrows the list.
     m_page->form()->m_pLinekeyword->setText(QStringLiteral("am"));
@@ -308,6 +328,8 @@ void tst_PlaybackTagsDevsim::listRenameAndDelete()
     // Delete row 0; the keys of the rest stay until the next list.
     m_page->OperateRes(0, tagInfoModel::DeleteColumn);
     QCOMPARE(m_answers.titles.value(1), LanguageTable::text(1830));
+    // The question names the tag it deletes.
+    QCOMPARE(m_answers.questions, QStringList{LanguageTable::text(1971).arg(QStringLiteral("Gate"))});
     QTRY_COMPARE_WITH_TIMEOUT(namesOf(m_page->tagTableModel()), (QStringList{"Dock 2", "Ramp"}),
                               TestTimeScale::ms(60000));
     QVERIFY(!namesOf(store()).contains(QStringLiteral("Gate")));

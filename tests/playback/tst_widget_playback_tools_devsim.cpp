@@ -692,7 +692,8 @@ void tst_WidgetPlaybackToolsDevsim::tagReachesTheRecorder()
     });
     video()->addTag(quick);
     if (!quick) {
-        QCOMPARE(shownChannel, QStringLiteral("CH1"));
+        // The dialog names the channel as the tree does; the request keeps the device's "CH1".
+        QCOMPARE(shownChannel, QStringLiteral("Camera 01"));
         QCOMPARE(shownTime, moment.toString(QStringLiteral("yyyy/MM/dd hh:mm:ss")));
     }
     if (answer != int(ResultConfirmed))

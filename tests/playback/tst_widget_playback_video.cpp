@@ -478,7 +478,7 @@ void tst_WidgetPlaybackVideo::titleBar()
     QCOMPARE(label->text(), LanguageTable::text(313) + QStringLiteral(" 3"));
     // Both title texts take the date label's style.
     QCOMPARE(window->findChildren<QLabel *>(QStringLiteral("datetime")).size(), 2);
-    QCOMPARE(window->dateTimeText(), QStringLiteral("0000-00-00 00:00:00"));
+    QCOMPARE(window->dateTimeText(), QString());
     QVERIFY(window->findChild<QWidget *>(QStringLiteral("video")) != nullptr);
     QCOMPARE(window->findChild<QWidget *>(QStringLiteral("titlebar"))->maximumHeight(), 20);
     QVERIFY(window->acceptDrops());
@@ -614,7 +614,7 @@ void tst_WidgetPlaybackVideo::stopClosesAndResets()
     QCOMPARE(window->playStateValue(), 0);
     QCOMPARE(window->currentSpeed(), 5);
     QCOMPARE(window->speedText(), QString());
-    QCOMPARE(window->dateTimeText(), QStringLiteral("0000-00-00 00:00:00"));
+    QCOMPARE(window->dateTimeText(), QString());
     QCOMPARE(m_timeline->windowRow(0)->playing, 0);
     QCOMPARE(m_timeline->pointerTime(0), QTime(0, 0, 0));
     QCOMPARE(speeds.size(), 1);
@@ -925,13 +925,13 @@ void tst_WidgetPlaybackVideo::tick_data()
     QTest::newRow("a second before the end") << QByteArray("2026-01-02 10:39:59") << false
                                              << "2026-01-02 10:39:59" << QTime(10, 39, 59) << QTime() << false;
     QTest::newRow("at the end time: stops") << QByteArray("2026-01-02 10:40:00") << false
-                                            << "0000-00-00 00:00:00" << QTime(0, 0) << QTime() << true;
+                                            << "" << QTime(0, 0) << QTime() << true;
     QTest::newRow("past the end time: stops") << QByteArray("2026-01-02 10:41:00") << false
-                                              << "0000-00-00 00:00:00" << QTime(0, 0) << QTime() << true;
+                                              << "" << QTime(0, 0) << QTime() << true;
     QTest::newRow("next day, earlier hour: stops") << QByteArray("2026-01-03 00:00:01") << false
-                                                   << "0000-00-00 00:00:00" << QTime(0, 0) << QTime() << true;
+                                                   << "" << QTime(0, 0) << QTime() << true;
     QTest::newRow("at the end time in sync play: stops, group keeps the stream")
-        << QByteArray("2026-01-02 10:40:00") << true << "0000-00-00 00:00:00" << QTime(0, 0) << QTime() << true;
+        << QByteArray("2026-01-02 10:40:00") << true << "" << QTime(0, 0) << QTime() << true;
 }
 
 void tst_WidgetPlaybackVideo::tick()
@@ -983,7 +983,7 @@ void tst_WidgetPlaybackVideo::tickWithoutPlayedTime()
     m_device->playedTimeResult = -1;
     window->positionTick();
     QVERIFY(window->isPlaying());
-    QCOMPARE(window->dateTimeText(), QStringLiteral("0000-00-00 00:00:00"));
+    QCOMPARE(window->dateTimeText(), QString());
     window->stopPlay();
 }
 
@@ -1814,7 +1814,8 @@ void tst_WidgetPlaybackVideo::tagDialog()
         return;
     // The page hears of the dialog before it runs.
     QCOMPARE(signalsBefore, 1);
-    QCOMPARE(channelText, m_recorder->defaultChannelName(4));
+    // The dialog names the channel as the tree does, not by the device's "IP_CH5".
+    QCOMPARE(channelText, QStringLiteral("Camera 1"));
     QCOMPARE(timeText, QStringLiteral("2026/01/02 10:05:00"));
     QCOMPARE(nameText, QStringLiteral("Tag"));
 }

@@ -486,7 +486,8 @@ void tst_PreviewTreeList::liveScreenViewStoredInTheClickedGroup()
     m_answer = QStringLiteral("Gate");
 
     list->addoralter(liveScreenView(), 2);
-    QCOMPARE(m_titles, QList<int>{1370});
+    // The dialog names a view: it is titled so.
+    QCOMPARE(m_titles, QList<int>{1369});
     QCOMPARE(m_currentNames, QList<QString>{QString()});
     const QVariantList ids = BaseQueries::column(QStringLiteral("SELECT ID FROM TTreeGroup WHERE Name = 'Gate'"));
     QCOMPARE(ids.size(), 1);

@@ -404,7 +404,8 @@ void tst_PreviewVideoToolsDevsim::tagOnARecordingChannel()
         return !tagBody.isEmpty();
     };
     QTRY_VERIFY_WITH_TIMEOUT(tagSent(), TestTimeScale::ms(60000));
-    QCOMPARE(shownChannel, QStringLiteral("CH2"));
+    // The dialog names the channel as the tree does; the request keeps the device's "CH2".
+    QCOMPARE(shownChannel, QStringLiteral("Gate 2"));
     const QDateTime shown = QDateTime::fromString(shownTime, QStringLiteral("yyyy/MM/dd hh:mm:ss"));
     QVERIFY2(isDeviceDate(shown.date()), qPrintable(shownTime));
 

@@ -278,8 +278,9 @@ void tst_WebPageSet::entryPickSet()
                                      " return e.getAttribute('data-lg'); }).join(',')")).toString(),
              QString());
     QCOMPARE(evaluate(QStringLiteral("document.title")).toString(), QStringLiteral("Remote configuration"));
-    // The client type names the brand at its place in the shared list.
-    QCOMPARE(evaluate(QStringLiteral("kt.byId('info-client').textContent")).toString(), QStringLiteral("BRAND_001"));
+    // The client is named by the product's name, never by the brand's token.
+    QCOMPARE(evaluate(QStringLiteral("kt.clientTypeName")).toString(), QStringLiteral("BRAND_001"));
+    QCOMPARE(evaluate(QStringLiteral("kt.byId('info-client').textContent")).toString(), QStringLiteral("Zelvo Pro"));
     QCOMPARE(evaluate(QStringLiteral("getComputedStyle(kt.byId('menu')).flexDirection")).toString(), menuFlow);
     QCOMPARE(evaluate(QStringLiteral("kt.start.user + '|' + JSON.stringify(kt.start).indexOf('pw-of')"
                                      " + '|' + document.documentElement.outerHTML.indexOf('pw-of')")).toString(),
@@ -463,8 +464,14 @@ void tst_WebPageSet::programMessagesShown_data()
         << "kt.byId('info-DeviceName').textContent + '|' + kt.byId('info-DevVer').textContent + '|'"
            " + kt.byId('live-channel').options.length"
         << "Hall NVR|V5.1|8" << "";
-    QTest::newRow("login state after the web login")
-        << R"({"MainType":0,"SubType":113})" << "kt.byId('conn-state').textContent" << "Connection state 113" << "";
+    QTest::newRow("login state after the web login, by its words")
+        << R"({"MainType":0,"SubType":113})" << "kt.byId('conn-state').textContent"
+        << "Connection state: Too many failed logins; try again later" << "";
+    QTest::newRow("connection closed")
+        << R"({"MainType":0,"SubType":2})" << "kt.byId('conn-state').textContent" << "Connection state: Offline" << "";
+    QTest::newRow("a login state the page does not know")
+        << R"({"MainType":0,"SubType":77})" << "kt.byId('conn-state').textContent"
+        << "Connection state: Unknown error" << "";
     QTest::newRow("channel report")
         << R"({"MainType":3,"SubType":190,"Data":{"Data":{"Channel":6,"Status":2}}})"
         << "kt.byId('st-report').textContent" << "CH7: 2" << "";
@@ -473,7 +480,13 @@ void tst_WebPageSet::programMessagesShown_data()
            R"("IOStatus":2,"VLossStatus":0,"HddStatus":[1,2,0,0,0,0,0,0]}})"
         << "['st-time', 'st-record', 'st-motion', 'st-io', 'st-disks'].map(function (id) {"
            " return kt.byId(id).textContent; }).join('|')"
-        << "2024-03-05-17-08-09|CH1, CH3|-|CH2|1 2 0 0 0 0 0 0" << "";
+        << "2024-03-05 17:08:09|CH1, CH3|-|CH2|Disk 1: Normal, Disk 2: Unformatted" << "";
+    QTest::newRow("device status without disks")
+        << R"({"MainType":3,"SubType":610,"Data":{"AlarmTime":"2024-03-05-17-08-09","HddStatus":[0,3,0,0,0,0,0,0]}})"
+        << "kt.byId('st-disks').textContent" << "No disk" << "";
+    QTest::newRow("device status with every disk state")
+        << R"({"MainType":3,"SubType":610,"Data":{"AlarmTime":"2024-03-05-17-08-09","HddStatus":[4,5,9,0,0,0,0,1]}})"
+        << "kt.byId('st-disks').textContent" << "Disk 1: Error, Disk 2: Full, Disk 3: Abnormal, Disk 8: Normal" << "";
     QTest::newRow("channel status names the channels")
         << R"({"MainType":3,"SubType":611,"Data":[{"CurChnName":"Gate","CurChnState":1,"RecState":1,"MDState":0},)"
            R"({"CurChnName":"Yard","CurChnState":0,"RecState":0,"VLossState":1}]})"
@@ -634,7 +647,8 @@ void tst_WebPageSet::textsFitTheWebArea()
     sendToPage(compact(QJsonObject{{"MainType", 3}, {"SubType", 611}, {"Data", channels}}));
     sendToPage(QStringLiteral(R"({"MainType":3,"SubType":610,"Data":{"AlarmTime":"2024-03-05-17-08-09",)"
                               R"("RecordStatus":65535,"MotionStatus":255,"IOStatus":0,"VLossStatus":0,"HddStatus":[1,1,0,0,0,0,0,0]}})"));
-    QTRY_COMPARE(evaluate(QStringLiteral("kt.byId('st-disks').textContent")).toString(), QStringLiteral("1 1 0 0 0 0 0 0"));
+    QTRY_COMPARE(evaluate(QStringLiteral("kt.byId('st-disks').textContent")).toString(),
+                 QStringLiteral("Disk 1: Normal, Disk 2: Normal"));
     QTRY_COMPARE(evaluate(QStringLiteral("kt.byId('live-channel').options.length")).toInt(), 16);
     QCOMPARE(m_browser->size(), QSize(964, 708));
 

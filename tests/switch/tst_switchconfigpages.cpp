@@ -120,7 +120,7 @@ void tst_SwitchConfigPages::infoPortRows_data()
         << QByteArray(R"({"index":7,"port_name":"FE7","bandwidth":100,"port_type":1})")
         << QStringList{"7", "FE7", "100M", "Electrical interface"};
     QTest::newRow("fibre") << QByteArray(R"({"index":9,"port_name":"SFP1","bandwidth":1000,"port_type":2})")
-                           << QStringList{"9", "SFP1", "1000M", "Light mouth"};
+                           << QStringList{"9", "SFP1", "1000M", "Optical interface"};
     QTest::newRow("unknown type") << QByteArray(R"({"index":10,"port_name":"X","bandwidth":10,"port_type":3})")
                                   << QStringList{"10", "X", "10M", ""};
     QTest::newRow("no type") << QByteArray(R"({"index":11})") << QStringList{"11", "", "0M", ""};

@@ -3,6 +3,7 @@
 // the node menu and the path mode of the toolbar.
 #include "comm/deviceiteminfo.h"
 #include "comm/httpobj.h"
+#include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "switch/ktgraphicsscene.h"
 #include "switch/ktgraphicsview.h"
@@ -110,6 +111,7 @@ private slots:
 void tst_TopologyWindow::initTestCase()
 {
     QVERIFY(m_silent.listen(QHostAddress::LocalHost));
+    LanguageTable::load(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/resources/Language/ENU.xml"));
     qRegisterMetaType<ktRectItem *>();
     m_locator = std::make_unique<Model_ServiceLocator>();
     // The toasts, and the road of a session's reply to the application's
@@ -470,8 +472,9 @@ void tst_TopologyWindow::menuEntriesOpenTheirPages_data()
     QTest::addColumn<QString>("entry");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("page");
-    QTest::newRow("device status") << 1 << "Device Status" << "DeviceStatus Page" << "KTDeviceStatusPage";
-    QTest::newRow("events") << 1 << "Event handling" << "event Alarm" << "ktEventHandling";
+    // Titled in words, never by a page's class or object name.
+    QTest::newRow("device status") << 1 << "Device Status" << "Device status" << "KTDeviceStatusPage";
+    QTest::newRow("events") << 1 << "Event handling" << "Event handling" << "ktEventHandling";
     QTest::newRow("remote configuration") << 1 << "Remote Config" << "Remote config" << "ktRemoteSwitchSetting";
     QTest::newRow("rename") << 1 << "Modify Name" << "Modify Name" << "ktModifyName";
     QTest::newRow("new root: no page") << 1 << "Set as root node" << "" << "";
@@ -572,7 +575,7 @@ void tst_TopologyWindow::pathModeHidesTheTools()
 
     answer = 1;
     view.findChild<QPushButton *>("m_pBtnShowPath")->click();
-    QCOMPARE(titles, (QStringList{"ShowPath", "ShowPath"}));
+    QCOMPARE(titles, (QStringList{"Show path", "Show path"}));
     QCOMPARE(paths.count(), 1);
     QVERIFY(paths.at(0).at(0).value<ktRectItem *>() == root.get());
     QVERIFY(paths.at(0).at(1).value<ktRectItem *>() == camera.get());
@@ -581,6 +584,10 @@ void tst_TopologyWindow::pathModeHidesTheTools()
     view.findChild<QAbstractButton *>("m_pBtnClosePath")->click();
     QCOMPARE(restores.count(), 1);
     QCOMPARE(shown(), normal);
+
+    answer = -1;
+    view.findChild<QAbstractButton *>("m_pBtnExport")->click();
+    QCOMPARE(titles.last(), QStringLiteral("Export image"));
 }
 
 void tst_TopologyWindow::renameShowsAtOnce()

@@ -165,6 +165,17 @@
         }
     }
 
+    // The program's login states, by the sub type it sends them under.
+    var loginStateTexts = {
+        2: "conn_offline", 3: "conn_unknown_error", 104: "conn_wrong_password", 106: "conn_no_right",
+        107: "conn_ip_filtered", 108: "conn_max_users", 110: "conn_user_disabled", 111: "conn_change_password",
+        112: "conn_logged_out", 113: "conn_locked"
+    };
+
+    function loginStateText(subType) {
+        return kt.text(loginStateTexts[subType] || "conn_unknown_error");
+    }
+
     kt.on(MsgUserLoginEvent, function (subType, data) {
         if (subType === 101) {
             if (data && data.LoginRsp && typeof data.LoginRsp === "object")
@@ -172,7 +183,7 @@
             kt.setText("conn-state", kt.text("conn_online"));
             return;
         }
-        kt.setText("conn-state", kt.text("conn_state") + " " + subType);
+        kt.setText("conn-state", kt.text("conn_state") + ": " + loginStateText(subType));
     });
 
     // ---- parameters: motion detection ----
@@ -263,6 +274,29 @@
     // ---- status ----
 
     // Channels of a status mask by number: names would not fit a line.
+    // A report's time stamp "yyyy-MM-dd-hh-mm-ss" as "yyyy-MM-dd hh:mm:ss";
+    // anything else as it came.
+    function reportTime(stamp) {
+        var parts = /^(\d{4}-\d{2}-\d{2})-(\d{2})-(\d{2})-(\d{2})$/.exec(String(stamp || ""));
+        return parts ? parts[1] + " " + parts[2] + ":" + parts[3] + ":" + parts[4] : String(stamp || "");
+    }
+
+    // The disks by number and state; a slot without a disk is left out.
+    var diskStateTexts = { 1: "disk_normal", 2: "disk_unformatted", 4: "disk_error", 5: "disk_full" };
+
+    function diskList(states) {
+        if (!Array.isArray(states))
+            return "";
+        var disks = [];
+        states.forEach(function (state, i) {
+            if (state === 0 || state === 3)
+                return;
+            disks.push(kt.text("disk_number").replace("%1", String(i + 1)) + ": "
+                       + kt.text(diskStateTexts[state] || "disk_abnormal"));
+        });
+        return disks.length > 0 ? disks.join(", ") : kt.text("disk_none");
+    }
+
     function channelsOfMask(mask) {
         var list = [];
         for (var i = 0; i < 32; ++i) {
@@ -278,12 +312,12 @@
     }
 
     function showDeviceStatus(data) {
-        kt.setText("st-time", data.AlarmTime);
+        kt.setText("st-time", reportTime(data.AlarmTime));
         kt.setText("st-record", channelsOfMask(data.RecordStatus));
         kt.setText("st-motion", channelsOfMask(data.MotionStatus));
         kt.setText("st-io", channelsOfMask(data.IOStatus));
         kt.setText("st-vloss", channelsOfMask(data.VLossStatus));
-        kt.setText("st-disks", Array.isArray(data.HddStatus) ? data.HddStatus.join(" ") : "");
+        kt.setText("st-disks", diskList(data.HddStatus));
     }
 
     function yesNo(value) {
@@ -654,7 +688,8 @@
 
     kt.whenReady(function (start) {
         kt.setText("info-user", start.user);
-        kt.setText("info-client", kt.clientTypeName);
+        // The brand's token is the program's key, not a name to show.
+        kt.setText("info-client", kt.text("client_product"));
         fillChannels();
     });
 
