@@ -273,7 +273,6 @@
 
     // ---- status ----
 
-    // Channels of a status mask by number: names would not fit a line.
     // A report's time stamp "yyyy-MM-dd-hh-mm-ss" as "yyyy-MM-dd hh:mm:ss";
     // anything else as it came.
     function reportTime(stamp) {
@@ -297,6 +296,7 @@
         return disks.length > 0 ? disks.join(", ") : kt.text("disk_none");
     }
 
+    // Channels of a status mask by number: names would not fit a line.
     function channelsOfMask(mask) {
         var list = [];
         for (var i = 0; i < 32; ++i) {
