@@ -202,11 +202,24 @@ void ktalarmFDmodel::openPersistentEditors(QAbstractItemView *view)
     if (model == nullptr)
         return;
     for (int row = 0; row < model->rowCount(); ++row) {
-        if (row >= 3)
-            view->openPersistentEditor(model->index(row, PolicyColumn));
+        const QModelIndex policy = model->index(row, PolicyColumn);
+        if (row >= 3 && policy.data(Qt::EditRole).isValid())
+            view->openPersistentEditor(policy);
         for (int column : {PolicyIconColumn, SimilarityColumn, NameColumn, EnableAlarmColumn})
             openPlainPersistentEditor(view, model->index(row, column));
     }
+}
+
+int ktalarmFDmodel::firstSimilarityOutOfRange() const
+{
+    for (auto it = m_rows.cbegin(); it != m_rows.cend(); ++it) {
+        if (!it.value().has(QStringLiteral("Similarity")))
+            continue;
+        const int similarity = it.value().intValue(QStringLiteral("Similarity"));
+        if (similarity < ktalarmFDdelegate::SimilarityLowest || similarity > ktalarmFDdelegate::SimilarityHighest)
+            return it.key();
+    }
+    return -1;
 }
 
 void ktalarmFDmodel::setGroups(const FaceGroupRows &groups)
