@@ -163,10 +163,14 @@ bool ktalarmFDmodel::setData(const QModelIndex &index, const QVariant &value, in
         row.setName(value.toString());
         return true;
     case PolicyColumn:
-        row.setInt(QStringLiteral("Policy"), value.toInt());
-        return true;
     case PolicyIconColumn:
+        // A group the device does not let switch ("CanDel" 0) keeps its
+        // policy: the device would ignore the change and Save report success.
+        if (row.intValue(QStringLiteral("CanDel")) == 0)
+            return false;
         row.setInt(QStringLiteral("Policy"), value.toInt());
+        if (index.column() == PolicyColumn)
+            return true;
         emit dataChanged(index, index.sibling(index.row(), PolicyColumn));
         return true;
     case LinkageColumn:

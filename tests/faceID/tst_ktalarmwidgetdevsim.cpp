@@ -290,6 +290,18 @@ void tst_ktAlarmWidgetDevsim::policiesShowAsTheDeviceHoldsThem()
     QCOMPARE(fixedCombo != nullptr ? fixedCombo->currentText() : model->index(4, 3).data().toString(),
              LanguageTable::text(1022));
     QCOMPARE(fixed, nullptr);
+    // Nor does its policy icon switch it: the device would keep the policy
+    // and Save would still report success.
+    const QRect icon = view->visualRect(model->index(4, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, icon.center());
+    QCOMPARE(model->groups()[4].intValue(QStringLiteral("Policy")), 1);
+    QCOMPARE(model->index(4, 3).data().toString(), LanguageTable::text(1022));
+    // The switchable row's icon still switches it, and its combo follows.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(model->index(3, 0)).center());
+    QCOMPARE(model->groups()[3].intValue(QStringLiteral("Policy")), 1);
+    QTRY_COMPARE(switchable->currentText(), LanguageTable::text(1022));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(model->index(3, 0)).center());
+    QCOMPARE(model->groups()[3].intValue(QStringLiteral("Policy")), 0);
 
     // Saving the table unchanged leaves every policy as the device held it.
     QTest::mouseClick(const_cast<QPushButton *>(m_tab->form().m_pBtnFDSave), Qt::LeftButton);
