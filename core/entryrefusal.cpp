@@ -18,4 +18,11 @@ QString outOfRange(const QString &field, int lowest, int highest)
     return outOfRange(field, QString::number(lowest), QString::number(highest));
 }
 
+bool wholeNumberIn(const QString &text, int lowest, int highest)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    return ok && value >= lowest && value <= highest;
+}
+
 } // namespace EntryRefusal

@@ -15,4 +15,7 @@ constexpr int OutOfRangeText = 2000;
 QString outOfRange(const QString &field, const QString &lowest, const QString &highest);
 QString outOfRange(const QString &field, int lowest, int highest);
 
+// text is a whole number from lowest to highest (blanks around it allowed).
+bool wholeNumberIn(const QString &text, int lowest, int highest);
+
 } // namespace EntryRefusal
