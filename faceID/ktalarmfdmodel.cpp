@@ -163,10 +163,14 @@ bool ktalarmFDmodel::setData(const QModelIndex &index, const QVariant &value, in
         row.setName(value.toString());
         return true;
     case PolicyColumn:
-        row.setInt(QStringLiteral("Policy"), value.toInt());
-        return true;
     case PolicyIconColumn:
+        // A group the device does not let switch ("CanDel" 0) keeps its
+        // policy: the device would ignore the change and Save report success.
+        if (row.intValue(QStringLiteral("CanDel")) == 0)
+            return false;
         row.setInt(QStringLiteral("Policy"), value.toInt());
+        if (index.column() == PolicyColumn)
+            return true;
         emit dataChanged(index, index.sibling(index.row(), PolicyColumn));
         return true;
     case LinkageColumn:
@@ -202,11 +206,24 @@ void ktalarmFDmodel::openPersistentEditors(QAbstractItemView *view)
     if (model == nullptr)
         return;
     for (int row = 0; row < model->rowCount(); ++row) {
-        if (row >= 3)
-            view->openPersistentEditor(model->index(row, PolicyColumn));
+        const QModelIndex policy = model->index(row, PolicyColumn);
+        if (row >= 3 && policy.data(Qt::EditRole).isValid())
+            view->openPersistentEditor(policy);
         for (int column : {PolicyIconColumn, SimilarityColumn, NameColumn, EnableAlarmColumn})
             openPlainPersistentEditor(view, model->index(row, column));
     }
+}
+
+int ktalarmFDmodel::firstSimilarityOutOfRange() const
+{
+    for (auto it = m_rows.cbegin(); it != m_rows.cend(); ++it) {
+        if (!it.value().has(QStringLiteral("Similarity")))
+            continue;
+        const int similarity = it.value().intValue(QStringLiteral("Similarity"));
+        if (similarity < ktalarmFDdelegate::SimilarityLowest || similarity > ktalarmFDdelegate::SimilarityHighest)
+            return it.key();
+    }
+    return -1;
 }
 
 void ktalarmFDmodel::setGroups(const FaceGroupRows &groups)

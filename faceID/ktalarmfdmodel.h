@@ -82,9 +82,17 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
     // Opens the table's persistent editors: for every row the policy combo
-    // (rows 3 on only: the first three groups keep their policy), then the
-    // policy icon, similarity, name and alarm switch cells.
+    // (rows 3 on only: the first three groups keep their policy; and only
+    // where the device lets the policy be switched, "CanDel" non-zero, so a
+    // fixed group shows its policy's name rather than a combo that cannot
+    // hold it), then the policy icon, similarity, name and alarm switch
+    // cells.
     static void openPersistentEditors(QAbstractItemView *view);
+
+    // The first row whose similarity lies outside the thresholds a group
+    // takes (ktalarmFDdelegate::SimilarityLowest to SimilarityHighest), or
+    // -1. A row without a similarity is not judged.
+    int firstSimilarityOutOfRange() const;
 
     // Replaces the rows inside a reset; an empty map changes nothing.
     void setGroups(const FaceGroupRows &groups);

@@ -5,6 +5,7 @@
 
 #include "comm/deviceiteminfo.h"
 #include "comm/httpobj.h"
+#include "core/entryrefusal.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "core/skinresource.h"
@@ -553,6 +554,13 @@ void ktAlarmWidget::OnFDRefreshChick()
 
 void ktAlarmWidget::OnFDSaveChick()
 {
+    // A threshold outside what a group takes is refused before anything is
+    // sent: the device's groups stay as they are and the entry stays shown.
+    if (m_fdModel->firstSimilarityOutOfRange() >= 0) {
+        refuseEntry(EntryRefusal::outOfRange(LanguageTable::text(796), ktalarmFDdelegate::SimilarityLowest,
+                                             ktalarmFDdelegate::SimilarityHighest));
+        return;
+    }
     m_isSaving = true;
     sendHttpReq(ReqFaceGroupModify);
 }
@@ -565,6 +573,14 @@ void ktAlarmWidget::showNotice(int textId, NoticeKind kind)
         m_noticeSink(textId);
     else if (Model_MsgHelper *helper = Model_MsgHelper::instance())
         helper->showMessage(LanguageTable::text(textId), kind);
+}
+
+void ktAlarmWidget::refuseEntry(const QString &text)
+{
+    if (m_refusalSink)
+        m_refusalSink(text);
+    else if (Model_MsgHelper *helper = Model_MsgHelper::instance())
+        helper->showMessage(text, NoticeKind::Failure);
 }
 
 void ktAlarmWidget::sendHttpReq(int index)

@@ -312,6 +312,10 @@ public:
     // Shows a notice by its UI text id (the toast service by default).
     using NoticeSink = std::function<void(int textId)>;
     void setNoticeSink(NoticeSink sink) { m_noticeSink = std::move(sink); }
+    // Shows the refusal of an entry, a text of its own that names the range
+    // (the toast service's failure look by default).
+    using RefusalSink = std::function<void(const QString &text)>;
+    void setRefusalSink(RefusalSink sink) { m_refusalSink = std::move(sink); }
     // Runs the waiting dialog in place of its modal exec(); a no-op runner
     // leaves it up until a reply or the time-out closes it.
     using WaitRunner = std::function<void(WaitingDialog *dialog)>;
@@ -400,6 +404,7 @@ private:
     bool chooseCopyTargets(const QStringList &names, const QString &source, QString *fromItem,
                            QStringList *toItems);
     void showNotice(int textId, NoticeKind kind);
+    void refuseEntry(const QString &text);
     static bool isLoggedIn(const DeviceIteminfo *dev);
 
     Form *m_ui = nullptr;
@@ -446,6 +451,7 @@ private:
     QTimer *m_waitTimer = nullptr;
 
     NoticeSink m_noticeSink;
+    RefusalSink m_refusalSink;
     WaitRunner m_waitRunner;
     DialogRunner m_dialogRunner;
     RequestSender m_requestSender;

@@ -5,6 +5,7 @@
 #include "faceID/ktalarmwidget.h"
 
 #include "comm/deviceiteminfo.h"
+#include "core/channelorder.h"
 #include "core/languagetable.h"
 #include "faceID/ailinkagerules.h"
 #include "faceID/ktalarmcopywidget.h"
@@ -157,14 +158,15 @@ void ktAlarmWidget::showLinkagePage(int code, QString channel)
     }
     // A channel the tables no longer hold (gone with a new read) falls back
     // to the first one, as an empty key does.
+    const QStringList channels = ChannelOrder::keysOf(range);
     if (channel.isEmpty() || !range.contains(channel))
-        channel = range.firstKey();
+        channel = channels.first();
     m_curChannel = channel;
 
     {
         const QSignalBlocker blocker(f.m_pComboxChannel);
         f.m_pComboxChannel->clear();
-        f.m_pComboxChannel->addItems(range.keys());
+        f.m_pComboxChannel->addItems(channels);
         f.m_pComboxChannel->setCurrentText(channel);
     }
     f.m_pLaChannel->show();
@@ -349,8 +351,8 @@ void ktAlarmWidget::OnSharedCopyChick()
     if (!isLinkageCode(m_curFunc))
         return;
     auto *copier = new ktAlarmCopyWidget;
-    copier->setItems(m_linkageRange.value(m_curFunc).keys(), m_ui->m_pComboxChannel->currentText(),
-                     LanguageTable::text(808));
+    copier->setItems(ChannelOrder::keysOf(m_linkageRange.value(m_curFunc)),
+                     m_ui->m_pComboxChannel->currentText(), LanguageTable::text(808));
     connect(copier, &ktAlarmCopyWidget::copyRequest, this, &ktAlarmWidget::onLinkageCopyRequest);
     runDialog(copier, LanguageTable::text(1576));
 }

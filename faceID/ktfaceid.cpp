@@ -5,6 +5,7 @@
 
 #include "comm/devbase.h"
 #include "comm/deviceiteminfo.h"
+#include "core/entryrefusal.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "core/skinresource.h"
@@ -189,8 +190,10 @@ void KTFaceID::InitUi()
     m_pDateEnd->setDateTime(QDateTime(today, QTime(23, 59, 59)));
     m_pEditPage->setValidator(new QIntValidator(1, MaxPageEntry, m_pEditPage));
     m_pEditSimilarity->setText(QStringLiteral("70"));
+    // Digits only, up to three: a third digit is not dropped ("150" stays
+    // "150", not "15"), and a search refuses what the slider cannot hold.
     m_pEditSimilarity->setValidator(
-        new QRegExpValidator(QRegExp(QStringLiteral("^100|([0-9]{2})$")), m_pEditSimilarity));
+        new QRegExpValidator(QRegExp(QStringLiteral("^[0-9]{0,3}$")), m_pEditSimilarity));
     m_pSliderSimilarity->setRange(0, 100);
     m_pSliderSimilarity->setValue(70);
     m_pSliderSimilarity->setPageStep(1);
@@ -479,6 +482,14 @@ void KTFaceID::onFullScreenWindowGone()
     m_fullScreenCounted = false;
     if (m_fullScreenCount > 0)
         --m_fullScreenCount;
+}
+
+void KTFaceID::refuseEntry(const QString &text)
+{
+    if (m_refusalSink)
+        m_refusalSink(text);
+    else if (Model_MsgHelper *helper = Model_MsgHelper::instance())
+        helper->showMessage(text, NoticeKind::Failure);
 }
 
 void KTFaceID::showNotice(int textId, NoticeKind kind)

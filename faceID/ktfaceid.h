@@ -219,6 +219,10 @@ public:
     // Shows a notice by its UI text id (the toast service by default).
     using NoticeSink = std::function<void(int textId)>;
     void setNoticeSink(NoticeSink sink) { m_noticeSink = std::move(sink); }
+    // Shows the refusal of an entry, a text of its own that names the range
+    // (the toast service's failure look by default).
+    using RefusalSink = std::function<void(const QString &text)>;
+    void setRefusalSink(RefusalSink sink) { m_refusalSink = std::move(sink); }
     // Runs a content widget as a modal dialog in place of Dialog_Base; the
     // content is freed by the page afterwards.
     using DialogRunner = std::function<int(QWidget *content, const QString &title)>;
@@ -307,6 +311,7 @@ private:
     void sendStopRequests();
 
     void showNotice(int textId, NoticeKind kind);
+    void refuseEntry(const QString &text);
     int runDialog(QWidget *content, const QString &title);
     // Whether the event player of the detail panel plays.
     bool playerPlaying() const;
@@ -473,6 +478,7 @@ private:
     QList<DeviceRef> m_groupDevs;
 
     NoticeSink m_noticeSink;
+    RefusalSink m_refusalSink;
     DialogRunner m_dialogRunner;
     SearchStarter m_searchStarter;
     ChannelFinder m_channelFinder;

@@ -3,6 +3,7 @@
 #include "faceID/ktfaceid.h"
 
 #include "comm/deviceiteminfo.h"
+#include "core/entryrefusal.h"
 #include "core/languagetable.h"
 #include "faceID/addoptiondialog.h"
 #include "faceID/faceidlogging.h"
@@ -281,6 +282,14 @@ bool KTFaceID::hasComparePicMd5(const QString &md5) const
 
 void KTFaceID::searchCompareFaces(const QList<QJsonObject> &faces)
 {
+    // The box keeps what was typed; the slider, which the request reads,
+    // would hold its own end in place of a number beyond it.
+    const int similarity = m_pEditSimilarity->text().toInt();
+    if (similarity < m_pSliderSimilarity->minimum() || similarity > m_pSliderSimilarity->maximum()) {
+        refuseEntry(EntryRefusal::outOfRange(LanguageTable::text(796), m_pSliderSimilarity->minimum(),
+                                             m_pSliderSimilarity->maximum()));
+        return;
+    }
     clearDetail();
     g_faceMatchedOnly = 1;
     g_faceSnapEngine = 0;

@@ -45,8 +45,12 @@ protected:
     {
         if (watched == m_edit && event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent *>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter)
-                m_slider->setValue(m_edit->text().toInt());
+            // A number the slider cannot hold stays in the box as typed
+            // (the slider would put its own end there); the search refuses it.
+            const int typed = m_edit->text().toInt();
+            if ((key == Qt::Key_Return || key == Qt::Key_Enter) && typed >= m_slider->minimum()
+                && typed <= m_slider->maximum())
+                m_slider->setValue(typed);
         }
         return false;
     }

@@ -1,11 +1,13 @@
 #include "faceID/ktrepeatselsnapedfacepicdialog.h"
 
 #include "comm/deviceiteminfo.h"
+#include "core/entryrefusal.h"
 #include "core/languagetable.h"
 #include "core/skinresource.h"
 #include "faceID/faceidlogging.h"
 #include "faceID/faceoperateobj.h"
 #include "faceID/ktpicselwidget.h"
+#include "faceID/ktrepeatvisitors.h"
 #include "faceID/facepageflags.h"
 #include "faceID/ktsearchpicwidget.h"
 #include "preview/selchannelwidget.h"
@@ -175,8 +177,10 @@ void KTRepeatSelSnapedFacePicDialog::buildForm()
     m_pLineSimilarity = new QLineEdit(QStringLiteral("70"), this);
     m_pLineSimilarity->setObjectName(QStringLiteral("m_pLineSimilarity"));
     m_pLineSimilarity->setMaximumWidth(100);
+    // As on the repeat-visitor page: three digits stay as typed, and the
+    // search refuses a similarity beyond 100.
     m_pLineSimilarity->setValidator(
-        new QRegExpValidator(QRegExp(QStringLiteral("^100|([0-9]{2})$")), m_pLineSimilarity));
+        new QRegExpValidator(QRegExp(QStringLiteral("^[0-9]{0,3}$")), m_pLineSimilarity));
     similarityRow->addWidget(similarityLabel);
     similarityRow->addWidget(m_pLineSimilarity);
     similarityRow->addWidget(new QLabel(QStringLiteral("%"), this));
@@ -261,6 +265,19 @@ bool KTRepeatSelSnapedFacePicDialog::send(const QString &msgType, const QString 
 
 void KTRepeatSelSnapedFacePicDialog::OnSearchBtnClick()
 {
+    // Refused before the results are cleared, so the list stays as it was.
+    // With results checked the button adds them for comparison instead,
+    // which takes no similarity.
+    QList<QJsonObject> picked;
+    m_pWidSelPic->getCheckedPicObjs(picked);
+    const int lowest = KTRepeatVisitors::LowestSimilarity;
+    const int highest = KTRepeatVisitors::HighestSimilarity;
+    if (picked.isEmpty() && !EntryRefusal::wholeNumberIn(m_pLineSimilarity->text(), lowest, highest)) {
+        const QString refusal = EntryRefusal::outOfRange(LanguageTable::text(796), lowest, highest);
+        if (Model_MsgHelper *notices = Model_MsgHelper::instance())
+            notices->showMessage(refusal, NoticeKind::Failure);
+        return;
+    }
     m_fetched = 0;
     m_remaining = 0;
     m_records.clear();

@@ -1,6 +1,7 @@
 #include "faceID/ktrepeatvisitors.h"
 
 #include "comm/deviceiteminfo.h"
+#include "core/entryrefusal.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "core/skinresource.h"
@@ -303,8 +304,10 @@ void KTRepeatVisitors::setUpForm()
     m_pLabMinimum->setText(LanguageTable::text(1353));
     m_pCheckAll->setText(LanguageTable::text(230));
     m_pLineInterval->setValidator(new QRegExpValidator(QRegExp(QStringLiteral("^([0-9]{5})$")), m_pLineInterval));
+    // Digits only, up to three: a third digit is not dropped ("150" stays
+    // "150", not "15"); the search refuses a similarity beyond 100.
     m_pLineSimilarity->setValidator(
-        new QRegExpValidator(QRegExp(QStringLiteral("^100|([0-9]{2})$")), m_pLineSimilarity));
+        new QRegExpValidator(QRegExp(QStringLiteral("^[0-9]{0,3}$")), m_pLineSimilarity));
     m_pLineOccurrences->setValidator(
         new QRegExpValidator(QRegExp(QStringLiteral("^([0-9]{5})$")), m_pLineOccurrences));
     m_pLineInterval->setText(QStringLiteral("0"));
@@ -461,6 +464,12 @@ void KTRepeatVisitors::SearchFilter()
 
 bool KTRepeatVisitors::checkSearchConditions()
 {
+    if (!EntryRefusal::wholeNumberIn(m_pLineSimilarity->text(), LowestSimilarity, HighestSimilarity)) {
+        const QString refusal = EntryRefusal::outOfRange(LanguageTable::text(796), LowestSimilarity, HighestSimilarity);
+        if (Model_MsgHelper *notices = Model_MsgHelper::instance())
+            notices->showMessage(refusal, NoticeKind::Failure);
+        return false;
+    }
     if (m_pVideo->isPlaying()) {
         notify(1377, NoticeKind::Failure);
         return false;

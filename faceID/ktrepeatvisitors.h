@@ -64,6 +64,10 @@ class KTRepeatVisitors : public QFrame
     Q_OBJECT
 
 public:
+    // The similarities, in percent, a repeat-visitor search takes (also the
+    // picker's); the boxes take three digits and a search refuses the rest.
+    static constexpr int LowestSimilarity = 0;
+    static constexpr int HighestSimilarity = 100;
     static constexpr int VisitorsPerPage = 30;
     static constexpr int FeatureIdsPerRequest = 5000;
     static constexpr int SnapshotsPerRequest = 10000;

@@ -1,6 +1,7 @@
 #include "faceID/ktscenesetup.h"
 
 #include "comm/deviceiteminfo.h"
+#include "core/entryrefusal.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "devices/ktequipmentmodel.h"
@@ -274,6 +275,14 @@ void ktSceneSetup::showNotice(int textId, NoticeKind kind)
         helper->showMessage(text, kind);
 }
 
+void ktSceneSetup::refuse(const QString &text)
+{
+    if (m_noticeSink)
+        m_noticeSink(text);
+    else if (Model_MsgHelper *helper = Model_MsgHelper::instance())
+        helper->showMessage(text, NoticeKind::Failure);
+}
+
 // ---------------------------------------------------------------- device
 
 void ktSceneSetup::resetPage()
@@ -378,6 +387,14 @@ void ktSceneSetup::saveCCSetup()
     const EntryMap &groups = m_groupModel->m_configMap;
     if (!firstGroupWithBadHours(groups).isEmpty()) {
         showNotice(484, NoticeKind::Failure);
+        return;
+    }
+    // A capacity outside what a scene takes is refused before anything is
+    // sent; the table keeps the entry so the operator can put it right.
+    if (!firstEntryWithBadCapacity(m_channelModel->m_configMap, QStringLiteral("channel_capacity")).isEmpty()
+        || !firstEntryWithBadCapacity(groups, QStringLiteral("group_capacity")).isEmpty()) {
+        refuse(EntryRefusal::outOfRange(LanguageTable::text(1672), ktSceneChannelDelegate::CapacityLowest,
+                                        ktSceneChannelDelegate::CapacityHighest));
         return;
     }
     const QJsonObject data =

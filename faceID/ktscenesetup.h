@@ -105,6 +105,10 @@ public:
     // than its end; an unreadable time counts as earlier than every valid
     // one. Empty when every group's hours may be sent.
     static QString firstGroupWithBadHours(const EntryMap &groups);
+    // The first entry (in key order) whose field holds a capacity outside
+    // what a scene takes (ktSceneChannelDelegate::CapacityLowest to
+    // CapacityHighest). Empty when every capacity may be sent.
+    static QString firstEntryWithBadCapacity(const EntryMap &entries, const QString &field);
 
     const SceneMap &rangeMap() const { return m_rangeMap; }
     const SceneMap &configMap() const { return m_configMap; }
@@ -150,6 +154,8 @@ private:
     void buildForm();
     void connectForm();
     void showNotice(int textId, NoticeKind kind);
+    // The refusal of an entry, a text that names the allowed range.
+    void refuse(const QString &text);
     // Runs content in the page's modal frame (or the test runner); before is
     // called once the frame shows, whileAlive after it closed while the
     // content still lives. Answers -1 without running anything when the

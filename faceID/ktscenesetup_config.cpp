@@ -3,6 +3,8 @@
 // the type every field of an entry is kept in.
 #include "faceID/ktscenesetup.h"
 
+#include "widgets/ktscenechanneldelegate.h"
+
 #include <QJsonArray>
 #include <QJsonValue>
 #include <QLocale>
@@ -203,6 +205,21 @@ QString ktSceneSetup::firstGroupWithBadHours(const EntryMap &groups)
         const QTime end = QTime::fromString(it.value().value(QStringLiteral("end_time")).toString(), format);
         // An unreadable time is earlier than every valid one.
         if (start.isValid() && (!end.isValid() || start > end))
+            return it.key();
+    }
+    return QString();
+}
+
+QString ktSceneSetup::firstEntryWithBadCapacity(const EntryMap &entries, const QString &field)
+{
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+        const QVariant value = it.value().value(field);
+        if (!value.isValid())
+            continue;
+        bool ok = false;
+        const int capacity = value.toInt(&ok);
+        if (!ok || capacity < ktSceneChannelDelegate::CapacityLowest
+            || capacity > ktSceneChannelDelegate::CapacityHighest)
             return it.key();
     }
     return QString();

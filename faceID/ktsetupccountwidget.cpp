@@ -1,5 +1,6 @@
 #include "faceID/ktsetupccountwidget.h"
 
+#include "core/channelorder.h"
 #include "core/languagetable.h"
 #include "faceID/crosscountdata.h"
 #include "faceID/crosscountpainter.h"
@@ -347,14 +348,14 @@ void ktSetupCCountWidget::fillForm(const QString &channel)
     m_engine.resetSelection();
     picture = AiSetupPage::placeholderPicture();
     placeDeleteButtons();
-    currentChannel = AiSetupPage::chooseChannel(channel, currentChannel, rangeMap.keys());
+    currentChannel = AiSetupPage::chooseChannel(channel, currentChannel, ChannelOrder::keysOf(rangeMap));
 
     const RangeRecord range = rangeMap.value(currentChannel);
     const QVariantMap values = valueMap.value(currentChannel);
 
     f.m_LabCCchannel->show();
     f.m_CombCCchannel->clear();
-    f.m_CombCCchannel->addItems(rangeMap.keys());
+    f.m_CombCCchannel->addItems(ChannelOrder::keysOf(rangeMap));
     f.m_CombCCchannel->setCurrentText(currentChannel);
     f.m_CombCCchannel->show();
     f.m_BtnCCsave->show();

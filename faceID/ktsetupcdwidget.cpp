@@ -1,5 +1,6 @@
 #include "faceID/ktsetupcdwidget.h"
 
+#include "core/channelorder.h"
 #include "core/languagetable.h"
 #include "widgets/ktalarmconfigbtn.h"
 
@@ -411,14 +412,14 @@ void ktSetupCDWidget::fillForm(const QString &channel)
         return;
     }
     f.bottomSpacer->changeSize(20, 78, QSizePolicy::Minimum, QSizePolicy::Expanding);
-    currentChannel = AiSetupPage::chooseChannel(channel, currentChannel, rangeMap.keys());
+    currentChannel = AiSetupPage::chooseChannel(channel, currentChannel, ChannelOrder::keysOf(rangeMap));
     m_canvas.resetSelection();
     picture = AiSetupPage::placeholderPicture();
     placeDeleteButtons();
 
     f.m_LabChannel_3->show();
     f.m_ComboxChannel_3->clear();
-    f.m_ComboxChannel_3->addItems(rangeMap.keys());
+    f.m_ComboxChannel_3->addItems(ChannelOrder::keysOf(rangeMap));
     f.m_ComboxChannel_3->setCurrentText(currentChannel);
     f.m_ComboxChannel_3->show();
     cdOpenRow(f.channelSpacer);

@@ -1,5 +1,6 @@
 #include "faceID/ktsetupfdwidget.h"
 
+#include "core/channelorder.h"
 #include "core/languagetable.h"
 #include "faceID/faceidlogging.h"
 #include "faceID/ktsceneccountwidget.h"
@@ -428,10 +429,10 @@ void ktSetupFDWidget::fillForm(const QString &channel)
     lineSelectBox = QRect();
     picture = AiSetupPage::placeholderPicture();
 
-    currentChannel = AiSetupPage::chooseChannel(channel, currentChannel, rangeMap.keys());
+    currentChannel = AiSetupPage::chooseChannel(channel, currentChannel, ChannelOrder::keysOf(rangeMap));
     showRow(FDPage::ChannelRow, true);
     f.m_CombFDchannel->clear();
-    f.m_CombFDchannel->addItems(rangeMap.keys());
+    f.m_CombFDchannel->addItems(ChannelOrder::keysOf(rangeMap));
     f.m_CombFDchannel->setCurrentText(currentChannel);
     f.m_BtnFDsave->show();
     f.m_BtnFDrefresh->show();

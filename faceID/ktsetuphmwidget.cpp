@@ -1,5 +1,6 @@
 #include "faceID/ktsetuphmwidget.h"
 
+#include "core/channelorder.h"
 #include "core/languagetable.h"
 #include "widgets/ktalarmconfigbtn.h"
 
@@ -258,14 +259,14 @@ void ktSetupHMWidget::fillForm(const QString &channel)
         f.hint().show(AiSetupPage::EmptyHintText, this);
         return;
     }
-    currentChannel = AiSetupPage::chooseChannel(channel, currentChannel, rangeMap.keys());
+    currentChannel = AiSetupPage::chooseChannel(channel, currentChannel, ChannelOrder::keysOf(rangeMap));
     m_canvas.resetSelection();
     picture = AiSetupPage::placeholderPicture();
     placeDeleteButtons();
 
     f.m_LabHMchannel->show();
     f.m_CombHMchannel->clear();
-    f.m_CombHMchannel->addItems(rangeMap.keys());
+    f.m_CombHMchannel->addItems(ChannelOrder::keysOf(rangeMap));
     f.m_CombHMchannel->setCurrentText(currentChannel);
     f.m_CombHMchannel->show();
     hmOpenRow(f.channelSpacer);

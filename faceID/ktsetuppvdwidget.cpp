@@ -1,5 +1,6 @@
 #include "faceID/ktsetuppvdwidget.h"
 
+#include "core/channelorder.h"
 #include "core/languagetable.h"
 #include "widgets/ktalarmconfigbtn.h"
 
@@ -455,11 +456,11 @@ void ktSetupPVDWidget::fillForm(const QString &channel)
     m_canvas.resetSelection();
     picture = AiSetupPage::placeholderPicture();
 
-    currentChannel = AiSetupPage::chooseChannel(channel, currentChannel, rangeMap.keys());
+    currentChannel = AiSetupPage::chooseChannel(channel, currentChannel, ChannelOrder::keysOf(rangeMap));
     f.m_LabPVDchannel->show();
     PvdPage::openSpacer(f.rowSpacer[PvdPage::ChannelRow]);
     f.m_CombPVDchannel->clear();
-    f.m_CombPVDchannel->addItems(rangeMap.keys());
+    f.m_CombPVDchannel->addItems(ChannelOrder::keysOf(rangeMap));
     f.m_CombPVDchannel->setCurrentText(currentChannel);
     f.m_CombPVDchannel->show();
     f.m_BtnPVDsave->show();

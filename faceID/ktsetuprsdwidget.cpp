@@ -1,5 +1,6 @@
 #include "faceID/ktsetuprsdwidget.h"
 
+#include "core/channelorder.h"
 #include "core/languagetable.h"
 #include "widgets/ktalarmconfigbtn.h"
 
@@ -196,11 +197,11 @@ void ktSetupRSDWidget::fillForm(const QString &channel)
         AiSetupPage::HintRow{f.m_LabRSDResHint, f.hintSpacer}.show(AiSetupPage::EmptyHintText, this);
         return;
     }
-    currentChannel = AiSetupPage::chooseChannel(channel, currentChannel, rangeMap.keys());
+    currentChannel = AiSetupPage::chooseChannel(channel, currentChannel, ChannelOrder::keysOf(rangeMap));
 
     f.m_LabRSDchannel->show();
     f.m_CombRSDchannel->clear();
-    f.m_CombRSDchannel->addItems(rangeMap.keys());
+    f.m_CombRSDchannel->addItems(ChannelOrder::keysOf(rangeMap));
     f.m_CombRSDchannel->setCurrentText(currentChannel);
     f.m_CombRSDchannel->show();
     f.m_BtnRSDsave->show();

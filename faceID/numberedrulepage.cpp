@@ -1,5 +1,6 @@
 #include "faceID/numberedrulepage.h"
 
+#include "core/channelorder.h"
 #include "core/languagetable.h"
 #include "faceID/ktsceneccountwidget.h"
 #include "widgets/ktalarmconfigbtn.h"
@@ -405,11 +406,11 @@ bool NumberedRulePage::fillForm(const QString &channel)
     resetSelection();
     picture = AiSetupPage::placeholderPicture();
     placeDeleteButtons();
-    currentChannel = AiSetupPage::chooseChannel(channel, currentChannel, rangeMap.keys());
+    currentChannel = AiSetupPage::chooseChannel(channel, currentChannel, ChannelOrder::keysOf(rangeMap));
 
     f.m_LabChannel->show();
     f.m_ComboxChannel->clear();
-    f.m_ComboxChannel->addItems(rangeMap.keys());
+    f.m_ComboxChannel->addItems(ChannelOrder::keysOf(rangeMap));
     f.m_ComboxChannel->setCurrentText(currentChannel);
     f.m_ComboxChannel->show();
     numberedOpenRow(f.channelSpacer);

@@ -455,6 +455,13 @@ void ktRemoteParameterSetting::onSaveClicked()
         showNotice(1825, NoticeKind::Failure);
         return;
     }
+    // Refused here rather than sent: the device would take the empty name
+    // and the channel would lose the one it has.
+    if (!m_pWidLive->hasChannelName()) {
+        if (Model_MsgHelper *helper = Model_MsgHelper::instance())
+            helper->showMessage(LanguageTable::text(578), NoticeKind::Failure);
+        return;
+    }
     const bool started = writeSection(QStringLiteral("LiveParam"), [this](bool ok) {
         if (ok) {
             // The kept record, now holding what was sent, is shown again.

@@ -265,6 +265,11 @@ OnvifLiveParam *ktRemoteParameterSettingLive::liveParam()
     return record;
 }
 
+bool ktRemoteParameterSettingLive::hasChannelName() const
+{
+    return !m_pLineName->text().trimmed().isEmpty();
+}
+
 void ktRemoteParameterSettingLive::logoutStreamstop(qulonglong id, int reason)
 {
     Q_UNUSED(id)

@@ -42,6 +42,9 @@ public:
     void setLiveParam(OnvifLiveParam *record);
     // The kept record filled from the controls; null when nothing was read.
     OnvifLiveParam *liveParam();
+    // The name edit holds more than blanks: a Save without one would leave
+    // the camera's picture without its channel name.
+    bool hasChannelName() const;
 
     PreviewPicStream *preview() const { return m_preview; }
 

@@ -19,11 +19,14 @@ QLabel *rowLabel(QWidget *parent, const char *name, int textId)
     return label;
 }
 
+// The page only shows what the device reports (nothing on it is sent
+// back), so its fields take no typing.
 QLineEdit *rowEdit(QWidget *parent, const char *name)
 {
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(QLatin1String(name));
     edit->setMinimumSize(200, 24);
+    edit->setReadOnly(true);
     return edit;
 }
 
@@ -41,6 +44,8 @@ ktRemoteParameterSettingNetWork::ktRemoteParameterSettingNetWork(QWidget *parent
     m_pComType->setMinimumSize(200, 24);
     m_pComType->addItem(LanguageTable::text(772));
     m_pComType->addItem(LanguageTable::text(1822));
+    // Shows the device's address type; the operator cannot choose one here.
+    m_pComType->setEnabled(false);
     m_pLabRTSPPort = rowLabel(this, "m_pLabRTSPPort", 1819);
     m_pLineRTSPPort = rowEdit(this, "m_pLineRTSPPort");
     m_pLabIPAddress = rowLabel(this, "m_pLabIPAddress", 776);
@@ -96,8 +101,8 @@ void ktRemoteParameterSettingNetWork::setNetworkParam(OnvifNetworkParam *record)
 
 void ktRemoteParameterSettingNetWork::curTypeChange(int index)
 {
-    // An automatic address comes from the network: its fields are not the
-    // operator's to edit.
+    // An automatic address comes from the network: its fields are greyed.
+    // A static one is shown plainly, still read-only: this page sends nothing.
     const bool editable = index != 0;
     for (QLineEdit *edit : {m_pLineIPAddress, m_pLineSubnetMask, m_pLineGateway, m_pLineDNS1})
         edit->setEnabled(editable);

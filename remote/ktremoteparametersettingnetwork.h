@@ -11,8 +11,9 @@ class QLabel;
 class QLineEdit;
 
 // The network page of the ONVIF parameter window: shows the "NetworkParam"
-// section the window read. Nothing here is sent back; the address fields are
-// greyed while the address type is automatic.
+// section the window read. Nothing here is sent back, so every field is
+// read-only and the type combo disabled; the address fields are also greyed
+// while the address type is automatic.
 class ktRemoteParameterSettingNetWork : public QWidget
 {
     Q_OBJECT

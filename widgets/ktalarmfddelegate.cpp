@@ -211,6 +211,11 @@ QWidget *ktalarmFDdelegate::createEditor(QWidget *parent, const QStyleOptionView
     }
     case Similarity: {
         auto *similarity = new KTFaceAlarmSimilarity(parent);
+        // Wider than the thresholds a group takes: with 0 to 99 the box
+        // would drop the third digit of "150" and leave 15, which would then
+        // be saved. Three digits stay as typed and Save judges them; a fourth
+        // is refused by the box, and what it leaves is still out of range.
+        similarity->spinBox()->setRange(0, 999);
         similarity->prefixLabel()->setText(index.row() == 2 ? QStringLiteral("<=") : QStringLiteral(">="));
         similarity->suffixLabel()->setText(QStringLiteral("%"));
         return similarity;
@@ -241,8 +246,15 @@ void ktalarmFDdelegate::setEditorData(QWidget *editor, const QModelIndex &index)
         }
         return;
     case Policy:
-        if (auto *combo = qobject_cast<QComboBox *>(editor))
-            combo->setCurrentIndex(value.toInt());
+        if (auto *combo = qobject_cast<QComboBox *>(editor)) {
+            // The combo shows the policy the device holds: a stranger group
+            // gets its own name rather than the first entry, and a value the
+            // names do not cover shows as none.
+            const int policy = value.isValid() ? value.toInt() : -1;
+            if (policy == 2 && combo->count() == m_policyNames.size())
+                combo->addItem(QIcon(), LanguageTable::text(1023));
+            combo->setCurrentIndex(policy >= 0 && policy < combo->count() ? policy : -1);
+        }
         return;
     case Similarity:
         if (auto *similarity = qobject_cast<KTFaceAlarmSimilarity *>(editor)) {
@@ -260,7 +272,10 @@ void ktalarmFDdelegate::setEditorData(QWidget *editor, const QModelIndex &index)
 void ktalarmFDdelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
 {
     if (index.column() == Policy) {
-        if (auto *combo = qobject_cast<QComboBox *>(editor))
+        // A combo that shows no policy writes none: the group keeps the one
+        // it has.
+        auto *combo = qobject_cast<QComboBox *>(editor);
+        if (combo != nullptr && combo->currentIndex() >= 0)
             model->setData(index, combo->currentIndex(), Qt::EditRole);
     } else if (index.column() == Name) {
         if (auto *edit = qobject_cast<QLineEdit *>(editor))

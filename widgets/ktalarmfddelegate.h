@@ -75,6 +75,11 @@ class ktalarmFDdelegate : public QStyledItemDelegate
 public:
     static constexpr int AlarmOutRole = Qt::UserRole + 8;
     static constexpr int BoxSize = 25;
+    // The similarity thresholds a group takes, in percent. The spin box
+    // takes whatever number is typed; the page refuses one outside these at
+    // Save rather than the box cutting the entry short.
+    static constexpr int SimilarityLowest = 0;
+    static constexpr int SimilarityHighest = 99;
 
     explicit ktalarmFDdelegate(QObject *parent = nullptr);
     ~ktalarmFDdelegate() override;

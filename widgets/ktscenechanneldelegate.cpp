@@ -54,7 +54,11 @@ QRect ktSceneChannelDelegate::buttonRect(const QRect &cell)
 QWidget *ktSceneChannelDelegate::newCapacityEditor(QWidget *parent)
 {
     auto *spin = new QSpinBox(parent);
-    spin->setRange(1, 65535);
+    // Wider than the capacities a scene takes: with 1 to 65535 a typed 0
+    // reverted to the old value and the next Save reported success. Six
+    // digits stay as typed and Save judges them; a seventh is refused by the
+    // box, and what it leaves is still out of range.
+    spin->setRange(0, 999999);
     spin->setAlignment(Qt::AlignCenter);
     spin->setFixedSize(80, 20);
     spin->setStyleSheet(QStringLiteral("QSpinBox::up-button,QSpinBox::down-button{width: 0px;}"));

@@ -39,6 +39,11 @@ public:
     static QRect buttonRect(const QRect &cell);
     // The capacity spin box of both scene tables.
     static QWidget *newCapacityEditor(QWidget *parent);
+    // The capacities a scene takes. The capacity editor takes whatever
+    // number is typed; the page refuses one outside these at Save rather
+    // than the editor putting the old value back unseen.
+    static constexpr int CapacityLowest = 1;
+    static constexpr int CapacityHighest = 65535;
 
 signals:
     void channelCCSetupSig(int ch);

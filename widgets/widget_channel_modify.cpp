@@ -118,7 +118,8 @@ void widget_channel_modify::save()
     if (m_channel == nullptr)
         return;
     const QString name = m_plinedit->text();
-    if (name.isEmpty()) {
+    // Blanks alone count as no name: the device would show none.
+    if (name.trimmed().isEmpty()) {
         showHint(578);
         return;
     }

@@ -1,5 +1,6 @@
 #include "localrecord/recording/ktlocalrecdiskmodel.h"
 
+#include "core/entryrefusal.h"
 #include "core/languagetable.h"
 #include "localrecord/recording/ktlocaldiskmng.h"
 #include "localrecord/recording/ktlocalrecordoperator.h"
@@ -93,7 +94,7 @@ QVariant ktLocalRecDiskModel::data(const QModelIndex &index, int role) const
     case Qt::TextAlignmentRole:
         return int(Qt::AlignCenter);
     case Qt::EditRole:
-        return row.retainSize;
+        return row.reserveRefused ? row.enteredReserve : row.retainSize;
     case Qt::CheckStateRole:
         return index.column() == 0 ? QVariant(row.checkState) : QVariant();
     case Qt::DisplayRole:
@@ -111,7 +112,7 @@ QVariant ktLocalRecDiskModel::data(const QModelIndex &index, int role) const
     case 5:
         return gibText(double(row.freeMB));
     case 6:
-        return row.retainSize;
+        return row.reserveRefused ? row.enteredReserve : row.retainSize;
     case 7:
         if (row.inUse && recording.load())
             return LanguageTable::text(1120);
@@ -135,12 +136,19 @@ bool ktLocalRecDiskModel::setData(const QModelIndex &index, const QVariant &valu
     if (role != Qt::EditRole || index.column() != 6)
         return false;
     bool ok = false;
-    const double reserveGiB = value.toString().trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(reserveGiB))
-        return false;
+    const QString typed = value.toString();
+    const double reserveGiB = typed.trimmed().toDouble(&ok);
     const double least = row.isSystemDisk ? systemDiskLeastReserveGiB : 0.0;
-    if (reserveGiB < least || reserveGiB > double(row.freeMB) / 1024.0)
+    if (!ok || !std::isfinite(reserveGiB) || reserveGiB < least || reserveGiB > double(row.freeMB) / 1024.0) {
+        // Not taken, but not put back unseen either: the cell keeps what was
+        // typed and Save refuses it, naming the reserves this disk allows.
+        row.reserveRefused = true;
+        row.enteredReserve = typed;
+        emit dataChanged(index, index);
         return false;
+    }
+    row.reserveRefused = false;
+    row.enteredReserve.clear();
     row.retainSize = QString::number(reserveGiB, 'f', 3);
     row.reservedMB = qint64(reserveGiB * 1024.0);
     emit dataChanged(index, index);
@@ -340,8 +348,29 @@ void ktLocalRecDiskModel::refreshView()
     endResetModel();
 }
 
+QString ktLocalRecDiskModel::reserveRefusal() const
+{
+    for (const RecordDiskRow &row : rows) {
+        if (!row.reserveRefused)
+            continue;
+        const QString least = QString::number(row.isSystemDisk ? systemDiskLeastReserveGiB : 0.0);
+        // Rounded down, so that the highest value named is one the disk takes.
+        const QString most = QString::number(std::floor(double(row.freeMB) / 1024.0 * 1000.0) / 1000.0, 'f', 3);
+        return EntryRefusal::outOfRange(LanguageTable::text(1119), least, most);
+    }
+    return QString();
+}
+
 void ktLocalRecDiskModel::SaveDiskChangeState()
 {
+    // A reserve typed that no disk could take stops the whole Save: nothing
+    // is stored, and the notice says what the disk allows.
+    const QString refusal = reserveRefusal();
+    if (!refusal.isEmpty()) {
+        if (Model_MsgHelper *notices = Model_MsgHelper::instance())
+            notices->showMessage(refusal, NoticeKind::Failure);
+        return;
+    }
     // Asked before the disk list is locked: the recorder's answer takes the
     // operation model's mutex, which is never taken inside the disk mutex.
     const bool recordingNow = KTLocalRecordOperator::instance()->hasOnlineRecordingChannel();

@@ -33,6 +33,12 @@ struct RecordDiskRow
     int checkState = 0;
     bool isSystemDisk = false;
     QString retainSize;
+    // A reserve typed that the disk cannot take (not a number, or outside
+    // what the disk allows): shown as typed in place of retainSize until a
+    // valid one replaces it, and refused at Save. The row's reserve itself
+    // stays as it was.
+    bool reserveRefused = false;
+    QString enteredReserve;
 };
 
 // The disks local recordings may be written to, their reserves and live sizes,
@@ -71,6 +77,10 @@ public:
 
     void updateHeaderCheck();
     void refreshView();
+    // The notice refusing the first row whose typed reserve could not be
+    // taken, naming the reserves that disk allows; empty when every row's
+    // reserve may be saved.
+    QString reserveRefusal() const;
     // Path of the in-use disk when the rows were last built.
     QString currentPath() const { return m_currentPath; }
 

@@ -120,6 +120,7 @@ private slots:
     void editsByColumn();
 
     void policyComboAndIconFromRowThree();
+    void strangerPolicyShowsAndStaysInItsCombo();
     void namesShowNoSelectionAfterEveryRead();
     void similarityAndAlarmSwitchChangeTheModel();
     void linkageEditorOnChannelTwo();
@@ -296,6 +297,23 @@ void tst_ktalarmFDmodel::policyComboAndIconFromRowThree()
     combo->setCurrentIndex(0);
     table.delegate->setModelData(combo, &table.model, table.model.index(3, 3));
     QCOMPARE(table.model.groups()[3].intValue(QStringLiteral("Policy")), 0);
+}
+
+// A switchable group that the device holds as a stranger list: its combo
+// names that policy rather than the first entry, and committing the combo
+// keeps it.
+void tst_ktalarmFDmodel::strangerPolicyShowsAndStaysInItsCombo()
+{
+    FdTable table;
+    QCOMPARE(table.model.groups()[4].intValue(QStringLiteral("Policy")), 2);
+    auto *combo = qobject_cast<QComboBox *>(table.view.indexWidget(table.model.index(4, 3)));
+    QVERIFY(combo != nullptr);
+    QCOMPARE(combo->currentText(), LanguageTable::text(1023));
+    table.delegate->setModelData(combo, &table.model, table.model.index(4, 3));
+    QCOMPARE(sentGroup(table.model, 4).value(QStringLiteral("Policy")), QJsonValue(2));
+    // Allow and watch stay offered.
+    QCOMPARE(combo->itemText(0), LanguageTable::text(1021));
+    QCOMPARE(combo->itemText(1), LanguageTable::text(1022));
 }
 
 // The view selects the whole text of every line editor it creates: the

@@ -16,12 +16,14 @@
 #include "widgets/ktfacedevbtn.h"
 #include "widgets/waitingdialog.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QGridLayout>
 #include <QJsonArray>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -47,7 +49,9 @@ QJsonObject recorder(const QString &id, const QString &name, bool pidLcd)
         {"groups", QJsonArray{QJsonObject{{"Id", 1}, {"Name", "Allow"}, {"Policy", 0}, {"CanDel", 0}, {"Enabled", 1}, {"Remark", "kept"}},
                               QJsonObject{{"Id", 2}, {"Name", "Deny"}, {"Policy", 1}, {"CanDel", 0}},
                               QJsonObject{{"Id", 3}, {"Name", "Stranger"}, {"Policy", 2}, {"CanDel", 0}},
-                              QJsonObject{{"Id", 4}, {"Name", "Staff"}, {"Policy", 0}, {"CanDel", 1}}}}};
+                              QJsonObject{{"Id", 4}, {"Name", "Staff"}, {"Policy", 0}, {"CanDel", 1}},
+                              // A watch list the operator may not switch: no "CanDel".
+                              QJsonObject{{"Id", 5}, {"Name", "Contractors"}, {"Policy", 1}}}}};
     return QJsonObject{
         {"id", id},
         {"name", name},
@@ -80,6 +84,9 @@ private slots:
     void copyReadsSourceThenWritesEachTarget();
     void functionNotOfferedAsksNothing();
     void groupSaveAndRefusal();
+    void policiesShowAsTheDeviceHoldsThem();
+    void similarityOutOfRangeIsRefusedAtSave_data();
+    void similarityOutOfRangeIsRefusedAtSave();
     void recorderWithoutGroups();
     void unreadableReplyAndLoggedOutRecorder();
 
@@ -94,6 +101,7 @@ private:
     QList<DeviceIteminfo *> m_sessions;
     std::unique_ptr<ktAlarmWidget> m_tab;
     QList<int> m_notices;
+    QStringList m_refusals;
 };
 
 void tst_ktAlarmWidgetDevsim::initTestCase()
@@ -146,6 +154,8 @@ void tst_ktAlarmWidgetDevsim::init()
         m_devsim.control({{"cmd", "ai_requests"}, {"device", device}, {"clear", true}});
     m_tab = std::make_unique<ktAlarmWidget>();
     m_tab->setNoticeSink([this](int id) { m_notices << id; });
+    m_refusals.clear();
+    m_tab->setRefusalSink([this](const QString &text) { m_refusals << text; });
     // The replies end the wait from the event loop the test spins.
     m_tab->setWaitRunner([](WaitingDialog *) {});
     m_tab->show();
@@ -213,7 +223,7 @@ void tst_ktAlarmWidgetDevsim::listsRecordersAndReadsGroupsOfTheChosen()
     QCOMPARE(shown, (QStringList{"0 0 m_pBtnFaceDetection", "0 1 m_pBtnHVDetection", "0 2 m_pBtnPID",
                                  "0 3 m_pBtnLCD", "0 4 m_pBtnCrossCounting", "0 5 m_pBtnFaceAttendance"}));
     QCOMPARE(requestedPaths("a"), QStringList{"/API/AI/FDGroup/Get"});
-    QCOMPARE(m_tab->fdModel()->rowCount(), 4);
+    QCOMPARE(m_tab->fdModel()->rowCount(), 5);
     QVERIFY(!m_tab->form().m_FDtabelView->isHidden());
     QCOMPARE(m_notices, QList<int>{1348});
     QVERIFY(requestedPaths("b").isEmpty());
@@ -247,7 +257,7 @@ void tst_ktAlarmWidgetDevsim::groupSaveAndRefusal()
     QCOMPARE(m_notices, QList<int>{225});
     const QJsonObject store = m_devsim.control({{"cmd", "ai_store"}, {"device", "c"}});
     const QJsonArray groups = store.value("groups").toArray();
-    QCOMPARE(groups.size(), 4);
+    QCOMPARE(groups.size(), 5);
     QCOMPARE(groups.at(3).toObject().value("Similarity").toInt(), 64);
     // Keys the page never edits, unknown ones too, go back as they were read.
     QCOMPARE(groups.at(0).toObject().value("Remark"), QJsonValue("kept"));
@@ -259,6 +269,103 @@ void tst_ktAlarmWidgetDevsim::groupSaveAndRefusal()
     QVERIFY(waitEnds());
     QCOMPARE(m_notices, QList<int>{1171});
     QCOMPARE(requestedPaths("c"), (QStringList{"/API/AI/FDGroup/Modify", "/API/AI/FDGroup/Modify"}));
+}
+
+// Each policy cell shows the policy the recorder holds: a combo where the
+// operator may switch it, the policy's name where the device keeps it.
+void tst_ktAlarmWidgetDevsim::policiesShowAsTheDeviceHoldsThem()
+{
+    choose(QStringLiteral("Recorder C"));
+    ktalarmFDmodel *model = m_tab->fdModel();
+    QCOMPARE(model->rowCount(), 5);
+    auto *view = const_cast<QTableView *>(m_tab->form().m_FDtabelView);
+    // Row 3 may be switched: its combo reads the policy held (allow).
+    auto *switchable = qobject_cast<QComboBox *>(view->indexWidget(model->index(3, 3)));
+    QVERIFY(switchable != nullptr);
+    QCOMPARE(switchable->currentText(), LanguageTable::text(1021));
+    // Row 4 is a watch list the device keeps: its name, and no combo that
+    // would show (and save) the first entry, "Allow List".
+    QWidget *fixed = view->indexWidget(model->index(4, 3));
+    auto *fixedCombo = qobject_cast<QComboBox *>(fixed);
+    QCOMPARE(fixedCombo != nullptr ? fixedCombo->currentText() : model->index(4, 3).data().toString(),
+             LanguageTable::text(1022));
+    QCOMPARE(fixed, nullptr);
+    // Nor does its policy icon switch it: the device would keep the policy
+    // and Save would still report success.
+    const QRect icon = view->visualRect(model->index(4, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, icon.center());
+    QCOMPARE(model->groups()[4].intValue(QStringLiteral("Policy")), 1);
+    QCOMPARE(model->index(4, 3).data().toString(), LanguageTable::text(1022));
+    // The switchable row's icon still switches it, and its combo follows.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(model->index(3, 0)).center());
+    QCOMPARE(model->groups()[3].intValue(QStringLiteral("Policy")), 1);
+    QTRY_COMPARE(switchable->currentText(), LanguageTable::text(1022));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(model->index(3, 0)).center());
+    QCOMPARE(model->groups()[3].intValue(QStringLiteral("Policy")), 0);
+
+    // Saving the table unchanged leaves every policy as the device held it.
+    QTest::mouseClick(const_cast<QPushButton *>(m_tab->form().m_pBtnFDSave), Qt::LeftButton);
+    QVERIFY(waitEnds());
+    QCOMPARE(m_notices.last(), 225);
+    const QJsonArray groups = m_devsim.control({{"cmd", "ai_store"}, {"device", "c"}}).value("groups").toArray();
+    QCOMPARE(groups.size(), 5);
+    QList<int> policies;
+    for (const QJsonValue &group : groups)
+        policies << group.toObject().value("Policy").toInt();
+    QCOMPARE(policies, (QList<int>{0, 1, 2, 0, 1}));
+}
+
+void tst_ktAlarmWidgetDevsim::similarityOutOfRangeIsRefusedAtSave_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("150: three digits, beyond 99") << "150" << true;
+    QTest::newRow("100: one beyond") << "100" << true;
+    QTest::newRow("99: the highest") << "99" << false;
+    QTest::newRow("0: the lowest") << "0" << false;
+}
+
+// The operator types into the similarity cell; the box keeps what was typed
+// and Save refuses a value outside 0 to 99, naming the range, and sends
+// nothing, so the device keeps its threshold.
+void tst_ktAlarmWidgetDevsim::similarityOutOfRangeIsRefusedAtSave()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, refused);
+    choose(QStringLiteral("Recorder C"));
+    const int held = m_devsim.control({{"cmd", "ai_store"}, {"device", "c"}})
+                         .value("groups").toArray().at(3).toObject().value("Similarity").toInt();
+    ktalarmFDmodel *model = m_tab->fdModel();
+    auto *view = const_cast<QTableView *>(m_tab->form().m_FDtabelView);
+    auto *cell = view->indexWidget(model->index(3, 4));
+    QVERIFY(cell != nullptr);
+    auto *spin = cell->findChild<QSpinBox *>();
+    QVERIFY(spin != nullptr);
+    spin->setFocus();
+    spin->selectAll();
+    QTest::keyClicks(spin, typed);
+    QCOMPARE(spin->text(), typed);
+    QCOMPARE(model->groups()[3].intValue(QStringLiteral("Similarity")), typed.toInt());
+    requestedPaths("c");
+    m_notices.clear();
+
+    QTest::mouseClick(const_cast<QPushButton *>(m_tab->form().m_pBtnFDSave), Qt::LeftButton);
+    if (refused) {
+        QCOMPARE(m_refusals, QStringList{LanguageTable::text(2000).arg(LanguageTable::text(796), "0", "99")});
+        QVERIFY(m_refusals.first().contains(QStringLiteral("0 to 99")));
+        QCOMPARE(m_notices, QList<int>{});
+        QCOMPARE(m_tab->waitDialog(), nullptr);
+        QCOMPARE(requestedPaths("c"), QStringList{});
+        QCOMPARE(spin->text(), typed);
+    } else {
+        QVERIFY(waitEnds());
+        QCOMPARE(m_refusals, QStringList{});
+        QCOMPARE(m_notices, QList<int>{225});
+        QCOMPARE(requestedPaths("c"), QStringList{"/API/AI/FDGroup/Modify"});
+    }
+    const int stored = m_devsim.control({{"cmd", "ai_store"}, {"device", "c"}})
+                           .value("groups").toArray().at(3).toObject().value("Similarity").toInt();
+    QCOMPARE(stored, refused ? held : typed.toInt());
 }
 
 void tst_ktAlarmWidgetDevsim::recorderWithoutGroups()

@@ -176,6 +176,8 @@ private slots:
     void manualCompareSendsOneAddRequest();
     void compareSearchRequest_data();
     void compareSearchRequest();
+    void similarityTheSliderCannotHoldIsRefused_data();
+    void similarityTheSliderCannotHoldIsRefused();
     void groupChooser_data();
     void groupChooser();
     void addButton_data();
@@ -599,6 +601,45 @@ void tst_KTFaceID::compareSearchRequest()
     TreeFixture::devices().clear();
     ktChannelData::setDeviceLookup(nullptr);
     ktTreeModelServices::setServices(nullptr);
+}
+
+void tst_KTFaceID::similarityTheSliderCannotHoldIsRefused_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("150 stays 150 and is refused") << "150" << true;
+    QTest::newRow("101: one beyond") << "101" << true;
+    QTest::newRow("100: the highest") << "100" << false;
+    QTest::newRow("5") << "5" << false;
+}
+
+// The operator types the similarity: the box keeps all three digits, and a
+// compare search refuses a number beyond the slider's range, naming it,
+// before it asks anything of a device.
+void tst_KTFaceID::similarityTheSliderCannotHoldIsRefused()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, refused);
+    auto page = makePage();
+    QStringList refusals;
+    page->setRefusalSink([&refusals](const QString &text) { refusals << text; });
+    page->m_pEditSimilarity->setFocus();
+    page->m_pEditSimilarity->selectAll();
+    QTest::keyClicks(page->m_pEditSimilarity, typed);
+    QTest::keyClick(page->m_pEditSimilarity, Qt::Key_Return);
+    QCOMPARE(page->m_pEditSimilarity->text(), typed);
+
+    page->searchCompareFaces({QJsonObject{{"Id", 7}, {"Image1", "QUFB"}}});
+    if (refused) {
+        QCOMPARE(refusals, QStringList{LanguageTable::text(2000).arg(LanguageTable::text(796), "0", "100")});
+        QVERIFY(m_notices.isEmpty());
+        QCOMPARE(m_waits, 0);
+    } else {
+        QCOMPARE(page->m_pSliderSimilarity->value(), typed.toInt());
+        QVERIFY(refusals.isEmpty());
+        // Past the check: the search goes on to the channels (none checked).
+        QCOMPARE(m_notices, QList<int>{626});
+    }
 }
 
 void tst_KTFaceID::groupChooser_data()

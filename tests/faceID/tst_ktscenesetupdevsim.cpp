@@ -41,6 +41,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -95,6 +96,8 @@ private slots:
     void fillsTheTablesAndButtons();
     void cameraPickerAndAllOn();
     void refusedHoursSendNothing();
+    void capacityOutOfRangeIsRefusedAtApply_data();
+    void capacityOutOfRangeIsRefusedAtApply();
     void alarmPopupAndApply();
     void refusedSet();
     void advertisingReachesTheLivePage();
@@ -343,6 +346,66 @@ void tst_ktSceneSetupDevsim::refusedHoursSendNothing()
         configState().value("config").toObject().value("group_info").toObject().value("Group2").toObject();
     QCOMPARE(group2.value("start_time").toString(), QStringLiteral("09:00:00"));
     QCOMPARE(group2.value("end_time").toString(), QStringLiteral("09:00:00"));
+}
+
+void tst_ktSceneSetupDevsim::capacityOutOfRangeIsRefusedAtApply_data()
+{
+    QTest::addColumn<bool>("group"); // the group table, else the channel table
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("channel 0") << false << 5 << "0" << true;
+    QTest::newRow("channel 65536") << false << 5 << "65536" << true;
+    QTest::newRow("group 99999") << true << 1 << "99999" << true;
+    QTest::newRow("group 65535, the highest") << true << 1 << "65535" << false;
+    QTest::newRow("channel 1, the lowest") << false << 5 << "1" << false;
+}
+
+// The operator types a capacity into its cell: the box keeps it as typed
+// and Apply refuses one outside 1 to 65535 with a notice naming the range;
+// the recorder is sent nothing and keeps its capacity.
+void tst_ktSceneSetupDevsim::capacityOutOfRangeIsRefusedAtApply()
+{
+    QFETCH(bool, group);
+    QFETCH(int, row);
+    QFETCH(QString, typed);
+    QFETCH(bool, refused);
+    const QString info = group ? QStringLiteral("group_info") : QStringLiteral("channel_info");
+    const QString key = group ? QStringLiteral("Group%1").arg(row + 1) : QStringLiteral("CH%1").arg(row + 1);
+    const QString field = group ? QStringLiteral("group_capacity") : QStringLiteral("channel_capacity");
+    const auto held = [&] {
+        return configState().value("config").toObject().value(info).toObject().value(key).toObject().value(field).toInt();
+    };
+    const int before = held();
+    QVERIFY(before >= 1);
+    const int setsBefore = configState().value("sets").toInt();
+
+    QAbstractItemModel *model = group ? static_cast<QAbstractItemModel *>(m_page->groupModel())
+                                      : static_cast<QAbstractItemModel *>(m_page->channelModel());
+    QTableView *view = group ? m_page->form().m_tableViewGroup : m_page->form().m_tableViewChannel;
+    auto *capacity = qobject_cast<QSpinBox *>(view->indexWidget(model->index(row, group ? 3 : 2)));
+    QVERIFY(capacity != nullptr);
+    capacity->setFocus();
+    capacity->selectAll();
+    QTest::keyClicks(capacity, typed);
+    QCOMPARE(capacity->text(), typed);
+    QAbstractItemDelegate *delegate = group ? static_cast<QAbstractItemDelegate *>(m_page->groupDelegate())
+                                            : static_cast<QAbstractItemDelegate *>(m_page->channelDelegate());
+    emit delegate->commitData(capacity);
+    QCOMPARE(capacity->text(), typed);
+
+    QTest::mouseClick(m_page->form().m_btnApply, Qt::LeftButton);
+    if (refused) {
+        QCOMPARE(m_notices, QStringList{text(2000).arg(text(1672), "1", "65535")});
+        QVERIFY(settled());
+        QVERIFY(!paths(requests()).contains(SceneSetupDevsimTest::configSetPath));
+        QCOMPARE(configState().value("sets").toInt(), setsBefore);
+        QCOMPARE(held(), before);
+        QCOMPARE(capacity->text(), typed);
+    } else {
+        QVERIFY(waitForNotice(text(225)));
+        QCOMPARE(held(), typed.toInt());
+    }
 }
 
 void tst_ktSceneSetupDevsim::alarmPopupAndApply()

@@ -198,11 +198,11 @@ void tst_KtSetupCCountWidget::channelNamesKeepTheirKeys_data()
 {
     QTest::addColumn<QString>("word");
     QTest::addColumn<QStringList>("shown");
-    QTest::newRow("English") << QStringLiteral("CH") << QStringList{"CH1", "CH10", "CH2"};
-    QTest::newRow("a word holding CH") << QStringLiteral("CHN") << QStringList{"CHN1", "CHN10", "CHN2"};
-    QTest::newRow("another word") << QStringLiteral("Kanal ") << QStringList{"Kanal 1", "Kanal 10", "Kanal 2"};
-    QTest::newRow("a digit") << QStringLiteral("1") << QStringList{"11", "110", "12"};
-    QTest::newRow("no word: the device's keys") << QString() << QStringList{"CH1", "CH10", "CH2"};
+    QTest::newRow("English") << QStringLiteral("CH") << QStringList{"CH1", "CH2", "CH10"};
+    QTest::newRow("a word holding CH") << QStringLiteral("CHN") << QStringList{"CHN1", "CHN2", "CHN10"};
+    QTest::newRow("another word") << QStringLiteral("Kanal ") << QStringList{"Kanal 1", "Kanal 2", "Kanal 10"};
+    QTest::newRow("a digit") << QStringLiteral("1") << QStringList{"11", "12", "110"};
+    QTest::newRow("no word: the device's keys") << QString() << QStringList{"CH1", "CH2", "CH10"};
 }
 
 void tst_KtSetupCCountWidget::channelNamesKeepTheirKeys()

@@ -599,7 +599,7 @@ void tst_KtSetupCDWidget::channelsAndPicture()
     QStringList listed;
     for (int i = 0; i < combo->count(); ++i)
         listed << combo->itemText(i);
-    QCOMPARE(listed, (QStringList{"CH1", "CH10", "CH2"}));
+    QCOMPARE(listed, (QStringList{"CH1", "CH2", "CH10"}));
     QCOMPARE(changes.takeFirst().at(0).toString(), QStringLiteral("CH1"));
 
     // a channel the device could not read shows defaults, stores nothing,

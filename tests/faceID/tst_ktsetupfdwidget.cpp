@@ -645,7 +645,7 @@ void tst_KtSetupFDWidget::channelsReasonAndRefresh()
     QStringList listed;
     for (int i = 0; i < channels->count(); ++i)
         listed << channels->itemText(i);
-    QCOMPARE(listed, (QStringList{"CH1", "CH10", "CH2"}));
+    QCOMPARE(listed, (QStringList{"CH1", "CH2", "CH10"}));
     QCOMPARE(m_page->values().keys(), (QStringList{"CH1", "CH10"}));
     QCOMPARE(changes.takeFirst().at(0).toString(), QStringLiteral("CH1"));
 

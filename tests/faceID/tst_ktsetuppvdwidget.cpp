@@ -532,7 +532,7 @@ void tst_KtSetupPVDWidget::switchingBetweenTypeForms()
     QStringList listed;
     for (int i = 0; i < combo->count(); ++i)
         listed << combo->itemText(i);
-    QCOMPARE(listed, (QStringList{"CH1", "CH10", "CH2"}));
+    QCOMPARE(listed, (QStringList{"CH1", "CH2", "CH10"}));
     auto *choice = child<QComboBox>("m_CombPVDdetectionType");
     auto boxesShown = [this] {
         int shown = 0;

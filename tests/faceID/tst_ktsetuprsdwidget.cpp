@@ -200,7 +200,7 @@ void tst_KtSetupRSDWidget::channelOrderAndRefresh()
     QStringList listed;
     for (int i = 0; i < combo->count(); ++i)
         listed << combo->itemText(i);
-    QCOMPARE(listed, (QStringList{"CH1", "CH10", "CH2"}));
+    QCOMPARE(listed, (QStringList{"CH1", "CH2", "CH10"}));
     QCOMPARE(m_page->currentChannelKey(), QStringLiteral("CH1"));
     QSignalSpy changes(m_page, &ktSetupRSDWidget::channelChange);
 

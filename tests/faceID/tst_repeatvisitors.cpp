@@ -136,6 +136,8 @@ private slots:
     void sortRules_data();
     void sortRules();
     void pagingBounds();
+    void similarityBeyondAHundredIsRefusedAtSearch_data();
+    void similarityBeyondAHundredIsRefusedAtSearch();
 
     // widgets and dialogs
     void sightingsTableAndPlayButton();
@@ -668,6 +670,61 @@ void tst_RepeatVisitors::sortRules()
     for (KTRepeatVisitorsObj *visitor : qAsConst(list))
         got << int(visitor - visitors.data());
     QCOMPARE(got, order);
+}
+
+void tst_RepeatVisitors::similarityBeyondAHundredIsRefusedAtSearch_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("150 stays 150 and is refused") << "150" << true;
+    QTest::newRow("101") << "101" << true;
+    QTest::newRow("100: the highest") << "100" << false;
+}
+
+// The similarity box keeps a third digit as typed; Search refuses a value
+// beyond 100 with a notice naming the range and asks the device nothing.
+void tst_RepeatVisitors::similarityBeyondAHundredIsRefusedAtSearch()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, refused);
+    auto page = makePage();
+    QLineEdit *similarity = page->similarityEdit();
+    similarity->setFocus();
+    similarity->selectAll();
+    QTest::keyClicks(similarity, typed);
+    QCOMPARE(similarity->text(), typed);
+    const QString refusal = LanguageTable::text(2000).arg(LanguageTable::text(796), "0", "100");
+    page->OnSearchClick();
+    if (refused) {
+        QCOMPARE(notice(), refusal);
+        QVERIFY(m_requests.isEmpty());
+    } else {
+        QVERIFY(notice() != refusal);
+    }
+
+    // The snapshot picker's similarity box and search the same way.
+    g_notices->showMessage(QStringLiteral("-"), NoticeKind::Information);
+    m_requests.clear();
+    KTRepeatSelSnapedFacePicDialog picker(m_session);
+    picker.setWaitRunner([](WaitingDialog *) {});
+    picker.setWaitTimeoutMs(50);
+    picker.setRequestSink([this](const QJsonObject &request) { m_requests << request; });
+    auto *pickerSimilarity = picker.findChild<QLineEdit *>(QStringLiteral("m_pLineSimilarity"));
+    QVERIFY(pickerSimilarity != nullptr);
+    pickerSimilarity->setFocus();
+    pickerSimilarity->selectAll();
+    QTest::keyClicks(pickerSimilarity, typed);
+    QCOMPARE(pickerSimilarity->text(), typed);
+    picker.OnSearchBtnClick();
+    if (refused) {
+        QCOMPARE(notice(), refusal);
+        QVERIFY(m_requests.isEmpty());
+        QVERIFY(!picker.isWaiting());
+    } else {
+        QVERIFY(notice() != refusal);
+        QCOMPARE(m_requests.size(), 1);
+        QTRY_VERIFY(!picker.isWaiting());
+    }
 }
 
 void tst_RepeatVisitors::pagingBounds()

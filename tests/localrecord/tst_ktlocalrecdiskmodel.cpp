@@ -196,19 +196,24 @@ void tst_KtLocalRecDiskModel::reserveEditor_data()
     QTest::addColumn<bool>("systemDisk");
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("accepted");
-    QTest::addColumn<QString>("shown");    // column 6 afterwards
+    QTest::addColumn<QString>("shown");    // column 6 afterwards: a refused entry stays as typed
     QTest::addColumn<qint64>("reservedMiB");
+    QTest::addColumn<QString>("refusal");  // what Save then says, empty when it may save
 
     // The disk has 10 GiB free and a reserve of 3 GiB before the edit.
-    QTest::newRow("3 on the system disk") << true << "3" << true << "3.000" << qint64(3072);
-    QTest::newRow("2.5 on the system disk") << true << "2.5" << false << "3.000" << qint64(3072);
-    QTest::newRow("0 on another disk") << false << "0" << true << "0.000" << qint64(0);
-    QTest::newRow("2.5 on another disk") << false << "2.5" << true << "2.500" << qint64(2560);
-    QTest::newRow("all the free space") << false << "10" << true << "10.000" << qint64(10240);
-    QTest::newRow("above the free space") << false << "10.001" << false << "3.000" << qint64(3072);
-    QTest::newRow("not a number") << false << "three" << false << "3.000" << qint64(3072);
-    QTest::newRow("negative") << false << "-1" << false << "3.000" << qint64(3072);
-    QTest::newRow("not finite") << false << "inf" << false << "3.000" << qint64(3072);
+    const QString systemRange = QStringLiteral("from 3 to 10.000");
+    const QString otherRange = QStringLiteral("from 0 to 10.000");
+    QTest::newRow("3 on the system disk") << true << "3" << true << "3.000" << qint64(3072) << QString();
+    QTest::newRow("2.5 on the system disk") << true << "2.5" << false << "2.5" << qint64(3072) << systemRange;
+    QTest::newRow("0 on another disk") << false << "0" << true << "0.000" << qint64(0) << QString();
+    QTest::newRow("2.5 on another disk") << false << "2.5" << true << "2.500" << qint64(2560) << QString();
+    QTest::newRow("all the free space") << false << "10" << true << "10.000" << qint64(10240) << QString();
+    QTest::newRow("above the free space") << false << "10.001" << false << "10.001" << qint64(3072) << otherRange;
+    QTest::newRow("99999") << false << "99999" << false << "99999" << qint64(3072) << otherRange;
+    QTest::newRow("not a number") << false << "three" << false << "three" << qint64(3072) << otherRange;
+    QTest::newRow("negative") << false << "-1" << false << "-1" << qint64(3072) << otherRange;
+    QTest::newRow("not finite") << false << "inf" << false << "inf" << qint64(3072) << otherRange;
+    QTest::newRow("empty") << false << "" << false << "" << qint64(3072) << otherRange;
 }
 
 void tst_KtLocalRecDiskModel::reserveEditor()
@@ -230,6 +235,28 @@ void tst_KtLocalRecDiskModel::reserveEditor()
     QCOMPARE(m_model->rows.at(0).reservedMB, reservedMiB);
     // Only column 6 edits the reserve.
     QVERIFY(!m_model->setData(m_model->index(0, 5), QStringLiteral("4"), Qt::EditRole));
+
+    // Save refuses a reserve it could not take, naming the range, and
+    // stores nothing: the settings keep the reserve they had.
+    QFETCH(QString, refusal);
+    const QString said = m_model->reserveRefusal();
+    if (refusal.isEmpty()) {
+        QCOMPARE(said, QString());
+        return;
+    }
+    QVERIFY2(said.startsWith(LanguageTable::text(1119) + QStringLiteral(": ")), qPrintable(said));
+    QVERIFY2(said.contains(refusal), qPrintable(said));
+    QSettings *settings = getUserSettings();
+    settings->remove(QStringLiteral("LocalRecordSaveMng"));
+    m_model->SaveDiskChangeState();
+    QCOMPARE(settings->beginReadArray(QStringLiteral("LocalRecordSaveMng")), 0);
+    settings->endArray();
+    QCOMPARE(m_model->rows.at(0).reservedMB, reservedMiB);
+    QCOMPARE(m_model->index(0, 6).data().toString(), shown);
+    // A reserve the disk takes clears the refusal.
+    QVERIFY(m_model->setData(m_model->index(0, 6), QStringLiteral("4"), Qt::EditRole));
+    QCOMPARE(m_model->reserveRefusal(), QString());
+    QCOMPARE(m_model->index(0, 6).data().toString(), QStringLiteral("4.000"));
 }
 
 void tst_KtLocalRecDiskModel::saveMakesTheUpperCheckedRowTheDiskInUse_data()

@@ -5,6 +5,7 @@
 // checked channels through the recorder.
 #include "comm/deviceiteminfo.h"
 #include "comm/devrequests.h"
+#include "core/entryrefusal.h"
 #include "core/utcmicroseconds.h"
 #include "devices/ktequipmentmodel.h"
 #include "localrecord/files/filenaming.h"
@@ -380,11 +381,14 @@ void tst_KtLocalRecManger::reserveIsEditedInTheTable_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("a whole number") << "5" << "5.000";
-    QTest::newRow("a fraction") << "2.5" << "2.500";
-    QTest::newRow("none kept on a disk that is not the system disk") << "0" << "0.000";
-    QTest::newRow("more than is free: refused") << "49" << "";
-    QTest::newRow("not a number: refused") << "lots" << "";
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("a whole number") << "5" << "5.000" << false;
+    QTest::newRow("a fraction") << "2.5" << "2.500" << false;
+    QTest::newRow("none kept on a disk that is not the system disk") << "0" << "0.000" << false;
+    // Refused entries stay as typed, and Save says why.
+    QTest::newRow("more than is free: refused") << "49" << "49" << true;
+    QTest::newRow("99999: refused") << "99999" << "99999" << true;
+    QTest::newRow("not a number: refused") << "lots" << "lots" << true;
 }
 
 void tst_KtLocalRecManger::reserveIsEditedInTheTable()
@@ -405,7 +409,30 @@ void tst_KtLocalRecManger::reserveIsEditedInTheTable()
     QTest::keyClick(editor, Qt::Key_Return);
     // The delegate hands the text over once the editor has closed.
     QTRY_VERIFY(editor.isNull() || !editor->isVisible());
-    QCOMPARE(cell(table, 0, 6), shown.isEmpty() ? QStringLiteral("3.000") : shown);
+    QCOMPARE(cell(table, 0, 6), shown);
+
+    // Save: a refused reserve is named with the range the disk allows and
+    // nothing is stored; a taken one is saved.
+    QFETCH(bool, refused);
+    QSettings *settings = getUserSettings();
+    settings->remove(QStringLiteral("LocalRecordSaveMng"));
+    markNotice();
+    page->SaveDiskChange();
+    const int stored = settings->beginReadArray(QStringLiteral("LocalRecordSaveMng"));
+    settings->endArray();
+    if (refused) {
+        QCOMPARE(noticeText(), EntryRefusal::outOfRange(LanguageTable::text(1119), QStringLiteral("0"),
+                                                        QStringLiteral("48.828")));
+        QCOMPARE(stored, 0);
+        QCOMPARE(cell(table, 0, 6), shown);
+        // Put right, it saves.
+        table->model()->setData(reserve, QStringLiteral("3"), Qt::EditRole);
+        page->SaveDiskChange();
+        QCOMPARE(noticeText(), LanguageTable::text(1122));
+    } else {
+        QCOMPARE(noticeText(), LanguageTable::text(1122));
+        QCOMPARE(stored, 2);
+    }
 }
 
 void tst_KtLocalRecManger::twoCheckedDisksUpperInUseLowerStandby()

@@ -38,6 +38,8 @@ private slots:
     void networkFieldEnabling_data();
     void networkFieldEnabling();
     void networkSecondReadReplaces();
+    void networkFieldsAreReadOnly_data();
+    void networkFieldsAreReadOnly();
     void informationFields();
 
     void runnerAnswersOnTheGuiThreadOneAtATime();
@@ -291,6 +293,52 @@ void tst_OnvifParamPages::networkSecondReadReplaces()
     QCOMPARE(page.findChild<QLineEdit *>(QStringLiteral("m_pLineRTSPPort"))->text(), QStringLiteral("8554"));
     page.setNetworkParam(nullptr);
     QCOMPARE(page.networkParam(), second);
+}
+
+void tst_OnvifParamPages::networkFieldsAreReadOnly_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("automatic address") << 0;
+    QTest::newRow("static address") << 1;
+}
+
+// Nothing on the network page is sent back: the operator can neither type
+// into its fields nor choose another address type, and the page says so by
+// its look (read-only fields, a disabled combo).
+void tst_OnvifParamPages::networkFieldsAreReadOnly()
+{
+    QFETCH(int, mode);
+    ktRemoteParameterSettingNetWork page;
+    auto *record = new OnvifNetworkParam;
+    record->networkMode = mode;
+    record->ipAddr = QStringLiteral("127.0.0.9");
+    record->netMask = QStringLiteral("255.255.255.0");
+    record->gateway = QStringLiteral("127.0.0.1");
+    record->dns1 = QStringLiteral("127.0.0.53");
+    record->port = 554;
+    page.setNetworkParam(record);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+
+    const QList<QPair<QString, QString>> fields = {
+        {"m_pLineRTSPPort", "554"},           {"m_pLineIPAddress", "127.0.0.9"}, {"m_pLineSubnetMask", "255.255.255.0"},
+        {"m_pLineGateway", "127.0.0.1"},      {"m_pLineDNS1", "127.0.0.53"},
+    };
+    for (const auto &field : fields) {
+        auto *edit = page.findChild<QLineEdit *>(field.first);
+        QVERIFY2(edit != nullptr, qPrintable(field.first));
+        QVERIFY2(edit->isReadOnly(), qPrintable(field.first));
+        edit->setFocus();
+        QTest::keyClicks(edit, QStringLiteral("9"));
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QCOMPARE(edit->text(), field.second);
+    }
+    auto *type = page.findChild<QComboBox *>(QStringLiteral("m_pComType"));
+    QVERIFY(!type->isEnabled());
+    QCOMPARE(type->currentIndex(), mode);
+    QTest::keyClick(type, Qt::Key_Down);
+    QCOMPARE(type->currentIndex(), mode);
+    QCOMPARE(page.networkParam()->networkMode, mode);
 }
 
 void tst_OnvifParamPages::informationFields()

@@ -160,6 +160,8 @@ private slots:
     void sectionBodies();
     void saveWithoutOsdSendsNothing_data();
     void saveWithoutOsdSendsNothing();
+    void saveRefusesAnEmptyName_data();
+    void saveRefusesAnEmptyName();
     void refresh_data();
     void refresh();
     void replyFillingTheBufferIsReadWhole();
@@ -470,6 +472,38 @@ void tst_OnvifParamSetting::saveWithoutOsdSendsNothing()
     settle(window);
     QCOMPARE(m_device->requests(), QStringList{});
     QCOMPARE(onvifsettingtest::lastNotice(), LanguageTable::text(1825));
+}
+
+void tst_OnvifParamSetting::saveRefusesAnEmptyName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("only blanks") << QStringLiteral("   ");
+}
+
+// An emptied channel name is refused at Save with a notice saying why; the
+// device is sent nothing and keeps its name.
+void tst_OnvifParamSetting::saveRefusesAnEmptyName()
+{
+    QFETCH(QString, name);
+    ktRemoteParameterSetting *window = openWindow(1);
+    auto *edit = window->findChild<QLineEdit *>(QStringLiteral("m_pLineName"));
+    QCOMPARE(edit->text(), QStringLiteral("Porch"));
+    edit->setText(name);
+    m_device->clearRequests();
+    click(window, QStringLiteral("save"));
+    settle(window);
+    QCOMPARE(m_device->requests(), QStringList{});
+    QCOMPARE(onvifsettingtest::lastNotice(), LanguageTable::text(578));
+    QVERIFY(onvifsettingtest::lastNotice() != LanguageTable::text(1281));
+
+    // With a name again, Save sends it.
+    edit->setText(QStringLiteral("Porch east"));
+    click(window, QStringLiteral("save"));
+    settle(window);
+    QCOMPARE(m_device->requests().size(), 1);
+    QVERIFY(m_device->requests().first().contains(QStringLiteral("\"ChnName\":\"Porch east\"")));
+    QCOMPARE(onvifsettingtest::lastNotice(), LanguageTable::text(1281));
 }
 
 void tst_OnvifParamSetting::refresh_data()

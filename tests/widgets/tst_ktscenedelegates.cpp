@@ -183,18 +183,23 @@ void tst_KtSceneDelegates::capacityEditor()
     std::unique_ptr<QWidget> editor(delegate.createEditor(&host, SceneDelegateTest::cellOption(), index));
     auto *spin = qobject_cast<QSpinBox *>(editor.get());
     QVERIFY(spin != nullptr);
-    QCOMPARE(spin->minimum(), 1);
-    QCOMPARE(spin->maximum(), 65535);
+    // The box takes more than a scene does, so that an entry outside 1 to
+    // 65535 reaches the model as typed and the page refuses it at Apply
+    // instead of the box putting another value in its place.
+    QCOMPARE(spin->minimum(), 0);
+    QCOMPARE(spin->maximum(), 999999);
+    QCOMPARE(ktSceneChannelDelegate::CapacityLowest, 1);
+    QCOMPARE(ktSceneChannelDelegate::CapacityHighest, 65535);
     QCOMPARE(spin->buttonSymbols(), QAbstractSpinBox::NoButtons);
     QCOMPARE(spin->toolTip(), QStringLiteral("Range: 1~65535"));
     delegate.setEditorData(spin, index);
     QCOMPARE(spin->value(), 300);
     spin->setValue(70000);
     delegate.setModelData(spin, &model, index);
-    QCOMPARE(index.data(SceneDelegateTest::ValueRole).toInt(), 65535);
+    QCOMPARE(index.data(SceneDelegateTest::ValueRole).toInt(), 70000);
     spin->setValue(0);
     delegate.setModelData(spin, &model, index);
-    QCOMPARE(index.data(SceneDelegateTest::ValueRole).toInt(), 1);
+    QCOMPARE(index.data(SceneDelegateTest::ValueRole).toInt(), 0);
 
     delegate.updateEditorGeometry(spin, SceneDelegateTest::cellOption(), index);
     QCOMPARE(spin->height(), 26);

@@ -194,6 +194,8 @@ void tst_Widget_Channel_Modify::nameCheck_data()
     QTest::addColumn<int>("hint");
 
     QTest::newRow("empty name") << "" << 578;
+    // Blanks alone would leave the device's channel without a name.
+    QTest::newRow("only blanks") << "   " << 578;
     QTest::newRow("another channel's name") << "Back yard" << 579;
     QTest::newRow("differs only in case from another") << "back yard" << 0;
     QTest::newRow("the channel's own name") << "Front door" << 0;
