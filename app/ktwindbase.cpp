@@ -449,7 +449,7 @@ QWidget *KTWindBase::takePageForDrag(int index)
         return nullptr;
     }
     if (lanSearchRunning(page)) {
-        showWindowFrameNotice(QStringLiteral("Searhing device and can not be close now!"),
+        showWindowFrameNotice(LanguageTable::text(1985),
                               NoticeKind::Failure);
         return nullptr;
     }

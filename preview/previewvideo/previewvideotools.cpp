@@ -366,7 +366,7 @@ void PreviewVideo::addTag()
     if (m_pDevInfo.isNull())
         return;
     if (m_pChannel != nullptr && m_pChannel->m_statusFlag == 0) {
-        previewvideotools::notice(tr("The channel is not recording and cannot to add tag!"),
+        previewvideotools::notice(LanguageTable::text(1986),
                                   NoticeKind::Failure);
         return;
     }

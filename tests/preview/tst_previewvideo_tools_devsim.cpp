@@ -440,7 +440,7 @@ void tst_PreviewVideoToolsDevsim::tagOnAChannelNotRecording()
     channel.m_statusFlag = 0;
 
     cell.addTag();
-    QCOMPARE(noticeText(), QStringLiteral("The channel is not recording and cannot to add tag!"));
+    QCOMPARE(noticeText(), LanguageTable::text(1986));
     // Nothing was handed to the device's HTTP client.
     QCOMPARE(m_session->m_httpObj->pendingCount(), 0);
 }
