@@ -30,8 +30,11 @@
 #include "storage/localconfig.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
 #include "widgets/dialog_base.h"
+#include "widgets/model_msghelper.h"
+#include "widgets/widget_popup.h"
 
 #include <QJsonDocument>
+#include <QLabel>
 #include <QJsonObject>
 #include <QSemaphore>
 #include <QSettings>
@@ -64,6 +67,7 @@ public:
     QList<QByteArray> captureRequests;
     QMutex captureRequestsMutex;
     QList<QByteArray> recordRequests;
+    int recordResult = 0;
     QList<void *> opened;
     QList<void *> closed;
     QList<void *> stoppedRecords;
@@ -91,7 +95,7 @@ public:
     int startLocalRecord(void *, const char *json) override
     {
         recordRequests << QByteArray(json);
-        return 0;
+        return recordResult;
     }
     int stopLocalRecord(void *handle) override
     {
@@ -155,6 +159,7 @@ private slots:
     void deviceTimeDatesTheRecording_data();
     void deviceTimeDatesTheRecording();
     void unansweredDeviceTimeGivesTheLocalTime();
+    void recordingTheDeviceRefusesSaysSo();
     void secondAlarmSharesTheRecording();
     void picture_data();
     void picture();
@@ -234,6 +239,7 @@ void tst_AlarmLinkage::init()
     m_session->m_httpObj = nullptr;
     for (tstalarmlinkage::LinkDevice *device : {&m_device, &m_otherDevice}) {
         device->captureResult = 0;
+        device->recordResult = 0;
         device->holdCapture = false;
         device->dstReply.clear();
     }
@@ -379,6 +385,23 @@ void tst_AlarmLinkage::deviceTimeDatesTheRecording()
                               {QStringLiteral("type"), 1000},
                               {QStringLiteral("data"), QString()}}));
     }
+}
+
+// The stream library refuses to record: the operator is told in words, with
+// the failure look, and the row keeps no path of a file that never was.
+void tst_AlarmLinkage::recordingTheDeviceRefusesSaysSo()
+{
+    alarm_tablemodel *model = alarm_tablemodel::instance();
+    m_device.recordResult = -1;
+    ktChannelData *channel = makeChannel(303, m_session, 4);
+    alarm_modelitem *row = makeRow(channel, 0);
+    model->startAlarmRecord(channel, model->linkState(channel), row);
+    QVERIFY(row->recordPath.isEmpty());
+    Widget_Popup *notice = Model_ServiceLocator::getMsgHelper()->popupWindow();
+    QVERIFY(notice != nullptr);
+    QVERIFY(!LanguageTable::text(7).isEmpty());
+    QCOMPARE(notice->textLabel()->text(), LanguageTable::text(7));
+    QCOMPARE(notice->shownKind(), NoticeKind::Failure);
 }
 
 void tst_AlarmLinkage::unansweredDeviceTimeGivesTheLocalTime()

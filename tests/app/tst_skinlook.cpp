@@ -8,6 +8,7 @@
 #include "core/model_servicelocator.h"
 #include "localrecord/files/widget_menu_openvideo.h"
 #include "storage/ktuser.h"
+#include "support/colourcontrast.h"
 #include "storage/localconfig.h"
 #include "widgets/dialog_base.h"
 #include "widgets/dialog_titlebar.h"
@@ -22,6 +23,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QtTest>
 
@@ -285,6 +287,33 @@ private slots:
         QCOMPARE(countPixels(image, isBlue), 0);
         // The text is light on the skin's dark ground.
         QCOMPARE(popup->textLabel()->palette().color(QPalette::WindowText), QColor(0xe6, 0xec, 0xef));
+    }
+
+    // A read-only field shows no typing box: its frame is its fill, where an
+    // editable field's frame stands out; the text still reads on it.
+    void readOnlyFieldsLookReadOnly()
+    {
+        QWidget panel;
+        panel.resize(240, 90);
+        auto *editable = new QLineEdit(QStringLiteral("Editable"), &panel);
+        editable->setGeometry(10, 10, 200, 28);
+        auto *readOnly = new QLineEdit(QStringLiteral("192.0.2.10"), &panel);
+        readOnly->setReadOnly(true);
+        readOnly->setGeometry(10, 50, 200, 28);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        const QImage shot = panel.grab().toImage();
+        const auto frameAndFill = [&](const QLineEdit *field) {
+            const QRect r = field->geometry();
+            return qMakePair(QColor(shot.pixel(r.center().x(), r.top())),
+                             QColor(shot.pixel(r.right() - 3, r.center().y())));
+        };
+        const auto open = frameAndFill(editable);
+        const auto fixed = frameAndFill(readOnly);
+        QVERIFY2(open.first != open.second, "the editable field shows its frame");
+        QCOMPARE(fixed.first, fixed.second);
+        QVERIFY(fixed.second != open.second);
+        QVERIFY(contrastRatio(readOnly->palette().color(QPalette::Text), fixed.second) >= 4.5);
     }
 
     void playerButtonOpensNoEmptyWindow()

@@ -109,20 +109,17 @@ private:
     // Off every button and tile, below the pages.
     bool restPointer() const { return m_screen.moveTo(QPoint(1700, 1060)); }
     QImage screen(const QString &shotName = QString()) const { return m_screen.grab(shotName); }
-    // Rows of plan names on the settings page (dark text on a light list).
-    int planRows() const
-    {
-        QImage image = screen();
-        image.invertPixels();
-        return textBands(image, planNamesArea, 170, 4).size();
-    }
+    // Rows of plan names on the settings page (light text on the dark list).
+    int planRows() const { return textBands(screen(), planNamesArea, 170, 4).size(); }
     QPoint planRow(int row, int x) const { return QPoint(x, firstPlanRowY + planRowHeight * row); }
-    // A row's tick box: dark while not ticked.
+    // A row's tick box: its outline shows while not ticked.
     static bool tickBoxShown(const QImage &image, int row)
     {
-        const QRect box(QPoint(planTickX, firstPlanRowY + planRowHeight * row) - QPoint(5, 5), QSize(11, 11));
-        return pixelsOf(image, box, [](const QColor &c) { return qGray(c.rgb()) < 60; }) > 40;
+        const QRect box(QPoint(planTickX, firstPlanRowY + planRowHeight * row) - QPoint(8, 8), QSize(17, 17));
+        return pixelsOf(image, box, tickBoxOutline) > 16;
     }
+    // The tick box's grey outline, lighter than the dark list and its chosen row.
+    static bool tickBoxOutline(const QColor &c) { return qGray(c.rgb()) >= 75 && qGray(c.rgb()) <= 140; }
     // Whether a pixel has the colour of a tile picture's windows.
     static bool layoutCellColour(const QImage &image, int x, int y)
     {

@@ -147,19 +147,16 @@ private:
             && !m_driver.waitForFocus("1920x10").isEmpty();
     }
     bool openSettingsPage() const { return click(homeTab) && click(cruiseTile); }
-    // Rows of plan names on the settings page (dark text on a light list).
-    int planRows() const
-    {
-        QImage image = screen();
-        image.invertPixels();
-        return textBands(image, planNamesArea, 170, 4).size();
-    }
+    // Rows of plan names on the settings page (light text on the dark list).
+    int planRows() const { return textBands(screen(), planNamesArea, 170, 4).size(); }
     QPoint planRow(int row, int x) const { return QPoint(x, firstPlanRowY + planRowHeight * row); }
     QRect tickBoxArea(int row) const { return QRect(planRow(row, planTickX) - QPoint(5, 5), QSize(11, 11)); }
-    // A row's tick box: dark while not ticked; ticked, green with a white mark.
+    // A row's tick box: while not ticked its grey outline, lighter than the
+    // dark list and its chosen row; ticked, green with a white mark.
     bool tickBoxShown(const QImage &image, int row) const
     {
-        return pixelsOf(image, tickBoxArea(row), [](const QColor &c) { return qGray(c.rgb()) < 60; }) > 40
+        const QRect outline(planRow(row, planTickX) - QPoint(8, 8), QSize(17, 17));
+        return pixelsOf(image, outline, [](const QColor &c) { return qGray(c.rgb()) >= 75 && qGray(c.rgb()) <= 140; }) > 16
             || tickBoxTicked(image, row);
     }
     bool tickBoxTicked(const QImage &image, int row) const

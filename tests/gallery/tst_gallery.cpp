@@ -7,7 +7,8 @@
 #include <QtTest>
 
 // Runs the widget gallery on its own Xvfb and checks every picture it writes:
-// one per shot, of its widget's size, and showing more than one colour.
+// one per shot, of its widget's size, and showing more than one colour; and
+// that every text the shots show reads on what is painted behind it.
 class tst_Gallery : public QObject
 {
     Q_OBJECT
@@ -15,6 +16,7 @@ class tst_Gallery : public QObject
 private slots:
     void initTestCase();
     void everyShotWritten();
+    void everyTextReads();
     void picture_data();
     void picture();
 
@@ -67,6 +69,14 @@ void tst_Gallery::everyShotWritten()
     for (const Entry &entry : qAsConst(m_index))
         written << entry.name;
     QCOMPARE(written, m_shots);
+}
+
+void tst_Gallery::everyTextReads()
+{
+    QFile contrast(QDir(m_folder.path()).filePath(QStringLiteral("contrast.txt")));
+    QVERIFY(contrast.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QString unreadable = QString::fromUtf8(contrast.readAll());
+    QVERIFY2(unreadable.isEmpty(), qPrintable(QStringLiteral("texts below 3:1:\n") + unreadable));
 }
 
 void tst_Gallery::picture_data()

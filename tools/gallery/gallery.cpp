@@ -1,5 +1,7 @@
 #include "gallery.h"
 
+#include "support/contrastscan.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -58,7 +60,8 @@ void Gallery::settle(int ms)
     } while (timer.elapsed() < ms);
 }
 
-bool Gallery::photographShot(const Shot &shot, const QString &folder, QString *indexLine) const
+bool Gallery::photographShot(const Shot &shot, const QString &folder, QString *indexLine,
+                             QStringList *unreadable) const
 {
     QPointer<QWidget> built = shot.build();
     if (!built)
@@ -75,6 +78,10 @@ bool Gallery::photographShot(const Shot &shot, const QString &folder, QString *i
         const QImage picture = target->grab().toImage();
         written = picture.save(QDir(folder).filePath(shot.name + QStringLiteral(".png")), "PNG");
         *indexLine = QStringLiteral("%1\t%2\t%3").arg(shot.name).arg(target->width()).arg(target->height());
+        // Every text the shot shows, measured where it is painted.
+        for (const ContrastFinding &finding :
+             ContrastScan::failing(ContrastScan::measureWindow(target->window(), shot.name, target)))
+            *unreadable << finding.describe();
     }
     galleryRun::closePopups();
     if (target && target != built)
@@ -93,13 +100,22 @@ int Gallery::photograph(const QString &folder, const QString &filter) const
         return 1;
     }
     QTextStream lines(&index);
+    QFile contrast(QDir(folder).filePath(QStringLiteral("contrast.txt")));
+    if (!contrast.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+        std::fprintf(stderr, "gallery: cannot write %s\n", qPrintable(contrast.fileName()));
+        return 1;
+    }
+    QTextStream unreadableLines(&contrast);
     int failures = 0;
     for (const Shot &shot : m_shots) {
         if (!filter.isEmpty() && !shot.name.contains(filter))
             continue;
         QString line;
-        if (photographShot(shot, folder, &line)) {
+        QStringList unreadable;
+        if (photographShot(shot, folder, &line, &unreadable)) {
             lines << line << '\n';
+            for (const QString &finding : qAsConst(unreadable))
+                unreadableLines << finding << '\n';
             std::printf("%s\n", qPrintable(shot.name));
         } else {
             ++failures;

@@ -26,7 +26,8 @@ public:
     QStringList names() const;
 
     // Photographs every shot whose name contains filter into folder; returns
-    // the number of shots that failed.
+    // the number of shots that failed. "contrast.txt" there lists every text
+    // of a shot that does not read on what is painted behind it.
     int photograph(const QString &folder, const QString &filter = QString()) const;
 
     // Lets queued events, layouts and short animations run for ms.
@@ -39,7 +40,8 @@ private:
         Build build;
         Pose pose;
     };
-    bool photographShot(const Shot &shot, const QString &folder, QString *indexLine) const;
+    bool photographShot(const Shot &shot, const QString &folder, QString *indexLine,
+                        QStringList *unreadable) const;
 
     QList<Shot> m_shots;
 };
