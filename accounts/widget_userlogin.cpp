@@ -47,12 +47,14 @@ bool loginBrand(const char *token)
     return LocalConfig::instance()->isBrand(QLatin1String(token));
 }
 
-QString loginLinkText(const QString &text)
+// A link's colour is its label's, from the style sheet (rich text paints an
+// anchor in the palette's link colour, which a sheet cannot reach); the
+// brand with its own orange keeps it.
+QString loginLinkText(QLabel *label, const QString &text)
 {
-    QString colour = QStringLiteral("#981b2f");
-    if (loginBrand("BRAND_200"))
-        colour = QStringLiteral("#1b2026");
-    else if (loginBrand("BRAND_206"))
+    label->ensurePolished();
+    QString colour = label->palette().color(QPalette::WindowText).name();
+    if (loginBrand("BRAND_206"))
         colour = QStringLiteral("#FA4616");
     return QStringLiteral("<style>a{text-decoration:none;}</style><a href=\"#\" style=\"color:%1;\"> %2</a>")
         .arg(colour, text.toHtmlEscaped());
@@ -383,8 +385,8 @@ void Widget_UserLogin::initWidgets()
         m_EdtAccountPwd->setStyleSheet(QStringLiteral("background-color:rgb(236, 236, 236);"));
     }
 
-    m_LabForgotPwd->setText(loginLinkText(LanguageTable::text(975)));
-    m_pLabRecoverPwd->setText(loginLinkText(LanguageTable::text(1915)));
+    m_LabForgotPwd->setText(loginLinkText(m_LabForgotPwd, LanguageTable::text(975)));
+    m_pLabRecoverPwd->setText(loginLinkText(m_pLabRecoverPwd, LanguageTable::text(1915)));
     m_pLabRecoverPwd->hide();
 
     m_EdtAccountName->installEventFilter(this);

@@ -95,16 +95,38 @@ QColor timelineRowColor(bool green, bool dark)
     return dark ? QColor(65, 67, 69) : QColor(199, 214, 222);
 }
 
+TimelineLook timelineLook(bool green, bool dark)
+{
+    TimelineLook look;
+    look.band = timelineRowColor(green, dark);
+    if (dark) {
+        look.background = QColor(119, 119, 119);
+        look.scaleText = QColor(255, 255, 255);
+        look.tick = QColor(214, 214, 214);
+        look.rowText = QColor(255, 255, 255);
+        look.highlightedRowText = QColor(255, 214, 110);
+        look.hoverText = QColor(255, 255, 255);
+    } else {
+        look.background = QColor(245, 247, 248);
+        look.scaleText = QColor(84, 98, 110);
+        look.tick = QColor(199, 214, 222);
+        look.rowText = QColor(0, 43, 54);
+        look.highlightedRowText = QColor(255, 0, 0);
+        look.hoverText = QColor(31, 78, 106);
+    }
+    return look;
+}
+
 void paintTimelineRow(QPainter &painter, const QRect &r, int position, const QString &rowText, int row,
-                      bool highlighted, const QColor &band)
+                      bool highlighted, const TimelineLook &look)
 {
     const int y = r.top() + TimelineLayout::kHeaderHeight + TimelineLayout::kRowHeight * position;
-    painter.setPen(highlighted ? QColor(255, 0, 0) : QColor(0, 43, 54));
+    painter.setPen(highlighted ? look.highlightedRowText : look.rowText);
     painter.drawText(QRect(r.left(), y, TimelineLayout::kLabelWidth, TimelineLayout::kBarHeight), Qt::AlignCenter,
                      QStringLiteral("%1 %2").arg(rowText).arg(row + 1, 2, 10, QLatin1Char('0')));
     painter.fillRect(QRect(r.left() + TimelineLayout::kLabelWidth, y, r.width() - TimelineLayout::kLabelWidth,
                            TimelineLayout::kBarHeight),
-                     band);
+                     look.band);
 }
 
 void TimelineBarFill::add(const QRect &bar, const QColor &color)

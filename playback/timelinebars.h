@@ -53,11 +53,30 @@ void drawTimelinePointerPicture(QPainter &painter, int x, int y);
 
 // Colour of the rows' background bands under the brand switches.
 QColor timelineRowColor(bool green, bool dark);
+
+// The colours a time bar paints in, one set per look: every text reads at
+// 3:1 at least on the ground it is drawn on (the scale labels, the row names
+// and the hover time on the background; the dark brand's grey is too light
+// for dark text and too dark for pale text, so its texts are white and its
+// highlight a light amber).
+struct TimelineLook
+{
+    QColor background;
+    QColor band;
+    QColor scaleText;
+    QColor tick;
+    QColor rowText;
+    QColor highlightedRowText;
+    QColor hoverText;
+};
+TimelineLook timelineLook(bool green, bool dark);
+
 // The label and the background band of a row shown at position (0 at the
 // top): "<rowText> NN" for the row's number from 1, centred in the label
-// column, red when highlighted; the painter's font is used.
+// column, in the look's highlight colour when highlighted; the painter's
+// font is used.
 void paintTimelineRow(QPainter &painter, const QRect &r, int position, const QString &rowText, int row,
-                      bool highlighted, const QColor &band);
+                      bool highlighted, const TimelineLook &look);
 
 // Where a time of day lies on the scale, relative to the scale's left edge;
 // the view's start is worked out once for a whole paint.

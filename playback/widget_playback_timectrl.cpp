@@ -435,9 +435,10 @@ struct Widget_Playback_TimeCtrl::StaticLayer
 
 void Widget_Playback_TimeCtrl::paintStaticLayer(QPainter &painter, const QRect &r, const StaticLayer &layer) const
 {
-    painter.fillRect(r, layer.dark ? QColor(119, 119, 119) : QColor(245, 247, 248));
+    const TimelineLook look = timelineLook(layer.green, layer.dark);
+    painter.fillRect(r, look.background);
 
-    painter.setPen(QPen(QColor(175, 188, 195), 2));
+    painter.setPen(QPen(look.scaleText, 2));
     QFont labelFont = layer.font;
     labelFont.setPixelSize(10);
     painter.setFont(labelFont);
@@ -446,12 +447,11 @@ void Widget_Playback_TimeCtrl::paintStaticLayer(QPainter &painter, const QRect &
         painter.drawText(QRect(r.left() + 105 + m_pixelOffset + i * m_stepWidth, r.top() + 12, 31, 10),
                          Qt::AlignCenter, labels.at(i));
 
-    const QColor barColor = timelineRowColor(layer.green, layer.dark);
     painter.setFont(m_rowFont);
     for (int shown = 0; shown < shownRowCount(); ++shown) {
         const int window = shownWindow(shown);
         paintTimelineRow(painter, r, shown, layer.rowText, window, m_rowMode != 4 || window == m_currentWindow,
-                         barColor);
+                         look);
     }
 }
 
@@ -486,7 +486,7 @@ void Widget_Playback_TimeCtrl::paintEvent(QPaintEvent *)
         forEachPaintedBar(shown, [&fill](const QRect &bar, const RecordSpan *span) { fill.add(bar, span->color); });
     }
 
-    painter.setPen(QColor(31, 78, 106));
+    painter.setPen(timelineLook(m_staticLayer->green, m_staticLayer->dark).hoverText);
     if (!m_hoverText.isEmpty()) {
         // In the row labels' font, as ever.
         painter.setFont(m_rowFont);

@@ -440,23 +440,23 @@ void Widget_LocalPlayback_TimeCtrl::resizeEvent(QResizeEvent *event)
 
 void Widget_LocalPlayback_TimeCtrl::paintStaticLayer(QPainter &painter, const QRect &r, const StaticLayer &layer) const
 {
-    const QColor background = layer.dark ? QColor(119, 119, 119) : QColor(245, 247, 248);
+    const TimelineLook look = timelineLook(layer.green, layer.dark);
+    const QColor background = look.background;
     painter.fillRect(QRect(r.left(), r.top(), r.width(), ltd::kHeaderHeight), background);
     painter.fillRect(QRect(r.left(), r.top() + ltd::kHeaderHeight, r.width(), r.height() - ltd::kHeaderHeight),
                      background);
 
-    const QColor band = timelineRowColor(layer.green, layer.dark);
     painter.setFont(m_labelFont);
     for (int position = 0; position < shownRowCount(); ++position) {
         const int row = shownRow(position);
-        paintTimelineRow(painter, r, position, layer.rowText, row, m_rowMode != 4 || row == m_currentRow, band);
+        paintTimelineRow(painter, r, position, layer.rowText, row, m_rowMode != 4 || row == m_currentRow, look);
     }
 
     QFont scaleFont = m_labelFont;
     scaleFont.setPixelSize(10);
     painter.setFont(scaleFont);
-    const QPen textPen(QColor(175, 188, 195), 2);
-    const QPen tickPen(QColor(199, 214, 222), 1);
+    const QPen textPen(look.scaleText, 2);
+    const QPen tickPen(look.tick, 1);
     const QStringList labels = scaleLabels();
     const int y = r.top() + 24;
     for (int j = 0; j < labels.size(); ++j) {
@@ -494,7 +494,7 @@ void Widget_LocalPlayback_TimeCtrl::paintEvent(QPaintEvent *)
     });
 
     if (!m_hoverText.isEmpty()) {
-        painter.setPen(QColor(31, 78, 106));
+        painter.setPen(timelineLook(m_staticLayer->green, m_staticLayer->dark).hoverText);
         painter.setFont(m_labelFont);
         painter.drawText(QRect(m_mousePos.x() - 30, r.top(), 60, 10), Qt::AlignCenter, m_hoverText);
     }
