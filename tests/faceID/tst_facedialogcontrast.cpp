@@ -28,6 +28,7 @@
 #include "faceID/ktrepeatvisitorsdetailinfomation.h"
 #include "faceID/ktrepeatvisitorsfaceimage.h"
 #include "faceID/ktscenealarmwidget.h"
+#include "faceID/ktsceneccountwidget.h"
 #include "faceID/ktsceneimagewidget.h"
 #include "faceID/ktselectfacegroupdialog.h"
 #include "faceID/seldevfacepicdialog.h"
@@ -93,6 +94,7 @@ void tst_FaceDialogContrast::initTestCase()
         {QStringLiteral("repeat visitor detail"), {[] { return new KTRepeatVisitorsDetailInfomation; }}},
         {QStringLiteral("repeat visitor add group"), {[device] { return new KTRepeatVisitorsAddGroupDialog(device); }}},
         {QStringLiteral("scene alarm"), {[] { return new ktSceneAlarmWidget; }}},
+        {QStringLiteral("occupancy counter"), {[device] { return new ktSceneCCountWidget(device, 0); }}},
         {QStringLiteral("scene image"), {[] { return new ktSceneImageWidget; }}},
         {QStringLiteral("select face group"), {[device] { return new KTSelectFaceGroupDialog(nullptr, device); }}},
         {QStringLiteral("device face picker"), {[device] { return new SelDevFacePicDialog(device); }}},
