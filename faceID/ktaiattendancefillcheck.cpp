@@ -166,8 +166,9 @@ ktAIAttendanceFillCheck::ktAIAttendanceFillCheck(QWidget *parent)
     m_pTableView->setItemDelegate(m_delegate);
     m_pTableView->resizeColumnsToContents();
     m_pTableView->setColumnWidth(0, 20);
+    // At least 70 px a column, and never narrower than its caption.
     for (int column = 1; column < model->columnCount(); ++column)
-        m_pTableView->setColumnWidth(column, 70);
+        m_pTableView->setColumnWidth(column, qMax(70, m_headerView->sectionSizeHint(column)));
 
     fillTypes();
     flipTimer.setInterval(FlipShownMs);
@@ -269,23 +270,23 @@ void ktAIAttendanceFillCheck::setupUi()
     m_pComSubType->setObjectName(QStringLiteral("m_pComSubType"));
     grid->addWidget(m_pLabSubType, 4, 0);
     grid->addWidget(m_pComSubType, 4, 1);
-    auto *times = new QHBoxLayout;
+    // One row each: side by side the two captions and times did not fit the
+    // panel's width.
     m_pLabStartTime = label(798, QStringLiteral("m_pLabStartTime"));
     m_pTimeStart = new QTimeEdit(m_ptransWidget);
     m_pTimeStart->setObjectName(QStringLiteral("m_pTimeStart"));
     m_pLabEndTime = label(799, QStringLiteral("m_pLabEndTime"));
     m_pTimeEnd = new QTimeEdit(m_ptransWidget);
     m_pTimeEnd->setObjectName(QStringLiteral("m_pTimeEnd"));
-    times->addWidget(m_pLabStartTime);
-    times->addWidget(m_pTimeStart);
-    times->addWidget(m_pLabEndTime);
-    times->addWidget(m_pTimeEnd);
-    grid->addLayout(times, 5, 0, 1, 2);
+    grid->addWidget(m_pLabStartTime, 5, 0);
+    grid->addWidget(m_pTimeStart, 5, 1);
+    grid->addWidget(m_pLabEndTime, 6, 0);
+    grid->addWidget(m_pTimeEnd, 6, 1);
     m_pLabRemark = label(1044, QStringLiteral("m_pLabRemark"));
     m_pTextRemark = new QTextEdit(m_ptransWidget);
     m_pTextRemark->setObjectName(QStringLiteral("m_pTextRemark"));
-    grid->addWidget(m_pLabRemark, 6, 0);
-    grid->addWidget(m_pTextRemark, 6, 1);
+    grid->addWidget(m_pLabRemark, 7, 0);
+    grid->addWidget(m_pTextRemark, 7, 1);
     body->addWidget(m_ptransWidget);
     outer->addLayout(body);
 

@@ -471,7 +471,7 @@ void KTFaceID::retranslateUi(QWidget *page)
         {m_pChkAllEx, "Select All"},
         {m_pBtnFirst, ""},
         {m_pBtnPrev, ""},
-        {m_pLabPage, "/999999"},
+        {m_pLabPage, "/1"},
         {m_pBtnNext, ""},
         {m_pBtnLast, ""},
         {m_pLabFaceInfo, "Information"},

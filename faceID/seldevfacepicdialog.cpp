@@ -341,7 +341,7 @@ void SelDevFacePicDialog::initWidgets()
     m_pChkAll->setText(LanguageTable::text(795));
     m_pLabSelPic->setText(LanguageTable::text(1858));
     m_pChkSelAll->setText(LanguageTable::text(795));
-    m_pLabPage->setText(QStringLiteral("/999999"));
+    m_pLabPage->setText(QStringLiteral("/1"));
 
     // Day counts of the day stepping.
     m_pComDay->addItem(QStringLiteral("1 %1").arg(LanguageTable::text(999)), 1);

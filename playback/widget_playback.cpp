@@ -127,7 +127,8 @@ Widget_Playback::Widget_Playback(QWidget *parent)
     // 8. The picture side.
     picTreeProxy = attachChannelTree(picTreeView, 0);
     picOperateObj = Model_ServiceLocator::getPicOperateObj();
-    ui->m_pLabPage->setText(QStringLiteral("/999999"));
+    // Before a search there is one empty page, not a placeholder count.
+    ui->m_pLabPage->setText(QStringLiteral("/1"));
     ui->m_pEditPage->setValidator(new QIntValidator(1, 666666666, ui->m_pEditPage));
     const std::pair<QToolButton *, const char *> pager[] = {{ui->m_pBtnFirst, "faceID/first"},
                                                            {ui->m_pBtnPrev, "faceID/prev"},

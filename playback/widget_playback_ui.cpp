@@ -333,7 +333,7 @@ void Widget_Playback::retranslateUi(QFrame *page)
     m_pSearchConfigLab->setText(tr("Search Config"));
     m_pBtnSearch->setText(tr("Search"));
     m_SelCheckAll->setText(tr("Select All"));
-    m_pLabPage->setText(tr("/999999"));
+    m_pLabPage->setText(QStringLiteral("/1"));
 }
 
 } // namespace Ui

@@ -17,6 +17,8 @@
 #include "widgets/ktpersonnelmanagementdelegate.h"
 
 #include <QComboBox>
+#include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -97,6 +99,7 @@ private slots:
     void typesInAscendingOrder();
     void addSaveStoresTheSpanAndAppends();
     void reversedTimesAreRefused();
+    void captionsAndTimesAreNotCut();
     void modifyRewritesTheEntry();
     void deleteOfTheModifiedEntryGoesBackToAdding();
     void deleteOfOthersFollowsTheModifiedEntry();
@@ -387,6 +390,31 @@ void tst_AttendancePersonnel::addSaveStoresTheSpanAndAppends()
                  .toString(),
              QStringLiteral("2024-03-04 09:00:00|2024-03-06 09:00:00|Business|Trip|fair"));
     QVERIFY(!dialog->isModifying());
+}
+
+// In the skin's look, every column caption of the corrections table and every
+// caption and time of the entry panel gets the room it asks for.
+void tst_AttendancePersonnel::captionsAndTimesAreNotCut()
+{
+    QFile sheet(QStringLiteral(":/qss/res/darkgreen/Quillon_gray1.qss"));
+    QVERIFY(sheet.open(QIODevice::ReadOnly));
+    qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
+    {
+        auto dialog = openFor(1);
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        auto *table = dialog->findChild<QTableView *>();
+        QVERIFY(table != nullptr);
+        QHeaderView *header = table->horizontalHeader();
+        for (int column = 1; column < header->count() - 1; ++column)
+            QVERIFY2(header->sectionSize(column) >= header->sectionSizeHint(column), qPrintable(QString::number(column)));
+        for (const char *name : {"m_pLabStartTime", "m_pLabEndTime", "m_pTimeStart", "m_pTimeEnd"}) {
+            auto *widget = dialog->findChild<QWidget *>(QLatin1String(name));
+            QVERIFY2(widget != nullptr, name);
+            QVERIFY2(widget->width() >= widget->sizeHint().width(), name);
+        }
+    }
+    qApp->setStyleSheet(QString());
 }
 
 void tst_AttendancePersonnel::reversedTimesAreRefused()

@@ -374,7 +374,8 @@ void tst_WidgetPlayback::formHasItsObjectNames()
     QCOMPARE(ui->m_pBtnSearch->text(), LanguageTable::text(764));
     QCOMPARE(ui->m_pSearchConfigLab->text(), LanguageTable::text(820));
     QCOMPARE(ui->label->text(), LanguageTable::text(1029));
-    QCOMPARE(ui->m_pLabPage->text(), QStringLiteral("/999999"));
+    // Before a search: one empty page, never a placeholder count.
+    QCOMPARE(ui->m_pLabPage->text(), QStringLiteral("/1"));
     QCOMPARE(ui->m_pControlBar->minimumHeight(), 60);
     QCOMPARE(ui->m_pControlBar->maximumHeight(), 60);
     QVERIFY(ui->m_pBtnPlay->isCheckable() && ui->m_pBtnStop->isCheckable() && ui->m_pBtnStopAll->isCheckable());
