@@ -2,6 +2,7 @@
 
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
+#include "faceID/facepagenames.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -59,8 +60,7 @@ QString ktSceneChannelModel::entryKey(int row) const
 
 QString ktSceneChannelModel::channelName(int row) const
 {
-    return SceneChannelFields::replacedWord(QStringLiteral("CH%1").arg(row + 1), QStringLiteral("CH"),
-                                            LanguageTable::text(1573));
+    return sceneChannelName(m_device.data(), row);
 }
 
 QString ktSceneChannelModel::entryKeyOfName(const QString &shownName) const

@@ -3,6 +3,7 @@
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
 #include "core/skinresource.h"
+#include "faceID/facepagenames.h"
 #include "faceID/ktscenegroupmodel.h"
 #include "faceID/scenerequests.h"
 #include "storage/localconfig.h"
@@ -395,7 +396,7 @@ void ktSceneSearch::rebuildChannelList()
     QListWidget *list = m_form->m_pListWidgetChannel;
     list->clear();
     for (int id : qAsConst(m_channelIds)) {
-        auto *row = new QListWidgetItem(LanguageTable::text(1573) + QString::number(qint64(id) + 1), list, id);
+        auto *row = new QListWidgetItem(sceneChannelName(m_device.data(), id), list, id);
         row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
         row->setCheckState(Qt::Unchecked);
     }
@@ -520,7 +521,6 @@ void ktSceneSearch::onStatisticsReply(const QJsonObject &reply)
     const bool channelTab = f.tabWidget->currentIndex() == 0;
     const QString listKey = channelTab ? QStringLiteral("Channels") : QStringLiteral("Groups");
     const QString idKey = channelTab ? QStringLiteral("ChnId") : QStringLiteral("GroupId");
-    const QString channelWord = LanguageTable::text(1573);
     const QString label = LanguageTable::text(channelTab ? 808 : 1034);
     QMap<qint64, QJsonArray> &stats = channelTab ? m_channelStats : m_groupStats;
 
@@ -549,7 +549,7 @@ void ktSceneSearch::onStatisticsReply(const QJsonObject &reply)
         exitMap.insert(quint64(id), exit);
         stayMap.insert(quint64(id), average);
         // The id rides with the entry: the shown text is never read back.
-        f.m_pComSelect->addItem(channelTab ? channelWord + QString::number(id + 1)
+        f.m_pComSelect->addItem(channelTab ? sceneChannelName(m_device.data(), int(id))
                                            : ktSceneGroupModel::groupName(int(id)),
                                 id);
         totalEnter += enter;

@@ -5,10 +5,13 @@
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "faceID/facepagenames.h"
+#include "faceID/ktscenechannelmodel.h"
+#include "faceID/ktscenelive.h"
 #include "model/kttreemodel.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
 
 #include <QJsonObject>
+#include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -28,6 +31,8 @@ private slots:
     void groupNames();
     void channelNames_data();
     void channelNames();
+    void sceneChannelNames_data();
+    void sceneChannelNames();
 
 private:
     QTemporaryDir m_dir;
@@ -104,6 +109,48 @@ void tst_FacePageNames::channelNames()
     QFETCH(int, channel);
     const DeviceIteminfo *session = device == 1 ? m_device.get() : device == 2 ? m_other.get() : nullptr;
     QTEST(faceChannelName(session, channel), "shown");
+}
+
+// The occupancy pages (set-up table, live caption and day table, search)
+// name a channel as the tree does; the device's key stays the row's key.
+void tst_FacePageNames::sceneChannelNames_data()
+{
+    QTest::addColumn<int>("device"); // 0 none, 1 device 61, 2 device 62
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("named in the tree") << 1 << 1 << "Loading bay";
+    QTest::newRow("the same number of another device") << 2 << 0 << "Yard";
+    QTest::newRow("a channel the tree does not hold") << 1 << 9 << "CH10";
+    QTest::newRow("no device") << 0 << 0 << "CH1";
+}
+
+void tst_FacePageNames::sceneChannelNames()
+{
+    QFETCH(int, device);
+    QFETCH(int, channel);
+    QFETCH(QString, shown);
+    DeviceIteminfo *session = device == 1 ? m_device.get() : device == 2 ? m_other.get() : nullptr;
+    QCOMPARE(sceneChannelName(session, channel), shown);
+
+    ktSceneChannelModel table;
+    table.m_device = session;
+    QCOMPARE(table.channelName(channel), shown);
+    if (session != nullptr) {
+        for (int row = 0; row <= channel; ++row)
+            table.m_rangeMap.insert(session->defaultChannelName(row), QVariantMap());
+        QCOMPARE(table.entryKeyOfName(shown), session->defaultChannelName(channel));
+    }
+
+    displayNumbar record;
+    record.id = channel;
+    record.available = 1;
+    QCOMPARE(ktSceneLive::counterCaption(record, false, session), shown);
+
+    QObject owner;
+    const QMap<qint64, QJsonArray> hours{{channel, QJsonArray()}};
+    QStandardItemModel *day = ktSceneLive::buildStatisticsModel(hours, false, &owner, session);
+    QCOMPARE(day->item(0, 0)->text(), shown);
+    QVERIFY(ktSceneLive::updateStatisticsModel(day, hours, false, session));
 }
 
 QTEST_MAIN(tst_FacePageNames)
