@@ -1,5 +1,6 @@
 #include "switch/ktmodifyname.h"
 
+#include "core/languagetable.h"
 #include "switch/topologydialogbuttons.h"
 #include "widgets/model_msghelper.h"
 
@@ -55,7 +56,7 @@ void ktModifyName::onOkclicked()
     const QString typed = m_NameEdit->text();
     if (typed.isEmpty()) {
         if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-            notices->showMessage(QStringLiteral("Name is not empty"), NoticeKind::Failure);
+            notices->showMessage(LanguageTable::text(578), NoticeKind::Failure);
         return;
     }
     m_Name = typed;

@@ -1,5 +1,6 @@
 #include "switch/ktportswitchpage.h"
 
+#include "core/languagetable.h"
 #include "switch/ktpoeorlongdistanceconfigmodel.h"
 #include "switch/ktremoteswitchsettingattriconfig.h"
 #include "widgets/ktpoeorlongconfigdelegate.h"
@@ -48,7 +49,7 @@ void ktPortSwitchPage::setPortInfo(const QJsonObject &reply)
     if (m_Refreshing) {
         m_Refreshing = false;
         if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-            notices->showMessage(QStringLiteral("Refresh Success"), NoticeKind::Success);
+            notices->showMessage(LanguageTable::text(1987), NoticeKind::Success);
     }
     m_Model->setPortList(ktPOEorLongDistanceConfigModel::portsFromReply(reply, m_Key));
     for (int row = 0; row < m_Model->rowCount(); ++row)

@@ -1,5 +1,6 @@
 #include "switch/ktremoteswitchsettingattriconfig.h"
 
+#include "core/languagetable.h"
 #include "switch/ktpropertyconfigmodel.h"
 #include "widgets/ktpropertyconfigdelegate.h"
 #include "widgets/model_msghelper.h"
@@ -94,7 +95,7 @@ void ktRemoteSwitchSettingAttriConfig::setPortInfo(const QJsonObject &reply)
 {
     if (m_Refreshing) {
         if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-            notices->showMessage(QStringLiteral("Refresh Success"), NoticeKind::Success);
+            notices->showMessage(LanguageTable::text(1987), NoticeKind::Success);
         m_Refreshing = false;
     }
     m_Model->setPortList(ktPropertyConfigModel::portsFromReply(reply));

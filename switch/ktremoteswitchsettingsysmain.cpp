@@ -227,7 +227,7 @@ void ktRemoteSwitchSettingSysMain::onRebootClicked()
     setControlsDisabled(true);
     m_countdownTimer->start();
     m_countdownSeconds = 60;
-    m_pLabRestart->setText(QStringLiteral("Restart countdown"));
+    m_pLabRestart->setText(LanguageTable::text(1988));
     emit rebootSig();
 }
 
@@ -292,7 +292,7 @@ void ktRemoteSwitchSettingSysMain::onUpgradeClicked()
 
     setControlsDisabled(true);
     m_progressTimer->start();
-    m_pLabRestart->setText(QStringLiteral("Restart countdown"));
+    m_pLabRestart->setText(LanguageTable::text(1988));
     emit upgradeSig(body);
 }
 
@@ -306,7 +306,7 @@ void ktRemoteSwitchSettingSysMain::onProgressTick()
 
 void ktRemoteSwitchSettingSysMain::upgradeSucceeded()
 {
-    m_pLabRestart->setText(QStringLiteral("Upgrade successfully,Restart countdown"));
+    m_pLabRestart->setText(LanguageTable::text(1989));
     m_progressTimer->stop();
     m_pPgBar->setValue(100);
     m_countdownSeconds = 90;
@@ -323,7 +323,7 @@ void ktRemoteSwitchSettingSysMain::upgradeFailed()
     m_progressTimer->stop();
     m_progressValue = 1;
     m_pPgBar->setValue(1);
-    m_pLabRestart->setText(QStringLiteral("Upgrade failed"));
+    m_pLabRestart->setText(LanguageTable::text(1818));
     setControlsDisabled(false);
 }
 

@@ -1,6 +1,7 @@
 #include "switch/ktremoteswitchsettinguser.h"
 
 #include "accounts/widget_cipherstrength.h"
+#include "core/languagetable.h"
 #include "remote/ktverifypassword.h"
 #include "switch/switchpagebuttons.h"
 #include "widgets/ktlineedit.h"
@@ -134,7 +135,7 @@ void ktRemoteSwitchSettingUser::setUserInfo(const QJsonObject &reply)
         return;
     if (m_refreshPending) {
         m_refreshPending = false;
-        userNotice(QStringLiteral("Refresh Success"), NoticeKind::Success);
+        userNotice(LanguageTable::text(1987), NoticeKind::Success);
     }
     const QJsonObject data = reply.value(QStringLiteral("data")).toObject();
     const QJsonObject user = data.value(QStringLiteral("user_info")).toObject();
@@ -166,7 +167,7 @@ void ktRemoteSwitchSettingUser::onSaveClicked()
 {
     const QString password = m_pLinePassword->text();
     if (password != m_pLineConfirm->text()) {
-        userNotice(QStringLiteral("Password and confirm password are inconsistent"), NoticeKind::Failure);
+        userNotice(LanguageTable::text(934), NoticeKind::Failure);
         return;
     }
 
@@ -176,7 +177,7 @@ void ktRemoteSwitchSettingUser::onSaveClicked()
     const bool changed = !m_currentPassword.isEmpty() && m_currentPassword != password;
     if (changed) {
         if (!confirmCurrentPassword()) {
-            userNotice(QStringLiteral(" Password error"), NoticeKind::Failure);
+            userNotice(LanguageTable::text(936), NoticeKind::Failure);
             return;
         }
         data.insert(QStringLiteral("current_password"), m_currentPassword);
