@@ -637,7 +637,7 @@ void widget_device_table::reconnectSlot(int row)
     if (m_model == nullptr || m_model->deviceAt(row) == nullptr)
         return;
     const qulonglong id = m_model->deviceAt(row)->ID;
-    if (!confirm(QStringLiteral("Try to connect to the block device?"), QStringLiteral("Connect Device")))
+    if (!confirm(LanguageTable::text(2017), LanguageTable::text(2018)))
         return;
     if (DeviceIteminfo *device = m_model->findDeviceById(id))
         device->login(1, 1, QString());
