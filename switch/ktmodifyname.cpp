@@ -23,7 +23,7 @@ ktModifyName::ktModifyName(QWidget *parent)
     grid->addLayout(rows, 0, 0);
 
     auto *nameRow = new QHBoxLayout();
-    auto *label = new QLabel(QStringLiteral("Modify name"), this);
+    auto *label = new QLabel(LanguageTable::text(2011), this);
     label->setObjectName(QStringLiteral("m_pLabNameN"));
     label->setMinimumSize(100, 25);
     nameRow->addWidget(label);

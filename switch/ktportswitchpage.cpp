@@ -16,9 +16,9 @@ ktPortSwitchPage::ktPortSwitchPage(QWidget *parent, int type, const QString &key
 {
     m_Table = new QTableView(this);
     m_Table->setObjectName(tableName);
-    m_pBtnSave = new QPushButton(QStringLiteral("Save"), this);
+    m_pBtnSave = new QPushButton(LanguageTable::text(224), this);
     m_pBtnSave->setMinimumSize(80, 25);
-    m_pBtnRefresh = new QPushButton(QStringLiteral("Refresh"), this);
+    m_pBtnRefresh = new QPushButton(LanguageTable::text(1342), this);
     m_pBtnRefresh->setMinimumSize(80, 25);
     m_pLabInfo = new QLabel(this);
     m_pLabInfo->setObjectName(QStringLiteral("m_pLabInfo"));

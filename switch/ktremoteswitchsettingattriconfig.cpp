@@ -57,9 +57,9 @@ ktRemoteSwitchSettingAttriConfig::ktRemoteSwitchSettingAttriConfig(QWidget *pare
 
     horizontalLayout = new QHBoxLayout();
     horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
-    m_pBtnSave = new QPushButton(QStringLiteral("Save"), this);
+    m_pBtnSave = new QPushButton(LanguageTable::text(224), this);
     m_pBtnSave->setMinimumSize(80, 25);
-    m_pBtnRefresh = new QPushButton(QStringLiteral("Refresh"), this);
+    m_pBtnRefresh = new QPushButton(LanguageTable::text(1342), this);
     m_pBtnRefresh->setMinimumSize(80, 25);
     m_pLabInfo = new QLabel(this);
     m_pLabInfo->setObjectName(QStringLiteral("m_pLabInfo"));

@@ -81,7 +81,7 @@ QString runFirmwareFileDialog()
 ktRemoteSwitchSettingSysMain::ktRemoteSwitchSettingSysMain(QWidget *parent)
     : QWidget(parent)
     , m_chooseFile(runFirmwareFileDialog)
-    , m_logFile(QStringLiteral(".txt"), QStringLiteral("DownLoad Log"))
+    , m_logFile(QStringLiteral(".txt"), LanguageTable::text(2024))
 {
     buildForm();
 
@@ -129,7 +129,7 @@ void ktRemoteSwitchSettingSysMain::buildForm()
     operations->setObjectName(QStringLiteral("verticalLayout_2"));
     m_pBtnRestore = pageButton(this, LanguageTable::text(221), 100);
     m_pBtnReboot = pageButton(this, LanguageTable::text(361), 100);
-    m_pBtnDownLoadLog = new QPushButton(QStringLiteral("DownLoad Log"), this);
+    m_pBtnDownLoadLog = new QPushButton(LanguageTable::text(2024), this);
     operations->addWidget(m_pBtnRestore);
     operations->addWidget(m_pBtnReboot);
     operations->addWidget(m_pBtnDownLoadLog);

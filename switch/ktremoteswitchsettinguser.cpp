@@ -63,14 +63,14 @@ ktRemoteSwitchSettingUser::ktRemoteSwitchSettingUser(QWidget *parent)
     auto *outer = new QVBoxLayout(this);
 
     auto *heading = new QHBoxLayout();
-    auto *title = new QLabel(QStringLiteral("User Information"), this);
+    auto *title = new QLabel(LanguageTable::text(2025), this);
     title->setObjectName(QStringLiteral("label"));
     heading->addWidget(title);
     heading->addWidget(userHeadingLine(this), 1);
     outer->addLayout(heading);
 
     auto *grid = new QGridLayout();
-    auto *userLabel = new QLabel(QStringLiteral("User"), this);
+    auto *userLabel = new QLabel(LanguageTable::text(303), this);
     userLabel->setObjectName(QStringLiteral("m_pLabUser"));
     m_pLineUser = new QLineEdit(this);
     m_pLineUser->setObjectName(QStringLiteral("m_pLineUser"));
@@ -78,7 +78,7 @@ ktRemoteSwitchSettingUser::ktRemoteSwitchSettingUser(QWidget *parent)
     grid->addWidget(userLabel, 0, 0);
     grid->addWidget(m_pLineUser, 0, 1);
 
-    auto *passwordLabel = new QLabel(QStringLiteral("Password"), this);
+    auto *passwordLabel = new QLabel(LanguageTable::text(177), this);
     passwordLabel->setObjectName(QStringLiteral("m_pLabPassword"));
     m_pLinePassword = new ktLineEdit(this);
     m_pLinePassword->setObjectName(QStringLiteral("m_pLinePassword"));
@@ -92,7 +92,7 @@ ktRemoteSwitchSettingUser::ktRemoteSwitchSettingUser(QWidget *parent)
     connect(m_pLinePassword, &ktLineEdit::pwdChanged, strength,
             &Widget_CipherStrength::onPasswordEditTextChange);
 
-    auto *confirmLabel = new QLabel(QStringLiteral("Confirm Password"), this);
+    auto *confirmLabel = new QLabel(LanguageTable::text(912), this);
     confirmLabel->setObjectName(QStringLiteral("m_pLabConfirm"));
     m_pLineConfirm = new QLineEdit(this);
     m_pLineConfirm->setObjectName(QStringLiteral("m_pLineConfirm"));

@@ -639,7 +639,7 @@ void tst_SwitchSettingClient::logDownloadedAndSettingsRestored()
     // The chosen name is written with ".txt" in place of its extension.
     const QString chosen = m_dir.filePath(QStringLiteral("switch.log"));
     const QString written = m_dir.filePath(QStringLiteral("switch.txt"));
-    QVERIFY(clickButton(QStringLiteral("m_System"), QStringLiteral("DownLoad Log")));
+    QVERIFY(clickButton(QStringLiteral("m_System"), QStringLiteral("Download log")));
     QVERIFY(confirm(m_password));
     QVERIFY(answerFileDialog(chosen));
     WAIT_VERIFY(QFile::exists(written), 30000);
