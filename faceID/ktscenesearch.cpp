@@ -525,6 +525,8 @@ void ktSceneSearch::onStatisticsReply(const QJsonObject &reply)
     QMap<qint64, QJsonArray> &stats = channelTab ? m_channelStats : m_groupStats;
 
     QMap<quint64, double> enterMap, exitMap, stayMap;
+    // Channels by their tree names; groups keep the prefix and number.
+    QMap<quint64, QString> legendNames;
     double totalEnter = 0, totalExit = 0, totalStay = 0;
     const QJsonArray entries = reply.value(QLatin1String("data")).toObject().value(listKey).toArray();
     for (const QJsonValue &entryValue : entries) {
@@ -545,6 +547,9 @@ void ktSceneSearch::onStatisticsReply(const QJsonObject &reply)
             stay += bucket.value(QLatin1String("StayCnt")).toDouble();
         }
         const double average = averageOver(stay, buckets.size());
+        const QString treeName = channelTab ? treeChannelName(m_device.data(), int(id)) : QString();
+        if (!treeName.isEmpty())
+            legendNames.insert(quint64(id), treeName);
         enterMap.insert(quint64(id), enter);
         exitMap.insert(quint64(id), exit);
         stayMap.insert(quint64(id), average);
@@ -569,6 +574,7 @@ void ktSceneSearch::onStatisticsReply(const QJsonObject &reply)
                 {f.m_pWidInside, stayMap, totalStay}};
     for (const auto &entry : pies) {
         entry.pie->m_legendPrefix = label;
+        entry.pie->m_legendNames = legendNames;
         // A pie ignores an empty set and would keep the last search's slices.
         entry.pie->setPieData(entry.slices.isEmpty() ? SceneSearch::emptySlices() : entry.slices, entry.total, true);
     }

@@ -7,10 +7,13 @@
 #include "faceID/facepagenames.h"
 #include "faceID/ktscenechannelmodel.h"
 #include "faceID/ktscenelive.h"
+#include "faceID/ktscenesearch.h"
 #include "model/kttreemodel.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
+#include <QListWidget>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -33,6 +36,7 @@ private slots:
     void channelNames();
     void sceneChannelNames_data();
     void sceneChannelNames();
+    void sceneSearchChannelList();
 
 private:
     QTemporaryDir m_dir;
@@ -151,6 +155,24 @@ void tst_FacePageNames::sceneChannelNames()
     QStandardItemModel *day = ktSceneLive::buildStatisticsModel(hours, false, &owner, session);
     QCOMPARE(day->item(0, 0)->text(), shown);
     QVERIFY(ktSceneLive::updateStatisticsModel(day, hours, false, session));
+}
+
+// The search page's channel list names the device's channels as the tree
+// does; each row keeps the device's channel number.
+void tst_FacePageNames::sceneSearchChannelList()
+{
+    ktSceneSearch page;
+    page.setDevice(m_device.get());
+    const QJsonArray channels{QJsonObject{{"ChnId", 1}, {"EnterCnt", 0}}, QJsonObject{{"ChnId", 4}, {"EnterCnt", 0}}};
+    page.onRealTimeReply(QJsonObject{
+        {"result", "success"},
+        {"data", QJsonObject{{"CCScenarioRTInfo", QJsonArray{QJsonObject{{"Channels", channels}}}}}}});
+    const QListWidget *list = page.form().m_pListWidgetChannel;
+    QCOMPARE(list->count(), 2);
+    QCOMPARE(list->item(0)->text(), QStringLiteral("Loading bay"));
+    QCOMPARE(list->item(0)->type(), 1);
+    QCOMPARE(list->item(1)->text(), QStringLiteral("CH5"));
+    QCOMPARE(list->item(1)->type(), 4);
 }
 
 QTEST_MAIN(tst_FacePageNames)
