@@ -63,11 +63,23 @@ QString ktSceneChannelModel::channelName(int row) const
     return sceneChannelName(m_device.data(), row);
 }
 
+QString ktSceneChannelModel::pickerName(int row) const
+{
+    const QString name = channelName(row);
+    for (int other = 0; other < rowCount(); ++other) {
+        if (other != row && channelName(other) == name) {
+            const QString word = LanguageTable::text(1573);
+            return QStringLiteral("%1 (%2%3)").arg(name, word.isEmpty() ? QStringLiteral("CH") : word).arg(row + 1);
+        }
+    }
+    return name;
+}
+
 QString ktSceneChannelModel::entryKeyOfName(const QString &shownName) const
 {
     if (m_device != nullptr) {
         for (int row = 0; row < rowCount(); ++row) {
-            if (channelName(row) == shownName)
+            if (pickerName(row) == shownName)
                 return entryKey(row);
         }
     }

@@ -37,12 +37,15 @@ private slots:
     void sceneChannelNames_data();
     void sceneChannelNames();
     void sceneSearchChannelList();
+    void scenePickerNamesStandForOneRow();
 
 private:
     QTemporaryDir m_dir;
     std::unique_ptr<Model_ServiceLocator> m_locator;
     std::unique_ptr<DeviceIteminfo> m_device;
     std::unique_ptr<DeviceIteminfo> m_other;
+    // Two channels of one name.
+    std::unique_ptr<DeviceIteminfo> m_twins;
 };
 
 void tst_FacePageNames::initTestCase()
@@ -64,13 +67,16 @@ void tst_FacePageNames::initTestCase()
     m_device->faceGroups.insert(2, QJsonObject{{"Id", 2}, {"Name", "  "}});
     m_other = std::make_unique<DeviceIteminfo>(false);
     m_other->ID = 62;
+    m_twins = std::make_unique<DeviceIteminfo>(false);
+    m_twins->ID = 63;
     // Channel 1 of device 61 is named in the tree; device 62 has a channel
     // of the same number under another name.
     TreeFixture::load(*Model_ServiceLocator::getTreeModel(),
                       {{1, QStringLiteral("Devices"), 0, 1}, {10, QStringLiteral("Gate NVR"), 1, 1},
-                       {11, QStringLiteral("Yard NVR"), 1, 1}},
+                       {11, QStringLiteral("Yard NVR"), 1, 1}, {12, QStringLiteral("Hall NVR"), 1, 1}},
                       {{5101, QStringLiteral("Front door"), 10, 61, 0}, {5102, QStringLiteral("Loading bay"), 10, 61, 1},
-                       {5201, QStringLiteral("Yard"), 11, 62, 0}});
+                       {5201, QStringLiteral("Yard"), 11, 62, 0}, {5301, QStringLiteral("Lobby"), 12, 63, 0},
+                       {5302, QStringLiteral("Lobby"), 12, 63, 1}, {5303, QStringLiteral("Stairs"), 12, 63, 2}});
 }
 
 void tst_FacePageNames::cleanupTestCase()
@@ -173,6 +179,20 @@ void tst_FacePageNames::sceneSearchChannelList()
     QCOMPARE(list->item(0)->type(), 1);
     QCOMPARE(list->item(1)->text(), QStringLiteral("CH5"));
     QCOMPARE(list->item(1)->type(), 4);
+}
+
+// The group pop-up offers channels by name and toggles the row its name
+// stands for: two channels of one name must not both reach the first.
+void tst_FacePageNames::scenePickerNamesStandForOneRow()
+{
+    ktSceneChannelModel table;
+    table.m_device = m_twins.get();
+    for (int row = 0; row < 3; ++row)
+        table.m_rangeMap.insert(m_twins->defaultChannelName(row), QVariantMap());
+    const QStringList names{table.pickerName(0), table.pickerName(1), table.pickerName(2)};
+    QCOMPARE(names, (QStringList{"Lobby (CH1)", "Lobby (CH2)", "Stairs"}));
+    for (int row = 0; row < 3; ++row)
+        QCOMPARE(table.entryKeyOfName(names.at(row)), m_twins->defaultChannelName(row));
 }
 
 QTEST_MAIN(tst_FacePageNames)
