@@ -53,6 +53,20 @@ int remoteLogInt(const QJsonObject &object, const char *key)
     return object.value(QLatin1String(key)).toInt();
 }
 
+// A device fills a time it does not know with zeros ("0000-00-00 00:00:00")
+// or leaves it out: without a date the operator sees no time rather than a
+// zero date.
+QString remoteLogTime(const QString &text)
+{
+    const QString shown = text.trimmed();
+    const QString date = shown.section(QLatin1Char(' '), 0, 0);
+    for (const QChar c : date) {
+        if (c.isDigit() && c != QLatin1Char('0'))
+            return shown;
+    }
+    return QString();
+}
+
 QString remoteLogChannel(const QJsonObject &info)
 {
     return QStringLiteral("CH") + QString::number(info.value(QStringLiteral("ChnID")).toInt() + 1);
@@ -382,8 +396,8 @@ QList<KTRemoteLogObj::Row> KTRemoteLogObj::parseHttpReply(const QJsonObject &rep
     for (const QJsonValue &value : log) {
         const QJsonObject element = value.toObject();
         Row row;
-        row.happenTime = element.value(QStringLiteral("start_date")).toString() + QLatin1Char(' ')
-                         + element.value(QStringLiteral("start_time")).toString();
+        row.happenTime = remoteLogTime(element.value(QStringLiteral("start_date")).toString() + QLatin1Char(' ')
+                                       + element.value(QStringLiteral("start_time")).toString());
         row.typeTextId = mainTypeText(element.value(QStringLiteral("main_type")).toString());
         row.content = element.value(QStringLiteral("sub_type")).toString();
         row.channelName = element.value(QStringLiteral("channel")).toString();
@@ -424,10 +438,9 @@ bool KTRemoteLogObj::parseSdkRow(const QJsonObject &row, Row &out)
         parseIntelligentInfo(row.value(QStringLiteral("SubInfo")).toObject(), out);
     } else {
         const QJsonObject t = row.value(QStringLiteral("time")).toObject().value(QStringLiteral("time")).toObject();
-        out.happenTime = QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", remoteLogInt(t, "year"),
-                                           remoteLogInt(t, "month"), remoteLogInt(t, "day"),
-                                           remoteLogInt(t, "hour"), remoteLogInt(t, "minute"),
-                                           remoteLogInt(t, "second"));
+        out.happenTime = remoteLogTime(QString::asprintf(
+            "%04d-%02d-%02d %02d:%02d:%02d", remoteLogInt(t, "year"), remoteLogInt(t, "month"),
+            remoteLogInt(t, "day"), remoteLogInt(t, "hour"), remoteLogInt(t, "minute"), remoteLogInt(t, "second")));
         out.content = alarmTypeName(remoteLogInt(row, "Operation"));
     }
     typeTextAndChannel(row, QStringLiteral("SubInfo"), out);
@@ -439,11 +452,17 @@ void KTRemoteLogObj::parseIntelligentInfo(const QJsonObject &subInfo, Row &out)
     const QJsonObject info = subInfo.value(QStringLiteral("IntelligentInfo")).toObject();
     const QJsonObject s = info.value(QStringLiteral("StartTime")).toObject();
     const QJsonObject e = info.value(QStringLiteral("EndTime")).toObject();
-    out.happenTime = QString::asprintf("[%04d-%02d-%02d] %02d:%02d:%02d-%02d:%02d:%02d",
-                                       remoteLogInt(s, "year") + 2000, remoteLogInt(s, "month"),
-                                       remoteLogInt(s, "day"), remoteLogInt(s, "hour"), remoteLogInt(s, "minute"),
-                                       remoteLogInt(s, "second"), remoteLogInt(e, "hour"),
-                                       remoteLogInt(e, "minute"), remoteLogInt(e, "second"));
+    // The year counts from 2000, so a missing one is judged before it is added.
+    const QString startDate = QString::asprintf("%04d-%02d-%02d", remoteLogInt(s, "year"), remoteLogInt(s, "month"),
+                                                remoteLogInt(s, "day"));
+    out.happenTime.clear();
+    if (!remoteLogTime(startDate).isEmpty())
+        out.happenTime = QString::asprintf("[%04d-%02d-%02d] %02d:%02d:%02d-%02d:%02d:%02d",
+                                           remoteLogInt(s, "year") + 2000, remoteLogInt(s, "month"),
+                                           remoteLogInt(s, "day"), remoteLogInt(s, "hour"),
+                                           remoteLogInt(s, "minute"), remoteLogInt(s, "second"),
+                                           remoteLogInt(e, "hour"), remoteLogInt(e, "minute"),
+                                           remoteLogInt(e, "second"));
     out.contentTextId = -1;
     out.content.clear();
     switch (remoteLogInt(subInfo, "IntelligentType")) {
@@ -484,7 +503,7 @@ bool KTRemoteLogObj::parseParamReply(const QByteArray &text, QList<Row> &rows)
 bool KTRemoteLogObj::parseParamRow(const QJsonObject &row, Row &out)
 {
     out = Row();
-    out.happenTime = row.value(QStringLiteral("time")).toString();
+    out.happenTime = remoteLogTime(row.value(QStringLiteral("time")).toString());
     out.content = alarmTypeName(remoteLogInt(row, "Operation"));
     typeTextAndChannel(row, QStringLiteral("LogInfo"), out);
     return out.typeTextId >= 0;

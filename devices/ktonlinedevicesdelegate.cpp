@@ -28,7 +28,7 @@ SSPushButton *spriteButton(const QString &name)
 KTOnlineDevicesDelegate::KTOnlineDevicesDelegate(QObject *parent)
     : QStyledItemDelegate(parent)
 {
-    m_toolTips << tr("Add Device") << LanguageTable::text(609) << tr("Activate the Device")
+    m_toolTips << LanguageTable::text(511) << LanguageTable::text(609) << LanguageTable::text(2008)
                << LanguageTable::text(1915);
     m_p2pButton = new QPushButton;
     m_p2pButton->setObjectName(QStringLiteral("TableP2Pbtn"));

@@ -1,6 +1,7 @@
 #include "devices/widget_device_initialize.h"
 
 #include "accounts/widget_cipherstrength.h"
+#include "core/languagetable.h"
 #include "devices/dev_info_s.h"
 #include "widgets/ktalarmconfigbtn.h"
 #include "widgets/model_msghelper.h"
@@ -46,28 +47,28 @@ widget_Device_Initialize::widget_Device_Initialize(QWidget *parent)
     setMaximumWidth(266);
 
     auto *grid = new QGridLayout(this);
-    m_pLabUser = DeviceInitializeForm::label("m_pLabUser", QStringLiteral("User"), this);
+    m_pLabUser = DeviceInitializeForm::label("m_pLabUser", LanguageTable::text(303), this);
     m_pLineUser = DeviceInitializeForm::field("m_pLineUser", this);
     m_pLineUser->setReadOnly(true);
-    m_pLabPassword = DeviceInitializeForm::label("m_pLabPassword", QStringLiteral("Password"), this);
+    m_pLabPassword = DeviceInitializeForm::label("m_pLabPassword", LanguageTable::text(177), this);
     m_pLinePassword = DeviceInitializeForm::field("m_pLinePassword", this);
     m_pLinePassword->setEchoMode(QLineEdit::Password);
     m_pWidStrength = new Widget_CipherStrength(this);
     m_pWidStrength->setObjectName(QStringLiteral("m_pWidStrength"));
     m_pWidStrength->setMinimumHeight(23);
-    m_pLabconfirm = DeviceInitializeForm::label("m_pLabconfirm", QStringLiteral("Confirm Pwd"), this);
+    m_pLabconfirm = DeviceInitializeForm::label("m_pLabconfirm", LanguageTable::text(912), this);
     m_pLineConfirm = DeviceInitializeForm::field("m_pLineConfirm", this);
     m_pLineConfirm->setEchoMode(QLineEdit::Password);
     m_pWidswitch = new KTAlarmConfigBtn(this);
     m_pWidswitch->setObjectName(QStringLiteral("m_pWidswitch"));
-    m_pLabIp = DeviceInitializeForm::label("m_pLabIp", QStringLiteral("IP"), this);
+    m_pLabIp = DeviceInitializeForm::label("m_pLabIp", LanguageTable::text(776), this);
     m_pLabIp->setMinimumWidth(80);
     m_pLineIp = DeviceInitializeForm::field("m_pLineIp", this);
-    m_pLabMask = DeviceInitializeForm::label("m_pLabMask", QStringLiteral("Mask"), this);
+    m_pLabMask = DeviceInitializeForm::label("m_pLabMask", LanguageTable::text(779), this);
     m_pLineMask = DeviceInitializeForm::field("m_pLineMask", this);
-    m_pLabGateway = DeviceInitializeForm::label("m_pLabGateway", QStringLiteral("Gateway"), this);
+    m_pLabGateway = DeviceInitializeForm::label("m_pLabGateway", LanguageTable::text(774), this);
     m_pLineGateway = DeviceInitializeForm::field("m_pLineGateway", this);
-    m_pBtnModify = new QPushButton(QStringLiteral("Save"), this);
+    m_pBtnModify = new QPushButton(LanguageTable::text(224), this);
     m_pBtnModify->setObjectName(QStringLiteral("tablebtn"));
     m_pBtnModify->setMinimumHeight(23);
 
@@ -110,7 +111,7 @@ void widget_Device_Initialize::setDevInfo(DEV_INFO_S *record)
     if (m_record == nullptr)
         return;
     m_policy.setFromFoundDevice(*m_record);
-    m_pLabPassword->setText(QStringLiteral("Password"));
+    m_pLabPassword->setText(LanguageTable::text(177));
     m_pLineIp->setText(m_record->ip);
     m_pLineMask->setText(m_record->netmask);
     m_pLineGateway->setText(m_record->gateway);
@@ -134,7 +135,7 @@ void widget_Device_Initialize::hideNetSettings()
 void widget_Device_Initialize::setActivatedMode()
 {
     setDisabledNet(true);
-    m_pLabPassword->setText(QStringLiteral("Confirm Pwd"));
+    m_pLabPassword->setText(LanguageTable::text(912));
     m_pWidswitch->setStatus(true);
     m_pWidswitch->hide();
     m_pWidStrength->hide();
@@ -176,17 +177,17 @@ void widget_Device_Initialize::onModifyClicked()
         return;
     const QString password = m_pLinePassword->text();
     if (m_pLineUser->text().isEmpty() || password.isEmpty()) {
-        DeviceInitializeForm::toast(QStringLiteral("User name,password cannot be empty"));
+        DeviceInitializeForm::toast(LanguageTable::text(2005));
         return;
     }
     if (!m_record->activated) {
         const QString confirm = m_pLineConfirm->text();
         if (confirm.isEmpty()) {
-            DeviceInitializeForm::toast(QStringLiteral("confirm password cannot be empty"));
+            DeviceInitializeForm::toast(LanguageTable::text(2006));
             return;
         }
         if (password != confirm) {
-            DeviceInitializeForm::toast(QStringLiteral("Password and confirm password must be the same"));
+            DeviceInitializeForm::toast(LanguageTable::text(934));
             return;
         }
         // Makes it the password under check; the page seals it again when it sends.
@@ -202,7 +203,7 @@ void widget_Device_Initialize::onModifyClicked()
         const QString mask = m_pLineMask->text();
         const QString gateway = m_pLineGateway->text();
         if (ip.isEmpty() || mask.isEmpty() || gateway.isEmpty()) {
-            DeviceInitializeForm::toast(QStringLiteral("Ip,mask,gateway cannot be empty"));
+            DeviceInitializeForm::toast(LanguageTable::text(2007));
             return;
         }
         m_record->ip = ip;

@@ -152,8 +152,7 @@ void widget_device_modify_new::ModifyOnlineDevInfo()
         return;
     if (webPort == mediaPort) {
         if (Model_MsgHelper *toast = Model_MsgHelper::instance())
-            toast->showTypedMessage(QStringLiteral("The port number cannot conflict"), NoticeContent::Text,
-                                    NoticeKind::Failure);
+            toast->showTypedMessage(LanguageTable::text(2016), NoticeContent::Text, NoticeKind::Failure);
         return;
     }
     // Only an accepted form reaches the record: a refused one leaves it as the

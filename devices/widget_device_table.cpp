@@ -637,7 +637,7 @@ void widget_device_table::reconnectSlot(int row)
     if (m_model == nullptr || m_model->deviceAt(row) == nullptr)
         return;
     const qulonglong id = m_model->deviceAt(row)->ID;
-    if (!confirm(QStringLiteral("Try to connect to the block device?"), QStringLiteral("Connect Device")))
+    if (!confirm(LanguageTable::text(2017), LanguageTable::text(2018)))
         return;
     if (DeviceIteminfo *device = m_model->findDeviceById(id))
         device->login(1, 1, QString());
@@ -666,7 +666,7 @@ void widget_device_table::RemoteSetting(int row)
         m_onvifWindow->setDevice(device);
         m_onvifWindow->show();
     } else if (device->m_DevKind == 7) {
-        runDialog(new ktRemoteSwitchSetting(device), tr("Remote config"));
+        runDialog(new ktRemoteSwitchSetting(device), LanguageTable::text(2009));
     } else {
         m_webPage = new ktWebPage(nullptr);
         connect(m_webPage, &ktWebPage::webPageClose, this, [this] { m_webPage = nullptr; });
@@ -887,7 +887,7 @@ void widget_device_table::SendSetPassWord(int Row)
         return;
     const qulonglong id = session->ID;
     if (!m_passwordPolicy->rulesLoaded)
-        showPasswordNotice(QStringLiteral("Get password rule failed,Please try again!"), NoticeKind::Failure);
+        showPasswordNotice(LanguageTable::text(2010), NoticeKind::Failure);
     auto *form = new widget_ChangePwd(nullptr);
     form->setPasswordPolicy(m_passwordPolicy.get());
     form->setFixedSize(470, 430);

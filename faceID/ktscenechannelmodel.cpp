@@ -2,6 +2,7 @@
 
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
+#include "faceID/facepagenames.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -59,15 +60,26 @@ QString ktSceneChannelModel::entryKey(int row) const
 
 QString ktSceneChannelModel::channelName(int row) const
 {
-    return SceneChannelFields::replacedWord(QStringLiteral("CH%1").arg(row + 1), QStringLiteral("CH"),
-                                            LanguageTable::text(1573));
+    return sceneChannelName(m_device.data(), row);
+}
+
+QString ktSceneChannelModel::pickerName(int row) const
+{
+    const QString name = channelName(row);
+    for (int other = 0; other < rowCount(); ++other) {
+        if (other != row && channelName(other) == name) {
+            const QString word = LanguageTable::text(1573);
+            return QStringLiteral("%1 (%2%3)").arg(name, word.isEmpty() ? QStringLiteral("CH") : word).arg(row + 1);
+        }
+    }
+    return name;
 }
 
 QString ktSceneChannelModel::entryKeyOfName(const QString &shownName) const
 {
     if (m_device != nullptr) {
         for (int row = 0; row < rowCount(); ++row) {
-            if (channelName(row) == shownName)
+            if (pickerName(row) == shownName)
                 return entryKey(row);
         }
     }

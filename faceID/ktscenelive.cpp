@@ -1,6 +1,7 @@
 #include "faceID/ktscenelive.h"
 
 #include "core/languagetable.h"
+#include "faceID/facepagenames.h"
 #include "faceID/ktscenegroupmodel.h"
 
 #include <QBrush>
@@ -18,13 +19,13 @@ qint64 integerOf(const QJsonObject &entry, const QString &key)
     return qint64(entry.value(key).toDouble());
 }
 
-// A counter's name: a group in plain words with its number, a channel by the
-// channel word and its number.
-QString counterName(bool group, qint64 id)
+// A counter's name: a group in plain words with its number, a channel by its
+// name in the device tree, else the channel word and its number.
+QString counterName(bool group, qint64 id, const DeviceIteminfo *device = nullptr)
 {
     if (group)
         return ktSceneGroupModel::groupName(int(id));
-    return LanguageTable::text(1573) + QString::number(id + 1);
+    return sceneChannelName(device, int(id));
 }
 
 QStandardItem *centredItem(const QString &text)
@@ -139,11 +140,11 @@ double mapScale(double referenceSize, double displaySize)
     return referenceSize / displaySize;
 }
 
-QString counterCaption(const displayNumbar &record, bool groupMode)
+QString counterCaption(const displayNumbar &record, bool groupMode, const DeviceIteminfo *device)
 {
     if (record.id == 0 && record.available == 0)
         return QString();
-    return counterName(groupMode, record.id);
+    return counterName(groupMode, record.id, device);
 }
 
 CounterLook counterLook(const displayNumbar &record)
@@ -189,7 +190,8 @@ QString sceneLiveHourText(const QJsonArray &num, int hour, int kind)
 
 } // namespace
 
-bool updateStatisticsModel(QStandardItemModel *model, const QMap<qint64, QJsonArray> &entries, bool groupMode)
+bool updateStatisticsModel(QStandardItemModel *model, const QMap<qint64, QJsonArray> &entries, bool groupMode,
+                           const DeviceIteminfo *device)
 {
     constexpr int hours = 24;
     if (model == nullptr || model->columnCount() != 2 + hours || model->rowCount() != 3 * entries.size())
@@ -200,7 +202,7 @@ bool updateStatisticsModel(QStandardItemModel *model, const QMap<qint64, QJsonAr
     int first = 0;
     for (auto it = entries.constBegin(); it != entries.constEnd(); ++it, first += 3) {
         const QStandardItem *name = model->item(first, 0);
-        if (name == nullptr || name->text() != counterName(groupMode, it.key()))
+        if (name == nullptr || name->text() != counterName(groupMode, it.key(), device))
             return false;
     }
     // Same entries: only the hours that changed are written, so the view
@@ -223,7 +225,7 @@ bool updateStatisticsModel(QStandardItemModel *model, const QMap<qint64, QJsonAr
 }
 
 QStandardItemModel *buildStatisticsModel(const QMap<qint64, QJsonArray> &entries, bool groupMode,
-                                         QObject *parent)
+                                         QObject *parent, const DeviceIteminfo *device)
 {
     constexpr int hours = 24;
     auto *model = new QStandardItemModel(parent);
@@ -241,7 +243,7 @@ QStandardItemModel *buildStatisticsModel(const QMap<qint64, QJsonArray> &entries
         const QJsonArray &num = it.value();
         for (int kind = 0; kind < 3; ++kind) {
             const int row = first + kind;
-            QStandardItem *name = centredItem(kind == 0 ? counterName(groupMode, it.key()) : QString());
+            QStandardItem *name = centredItem(kind == 0 ? counterName(groupMode, it.key(), device) : QString());
             if (kind == 0) {
                 name->setBackground(nameBackground);
                 name->setForeground(nameText);

@@ -114,6 +114,8 @@ TableViewSortProxy *ktDevTableModel::createSortProxy()
     m_sortProxy = new TableViewSortProxy(this);
     m_sortProxy->setSourceModel(this);
     m_sortProxy->setDynamicSortFilter(true);
+    // Text order would read CH1, CH10, CH2 in the name column.
+    m_sortProxy->setChannelNameColumn(3);
     return m_sortProxy;
 }
 

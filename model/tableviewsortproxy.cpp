@@ -1,11 +1,23 @@
 #include "model/tableviewsortproxy.h"
 
 #include <QDateTime>
+#include <QLocale>
 #include <QVariant>
 
 TableViewSortProxy::TableViewSortProxy(QObject *parent)
     : QSortFilterProxyModel(parent)
 {
+}
+
+void TableViewSortProxy::setChannelNameColumn(int column)
+{
+    m_channelNameColumn = column;
+    // The locale's collator as it is now, the digits read as numbers. The C
+    // locale's collator compares code points and ignores the numeric mode:
+    // English collation stands in for it.
+    const QLocale locale = QLocale().language() == QLocale::C ? QLocale(QLocale::English) : QLocale();
+    m_numericCollator = QCollator(locale);
+    m_numericCollator.setNumericMode(true);
 }
 
 int TableViewSortProxy::sortRole(int column)
@@ -47,5 +59,9 @@ bool TableViewSortProxy::lessThan(const QModelIndex &left, const QModelIndex &ri
     const QAbstractItemModel *source = sourceModel();
     if (source == nullptr)
         return false;
-    return valueLessThan(source->data(left, role), source->data(right, role));
+    const QVariant leftValue = source->data(left, role);
+    const QVariant rightValue = source->data(right, role);
+    if (left.column() == m_channelNameColumn && leftValue.isValid() && rightValue.isValid())
+        return m_numericCollator.compare(leftValue.toString(), rightValue.toString()) < 0;
+    return valueLessThan(leftValue, rightValue);
 }

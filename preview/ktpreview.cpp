@@ -264,7 +264,7 @@ void KTPreview::initLook()
     KTPreviewLook::setSprite(ui->m_pBtnStopAll, deviceLoginMode != 0 ? "preview/StopAll" : "preview/stop", 6,
                              1050);
     KTPreviewLook::setSprite(ui->m_pBtnRBLight, "preview/RB_Light", 7, -1);
-    ui->m_pBtnRBLight->setToolTip(QStringLiteral("Enforcer"));
+    ui->m_pBtnRBLight->setToolTip(LanguageTable::text(2015));
     KTPreviewLook::setSprite(ui->m_pBtnLight, "preview/Light", 7, 863);
     KTPreviewLook::setSprite(ui->m_pBtnBuzzer, "preview/Buzzer", 7, 1051);
     KTPreviewLook::setSprite(ui->m_pBtnDevTalk, "preview/DevTalkOff", 6, -1);

@@ -251,8 +251,7 @@ void KTPreview::ptzPresetRes(int Row, int Type, int time, int speed)
         sentTime = 0;
     } else {
         if (device->isIpc() && channel->ptzPresetCount >= 32) {
-            KTPreviewLensLink::showNotice(QStringLiteral("PTZ Control The number of Presets Less Than 33"),
-                                         NoticeKind::Failure);
+            KTPreviewLensLink::showNotice(LanguageTable::text(2014), NoticeKind::Failure);
             return;
         }
         if (Type == PtzRequests::PresetSet) {

@@ -156,17 +156,17 @@ void Ui_previewPTZ::setupUi(QWidget *previewPTZ)
             m_pBtnFoStepRe, "m_pBtnFoStepRe", m_HSFoStep, "m_HSFoStep", m_pBtnFoStepAdd, "m_pBtnFoStepAdd");
 
     auto *modes = new QGridLayout;
-    label_4 = new QLabel(QStringLiteral("AF Mode"), previewPTZ);
+    label_4 = new QLabel(LanguageTable::text(2027), previewPTZ);
     label_4->setObjectName(QStringLiteral("label_4"));
     m_comboBoxAFMode = modeBox(previewPTZ, "m_comboBoxAFMode",
                                {QStringLiteral("OFF"), QStringLiteral("MANUAL"), QStringLiteral("AUTO"),
                                 QStringLiteral("SEMI")},
                                3);
-    label_5 = new QLabel(QStringLiteral("Power Mode"), previewPTZ);
+    label_5 = new QLabel(LanguageTable::text(2028), previewPTZ);
     label_5->setObjectName(QStringLiteral("label_5"));
     m_comboBoxPowerMode = modeBox(previewPTZ, "m_comboBoxPowerMode",
                                   {QStringLiteral("OFF"), QStringLiteral("SAVE POSI"), QStringLiteral("WIDE")}, 2);
-    label_6 = new QLabel(QStringLiteral("TDN AF"), previewPTZ);
+    label_6 = new QLabel(LanguageTable::text(2029), previewPTZ);
     label_6->setObjectName(QStringLiteral("label_6"));
     m_comboBoxTDNAF = modeBox(previewPTZ, "m_comboBoxTDNAF", {QStringLiteral("OFF"), QStringLiteral("ON")}, 1);
     modes->addWidget(label_4, 0, 0);

@@ -1,6 +1,7 @@
 #include "switch/ktdevicedetails.h"
 
 #include "comm/deviceiteminfo.h"
+#include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "core/skinresource.h"
 #include "switch/ktnettopology.h"
@@ -116,7 +117,7 @@ void ktDevicedetails::buildForm()
     setMinimumSize(800, 600);
     auto *layout = new QVBoxLayout(this);
 
-    m_pGroBoxBaseInfo = new QGroupBox(QStringLiteral("Base Information"), this);
+    m_pGroBoxBaseInfo = new QGroupBox(LanguageTable::text(2019), this);
     m_pGroBoxBaseInfo->setObjectName(QStringLiteral("m_pGroBoxBaseInfo"));
     auto *baseLayout = new QGridLayout(m_pGroBoxBaseInfo);
     baseLayout->addWidget(detailsLabel("m_pLabDeviceTypeN", QStringLiteral("Device Type"), m_pGroBoxBaseInfo,
@@ -135,7 +136,7 @@ void ktDevicedetails::buildForm()
     baseLayout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 0, 2);
     layout->addWidget(m_pGroBoxBaseInfo);
 
-    auto *useBox = new QGroupBox(QStringLiteral("Device User Information"), this);
+    auto *useBox = new QGroupBox(LanguageTable::text(2020), this);
     useBox->setObjectName(QStringLiteral("m_pGroBoxDeviceUseInfo"));
     useBox->setMinimumHeight(100);
     auto *useLayout = new QGridLayout(useBox);
@@ -152,7 +153,7 @@ void ktDevicedetails::buildForm()
     useLayout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 0, 3);
     layout->addWidget(useBox);
 
-    auto *panelBox = new QGroupBox(QStringLiteral("Device Panel Status"), this);
+    auto *panelBox = new QGroupBox(LanguageTable::text(2021), this);
     panelBox->setObjectName(QStringLiteral("m_pGroBoxDevicePanelstu"));
     auto *panelLayout = new QVBoxLayout(panelBox);
     auto *legend = new QHBoxLayout;
@@ -173,7 +174,7 @@ void ktDevicedetails::buildForm()
     panelLayout->addWidget(m_pPanel);
     layout->addWidget(panelBox);
 
-    auto *portBox = new QGroupBox(QStringLiteral("Port Information"), this);
+    auto *portBox = new QGroupBox(LanguageTable::text(2003), this);
     portBox->setObjectName(QStringLiteral("m_pGroBoxPortInfo"));
     auto *portLayout = new QVBoxLayout(portBox);
     m_pTableWidget = new QTableWidget(portBox);

@@ -160,7 +160,7 @@ void KTDeviceStatusPage::buildForm()
     statisticsPage->setObjectName(QStringLiteral("m_PortStatisticsWidget"));
     auto *statisticsLayout = new QVBoxLayout(statisticsPage);
     auto *controls = new QHBoxLayout;
-    auto *rateLabel = new QLabel(QStringLiteral("Refresh rate"), statisticsPage);
+    auto *rateLabel = new QLabel(LanguageTable::text(2022), statisticsPage);
     rateLabel->setObjectName(QStringLiteral("label"));
     controls->addWidget(rateLabel);
     m_ComboBox = new QComboBox(statisticsPage);

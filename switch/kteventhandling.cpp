@@ -1,5 +1,6 @@
 #include "switch/kteventhandling.h"
 
+#include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "devices/ktequipmentheadview.h"
 #include "switch/kteventhandlingmodel.h"
@@ -27,7 +28,7 @@ ktEventHandling::ktEventHandling(DeviceIteminfo *device, QString name, QWidget *
     auto *grid = new QGridLayout(this);
     auto *buttons = new QHBoxLayout;
     buttons->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    m_pBtnClear = new QPushButton(QStringLiteral("Clear"), this);
+    m_pBtnClear = new QPushButton(LanguageTable::text(1068), this);
     m_pBtnClear->setObjectName(QStringLiteral("tablebtn"));
     m_pBtnClear->setMinimumSize(80, 25);
     buttons->addWidget(m_pBtnClear);

@@ -16,8 +16,8 @@
 ktEventHandlingModel::ktEventHandlingModel(QObject *parent)
     : QAbstractTableModel(parent)
 {
-    m_headers << tr(" ") << LanguageTable::text(157) << QStringLiteral("DateTime") << QStringLiteral("Event Source")
-              << QStringLiteral("Port Information") << QStringLiteral("Event Content");
+    m_headers << tr(" ") << LanguageTable::text(157) << LanguageTable::text(2001) << LanguageTable::text(2002)
+              << LanguageTable::text(2003) << LanguageTable::text(2004);
 }
 
 ktEventHandlingModel::~ktEventHandlingModel() = default;
@@ -180,7 +180,7 @@ void ktEventHandlingModel::AnalysisAlarmEvent(DeviceIteminfo *device, const QJso
         ktSwitchAlarmEventTable().insertEvents(device->ID, added);
     emit device->sendSwitchStatus(1);
     if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-        notices->showMessage(tr("The network topology has changed!"), NoticeKind::Information);
+        notices->showMessage(LanguageTable::text(1992), NoticeKind::Information);
     if (device == m_currentDevice)
         setCurrentDevice(device);
 }

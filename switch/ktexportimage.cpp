@@ -41,7 +41,7 @@ ktExportImage::ktExportImage(QWidget *parent)
     resize(421, 88);
 
     auto *grid = new QGridLayout(this);
-    auto *label = new QLabel(QStringLiteral("Select File"), this);
+    auto *label = new QLabel(LanguageTable::text(2023), this);
     label->setObjectName(QStringLiteral("m_pLabSelectName"));
     label->setMinimumHeight(25);
     grid->addWidget(label, 0, 0);
@@ -54,7 +54,7 @@ ktExportImage::ktExportImage(QWidget *parent)
     select->setMinimumHeight(25);
     grid->addWidget(select, 0, 2);
     grid->addItem(new QSpacerItem(158, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 1, 0, 1, 2);
-    auto *save = new QPushButton(QStringLiteral("Save"), this);
+    auto *save = new QPushButton(LanguageTable::text(224), this);
     save->setObjectName(QStringLiteral("m_pBtnSave"));
     save->setMinimumHeight(25);
     grid->addWidget(save, 1, 2);

@@ -119,12 +119,12 @@ ktGraphicsView::ktGraphicsView(QWidget *parent)
     connect(m_LevelPopup, SIGNAL(setConfirmlevel()), this, SIGNAL(updataLevelNum()));
 
     m_Menu = new QMenu(this);
-    m_ActDevStatus = new QAction(QStringLiteral("Device Status"), this);
-    m_ActEvents = new QAction(QStringLiteral("Event handling"), this);
-    m_ActRemoteConfig = new QAction(QStringLiteral("Remote Config"), this);
-    m_ActModifyName = new QAction(QStringLiteral("Modify Name"), this);
-    m_ActSetRoot = new QAction(QStringLiteral("Set as root node"), this);
-    m_ActDeviceList = new QAction(QStringLiteral("Display device list"), this);
+    m_ActDevStatus = new QAction(LanguageTable::text(1973), this);
+    m_ActEvents = new QAction(LanguageTable::text(1976), this);
+    m_ActRemoteConfig = new QAction(LanguageTable::text(2009), this);
+    m_ActModifyName = new QAction(LanguageTable::text(2011), this);
+    m_ActSetRoot = new QAction(LanguageTable::text(2013), this);
+    m_ActDeviceList = new QAction(LanguageTable::text(2012), this);
     m_Menu->addActions({m_ActDevStatus, m_ActEvents, m_ActRemoteConfig, m_ActModifyName, m_ActSetRoot,
                         m_ActDeviceList});
 
@@ -181,7 +181,7 @@ void ktGraphicsView::buildForm()
 
     // Row 0: the path header, shown while a path is shown.
     auto *pathRow = new QHBoxLayout;
-    m_pLabShowPath = new QLabel(QStringLiteral("Show Path"), this);
+    m_pLabShowPath = new QLabel(LanguageTable::text(1975), this);
     m_pLabShowPath->setObjectName(QStringLiteral("m_pLabShowPath"));
     m_pLabShowPath->setMinimumWidth(100);
     // Dark text: the skin's light text would vanish on the white picture.
@@ -435,7 +435,7 @@ void ktGraphicsView::ShowRemoteConfigPage()
     // The node's device may have been deleted since the menu opened.
     if (m_MenuItem.isNull() || m_MenuItem->device() == nullptr)
         return;
-    runPage(new ktRemoteSwitchSetting(m_MenuItem->device(), nullptr), QStringLiteral("Remote config"));
+    runPage(new ktRemoteSwitchSetting(m_MenuItem->device(), nullptr), LanguageTable::text(2009));
 }
 
 void ktGraphicsView::ShowModifyNamePage()
@@ -445,7 +445,7 @@ void ktGraphicsView::ShowModifyNamePage()
     auto *page = new ktModifyName(nullptr);
     page->setName(m_MenuItem->m_DeviceName);
     QPointer<ktRectItem> node = m_MenuItem;
-    runPage(page, QStringLiteral("Modify Name"), [&](int result) {
+    runPage(page, LanguageTable::text(2011), [&](int result) {
         if (result != 1 || node.isNull())
             return;
         // In memory only: the stored device keeps its name.
@@ -474,7 +474,7 @@ void ktGraphicsView::ShowUnKnownDetailInfo()
             macs << peer.mac;
         qCDebug(lcSwitch).noquote() << "topology device list of" << m_MenuItem->m_Mac << macs.join(QLatin1Char(' '));
     }
-    runPage(new ktUnknownDevList(m_MenuItem->m_PeerDevices, nullptr), QStringLiteral("Display device list"));
+    runPage(new ktUnknownDevList(m_MenuItem->m_PeerDevices, nullptr), LanguageTable::text(2012));
 }
 
 ktRectItem *ktGraphicsView::nodeAt(const QPoint &viewPos) const

@@ -1,5 +1,6 @@
 #include "switch/ktmodifyname.h"
 
+#include "core/languagetable.h"
 #include "switch/topologydialogbuttons.h"
 #include "widgets/model_msghelper.h"
 
@@ -22,7 +23,7 @@ ktModifyName::ktModifyName(QWidget *parent)
     grid->addLayout(rows, 0, 0);
 
     auto *nameRow = new QHBoxLayout();
-    auto *label = new QLabel(QStringLiteral("Modify name"), this);
+    auto *label = new QLabel(LanguageTable::text(2011), this);
     label->setObjectName(QStringLiteral("m_pLabNameN"));
     label->setMinimumSize(100, 25);
     nameRow->addWidget(label);
@@ -55,7 +56,7 @@ void ktModifyName::onOkclicked()
     const QString typed = m_NameEdit->text();
     if (typed.isEmpty()) {
         if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-            notices->showMessage(QStringLiteral("Name is not empty"), NoticeKind::Failure);
+            notices->showMessage(LanguageTable::text(578), NoticeKind::Failure);
         return;
     }
     m_Name = typed;

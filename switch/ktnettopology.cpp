@@ -1,6 +1,7 @@
 #include "switch/ktnettopology.h"
 
 #include "comm/deviceiteminfo.h"
+#include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "core/skinresource.h"
 #include "faceID/faceoperateobj.h"
@@ -733,12 +734,12 @@ void KTNetTopology::zoomStepBy(int value)
 {
     if (value > 0 && m_zoom + 1 > ZoomMax) {
         if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-            notices->showMessage(QStringLiteral("Maximum reached"), NoticeKind::Failure);
+            notices->showMessage(LanguageTable::text(1990), NoticeKind::Failure);
         return;
     }
     if (value < 0 && m_zoom - 1 < ZoomMin) {
         if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-            notices->showMessage(QStringLiteral("Minimum reached"), NoticeKind::Failure);
+            notices->showMessage(LanguageTable::text(1991), NoticeKind::Failure);
         return;
     }
     const double factor = value > 0 ? 1.1 : 0.9090909090909091;

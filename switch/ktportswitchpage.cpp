@@ -1,5 +1,6 @@
 #include "switch/ktportswitchpage.h"
 
+#include "core/languagetable.h"
 #include "switch/ktpoeorlongdistanceconfigmodel.h"
 #include "switch/ktremoteswitchsettingattriconfig.h"
 #include "widgets/ktpoeorlongconfigdelegate.h"
@@ -15,9 +16,9 @@ ktPortSwitchPage::ktPortSwitchPage(QWidget *parent, int type, const QString &key
 {
     m_Table = new QTableView(this);
     m_Table->setObjectName(tableName);
-    m_pBtnSave = new QPushButton(QStringLiteral("Save"), this);
+    m_pBtnSave = new QPushButton(LanguageTable::text(224), this);
     m_pBtnSave->setMinimumSize(80, 25);
-    m_pBtnRefresh = new QPushButton(QStringLiteral("Refresh"), this);
+    m_pBtnRefresh = new QPushButton(LanguageTable::text(1342), this);
     m_pBtnRefresh->setMinimumSize(80, 25);
     m_pLabInfo = new QLabel(this);
     m_pLabInfo->setObjectName(QStringLiteral("m_pLabInfo"));
@@ -48,7 +49,7 @@ void ktPortSwitchPage::setPortInfo(const QJsonObject &reply)
     if (m_Refreshing) {
         m_Refreshing = false;
         if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-            notices->showMessage(QStringLiteral("Refresh Success"), NoticeKind::Success);
+            notices->showMessage(LanguageTable::text(1987), NoticeKind::Success);
     }
     m_Model->setPortList(ktPOEorLongDistanceConfigModel::portsFromReply(reply, m_Key));
     for (int row = 0; row < m_Model->rowCount(); ++row)

@@ -2,6 +2,7 @@
 
 #include "comm/deviceiteminfo.h"
 #include "comm/httpobj.h"
+#include "core/languagetable.h"
 #include "core/logmask.h"
 #include "core/model_servicelocator.h"
 #include "core/skinresource.h"
@@ -556,7 +557,7 @@ void ktRemoteSwitchSetting::dispatchReply(int index, const QJsonObject &obj)
         v.infoPage->setDeviceBasInfo(obj);
         break;
     case GeneralSet:
-        notice(tr("Saved successfully!"), NoticeKind::Success);
+        notice(LanguageTable::text(18), NoticeKind::Success);
         break;
     case PortInfoGet:
         v.infoPage->setPortInfo(obj);
@@ -565,10 +566,10 @@ void ktRemoteSwitchSetting::dispatchReply(int index, const QJsonObject &obj)
         v.poePage->setPortInfo(obj);
         break;
     case PortInfoSet:
-        notice(tr("Confirm successfully!"), NoticeKind::Success);
+        notice(LanguageTable::text(1993), NoticeKind::Success);
         break;
     case ResetSet:
-        notice(tr("Restore system default parameters successfully!"), NoticeKind::Success);
+        notice(LanguageTable::text(1994), NoticeKind::Success);
         break;
     case UpgradeToken:
         AnalyseSwitchUpgrade(obj);
@@ -604,14 +605,14 @@ void ktRemoteSwitchSetting::reportRefusal(int index, const QJsonObject &obj)
         m_view->sysMainPage->upgradeFailed();
 
     if (code == QLatin1String("no_permission")) {
-        notice(QStringLiteral("No permission!"), NoticeKind::Failure);
+        notice(LanguageTable::text(1999), NoticeKind::Failure);
     } else if (code == QLatin1String("farswitch_is_open")) {
-        notice(tr("The port has been opened for a long distance, and the rate modification failed!"),
+        notice(LanguageTable::text(1995),
                NoticeKind::Failure);
     } else if (code == QLatin1String("param_changed") && index == ResetSet) {
-        notice(tr("Restore system default parameters successfully!"), NoticeKind::Success);
+        notice(LanguageTable::text(1994), NoticeKind::Success);
     } else if (index == NetBaseSet && code == QLatin1String("network_changed")) {
-        notice(tr("The device is offline, please re-modify the device information to log in!"),
+        notice(LanguageTable::text(1996),
                NoticeKind::Failure);
     } else {
         // A write that timed out or was refused for a reason the switch does
@@ -621,14 +622,14 @@ void ktRemoteSwitchSetting::reportRefusal(int index, const QJsonObject &obj)
         case GeneralSet:
         case PortInfoSet:
         case NetBaseSet:
-            failureNotice(tr("Save failed!"));
+            failureNotice(LanguageTable::text(17));
             break;
         case ResetSet:
-            failureNotice(tr("Restore system default parameters failed!"));
+            failureNotice(LanguageTable::text(1997));
             break;
         case UpgradeToken:
         case UpgradeUpload:
-            failureNotice(tr("Upgrade failed!"));
+            failureNotice(LanguageTable::text(1818));
             break;
         default:
             break;
@@ -638,7 +639,7 @@ void ktRemoteSwitchSetting::reportRefusal(int index, const QJsonObject &obj)
 
 void ktRemoteSwitchSetting::passwordChanged()
 {
-    notice(tr("Saved successfully!"), NoticeKind::Success);
+    notice(LanguageTable::text(18), NoticeKind::Success);
     if (m_device == nullptr)
         return;
     const QString password = m_view->userPage->passwordText();
@@ -661,7 +662,7 @@ void ktRemoteSwitchSetting::passwordChanged()
 
 void ktRemoteSwitchSetting::networkChanged()
 {
-    notice(tr("Saved successfully!"), NoticeKind::Success);
+    notice(LanguageTable::text(18), NoticeKind::Success);
     if (m_device == nullptr)
         return;
     const QString address = m_view->networkPage->lastSentAddress().value(QStringLiteral("ip_address")).toString();
@@ -691,7 +692,7 @@ void ktRemoteSwitchSetting::saveDownloadedLog(const QJsonObject &obj)
     }
     if (!written) {
         qCWarning(lcSwitch) << "switch log not written:" << file.errorString();
-        failureNotice(tr("Failed to save the log file!"));
+        failureNotice(LanguageTable::text(1998));
         return;
     }
     if (Model_MsgHelper *toast = Model_MsgHelper::instance())

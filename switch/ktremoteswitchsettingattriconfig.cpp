@@ -1,5 +1,6 @@
 #include "switch/ktremoteswitchsettingattriconfig.h"
 
+#include "core/languagetable.h"
 #include "switch/ktpropertyconfigmodel.h"
 #include "widgets/ktpropertyconfigdelegate.h"
 #include "widgets/model_msghelper.h"
@@ -56,9 +57,9 @@ ktRemoteSwitchSettingAttriConfig::ktRemoteSwitchSettingAttriConfig(QWidget *pare
 
     horizontalLayout = new QHBoxLayout();
     horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
-    m_pBtnSave = new QPushButton(QStringLiteral("Save"), this);
+    m_pBtnSave = new QPushButton(LanguageTable::text(224), this);
     m_pBtnSave->setMinimumSize(80, 25);
-    m_pBtnRefresh = new QPushButton(QStringLiteral("Refresh"), this);
+    m_pBtnRefresh = new QPushButton(LanguageTable::text(1342), this);
     m_pBtnRefresh->setMinimumSize(80, 25);
     m_pLabInfo = new QLabel(this);
     m_pLabInfo->setObjectName(QStringLiteral("m_pLabInfo"));
@@ -94,7 +95,7 @@ void ktRemoteSwitchSettingAttriConfig::setPortInfo(const QJsonObject &reply)
 {
     if (m_Refreshing) {
         if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-            notices->showMessage(QStringLiteral("Refresh Success"), NoticeKind::Success);
+            notices->showMessage(LanguageTable::text(1987), NoticeKind::Success);
         m_Refreshing = false;
     }
     m_Model->setPortList(ktPropertyConfigModel::portsFromReply(reply));

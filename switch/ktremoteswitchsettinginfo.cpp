@@ -131,7 +131,7 @@ void ktRemoteSwitchSettingInfo::setDeviceBasInfo(const QJsonObject &reply)
     if (m_refreshPending) {
         m_refreshPending = false;
         if (Model_MsgHelper *helper = Model_MsgHelper::instance())
-            helper->showMessage(QStringLiteral("Refresh Success"), NoticeKind::Success);
+            helper->showMessage(LanguageTable::text(1987), NoticeKind::Success);
     }
     const QJsonObject data = reply.value(QStringLiteral("data")).toObject();
     qCDebug(lcSwitch) << "switch general info" << QJsonDocument(data).toJson(QJsonDocument::Compact);

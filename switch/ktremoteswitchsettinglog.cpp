@@ -39,7 +39,7 @@ void ktRemoteSwitchSettingLog::buildForm()
     auto *gridLayout = new QGridLayout(this);
     gridLayout->setObjectName(QStringLiteral("gridLayout"));
 
-    auto *labMainType = new QLabel(QStringLiteral("Main Type"), this);
+    auto *labMainType = new QLabel(LanguageTable::text(1789), this);
     labMainType->setObjectName(QStringLiteral("m_pLabMainType"));
     labMainType->setMinimumSize(100, 23);
     gridLayout->addWidget(labMainType, 0, 0, 2, 1);
@@ -56,12 +56,12 @@ void ktRemoteSwitchSettingLog::buildForm()
     gap->setMinimumWidth(50);
     gridLayout->addWidget(gap, 0, 2);
 
-    m_btnexport = new QPushButton(QStringLiteral("Export"), this);
+    m_btnexport = new QPushButton(LanguageTable::text(81), this);
     m_btnexport->setMinimumSize(100, 25);
     m_btnexport->setObjectName(QStringLiteral("tablebtn"));
     gridLayout->addWidget(m_btnexport, 1, 5);
 
-    auto *labStart = new QLabel(QStringLiteral("Start Time"), this);
+    auto *labStart = new QLabel(LanguageTable::text(267), this);
     labStart->setObjectName(QStringLiteral("m_pLabStartTime"));
     labStart->setMinimumSize(100, 23);
     gridLayout->addWidget(labStart, 2, 0);
@@ -74,7 +74,7 @@ void ktRemoteSwitchSettingLog::buildForm()
     m_pDateTimeEditStart->setDateTime(QDateTime(today, QTime(0, 0, 0)));
     gridLayout->addWidget(m_pDateTimeEditStart, 2, 1);
 
-    auto *labEnd = new QLabel(QStringLiteral("End Time"), this);
+    auto *labEnd = new QLabel(LanguageTable::text(77), this);
     labEnd->setObjectName(QStringLiteral("m_pLabEndTime"));
     labEnd->setMinimumSize(100, 23);
     gridLayout->addWidget(labEnd, 2, 3);
@@ -86,12 +86,12 @@ void ktRemoteSwitchSettingLog::buildForm()
     m_pDateTimeEditEnd->setDateTime(QDateTime(today, QTime(23, 59, 59)));
     gridLayout->addWidget(m_pDateTimeEditEnd, 2, 4);
 
-    m_pBtnSearch = new QPushButton(QStringLiteral("Search"), this);
+    m_pBtnSearch = new QPushButton(LanguageTable::text(486), this);
     m_pBtnSearch->setMinimumSize(100, 25);
     m_pBtnSearch->setObjectName(QStringLiteral("tablebtn"));
     gridLayout->addWidget(m_pBtnSearch, 2, 5);
 
-    auto *labPath = new QLabel(QStringLiteral("Export path"), this);
+    auto *labPath = new QLabel(LanguageTable::text(2026), this);
     labPath->setObjectName(QStringLiteral("label_2"));
     gridLayout->addWidget(labPath, 3, 0);
 

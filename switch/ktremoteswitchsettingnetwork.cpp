@@ -1,5 +1,6 @@
 #include "switch/ktremoteswitchsettingnetwork.h"
 
+#include "core/languagetable.h"
 #include "switch/switchpagebuttons.h"
 #include "widgets/model_msghelper.h"
 
@@ -69,7 +70,7 @@ void ktRemoteSwitchSettingNetWork::setNetworkInfo(const QJsonObject &reply)
     if (m_refreshPending) {
         m_refreshPending = false;
         if (Model_MsgHelper *helper = Model_MsgHelper::instance())
-            helper->showMessage(QStringLiteral("Refresh Success"), NoticeKind::Success);
+            helper->showMessage(LanguageTable::text(1987), NoticeKind::Success);
     }
     const QJsonObject data = reply.value(QStringLiteral("data")).toObject();
     const QJsonObject wan = data.value(NetWanKey).toObject();

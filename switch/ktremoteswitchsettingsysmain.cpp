@@ -81,7 +81,7 @@ QString runFirmwareFileDialog()
 ktRemoteSwitchSettingSysMain::ktRemoteSwitchSettingSysMain(QWidget *parent)
     : QWidget(parent)
     , m_chooseFile(runFirmwareFileDialog)
-    , m_logFile(QStringLiteral(".txt"), QStringLiteral("DownLoad Log"))
+    , m_logFile(QStringLiteral(".txt"), LanguageTable::text(2024))
 {
     buildForm();
 
@@ -129,7 +129,7 @@ void ktRemoteSwitchSettingSysMain::buildForm()
     operations->setObjectName(QStringLiteral("verticalLayout_2"));
     m_pBtnRestore = pageButton(this, LanguageTable::text(221), 100);
     m_pBtnReboot = pageButton(this, LanguageTable::text(361), 100);
-    m_pBtnDownLoadLog = new QPushButton(QStringLiteral("DownLoad Log"), this);
+    m_pBtnDownLoadLog = new QPushButton(LanguageTable::text(2024), this);
     operations->addWidget(m_pBtnRestore);
     operations->addWidget(m_pBtnReboot);
     operations->addWidget(m_pBtnDownLoadLog);
@@ -227,7 +227,7 @@ void ktRemoteSwitchSettingSysMain::onRebootClicked()
     setControlsDisabled(true);
     m_countdownTimer->start();
     m_countdownSeconds = 60;
-    m_pLabRestart->setText(QStringLiteral("Restart countdown"));
+    m_pLabRestart->setText(LanguageTable::text(1988));
     emit rebootSig();
 }
 
@@ -292,7 +292,7 @@ void ktRemoteSwitchSettingSysMain::onUpgradeClicked()
 
     setControlsDisabled(true);
     m_progressTimer->start();
-    m_pLabRestart->setText(QStringLiteral("Restart countdown"));
+    m_pLabRestart->setText(LanguageTable::text(1988));
     emit upgradeSig(body);
 }
 
@@ -306,7 +306,7 @@ void ktRemoteSwitchSettingSysMain::onProgressTick()
 
 void ktRemoteSwitchSettingSysMain::upgradeSucceeded()
 {
-    m_pLabRestart->setText(QStringLiteral("Upgrade successfully,Restart countdown"));
+    m_pLabRestart->setText(LanguageTable::text(1989));
     m_progressTimer->stop();
     m_pPgBar->setValue(100);
     m_countdownSeconds = 90;
@@ -323,7 +323,7 @@ void ktRemoteSwitchSettingSysMain::upgradeFailed()
     m_progressTimer->stop();
     m_progressValue = 1;
     m_pPgBar->setValue(1);
-    m_pLabRestart->setText(QStringLiteral("Upgrade failed"));
+    m_pLabRestart->setText(LanguageTable::text(1818));
     setControlsDisabled(false);
 }
 

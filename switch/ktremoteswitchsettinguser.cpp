@@ -1,6 +1,7 @@
 #include "switch/ktremoteswitchsettinguser.h"
 
 #include "accounts/widget_cipherstrength.h"
+#include "core/languagetable.h"
 #include "remote/ktverifypassword.h"
 #include "switch/switchpagebuttons.h"
 #include "widgets/ktlineedit.h"
@@ -62,14 +63,14 @@ ktRemoteSwitchSettingUser::ktRemoteSwitchSettingUser(QWidget *parent)
     auto *outer = new QVBoxLayout(this);
 
     auto *heading = new QHBoxLayout();
-    auto *title = new QLabel(QStringLiteral("User Information"), this);
+    auto *title = new QLabel(LanguageTable::text(2025), this);
     title->setObjectName(QStringLiteral("label"));
     heading->addWidget(title);
     heading->addWidget(userHeadingLine(this), 1);
     outer->addLayout(heading);
 
     auto *grid = new QGridLayout();
-    auto *userLabel = new QLabel(QStringLiteral("User"), this);
+    auto *userLabel = new QLabel(LanguageTable::text(303), this);
     userLabel->setObjectName(QStringLiteral("m_pLabUser"));
     m_pLineUser = new QLineEdit(this);
     m_pLineUser->setObjectName(QStringLiteral("m_pLineUser"));
@@ -77,7 +78,7 @@ ktRemoteSwitchSettingUser::ktRemoteSwitchSettingUser(QWidget *parent)
     grid->addWidget(userLabel, 0, 0);
     grid->addWidget(m_pLineUser, 0, 1);
 
-    auto *passwordLabel = new QLabel(QStringLiteral("Password"), this);
+    auto *passwordLabel = new QLabel(LanguageTable::text(177), this);
     passwordLabel->setObjectName(QStringLiteral("m_pLabPassword"));
     m_pLinePassword = new ktLineEdit(this);
     m_pLinePassword->setObjectName(QStringLiteral("m_pLinePassword"));
@@ -91,7 +92,7 @@ ktRemoteSwitchSettingUser::ktRemoteSwitchSettingUser(QWidget *parent)
     connect(m_pLinePassword, &ktLineEdit::pwdChanged, strength,
             &Widget_CipherStrength::onPasswordEditTextChange);
 
-    auto *confirmLabel = new QLabel(QStringLiteral("Confirm Password"), this);
+    auto *confirmLabel = new QLabel(LanguageTable::text(912), this);
     confirmLabel->setObjectName(QStringLiteral("m_pLabConfirm"));
     m_pLineConfirm = new QLineEdit(this);
     m_pLineConfirm->setObjectName(QStringLiteral("m_pLineConfirm"));
@@ -134,7 +135,7 @@ void ktRemoteSwitchSettingUser::setUserInfo(const QJsonObject &reply)
         return;
     if (m_refreshPending) {
         m_refreshPending = false;
-        userNotice(QStringLiteral("Refresh Success"), NoticeKind::Success);
+        userNotice(LanguageTable::text(1987), NoticeKind::Success);
     }
     const QJsonObject data = reply.value(QStringLiteral("data")).toObject();
     const QJsonObject user = data.value(QStringLiteral("user_info")).toObject();
@@ -166,7 +167,7 @@ void ktRemoteSwitchSettingUser::onSaveClicked()
 {
     const QString password = m_pLinePassword->text();
     if (password != m_pLineConfirm->text()) {
-        userNotice(QStringLiteral("Password and confirm password are inconsistent"), NoticeKind::Failure);
+        userNotice(LanguageTable::text(934), NoticeKind::Failure);
         return;
     }
 
@@ -176,7 +177,7 @@ void ktRemoteSwitchSettingUser::onSaveClicked()
     const bool changed = !m_currentPassword.isEmpty() && m_currentPassword != password;
     if (changed) {
         if (!confirmCurrentPassword()) {
-            userNotice(QStringLiteral(" Password error"), NoticeKind::Failure);
+            userNotice(LanguageTable::text(936), NoticeKind::Failure);
             return;
         }
         data.insert(QStringLiteral("current_password"), m_currentPassword);

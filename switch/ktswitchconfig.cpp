@@ -1,5 +1,6 @@
 #include "switch/ktswitchconfig.h"
 
+#include "core/languagetable.h"
 #include "storage/localconfig.h"
 
 #include <QGridLayout>
@@ -72,7 +73,7 @@ ktSwitchConfig::ktSwitchConfig(QWidget *parent)
 
     auto *buttonRow = new QHBoxLayout();
     buttonRow->addSpacerItem(new QSpacerItem(238, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    auto *ok = new QPushButton(QStringLiteral("OK"), this);
+    auto *ok = new QPushButton(LanguageTable::text(754), this);
     ok->setObjectName(QStringLiteral("m_pBtnOK"));
     ok->setMinimumSize(80, 23);
     buttonRow->addWidget(ok);

@@ -202,9 +202,13 @@ void tst_KTRemoteLogObj::sdkRows_data()
         << QByteArray(R"({"MainType":0,"Operation":0,"SubInfo":{"ChnID":4},
                          "time":{"time":{"year":2024,"month":12,"day":31,"hour":23,"minute":59,"second":59}}})")
         << true << "2024-12-31 23:59:59" << "t474" << "" << "t357";
-    QTest::newRow("time fields missing read 0")
-        << QByteArray(R"({"MainType":6,"Operation":113})") << true << "0000-00-00 00:00:00" << "t479" << ""
+    QTest::newRow("time fields missing: no time, not a zero date")
+        << QByteArray(R"({"MainType":6,"Operation":113})") << true << "" << "t479" << ""
         << "t1255";
+    QTest::newRow("a zero date: no time")
+        << QByteArray(R"({"MainType":2,"Operation":5,"SubInfo":{"ChnID":0},
+                         "time":{"time":{"year":0,"month":0,"day":0,"hour":7,"minute":8,"second":9}}})")
+        << true << "" << "t472" << "CH1" << "t362";
     QTest::newRow("main type 9 dropped") << QByteArray(R"({"MainType":9,"Operation":5})") << false << "" << ""
                                          << "" << "";
     QTest::newRow("AI face: year 23 is 2023, face name")
@@ -215,17 +219,17 @@ void tst_KTRemoteLogObj::sdkRows_data()
     QTest::newRow("AI face of a group")
         << QByteArray(R"({"MainType":7,"SubInfo":{"ChnID":0,"IntelligentType":0,"IntelligentInfo":{
                          "FaceName":"Ann","GroupName":"Staff"}}})")
-        << true << "[2000-00-00] 00:00:00-00:00:00" << "t1008" << "CH1" << "Ann [Staff]";
+        << true << "" << "t1008" << "CH1" << "Ann [Staff]";
     QTest::newRow("AI stranger")
         << QByteArray(R"({"MainType":7,"SubInfo":{"ChnID":0,"IntelligentType":0,"IntelligentInfo":{
                          "FaceName":"Ann","GroupName":"Staff","bStranger":1}}})")
-        << true << "[2000-00-00] 00:00:00-00:00:00" << "t1008" << "CH1" << "t1009";
+        << true << "" << "t1008" << "CH1" << "t1009";
     QTest::newRow("AI human")
         << QByteArray(R"({"MainType":7,"SubInfo":{"ChnID":1,"IntelligentType":1,"IntelligentInfo":{"type":1}}})")
-        << true << "[2000-00-00] 00:00:00-00:00:00" << "t1005" << "CH2" << "t1006";
+        << true << "" << "t1005" << "CH2" << "t1006";
     QTest::newRow("AI vehicle")
         << QByteArray(R"({"MainType":7,"SubInfo":{"ChnID":1,"IntelligentType":1,"IntelligentInfo":{"type":2}}})")
-        << true << "[2000-00-00] 00:00:00-00:00:00" << "t1005" << "CH2" << "t1007";
+        << true << "" << "t1005" << "CH2" << "t1007";
     QTest::newRow("AI of another kind dropped")
         << QByteArray(R"({"MainType":7,"SubInfo":{"ChnID":1,"IntelligentType":4}})") << false << "" << "" << ""
         << "";
@@ -253,21 +257,28 @@ void tst_KTRemoteLogObj::paramRows_data()
 {
     QTest::addColumn<QByteArray>("row");
     QTest::addColumn<bool>("kept");
+    QTest::addColumn<QString>("time");
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("channel");
     QTest::addColumn<QString>("content");
 
     QTest::newRow("alarm of channel 3 is CH4")
         << QByteArray(R"({"time":"2024-03-05 10:00:00","Operation":5,"MainType":2,"LogInfo":{"ChnID":3}})") << true
-        << "t472" << "CH4" << "t362";
+        << "2024-03-05 10:00:00" << "t472" << "CH4" << "t362";
     QTest::newRow("operation 113 has text 1255")
         << QByteArray(R"({"time":"2024-03-05 10:00:00","Operation":113,"MainType":1,"LogInfo":{}})") << true
-        << "t475" << "" << "t1255";
+        << "2024-03-05 10:00:00" << "t475" << "" << "t1255";
     QTest::newRow("operation 128 has no text")
         << QByteArray(R"({"time":"2024-03-05 10:00:00","Operation":128,"MainType":5,"LogInfo":{}})") << true
-        << "t478" << "" << "";
+        << "2024-03-05 10:00:00" << "t478" << "" << "";
+    QTest::newRow("a zero date: no time")
+        << QByteArray(R"({"time":"0000-00-00 00:00:00","Operation":5,"MainType":2,"LogInfo":{"ChnID":0}})") << true
+        << "" << "t472" << "CH1" << "t362";
+    QTest::newRow("no time at all")
+        << QByteArray(R"({"Operation":5,"MainType":2,"LogInfo":{"ChnID":0}})") << true << "" << "t472" << "CH1"
+        << "t362";
     QTest::newRow("main type 9 dropped")
-        << QByteArray(R"({"time":"2024-03-05 10:00:00","Operation":1,"MainType":9})") << false << "" << "" << "";
+        << QByteArray(R"({"time":"2024-03-05 10:00:00","Operation":1,"MainType":9})") << false << "" << "" << "" << "";
 }
 
 void tst_KTRemoteLogObj::paramRows()
@@ -279,7 +290,7 @@ void tst_KTRemoteLogObj::paramRows()
     if (!kept)
         return;
     QScopedPointer<KTLogBaseClass> record(KTRemoteLogObj::toRecord(out, QString()));
-    QCOMPARE(record->happenTime, QStringLiteral("2024-03-05 10:00:00"));
+    QTEST(record->happenTime, "time");
     QTEST(record->typeName, "type");
     QTEST(record->channelName, "channel");
     QTEST(record->description, "content");
@@ -303,6 +314,13 @@ void tst_KTRemoteLogObj::httpRows()
     QCOMPARE(first->happenTime, QStringLiteral("03/05/2024 10:00:00"));
     QCOMPARE(first->description, QStringLiteral("Motion"));
     QCOMPARE(first->channelName, QStringLiteral("CH2"));
+    // A row without its date or with a zero one shows no time.
+    const QList<KTRemoteLogObj::Row> undated = KTRemoteLogObj::parseHttpReply(RemoteLogTest::parsed(R"({"data":{"log":[
+        {"start_date":"","start_time":"","main_type":"Alarm","sub_type":"Motion","channel":"CH2"},
+        {"start_date":"0000-00-00","start_time":"00:00:00","main_type":"Alarm","sub_type":"Motion","channel":"CH2"}]}})"));
+    QCOMPARE(undated.size(), 2);
+    QCOMPARE(undated.at(0).happenTime, QString());
+    QCOMPARE(undated.at(1).happenTime, QString());
     QVERIFY(KTRemoteLogObj::parseHttpReply(QJsonObject()).isEmpty());
     QVERIFY(KTRemoteLogObj::parseHttpReply(RemoteLogTest::parsed(R"({"data":{"log":[]}})")).isEmpty());
 }

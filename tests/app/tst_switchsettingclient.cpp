@@ -399,7 +399,7 @@ void tst_SwitchSettingClient::nameIsSaved()
     m_probe.clearNotices();
     QVERIFY(retype(QStringLiteral("m_Information/m_pLineName"), QStringLiteral("Floor 3 West")));
     QVERIFY(clickButton(QStringLiteral("m_Information"), QStringLiteral("Save")));
-    WAIT_VERIFY(noticed(QStringLiteral("Saved successfully!")), 30000);
+    WAIT_VERIFY(noticed(QStringLiteral("Saved successfully.")), 30000);
     WAIT_COMPARE(settings().value("name").toString(), QStringLiteral("Floor 3 West"), 30000);
     QVERIFY(switchRequests().contains(generalSet));
 }
@@ -427,7 +427,7 @@ void tst_SwitchSettingClient::portEntryReadsAttributesAndSavesARate()
     WAIT_COMPARE(editor(table, 1, 1).value("text").toString(), QStringLiteral("100M"), 10000);
     QVERIFY(clickButton(QStringLiteral("m_Attribute"), QStringLiteral("Save")));
     WAIT_COMPARE(port(2).value("port_rate").toInt(), 2, 30000);
-    WAIT_VERIFY(noticed(QStringLiteral("Confirm successfully!")), 30000);
+    WAIT_VERIFY(noticed(QStringLiteral("Confirmed successfully.")), 30000);
     // The other ports keep what they had: the long-distance port its rate.
     QCOMPARE(port(4).value("far_switch").toBool(), true);
 }
@@ -440,10 +440,10 @@ void tst_SwitchSettingClient::longDistancePortRefusesARateChange()
     m_probe.clearNotices();
     QVERIFY(choose(editor(table, 3, 1), other));
     QVERIFY(clickButton(QStringLiteral("m_Attribute"), QStringLiteral("Save")));
-    WAIT_VERIFY(noticed(QStringLiteral("The port has been opened for a long distance, and the rate modification failed!")),
+    WAIT_VERIFY(noticed(QStringLiteral("Long-distance mode is on for the port; the rate could not be changed.")),
                 30000);
     QCOMPARE(port(4).value("port_rate").toInt(), before);
-    QVERIFY(!m_probe.notices().contains(QStringLiteral("Confirm successfully!")));
+    QVERIFY(!m_probe.notices().contains(QStringLiteral("Confirmed successfully.")));
     shot(QStringLiteral("c-farswitch"));
 }
 
@@ -519,9 +519,9 @@ void tst_SwitchSettingClient::refusedAndBrokenReplies_data()
     QTest::addColumn<bool>("fieldsEmpty");
     QTest::newRow("no permission to save")
         << generalSet << QJsonObject{{"http_status", 403}, {"error_code", "no_permission"}} << "Save"
-        << "No permission!" << false;
+        << "No permission." << false;
     QTest::newRow("a save never answered") << generalSet << QJsonObject{{"silent", true}} << "Save"
-                                           << "Save failed!" << false;
+                                           << "Saving failed." << false;
     QTest::newRow("a read answered with a page that is not JSON")
         << generalGet << QJsonObject{{"body", "<html>busy</html>"}} << "Refresh" << "" << true;
 }
@@ -556,7 +556,7 @@ void tst_SwitchSettingClient::refusedAndBrokenReplies()
         WAIT_VERIFY(m_probe.text(QStringLiteral("m_Information/m_pLabModel")).isEmpty(), 30000);
         QVERIFY(m_probe.text(QStringLiteral("m_Information/m_pLabMac")).isEmpty());
         QVERIFY(m_probe.text(QStringLiteral("m_Information/m_pLineName")).isEmpty());
-        QVERIFY(!m_probe.notices().contains(QStringLiteral("Saved successfully!")));
+        QVERIFY(!m_probe.notices().contains(QStringLiteral("Saved successfully.")));
     }
     QCOMPARE(settings().value("name").toString(), name);
     shot(QStringLiteral("f-") + QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-'));
@@ -611,11 +611,11 @@ void tst_SwitchSettingClient::passwordChangedAfterConfirmation()
             shot(QStringLiteral("g-password-wrong"));
             QVERIFY(m_driver.key(QStringLiteral("Escape")));
             WAIT_VERIFY(!m_probe.visible(QStringLiteral("ktVerifyPassWord/m_pLinePassword")), 30000);
-            WAIT_VERIFY(noticed(QStringLiteral(" Password error")), 30000);
+            WAIT_VERIFY(noticed(QStringLiteral("Wrong password.")), 30000);
             QCOMPARE(settings().value("user").toObject().value("password").toString(), m_password);
             continue;
         }
-        WAIT_VERIFY(noticed(QStringLiteral("Saved successfully!")), 30000);
+        WAIT_VERIFY(noticed(QStringLiteral("Saved successfully.")), 30000);
         WAIT_COMPARE(settings().value("user").toObject().value("password").toString(), newPassword, 30000);
         m_password = newPassword;
         WAIT_VERIFY(loginAttempts() > attempts, 60000);
@@ -639,7 +639,7 @@ void tst_SwitchSettingClient::logDownloadedAndSettingsRestored()
     // The chosen name is written with ".txt" in place of its extension.
     const QString chosen = m_dir.filePath(QStringLiteral("switch.log"));
     const QString written = m_dir.filePath(QStringLiteral("switch.txt"));
-    QVERIFY(clickButton(QStringLiteral("m_System"), QStringLiteral("DownLoad Log")));
+    QVERIFY(clickButton(QStringLiteral("m_System"), QStringLiteral("Download log")));
     QVERIFY(confirm(m_password));
     QVERIFY(answerFileDialog(chosen));
     WAIT_VERIFY(QFile::exists(written), 30000);
@@ -655,7 +655,7 @@ void tst_SwitchSettingClient::logDownloadedAndSettingsRestored()
     const int resets = settings().value("resets").toInt();
     QVERIFY(clickButton(QStringLiteral("m_System"), LanguageTable::text(221)));
     QVERIFY(confirm(m_password));
-    WAIT_VERIFY(noticed(QStringLiteral("Restore system default parameters successfully!")), 30000);
+    WAIT_VERIFY(noticed(QStringLiteral("The system default parameters were restored.")), 30000);
     QCOMPARE(settings().value("resets").toInt(), resets + 1);
     // The restore took back the port settings of the configuration.
     QCOMPARE(port(3).value("poe_switch").toBool(), true);
@@ -787,7 +787,7 @@ void tst_SwitchSettingClient::networkMovesTheSwitch()
     m_probe.clearNotices();
     QVERIFY(retype(field, QStringLiteral("127.0.0.2")));
     QVERIFY(clickButton(QStringLiteral("m_General"), QStringLiteral("Save")));
-    WAIT_VERIFY(noticed(QStringLiteral("Saved successfully!")), 30000);
+    WAIT_VERIFY(noticed(QStringLiteral("Saved successfully.")), 30000);
     WAIT_VERIFY(settings().value("addresses").toArray().contains(QStringLiteral("127.0.0.2")), 30000);
     WAIT_COMPARE(storedAddress(), QStringLiteral("127.0.0.2"), 30000);
     WAIT_VERIFY(loginAttempts() > attempts, 60000);

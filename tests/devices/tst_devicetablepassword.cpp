@@ -331,7 +331,7 @@ void tst_DeviceTablePassword::encryptedDialogWaitsForRulesAndKey_data()
     QTest::newRow("key fails") << QJsonValue(rulesReply()) << 200 << QJsonValue("no key") << 500 << false
                                << QString();
     // After a round whose rules came and whose key did not: nothing of it stays.
-    const QString noRules = QStringLiteral("Get password rule failed,Please try again!");
+    const QString noRules = QStringLiteral("The password rules could not be read; please try again.");
     QTest::newRow("rules without password")
         << QJsonValue(QJsonObject{{"result", "success"}, {"data", QJsonObject()}}) << 200 << key << 200 << true
         << noRules;

@@ -53,6 +53,7 @@ class tst_KTEquipmentDelegate : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void buttonOffsets_data();
     void buttonOffsets();
     void statusIcons_data();
@@ -69,6 +70,12 @@ private slots:
     void foundDeviceButtons_data();
     void foundDeviceButtons();
 };
+
+void tst_KTEquipmentDelegate::initTestCase()
+{
+    LanguageTable::load(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/resources/Language/ENU.xml"));
+    QVERIFY(!LanguageTable::text(2008).isEmpty());
+}
 
 void tst_KTEquipmentDelegate::buttonOffsets_data()
 {
@@ -273,7 +280,7 @@ void tst_KTEquipmentDelegate::foundDeviceButtons()
                        QEvent::MouseButtonRelease, at);
     QCOMPARE(add.count(), adds);
     QCOMPARE(edit.count(), edits);
-    QCOMPARE(delegate.buttonToolTip(1, false), QStringLiteral("Activate the Device"));
+    QCOMPARE(delegate.buttonToolTip(1, false), QStringLiteral("Activate the device"));
 }
 
 QTEST_MAIN(tst_KTEquipmentDelegate)

@@ -134,9 +134,12 @@ void tst_Widget_Device_Initialize::formAsBuilt()
     QCOMPARE(form.confirmEdit()->echoMode(), QLineEdit::Password);
     QCOMPARE(form.saveButton()->text(), QStringLiteral("Save"));
     QCOMPARE(form.saveButton()->objectName(), QStringLiteral("tablebtn"));
-    const QList<QPair<const char *, const char *>> labels{{"m_pLabUser", "User"},      {"m_pLabPassword", "Password"},
-                                                          {"m_pLabconfirm", "Confirm Pwd"}, {"m_pLabIp", "IP"},
-                                                          {"m_pLabMask", "Mask"},     {"m_pLabGateway", "Gateway"}};
+    const QList<QPair<const char *, const char *>> labels{{"m_pLabUser", "User"},
+                                                          {"m_pLabPassword", "Password"},
+                                                          {"m_pLabconfirm", "Confirm password"},
+                                                          {"m_pLabIp", "IP Address"},
+                                                          {"m_pLabMask", "Subnet Mask"},
+                                                          {"m_pLabGateway", "Gateway"}};
     for (const auto &label : labels) {
         auto *widget = form.findChild<QLabel *>(QLatin1String(label.first));
         QVERIFY2(widget != nullptr, label.first);
@@ -186,7 +189,7 @@ void tst_Widget_Device_Initialize::activatedSetUp()
     DEV_INFO_S record = DeviceInitializeTest::activatedRecorder();
     widget_Device_Initialize form;
     DeviceInitializeTest::prepare(form, record);
-    QCOMPARE(form.findChild<QLabel *>(QStringLiteral("m_pLabPassword"))->text(), QStringLiteral("Confirm Pwd"));
+    QCOMPARE(form.findChild<QLabel *>(QStringLiteral("m_pLabPassword"))->text(), QStringLiteral("Confirm password"));
     QVERIFY(form.networkSwitch()->getStatus());
     QVERIFY(form.networkSwitch()->isHidden());
     QVERIFY(form.findChild<Widget_CipherStrength *>()->isHidden());
@@ -261,24 +264,24 @@ void tst_Widget_Device_Initialize::refusalsLeaveTheRecord_data()
     QTest::addColumn<QString>("notice");
     const QString gw = QStringLiteral("192.0.2.254");
     QTest::newRow("empty password") << false << true << false << "" << "" << gw
-                                    << "User name,password cannot be empty";
+                                    << "The user name and the password cannot be empty.";
     QTest::newRow("activated, empty password") << true << true << true << "" << "" << gw
-                                               << "User name,password cannot be empty";
+                                               << "The user name and the password cannot be empty.";
     QTest::newRow("empty confirmation") << false << true << false << "abcd1234" << "" << gw
-                                        << "confirm password cannot be empty";
+                                        << "The confirmation password cannot be empty.";
     QTest::newRow("confirmation differs") << false << true << false << "abcd1234" << "abcd1235" << gw
-                                          << "Password and confirm password must be the same";
+                                          << "The passwords do not match.";
     QTest::newRow("too short for the rules")
         << false << true << false << "abc12" << "abc12" << gw << LanguageTable::text(1888).arg(8).arg(16);
     QTest::newRow("one kind of characters")
         << false << true << false << "abcdefgh" << "abcdefgh" << gw << LanguageTable::text(1891).arg(2).arg(3);
     QTest::newRow("switch on, empty gateway") << false << true << true << "abcd1234" << "abcd1234" << ""
-                                              << "Ip,mask,gateway cannot be empty";
+                                              << "The IP address, mask and gateway cannot be empty.";
     QTest::newRow("activated, empty gateway") << true << true << true << "current" << "" << ""
-                                              << "Ip,mask,gateway cannot be empty";
+                                              << "The IP address, mask and gateway cannot be empty.";
     // Hidden, yet still checked: the record had no gateway.
     QTest::newRow("activated without network support, no gateway")
-        << true << false << true << "current" << "" << "" << "Ip,mask,gateway cannot be empty";
+        << true << false << true << "current" << "" << "" << "The IP address, mask and gateway cannot be empty.";
 }
 
 void tst_Widget_Device_Initialize::refusalsLeaveTheRecord()

@@ -185,7 +185,7 @@ void tst_Widget_Device_Modify_New::refusalsLeaveTheRecord_data()
     QTest::addColumn<QString>("mediaPort");
     QTest::addColumn<QString>("webPort");
     QTest::addColumn<QString>("notice");
-    const QString conflict = QStringLiteral("The port number cannot conflict");
+    const QString conflict = QStringLiteral("The web port and the media port must differ.");
     QTest::newRow("three parts") << "static" << false << "192.0.2" << "9000" << "80" << "";
     QTest::newRow("part above 255") << "static" << false << "192.0.2.256" << "9000" << "80" << "";
     QTest::newRow("trailing text") << "static" << false << "192.0.2.30x" << "9000" << "80" << "";

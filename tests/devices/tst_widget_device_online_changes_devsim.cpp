@@ -564,7 +564,7 @@ void tst_Widget_Device_Online_Changes_Devsim::sdkOnlyRecorderRefusalsSendNothing
     QTest::addColumn<QString>("ip");
     QTest::addColumn<bool>("equalPorts");
     QTest::addColumn<QString>("notice");
-    QTest::newRow("equal ports") << "127.0.0.8" << true << "The port number cannot conflict";
+    QTest::newRow("equal ports") << "127.0.0.8" << true << "The web port and the media port must differ.";
     QTest::newRow("address of three parts") << "127.0.8" << false << "";
     QTest::newRow("part above 255") << "127.0.0.256" << false << "";
 }

@@ -27,6 +27,7 @@
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QLabel>
 #include <QtTest>
 
 #include "support/basequeries.h"
@@ -275,9 +276,16 @@ void tst_Widget_Device_Table::reconnectAsksWithItsTexts()
     m_answer = [](QWidget *, QObject **) { return -1; };
     m_page->reconnectSlot(0);
     QVERIFY(device->m_conn == nullptr);
-    m_answer = [](QWidget *, QObject **) { return 0; };
+    QStringList asked;
+    m_answer = [&asked](QWidget *content, QObject **) {
+        for (const QLabel *label : content->findChildren<QLabel *>())
+            asked << label->text();
+        return 0;
+    };
     m_page->reconnectSlot(0);
     QCOMPARE(m_titles, (QStringList{"Connect Device", "Connect Device"}));
+    m_answer = [](QWidget *, QObject **) { return 0; };
+    QVERIFY2(asked.contains(QStringLiteral("Connect to this device again?")), qPrintable(asked.join(QLatin1Char('|'))));
     QVERIFY(device->m_conn != nullptr);
 }
 

@@ -17,6 +17,7 @@
 #include "support/basequeries.h"
 #include "treefixture.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -50,6 +51,7 @@ private slots:
     void rowObjectsOutsideTheRows();
     void cellsAndFlags();
     void proxyHelpers();
+    void channelNamesSortByNumber();
     void collectLists_data();
     void collectLists();
     void deletingWithNothingCheckedEmitsNothing();
@@ -310,6 +312,27 @@ void tst_KtDevTableModel::proxyHelpers()
     // An index of the table itself is already a source index.
     QCOMPARE(mapIndexToSource(model()->index(1, 3)), model()->index(1, 3));
     QVERIFY(!mapIndexToSource(QModelIndex()).isValid());
+}
+
+void tst_KtDevTableModel::channelNamesSortByNumber()
+{
+    // The name column of a sixteen-channel device reads CH1, CH2 ... CH16
+    // either way round, not CH1, CH10 ... CH16, CH2.
+    model()->setChannels(channels(16));
+    QStringList numbered;
+    for (int n = 1; n <= 16; ++n)
+        numbered << QStringLiteral("CH%1").arg(n);
+    const auto shownNames = [this] {
+        QStringList names;
+        for (int row = 0; row < m_proxy->rowCount(); ++row)
+            names << m_proxy->index(row, 3).data().toString();
+        return names;
+    };
+    m_proxy->sort(3, Qt::AscendingOrder);
+    QCOMPARE(shownNames(), numbered);
+    m_proxy->sort(3, Qt::DescendingOrder);
+    std::reverse(numbered.begin(), numbered.end());
+    QCOMPARE(shownNames(), numbered);
 }
 
 void tst_KtDevTableModel::collectLists_data()

@@ -4,6 +4,8 @@
 #include <QStandardItemModel>
 #include <QtTest>
 
+#include <algorithm>
+
 class tst_TableViewSortProxy : public QObject
 {
     Q_OBJECT
@@ -15,6 +17,8 @@ private slots:
     void roleOfColumn_data();
     void roleOfColumn();
     void sortsOnlineColumnByItsState();
+    void channelNameColumn_data();
+    void channelNameColumn();
 };
 
 void tst_TableViewSortProxy::initTestCase()
@@ -100,6 +104,51 @@ void tst_TableViewSortProxy::sortsOnlineColumnByItsState()
     proxy.sort(4, Qt::DescendingOrder);
     QCOMPARE(proxy.index(0, 4).data(Qt::UserRole + 1).toBool(), true);
     QCOMPARE(proxy.index(3, 4).data(Qt::UserRole + 1).toBool(), false);
+}
+
+void tst_TableViewSortProxy::channelNameColumn_data()
+{
+    QTest::addColumn<int>("nameColumn"); // the column named as the channel names' one
+    QTest::addColumn<int>("sortColumn");
+    QTest::addColumn<QStringList>("order");
+    QStringList numbered;
+    for (int n = 1; n <= 16; ++n)
+        numbered << QStringLiteral("CH%1").arg(n);
+    QStringList textOrder = numbered;
+    std::sort(textOrder.begin(), textOrder.end(),
+              [](const QString &a, const QString &b) { return a.localeAwareCompare(b) < 0; });
+    QTest::newRow("channel names by number") << 3 << 3 << numbered;
+    QTest::newRow("another column keeps text order") << 3 << 2 << textOrder;
+    QTest::newRow("no channel column: text order") << -1 << 3 << textOrder;
+    QTest::newRow("channel names by number in the C locale") << 3 << 3 << numbered;
+}
+
+void tst_TableViewSortProxy::channelNameColumn()
+{
+    QFETCH(int, nameColumn);
+    QFETCH(int, sortColumn);
+    QFETCH(QStringList, order);
+    // A sixteen-channel device, its rows in a shuffled order; column 2 holds
+    // the same texts, as a column of other names would.
+    const QList<int> shuffled{9, 1, 15, 0, 12, 4, 10, 7, 2, 14, 5, 11, 3, 13, 6, 8};
+    QStandardItemModel model(16, 6);
+    for (int row = 0; row < shuffled.size(); ++row) {
+        const QString name = QStringLiteral("CH%1").arg(shuffled.at(row) + 1);
+        model.setData(model.index(row, 2), name);
+        model.setData(model.index(row, 3), name);
+    }
+    const QLocale before;
+    if (QByteArray(QTest::currentDataTag()).endsWith("C locale"))
+        QLocale::setDefault(QLocale::c());
+    TableViewSortProxy proxy;
+    proxy.setSourceModel(&model);
+    proxy.setChannelNameColumn(nameColumn);
+    QLocale::setDefault(before);
+    proxy.sort(sortColumn, Qt::AscendingOrder);
+    QStringList shown;
+    for (int row = 0; row < proxy.rowCount(); ++row)
+        shown << proxy.index(row, sortColumn).data().toString();
+    QCOMPARE(shown, order);
 }
 
 QTEST_GUILESS_MAIN(tst_TableViewSortProxy)

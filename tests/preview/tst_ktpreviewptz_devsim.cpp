@@ -574,7 +574,7 @@ void tst_KTPreviewPtzDevsim::sdkRoadCommandsAndRefusal()
     m_cameraChannel.ptzPresetCount = 32;
     markNotice();
     emit ptz->ptzPresetCtrlReq(5, 16, 8, 3);
-    QCOMPARE(noticeText(), QStringLiteral("PTZ Control The number of Presets Less Than 33"));
+    QCOMPARE(noticeText(), QStringLiteral("The camera cannot hold more than 32 presets."));
     emit ptz->ptzPresetCtrlReq(2, 18, 8, 3);
     presets = m_devsim.control({{"cmd", "ptz_requests"}, {"device", "cam"}}).value("requests").toArray();
     QCOMPARE(presets.size(), 2);

@@ -472,9 +472,21 @@ void tst_WebPageSet::programMessagesShown_data()
     QTest::newRow("a login state the page does not know")
         << R"({"MainType":0,"SubType":77})" << "kt.byId('conn-state').textContent"
         << "Connection state: Unknown error" << "";
-    QTest::newRow("channel report")
+    QTest::newRow("channel report online, in words")
         << R"({"MainType":3,"SubType":190,"Data":{"Data":{"Channel":6,"Status":2}}})"
-        << "kt.byId('st-report').textContent" << "CH7: 2" << "";
+        << "kt.byId('st-report').textContent" << "CH7: Online" << "";
+    QTest::newRow("channel report connecting")
+        << R"({"MainType":3,"SubType":190,"Data":{"Channel":1,"Status":3}})"
+        << "kt.byId('st-report').textContent" << "CH2: Connecting" << "";
+    QTest::newRow("channel report asleep")
+        << R"({"MainType":3,"SubType":190,"Data":{"Data":{"Channel":0,"Status":6}}})"
+        << "kt.byId('st-report').textContent" << "CH1: Asleep" << "";
+    QTest::newRow("channel report offline")
+        << R"({"MainType":3,"SubType":190,"Data":{"Data":{"Channel":0,"Status":-1}}})"
+        << "kt.byId('st-report').textContent" << "CH1: Offline" << "";
+    QTest::newRow("channel report of a state without words")
+        << R"({"MainType":3,"SubType":190,"Data":{"Data":{"Channel":0,"Status":9}}})"
+        << "kt.byId('st-report').textContent" << "CH1: State 9" << "";
     QTest::newRow("device status")
         << R"({"MainType":3,"SubType":610,"Data":{"AlarmTime":"2024-03-05-17-08-09","RecordStatus":5,"MotionStatus":0,)"
            R"("IOStatus":2,"VLossStatus":0,"HddStatus":[1,2,0,0,0,0,0,0]}})"

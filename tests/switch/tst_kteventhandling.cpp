@@ -2,6 +2,7 @@
 // first need, committed as they come (a killed client keeps them), cleared
 // from the page and dropped with their switch, in memory and in "Alarm".
 #include "comm/deviceiteminfo.h"
+#include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "devices/ktequipmentheadview.h"
 #include "devices/ktequipmentmodel.h"
@@ -108,6 +109,8 @@ private:
 void tst_ktEventHandling::initTestCase()
 {
     QVERIFY(m_dir.isValid());
+    LanguageTable::load(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/resources/Language/ENU.xml"));
+    QVERIFY(!LanguageTable::text(1992).isEmpty());
     SwitchEventStore::start(m_dir, m_locator, m_path);
     Model_MsgHelper::instance()->setShowTimes(600000, 600000);
     m_core = SwitchEventStore::addSwitch(41, QStringLiteral("core"));

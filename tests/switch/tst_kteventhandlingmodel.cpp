@@ -2,6 +2,7 @@
 // states; later ones add events, and the switch's nodes hear of them. As a
 // table the model shows one switch's events with a check column.
 #include "comm/deviceiteminfo.h"
+#include "core/languagetable.h"
 #include "switch/kteventhandlingmodel.h"
 
 #include <QJsonArray>
@@ -48,6 +49,7 @@ class tst_ktEventHandlingModel : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void reports_data();
     void reports();
     void firstReportReplacesThePortStates();
@@ -62,6 +64,12 @@ private slots:
     void reportRefreshesOnlyItsSwitchsPage();
     void removedDeviceLosesEventsKeepsPortStates();
 };
+
+void tst_ktEventHandlingModel::initTestCase()
+{
+    LanguageTable::load(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/resources/Language/ENU.xml"));
+    QVERIFY(!LanguageTable::text(2001).isEmpty());
+}
 
 void tst_ktEventHandlingModel::reports_data()
 {
@@ -205,7 +213,7 @@ void tst_ktEventHandlingModel::headerAndFlags()
     QStringList headers;
     for (int section = 0; section < model.columnCount(); ++section)
         headers << model.headerData(section, Qt::Horizontal).toString();
-    QCOMPARE(headers.mid(2), (QStringList{"DateTime", "Event Source", "Port Information", "Event Content"}));
+    QCOMPARE(headers.mid(2), (QStringList{"Date and time", "Event Source", "Port Information", "Event Content"}));
     QVERIFY(!model.headerData(1, Qt::Vertical).isValid());
     QVERIFY(!model.headerData(2, Qt::Horizontal, Qt::ToolTipRole).isValid());
 

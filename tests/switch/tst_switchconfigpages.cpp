@@ -207,7 +207,7 @@ void tst_SwitchConfigPages::infoRefreshNoticeOnce()
     page.setPortInfo(ports);
     QCOMPARE(lastNotice(), Marker);
     page.setDeviceBasInfo(general);
-    QCOMPARE(lastNotice(), QStringLiteral("Refresh Success"));
+    QCOMPARE(lastNotice(), QStringLiteral("Refreshed successfully."));
 
     Model_MsgHelper::instance()->showMessage(Marker, NoticeKind::Information);
     page.setDeviceBasInfo(general);
@@ -312,7 +312,7 @@ void tst_SwitchConfigPages::networkEmptyReplyIgnored()
              json(R"({"p":[{"internal_port":81}]})").value("p").toArray());
 
     page.setNetworkInfo(json(R"({"data":{"wan":{"ip_address":"10.0.0.6"},"port":[]}})"));
-    QCOMPARE(lastNotice(), QStringLiteral("Refresh Success"));
+    QCOMPARE(lastNotice(), QStringLiteral("Refreshed successfully."));
     QCOMPARE(field(&page, "m_pLineIPv4Address")->text(), QStringLiteral("10.0.0.6"));
 }
 
@@ -341,13 +341,13 @@ void tst_SwitchConfigPages::userSave_data()
         << Marker;
     QTest::newRow("wrong current password")
         << read << QStringList{"new-Pass2", "new-Pass2"} << QStringList() << "guess" << 1 << QByteArray()
-        << " Password error";
+        << "Wrong password.";
     QTest::newRow("confirmation closed")
         << read << QStringList{"new-Pass2", "new-Pass2"} << QStringList() << "" << 1 << QByteArray()
-        << " Password error";
+        << "Wrong password.";
     QTest::newRow("fields differ")
         << read << QStringList{"new-Pass2", "new-Pass3"} << QStringList() << "old-Pass1" << 0 << QByteArray()
-        << "Password and confirm password are inconsistent";
+        << "The passwords do not match.";
     QTest::newRow("permissions sent as numbers")
         << QByteArray(R"({"data":{"user_info":{"username":"op","password":"p"},)"
                       R"("permission":{"log_search":1,"parameter":0,"remote_reboot":0,"remote_upgrade":1}}})")
@@ -426,7 +426,7 @@ void tst_SwitchConfigPages::userReadWithoutAccount()
     // A read without the account empties the fields and the current password:
     // a new password then needs no confirmation.
     page.setUserInfo(json(R"({"data":{}})"));
-    QCOMPARE(lastNotice(), QStringLiteral("Refresh Success"));
+    QCOMPARE(lastNotice(), QStringLiteral("Refreshed successfully."));
     for (const char *name : {"m_pLineUser", "m_pLinePassword", "m_pLineConfirm"})
         QVERIFY2(field(&page, name)->text().isEmpty(), name);
     int asked = 0;

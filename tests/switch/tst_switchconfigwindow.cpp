@@ -495,18 +495,18 @@ void tst_SwitchConfigWindow::repliesReachTheirPages_data()
                                    << QJsonObject{{"user_info", QJsonObject{{"username", "operator"},
                                                                             {"password", "read-Pass"}}}}
                                    << "user" << "operator";
-    QTest::newRow("147 saved") << 147 << QJsonObject() << "notice" << "Saved successfully!";
+    QTest::newRow("147 saved") << 147 << QJsonObject() << "notice" << "Saved successfully.";
     QTest::newRow("148 information page") << 148 << QJsonObject{{"device_type", "KS-2408P"}, {"port_num", 10}}
                                           << "model" << "KS-2408P";
-    QTest::newRow("149 saved") << 149 << QJsonObject() << "notice" << "Saved successfully!";
+    QTest::newRow("149 saved") << 149 << QJsonObject() << "notice" << "Saved successfully.";
     QTest::newRow("150 all four port pages")
         << 150 << QJsonObject{{"port", QJsonArray{port(1), port(2), port(3, "uplink")}}} << "port rows"
         << "info 3, attribute 3, long distance 2, PoE 2";
-    QTest::newRow("151 confirmed") << 151 << QJsonObject() << "notice" << "Confirm successfully!";
+    QTest::newRow("151 confirmed") << 151 << QJsonObject() << "notice" << "Confirmed successfully.";
     QTest::newRow("152 restored") << 152 << QJsonObject() << "notice"
-                                  << "Restore system default parameters successfully!";
+                                  << "The system default parameters were restored.";
     QTest::newRow("155 restart countdown") << 155 << QJsonObject() << "restart"
-                                           << "Upgrade successfully,Restart countdown";
+                                           << "Upgrade successful. Restart countdown";
     QTest::newRow("156 log page")
         << 156
         << QJsonObject{{"log", QJsonArray{QJsonObject{{"main_type", "Operate"}, {"sub_type", "Login"}},
@@ -514,7 +514,7 @@ void tst_SwitchConfigWindow::repliesReachTheirPages_data()
         << "log rows" << "2";
     QTest::newRow("157 network page") << 157 << QJsonObject{{"wan", QJsonObject{{"ip_address", "127.0.0.1"}}}}
                                       << "address" << "127.0.0.1";
-    QTest::newRow("158 saved") << 158 << QJsonObject() << "notice" << "Saved successfully!";
+    QTest::newRow("158 saved") << 158 << QJsonObject() << "notice" << "Saved successfully.";
     QTest::newRow("index of another request") << 159 << QJsonObject{{"device_type", "X"}} << "notice" << Marker;
 }
 
@@ -571,12 +571,12 @@ void tst_SwitchConfigWindow::refusalsAndFailures_data()
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("notice");
 
-    const QString noPermission = QStringLiteral("No permission!");
+    const QString noPermission = QStringLiteral("No permission.");
     const QString farSwitch =
-        QStringLiteral("The port has been opened for a long distance, and the rate modification failed!");
-    const QString restored = QStringLiteral("Restore system default parameters successfully!");
-    const QString offline = QStringLiteral("The device is offline, please re-modify the device information to log in!");
-    const QString saveFailed = QStringLiteral("Save failed!");
+        QStringLiteral("Long-distance mode is on for the port; the rate could not be changed.");
+    const QString restored = QStringLiteral("The system default parameters were restored.");
+    const QString offline = QStringLiteral("The device is offline; edit the device's information to log in again.");
+    const QString saveFailed = QStringLiteral("Saving failed.");
 
     QTest::newRow("no_permission on a read") << 148 << 403 << "no_permission" << noPermission;
     QTest::newRow("no_permission on a reset") << 152 << 403 << "no_permission" << noPermission;
@@ -595,10 +595,10 @@ void tst_SwitchConfigWindow::refusalsAndFailures_data()
     QTest::newRow("general write timed out") << 149 << 0 << "" << saveFailed;
     QTest::newRow("port write refused") << 151 << 500 << "" << saveFailed;
     QTest::newRow("reset timed out") << 152 << 0 << ""
-                                     << "Restore system default parameters failed!";
+                                     << "The system default parameters could not be restored.";
     QTest::newRow("network write timed out") << 158 << 0 << "" << saveFailed;
-    QTest::newRow("upgrade token timed out") << 154 << 0 << "" << "Upgrade failed!";
-    QTest::newRow("upload refused") << 155 << 500 << "checksum" << "Upgrade failed!";
+    QTest::newRow("upgrade token timed out") << 154 << 0 << "" << "Upgrade failed.";
+    QTest::newRow("upload refused") << 155 << 500 << "checksum" << "Upgrade failed.";
     QTest::newRow("read timed out") << 148 << 0 << "" << Marker;
     QTest::newRow("reboot timed out") << 153 << 0 << "" << Marker;
     QTest::newRow("log token timed out") << 160 << 0 << "" << Marker;
@@ -652,7 +652,7 @@ void tst_SwitchConfigWindow::writeTimedOutInTheClient()
     QCOMPARE(sent, QStringList{"/API/switch/SystemConfig/General/Set"});
     QCOMPARE(lastNotice(), Marker);
     clock = clock.addSecs(ktRemoteSwitchSetting::RequestTimeout + 1);
-    QTRY_COMPARE_WITH_TIMEOUT(lastNotice(), QStringLiteral("Save failed!"), TestTimeScale::ms(10000));
+    QTRY_COMPARE_WITH_TIMEOUT(lastNotice(), QStringLiteral("Saving failed."), TestTimeScale::ms(10000));
     f.http.releaseHeld();
 }
 
@@ -692,7 +692,7 @@ void tst_SwitchConfigWindow::upgradeTokenThenUpload()
 
     // The upload's reply starts the countdown; the device tabs stay locked.
     QTRY_COMPARE_WITH_TIMEOUT(maintenance->findChild<QLabel *>("m_pLabRestart")->text(),
-                              QStringLiteral("Upgrade successfully,Restart countdown"), TestTimeScale::ms(10000));
+                              QStringLiteral("Upgrade successful. Restart countdown"), TestTimeScale::ms(10000));
     QVERIFY(!f.child<ktSwitchBtn>("m_pWidInformation")->isEnabled());
     QVERIFY(!f.child<ktSwitchBtn>("m_pWidSystem")->isEnabled());
 }
@@ -717,7 +717,7 @@ void tst_SwitchConfigWindow::upgradeTokenRefusedUnlocks()
     f.sentBy([maintenance] { maintenance->onUpgradeClicked(); });
     QVERIFY(!f.child<ktSwitchBtn>("m_pWidSystem")->isEnabled());
 
-    QTRY_COMPARE_WITH_TIMEOUT(lastNotice(), QStringLiteral("Upgrade failed!"), TestTimeScale::ms(10000));
+    QTRY_COMPARE_WITH_TIMEOUT(lastNotice(), QStringLiteral("Upgrade failed."), TestTimeScale::ms(10000));
     QVERIFY(f.child<ktSwitchBtn>("m_pWidInformation")->isEnabled());
     QVERIFY(f.child<ktSwitchBtn>("m_pWidSystem")->isEnabled());
     QVERIFY(f.requestsTo("/API/switch/Maintenance/SystemUpgrade/Upgrade").isEmpty());
@@ -733,7 +733,7 @@ void tst_SwitchConfigWindow::logDownload_data()
     QTest::newRow("extension log becomes txt") << true << "switch.log" << "switch.txt" << "<path>";
     QTest::newRow("name without a dot") << true << "switchlog" << "switchlog.txt" << "<path>";
     QTest::newRow("cut at the first dot") << true << "core.sw.2026.txt" << "core.txt" << "<path>";
-    QTest::newRow("folder that does not exist") << true << "<none>/switch.txt" << "" << "Failed to save the log file!";
+    QTest::newRow("folder that does not exist") << true << "<none>/switch.txt" << "" << "The log file could not be saved.";
     QTest::newRow("no token header: no download") << false << "switch.txt" << "" << Marker;
 }
 
@@ -820,7 +820,7 @@ void tst_SwitchConfigWindow::passwordCompletion()
     user->findChild<QLineEdit *>("m_pLinePassword")->setText(typed);
 
     emit f.device->sendSwitchRemoteSetting(147, QJsonObject{{"htt_status", 200}}, 0);
-    QCOMPARE(lastNotice(), QStringLiteral("Saved successfully!"));
+    QCOMPARE(lastNotice(), QStringLiteral("Saved successfully."));
     QCOMPARE(f.device->Password, stored);
     QCOMPARE(f.device->m_conn != nullptr, loggedInAgain);
     // The device row holds the password the session logs in with.
@@ -855,7 +855,7 @@ void tst_SwitchConfigWindow::networkCompletion()
     QCOMPARE(f.stored("Address"), QStringLiteral("127.0.0.1"));
     QVERIFY(f.device->m_conn == nullptr);
     emit f.device->sendSwitchRemoteSetting(158, QJsonObject{{"htt_status", 200}}, 0);
-    QCOMPARE(lastNotice(), QStringLiteral("Saved successfully!"));
+    QCOMPARE(lastNotice(), QStringLiteral("Saved successfully."));
     QCOMPARE(f.device->Address, QStringLiteral("127.0.0.2"));
     QCOMPARE(f.stored("Address"), QStringLiteral("127.0.0.2"));
     QVERIFY(f.device->m_conn != nullptr);

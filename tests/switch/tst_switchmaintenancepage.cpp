@@ -231,7 +231,7 @@ void tst_SwitchMaintenancePage::restartCountdown_data()
     QTest::addColumn<QList<bool>>("locks"); // disablebtn values until the last number shows
 
     QTest::newRow("reboot") << false << 60 << "Restart countdown" << QList<bool>{true};
-    QTest::newRow("upgrade success") << true << 90 << "Upgrade successfully,Restart countdown"
+    QTest::newRow("upgrade success") << true << 90 << "Upgrade successful. Restart countdown"
                                      << QList<bool>{true, true};
 }
 
@@ -452,7 +452,7 @@ void tst_SwitchMaintenancePage::failedUpgradeUnlocks()
     p.page.upgradeFailed();
     QCOMPARE(disableValues(disable), (QList<bool>{true, false}));
     QVERIFY(controlsEnabled(&p.page));
-    QCOMPARE(labelText(&p.page, "m_pLabRestart"), QStringLiteral("Upgrade failed"));
+    QCOMPARE(labelText(&p.page, "m_pLabRestart"), QStringLiteral("Upgrade failed."));
     QCOMPARE(barValue(&p.page), 1);
     QCOMPARE(login.count(), 0);
 
@@ -470,7 +470,7 @@ void tst_SwitchMaintenancePage::failedUpgradeUnlocks()
     p.page.upgradeSucceeded();
     p.page.upgradeFailed();
     QVERIFY(!controlsEnabled(&p.page));
-    QCOMPARE(labelText(&p.page, "m_pLabRestart"), QStringLiteral("Upgrade successfully,Restart countdown"));
+    QCOMPARE(labelText(&p.page, "m_pLabRestart"), QStringLiteral("Upgrade successful. Restart countdown"));
 }
 
 void tst_SwitchMaintenancePage::logFilePath_data()

@@ -385,7 +385,7 @@ void tst_SwitchPortPages::buttons_data()
 }
 
 // Save and Refresh raise the page's signals; the reply after a Refresh (one
-// or several clicks) shows one "Refresh Success", later replies none.
+// or several clicks) shows one "Refreshed successfully.", later replies none.
 void tst_SwitchPortPages::buttons()
 {
     QFETCH(int, kind);
@@ -424,7 +424,7 @@ void tst_SwitchPortPages::buttons()
     refresh->click();
     QCOMPARE(refreshes.count(), 2);
     page.setPortInfo(answer);
-    QCOMPARE(lastNotice(), QStringLiteral("Refresh Success"));
+    QCOMPARE(lastNotice(), QStringLiteral("Refreshed successfully."));
     Model_MsgHelper::instance()->showMessage(QStringLiteral("-- marker --"), NoticeKind::Information);
     page.setPortInfo(answer);
     QCOMPARE(lastNotice(), QStringLiteral("-- marker --"));

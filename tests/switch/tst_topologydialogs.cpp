@@ -194,7 +194,7 @@ void tst_TopologyDialogs::renameNode_data()
     QTest::newRow("unchanged name") << "SW-1" << false << "" << "m_pBtnOk" << 1 << "SW-1" << "-";
     QTest::newRow("new name") << "SW-1" << true << "Core" << "m_pBtnOk" << 1 << "Core" << "-";
     QTest::newRow("cleared field stays open")
-        << "SW-1" << true << "" << "m_pBtnOk" << 0 << "SW-1" << "Name is not empty";
+        << "SW-1" << true << "" << "m_pBtnOk" << 0 << "SW-1" << "The name cannot be empty.";
     QTest::newRow("only spaces taken as typed") << "SW-1" << true << "   " << "m_pBtnOk" << 1 << "   " << "-";
     QTest::newRow("cancel keeps the name") << "SW-1" << true << "Core" << "m_pBtnCancel" << -1 << "SW-1" << "-";
     QTest::newRow("an empty name changes nothing") << "" << false << "" << "m_pBtnOk" << 1 << "earlier" << "-";

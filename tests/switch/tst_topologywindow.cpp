@@ -384,7 +384,7 @@ void tst_TopologyWindow::nodeMenu_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("status");
     QTest::addColumn<QStringList>("entries");
-    const QStringList switchEntries{"Device Status", "Event handling", "Remote Config", "Modify Name",
+    const QStringList switchEntries{"Device status", "Event handling", "Remote configuration", "Modify Name",
                                     "Set as root node"};
     QTest::newRow("online switch") << 1 << 0 << switchEntries;
     QTest::newRow("alarmed switch") << 1 << 1 << switchEntries;
@@ -473,9 +473,9 @@ void tst_TopologyWindow::menuEntriesOpenTheirPages_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("page");
     // Titled in words, never by a page's class or object name.
-    QTest::newRow("device status") << 1 << "Device Status" << "Device status" << "KTDeviceStatusPage";
+    QTest::newRow("device status") << 1 << "Device status" << "Device status" << "KTDeviceStatusPage";
     QTest::newRow("events") << 1 << "Event handling" << "Event handling" << "ktEventHandling";
-    QTest::newRow("remote configuration") << 1 << "Remote Config" << "Remote config" << "ktRemoteSwitchSetting";
+    QTest::newRow("remote configuration") << 1 << "Remote configuration" << "Remote configuration" << "ktRemoteSwitchSetting";
     QTest::newRow("rename") << 1 << "Modify Name" << "Modify Name" << "ktModifyName";
     QTest::newRow("new root: no page") << 1 << "Set as root node" << "" << "";
     QTest::newRow("device list of an unknown node") << 6 << "Display device list" << "Display device list"

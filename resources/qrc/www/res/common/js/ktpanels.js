@@ -349,6 +349,17 @@
         fillChannels();
     }
 
+    // A channel's connection state as the device reports it: 2 online, 3
+    // connecting, 6 asleep, -1 offline; a number without a meaning is shown
+    // as a state number rather than bare.
+    function channelStateText(status) {
+        var words = { "2": "status_online", "3": "status_connecting", "6": "status_asleep", "-1": "status_offline" };
+        var number = Number(status);
+        if (Object.prototype.hasOwnProperty.call(words, String(number)))
+            return kt.text(words[String(number)]);
+        return kt.text("status_number").replace("%1", String(status));
+    }
+
     kt.on(MsgStatusEvent, function (subType, data) {
         if (subType === MsgDevAllStatusReq && data && typeof data === "object")
             showDeviceStatus(data);
@@ -356,7 +367,7 @@
             showChannelStatus(data);
         else if (subType === MsgDevStatReport && data && typeof data === "object") {
             var report = data.Data && typeof data.Data === "object" ? data.Data : data;
-            kt.setText("st-report", kt.channelName(Number(report.Channel)) + ": " + report.Status);
+            kt.setText("st-report", kt.channelName(Number(report.Channel)) + ": " + channelStateText(report.Status));
         }
     });
 
