@@ -18,7 +18,7 @@ QString faceGroupName(const DeviceIteminfo *device, qint64 groupId)
     return LanguageTable::text(1968).arg(groupId);
 }
 
-QString treeChannelName(const DeviceIteminfo *device, int channelIndex)
+QString faceChannelName(const DeviceIteminfo *device, int channelIndex)
 {
     const ktTreeModel *tree = Model_ServiceLocator::getTreeModel();
     if (device != nullptr && tree != nullptr && channelIndex >= 0) {
@@ -27,21 +27,5 @@ QString treeChannelName(const DeviceIteminfo *device, int channelIndex)
         if (!channels.isEmpty() && !channels.first()->name().trimmed().isEmpty())
             return channels.first()->name();
     }
-    return QString();
-}
-
-QString faceChannelName(const DeviceIteminfo *device, int channelIndex)
-{
-    const QString name = treeChannelName(device, channelIndex);
-    return name.isEmpty() ? QStringLiteral("CH%1").arg(channelIndex + 1) : name;
-}
-
-QString sceneChannelName(const DeviceIteminfo *device, int channelIndex)
-{
-    const QString name = treeChannelName(device, channelIndex);
-    if (!name.isEmpty())
-        return name;
-    // An empty channel word would leave the bare number.
-    const QString word = LanguageTable::text(1573);
-    return (word.isEmpty() ? QStringLiteral("CH") : word) + QString::number(channelIndex + 1);
+    return QStringLiteral("CH%1").arg(channelIndex + 1);
 }

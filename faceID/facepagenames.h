@@ -12,8 +12,3 @@ QString faceGroupName(const DeviceIteminfo *device, qint64 groupId);
 // The channel's name in the device tree for a channel index from 0, else the
 // channel word with its number.
 QString faceChannelName(const DeviceIteminfo *device, int channelIndex);
-// The channel's name in the device tree; empty where the tree holds none.
-QString treeChannelName(const DeviceIteminfo *device, int channelIndex);
-// The occupancy pages' channel name: the tree's name, else the channel word
-// of the text table with its number.
-QString sceneChannelName(const DeviceIteminfo *device, int channelIndex);

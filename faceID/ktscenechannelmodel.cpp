@@ -2,7 +2,6 @@
 
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
-#include "faceID/facepagenames.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -60,26 +59,15 @@ QString ktSceneChannelModel::entryKey(int row) const
 
 QString ktSceneChannelModel::channelName(int row) const
 {
-    return sceneChannelName(m_device.data(), row);
-}
-
-QString ktSceneChannelModel::pickerName(int row) const
-{
-    const QString name = channelName(row);
-    for (int other = 0; other < rowCount(); ++other) {
-        if (other != row && channelName(other) == name) {
-            const QString word = LanguageTable::text(1573);
-            return QStringLiteral("%1 (%2%3)").arg(name, word.isEmpty() ? QStringLiteral("CH") : word).arg(row + 1);
-        }
-    }
-    return name;
+    return SceneChannelFields::replacedWord(QStringLiteral("CH%1").arg(row + 1), QStringLiteral("CH"),
+                                            LanguageTable::text(1573));
 }
 
 QString ktSceneChannelModel::entryKeyOfName(const QString &shownName) const
 {
     if (m_device != nullptr) {
         for (int row = 0; row < rowCount(); ++row) {
-            if (pickerName(row) == shownName)
+            if (channelName(row) == shownName)
                 return entryKey(row);
         }
     }

@@ -43,11 +43,7 @@ public:
     QString entryKey(int row) const;
     // The row's name as the table and the group pop-up show it.
     QString channelName(int row) const;
-    // The row's name in the group pop-up: its name, followed by the channel
-    // word and number when another row bears the same name, so that every
-    // entry of the pop-up stands for one row.
-    QString pickerName(int row) const;
-    // The configuration key of a pop-up name: the row whose name it is,
+    // The configuration key of a shown channel name: the row whose name it is,
     // else (a name no row shows) the name with the channel word put back.
     QString entryKeyOfName(const QString &shownName) const;
 

@@ -6,7 +6,6 @@
 #include "core/model_servicelocator.h"
 #include "core/skinresource.h"
 #include "faceID/faceidlogging.h"
-#include "faceID/facepagenames.h"
 #include "faceID/faceoperateobj.h"
 #include "faceID/ktaiscenescreen.h"
 #include "faceID/ktsceneadvertising.h"
@@ -685,7 +684,7 @@ void ktSceneGroupChannel::analyseGroupEmapCCScenario(const QJsonObject &reply)
         hotSpot->chnId = channel;
         hotSpot->x = position.value(QStringLiteral("XPos")).toInt() / holder->scaleX;
         hotSpot->y = position.value(QStringLiteral("YPos")).toInt() / holder->scaleY;
-        hotSpot->name = sceneChannelName(m_device.data(), channel);
+        hotSpot->name = (LanguageTable::text(1573) + QStringLiteral("%1")).arg(channel + 1);
         hotSpot->entered = record->entered;
         hotSpot->exited = record->exited;
         holder->addHotSpot(hotSpot);

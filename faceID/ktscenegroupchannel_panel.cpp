@@ -192,7 +192,7 @@ void ktSceneGroupChannel::setnumber(const displayNumbar &number)
     m_pIntStay->setText(QString::number(number.stay));
     m_pIntEnter->setText(QString::number(number.entered));
     m_pIntExit->setText(QString::number(number.exited));
-    m_pLabCh->setText(ktSceneLive::counterCaption(number, groupMode(), m_device.data()));
+    m_pLabCh->setText(ktSceneLive::counterCaption(number, groupMode()));
     if (!m_fullScreen)
         keepCaptionRoom();
 
@@ -219,7 +219,7 @@ void ktSceneGroupChannel::keepCaptionRoom()
     displayNumbar widest;
     widest.id = 998;
     widest.available = 1;
-    const int room = m_pLabCh->fontMetrics().horizontalAdvance(ktSceneLive::counterCaption(widest, groupMode(), m_device.data()));
+    const int room = m_pLabCh->fontMetrics().horizontalAdvance(ktSceneLive::counterCaption(widest, groupMode()));
     const int width = qMax(room, m_pLabCh->sizeHint().width());
     if (width > m_pLabCh->minimumWidth())
         m_pLabCh->setMinimumWidth(width);
@@ -468,9 +468,9 @@ void ktSceneGroupChannel::fillStatisticsTable()
     // Each poll brings the day's hours again; the same entries only change
     // their cells.
     if (m_statisticsModel != nullptr && m_DatatableView->model() == m_statisticsModel
-        && ktSceneLive::updateStatisticsModel(m_statisticsModel, entries, groups, m_device.data()))
+        && ktSceneLive::updateStatisticsModel(m_statisticsModel, entries, groups))
         return;
-    QStandardItemModel *model = ktSceneLive::buildStatisticsModel(entries, groups, this, m_device.data());
+    QStandardItemModel *model = ktSceneLive::buildStatisticsModel(entries, groups, this);
     QStandardItemModel *previous = m_statisticsModel;
     m_DatatableView->clearSpans();
     m_DatatableView->setModel(model);

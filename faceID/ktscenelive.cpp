@@ -1,7 +1,6 @@
 #include "faceID/ktscenelive.h"
 
 #include "core/languagetable.h"
-#include "faceID/facepagenames.h"
 #include "faceID/ktscenegroupmodel.h"
 
 #include <QBrush>
@@ -19,13 +18,13 @@ qint64 integerOf(const QJsonObject &entry, const QString &key)
     return qint64(entry.value(key).toDouble());
 }
 
-// A counter's name: a group in plain words with its number, a channel by its
-// name in the device tree, else the channel word and its number.
-QString counterName(bool group, qint64 id, const DeviceIteminfo *device = nullptr)
+// A counter's name: a group in plain words with its number, a channel by the
+// channel word and its number.
+QString counterName(bool group, qint64 id)
 {
     if (group)
         return ktSceneGroupModel::groupName(int(id));
-    return sceneChannelName(device, int(id));
+    return LanguageTable::text(1573) + QString::number(id + 1);
 }
 
 QStandardItem *centredItem(const QString &text)
@@ -140,11 +139,11 @@ double mapScale(double referenceSize, double displaySize)
     return referenceSize / displaySize;
 }
 
-QString counterCaption(const displayNumbar &record, bool groupMode, const DeviceIteminfo *device)
+QString counterCaption(const displayNumbar &record, bool groupMode)
 {
     if (record.id == 0 && record.available == 0)
         return QString();
-    return counterName(groupMode, record.id, device);
+    return counterName(groupMode, record.id);
 }
 
 CounterLook counterLook(const displayNumbar &record)
@@ -190,8 +189,7 @@ QString sceneLiveHourText(const QJsonArray &num, int hour, int kind)
 
 } // namespace
 
-bool updateStatisticsModel(QStandardItemModel *model, const QMap<qint64, QJsonArray> &entries, bool groupMode,
-                           const DeviceIteminfo *device)
+bool updateStatisticsModel(QStandardItemModel *model, const QMap<qint64, QJsonArray> &entries, bool groupMode)
 {
     constexpr int hours = 24;
     if (model == nullptr || model->columnCount() != 2 + hours || model->rowCount() != 3 * entries.size())
@@ -202,7 +200,7 @@ bool updateStatisticsModel(QStandardItemModel *model, const QMap<qint64, QJsonAr
     int first = 0;
     for (auto it = entries.constBegin(); it != entries.constEnd(); ++it, first += 3) {
         const QStandardItem *name = model->item(first, 0);
-        if (name == nullptr || name->text() != counterName(groupMode, it.key(), device))
+        if (name == nullptr || name->text() != counterName(groupMode, it.key()))
             return false;
     }
     // Same entries: only the hours that changed are written, so the view
@@ -225,7 +223,7 @@ bool updateStatisticsModel(QStandardItemModel *model, const QMap<qint64, QJsonAr
 }
 
 QStandardItemModel *buildStatisticsModel(const QMap<qint64, QJsonArray> &entries, bool groupMode,
-                                         QObject *parent, const DeviceIteminfo *device)
+                                         QObject *parent)
 {
     constexpr int hours = 24;
     auto *model = new QStandardItemModel(parent);
@@ -243,7 +241,7 @@ QStandardItemModel *buildStatisticsModel(const QMap<qint64, QJsonArray> &entries
         const QJsonArray &num = it.value();
         for (int kind = 0; kind < 3; ++kind) {
             const int row = first + kind;
-            QStandardItem *name = centredItem(kind == 0 ? counterName(groupMode, it.key(), device) : QString());
+            QStandardItem *name = centredItem(kind == 0 ? counterName(groupMode, it.key()) : QString());
             if (kind == 0) {
                 name->setBackground(nameBackground);
                 name->setForeground(nameText);

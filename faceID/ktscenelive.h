@@ -8,7 +8,6 @@
 #include <QMap>
 #include <QString>
 
-class DeviceIteminfo;
 class QObject;
 class QStandardItemModel;
 
@@ -48,10 +47,9 @@ QList<displayNumbar> groupChannelCounters(const QJsonObject &group);
 // through unchanged (and never become NaN or infinite).
 double mapScale(double referenceSize, double displaySize);
 
-// Counter panel caption: the group's name, or the channel's name in the
-// device tree (else UI text 1573 followed by id + 1); empty when both id and
-// available count are 0.
-QString counterCaption(const displayNumbar &record, bool groupMode, const DeviceIteminfo *device = nullptr);
+// Counter panel caption: UI text 1648 (group) or 1573 (channel) followed by
+// id + 1; empty when both id and available count are 0.
+QString counterCaption(const displayNumbar &record, bool groupMode);
 
 // The look of the counter panel for a record: whether it changes at all,
 // the icon's skin name, the prompt's text id and whether the free count is red.
@@ -66,13 +64,11 @@ CounterLook counterLook(const displayNumbar &record);
 // The day table: 26 columns, three rows per entry in ascending id order.
 // entries maps an id to its hour array ("Num"); an empty array fills the
 // entry's hour cells with "-", a missing or empty hour leaves its cells empty.
-// Channels are named as the counter caption names them.
 QStandardItemModel *buildStatisticsModel(const QMap<qint64, QJsonArray> &entries, bool groupMode,
-                                         QObject *parent, const DeviceIteminfo *device = nullptr);
+                                         QObject *parent);
 // Writes the hour cells of entries into a day table built for the same ids
 // in the same mode and returns true; false (the model untouched) when the
 // ids or the mode differ and the table is to be built anew.
-bool updateStatisticsModel(QStandardItemModel *model, const QMap<qint64, QJsonArray> &entries, bool groupMode,
-                           const DeviceIteminfo *device = nullptr);
+bool updateStatisticsModel(QStandardItemModel *model, const QMap<qint64, QJsonArray> &entries, bool groupMode);
 
 } // namespace ktSceneLive

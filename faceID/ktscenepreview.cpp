@@ -7,7 +7,6 @@
 #include "core/skinresource.h"
 #include "faceID/ailivestream.h"
 #include "faceID/faceidlogging.h"
-#include "faceID/facepagenames.h"
 #include "model/ktchanneldata.h"
 
 #include <QGridLayout>
@@ -310,7 +309,7 @@ void ktScenePreview::setpoint()
     m_overlay->setGeometry(origin.x() + 2, origin.y() + area->height() - bandHeight, area->width() - 4, bandHeight);
     m_caption->move(origin);
 
-    const QString text = sceneChannelName(m_device.data(), m_channelNumber);
+    const QString text = QStringLiteral("CH%1").arg(m_channelNumber + 1);
     if (m_caption->text() != text) {
         m_caption->setText(text);
         m_caption->adjustSize();

@@ -3,7 +3,6 @@
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
 #include "core/skinresource.h"
-#include "faceID/facepagenames.h"
 #include "faceID/ktscenegroupmodel.h"
 #include "faceID/scenerequests.h"
 #include "storage/localconfig.h"
@@ -396,7 +395,7 @@ void ktSceneSearch::rebuildChannelList()
     QListWidget *list = m_form->m_pListWidgetChannel;
     list->clear();
     for (int id : qAsConst(m_channelIds)) {
-        auto *row = new QListWidgetItem(sceneChannelName(m_device.data(), id), list, id);
+        auto *row = new QListWidgetItem(LanguageTable::text(1573) + QString::number(qint64(id) + 1), list, id);
         row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
         row->setCheckState(Qt::Unchecked);
     }
@@ -521,12 +520,11 @@ void ktSceneSearch::onStatisticsReply(const QJsonObject &reply)
     const bool channelTab = f.tabWidget->currentIndex() == 0;
     const QString listKey = channelTab ? QStringLiteral("Channels") : QStringLiteral("Groups");
     const QString idKey = channelTab ? QStringLiteral("ChnId") : QStringLiteral("GroupId");
+    const QString channelWord = LanguageTable::text(1573);
     const QString label = LanguageTable::text(channelTab ? 808 : 1034);
     QMap<qint64, QJsonArray> &stats = channelTab ? m_channelStats : m_groupStats;
 
     QMap<quint64, double> enterMap, exitMap, stayMap;
-    // Channels by their tree names; groups keep the prefix and number.
-    QMap<quint64, QString> legendNames;
     double totalEnter = 0, totalExit = 0, totalStay = 0;
     const QJsonArray entries = reply.value(QLatin1String("data")).toObject().value(listKey).toArray();
     for (const QJsonValue &entryValue : entries) {
@@ -547,14 +545,11 @@ void ktSceneSearch::onStatisticsReply(const QJsonObject &reply)
             stay += bucket.value(QLatin1String("StayCnt")).toDouble();
         }
         const double average = averageOver(stay, buckets.size());
-        const QString treeName = channelTab ? treeChannelName(m_device.data(), int(id)) : QString();
-        if (!treeName.isEmpty())
-            legendNames.insert(quint64(id), treeName);
         enterMap.insert(quint64(id), enter);
         exitMap.insert(quint64(id), exit);
         stayMap.insert(quint64(id), average);
         // The id rides with the entry: the shown text is never read back.
-        f.m_pComSelect->addItem(channelTab ? sceneChannelName(m_device.data(), int(id))
+        f.m_pComSelect->addItem(channelTab ? channelWord + QString::number(id + 1)
                                            : ktSceneGroupModel::groupName(int(id)),
                                 id);
         totalEnter += enter;
@@ -574,7 +569,6 @@ void ktSceneSearch::onStatisticsReply(const QJsonObject &reply)
                 {f.m_pWidInside, stayMap, totalStay}};
     for (const auto &entry : pies) {
         entry.pie->m_legendPrefix = label;
-        entry.pie->m_legendNames = legendNames;
         // A pie ignores an empty set and would keep the last search's slices.
         entry.pie->setPieData(entry.slices.isEmpty() ? SceneSearch::emptySlices() : entry.slices, entry.total, true);
     }

@@ -491,7 +491,7 @@ void ktSceneSetup::setPopupWidgetData(int group)
     // back into its own keys exactly.
     QMap<QString, QString> shownByKey;
     for (int row = 0; row < m_channelModel->rowCount(); ++row)
-        shownByKey.insert(m_channelModel->entryKey(row), m_channelModel->pickerName(row));
+        shownByKey.insert(m_channelModel->entryKey(row), m_channelModel->channelName(row));
     const QString channelWord = LanguageTable::text(1573);
     QStringList offered;
     QStringList checked;

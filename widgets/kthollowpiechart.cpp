@@ -141,14 +141,6 @@ QString ktHollowPieChart::legendText(quint64 key, double value)
     return QStringLiteral("%1(%2)").arg(key + 1).arg(HollowPieChart::countOf(value));
 }
 
-QString ktHollowPieChart::legendLine(quint64 key, double value) const
-{
-    const QString name = m_legendNames.value(key);
-    if (name.isEmpty())
-        return m_legendPrefix + legendText(key, value);
-    return QStringLiteral("%1(%2)").arg(name).arg(HollowPieChart::countOf(value));
-}
-
 void ktHollowPieChart::setPieData(QMap<quint64, double> data, double total, bool keepSource)
 {
     if (data.isEmpty())
@@ -241,7 +233,7 @@ void ktHollowPieChart::paintEvent(QPaintEvent *)
                 painter.fillRect(QRect(pie.right() + 1 + 10, lineY, 10, 10),
                                  HollowPieChart::sliceColor(m_colors, index));
                 painter.setPen(Qt::black);
-                const QString text = legendLine(it.key(), it.value());
+                const QString text = m_legendPrefix + legendText(it.key(), it.value());
                 const int width = qMax(HollowPieChart::textBoxWidth, painter.fontMetrics().horizontalAdvance(text) + 2);
                 painter.drawText(QRect(pie.right() + 1 + 22, lineY, width, 16), Qt::AlignLeft | Qt::AlignTop, text);
                 painter.setPen(Qt::NoPen);

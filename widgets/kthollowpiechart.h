@@ -30,9 +30,6 @@ public:
 
     // Drawn in front of every legend line.
     QString m_legendPrefix;
-    // An entry's own name (a channel's name), shown in place of the prefix
-    // and its number.
-    QMap<quint64, QString> m_legendNames;
 
     // What the chart shows; the tests read the painted geometry from these.
     const QMap<quint64, double> &shownData() const { return m_data; }
@@ -60,9 +57,6 @@ public:
     static qint64 integerTotal(const QMap<quint64, double> &data);
     // The legend line of one entry, after the prefix.
     static QString legendText(quint64 key, double value);
-    // The whole legend line of one entry: its name, else the prefix and its
-    // number, then its count.
-    QString legendLine(quint64 key, double value) const;
 
 public slots:
     void onTotalClicked();

@@ -245,14 +245,6 @@ void tst_StatisticsCharts::legendLinesAndFallbackColour()
 {
     QCOMPARE(ktHollowPieChart::legendText(1, 1.0), QStringLiteral("2(1)"));
     QCOMPARE(ktHollowPieChart::legendText(3, 3.9), QStringLiteral("4(3)"));
-    {
-        // A named entry shows its name, the others the prefix and number.
-        ktHollowPieChart named;
-        named.m_legendPrefix = QStringLiteral("Channel");
-        named.m_legendNames.insert(0, QStringLiteral("Front door"));
-        QCOMPARE(named.legendLine(0, 2.0), QStringLiteral("Front door(2)"));
-        QCOMPARE(named.legendLine(1, 3.0), QStringLiteral("Channel2(3)"));
-    }
     ktHollowPieChart chart;
     chart.setColors({QColor(255, 0, 0), QColor(0, 0, 255), QColor(0, 0, 0)});
     // Four equal slices: the fourth, beyond the three colours, is the default green.
