@@ -207,10 +207,19 @@ void tst_DeviceGroupsClient::groupsTabListsGroupsDevicesAndChannels()
     QVERIFY(mainWindowFocused());
     QVERIFY(m_driver.key(QStringLiteral("F8")));
     QVERIFY(click(groupsTab));
-    QList<TextBand> rows;
-    WAIT_COMPARE((rows = groupTreeRows()).size(), 5, 30000);
-    const QImage groups = screen(QStringLiteral("groups-tab"));
     // The root, then the four devices one level in; no row of a third level.
+    // The tree slides its rows in: on a loaded machine a look may fall while
+    // they move, so the rows are read until they stand.
+    const auto oneLevelIn = [](const QList<TextBand> &rows) {
+        for (int i = 1; i < rows.size(); ++i) {
+            if (rows.at(i).left <= rows.first().left + 10 || rows.at(i).left != rows.at(1).left)
+                return false;
+        }
+        return true;
+    };
+    QList<TextBand> rows;
+    WAIT_VERIFY((rows = groupTreeRows()).size() == 5 && oneLevelIn(rows), 30000);
+    const QImage groups = screen(QStringLiteral("groups-tab"));
     for (int i = 1; i < rows.size(); ++i)
         QVERIFY2(rows.at(i).left > rows.first().left + 10 && rows.at(i).left == rows.at(1).left,
                  qPrintable(QStringLiteral("row %1 starts at %2").arg(i).arg(rows.at(i).left)));
