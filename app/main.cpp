@@ -17,6 +17,7 @@
 #include "comm/devglobal.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
+#include "core/skinresource.h"
 #include "devices/ktequipmentmodel.h"
 #include "localrecord/recording/localdatabaseupgrade.h"
 #include "storage/databasewrap.h"
@@ -36,7 +37,6 @@
 #include <QDebug>
 #include <QDialog>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QSqlDatabase>
@@ -239,11 +239,7 @@ int main(int argc, char *argv[])
         registerSqlCipherDriver();
 
         // 11. Style sheet.
-        {
-            QFile styleFile(QStringLiteral(":/qss/res/darkgreen/Quillon_gray1.qss"));
-            if (styleFile.open(QIODevice::ReadOnly))
-                app.setStyleSheet(QString::fromUtf8(styleFile.readAll()));
-        }
+        app.setStyleSheet(skinStyleSheet(QString()));
 
         // 12. Names the settings store and every page use.
         const QString baseName = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
@@ -261,10 +257,9 @@ int main(int argc, char *argv[])
         // A brand whose pages stand on another ground (the dark brand's grey)
         // adds its rules to the skin's: its texts keep reading.
         {
-            QFile brandSheet(QStringLiteral(":/qss/res/darkgreen/Quillon_gray1_%1.qss")
-                                 .arg(LocalConfig::instance()->brandIdentity));
-            if (brandSheet.open(QIODevice::ReadOnly))
-                app.setStyleSheet(app.styleSheet() + QLatin1Char('\n') + QString::fromUtf8(brandSheet.readAll()));
+            const QString brandSheet = skinStyleSheet(LocalConfig::instance()->brandIdentity);
+            if (brandSheet != app.styleSheet())
+                app.setStyleSheet(brandSheet);
         }
 
         // 14. The user settings file.

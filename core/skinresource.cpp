@@ -1,6 +1,7 @@
 #include "core/skinresource.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QIcon>
 
@@ -49,6 +50,19 @@ QString skinResourcePath(const QString &name, int kind, bool withExtension)
     if (withExtension)
         path += QLatin1String(k.extension);
     return path;
+}
+
+QString skinStyleSheet(const QString &brandIdentity)
+{
+    const auto read = [](const QString &name) {
+        QFile file(skinResourcePath(name, SkinStyle));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    QString sheet = read(QStringLiteral("Quillon_gray1"));
+    if (sheet.isEmpty() || brandIdentity.isEmpty())
+        return sheet;
+    const QString additions = read(QStringLiteral("Quillon_gray1_") + brandIdentity);
+    return additions.isEmpty() ? sheet : sheet + QLatin1Char('\n') + additions;
 }
 
 QString skinImagePath(const QString &name, bool withExtension, const QString &format)

@@ -33,6 +33,11 @@ QString skinSvgPath(const QString &name, bool withExtension = true);
 QString skinGifPath(const QString &name, bool withExtension = true);
 QString skinBmpPath(const QString &name, bool withExtension = true);
 
+// The program-wide style sheet of the skin, with the additions of the brand
+// whose pages stand on another ground ("Quillon_gray1_<brand>.qss" beside the
+// skin's sheet) when the brand has them; empty when the skin's sheet is missing.
+QString skinStyleSheet(const QString &brandIdentity);
+
 // The file of that name in the "skin" folder beside the executable when it
 // exists, else the picture of that name (no extension added).
 QString skinFilePath(const QString &name);

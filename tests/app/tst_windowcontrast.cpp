@@ -6,6 +6,7 @@
 // least.
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
+#include "core/skinresource.h"
 #include "faceID/ktfacealarmreport.h"
 #include "faceID/previewfacelist.h"
 #include "faceID/previewfacelistitem.h"
@@ -16,7 +17,6 @@
 #include "support/contrastscan.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QJsonObject>
 #include <QListWidget>
 #include <QtTest>
@@ -35,23 +35,14 @@ private:
     std::unique_ptr<Model_ServiceLocator> m_locator;
 };
 
-namespace {
-
-QString sheet(const QString &name)
-{
-    QFile file(QStringLiteral(":/qss/res/darkgreen/") + name);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
-} // namespace
-
 void tst_WindowContrast::initTestCase()
 {
     LanguageTable::load(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/resources/Language/ENU.xml"));
     m_locator = std::make_unique<Model_ServiceLocator>();
     Model_ServiceLocator::createCoreObjects(m_locator.get());
-    QVERIFY(!sheet(QStringLiteral("Quillon_gray1.qss")).isEmpty());
-    QVERIFY(!sheet(QStringLiteral("Quillon_gray1_BRAND_200.qss")).isEmpty());
+    // The brand's look is the skin's sheet and the brand's additions after it.
+    QVERIFY(!skinStyleSheet(QString()).isEmpty());
+    QVERIFY(skinStyleSheet(QStringLiteral("BRAND_200")).size() > skinStyleSheet(QString()).size());
 }
 
 void tst_WindowContrast::everyTextReads_data()
@@ -73,10 +64,7 @@ void tst_WindowContrast::everyTextReads()
     QFETCH(QString, window);
     if (!brand.isEmpty())
         LocalConfig::instance()->applyBrandDefaults(brand, QString(), false, true);
-    QString style = sheet(QStringLiteral("Quillon_gray1.qss"));
-    if (!brand.isEmpty())
-        style += QLatin1Char('\n') + sheet(QStringLiteral("Quillon_gray1_%1.qss").arg(brand));
-    qApp->setStyleSheet(style);
+    qApp->setStyleSheet(skinStyleSheet(brand));
 
     std::unique_ptr<QWidget> shown;
     if (window == QLatin1String("onvif")) {

@@ -4,6 +4,7 @@
 // entry selects, and the rows a stored person does not have.
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
+#include "core/skinresource.h"
 #include "faceID/attendance_personnelmanagementwidget.h"
 #include "faceID/ktaiattendancefillcheck.h"
 #include "faceID/attendance_workovertimesetupwidget.h"
@@ -17,7 +18,6 @@
 #include "widgets/ktpersonnelmanagementdelegate.h"
 
 #include <QComboBox>
-#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
@@ -396,9 +396,9 @@ void tst_AttendancePersonnel::addSaveStoresTheSpanAndAppends()
 // caption and time of the entry panel gets the room it asks for.
 void tst_AttendancePersonnel::captionsAndTimesAreNotCut()
 {
-    QFile sheet(QStringLiteral(":/qss/res/darkgreen/Quillon_gray1.qss"));
-    QVERIFY(sheet.open(QIODevice::ReadOnly));
-    qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
+    const QString sheet = skinStyleSheet(QString());
+    QVERIFY(!sheet.isEmpty());
+    qApp->setStyleSheet(sheet);
     {
         auto dialog = openFor(1);
         dialog->show();

@@ -8,12 +8,12 @@
 // brand's additions), and every text that reads below 3:1 is a finding.
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
+#include "core/skinresource.h"
 #include "storage/localconfig.h"
 #include "support/contrastscan.h"
 #include "widgets/dialog_base.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QMap>
 #include <QStringList>
 #include <QtTest>
@@ -30,12 +30,6 @@ struct Entry
     bool window = false;
 };
 using Table = QMap<QString, Entry>;
-
-inline QString skinSheet(const QString &name)
-{
-    QFile file(QStringLiteral(":/qss/res/darkgreen/") + name);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
 
 // The text table and the core services once per program.
 inline std::unique_ptr<Model_ServiceLocator> setUp()
@@ -67,10 +61,7 @@ inline QStringList measureRow(const Table &table, const QString &brand, const QS
 {
     if (!brand.isEmpty())
         LocalConfig::instance()->applyBrandDefaults(brand, QString(), false, true);
-    QString style = skinSheet(QStringLiteral("Quillon_gray1.qss"));
-    if (!brand.isEmpty())
-        style += QLatin1Char('\n') + skinSheet(QStringLiteral("Quillon_gray1_%1.qss").arg(brand));
-    qApp->setStyleSheet(style);
+    qApp->setStyleSheet(skinStyleSheet(brand));
 
     const Entry entry = table.value(dialog);
     QWidget *content = entry.build();
