@@ -853,12 +853,14 @@ void Widget_Playback_Video::stopPlayBackStream(qulonglong devID, int chNo)
     if (chNo != -1 && qulonglong(chNo) != ch->channelNo())
         return;
 
-    const bool wasStreaming = playing || endedByLink;
+    // A local recording that ends with the stream tells where its file went;
+    // that notice stays.
+    const bool tell = (playing && !recording) || endedByLink;
     positionTimer.stop();
     stopPlay();
     endedByLink = false;
     deviceWatch->watch(nullptr);
-    if (wasStreaming)
+    if (tell)
         playbackvideo::lossNotice(true);
     if (ch->m_daySearchHandle != nullptr || ch->m_monthSearchHandle != nullptr)
         ch->closeRecordSearches(device.data(), 2);
@@ -941,17 +943,23 @@ void Widget_Playback_Video::streamLinkClosed()
     // window of its own does, and the group ends with its last member. The
     // device itself may be going too; its loss then says so.
     const bool offline = !DeviceWatch::sessionIsCurrent(m_channel != nullptr ? m_channel->device() : nullptr);
-    endedByLink = !offline;
+    // A local recording that ends with the stream tells where its file went;
+    // that notice stays, also when the device's loss follows.
+    const bool tell = !recording;
+    endedByLink = !offline && tell;
     stopOnItsOwn();
-    playbackvideo::lossNotice(offline);
+    if (tell)
+        playbackvideo::lossNotice(offline);
 }
 
 void Widget_Playback_Video::deviceLost()
 {
     if (playing) {
         endedByLink = false;
+        const bool tell = !recording;
         stopOnItsOwn();
-        playbackvideo::lossNotice(true);
+        if (tell)
+            playbackvideo::lossNotice(true);
         return;
     }
     // The stream already ended with its link: now the reason is known.

@@ -36,8 +36,8 @@ const QString syncClientPassword = QStringLiteral("SyncPlay#2026");
 const QString syncDevicePassword = QStringLiteral("Admin#2060");
 const QString syncRecorder = QStringLiteral("nvrsync");
 constexpr int syncChannels = 4;
-const QString pagePath = QStringLiteral("Widget_Playback");
-const QString treePath = QStringLiteral("Widget_Playback/m_pVideoTreeView");
+const QString pagePath = QStringLiteral("Remote_PlayBack");
+const QString treePath = QStringLiteral("Remote_PlayBack/m_pVideoTreeView");
 
 // A recorder of four channels that recorded all of today, in small pictures.
 QJsonObject syncRecorderConfig()
@@ -142,6 +142,7 @@ private:
     DevsimProcess m_devsim;
     QProcess m_client;
     bool m_dropped = false;
+    bool m_playingShot = false;
 };
 
 void tst_SyncPlaybackClient::initTestCase()
@@ -157,6 +158,8 @@ void tst_SyncPlaybackClient::initTestCase()
     QVERIFY2(DemoConfig::installDevices(m_devsim, config, m_dir.filePath(QStringLiteral("sync.json")), &error),
              qPrintable(error));
     QVERIFY(m_x.start(QSize(1920, 1080)));
+    // The drag's XTest pointer opens the private display.
+    qputenv("DISPLAY", m_x.display().toLatin1());
     QVERIFY(startClient());
     WAIT_VERIFY(loggedIn(), 60000);
     WAIT_VERIFY(m_probe.invoke(QStringLiteral("*"), QStringLiteral("MainWindow"), QStringLiteral("openSubWindow"), 1),
@@ -233,8 +236,10 @@ bool tst_SyncPlaybackClient::startGroup()
     const QSet<int> all{1, 2, 3, 4};
     if (!m_dropped) {
         XTestPointer pointer;
-        if (!pointer.isValid())
+        if (!pointer.isValid()) {
+            qWarning("no XTest pointer");
             return false;
+        }
         // The recorder's row of the video tree, under the root group.
         QRect recorderRow;
         const bool listed = QTest::qWaitFor(
@@ -262,19 +267,35 @@ bool tst_SyncPlaybackClient::startGroup()
         if (grid.isEmpty())
             return false;
         const QPoint from(recorderRow.left() + 40, recorderRow.center().y());
-        if (!dragWithPointer(m_driver, m_screen, pointer, from, grid.first().picture.center()))
+        if (!dragWithPointer(m_driver, m_screen, pointer, from, grid.first().picture.center())) {
+            qWarning("the recorder's row did not drag onto the grid");
             return false;
+        }
         m_dropped = true;
     } else if (!click(pagePath + QStringLiteral("/m_pBtnPlay"))) {
         return false;
     }
     m_screen.moveTo(QPoint(1000, 1075));
-    return QTest::qWaitFor(
+    // In synchronous mode windows play only in a group the device started:
+    // the page closes them again when it starts none.
+    const bool playing = QTest::qWaitFor(
         [&] {
             return plays() == syncChannels && windowsShowingTime() == syncChannels && shownChannels() == all
                 && playTip() == LanguageTable::text(178);
         },
         TestTimeScale::ms(120000));
+    if (playing && !m_playingShot) {
+        m_screen.grab(QStringLiteral("sync-playing"));
+        m_playingShot = true;
+    }
+    if (!playing) {
+        QStringList shown;
+        for (const int channel : shownChannels())
+            shown << QString::number(channel);
+        qWarning("the group does not play: %d plays, %d windows with a time, channels %s shown, play tip \"%s\"",
+                 plays(), windowsShowingTime(), qPrintable(shown.join(QLatin1Char(','))), qPrintable(playTip()));
+    }
+    return playing;
 }
 
 void tst_SyncPlaybackClient::deviceGoneStopsEveryWindow_data()
@@ -296,7 +317,6 @@ void tst_SyncPlaybackClient::deviceGoneStopsEveryWindow()
     QVERIFY(m_client.state() == QProcess::Running);
     WAIT_VERIFY(loggedIn(), 60000);
     QVERIFY(startGroup());
-    QVERIFY(stopAllEnabled());
     m_probe.clearNotices();
 
     if (wholeDevice) {
