@@ -246,6 +246,7 @@ void Widget_Playback::buildFrame()
 
     // 3.5 Video tree, search box, calendar, layouts, timers.
     treeView = new KtTreeView;
+    treeView->setObjectName(QStringLiteral("m_pVideoTreeView"));
     treeView->setFocusPolicy(Qt::NoFocus);
     treeView->setIconSize(QSize(24, 24));
     treeView->setChannelDragEnabled(true);

@@ -434,6 +434,7 @@ private:
     void updateDateCalendar();
     void stepSpeed(bool faster);
     void endSyncGroup();
+    void updateStopAllInSyncMode();
     int sendGroupOperation(const QString &type);
     static void stopOutsideGroup(Widget_Playback_Video *video);
     static void switchRegionToolOff(Widget_Playback_Video *video);

@@ -85,6 +85,16 @@ void Widget_Playback::updateButtonStates(bool hasRecords)
     ui->m_pBtnSlower->setEnabled(s.slower);
     if (s.hideVolume && ui->m_volWid != nullptr)
         ui->m_volWid->hide();
+    updateStopAllInSyncMode();
+}
+
+void Widget_Playback::updateStopAllInSyncMode()
+{
+    // In synchronous mode Stop All ends the group and every window opened
+    // for one: there while anything plays. Outside it the mode's switch and
+    // smart search decide.
+    if (syncMode && ui != nullptr && ui->m_pBtnStopAll != nullptr)
+        ui->m_pBtnStopAll->setEnabled(anyWindowPlaying());
 }
 
 // --- Play, pause and speed.
@@ -164,6 +174,7 @@ void Widget_Playback::playVideo()
         syncDevice = nullptr;
     }
     updateDateCalendar();
+    updateStopAllInSyncMode();
 }
 
 void Widget_Playback::pauseVideo()
@@ -394,6 +405,7 @@ void Widget_Playback::stopAll()
         setPlayButtonState(false, PlaybackControl::Stopped);
     }
     setSoundButtonOff();
+    updateStopAllInSyncMode();
 }
 
 void Widget_Playback::endSyncGroup()
@@ -419,6 +431,7 @@ void Widget_Playback::endSyncGroup()
     setPlayButtonState(false, PlaybackControl::Stopped);
     setSoundButtonOff();
     playControl->setSpeedChecked(PlaybackSpeed::Normal);
+    updateStopAllInSyncMode();
 }
 
 void Widget_Playback::playAll()

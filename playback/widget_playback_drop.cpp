@@ -286,6 +286,7 @@ void Widget_Playback::startDroppedSyncGroup(ktChannelData *first, const QList<vo
         if (ui->m_pBtnPlayControl != nullptr)
             ui->m_pBtnPlayControl->setEnabled(true);
         setPlayButtonState(true, 2);
+        updateStopAllInSyncMode();
         return;
     }
     // Without a group the windows would play side by side while the page
@@ -336,6 +337,8 @@ void Widget_Playback::toggleSyncMode(bool checked)
         if (button != nullptr)
             button->setEnabled(!syncMode);
     }
+    // Stop All also ends a group; nothing plays while the mode changes.
+    updateStopAllInSyncMode();
     setPlayButtonState(false, 0);
     for (Widget_Playback_Video *video : qAsConst(videos))
         video->setSyncPlay(syncMode);
@@ -368,21 +371,13 @@ void Widget_Playback::onWindowPlayStateChanged()
         if (video->isPlaying())
             return;
     }
-    if (syncMode && syncPlayback != nullptr) {
-        syncTimer->stop();
-        if (timeCtrl != nullptr)
-            timeCtrl->setPlaying(0, false, true);
-        if (syncDevice != nullptr)
-            syncDevice->closeRemotePlayback(syncPlayback);
-        syncHandles.clear();
-        syncPlayback = nullptr;
-        syncDevice = nullptr;
-        syncSpeed = 6;
-        syncSpeedStep = 4;
-    }
+    // The group's clock, speed and bar end as at the operator's stop.
+    if (syncMode && syncPlayback != nullptr)
+        endSyncGroup();
     if (KtCalendar *dates = syncDateCalendar()) {
         dates->setEnabled(true);
         dates->clearRecordMarks();
     }
     setPlayButtonState(false, 0);
+    updateStopAllInSyncMode();
 }

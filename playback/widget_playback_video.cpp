@@ -4,6 +4,7 @@
 #include "alarms/ktlog.h"
 #include "comm/devbase.h"
 #include "comm/deviceiteminfo.h"
+#include "comm/devicewatch.h"
 #include "comm/devopcode.h"
 #include "comm/devrequests.h"
 #include "comm/ktdevparamwrap.h"
@@ -57,6 +58,22 @@ void notice(int textId, NoticeKind kind)
 {
     if (Model_MsgHelper *notices = Model_MsgHelper::instance())
         notices->showMessage(LanguageTable::text(textId), kind);
+}
+
+// Why a playing stream ended without the operator: its device is offline, or
+// the device closed the stream while it was there.
+QString lossText(bool offline)
+{
+    const QString what = LanguageTable::text(2060);
+    if (offline)
+        return deviceFailureText(DeviceFailure::Offline, what);
+    return LanguageTable::text(2033).arg(what, LanguageTable::text(2061));
+}
+
+void lossNotice(bool offline)
+{
+    if (Model_MsgHelper *notices = Model_MsgHelper::instance())
+        notices->showMessage(lossText(offline), NoticeKind::Failure);
 }
 
 QTime timeOf(const DevTime &t)
@@ -142,6 +159,10 @@ Widget_Playback_Video::Widget_Playback_Video(QWidget *parent, KtIndexObject *ind
     regionGrabTimer.setSingleShot(true);
     connect(&regionGrabTimer, &QTimer::timeout, this, &Widget_Playback_Video::grabRegion);
     frameType = QStringLiteral("normal frame");
+
+    deviceWatch = new DeviceWatch(this);
+    connect(deviceWatch, &DeviceWatch::lost, this, &Widget_Playback_Video::deviceLost);
+    connect(deviceWatch, &DeviceWatch::back, this, [this] { endedByLink = false; });
 }
 
 Widget_Playback_Video::~Widget_Playback_Video()
@@ -253,6 +274,10 @@ void Widget_Playback_Video::bindChannel(ktChannelData *channel)
     if (session != nullptr)
         logoutConnection =
             connect(session, &DeviceIteminfo::DevLogout, this, &Widget_Playback_Video::stopPlayBackStream);
+    if (channel == nullptr || session != deviceWatch->session()) {
+        deviceWatch->watch(session);
+        endedByLink = false;
+    }
 }
 
 ktChannelData *Widget_Playback_Video::channel() const
@@ -361,6 +386,7 @@ bool Widget_Playback_Video::play()
     }
 
     handle = opened;
+    endedByLink = false;
     KTLog::instance()->logPlaybackStarted(ch);
     playing = true;
     paused = false;
@@ -827,8 +853,15 @@ void Widget_Playback_Video::stopPlayBackStream(qulonglong devID, int chNo)
     if (chNo != -1 && qulonglong(chNo) != ch->channelNo())
         return;
 
+    // A local recording that ends with the stream tells where its file went;
+    // that notice stays.
+    const bool tell = (playing && !recording) || endedByLink;
     positionTimer.stop();
     stopPlay();
+    endedByLink = false;
+    deviceWatch->watch(nullptr);
+    if (tell)
+        playbackvideo::lossNotice(true);
     if (ch->m_daySearchHandle != nullptr || ch->m_monthSearchHandle != nullptr)
         ch->closeRecordSearches(device.data(), 2);
     m_channel = nullptr;
@@ -875,7 +908,11 @@ void Widget_Playback_Video::applyStatus(const QString &status)
         return;
     }
     // The device layer's own texts, misspellings included.
-    static const char *const ending[] = {"file play end", "preivew closed", "record no data", "open stream failed",
+    if (status == QLatin1String("preivew closed")) {
+        streamLinkClosed();
+        return;
+    }
+    static const char *const ending[] = {"file play end", "record no data", "open stream failed",
                                          "max playback number", "hdd format", "modify hdd"};
     for (const char *text : ending) {
         if (status == QLatin1String(text)) {
@@ -898,6 +935,38 @@ void Widget_Playback_Video::stopOnItsOwn()
     stopPlay();
     // The page brings back its calendar and play button once nothing plays.
     emit otherClientPbNow();
+}
+
+void Widget_Playback_Video::streamLinkClosed()
+{
+    // A group plays no member whose link is gone: the member stops as a
+    // window of its own does, and the group ends with its last member. The
+    // device itself may be going too; its loss then says so.
+    const bool offline = !DeviceWatch::sessionIsCurrent(m_channel != nullptr ? m_channel->device() : nullptr);
+    // A local recording that ends with the stream tells where its file went;
+    // that notice stays, also when the device's loss follows.
+    const bool tell = !recording;
+    endedByLink = !offline && tell;
+    stopOnItsOwn();
+    if (tell)
+        playbackvideo::lossNotice(offline);
+}
+
+void Widget_Playback_Video::deviceLost()
+{
+    if (playing) {
+        endedByLink = false;
+        const bool tell = !recording;
+        stopOnItsOwn();
+        if (tell)
+            playbackvideo::lossNotice(true);
+        return;
+    }
+    // The stream already ended with its link: now the reason is known.
+    if (endedByLink) {
+        endedByLink = false;
+        playbackvideo::lossNotice(true);
+    }
 }
 
 bool Widget_Playback_Video::eventFilter(QObject *watched, QEvent *event)

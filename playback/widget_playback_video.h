@@ -12,6 +12,7 @@
 #include <QTime>
 #include <QTimer>
 
+class DeviceWatch;
 class KtIndexObject;
 class PreviewCaptureJobs;
 class QMimeData;
@@ -227,6 +228,12 @@ private:
     QLabel *dateTimeLabel = nullptr;
     QLabel *speedLabelWidget = nullptr;
     QMetaObject::Connection logoutConnection;
+    // Follows the bound channel's device: a stream of a device that went is
+    // over, in a synchronous group too.
+    DeviceWatch *deviceWatch = nullptr;
+    // The stream ended because its link to the device closed; a loss of the
+    // device that follows tells the operator the real reason.
+    bool endedByLink = false;
 
     // The tools' state.
     bool selecting = false;
@@ -255,6 +262,10 @@ private:
     void endStreamOnStatus();
     // Stops a stream that ended without the page asking, and tells the page.
     void stopOnItsOwn();
+    // The device went (offline or logged out) or closed the stream's link:
+    // the stream ends whatever mode it plays in, with a failure notice.
+    void deviceLost();
+    void streamLinkClosed();
     void startDrag();
     void onRelayLimit();
     bool rowHasSpans() const;

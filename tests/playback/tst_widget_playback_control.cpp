@@ -4,6 +4,8 @@
 // through a device object without network.
 #include "accounts/ktcuruserright.h"
 #include "comm/deviceiteminfo.h"
+#include "comm/devopcode.h"
+#include "comm/qdevdataevent.h"
 #include "comm/ktdevparamwrap.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
@@ -184,6 +186,9 @@ private slots:
     void groupPauseNormalAndPosition();
     void groupStopClosesTheGroup();
     void groupRefusedClosesItsWindows();
+    void groupEndsWhenItsDeviceGoes_data();
+    void groupEndsWhenItsDeviceGoes();
+    void stopAllEndsTheGroup();
     void stopAllWithoutGroupStopsPlayingWindows();
     void treeAndWindowsSelectEachOther();
 
@@ -966,6 +971,81 @@ void tst_Widget_Playback_Control::groupRefusedClosesItsWindows()
     QVERIFY(dayCalendar()->isEnabled());
     m_page->toggleSyncMode(false);
     QVERIFY(!m_page->isSyncMode());
+}
+
+void tst_Widget_Playback_Control::groupEndsWhenItsDeviceGoes_data()
+{
+    QTest::addColumn<bool>("logout");
+    QTest::newRow("record links closed") << false;
+    QTest::newRow("device logged out") << true;
+}
+
+// The group's members stop when their device goes, as windows of their own
+// do; once the last one stopped the group ends as at the operator's stop:
+// closed once, its clock and speed reset, the bar back to play, with a
+// failure notice.
+void tst_Widget_Playback_Control::groupEndsWhenItsDeviceGoes()
+{
+    QFETCH(bool, logout);
+    Ui::Widget_Playback *ui = m_page->form();
+    Widget_Playback_Video *first = bind(0, 0);
+    Widget_Playback_Video *second = bind(1, 1);
+    m_page->toggleSyncMode(true);
+    m_page->playVideo();
+    QVERIFY(m_page->hasSyncGroup());
+    m_page->fasterVideo();
+    QCOMPARE(m_page->playButton(), 1);
+    const QByteArray closed =
+        QJsonDocument(QJsonObject{{QStringLiteral("status"), QStringLiteral("preivew closed")}}).toJson();
+    const auto closeLink = [&](Widget_Playback_Video *window) {
+        QCoreApplication::postEvent(window, new QDevDataEvent(DevOpCode::RemotePlayback, closed.constData(), window));
+        QCoreApplication::sendPostedEvents(window, DevOpCode::RemotePlayback);
+    };
+
+    if (logout) {
+        emit m_recorder->DevLogout(tstplaybackcontrol::recorderId, -1);
+    } else {
+        // One member's link: the other still plays in the group.
+        closeLink(first);
+        QVERIFY(!first->isPlaying() && second->isPlaying());
+        QVERIFY(m_page->hasSyncGroup());
+        QVERIFY(m_device->closed.isEmpty());
+        QVERIFY(ui->m_pBtnStopAll->isEnabled());
+        closeLink(second);
+    }
+    QVERIFY(!first->isPlaying() && !second->isPlaying());
+    QVERIFY(!m_page->hasSyncGroup());
+    // The group only: it closes its members' streams.
+    QCOMPARE(m_device->closed, QList<void *>{reinterpret_cast<void *>(quintptr(0x9001))});
+    QCOMPARE(m_page->playButton(), 0);
+    QCOMPARE(m_page->syncSpeedSteps(), qMakePair(6, 4));
+    QVERIFY(!ui->m_pBtnStopAll->isEnabled());
+    QVERIFY(dayCalendar()->isEnabled());
+    QCOMPARE(Model_MsgHelper::instance()->popupWindow()->shownKind(), NoticeKind::Failure);
+    m_page->toggleSyncMode(false);
+    QVERIFY(!m_page->isSyncMode());
+}
+
+// In synchronous mode Stop All is there while the group plays and ends it.
+void tst_Widget_Playback_Control::stopAllEndsTheGroup()
+{
+    Ui::Widget_Playback *ui = m_page->form();
+    Widget_Playback_Video *first = bind(0, 0);
+    Widget_Playback_Video *second = bind(1, 1);
+    m_page->toggleSyncMode(true);
+    QVERIFY(!ui->m_pBtnStopAll->isEnabled());
+    m_page->playVideo();
+    QVERIFY(m_page->hasSyncGroup());
+    QVERIFY(ui->m_pBtnStopAll->isEnabled());
+    ui->m_pBtnStopAll->click();
+    QVERIFY(!first->isPlaying() && !second->isPlaying());
+    QVERIFY(!m_page->hasSyncGroup());
+    QCOMPARE(m_device->closed, QList<void *>{reinterpret_cast<void *>(quintptr(0x9001))});
+    QCOMPARE(m_page->playButton(), 0);
+    QVERIFY(!ui->m_pBtnStopAll->isEnabled());
+    // Out of the mode it is there again.
+    m_page->toggleSyncMode(false);
+    QVERIFY(ui->m_pBtnStopAll->isEnabled());
 }
 
 void tst_Widget_Playback_Control::stopAllWithoutGroupStopsPlayingWindows()

@@ -56,6 +56,7 @@
 #include <QSignalSpy>
 #include <QTreeView>
 #include <QWheelEvent>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <cstring>
@@ -92,6 +93,17 @@ RecordSpan span(const DevTime &begin, const DevTime &end)
     s.record.end = end;
     s.record.recordType = 1;
     return s;
+}
+
+// The notices of a stream that ended without the operator.
+QString offlineNotice()
+{
+    return LanguageTable::text(2033).arg(LanguageTable::text(2060), LanguageTable::text(2030));
+}
+
+QString endedNotice()
+{
+    return LanguageTable::text(2033).arg(LanguageTable::text(2060), LanguageTable::text(2061));
 }
 
 QByteArray statusText(const QString &status)
@@ -285,6 +297,8 @@ private slots:
     void mouseRouting();
     void destructorClosesStream();
     void logoutStopsAndClearsRow();
+    void lostStreamEndsInEveryMode_data();
+    void lostStreamEndsInEveryMode();
     void oneLogoutConnection();
     void seekSendsPosition();
 
@@ -823,34 +837,38 @@ void tst_WidgetPlaybackVideo::statuses_data()
 {
     QTest::addColumn<QString>("status");
     QTest::addColumn<bool>("sync");
-    QTest::addColumn<int>("notice");
+    QTest::addColumn<QString>("notice");
     QTest::addColumn<bool>("stopped");
     QTest::addColumn<bool>("otherClient");
 
-    QTest::newRow("file play end") << "file play end" << false << 0 << true << true;
-    QTest::newRow("file play end in sync play") << "file play end" << true << 0 << false << false;
-    QTest::newRow("bandwidth") << "not enough bandwidth" << false << 1439 << true << true;
-    QTest::newRow("another client plays") << "device playback" << false << 1146 << true << true;
-    QTest::newRow("another client plays, sync") << "device playback" << true << 1146 << false << false;
-    QTest::newRow("decoder") << "create decoder failed" << false << 1227 << true << true;
-    QTest::newRow("no authority") << "no authority" << false << 183 << true << true;
-    QTest::newRow("stream dropped") << "preivew closed" << false << 0 << true << true;
-    QTest::newRow("no data") << "record no data" << false << 0 << true << true;
-    QTest::newRow("open failed") << "open stream failed" << false << 0 << true << true;
-    QTest::newRow("device limit") << "max playback number" << false << 0 << true << true;
-    QTest::newRow("disk formatted") << "hdd format" << false << 0 << true << true;
-    QTest::newRow("disk changed") << "modify hdd" << false << 0 << true << true;
-    QTest::newRow("disk changed, sync") << "modify hdd" << true << 0 << false << false;
-    QTest::newRow("spelled right: not the device's text") << "preview closed" << false << 0 << false << false;
-    QTest::newRow("first frame") << "network frame arrieved" << false << 0 << false << false;
-    QTest::newRow("frame type in a grid window") << "fisheye frame" << false << 0 << false << false;
+    QTest::newRow("file play end") << "file play end" << false << QStringLiteral("-") << true << true;
+    QTest::newRow("file play end in sync play") << "file play end" << true << QStringLiteral("-") << false << false;
+    QTest::newRow("bandwidth") << "not enough bandwidth" << false << LanguageTable::text(1439) << true << true;
+    QTest::newRow("another client plays") << "device playback" << false << LanguageTable::text(1146) << true << true;
+    QTest::newRow("another client plays, sync") << "device playback" << true << LanguageTable::text(1146) << false << false;
+    QTest::newRow("decoder") << "create decoder failed" << false << LanguageTable::text(1227) << true << true;
+    QTest::newRow("no authority") << "no authority" << false << LanguageTable::text(183) << true << true;
+    // The fixture's recorder is not logged in: a closed link is told as its
+    // device offline (lostStreamEndsInEveryMode has the other cases).
+    QTest::newRow("stream dropped") << "preivew closed" << false << tstplaybackvideo::offlineNotice() << true << true;
+    QTest::newRow("stream dropped in sync play") << "preivew closed" << true << tstplaybackvideo::offlineNotice()
+                                                 << true << true;
+    QTest::newRow("no data") << "record no data" << false << QStringLiteral("-") << true << true;
+    QTest::newRow("open failed") << "open stream failed" << false << QStringLiteral("-") << true << true;
+    QTest::newRow("device limit") << "max playback number" << false << QStringLiteral("-") << true << true;
+    QTest::newRow("disk formatted") << "hdd format" << false << QStringLiteral("-") << true << true;
+    QTest::newRow("disk changed") << "modify hdd" << false << QStringLiteral("-") << true << true;
+    QTest::newRow("disk changed, sync") << "modify hdd" << true << QStringLiteral("-") << false << false;
+    QTest::newRow("spelled right: not the device's text") << "preview closed" << false << QStringLiteral("-") << false << false;
+    QTest::newRow("first frame") << "network frame arrieved" << false << QStringLiteral("-") << false << false;
+    QTest::newRow("frame type in a grid window") << "fisheye frame" << false << QStringLiteral("-") << false << false;
 }
 
 void tst_WidgetPlaybackVideo::statuses()
 {
     QFETCH(QString, status);
     QFETCH(bool, sync);
-    QFETCH(int, notice);
+    QFETCH(QString, notice);
     QFETCH(bool, stopped);
     QFETCH(bool, otherClient);
 
@@ -864,7 +882,7 @@ void tst_WidgetPlaybackVideo::statuses()
     post(window, tstplaybackvideo::statusText(status));
 
     QCOMPARE(window->isPlaying(), !stopped);
-    QCOMPARE(lastNotice(), notice != 0 ? LanguageTable::text(notice) : QStringLiteral("-"));
+    QCOMPARE(lastNotice(), notice);
     QCOMPARE(other.size(), otherClient ? 1 : 0);
     QVERIFY(frame.isEmpty());
     // A synchronous group closes its members' streams itself.
@@ -1231,6 +1249,85 @@ void tst_WidgetPlaybackVideo::logoutStopsAndClearsRow()
     QCOMPARE(m_device->closed.size(), 2);
 }
 
+void tst_WidgetPlaybackVideo::lostStreamEndsInEveryMode_data()
+{
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<bool>("sync");
+    QTest::addColumn<QString>("notice");
+    for (const bool sync : {false, true}) {
+        const char *mode = sync ? ", sync" : "";
+        QTest::newRow(qPrintable(QStringLiteral("link closed%1").arg(QLatin1String(mode))))
+            << "link" << sync << tstplaybackvideo::endedNotice();
+        QTest::newRow(qPrintable(QStringLiteral("device offline%1").arg(QLatin1String(mode))))
+            << "offline" << sync << tstplaybackvideo::offlineNotice();
+        QTest::newRow(qPrintable(QStringLiteral("link closed, then device offline%1").arg(QLatin1String(mode))))
+            << "link then offline" << sync << tstplaybackvideo::offlineNotice();
+        QTest::newRow(qPrintable(QStringLiteral("logout%1").arg(QLatin1String(mode))))
+            << "logout" << sync << tstplaybackvideo::offlineNotice();
+    }
+}
+
+// A stream whose device went or closed its link ends in a window of its own
+// and in a synchronous group alike: the window stops, tells the page, and a
+// failure notice gives the reason. Only a group member leaves its stream to
+// the group to close.
+void tst_WidgetPlaybackVideo::lostStreamEndsInEveryMode()
+{
+    QFETCH(QString, cause);
+    QFETCH(bool, sync);
+    QFETCH(QString, notice);
+
+    // The recorder logged in while the window binds its channel.
+    const int loginStatus = m_recorder->m_LoginStatus;
+    m_recorder->m_LoginStatus = 1;
+    m_recorder->m_ConnState = 0;
+    const auto offline = [this, loginStatus] {
+        m_recorder->m_LoginStatus = loginStatus;
+        m_recorder->m_ConnState = 2;
+    };
+    // The other cases find the recorder as they left it, whatever fails here.
+    const auto restore = qScopeGuard(offline);
+    Widget_Playback_Video *window = newWindow(0);
+    window->bindChannel(m_channels.at(0));
+    window->setSyncPlay(sync);
+    addSpan(0, tstplaybackvideo::at(10, 0, 0), tstplaybackvideo::at(10, 30, 0));
+    QVERIFY(window->play());
+    clearNotice();
+    QSignalSpy other(window, &Widget_Playback_Video::otherClientPbNow);
+    QSignalSpy state(window, &Widget_Playback_Video::updatePbPlayState);
+
+    if (cause.startsWith(QLatin1String("link")))
+        post(window, tstplaybackvideo::statusText(QStringLiteral("preivew closed")));
+    if (cause == QLatin1String("link"))
+        QCOMPARE(lastNotice(), tstplaybackvideo::endedNotice());
+    if (cause.endsWith(QLatin1String("offline"))) {
+        offline();
+        emit m_recorder->sendConnectStatus(2, false, 0);
+    }
+    if (cause == QLatin1String("logout")) {
+        m_recorder->m_ConnState = 1;
+        emit m_recorder->DevLogout(tstplaybackvideo::recorderId, -1);
+    }
+
+    QVERIFY(!window->isPlaying());
+    QCOMPARE(window->playStateValue(), 0);
+    QVERIFY(window->dateTimeText().isEmpty());
+    QCOMPARE(lastNotice(), notice);
+    QCOMPARE(Model_MsgHelper::instance()->popupWindow()->shownKind(), NoticeKind::Failure);
+    // The page hears of it once: the stream's end, or the logout's.
+    QCOMPARE(other.size() + state.size(), 1);
+    QCOMPARE(m_device->closed.size(), sync ? 0 : 1);
+    if (sync)
+        ++m_groupStreams;
+
+    // The device going after the link closed gives the real reason; any
+    // other later report of a loss tells nothing more.
+    clearNotice();
+    offline();
+    emit m_recorder->sendConnectStatus(2, false, 0);
+    QCOMPARE(lastNotice(), cause == QLatin1String("link") ? tstplaybackvideo::offlineNotice() : QStringLiteral("-"));
+}
+
 void tst_WidgetPlaybackVideo::oneLogoutConnection()
 {
     Widget_Playback_Video *window = newWindow(0);
@@ -1238,7 +1335,8 @@ void tst_WidgetPlaybackVideo::oneLogoutConnection()
     window->bindChannel(m_channels.at(0));
     window->bindChannel(m_channels.at(1));
     window->bindChannel(m_channels.at(0));
-    QCOMPARE(m_recorder->logoutListeners(), before + 1);
+    // The stop on logout and the window's device watch, once each.
+    QCOMPARE(m_recorder->logoutListeners(), before + 2);
     // A channel without a session leaves none.
     ktChannelData stray;
     stray.m_deviceId = 999;

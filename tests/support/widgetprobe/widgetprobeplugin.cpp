@@ -75,6 +75,7 @@ QJsonObject describe(const QWidget *w)
                      {"visible", w->isVisible()},
                      {"enabled", w->isEnabled()},
                      {"text", shownText(w)},
+                     {"toolTip", w->toolTip()},
                      {"window", w->window()->windowTitle()}};
     if (auto button = qobject_cast<const QAbstractButton *>(w))
         info.insert("checked", button->isChecked());
