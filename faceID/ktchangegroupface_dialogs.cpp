@@ -48,6 +48,11 @@ void ktChangeGroupFace::OnDeleteBtnClick()
     // by its frame (-1) it may have deleted them on some. Either way the grid
     // is read again, so that no deleted face stays on show.
     runDialog(dialog, LanguageTable::text(54));
+    // The device table shares the dialog's rows: it drops their delete
+    // outcomes and ticks, as a fresh table of this page.
+    if (m_pDev != nullptr && !m_pDev->Name.isEmpty())
+        m_pApplyModel->setCurrentDeviceName(m_pDev->Name);
+    refreshApplyModel();
     clearEditPanel();
     resetAndReload();
 }
