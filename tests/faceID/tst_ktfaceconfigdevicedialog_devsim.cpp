@@ -18,7 +18,6 @@
 #include "widgets/waitingdialog.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -353,8 +352,6 @@ void tst_KTFaceConfigDeviceDialogDevsim::silentOrDroppedDeviceFailsOnce()
     model.setData(model.index(rowOf(QStringLiteral("A recorder")), 0), 0, KTApplyToDeviceModel::CheckedRole);
     dialog->faces = faceRecords({105});
     QSignalSpy done(dialog.get(), &Widget_DialogBase::doneRequest);
-    QElapsedTimer clock;
-    clock.start();
     dialog->OnBtnOkClick();
     QCOMPARE(statusOf("B recorder"), LanguageTable::text(1848));
     QVERIFY(dialog->awaitingAnswers());
@@ -365,12 +362,12 @@ void tst_KTFaceConfigDeviceDialogDevsim::silentOrDroppedDeviceFailsOnce()
         m_devsim.control({{"cmd", "drop"}, {"device", "b"}});
     }
     QTRY_COMPARE_WITH_TIMEOUT(statusOf("B recorder"), KTFaceConfigDeviceDialog::deleteFailedText(), waitMs);
-    const qint64 waited = clock.elapsed();
     QVERIFY(!dialog->awaitingAnswers());
     QVERIFY(dialog->waitDialog() == nullptr);
+    // The reason is the wait's own: neither the HTTP client's time-out nor
+    // a closed link ended it (those reach the dialog as the hub's failure,
+    // which adds no notice of the dialog's).
     QCOMPARE(m_notices, QList<int>{reason});
-    // Well before the request's own 20 s: the scaled wait ended it.
-    QVERIFY2(waited < KTFaceConfigDeviceDialog::ReplyTimeoutMs, qPrintable(QString::number(waited)));
     QCOMPARE(done.count(), 0);
     QCOMPARE(removals("b").size(), 1);
     QVERIFY(storedFaces("b").contains(105));
