@@ -210,6 +210,7 @@ void ktChangeGroupFace::initConnections()
     }
     connect(m_pHeaderChk, &QCheckBox::clicked, this, &ktChangeGroupFace::headerCheckBoxRsp);
     connectApplyModel();
+    connect(&m_ReplyWait, &DeviceReplyWait::failed, this, &ktChangeGroupFace::onReplyWaitFailed);
 }
 
 // --- Waiting dialog and notices

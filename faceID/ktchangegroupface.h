@@ -1,5 +1,6 @@
 #pragma once
 
+#include "comm/devicewatch.h"
 #include "core/noticekind.h"
 
 #include "widgets/modalwait.h"
@@ -95,6 +96,8 @@ public:
     QJsonObject newFace() const { return m_NewFace; }
     QList<QJsonObject> extraFaces() const { return m_ExtraFaces; }
     WaitingDialog *waitDialog() const { return m_Wait.dialog(); }
+    // The wait on the answer to the page's own HTTP request.
+    const DeviceReplyWait &replyWait() const { return m_ReplyWait; }
     const QTimer *waitTimer() const { return m_Wait.timer(); }
     QCheckBox *headerCheckBox() const { return m_pHeaderChk; }
     const ktChangeGroupFaceForm *form() const { return ui; }
@@ -175,6 +178,7 @@ private:
     void analyzeFacesById(const QJsonObject &reply, int res);
     void analyzeRemoveFace(const QJsonObject &reply);
     void analyzeMoveFace(const QJsonObject &reply);
+    void onReplyWaitFailed(DeviceFailure failure);
     void showFaces(const QList<QJsonObject> &faces, const QList<qint64> &ids);
     void resetAndReload();
     void clearEditPanel();
@@ -242,6 +246,10 @@ private:
     QMap<DeviceIteminfo *, QString> m_PendingGroupName;
 
     ModalWait m_Wait{WaitMs};
+    // Ends the wait on a read, delete or move within its time-out, or when
+    // the device goes; the index of the request it waits for.
+    DeviceReplyWait m_ReplyWait;
+    int m_ReplyIndex = -1;
     NoticeSink m_NoticeSink;
     DialogRunner m_DialogRunner;
     FileChooser m_FileChooser;

@@ -44,11 +44,17 @@ void ktChangeGroupFace::OnDeleteBtnClick()
     }
     auto *dialog = new KTFaceConfigDeviceDialog(this, m_pDev.data());
     dialog->faces = m_CheckedFaces;
-    const int result = runDialog(dialog, LanguageTable::text(54));
-    if (result != 1) {
-        clearEditPanel();
-        resetAndReload();
-    }
+    // The dialog ends itself (1) once every device deleted the faces; closed
+    // by its frame (-1) it may have deleted them on some. Either way the grid
+    // is read again, so that no deleted face stays on show.
+    runDialog(dialog, LanguageTable::text(54));
+    // The device table shares the dialog's rows: it drops their delete
+    // outcomes and ticks, as a fresh table of this page.
+    if (m_pDev != nullptr && !m_pDev->Name.isEmpty())
+        m_pApplyModel->setCurrentDeviceName(m_pDev->Name);
+    refreshApplyModel();
+    clearEditPanel();
+    resetAndReload();
 }
 
 void ktChangeGroupFace::MoveToFaceInfoSlot(QJsonObject obj)

@@ -4,10 +4,12 @@
 
 #include "comm/deviceiteminfo.h"
 #include "comm/httpobj.h"
+#include "core/languagetable.h"
 #include "core/logmask.h"
 #include "faceID/faceidlogging.h"
 #include "faceID/ktchangegroupface_form.h"
 #include "faceID/ktsearchpicwidget.h"
+#include "widgets/model_msghelper.h"
 #include "widgets/sstoolbutton.h"
 
 #include <QCheckBox>
@@ -60,8 +62,24 @@ void ktChangeGroupFace::postRequest(int index, const QString &path, const QJsonO
     // The HTTP bodies of the reads, deletes and moves carry no MsgId: the
     // request index names the request, and its reply, in the log.
     qCDebug(lcFaceId).noquote() << "ktChangeGroupFace request" << index << path << jsonMessageSummary(body);
+    m_ReplyIndex = index;
+    m_ReplyWait.start(m_pDev, HttpTimeoutSeconds * 1000);
     m_pDev->m_httpObj->postJson(path, body, index, HttpTimeoutSeconds, -1);
     startWait(this);
+}
+
+void ktChangeGroupFace::onReplyWaitFailed(DeviceFailure failure)
+{
+    // The request's own answer, should it still come, finds the wait over.
+    const int index = m_ReplyIndex;
+    m_ReplyIndex = -1;
+    stopWaitForDialg();
+    const QString what = index == RemoveRequest ? LanguageTable::text(54) : QString();
+    const int reasonId = failure == DeviceFailure::Offline ? 2030 : failure == DeviceFailure::NoAnswer ? 2031 : 2032;
+    if (m_NoticeSink)
+        m_NoticeSink(reasonId);
+    else if (Model_MsgHelper *helper = Model_MsgHelper::instance())
+        helper->showMessage(deviceFailureText(failure, what), NoticeKind::Failure);
 }
 
 void ktChangeGroupFace::searchGroup(qint64 groupId)
@@ -100,6 +118,13 @@ void ktChangeGroupFace::recHttpResp(int index, QJsonObject obj, int res)
     qCDebug(lcFaceId).noquote() << "ktChangeGroupFace::recHttpResp" << changeGroupReplySummary(index, obj, res);
     if (index < SearchRequest || index > MoveRequest)
         return;
+    // Only the answer to the request still awaited: a late one, after its
+    // failure was told, or one of an earlier request, changes nothing.
+    if (index != m_ReplyIndex || !m_ReplyWait.finish()) {
+        qCDebug(lcFaceId) << "ktChangeGroupFace: answer" << index << "not awaited";
+        return;
+    }
+    m_ReplyIndex = -1;
     if (res == 1 || obj.isEmpty()) {
         stopWaitForDialg();
         showNotice(1515, NoticeKind::Failure);

@@ -15,6 +15,7 @@
 #include <QJsonArray>
 #include <QProgressBar>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QToolButton>
 #include <QtConcurrent>
 
@@ -82,6 +83,11 @@ constexpr int textChunkRefused = 1964;
 constexpr int textDigestMismatch = 1965;
 constexpr int textImportRefused = 1966;
 constexpr int textBadPosition = 1967;
+constexpr int textImportWord = 2156;
+constexpr int textBackupWord = 2157;
+constexpr int textImportFailedBar = 2158;
+constexpr int textBackupFailedBar = 2159;
+constexpr int textImportChunkLost = 2160;
 
 // Element 0 of an array member; a missing element reads as 0.
 qint64 firstOf(const QJsonObject &data, const QString &key)
@@ -121,6 +127,7 @@ KTFaceConfigBackupDataBaseDialog::KTFaceConfigBackupDataBaseDialog(DeviceIteminf
     m_pBtnSelPath->setEnabled(true);
     m_pBtnCancel->setEnabled(false);
     setRunIcon();
+    connect(&m_ReplyWait, &DeviceReplyWait::failed, this, &KTFaceConfigBackupDataBaseDialog::onReplyWaitFailed);
 }
 
 KTFaceConfigBackupDataBaseDialog::~KTFaceConfigBackupDataBaseDialog()
@@ -142,9 +149,36 @@ FaceOperateObj *KTFaceConfigBackupDataBaseDialog::hub() const
 
 void KTFaceConfigBackupDataBaseDialog::notify(int textId, NoticeKind kind)
 {
-    m_lastNotice = LanguageTable::text(textId);
+    notifyText(LanguageTable::text(textId), kind);
+}
+
+void KTFaceConfigBackupDataBaseDialog::notifyText(const QString &text, NoticeKind kind)
+{
+    m_lastNotice = text;
     if (Model_MsgHelper *notices = Model_MsgHelper::instance())
         notices->showMessage(m_lastNotice, kind);
+}
+
+void KTFaceConfigBackupDataBaseDialog::showProgress(int percent)
+{
+    if (m_ProgressBar->property("failed").toBool()) {
+        m_ProgressBar->setProperty("failed", false);
+        m_ProgressBar->style()->unpolish(m_ProgressBar);
+        m_ProgressBar->style()->polish(m_ProgressBar);
+    }
+    m_ProgressBar->resetFormat();
+    m_ProgressBar->setValue(percent);
+}
+
+void KTFaceConfigBackupDataBaseDialog::showFailedBar()
+{
+    // A failed transfer is not a share of a success: no bar, its caption in
+    // words, in the failure look of the style sheet.
+    m_ProgressBar->setValue(0);
+    m_ProgressBar->setFormat(LanguageTable::text(m_Mode == 1 ? textBackupFailedBar : textImportFailedBar));
+    m_ProgressBar->setProperty("failed", true);
+    m_ProgressBar->style()->unpolish(m_ProgressBar);
+    m_ProgressBar->style()->polish(m_ProgressBar);
 }
 
 void KTFaceConfigBackupDataBaseDialog::setRunIcon()
@@ -157,20 +191,40 @@ void KTFaceConfigBackupDataBaseDialog::sendOperation(int opType, const QString &
 {
     data.insert(QStringLiteral("OpType"), opType);
     m_bOutstanding = true;
+    m_ReplyWait.start(m_pDevice, FaceOperateObj::RequestTimeoutSeconds * 1000);
     qCDebug(lcFaceId) << "face database request:" << msgId << "pos" << data.value(QLatin1String("Pos")).toDouble()
                       << "size" << data.value(QLatin1String("Size")).toDouble();
     FaceOperateObj::sendToDevice(m_pDevice, FaceOperateObj::makeEnvelope(QStringLiteral("AI_maintainDB"), msgId, data),
                                  103);
 }
 
+bool KTFaceConfigBackupDataBaseDialog::takeReply()
+{
+    if (!m_bOutstanding)
+        return false;
+    m_bOutstanding = false;
+    m_ReplyWait.finish();
+    return true;
+}
+
 void KTFaceConfigBackupDataBaseDialog::stopWithFailure(int textId)
+{
+    stopWithFailureText(LanguageTable::text(textId));
+}
+
+void KTFaceConfigBackupDataBaseDialog::stopWithFailureText(const QString &text)
 {
     m_Stage = Stage::Failed;
     m_bRunning = false;
     m_bOutstanding = false;
+    m_ReplyWait.cancel();
+    m_SourceFile.close();
     m_pBtnCancel->setEnabled(false);
+    // The operator may pick another file, or the same one again.
+    m_pBtnSelPath->setEnabled(true);
     setRunIcon();
-    notify(textId, NoticeKind::Failure);
+    showFailedBar();
+    notifyText(text, NoticeKind::Failure);
 }
 
 void KTFaceConfigBackupDataBaseDialog::OnBtnSelPathClick()
@@ -194,7 +248,7 @@ void KTFaceConfigBackupDataBaseDialog::startBackup()
     }
     m_SelPath = path;
     m_RequestCount = 0;
-    m_ProgressBar->setValue(0);
+    showProgress(0);
     m_pBtnSelPath->setEnabled(false);
     m_pBtnCancel->setEnabled(true);
     m_bRunning = true;
@@ -260,15 +314,14 @@ void KTFaceConfigBackupDataBaseDialog::OnBackupDBFinish()
     m_Stage = Stage::Done;
     m_bRunning = false;
     m_pBtnCancel->setEnabled(false);
-    m_ProgressBar->setValue(100);
+    showProgress(100);
     emit doneRequest(ResultAccepted, nullptr);
 }
 
 void KTFaceConfigBackupDataBaseDialog::onBackupChunk(const QJsonObject &data)
 {
-    if (m_Stage != Stage::Transferring || !m_bOutstanding)
+    if (m_Stage != Stage::Transferring || !takeReply())
         return;
-    m_bOutstanding = false;
     const QByteArray chunk = QByteArray::fromBase64(data.value(QLatin1String("Data")).toString().toLatin1());
     if (firstOf(data, QStringLiteral("Result")) != 0 || chunk.isEmpty() || chunk.size() > m_ChunkSize
         || qint64(m_Position) + chunk.size() > qint64(m_DataBaseSize)) {
@@ -284,7 +337,7 @@ void KTFaceConfigBackupDataBaseDialog::onBackupChunk(const QJsonObject &data)
     target.close();
     m_BackupHash.addData(chunk);
     m_Position += quint32(chunk.size());
-    m_ProgressBar->setValue(FaceDbTransfer::percentOf(m_Position, m_DataBaseSize));
+    showProgress(FaceDbTransfer::percentOf(m_Position, m_DataBaseSize));
     requestNextBackupChunk();
 }
 
@@ -302,7 +355,8 @@ void KTFaceConfigBackupDataBaseDialog::startImport()
         notify(1317, NoticeKind::Failure);
         return;
     }
-    m_ProgressBar->setValue(0);
+    showProgress(0);
+    m_Stage = Stage::Idle;
     m_pBtnSelPath->setEnabled(false);
     m_pBtnCancel->setEnabled(true);
     m_SelPath = chooser.selectedFiles.first();
@@ -374,9 +428,8 @@ void KTFaceConfigBackupDataBaseDialog::onImportDigest(const QString &digest)
 
 void KTFaceConfigBackupDataBaseDialog::onStartUpload(const QJsonObject &data)
 {
-    if (m_Stage != Stage::Announcing || !m_bOutstanding)
+    if (m_Stage != Stage::Announcing || !takeReply())
         return;
-    m_bOutstanding = false;
     if (firstOf(data, QStringLiteral("Result")) != 0) {
         qCDebug(lcFaceId) << "face database import start failed";
         stopWithFailure(textImportRefused);
@@ -418,9 +471,8 @@ void KTFaceConfigBackupDataBaseDialog::sendNextImportChunk()
 
 void KTFaceConfigBackupDataBaseDialog::OnDoingImport(const QJsonObject &data)
 {
-    if (m_Stage != Stage::Transferring || !m_bOutstanding)
+    if (m_Stage != Stage::Transferring || !takeReply())
         return;
-    m_bOutstanding = false;
     const qint64 pos = firstOf(data, QStringLiteral("Pos"));
     if (!FaceDbTransfer::importPosAcceptable(pos, m_FileSeek, m_DataBaseSize)) {
         qCDebug(lcFaceId) << "face database import: position" << pos << "after" << m_FileSeek << "of"
@@ -429,7 +481,7 @@ void KTFaceConfigBackupDataBaseDialog::OnDoingImport(const QJsonObject &data)
         return;
     }
     m_FileSeek = qint32(pos);
-    m_ProgressBar->setValue(FaceDbTransfer::percentOf(m_FileSeek, m_DataBaseSize));
+    showProgress(FaceDbTransfer::percentOf(m_FileSeek, m_DataBaseSize));
     sendNextImportChunk();
 }
 
@@ -438,9 +490,8 @@ void KTFaceConfigBackupDataBaseDialog::OnDBOperatRespondProcess(QJsonObject resO
     const QJsonObject data = resObj.value(QLatin1String("data")).toObject();
     const QString msgId = data.value(QLatin1String("MsgId")).toString();
     if (msgId == msgGet) {
-        if (m_Mode != 1 || m_Stage != Stage::Sizing || !m_bOutstanding)
+        if (m_Mode != 1 || m_Stage != Stage::Sizing || !takeReply())
             return;
-        m_bOutstanding = false;
         const qint64 size = qint64(data.value(QLatin1String("FileSize")).toDouble());
         if (size < 0 || size > std::numeric_limits<qint32>::max()) {
             stopWithFailure(textChunkRefused);
@@ -461,13 +512,12 @@ void KTFaceConfigBackupDataBaseDialog::OnDBOperatRespondProcess(QJsonObject resO
     } else if (msgId == msgDoingImport) {
         OnDoingImport(data);
     } else if (msgId == msgStopImport) {
-        if (m_Stage != Stage::Finishing || !m_bOutstanding)
+        if (m_Stage != Stage::Finishing || !takeReply())
             return;
-        m_bOutstanding = false;
         m_Stage = Stage::Done;
         m_bRunning = false;
         m_pBtnCancel->setEnabled(false);
-        m_ProgressBar->setValue(100);
+        showProgress(100);
         if (FaceOperateObj *faces = hub())
             faces->getGroupConfig(m_pDevice, QStringLiteral("FDGroup_getGroupConfig_Zelvo"), 98);
         emit doneRequest(ResultAccepted, nullptr);
@@ -509,19 +559,38 @@ void KTFaceConfigBackupDataBaseDialog::OnBtnCancelClick()
 
 void KTFaceConfigBackupDataBaseDialog::onRequestFailed()
 {
-    // The hub has told the operator. A lost chunk or size request waits for a
-    // resume, which asks again from where the data stands.
-    if (!m_bOutstanding)
+    // The hub has told the operator that the device did not carry the
+    // request out; a failure the wait told first is not told again.
+    if (!takeReply())
         return;
-    // A refused announcement or finish is the device saying no to the file
-    // (a damaged database, a wrong digest): asking again would not help.
-    if (m_Stage == Stage::Announcing || m_Stage == Stage::Finishing) {
-        stopWithFailure(textImportRefused);
+    if (m_Mode != 1) {
+        // A refused announcement or finish is the device saying no to the
+        // file (a foreign or damaged database, a wrong digest); a chunk it
+        // did not take leaves it with part of a file. Asking again would not
+        // help: the import ends and the operator may start it anew.
+        stopWithFailure(m_Stage == Stage::Transferring ? textImportChunkLost : textImportRefused);
         return;
     }
-    m_bOutstanding = false;
+    // A lost chunk or size request of a backup waits for a resume, which
+    // asks again from where the data on disk stands.
     m_bRunning = false;
     setRunIcon();
+}
+
+void KTFaceConfigBackupDataBaseDialog::onReplyWaitFailed(DeviceFailure failure)
+{
+    if (!m_bOutstanding)
+        return;
+    m_bOutstanding = false;
+    if (m_Mode != 1) {
+        stopWithFailureText(deviceFailureText(failure, LanguageTable::text(textImportWord)));
+        return;
+    }
+    // The backup keeps what it has on disk: once the device is back (its
+    // re-login is told) the operator resumes from there.
+    m_bRunning = false;
+    setRunIcon();
+    notifyText(deviceFailureText(failure, LanguageTable::text(textBackupWord)), NoticeKind::Failure);
 }
 
 void KTFaceConfigBackupDataBaseDialog::OnSearchFail()
@@ -529,6 +598,7 @@ void KTFaceConfigBackupDataBaseDialog::OnSearchFail()
     notify(1319, NoticeKind::Failure);
     m_pBtnCancel->setEnabled(false);
     m_bOutstanding = false;
+    m_ReplyWait.cancel();
     m_bRunning = false;
     setRunIcon();
 }
@@ -545,6 +615,7 @@ void KTFaceConfigBackupDataBaseDialog::recvDevConnectStatus(int status, bool sec
     // waits, paused, for the operator's resume, whose request starts after
     // the bytes on disk, which are exactly the hashed ones.
     m_bOutstanding = false;
+    m_ReplyWait.cancel();
     m_bRunning = false;
     setRunIcon();
     QFile target(m_SelPath);

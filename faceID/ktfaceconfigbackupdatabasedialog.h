@@ -1,5 +1,6 @@
 #pragma once
 
+#include "comm/devicewatch.h"
 #include "core/noticekind.h"
 
 #include "widgets/widget_dialogbase.h"
@@ -76,6 +77,11 @@ public:
     QString selectedPath() const { return m_SelPath; }
     // The last notice shown, for tests; empty until one is shown.
     QString lastNotice() const { return m_lastNotice; }
+    // The transfer ended in a failure: the bar shows it in words, not as a
+    // share done.
+    bool hasFailed() const { return m_Stage == Stage::Failed; }
+    // The wait on the outstanding request's answer.
+    const DeviceReplyWait &replyWait() const { return m_ReplyWait; }
 
     void startUpLoad();
 
@@ -97,11 +103,21 @@ private:
     void OnDoingImport(const QJsonObject &data);
     void onImportDigest(const QString &digest);
     void onRequestFailed();
-    // Ends the transfer where it stands and tells the operator why.
+    void onReplyWaitFailed(DeviceFailure failure);
+    // Takes the answer to the outstanding request: false when none was
+    // outstanding (a late or repeated answer), which then changes nothing.
+    bool takeReply();
+    // Ends the transfer where it stands, tells the operator why (by text id,
+    // or in words) and gives the select button back for another go.
     void stopWithFailure(int textId);
+    void stopWithFailureText(const QString &text);
+    // The bar as a share done, or as the failure's caption.
+    void showProgress(int percent);
+    void showFailedBar();
     void setRunIcon();
     void sendOperation(int opType, const QString &msgId, QJsonObject data = QJsonObject());
     void notify(int textId, NoticeKind kind);
+    void notifyText(const QString &text, NoticeKind kind);
     FaceOperateObj *hub() const;
 
     // Where the transfer stands; each reply is taken only in its own stage.
@@ -128,6 +144,9 @@ private:
     // Import: offset of the next chunk, as the device last reported it.
     qint32 m_FileSeek = 0;
     QFile m_SourceFile;
+    // Bounds the wait on each request by its time-out and by the device
+    // going away.
+    DeviceReplyWait m_ReplyWait;
     QCryptographicHash m_BackupHash{QCryptographicHash::Md5};
     std::shared_ptr<std::atomic<bool>> m_hashCancelled;
 

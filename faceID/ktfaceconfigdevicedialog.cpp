@@ -24,6 +24,21 @@
 
 namespace {
 
+constexpr int textFacesDeleted = 2161;
+
+int failureReasonId(DeviceFailure failure)
+{
+    switch (failure) {
+    case DeviceFailure::Offline:
+        return 2030;
+    case DeviceFailure::NoAnswer:
+        return 2031;
+    case DeviceFailure::Refused:
+        break;
+    }
+    return 2032;
+}
+
 // The first refusal among a removal reply's results: "Result" is one number
 // or one number per face; absent reads as success.
 int deleteReplyResult(const QJsonObject &data)
@@ -159,11 +174,37 @@ QList<DeviceIteminfo *> KTFaceConfigDeviceDialog::checkedDevices() const
     return targets;
 }
 
+bool KTFaceConfigDeviceDialog::awaitingAnswers() const
+{
+    for (const DeviceReplyWait *wait : m_ReplyWaits) {
+        if (wait->isWaiting())
+            return true;
+    }
+    return false;
+}
+
+DeviceReplyWait *KTFaceConfigDeviceDialog::replyWaitFor(DeviceIteminfo *device)
+{
+    DeviceReplyWait *&wait = m_ReplyWaits[device->ID];
+    if (wait == nullptr) {
+        wait = new DeviceReplyWait(this);
+        const qulonglong id = device->ID;
+        connect(wait, &DeviceReplyWait::failed, this,
+                [this, id](DeviceFailure failure) { onReplyWaitFailed(id, failure); });
+    }
+    return wait;
+}
+
 void KTFaceConfigDeviceDialog::OnBtnOkClick()
 {
+    // Pressed again while answers are awaited: those requests are still out.
+    if (awaitingAnswers())
+        return;
     QList<DeviceIteminfo *> targets;
     for (DeviceIteminfo *device : checkedDevices()) {
-        if (device->m_FaceOperate != nullptr)
+        // A device that has deleted the faces is not asked again: they are
+        // gone there, and asking would only be refused.
+        if (device->m_FaceOperate != nullptr && !m_Deleted.contains(device->ID))
             targets.append(device);
     }
     // Nothing to send to: say so instead of waiting for answers that cannot
@@ -175,6 +216,7 @@ void KTFaceConfigDeviceDialog::OnBtnOkClick()
 
     const QJsonObject body = deleteBody(faces);
     const QString sending = LanguageTable::text(1848);
+    m_Failed.clear();
     for (DeviceIteminfo *device : qAsConst(targets)) {
         FaceOperateObj *hub = device->m_FaceOperate;
         // Renewed rather than doubled when OK is pressed again.
@@ -194,6 +236,7 @@ void KTFaceConfigDeviceDialog::OnBtnOkClick()
             }
         }
         qCDebug(lcFaceId) << "face removal:" << faces.size() << "faces, index" << RequestIndex;
+        replyWaitFor(device)->start(device, ReplyTimeoutMs);
         FaceOperateObj::sendToDevice(device, body, RequestIndex);
     }
     m_Model->repaintRows();
@@ -214,37 +257,78 @@ void KTFaceConfigDeviceDialog::OnDeleteFaceFinish(int ret, DeviceIteminfo *dev)
 {
     if (dev == nullptr)
         return;
-    if (ret != 0)
+    // Only the answer to a request still awaited counts: one that comes after
+    // its device's failure was told, or that this dialog did not ask for,
+    // changes nothing.
+    DeviceReplyWait *wait = m_ReplyWaits.value(dev->ID);
+    if (wait == nullptr || !wait->finish())
+        return;
+    if (ret != 0) {
+        m_Failed.insert(dev->ID);
         showNotice(1425, NoticeKind::Failure);
-    const QString sending = LanguageTable::text(1848);
-    for (ApplyDeviceRow *row : m_Model->checkedDeviceRows()) {
-        if (row->name == dev->Name && row->status == sending)
-            row->status = ret == 0 ? deleteCompleteText() : deleteFailedText();
+    } else {
+        m_Deleted.insert(dev->ID);
     }
-    m_Model->repaintRows();
-    stopWaitForDialg();
+    markRows(dev->Name, ret == 0 ? deleteCompleteText() : deleteFailedText());
+    finishWhenAnswered();
+}
+
+bool KTFaceConfigDeviceDialog::markRows(const QString &deviceName, const QString &status)
+{
+    const QString sending = LanguageTable::text(1848);
+    bool marked = false;
+    for (ApplyDeviceRow *row : m_Model->checkedDeviceRows()) {
+        if (row->name == deviceName && row->status == sending) {
+            row->status = status;
+            marked = true;
+        }
+    }
+    if (marked)
+        m_Model->repaintRows();
+    return marked;
 }
 
 void KTFaceConfigDeviceDialog::onHubRequestFailed()
 {
-    // The hub has shown why (text 1312); the rows still waiting on its device
-    // are told the deletion did not happen.
+    // The hub has shown why (text 1312): the rows still waiting on its device
+    // are told the deletion did not happen, without a second notice.
     auto *hub = qobject_cast<FaceOperateObj *>(sender());
     DeviceIteminfo *dev = hub != nullptr ? hub->owner() : nullptr;
     if (dev == nullptr)
         return;
-    const QString sending = LanguageTable::text(1848);
-    bool waiting = false;
-    for (ApplyDeviceRow *row : m_Model->checkedDeviceRows()) {
-        if (row->name == dev->Name && row->status == sending) {
-            row->status = deleteFailedText();
-            waiting = true;
-        }
-    }
-    if (!waiting)
+    DeviceReplyWait *wait = m_ReplyWaits.value(dev->ID);
+    if (wait == nullptr || !wait->finish())
         return;
-    m_Model->repaintRows();
+    m_Failed.insert(dev->ID);
+    markRows(dev->Name, deleteFailedText());
+    finishWhenAnswered();
+}
+
+void KTFaceConfigDeviceDialog::onReplyWaitFailed(qulonglong deviceId, DeviceFailure failure)
+{
+    m_Failed.insert(deviceId);
+    QString name;
+    for (DeviceIteminfo *device : configuredDevices()) {
+        if (device != nullptr && device->ID == deviceId)
+            name = device->Name;
+    }
+    if (!name.isEmpty())
+        markRows(name, deleteFailedText());
+    showNoticeText(failureReasonId(failure), deviceFailureText(failure, LanguageTable::text(54)), NoticeKind::Failure);
+    finishWhenAnswered();
+}
+
+void KTFaceConfigDeviceDialog::finishWhenAnswered()
+{
+    if (awaitingAnswers())
+        return;
     stopWaitForDialg();
+    if (!m_Failed.isEmpty() || m_Deleted.isEmpty())
+        return;
+    showNotice(textFacesDeleted, NoticeKind::Success);
+    // After the waiting dialog's loop has returned, which the stop above ends.
+    QMetaObject::invokeMethod(
+        this, [this] { emit doneRequest(ResultAccepted, nullptr); }, Qt::QueuedConnection);
 }
 
 void KTFaceConfigDeviceDialog::headerCheckBoxRsp()
@@ -265,12 +349,17 @@ void KTFaceConfigDeviceDialog::tableItemChangedRsp(int state)
 
 void KTFaceConfigDeviceDialog::showNotice(int textId, NoticeKind kind)
 {
+    showNoticeText(textId, LanguageTable::text(textId), kind);
+}
+
+void KTFaceConfigDeviceDialog::showNoticeText(int textId, const QString &text, NoticeKind kind)
+{
     if (m_NoticeSink) {
         m_NoticeSink(textId);
         return;
     }
     if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-        notices->showMessage(LanguageTable::text(textId), kind);
+        notices->showMessage(text, kind);
 }
 
 void KTFaceConfigDeviceDialog::stopWaitForDialg()

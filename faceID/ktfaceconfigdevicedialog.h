@@ -1,12 +1,15 @@
 #pragma once
 
+#include "comm/devicewatch.h"
 #include "core/noticekind.h"
 
 #include "widgets/modalwait.h"
 #include "widgets/widget_dialogbase.h"
 
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -24,15 +27,20 @@ class WaitingDialog;
 // Removes a set of faces from several AI devices at once. The shared
 // apply-to-device list shows the face-capable devices, the opener's device
 // ticked; OK sends one "AI_deleteFaces" to every ticked device that is
-// logged in, marks its row, and waits behind a waiting dialog until the
-// first answer or the time-out. The opener runs it in a Dialog_Base and
-// fills faces before; the dialog never ends itself.
+// logged in, marks its row, and waits behind a waiting dialog until every
+// device answered, went away or let its time-out pass. The opener runs it in
+// a Dialog_Base and fills faces before. Once every device took the deletion
+// the dialog says so once and ends itself with 1; after a failure it stays
+// open with each row's outcome, and OK asks again only the devices that have
+// not deleted the faces yet.
 class KTFaceConfigDeviceDialog : public Widget_DialogBase
 {
     Q_OBJECT
 public:
     static constexpr int DefaultWaitMs = 60000;
     static constexpr int RequestIndex = 105;
+    // Each device's answer is waited for as long as its request may take.
+    static constexpr int ReplyTimeoutMs = 20000;
 
     KTFaceConfigDeviceDialog(QWidget *parent, DeviceIteminfo *device);
     ~KTFaceConfigDeviceDialog() override;
@@ -54,6 +62,8 @@ public:
     QPushButton *okButton() const { return m_pBtnOk; }
     QCheckBox *headerCheckBox() const { return m_HeaderCheck; }
     WaitingDialog *waitDialog() const { return m_Wait.dialog(); }
+    // Whether a device's answer is still awaited.
+    bool awaitingAnswers() const;
     const QTimer *waitTimer() const { return m_Wait.timer(); }
 
     // --- Seams for tests; each defaults to the real service.
@@ -91,7 +101,15 @@ private:
     void refreshList();
     QList<DeviceIteminfo *> configuredDevices() const;
     void onHubRequestFailed();
+    void onReplyWaitFailed(qulonglong deviceId, DeviceFailure failure);
+    // Marks the rows still waiting on that device; false when none waited.
+    bool markRows(const QString &deviceName, const QString &status);
+    DeviceReplyWait *replyWaitFor(DeviceIteminfo *device);
+    // Once no answer is awaited: the wait ends, and a deletion every device
+    // took ends the dialog.
+    void finishWhenAnswered();
     void showNotice(int textId, NoticeKind kind);
+    void showNoticeText(int textId, const QString &text, NoticeKind kind);
 
     DeviceIteminfo *m_Device = nullptr;
     KTApplyToDeviceModel *m_Model = nullptr;
@@ -100,6 +118,11 @@ private:
     ModalWait m_Wait{DefaultWaitMs};
     DeviceSource m_DeviceSource;
     NoticeSink m_NoticeSink;
+    // By device ID: the wait on each device's answer, the devices that have
+    // deleted the faces, and those that failed since the last OK.
+    QHash<qulonglong, DeviceReplyWait *> m_ReplyWaits;
+    QSet<qulonglong> m_Deleted;
+    QSet<qulonglong> m_Failed;
 
     QVBoxLayout *verticalLayout = nullptr;
     QTableView *m_pViewDev = nullptr;

@@ -633,9 +633,9 @@ void tst_FaceLibraryClient::editorAddsAPersonToAAndB()
 }
 
 // Three faces checked on the editor's first page go from A through the
-// delete dialog: A's row reads "Delete complete", devsim no longer holds
-// them and the editor, read again, has one page. A tile's menu then deletes
-// its face at once.
+// delete dialog: A takes one removal, the dialog tells it once and closes,
+// devsim no longer holds them and the editor, read again, has one page. A
+// tile's menu then deletes its face at once.
 void tst_FaceLibraryClient::editorDeletesThreeCheckedFaces()
 {
     if (!m_editorOpen)
@@ -694,8 +694,11 @@ void tst_FaceLibraryClient::editorDeletesThreeCheckedFaces()
     WAIT_COMPARE(headerState(), int(Qt::PartiallyChecked), 30000);
     m_probe.clearNotices();
     QVERIFY(clickWidget(m_probe.widgetShowing(dialog + QStringLiteral("/tablebtn"), LanguageTable::text(754))));
-    WAIT_COMPARE(rowOf(QStringLiteral("A")).at(3).toObject().value("text").toString(), QStringLiteral("Delete complete"),
-                 30000);
+    // A took the deletion: the dialog says so once and closes by itself, and
+    // the editor, read again, has one page.
+    WAIT_VERIFY(!m_probe.visible(dialog + QStringLiteral("/m_pViewDev")), 30000);
+    WAIT_COMPARE(m_probe.text(editor + QStringLiteral("/m_pLabPage")), QStringLiteral("/1"), 30000);
+    WAIT_COMPARE(faceTiles().size(), 29, 30000);
     QVERIFY(waitGone());
     shot(QStringLiteral("f5-deleted"));
     QList<qint64> left;
@@ -705,10 +708,12 @@ void tst_FaceLibraryClient::editorDeletesThreeCheckedFaces()
     }
     std::sort(left.begin(), left.end());
     QCOMPARE(left, ids.mid(3));
-    QVERIFY(closeDialog(LanguageTable::text(54)));
-    WAIT_COMPARE(m_probe.text(editor + QStringLiteral("/m_pLabPage")), QStringLiteral("/1"), 30000);
-    WAIT_COMPARE(faceTiles().size(), 29, 30000);
-    QVERIFY(waitGone());
+    QCOMPARE(m_probe.notices(), QStringList{LanguageTable::text(2161)});
+    QCOMPARE(m_probe.noticeKinds(), QStringList{QStringLiteral("success")});
+    int removals = 0;
+    for (const QJsonValue &r : m_devsim.control({{"cmd", "ai_requests"}, {"device", "nvra"}}).value("requests").toArray())
+        removals += r.toObject().value("msgType").toString() == QLatin1String("AI_deleteFaces") ? 1 : 0;
+    QCOMPARE(removals, 1);
 
     // A tile's own menu deletes its face at once.
     const QRect first = faceTiles().first();

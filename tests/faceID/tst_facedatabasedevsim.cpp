@@ -4,9 +4,11 @@
 // imported into recorder B it replaces B's store and B's groups are read
 // again; a link dropped mid-backup comes back by re-login and the resumed
 // backup is still intact; a refused chunk is not kept and a damaged file is
-// refused, each with a notice.
+// refused, each with a notice; an import that B never answers, or during
+// which B drops off, ends within its time-out as a failure.
 #include "app/devicesessionservices.h"
 #include "comm/deviceiteminfo.h"
+#include "comm/devicewatch.h"
 #include "core/languagetable.h"
 #include "faceID/faceoperateobj.h"
 #include "faceID/ktfaceconfigbackupdatabasedialog.h"
@@ -22,6 +24,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QJsonArray>
+#include <QProgressBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -88,6 +91,8 @@ private slots:
     void droppedLinkMidBackupResumesIntact();
     void refusedBackupChunkIsNotKept();
     void damagedFileIsRefused();
+    void silentOrDroppedDeviceEndsTheImport_data();
+    void silentOrDroppedDeviceEndsTheImport();
 
 private:
     DeviceIteminfo *logIn(const QString &id, const QString &name, qulonglong deviceId);
@@ -359,6 +364,77 @@ void tst_FaceDataBaseDevsim::damagedFileIsRefused()
     const QJsonObject after = maintain("b");
     QCOMPARE(after.value("imports").toInt(), before.value("imports").toInt());
     QCOMPARE(after.value("md5").toString(), before.value("md5").toString());
+}
+
+void tst_FaceDataBaseDevsim::silentOrDroppedDeviceEndsTheImport_data()
+{
+    QTest::addColumn<bool>("drop");
+    QTest::addColumn<int>("failure");
+    QTest::newRow("silent device") << false << int(DeviceFailure::NoAnswer);
+    QTest::newRow("device dropped while asked") << true << int(DeviceFailure::Offline);
+}
+
+void tst_FaceDataBaseDevsim::silentOrDroppedDeviceEndsTheImport()
+{
+    QFETCH(bool, drop);
+    QFETCH(int, failure);
+    const QString path = m_dir.filePath("small.db");
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(3000, '\x21'));
+    }
+    const int importsBefore = maintain("b").value("imports").toInt();
+    // A tenth of the request's 20 s: the wait, not the HTTP client's own
+    // time-out, ends it.
+    DeviceReplyWait::setTimeoutPercent(10);
+    QVERIFY(m_devsim.control({{"cmd", "script_http"}, {"device", "b"}, {"path", "/API/AI/MaintainDB/Config"},
+                              {"delay_ms", "none"}})
+                .value("ok")
+                .toBool());
+    const auto announced = [this] {
+        for (const QJsonValue &r : m_devsim.control({{"cmd", "ai_requests"}, {"device", "b"}}).value("requests").toArray()) {
+            if (r.toObject().value("path").toString() == QLatin1String("/API/AI/MaintainDB/Config"))
+                return true;
+        }
+        return false;
+    };
+    QString notice;
+    bool selectBack = false;
+    bool pauseOff = false;
+    bool barFailed = false;
+    int barValue = -1;
+    answerDialogs([&](KTFaceConfigBackupDataBaseDialog *dialog) {
+        dialog->setFileChooser([path](KTFileDialog &chooser) { chooser.selectedFiles = QStringList{path}; });
+        QSignalSpy done(dialog, &Widget_DialogBase::doneRequest);
+        dialog->selectButton()->click();
+        if (!QTest::qWaitFor(announced, waitMs))
+            return -2;
+        if (drop) {
+            m_devsim.control({{"cmd", "refuse"}, {"device", "b"}, {"on", true}});
+            m_devsim.control({{"cmd", "drop"}, {"device", "b"}});
+        }
+        if (!QTest::qWaitFor([dialog] { return dialog->hasFailed(); }, waitMs))
+            return -3;
+        notice = dialog->lastNotice();
+        selectBack = dialog->selectButton()->isEnabled();
+        pauseOff = !dialog->pauseButton()->isEnabled();
+        barFailed = dialog->progressBar()->property("failed").toBool();
+        barValue = dialog->progressBar()->value();
+        return done.isEmpty() ? -1 : 1;
+    });
+    m_tab->OnUploadData(rowOf("Recorder B"));
+    m_devsim.control({{"cmd", "script_http"}, {"device", "b"}, {"path", "/API/AI/MaintainDB/Config"}, {"clear", true}});
+    m_devsim.control({{"cmd", "refuse"}, {"device", "b"}, {"on", false}});
+    DeviceReplyWait::setTimeoutPercent(100);
+    QCOMPARE(notice, deviceFailureText(DeviceFailure(failure), LanguageTable::text(2156)));
+    QVERIFY(selectBack);
+    QVERIFY(pauseOff);
+    QVERIFY(barFailed);
+    QCOMPARE(barValue, 0);
+    QVERIFY(!m_notices.contains(1309));
+    QCOMPARE(maintain("b").value("imports").toInt(), importsBefore);
+    QTRY_VERIFY_WITH_TIMEOUT(DeviceWatch::sessionIsCurrent(m_devices.at(1)), waitMs);
 }
 
 QTEST_MAIN(tst_FaceDataBaseDevsim)

@@ -269,6 +269,8 @@ DeviceIteminfo *tst_ktChangeGroupFace::makeSession(qulonglong id, const QString 
     session->SupportFaceOP = true;
     session->m_bOnline = true;
     session->m_LoginStatus = 1;
+    // Logged in and connected: a wait on its answer starts current.
+    session->m_ConnState = 0;
     session->m_FaceOperate = new FaceOperateObj(session, session);
     session->m_IsHttps = 0;
     session->m_HttpIp = QStringLiteral("127.0.0.1");

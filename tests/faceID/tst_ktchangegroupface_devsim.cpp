@@ -2,9 +2,12 @@
 // HTTP route: A's group of 31 faces pages as "/2" with a second page of one
 // face; a person added from a local picture to A and to B, which lacks A's
 // group, creates the group on B first and lands in it; a face moved to
-// another group and a face deleted from the tile menu leave A's store.
+// another group and a face deleted from the tile menu leave A's store; a
+// tile delete that A never answers, or during which A drops off, ends with
+// one failure within the request's time-out and the face stays.
 #include "app/devicesessionservices.h"
 #include "comm/deviceiteminfo.h"
+#include "comm/devicewatch.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "faceID/faceoperateobj.h"
@@ -62,6 +65,8 @@ private slots:
     void pagesThroughThirtyOneFaces();
     void addToBothCreatesTheGroupOnB();
     void moveAndTileDelete();
+    void tileDeleteOnASilentOrDroppedDevice_data();
+    void tileDeleteOnASilentOrDroppedDevice();
 
 private:
     DeviceIteminfo *logIn(const QString &device, qulonglong id);
@@ -91,6 +96,8 @@ void tst_ktChangeGroupFaceDevsim::initTestCase()
     QVERIFY(QDir().mkpath(LocalConfig::instance()->faceCacheDir));
     deviceLoginMode = 0;
     DeviceSessionServices::install();
+    // A dropped device logs in again at once.
+    DeviceIteminfo::setTimerIntervals(TestTimeScale::ms(200), 3000, 1000);
 
     QJsonArray faces;
     for (int i = 0; i < 31; ++i)
@@ -284,6 +291,50 @@ void tst_ktChangeGroupFaceDevsim::moveAndTileDelete()
     for (const QJsonObject &face : facesIn("a", 5))
         QVERIFY(face.value("Id") != removed.value("Id"));
     QVERIFY(m_notices.isEmpty());
+}
+
+void tst_ktChangeGroupFaceDevsim::tileDeleteOnASilentOrDroppedDevice_data()
+{
+    QTest::addColumn<bool>("drop");
+    QTest::addColumn<int>("reason");
+    QTest::newRow("silent device: its time-out") << false << 2031;
+    QTest::newRow("device dropped while asked") << true << 2030;
+}
+
+void tst_ktChangeGroupFaceDevsim::tileDeleteOnASilentOrDroppedDevice()
+{
+    QFETCH(bool, drop);
+    QFETCH(int, reason);
+    std::unique_ptr<ktChangeGroupFace> page = openEditor(5);
+    QVERIFY(settled(*page, [&] { return page->pageFaces().size() == 30; }));
+    const int before = page->faceTotal();
+    const QJsonObject face = page->pageFaces().at(1);
+    // A tenth of the request's 20 s: the wait, not the HTTP client's own
+    // time-out, ends it.
+    DeviceReplyWait::setTimeoutPercent(10);
+    QVERIFY(m_devsim.control({{"cmd", "script_http"}, {"device", "a"}, {"path", "/API/AI/Faces/Remove"},
+                              {"delay_ms", "none"}})
+                .value("ok")
+                .toBool());
+    emit page->form()->picwidget->DeleteFaceInfoSig(face);
+    QTRY_COMPARE_WITH_TIMEOUT(requestsOf("a", "/API/AI/Faces/Remove").size(), 1, waitMs);
+    if (drop) {
+        m_devsim.control({{"cmd", "refuse"}, {"device", "a"}, {"on", true}});
+        m_devsim.control({{"cmd", "drop"}, {"device", "a"}});
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!page->replyWait().isWaiting(), waitMs);
+    QVERIFY(page->waitDialog() == nullptr);
+    QCOMPARE(m_notices, QList<int>{reason});
+    QCOMPARE(page->faceTotal(), before);
+    bool held = false;
+    for (const QJsonObject &stored : facesIn("a", 5))
+        held = held || stored.value("Id") == face.value("Id");
+    QVERIFY(held);
+
+    m_devsim.control({{"cmd", "script_http"}, {"device", "a"}, {"path", "/API/AI/Faces/Remove"}, {"clear", true}});
+    m_devsim.control({{"cmd", "refuse"}, {"device", "a"}, {"on", false}});
+    DeviceReplyWait::setTimeoutPercent(100);
+    QTRY_VERIFY_WITH_TIMEOUT(DeviceWatch::sessionIsCurrent(m_a), waitMs);
 }
 
 QTEST_MAIN(tst_ktChangeGroupFaceDevsim)

@@ -209,6 +209,8 @@ void tst_KTFaceConfigBackupDataBaseDialog::init()
     m_session->ID = 61;
     m_session->Name = QStringLiteral("Archive NVR");
     m_session->m_LoginStatus = 1;
+    // Logged in and connected: a wait on its answer starts current.
+    m_session->m_ConnState = 0;
     m_device = new ScriptedDbDevice;
     m_device->session = m_session;
     m_session->m_conn = m_device;
@@ -544,8 +546,12 @@ void tst_KTFaceConfigBackupDataBaseDialog::backupStartFailures()
     QVERIFY(m_device->sent.isEmpty());
     if (!withHub)
         QVERIFY(!QFile::exists(path));
-    // Without a path the dialog stays as it was.
-    QCOMPARE(dialog->selectButton()->isEnabled(), target.isEmpty());
+    // Without a path the dialog stays as it was; a failed start gives the
+    // select button back, and the bar says it failed.
+    QVERIFY(dialog->selectButton()->isEnabled());
+    QVERIFY(!dialog->pauseButton()->isEnabled());
+    QCOMPARE(dialog->hasFailed(), !target.isEmpty());
+    QCOMPARE(dialog->progressBar()->property("failed").toBool(), !target.isEmpty());
 }
 
 void tst_KTFaceConfigBackupDataBaseDialog::importSendsTheFileInOrder_data()
@@ -634,8 +640,18 @@ void tst_KTFaceConfigBackupDataBaseDialog::importFailures()
     QCOMPARE(done.count(), 0);
     QCOMPARE(m_device->store, QByteArray("old database"));
     QVERIFY(!dialog->isRunning());
-    // A wrong choice of files leaves the dialog idle; a failed transfer ends it.
-    QCOMPARE(dialog->selectButton()->isEnabled(), chosen.size() != 1);
+    // A wrong choice of files leaves the dialog idle; a failed transfer ends
+    // with the select button given back, the pause button off and the bar
+    // showing the failure in words, not a share done (a refusal at the end
+    // came after every chunk: not "100%").
+    QVERIFY(dialog->selectButton()->isEnabled());
+    QVERIFY(!dialog->pauseButton()->isEnabled());
+    QCOMPARE(dialog->hasFailed(), chosen.size() == 1);
+    if (chosen.size() == 1) {
+        QVERIFY(dialog->progressBar()->property("failed").toBool());
+        QCOMPARE(dialog->progressBar()->value(), 0);
+        QCOMPARE(dialog->progressBar()->text(), noticeText(2158));
+    }
     if (chosen.size() != 1)
         QVERIFY(m_device->sent.isEmpty());
 }

@@ -6,6 +6,7 @@
 // logged out after the list was built gets no request.
 #include "app/devicesessionservices.h"
 #include "comm/deviceiteminfo.h"
+#include "comm/devicewatch.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "faceID/faceoperateobj.h"
@@ -18,6 +19,7 @@
 
 #include <QDir>
 #include <QJsonArray>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -72,6 +74,8 @@ private slots:
     void refusalShowsAFailure_data();
     void refusalShowsAFailure();
     void nothingUsableTicked();
+    void silentOrDroppedDeviceFailsOnce_data();
+    void silentOrDroppedDeviceFailsOnce();
     void deviceLoggedOutAfterTheListWasBuilt();
 
 private:
@@ -97,6 +101,9 @@ void tst_KTFaceConfigDeviceDialogDevsim::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     qRegisterMetaType<DeviceIteminfo *>();
+    qRegisterMetaType<ResultType>("ResultType");
+    // A dropped device logs in again at once.
+    DeviceIteminfo::setTimerIntervals(TestTimeScale::ms(200), 3000, 1000);
     LanguageTable::load(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/resources/Language/ENU.xml"));
     QVERIFY(!LanguageTable::text(1848).isEmpty());
     registerSqlCipherDriver();
@@ -222,6 +229,7 @@ void tst_KTFaceConfigDeviceDialogDevsim::deletesOnEveryTickedDevice()
     QCOMPARE(model.checkedRows(), (QList<int>{0, 1}));
     QCOMPARE(model.rowAt(2)->online, 0);
     dialog->faces = faceRecords({101, 102});
+    QSignalSpy done(dialog.get(), &Widget_DialogBase::doneRequest);
 
     dialog->OnBtnOkClick();
     // Both requests are out before the wait starts.
@@ -235,10 +243,15 @@ void tst_KTFaceConfigDeviceDialogDevsim::deletesOnEveryTickedDevice()
 
     QTRY_COMPARE_WITH_TIMEOUT(statusOf("A recorder"), KTFaceConfigDeviceDialog::deleteCompleteText(), waitMs);
     QTRY_COMPARE_WITH_TIMEOUT(statusOf("B recorder"), KTFaceConfigDeviceDialog::deleteCompleteText(), waitMs);
-    // The first answer ended the wait.
+    // Both answers ended the wait; the deletion is told once and the dialog
+    // ends itself.
     QVERIFY(dialog->waitDialog() == nullptr);
     QVERIFY(!dialog->waitTimer()->isActive());
-    QVERIFY(m_notices.isEmpty());
+    QCOMPARE(m_notices, QList<int>{2161});
+    QTRY_COMPARE(done.count(), 1);
+    QCOMPARE(done.at(0).at(0).toInt(), int(ResultAccepted));
+    // OK again (as a confirmation pressed twice) asks nobody again.
+    dialog->OnBtnOkClick();
     for (const char *device : {"a", "b"}) {
         QCOMPARE(storedFaces(device), (QList<int>{103, 104, 105, 106}));
         const QJsonArray sent = removals(device);
@@ -313,6 +326,58 @@ void tst_KTFaceConfigDeviceDialogDevsim::nothingUsableTicked()
     QVERIFY(storedFaces("a").contains(105));
 }
 
+void tst_KTFaceConfigDeviceDialogDevsim::silentOrDroppedDeviceFailsOnce_data()
+{
+    QTest::addColumn<bool>("drop");
+    QTest::addColumn<int>("reason");
+    QTest::newRow("silent device: its time-out") << false << 2031;
+    QTest::newRow("device dropped while asked") << true << 2030;
+}
+
+// B takes the removal and never answers; it may also drop off while asked.
+// The wait ends within the time-out of the request (a tenth of it here) with
+// one failure, B's row says so, and the dialog stays open: nothing was
+// deleted.
+void tst_KTFaceConfigDeviceDialogDevsim::silentOrDroppedDeviceFailsOnce()
+{
+    QFETCH(bool, drop);
+    QFETCH(int, reason);
+    DeviceReplyWait::setTimeoutPercent(10);
+    QVERIFY(m_devsim.control({{"cmd", "script_http"}, {"device", "b"}, {"path", "/API/AI/Faces/Remove"},
+                              {"delay_ms", "none"}})
+                .value("ok")
+                .toBool());
+    std::unique_ptr<KTFaceConfigDeviceDialog> dialog = openDialog(true);
+    KTApplyToDeviceModel &model = Model_ServiceLocator::getApplyToDeviceModel();
+    model.setData(model.index(rowOf(QStringLiteral("A recorder")), 0), 0, KTApplyToDeviceModel::CheckedRole);
+    dialog->faces = faceRecords({105});
+    QSignalSpy done(dialog.get(), &Widget_DialogBase::doneRequest);
+    dialog->OnBtnOkClick();
+    QCOMPARE(statusOf("B recorder"), LanguageTable::text(1848));
+    QVERIFY(dialog->awaitingAnswers());
+    // B has the request before it goes.
+    QTRY_COMPARE_WITH_TIMEOUT(removals("b").size(), 1, waitMs);
+    if (drop) {
+        m_devsim.control({{"cmd", "refuse"}, {"device", "b"}, {"on", true}});
+        m_devsim.control({{"cmd", "drop"}, {"device", "b"}});
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(statusOf("B recorder"), KTFaceConfigDeviceDialog::deleteFailedText(), waitMs);
+    QVERIFY(!dialog->awaitingAnswers());
+    QVERIFY(dialog->waitDialog() == nullptr);
+    // The reason is the wait's own: neither the HTTP client's time-out nor
+    // a closed link ended it (those reach the dialog as the hub's failure,
+    // which adds no notice of the dialog's).
+    QCOMPARE(m_notices, QList<int>{reason});
+    QCOMPARE(done.count(), 0);
+    QCOMPARE(removals("b").size(), 1);
+    QVERIFY(storedFaces("b").contains(105));
+
+    m_devsim.control({{"cmd", "script_http"}, {"device", "b"}, {"path", "/API/AI/Faces/Remove"}, {"clear", true}});
+    m_devsim.control({{"cmd", "refuse"}, {"device", "b"}, {"on", false}});
+    DeviceReplyWait::setTimeoutPercent(100);
+    QTRY_VERIFY_WITH_TIMEOUT(DeviceWatch::sessionIsCurrent(m_b), waitMs);
+}
+
 void tst_KTFaceConfigDeviceDialogDevsim::deviceLoggedOutAfterTheListWasBuilt()
 {
     std::unique_ptr<KTFaceConfigDeviceDialog> dialog = openDialog(true);
@@ -324,7 +389,7 @@ void tst_KTFaceConfigDeviceDialogDevsim::deviceLoggedOutAfterTheListWasBuilt()
     dialog->OnBtnOkClick();
 
     QTRY_COMPARE_WITH_TIMEOUT(statusOf("A recorder"), KTFaceConfigDeviceDialog::deleteCompleteText(), waitMs);
-    QVERIFY(statusOf("B recorder").isEmpty());
+    QVERIFY2(statusOf("B recorder").isEmpty(), qPrintable(statusOf("B recorder")));
     QVERIFY(removals("b").isEmpty());
     QVERIFY(storedFaces("b").contains(106));
     QVERIFY(!storedFaces("a").contains(106));
