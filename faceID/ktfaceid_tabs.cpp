@@ -146,6 +146,7 @@ void KTFaceID::rebuildDevTabs(const QList<DeviceIteminfo *> &devices)
         m_curDev = devices.first();
         m_curDevId = m_curDev != nullptr ? m_curDev->ID : 0;
     }
+    followTabDevices();
 }
 
 void KTFaceID::onTabClicked(KTFaceDevBtn *tab)
@@ -177,6 +178,7 @@ void KTFaceID::onSwitchDevBtn(KTFaceDevBtn *tab)
     }
     m_curDev = entry->device;
     m_curDevId = entry->deviceId;
+    showDeviceMarks();
     if (m_curDev == nullptr || m_curDev->m_FaceOperate == nullptr)
         return;
 
@@ -251,6 +253,7 @@ void KTFaceID::closeTabRespond(KTFaceDevBtn *tab, bool bupdataTree)
         neighbour->setSelectStatus(true, false);
         onSwitchDevBtn(neighbour);
     }
+    showDeviceMarks();
     finishTabClose(tab);
 }
 
@@ -301,6 +304,18 @@ void KTFaceID::delDevByIDSlot(qulonglong id)
         m_compareDev = nullptr;
         m_compareDevId = 0;
     }
+    // Its wait ends without a word: the device is gone by the operator's hand.
+    auto state = m_deviceStates.find(id);
+    if (state != m_deviceStates.end()) {
+        if (state->wait != nullptr) {
+            state->wait->cancel();
+            state->wait->deleteLater();
+        }
+        if (state->watch != nullptr)
+            state->watch->deleteLater();
+        m_deviceStates.erase(state);
+    }
+    showDeviceMarks();
 }
 
 void KTFaceID::connectFaceOperateSignals(bool connectHubs)
