@@ -205,6 +205,8 @@ public:
     // Why what the page shows of a device is not current; empty when it is.
     QString notCurrentCaption(qulonglong deviceId) const;
     bool isWaitingOn(qulonglong deviceId) const;
+    // Ends the device's wait without a word.
+    void cancelReplyWait(qulonglong deviceId);
     NotCurrentMark *resultsMark() const { return m_resultsMark; }
 
     // --- Snapshot detail (ktfaceid_detail.cpp).

@@ -68,6 +68,13 @@ bool KTFaceID::isWaitingOn(qulonglong deviceId) const
     return it != m_deviceStates.constEnd() && it->wait != nullptr && it->wait->isWaiting();
 }
 
+void KTFaceID::cancelReplyWait(qulonglong deviceId)
+{
+    const auto it = m_deviceStates.constFind(deviceId);
+    if (it != m_deviceStates.constEnd() && it->wait != nullptr)
+        it->wait->cancel();
+}
+
 void KTFaceID::onReplyWaitFailed(qulonglong deviceId, DeviceFailure failure)
 {
     auto it = m_deviceStates.find(deviceId);

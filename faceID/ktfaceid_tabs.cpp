@@ -228,6 +228,8 @@ void KTFaceID::closeTabRespond(KTFaceDevBtn *tab, bool bupdataTree)
     tab->hide();
 
     DeviceIteminfo *device = entry->device;
+    // Nobody waits on a tab the operator closed.
+    cancelReplyWait(entry->deviceId);
     // The same session, not a device that happens to have the tab's caption.
     if (device != nullptr && device == m_curDev && entry->deviceId == m_curDevId) {
         m_pSearchPic->showSnapedFacePics(QList<QJsonObject>());
@@ -320,6 +322,12 @@ void KTFaceID::delDevByIDSlot(qulonglong id)
 
 void KTFaceID::connectFaceOperateSignals(bool connectHubs)
 {
+    // A page that stops listening hears no answer: what it waited for is
+    // not its to report.
+    if (!connectHubs) {
+        for (auto it = m_deviceStates.constBegin(); it != m_deviceStates.constEnd(); ++it)
+            cancelReplyWait(it.key());
+    }
     for (DevTab *tab : qAsConst(m_devTabs)) {
         FaceOperateObj *hub = tab != nullptr && tab->device != nullptr ? tab->device->m_FaceOperate : nullptr;
         if (hub == nullptr)
