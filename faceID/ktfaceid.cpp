@@ -228,7 +228,9 @@ void KTFaceID::InitUi()
 void KTFaceID::CreateConnect()
 {
     connect(m_pBtnSearch, &QPushButton::clicked, this, &KTFaceID::OnSearchBtnClick);
-    connect(m_pSearchPic, &KTSearchPicWidget::addPicFinish, this, &KTFaceID::stopWaitForDialg);
+    // The grid shows the selected device's answer; the search still shows
+    // that it waits while another device has not answered.
+    connect(m_pSearchPic, &KTSearchPicWidget::addPicFinish, this, &KTFaceID::endWaitIfAnswered);
     connect(m_pSearchPic, &KTSearchPicWidget::picClickReq, this, &KTFaceID::picClickRsp);
     connect(m_pSearchPic, &KTSearchPicWidget::quickCompareReq, this, &KTFaceID::QuickCompareRsp);
     connect(m_pSearchPic, &KTSearchPicWidget::picSelReq, this, &KTFaceID::onResultSelectionChanged);

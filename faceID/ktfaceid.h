@@ -205,8 +205,11 @@ public:
     // Why what the page shows of a device is not current; empty when it is.
     QString notCurrentCaption(qulonglong deviceId) const;
     bool isWaitingOn(qulonglong deviceId) const;
-    // Ends the device's wait without a word.
+    // Ends the device's wait without a word; the second only a page's.
     void cancelReplyWait(qulonglong deviceId);
+    void cancelPageWait(qulonglong deviceId);
+    // The waiting dialog closes once no device's answer is outstanding.
+    void endWaitIfAnswered();
     NotCurrentMark *resultsMark() const { return m_resultsMark; }
 
     // --- Snapshot detail (ktfaceid_detail.cpp).

@@ -75,6 +75,13 @@ void KTFaceID::cancelReplyWait(qulonglong deviceId)
         it->wait->cancel();
 }
 
+void KTFaceID::cancelPageWait(qulonglong deviceId)
+{
+    const auto it = m_deviceStates.constFind(deviceId);
+    if (it != m_deviceStates.constEnd() && it->wait != nullptr && it->waitFor == WaitFor::Page)
+        it->wait->cancel();
+}
+
 void KTFaceID::onReplyWaitFailed(qulonglong deviceId, DeviceFailure failure)
 {
     auto it = m_deviceStates.find(deviceId);
@@ -87,12 +94,17 @@ void KTFaceID::onReplyWaitFailed(qulonglong deviceId, DeviceFailure failure)
     qCDebug(lcFaceId) << "face search wait of device" << deviceId << "failed:" << int(failure);
     refuseEntry(deviceFailureText(failure, LanguageTable::text(whatId).arg(name)));
     showDeviceMarks();
-    // The operator gets the page back once no device is still answering.
-    bool waiting = false;
-    for (auto state = m_deviceStates.constBegin(); state != m_deviceStates.constEnd(); ++state)
-        waiting = waiting || (state->wait != nullptr && state->wait->isWaiting());
-    if (!waiting)
-        stopWaitForDialg();
+    endWaitIfAnswered();
+}
+
+void KTFaceID::endWaitIfAnswered()
+{
+    // The operator gets the page back once no device is still to answer.
+    for (auto state = m_deviceStates.constBegin(); state != m_deviceStates.constEnd(); ++state) {
+        if (state->wait != nullptr && state->wait->isWaiting())
+            return;
+    }
+    stopWaitForDialg();
 }
 
 void KTFaceID::followTabDevices()

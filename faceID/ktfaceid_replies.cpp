@@ -134,7 +134,7 @@ void KTFaceID::On_Req_Failed_Slot()
                 it->wait->cancel();
         }
     }
-    stopWaitForDialg();
+    endWaitIfAnswered();
 }
 
 void KTFaceID::OnSortComboBoxChanged(int index)
@@ -292,7 +292,7 @@ void KTFaceID::parseFaceObj_GetSnapedFaces(const QJsonObject &data)
         deviceAnswered(device);
         updatePicForPageRsp(device);
         showNotice(1312, NoticeKind::Failure);
-        stopWaitForDialg();
+        endWaitIfAnswered();
         return;
     }
     requestFacePage(device, 0);
@@ -312,6 +312,7 @@ void KTFaceID::parseFaceObj_GetSnapedFacesById(const QJsonObject &data)
     set.page = facereplies::matchPage(data.value(QLatin1String("SnapedFaceInfo")).toArray(), set.results, true);
     deviceAnswered(device);
     updatePicForPageRsp(device);
+    endWaitIfAnswered();
 }
 
 void KTFaceID::parseFaceObj_SearchSnapedObjects(const QJsonObject &data)
@@ -346,7 +347,7 @@ void KTFaceID::parseFaceObj_GetSnapedObjects(const QJsonObject &data)
     if (records.isEmpty()) {
         // The device's earlier results stay and can still be paged.
         deviceAnswered(device);
-        stopWaitForDialg();
+        endWaitIfAnswered();
         showNotice(1312, NoticeKind::Failure);
         return;
     }
@@ -371,6 +372,7 @@ void KTFaceID::parseFaceObj_GetSnapedObjectsById(const QJsonObject &data)
         set.page = facereplies::matchPage(data.value(QLatin1String("SnapedObjInfo")).toArray(), set.results, false);
     }
     updateHVPicForPageRsp();
+    endWaitIfAnswered();
 }
 
 void KTFaceID::parseFaceObj_Add_ComparePic(const QJsonObject &data, const QString &msgId)

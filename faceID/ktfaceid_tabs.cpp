@@ -167,6 +167,10 @@ void KTFaceID::onSwitchDevBtn(KTFaceDevBtn *tab)
     DevTab *entry = m_devTabs.value(tab, nullptr);
     if (entry == nullptr)
         return;
+    // The page of the tab being left is no longer waited for; a search
+    // it still answers is.
+    if (m_curDev != nullptr)
+        cancelPageWait(m_curDevId);
     m_pSearchPic->showSnapedFacePics(QList<QJsonObject>());
     m_pVideo->setPlaybackParam(nullptr, QDateTime(), QDateTime(), QByteArray());
 

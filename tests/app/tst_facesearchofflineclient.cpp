@@ -2,8 +2,9 @@
 // answering or goes away, on two recorders of devsim: "A" answers over its
 // HTTP side, "B" has none and is asked over the SDK's face parameter
 // channels. The reply time-outs are scaled down (ZELVO_REPLY_TIMEOUT_PERCENT)
-// so the page's 20 s per request pass in 2. A search that one recorder never
-// answers ends in time with a failure notice naming it, and that recorder's
+// so the page's 20 s per request pass in 4. A search that one recorder never
+// answers shows that it waits and ends in time with a failure notice naming
+// it, and that recorder's
 // tab (and the grid, when its tab is the selected one) is marked as not the
 // answer; the next answered search takes the marks away. A recorder taken
 // away through devsim's control port gets its tab and the grid marked
@@ -37,7 +38,7 @@ namespace {
 const QString offlineClientPassword = QStringLiteral("Faces#2026");
 const QString offlineDevicePassword = QStringLiteral("Admin#2026");
 // Of every device wait the client waits this share.
-const int replyTimeoutPercent = 10;
+const int replyTimeoutPercent = 20;
 const QString faceSearchPath = QStringLiteral("/API/AI/SnapedFaces/Search");
 
 QJsonObject offlineNetwork()
@@ -300,9 +301,11 @@ void tst_FaceSearchOfflineClient::silentRecorderEndsTheSearchInTime_data()
         << QJsonObject{{"cmd", "face_param"}, {"device", "nvrb"}, {"fault", "drop"}, {"count", 0}} << 1;
 }
 
-// The recorder takes the search and never answers: within the scaled wait
-// (2 s, far below the waiting dialog's own minute) a failure notice names
-// it and says why, the wait ends, and its tab (and the grid, when its tab is
+// The recorder takes the search and never answers: the waiting dialog shows
+// meanwhile, also once the other recorder's results are in; within the
+// scaled wait (4 s, far below the waiting dialog's own minute and the HTTP
+// route's 20 s) a failure notice names it and says why, the wait ends, and
+// its tab (and the grid, when its tab is
 // the one on show) says its results are not the answer. The other recorder's
 // answer comes as before. Answered again, the marks go.
 void tst_FaceSearchOfflineClient::silentRecorderEndsTheSearchInTime()
@@ -317,8 +320,10 @@ void tst_FaceSearchOfflineClient::silentRecorderEndsTheSearchInTime()
     QElapsedTimer waited;
     waited.start();
     QVERIFY(click(QStringLiteral("Face_ID/m_pBtnSearch")));
+    WAIT_VERIFY(m_probe.visible(QStringLiteral("*"), QStringLiteral("WaitingDialog")), 10000);
+    shot(QStringLiteral("off-b-waiting-") + device);
     const QString expected = LanguageTable::text(2033).arg(LanguageTable::text(2132).arg(device), LanguageTable::text(2031));
-    // The wait's 2 s, with room for a busy machine; the dialog's own limit
+    // The wait's 4 s, with room for a busy machine; the dialog's own limit
     // is a minute and the HTTP route's 20 s.
     WAIT_VERIFY(m_probe.failureNotices().contains(expected), 15000);
     QVERIFY2(waited.elapsed() < TestTimeScale::ms(18000), qPrintable(QString::number(waited.elapsed())));
