@@ -214,26 +214,24 @@ QList<QJsonObject> tst_FaceSearchOfflineClient::channelRows(const QString &devic
 
 QList<QPair<QString, bool>> tst_FaceSearchOfflineClient::tabs()
 {
-    QMap<int, QPair<QString, bool>> byPlace;
+    // Buttons and their captions, each by its place along the bar.
+    QMap<int, bool> marked;
     for (const QJsonValue &value : m_probe.widgets(QStringLiteral("Face_ID/faceDevBtn"))) {
         const QJsonObject button = value.toObject();
-        if (!button.value("visible").toBool())
-            continue;
-        byPlace.insert(WidgetProbeClient::rectOf(button).left(),
-                       qMakePair(QString(), button.value("property.notCurrent").toBool()));
+        if (button.value("visible").toBool())
+            marked.insert(WidgetProbeClient::rectOf(button).left(), button.value("property.notCurrent").toBool());
     }
-    // The captions, by the place of their labels.
-    QMap<int, QString> labels;
+    QMap<int, QString> captions;
     for (const QJsonValue &value : m_probe.widgets(QStringLiteral("Face_ID/faceDevBtn/m_pLabName"))) {
         const QJsonObject label = value.toObject();
         if (label.value("visible").toBool())
-            labels.insert(WidgetProbeClient::rectOf(label).left(), label.value("text").toString());
+            captions.insert(WidgetProbeClient::rectOf(label).left(), label.value("text").toString());
     }
     QList<QPair<QString, bool>> out;
-    const QList<int> places = byPlace.keys();
-    const QList<QString> texts = labels.values();
-    for (int i = 0; i < places.size(); ++i)
-        out << qMakePair(texts.value(i), byPlace.value(places.at(i)).second);
+    const QList<bool> marks = marked.values();
+    const QList<QString> texts = captions.values();
+    for (int i = 0; i < marks.size(); ++i)
+        out << qMakePair(texts.value(i), marks.at(i));
     return out;
 }
 
