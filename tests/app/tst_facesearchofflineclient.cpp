@@ -348,8 +348,9 @@ void tst_FaceSearchOfflineClient::silentRecorderEndsTheSearchInTime()
 // A refuses the client and drops its links: A's tab and the grid (A's tab is
 // on show) say A is offline since when, A's channels in the tree no longer
 // show the online icon, and a search meanwhile fails at once for A as
-// offline while B answers. A back, the marks go by themselves, the icons are
-// the online ones again, and a search shows A's results.
+// offline while B answers. A back, the marks go by themselves, the page on
+// show is asked for again without a click, the icons are the online ones
+// again, and a search shows A's results.
 void tst_FaceSearchOfflineClient::droppedRecorderIsMarkedAndComesBack()
 {
     if (!m_searched)
@@ -374,8 +375,18 @@ void tst_FaceSearchOfflineClient::droppedRecorderIsMarkedAndComesBack()
     QVERIFY(waitGone());
     shot(QStringLiteral("off-d-search-offline"));
 
+    m_devsim.control({{"cmd", "ai_requests"}, {"device", "nvra"}, {"clear", true}});
     QVERIFY(m_devsim.control({{"cmd", "refuse"}, {"device", "nvra"}, {"on", false}}).value("ok").toBool());
     WAIT_VERIFY(!tabMarked(0), 60000);
+    // The page on show is read again without a click.
+    const auto askedForThePage = [&] {
+        for (const QJsonValue &r : m_devsim.control({{"cmd", "ai_requests"}, {"device", "nvra"}}).value("requests").toArray()) {
+            if (r.toObject().value("msgType").toString() == QLatin1String("AI_getSnapedFacesById"))
+                return true;
+        }
+        return false;
+    };
+    WAIT_VERIFY(askedForThePage(), 30000);
     WAIT_VERIFY(gridMark().isEmpty(), 10000);
     WAIT_VERIFY(channelIcon(channelRows(QStringLiteral("A")).first()) == online, 30000);
     WAIT_VERIFY(m_devsim.control({{"cmd", "sessions"}, {"device", "nvra"}}).value("web_sessions").toInt() > 0, 30000);
