@@ -93,11 +93,28 @@ void ktDisplayNumbar::setupUi()
 
 void ktDisplayNumbar::setNumbers(const displayNumbar &record)
 {
+    m_record = record;
+    if (m_notCurrent)
+        return;
     ui.m_IntAvailableCnt->setText(QString::number(record.available));
     ui.m_IntEnterCnt->setText(QString::number(record.entered));
     ui.m_IntExitCnt->setText(QString::number(record.exited));
     ui.m_IntStayCnt->setText(QString::number(record.stay));
     m_record = record;
+}
+
+void ktDisplayNumbar::setNotCurrent(bool on)
+{
+    if (on == m_notCurrent)
+        return;
+    m_notCurrent = on;
+    if (!on) {
+        setNumbers(m_record);
+        return;
+    }
+    const QString none = LanguageTable::text(2135);
+    for (QLabel *count : {ui.m_IntAvailableCnt, ui.m_IntEnterCnt, ui.m_IntExitCnt, ui.m_IntStayCnt})
+        count->setText(none);
 }
 
 void ktDisplayNumbar::setCompact(int mode)

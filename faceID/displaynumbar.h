@@ -49,6 +49,9 @@ public:
     // the grid empty.
     void setCompact(int mode);
     int compactMode() const { return m_compactMode; }
+    // On: the counts read "—" (the device is away); off: the record's again.
+    void setNotCurrent(bool on);
+    bool isNotCurrent() const { return m_notCurrent; }
     // The copy last given to setNumbers, zero at first.
     const displayNumbar &record() const { return m_record; }
 
@@ -85,4 +88,5 @@ private:
     // Value/caption pairs: available, entered, exited, stay.
     QList<QLabel *> m_labels;
     int m_compactMode = -1;
+    bool m_notCurrent = false;
 };

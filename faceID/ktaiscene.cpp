@@ -1,6 +1,7 @@
 #include "faceID/ktaiscene.h"
 
 #include "comm/deviceiteminfo.h"
+#include "comm/devicewatch.h"
 #include "core/languagetable.h"
 #include "core/logmask.h"
 #include "core/model_servicelocator.h"
@@ -78,6 +79,9 @@ ktAIScene::ktAIScene(QWidget *parent)
     m_pollTimer = new QTimer(this);
     m_pollTimer->setInterval(ktAIScenePollMs());
     m_pollTimer->setSingleShot(false);
+    m_watch = new DeviceWatch(this);
+    connect(m_watch, &DeviceWatch::lost, this, &ktAIScene::onDeviceLost);
+    connect(m_watch, &DeviceWatch::back, this, &ktAIScene::onDeviceBack);
     buildForm();
     connectForm();
     updataDevLogin();
@@ -262,6 +266,7 @@ WaitingDialog *ktAIScene::waitDialog() const
 void ktAIScene::bindDevice(DeviceIteminfo *dev)
 {
     connect(dev, &DeviceIteminfo::sendHttpObjSigAISceneCC, this, &ktAIScene::recHttpResp, Qt::UniqueConnection);
+    m_bound = true;
 }
 
 void ktAIScene::unbindDevice()
@@ -270,6 +275,9 @@ void ktAIScene::unbindDevice()
     if (m_curDev != nullptr)
         disconnect(m_curDev.data(), &DeviceIteminfo::sendHttpObjSigAISceneCC, this, &ktAIScene::recHttpResp);
     m_curDev.clear();
+    m_bound = false;
+    m_watch->watch(nullptr);
+    m_groupChannel->setNotCurrent(false);
 }
 
 void ktAIScene::OnSingleClicked(QListWidgetItem *item)
@@ -279,10 +287,42 @@ void ktAIScene::OnSingleClicked(QListWidgetItem *item)
     m_curDev = dev;
     if (dev == nullptr)
         return;
+    m_watch->watch(dev);
     // A session that is not logged in stays current without binding: the
-    // poll stays stopped and the pages keep what they show.
-    if (dev->m_ConnState != 0)
+    // poll stays stopped, the pages keep what they show, marked as not
+    // current, and the device is taken on once it is back.
+    if (dev->m_ConnState != 0) {
+        m_groupChannel->setNotCurrent(true, m_watch->notCurrentText());
         return;
+    }
+    startOnDevice(dev);
+}
+
+void ktAIScene::onDeviceLost()
+{
+    if (m_curDev == nullptr)
+        return;
+    qCDebug(lcFaceId) << "occupancy device" << m_curDev->ID << "offline";
+    m_groupChannel->setNotCurrent(true, m_watch->notCurrentText());
+}
+
+void ktAIScene::onDeviceBack()
+{
+    DeviceIteminfo *dev = m_curDev.data();
+    if (dev == nullptr)
+        return;
+    qCDebug(lcFaceId) << "occupancy device" << dev->ID << "back";
+    m_groupChannel->setNotCurrent(false);
+    if (!m_bound) {
+        startOnDevice(dev);
+        return;
+    }
+    // The counts are asked for at once, not at the poll's next tick.
+    getCCScenario();
+}
+
+void ktAIScene::startOnDevice(DeviceIteminfo *dev)
+{
     bindDevice(dev);
     if (m_form->stackedWidget->currentIndex() != 0)
         m_groupChannel->setOverlaysVisible(false);

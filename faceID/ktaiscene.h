@@ -14,6 +14,7 @@
 #include <memory>
 
 class DeviceIteminfo;
+class DeviceWatch;
 class KTFaceDevBtn;
 class QGridLayout;
 class QHBoxLayout;
@@ -144,6 +145,10 @@ private:
     void showNoticeText(const QString &text, NoticeKind kind);
     void bindDevice(DeviceIteminfo *dev);
     void unbindDevice();
+    // The current device's counters, set-up and statistics are read anew.
+    void startOnDevice(DeviceIteminfo *dev);
+    void onDeviceLost();
+    void onDeviceBack();
     void giveImagesToWidget();
     void finishImageFetch();
 
@@ -157,6 +162,10 @@ private:
     int m_waitMs = WaitMs;
     // Not owned; follows the session's destruction.
     QPointer<DeviceIteminfo> m_curDev;
+    // Follows the current device's session: the live page shows its counts
+    // as not current while it is away, and reads them again when it is back.
+    DeviceWatch *m_watch = nullptr;
+    bool m_bound = false;
     QPointer<QWidget> m_imageWidget;
     QString m_pendingImageName;
     QByteArray m_pendingImageData;

@@ -357,6 +357,12 @@ void ktAISceneScreen::setCountersHidden(bool on)
         cell->setCounterHidden(on);
 }
 
+void ktAISceneScreen::setCountersNotCurrent(bool on)
+{
+    for (ktScenePreview *cell : qAsConst(m_cells))
+        cell->overlay()->setNotCurrent(on);
+}
+
 void ktAISceneScreen::updateOverlayPositions()
 {
     // A move that comes while the last one is still being followed starts

@@ -45,6 +45,8 @@ public:
     void setOverlaysVisible(bool on);
     bool overlaysVisible() const { return m_overlaysVisible; }
     void setCountersHidden(bool on);
+    // Every cell's counts read "—" while on (the device is away).
+    void setCountersNotCurrent(bool on);
     // The window moved: bands and captions follow, a few cells at a time.
     void updateOverlayPositions();
     // Cells whose bands and captions are still to follow.

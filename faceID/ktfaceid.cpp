@@ -25,6 +25,7 @@
 #include "widgets/ktfacedevbtn.h"
 #include "widgets/ktxpcombobox.h"
 #include "widgets/model_msghelper.h"
+#include "widgets/notcurrentmark.h"
 #include "widgets/sstoolbutton.h"
 
 #include <QAction>
@@ -37,6 +38,7 @@
 #include <QRadioButton>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSet>
 #include <QSlider>
 #include <QStackedWidget>
@@ -56,10 +58,18 @@ KTFaceID::KTFaceID(bool bFaceID, DeviceIteminfo *device, QWidget *parent)
     InitUi();
     CreateConnect();
     initMode(bFaceID);
+    // The grid of the selected tab's device, when what it shows is not the
+    // device's answer.
+    m_resultsMark = new NotCurrentMark(scrollArea_Search);
 }
 
 KTFaceID::~KTFaceID()
 {
+    // No wait of the page tells anything once it goes.
+    for (DeviceState &state : m_deviceStates) {
+        if (state.wait != nullptr)
+            state.wait->cancel();
+    }
     m_fullScreenGuard.stop();
     sendStopRequests();
     if (m_treeModel != nullptr)
@@ -218,7 +228,9 @@ void KTFaceID::InitUi()
 void KTFaceID::CreateConnect()
 {
     connect(m_pBtnSearch, &QPushButton::clicked, this, &KTFaceID::OnSearchBtnClick);
-    connect(m_pSearchPic, &KTSearchPicWidget::addPicFinish, this, &KTFaceID::stopWaitForDialg);
+    // The grid shows the selected device's answer; the search still shows
+    // that it waits while another device has not answered.
+    connect(m_pSearchPic, &KTSearchPicWidget::addPicFinish, this, &KTFaceID::endWaitIfAnswered);
     connect(m_pSearchPic, &KTSearchPicWidget::picClickReq, this, &KTFaceID::picClickRsp);
     connect(m_pSearchPic, &KTSearchPicWidget::quickCompareReq, this, &KTFaceID::QuickCompareRsp);
     connect(m_pSearchPic, &KTSearchPicWidget::picSelReq, this, &KTFaceID::onResultSelectionChanged);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "comm/devicewatch.h"
 #include "core/noticekind.h"
 
 #include <QDateTime>
@@ -17,7 +18,10 @@
 #include <functional>
 
 class DeviceIteminfo;
+class DeviceReplyWait;
+class DeviceWatch;
 class Dialog_Base;
+class NotCurrentMark;
 class FaceOperateObj;
 class KTAttributesWidget;
 class KTComparePicWidget;
@@ -89,6 +93,9 @@ public:
     static constexpr int DefaultFullScreenGuardMs = 30000;
     // Request index and time-out of the HTTP route.
     static constexpr int RequestIndex = 99;
+    // What a device has to answer each request of a search or a page: the
+    // HTTP route's own time-out.
+    static constexpr int ReplyWaitMs = 20000;
 
     // Face search state of one device.
     struct FaceResultSet
@@ -179,6 +186,31 @@ public:
     void rebuildDevTabs(const QList<DeviceIteminfo *> &devices);
     void connectFaceOperateSignals(bool connectHubs);
     void setSearchControlsEnabled(bool enabled);
+
+    // --- Device answers and losses (ktfaceid_devicestate.cpp).
+    // What a wait is for, in the failure notice.
+    enum class WaitFor { Search, Page };
+    // Arms the device's wait before one of its requests goes out.
+    void armReplyWait(DeviceIteminfo *device, WaitFor what);
+    // A reply of the device's search or page came: false when it comes after
+    // its wait failed (it changes nothing then).
+    bool takeReply(DeviceIteminfo *device);
+    // The device's search or page ended with what it asked for: what the
+    // page shows of it is current again (unless the device is offline).
+    void deviceAnswered(DeviceIteminfo *device);
+    // Follows the session of every tab's device (their losses and returns).
+    void followTabDevices();
+    // The tabs and the result grid show which devices' results are not current.
+    void showDeviceMarks();
+    // Why what the page shows of a device is not current; empty when it is.
+    QString notCurrentCaption(qulonglong deviceId) const;
+    bool isWaitingOn(qulonglong deviceId) const;
+    // Ends the device's wait without a word; the second only a page's.
+    void cancelReplyWait(qulonglong deviceId);
+    void cancelPageWait(qulonglong deviceId);
+    // The waiting dialog closes once no device's answer is outstanding.
+    void endWaitIfAnswered();
+    NotCurrentMark *resultsMark() const { return m_resultsMark; }
 
     // --- Snapshot detail (ktfaceid_detail.cpp).
     void clearDetail();
@@ -309,6 +341,10 @@ private:
     void onFullScreenWindowGone();
     // Sends the closing stop request to every tab device with a face hub.
     void sendStopRequests();
+    // ktfaceid_devicestate.cpp
+    void onReplyWaitFailed(qulonglong deviceId, DeviceFailure failure);
+    void onDeviceLost(qulonglong deviceId);
+    void onDeviceBack(qulonglong deviceId);
 
     void showNotice(int textId, NoticeKind kind);
     void refuseEntry(const QString &text);
@@ -476,6 +512,22 @@ private:
     qulonglong m_compareDevId = 0;
     QMap<DeviceIteminfo *, GroupStates> m_groupStates;
     QList<DeviceRef> m_groupDevs;
+
+    // What the page knows of each tab device's answers and session, by id.
+    struct DeviceState
+    {
+        DeviceIteminfo *device = nullptr;
+        DeviceWatch *watch = nullptr;
+        DeviceReplyWait *wait = nullptr;
+        WaitFor waitFor = WaitFor::Search;
+        // The last wait failed: a reply of it comes too late to count.
+        bool waitFailed = false;
+        // The last search or page got no answer: its earlier results are not
+        // the answer.
+        bool unanswered = false;
+    };
+    QMap<qulonglong, DeviceState> m_deviceStates;
+    NotCurrentMark *m_resultsMark = nullptr;
 
     NoticeSink m_noticeSink;
     RefusalSink m_refusalSink;

@@ -340,6 +340,7 @@ void KTFaceID::searchCompareFaces(const QList<QJsonObject> &faces)
                 data.insert(QLatin1String(attribute.key), attribute.values);
         }
         data.insert(QStringLiteral("AlarmGroup"), QJsonArray());
+        armReplyWait(device, WaitFor::Search);
         FaceOperateObj::sendToDevice(device,
                                      FaceOperateObj::makeEnvelope(QStringLiteral("AI_searchSnapedFaces"),
                                                                   QStringLiteral("FaceID_SnapedFacesCompare_Zelvo"),

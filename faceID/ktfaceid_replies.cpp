@@ -123,8 +123,18 @@ void KTFaceID::On_FaceID_Req_Slot(QJsonObject reply)
 
 void KTFaceID::On_Req_Failed_Slot()
 {
-    // The stored results and the grid stay as they are; only the wait ends.
-    stopWaitForDialg();
+    // The hub has told the operator; the device did answer (no), so its wait
+    // ends without a notice of its own. The stored results and the grid stay
+    // as they are.
+    const QObject *hub = sender();
+    for (int list : {facereplies::FaceList, facereplies::ObjectList}) {
+        if (DeviceIteminfo *device = deviceOfHub(hub, list)) {
+            auto it = m_deviceStates.find(device->ID);
+            if (it != m_deviceStates.end() && it->wait != nullptr)
+                it->wait->cancel();
+        }
+    }
+    endWaitIfAnswered();
 }
 
 void KTFaceID::OnSortComboBoxChanged(int index)
@@ -208,7 +218,7 @@ bool KTFaceID::eventFilter(QObject *watched, QEvent *event)
 void KTFaceID::parseFaceObj_SearchSnapedFaces(const QJsonObject &data)
 {
     DeviceIteminfo *device = deviceOfHub(sender(), facereplies::FaceList);
-    if (device == nullptr)
+    if (device == nullptr || !takeReply(device))
         return;
     const int count = facereplies::countOf(data);
     for (auto it = m_devTabs.constBegin(); it != m_devTabs.constEnd(); ++it) {
@@ -238,6 +248,7 @@ void KTFaceID::requestFaceIndex(DeviceIteminfo *device, int count)
                            {QStringLiteral("WithBodyImage"), 0},
                            {QStringLiteral("WithBackgroud"), g_faceSnapEngine == 0 ? 1 : 0},
                            {QStringLiteral("WithFeature"), 0}};
+    armReplyWait(device, WaitFor::Search);
     FaceOperateObj::sendToDevice(device,
                                  FaceOperateObj::makeEnvelope(QStringLiteral("AI_getSnapedFaces"),
                                                               QStringLiteral("FaceID_getSnapedFaces_Zelvo"), data),
@@ -254,6 +265,7 @@ void KTFaceID::requestObjectIndex(DeviceIteminfo *device, int count)
                            {QStringLiteral("SimpleInfo"), 1},
                            {QStringLiteral("WithFaceImage"), 1},
                            {QStringLiteral("WithBackgroud"), 1}};
+    armReplyWait(device, WaitFor::Search);
     FaceOperateObj::sendToDevice(device,
                                  FaceOperateObj::makeEnvelope(QStringLiteral("AI_getSnapedObjects"),
                                                               QStringLiteral("FaceID_GetSnapedObjects_Zelvo"), data),
@@ -263,7 +275,7 @@ void KTFaceID::requestObjectIndex(DeviceIteminfo *device, int count)
 void KTFaceID::parseFaceObj_GetSnapedFaces(const QJsonObject &data)
 {
     DeviceIteminfo *device = deviceOfHub(sender(), facereplies::FaceList);
-    if (device == nullptr)
+    if (device == nullptr || !takeReply(device))
         return;
     FaceResultSet set;
     set.deviceId = device->ID;
@@ -277,9 +289,10 @@ void KTFaceID::parseFaceObj_GetSnapedFaces(const QJsonObject &data)
     m_faceResults.insert(device, set);
     qCDebug(lcFaceId) << "face short records of device" << device->ID << ":" << set.results.size();
     if (set.results.isEmpty()) {
+        deviceAnswered(device);
         updatePicForPageRsp(device);
         showNotice(1312, NoticeKind::Failure);
-        stopWaitForDialg();
+        endWaitIfAnswered();
         return;
     }
     requestFacePage(device, 0);
@@ -288,7 +301,7 @@ void KTFaceID::parseFaceObj_GetSnapedFaces(const QJsonObject &data)
 void KTFaceID::parseFaceObj_GetSnapedFacesById(const QJsonObject &data)
 {
     DeviceIteminfo *device = deviceOfHub(sender(), facereplies::FaceList);
-    if (device == nullptr)
+    if (device == nullptr || !takeReply(device))
         return;
     FaceResultSet &set = m_faceResults[device];
     if (set.deviceId != device->ID) {
@@ -297,13 +310,17 @@ void KTFaceID::parseFaceObj_GetSnapedFacesById(const QJsonObject &data)
         set.deviceId = device->ID;
     }
     set.page = facereplies::matchPage(data.value(QLatin1String("SnapedFaceInfo")).toArray(), set.results, true);
+    deviceAnswered(device);
     updatePicForPageRsp(device);
+    endWaitIfAnswered();
 }
 
 void KTFaceID::parseFaceObj_SearchSnapedObjects(const QJsonObject &data)
 {
     const int count = facereplies::countOf(data);
     DeviceIteminfo *device = deviceOfHub(sender(), facereplies::ObjectList);
+    if (device != nullptr && !takeReply(device))
+        return;
     if (device != nullptr && device == m_curDev && device->ID == m_curDevId)
         updatePageCountRsp(count);
     if (device == nullptr)
@@ -321,7 +338,7 @@ void KTFaceID::parseFaceObj_SearchSnapedObjects(const QJsonObject &data)
 void KTFaceID::parseFaceObj_GetSnapedObjects(const QJsonObject &data)
 {
     DeviceIteminfo *device = deviceOfHub(sender(), facereplies::ObjectList);
-    if (device == nullptr)
+    if (device == nullptr || !takeReply(device))
         return;
     QList<QJsonObject> records;
     for (const QJsonValue &element : data.value(QLatin1String("SnapedObjInfo")).toArray())
@@ -329,7 +346,8 @@ void KTFaceID::parseFaceObj_GetSnapedObjects(const QJsonObject &data)
     qCDebug(lcFaceId) << "object short records of device" << device->ID << ":" << records.size();
     if (records.isEmpty()) {
         // The device's earlier results stay and can still be paged.
-        stopWaitForDialg();
+        deviceAnswered(device);
+        endWaitIfAnswered();
         showNotice(1312, NoticeKind::Failure);
         return;
     }
@@ -343,6 +361,9 @@ void KTFaceID::parseFaceObj_GetSnapedObjects(const QJsonObject &data)
 void KTFaceID::parseFaceObj_GetSnapedObjectsById(const QJsonObject &data)
 {
     if (DeviceIteminfo *device = deviceOfHub(sender(), facereplies::ObjectList)) {
+        if (!takeReply(device))
+            return;
+        deviceAnswered(device);
         ObjectResultSet &set = m_objectResults[device];
         if (set.deviceId != device->ID) {
             set = ObjectResultSet();
@@ -351,6 +372,7 @@ void KTFaceID::parseFaceObj_GetSnapedObjectsById(const QJsonObject &data)
         set.page = facereplies::matchPage(data.value(QLatin1String("SnapedObjInfo")).toArray(), set.results, false);
     }
     updateHVPicForPageRsp();
+    endWaitIfAnswered();
 }
 
 void KTFaceID::parseFaceObj_Add_ComparePic(const QJsonObject &data, const QString &msgId)

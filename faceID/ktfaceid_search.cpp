@@ -126,6 +126,7 @@ void KTFaceID::searchFaces()
             {QStringLiteral("MouthMask"), mask},
             {QStringLiteral("AlarmGroup"), QJsonArray()},
         };
+        armReplyWait(device, WaitFor::Search);
         FaceOperateObj::sendToDevice(
             device,
             FaceOperateObj::makeEnvelope(QStringLiteral("AI_searchSnapedFaces"),
@@ -195,6 +196,7 @@ void KTFaceID::OnHVSearchBtnClick()
             {QStringLiteral("Type"), objectKindCodes(human, vehicle, source)},
             {QStringLiteral("Engine"), 0},
         };
+        armReplyWait(device, WaitFor::Search);
         FaceOperateObj::sendToDevice(
             device,
             FaceOperateObj::makeEnvelope(QStringLiteral("AI_searchSnapedObjects"),
@@ -271,6 +273,7 @@ void KTFaceID::requestFacePage(DeviceIteminfo *device, qint64 offset)
         {QStringLiteral("WithBackgroud"), g_faceSnapEngine == 0 ? 1 : 0},
         {QStringLiteral("WithFeature"), 1},
     };
+    armReplyWait(device, WaitFor::Page);
     FaceOperateObj::sendToDevice(device,
                                  FaceOperateObj::makeEnvelope(QStringLiteral("AI_getSnapedFacesById"),
                                                               QStringLiteral("FaceID_getSnapedFacesById_Zelvo"), data),
@@ -289,6 +292,7 @@ void KTFaceID::requestObjectPage(DeviceIteminfo *device, qint64 offset)
         {QStringLiteral("WithObjectImage"), 1},
         {QStringLiteral("WithBackgroud"), 1},
     };
+    armReplyWait(device, WaitFor::Page);
     FaceOperateObj::sendToDevice(
         device,
         FaceOperateObj::makeEnvelope(QStringLiteral("AI_getSnapedObjectsById"),

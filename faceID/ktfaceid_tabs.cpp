@@ -146,6 +146,7 @@ void KTFaceID::rebuildDevTabs(const QList<DeviceIteminfo *> &devices)
         m_curDev = devices.first();
         m_curDevId = m_curDev != nullptr ? m_curDev->ID : 0;
     }
+    followTabDevices();
 }
 
 void KTFaceID::onTabClicked(KTFaceDevBtn *tab)
@@ -166,6 +167,10 @@ void KTFaceID::onSwitchDevBtn(KTFaceDevBtn *tab)
     DevTab *entry = m_devTabs.value(tab, nullptr);
     if (entry == nullptr)
         return;
+    // The page of the tab being left is no longer waited for; a search
+    // it still answers is.
+    if (m_curDev != nullptr)
+        cancelPageWait(m_curDevId);
     m_pSearchPic->showSnapedFacePics(QList<QJsonObject>());
     m_pVideo->setPlaybackParam(nullptr, QDateTime(), QDateTime(), QByteArray());
 
@@ -177,6 +182,7 @@ void KTFaceID::onSwitchDevBtn(KTFaceDevBtn *tab)
     }
     m_curDev = entry->device;
     m_curDevId = entry->deviceId;
+    showDeviceMarks();
     if (m_curDev == nullptr || m_curDev->m_FaceOperate == nullptr)
         return;
 
@@ -226,6 +232,8 @@ void KTFaceID::closeTabRespond(KTFaceDevBtn *tab, bool bupdataTree)
     tab->hide();
 
     DeviceIteminfo *device = entry->device;
+    // Nobody waits on a tab the operator closed.
+    cancelReplyWait(entry->deviceId);
     // The same session, not a device that happens to have the tab's caption.
     if (device != nullptr && device == m_curDev && entry->deviceId == m_curDevId) {
         m_pSearchPic->showSnapedFacePics(QList<QJsonObject>());
@@ -251,6 +259,7 @@ void KTFaceID::closeTabRespond(KTFaceDevBtn *tab, bool bupdataTree)
         neighbour->setSelectStatus(true, false);
         onSwitchDevBtn(neighbour);
     }
+    showDeviceMarks();
     finishTabClose(tab);
 }
 
@@ -301,10 +310,28 @@ void KTFaceID::delDevByIDSlot(qulonglong id)
         m_compareDev = nullptr;
         m_compareDevId = 0;
     }
+    // Its wait ends without a word: the device is gone by the operator's hand.
+    auto state = m_deviceStates.find(id);
+    if (state != m_deviceStates.end()) {
+        if (state->wait != nullptr) {
+            state->wait->cancel();
+            state->wait->deleteLater();
+        }
+        if (state->watch != nullptr)
+            state->watch->deleteLater();
+        m_deviceStates.erase(state);
+    }
+    showDeviceMarks();
 }
 
 void KTFaceID::connectFaceOperateSignals(bool connectHubs)
 {
+    // A page that stops listening hears no answer: what it waited for is
+    // not its to report.
+    if (!connectHubs) {
+        for (auto it = m_deviceStates.constBegin(); it != m_deviceStates.constEnd(); ++it)
+            cancelReplyWait(it.key());
+    }
     for (DevTab *tab : qAsConst(m_devTabs)) {
         FaceOperateObj *hub = tab != nullptr && tab->device != nullptr ? tab->device->m_FaceOperate : nullptr;
         if (hub == nullptr)

@@ -30,6 +30,7 @@ class ktChannelData;
 class ktSceneAdvertising;
 class ktSceneGroupEmap;
 class ktSceneSingleEmap;
+class NotCurrentMark;
 
 
 // The live page of the occupancy window: the counted channels of one AI
@@ -72,6 +73,14 @@ public:
     void getCCGroupEmap();
     void fillStatisticsTable();
     void applyCounterPanelStyle();
+
+    // The bound device went away (caption: why, since when): every count of
+    // the panel, the cells and the advertising view reads "—", the panel's
+    // guidance gives way to the caption, and the panel and the day table are
+    // marked. false: the last values show again, live, until the device's
+    // next answer replaces them.
+    void setNotCurrent(bool on, const QString &caption = QString());
+    bool isNotCurrent() const { return m_notCurrent; }
 
     // The group shown by the page: the combo's current item's id, -1 without one.
     qint64 currentGroupId() const;
@@ -207,6 +216,13 @@ private:
     double m_panelScale = 1.0;
     QSize m_panelRoom;
     QString m_iconName;
+    // What the panel shows while the device is away, and what it showed
+    // before.
+    bool m_notCurrent = false;
+    displayNumbar m_shownNumber;
+    QString m_promptBeforeOffline;
+    NotCurrentMark *m_panelMark = nullptr;
+    NotCurrentMark *m_tableMark = nullptr;
     QMap<qint64, QJsonArray> m_channelHours;
     QMap<qint64, QJsonArray> m_groupHours;
     QStandardItemModel *m_statisticsModel = nullptr;

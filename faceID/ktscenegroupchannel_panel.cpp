@@ -8,6 +8,7 @@
 #include "faceID/ktsceneadvertising.h"
 #include "faceID/ktscenelive.h"
 #include "faceID/scenerequests.h"
+#include "widgets/notcurrentmark.h"
 #include "widgets/sstoolbutton.h"
 
 #include <QGridLayout>
@@ -187,6 +188,11 @@ void ktSceneGroupChannel::setupCounterPanel()
 
 void ktSceneGroupChannel::setnumber(const displayNumbar &number)
 {
+    m_shownNumber = number;
+    // While the device is away the panel says so; the record shows once it
+    // is back.
+    if (m_notCurrent)
+        return;
     m_pWidAdvertising->setCounters(number);
     m_pIntAvailable->setText(QString::number(number.available));
     m_pIntStay->setText(QString::number(number.stay));
@@ -207,6 +213,38 @@ void ktSceneGroupChannel::setnumber(const displayNumbar &number)
     // past the screen's edge either.
     if (m_fullScreen && m_fullScreenWidget == m_pWidDisplay)
         shrinkCounterPanelToRoom();
+}
+
+void ktSceneGroupChannel::setNotCurrent(bool on, const QString &caption)
+{
+    if (m_panelMark == nullptr) {
+        m_panelMark = new NotCurrentMark(m_pWidDisplay);
+        m_tableMark = new NotCurrentMark(m_DatatableView);
+    }
+    m_ChannelScreen->setCountersNotCurrent(on);
+    m_GroupScreen->setCountersNotCurrent(on);
+    if (!on) {
+        if (!m_notCurrent)
+            return;
+        m_notCurrent = false;
+        m_panelMark->clear();
+        m_tableMark->clear();
+        m_pLabPlease->setText(m_promptBeforeOffline);
+        setnumber(m_shownNumber);
+        return;
+    }
+    if (!m_notCurrent)
+        m_promptBeforeOffline = m_pLabPlease->text();
+    m_notCurrent = true;
+    const QString none = LanguageTable::text(2135);
+    for (QLabel *count : {m_pIntAvailable, m_pIntStay, m_pIntEnter, m_pIntExit})
+        count->setText(none);
+    // "Full, please wait." or "Welcome" would tell the visitors what the
+    // device no longer knows.
+    m_pLabPlease->setText(LanguageTable::text(2034));
+    m_pWidAdvertising->setCountTexts(none, none, none, none, m_pLabCh->text());
+    m_panelMark->mark(caption);
+    m_tableMark->mark(caption);
 }
 
 void ktSceneGroupChannel::keepCaptionRoom()

@@ -116,6 +116,19 @@ void KTFaceDevBtn::setAlignment(Qt::Alignment alignment)
     m_state.caption()->setAlignment(alignment);
 }
 
+void KTFaceDevBtn::setNotCurrent(bool on, const QString &reason)
+{
+    QLabel *caption = m_state.caption();
+    caption->setToolTip(on ? reason : QString());
+    setToolTip(on ? reason : QString());
+    if (isNotCurrent() == on)
+        return;
+    QFont font = caption->font();
+    font.setItalic(on);
+    caption->setFont(font);
+    TabButtonState::setLook(this, "notCurrent", on);
+}
+
 void KTFaceDevBtn::mousePressEvent(QMouseEvent *event)
 {
     if (m_state.press(event, &m_clickArmed))

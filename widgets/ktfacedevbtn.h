@@ -23,6 +23,11 @@ public:
     void hideCloseBtn();
     void setWordWrap(bool on);
     void setAlignment(Qt::Alignment alignment);
+    // What the tab stands for is not current (its device offline, its last
+    // request unanswered): the caption in italics, the reason as its tip,
+    // and the "notCurrent" property for the style sheet.
+    void setNotCurrent(bool on, const QString &reason = QString());
+    bool isNotCurrent() const { return property("notCurrent").toBool(); }
 
 public slots:
     void updateBtnName(int total);

@@ -49,13 +49,14 @@ void NotCurrentMark::mark(const QString &caption)
         m_caption->setStyleSheet(QStringLiteral(
             "#notCurrentCaption { background: #8a1f1f; color: #ffffff; padding: 3px 8px; }"));
     }
+    m_marked = true;
     m_caption->setText(caption);
     m_caption->setToolTip(caption);
-    place();
     m_shade->show();
     m_caption->show();
     m_shade->raise();
     m_caption->raise();
+    place();
     m_target->setProperty("notCurrent", true);
     m_target->style()->unpolish(m_target);
     m_target->style()->polish(m_target);
@@ -63,6 +64,7 @@ void NotCurrentMark::mark(const QString &caption)
 
 void NotCurrentMark::clear()
 {
+    m_marked = false;
     if (m_shade != nullptr) {
         m_shade->hide();
         m_caption->hide();
@@ -76,7 +78,7 @@ void NotCurrentMark::clear()
 
 bool NotCurrentMark::isMarked() const
 {
-    return m_caption != nullptr && !m_caption->isHidden();
+    return m_marked && m_caption != nullptr;
 }
 
 QString NotCurrentMark::caption() const

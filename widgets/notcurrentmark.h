@@ -38,4 +38,7 @@ private:
     QWidget *m_shade = nullptr;
     QLabel *m_caption = nullptr;
     QPointer<DeviceWatch> m_watch;
+    // Set before the shade shows: showing it may lay the target out anew
+    // (and resize it) before mark() returns.
+    bool m_marked = false;
 };

@@ -822,7 +822,37 @@ void tst_OccupancyClient::droppedRecorderClosesStreamsAndPollResumes()
     QVERIFY(m_devsim.control({{"cmd", "drop"}, {"device", recorderA}}).value("ok").toBool());
     occupancyRequests(true);
     WAIT_COMPARE(mediaSessions(), 0, 30000);
+    // What the page shows is A's of before: the counter panel and the day
+    // table say since when, every count of the panel and the cells reads
+    // "—", and the panel no longer greets or holds back visitors.
+    const QString since = LanguageTable::text(2035).section(QLatin1Char('%'), 0, 0);
+    const auto marked = [&](const QString &target) {
+        const QJsonObject caption = m_probe.widget(target + QStringLiteral("/notCurrentCaption"));
+        return caption.value("visible").toBool() && caption.value("text").toString().startsWith(since);
+    };
+    WAIT_VERIFY(marked(QStringLiteral("m_pWidDisplay")), 30000);
+    QVERIFY(marked(QStringLiteral("m_DatatableView")));
+    const QString none = LanguageTable::text(2135);
+    for (const char *count : {"m_pIntAvailable", "m_pIntEnter", "m_pIntExit", "m_pIntStay"})
+        QCOMPARE(m_probe.text(QStringLiteral("m_pWidDisplay/") + QLatin1String(count)), none);
+    QCOMPARE(m_probe.text(QStringLiteral("m_pWidDisplay/m_pLabPlease")), LanguageTable::text(2034));
+    const auto overlayTexts = [&](const char *count) {
+        QStringList texts;
+        for (const QJsonValue &label : m_probe.widgets(QStringLiteral("m_ChannelScreen/ktScenePreview/") + QLatin1String(count))) {
+            if (label.toObject().value("visible").toBool())
+                texts << label.toObject().value("text").toString();
+        }
+        return texts;
+    };
+    const QStringList entered = overlayTexts("m_IntEnterCnt");
+    QVERIFY(!entered.isEmpty());
+    QCOMPARE(entered, QStringList(QVector<QString>(entered.size(), none).toList()));
     shot(QStringLiteral("k-dropped"));
+    // A counts on while the client cannot hear it (no report channel takes
+    // the report).
+    QVERIFY(m_devsim.control({{"cmd", "occupancy_cross"}, {"device", recorderA}, {"channel", 1}, {"enter", 2}})
+                .value("ok")
+                .toBool());
     const int logins = sessions(recorderA).value("logins").toInt();
     // The poll goes on ticking while A is away and asks nothing. A request
     // on its way when A went may still arrive: first one quiet tick.
@@ -839,6 +869,14 @@ void tst_OccupancyClient::droppedRecorderClosesStreamsAndPollResumes()
     WAIT_VERIFY(occupancyPaths().contains(realTimePath), 30000);
     // The channels cleared before: their counts come with the poll's reply.
     WAIT_COMPARE(shownCells(QStringLiteral("m_ChannelScreen")).value(2).counts.entered, 0, 30000);
+    // Live again by itself: no mark, numbers where the dashes were, the
+    // entries A counted meanwhile on CH2, and a greeting or a wait again.
+    WAIT_VERIFY(!marked(QStringLiteral("m_pWidDisplay")) && !marked(QStringLiteral("m_DatatableView")), 30000);
+    WAIT_VERIFY(panelCounts().entered >= 0 && panelCounts().available >= 0, 30000);
+    WAIT_COMPARE(overlayTexts("m_IntEnterCnt").value(1), QString::number(heldChannel(1).entered), 30000);
+    QVERIFY(!overlayTexts("m_IntEnterCnt").contains(none));
+    const QString live = m_probe.text(QStringLiteral("m_pWidDisplay/m_pLabPlease"));
+    QVERIFY2(live == LanguageTable::text(1654) || live == LanguageTable::text(1655), qPrintable(live));
     shot(QStringLiteral("l-back"));
 }
 

@@ -18,6 +18,7 @@
 #include "faceID/aidevicelist.h"
 #include "faceID/ktscenegroupchannel.h"
 #include "faceID/ktsceneimagewidget.h"
+#include "widgets/notcurrentmark.h"
 #include "faceID/ktscenesearch.h"
 #include "faceID/ktscenesetup.h"
 #include "faceID/scenerequests.h"
@@ -35,6 +36,7 @@
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
+#include <QLabel>
 #include <QListWidget>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -103,6 +105,7 @@ private slots:
     void brokenRepliesAndTimeOuts();
     void waitDialogRunsNoLoopOfItsOwn();
     void pictureListLimits();
+    void offlineRecorderIsMarkedAndTakenOnWhenBack();
 
 private:
     DeviceIteminfo *logIn(const char *id, const QString &name, qulonglong deviceId);
@@ -451,6 +454,56 @@ void tst_ktAISceneDevsim::pollSendsOnlyWhileOnline()
     QVERIFY(m_devsim.control({{"cmd", "refuse"}, {"device", "a"}, {"on", false}}).value("ok").toBool());
     QVERIFY(waitOnline(true));
     QVERIFY(waitForRequest(realTime));
+}
+
+// A chosen and then refused and dropped: the live page shows A's counts as
+// not current ("—", the offline caption, the prompt says so). A chosen while
+// it is away gets the same look; once A takes the client again the window
+// takes A on by itself: A is asked for its counts and the page is live.
+void tst_ktAISceneDevsim::offlineRecorderIsMarkedAndTakenOnWhenBack()
+{
+    choose();
+    ktSceneGroupChannel *live = m_window->groupChannelPage();
+    const auto count = [live](const char *name) {
+        const QLabel *label = live->findChild<QLabel *>(QLatin1String(name));
+        return label != nullptr ? label->text() : QString();
+    };
+    const auto panelMarked = [live] {
+        const QWidget *panel = live->findChild<QWidget *>(QStringLiteral("m_pWidDisplay"));
+        return panel != nullptr && panel->property("notCurrent").toBool();
+    };
+    QVERIFY(!live->isNotCurrent());
+    const QString prompt = count("m_pLabPlease");
+
+    QVERIFY(m_devsim.control({{"cmd", "refuse"}, {"device", "a"}, {"on", true}}).value("ok").toBool());
+    QVERIFY(m_devsim.control({{"cmd", "drop"}, {"device", "a"}}).value("ok").toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(live->isNotCurrent(), AiSceneDevsimTest::waitMs);
+    QVERIFY(panelMarked());
+    for (const char *name : {"m_pIntAvailable", "m_pIntEnter", "m_pIntExit", "m_pIntStay"})
+        QCOMPARE(count(name), text(2135));
+    QCOMPARE(count("m_pLabPlease"), text(2034));
+    QVERIFY(settled());
+
+    // Chosen again while away: nothing is asked, the page keeps the look.
+    requests();
+    QListWidget *list = m_window->form().m_pListGroup;
+    QTRY_COMPARE_WITH_TIMEOUT(list->count(), 1, AiSceneDevsimTest::waitMs);
+    m_window->OnSingleClicked(list->item(0));
+    QVERIFY(live->isNotCurrent());
+    QVERIFY(panelMarked());
+    QVERIFY(!m_window->pollTimer()->isActive());
+
+    const QString realTime = QStringLiteral("/API/AI/Scenario/CC/RealTime/Get");
+    QVERIFY(m_devsim.control({{"cmd", "refuse"}, {"device", "a"}, {"on", false}}).value("ok").toBool());
+    QVERIFY(waitOnline(true));
+    QVERIFY(waitForRequest(realTime));
+    QTRY_VERIFY_WITH_TIMEOUT(!live->isNotCurrent() && !panelMarked(), AiSceneDevsimTest::waitMs);
+    QCOMPARE(live->device(), m_a);
+    QVERIFY(m_window->pollTimer()->isActive());
+    bool number = false;
+    QTRY_VERIFY_WITH_TIMEOUT((count("m_pIntAvailable").toInt(&number), number), AiSceneDevsimTest::waitMs);
+    QCOMPARE(count("m_pLabPlease"), prompt);
+    QVERIFY(settled());
 }
 
 void tst_ktAISceneDevsim::deletionLetsGoOfTheRecorder()

@@ -6,7 +6,9 @@
 // face parameter sessions.
 #include "app/devicesessionservices.h"
 #include "comm/deviceiteminfo.h"
+#include "comm/devicewatch.h"
 #include "comm/httpobj.h"
+#include "core/languagetable.h"
 #include "faceID/faceoperateobj.h"
 #include "faceID/facepageflags.h"
 #include "faceID/ktfaceid.h"
@@ -20,6 +22,7 @@
 #include "support/testtimescale.h"
 #include "widgets/ktfacedevbtn.h"
 #include "widgets/ktxpcombobox.h"
+#include "widgets/notcurrentmark.h"
 #include "widgets/waitingdialog.h"
 
 #include <QJsonArray>
@@ -152,6 +155,8 @@ private slots:
     void comparePageBoxEnter_data();
     void comparePageBoxEnter();
     void logsCarryNoPersonalData();
+    void searchWithoutAnswerEndsInTime_data();
+    void searchWithoutAnswerEndsInTime();
 
 private:
     // A page of the mode with tabs for devices 1 ("Gate", selected) and 2
@@ -889,6 +894,64 @@ void tst_KTFaceIDReplies::logsCarryNoPersonalData()
     QVERIFY(!LogCapture::lineShowing({"parseFaceObj_GetAddedFacesById FaceID: 802"}).isEmpty());
     LogCapture::verifyNoneShown({"Zeynep", "Ali Demir", "5550192", "TR98765432", "9f86d081884c7d65",
                                  picture.left(16), "FEATUREBYTES"});
+}
+
+void tst_KTFaceIDReplies::searchWithoutAnswerEndsInTime_data()
+{
+    QTest::addColumn<bool>("loggedIn");
+    QTest::addColumn<int>("reason");
+    QTest::newRow("logged in, never answers") << true << int(DeviceFailure::NoAnswer);
+    QTest::newRow("offline") << false << int(DeviceFailure::Offline);
+}
+
+// A search neither device answers ends, for each, with a failure notice
+// that names it and says why; the selected device's results on show are
+// marked as not the answer, both tabs too; a count that comes after that
+// asks for nothing more.
+void tst_KTFaceIDReplies::searchWithoutAnswerEndsInTime()
+{
+    QFETCH(bool, loggedIn);
+    QFETCH(int, reason);
+    LanguageTable::load(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/resources/Language/ENU.xml"));
+    // The page's 20 s per request pass in 200 ms.
+    DeviceReplyWait::setTimeoutPercent(1);
+    const auto restore = qScopeGuard([] { DeviceReplyWait::setTimeoutPercent(100); });
+    for (Session *s : {&m_gate, &m_yard}) {
+        s->info->m_LoginStatus = loggedIn ? 1 : 0;
+        s->info->m_ConnState = loggedIn ? 0 : 2;
+    }
+    makePage(true);
+    QStringList failures;
+    m_page->setRefusalSink([&failures](const QString &text) { failures << text; });
+    KTFaceID::FaceResultSet set;
+    set.deviceId = 1;
+    set.results << QJsonObject{{"UUId", "earlier"}, {"StartTime", 10}};
+    set.page = set.results;
+    m_page->m_faceResults.insert(m_gate.info, set);
+    m_page->updatePicForPageRsp(m_gate.info);
+
+    m_page->searchFaces();
+    QVERIFY(m_page->waitDialog() != nullptr);
+    const auto failure = [reason](const QString &device) {
+        return deviceFailureText(DeviceFailure(reason), LanguageTable::text(2132).arg(device));
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(failures.size(), 2, TestTimeScale::ms(10000));
+    QCOMPARE(QSet<QString>(failures.cbegin(), failures.cend()), (QSet<QString>{failure("Gate"), failure("Yard")}));
+    QVERIFY(m_page->waitDialog() == nullptr);
+    // The earlier tile stays, under the mark.
+    QCOMPARE(tileIds(m_page->m_pSearchPic), QStringList{"earlier"});
+    QVERIFY(m_page->resultsMark()->isMarked());
+    const QString why = loggedIn ? LanguageTable::text(2134) : LanguageTable::text(2034);
+    QCOMPARE(m_page->resultsMark()->caption(), why);
+    for (KTFaceDevBtn *tab : m_page->devTabButtons())
+        QVERIFY(tab->isNotCurrent());
+
+    // Too late: the count changes nothing and asks for nothing.
+    const int sent = m_gate.device->sent.size();
+    reply(m_gate, QJsonObject{{"MsgId", "FaceID_searchSnapedFaces_Zelvo"}, {"Count", 4}});
+    QCOMPARE(m_gate.device->sent.size(), sent);
+    QCOMPARE(m_page->pageCount(), 0);
+    QCOMPARE(failures.size(), 2);
 }
 
 QTEST_MAIN(tst_KTFaceIDReplies)

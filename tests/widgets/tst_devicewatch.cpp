@@ -9,6 +9,7 @@
 #include "storage/databasewrap.h"
 #include "widgets/notcurrentmark.h"
 
+#include <QHBoxLayout>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -56,6 +57,7 @@ private slots:
     void waitEnds();
     void failureTexts();
     void markShowsStaleDataAndClearsOnReturn();
+    void markFollowsTheLayoutItsShowingStarts();
 
 private:
     DeviceIteminfo *loggedInSession();
@@ -295,6 +297,34 @@ void tst_DeviceWatch::markShowsStaleDataAndClearsOnReturn()
     NotCurrentMark late(&other);
     late.follow(&watch);
     QVERIFY(late.isMarked());
+}
+
+// The target's text changes with the mark (a panel says "Device offline"
+// in its own words) and its layout widens it once the shade shows: the shade
+// and caption cover the target as it is then.
+void tst_DeviceWatch::markFollowsTheLayoutItsShowingStarts()
+{
+    QWidget page;
+    auto *row = new QHBoxLayout(&page);
+    row->addWidget(new QLabel(QStringLiteral("the rest of the page")), 1);
+    auto *panel = new QWidget;
+    auto *inner = new QHBoxLayout(panel);
+    auto *prompt = new QLabel(QStringLiteral("Welcome"));
+    inner->addWidget(prompt);
+    row->addWidget(panel);
+    page.resize(800, 200);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    const int before = panel->width();
+    NotCurrentMark mark(panel);
+    prompt->setText(QStringLiteral("Device offline, not updated since 10:42:13, and some words more"));
+    mark.mark(QStringLiteral("Device offline"));
+    QTRY_VERIFY(panel->width() > before);
+    auto *shade = panel->findChild<QWidget *>(QStringLiteral("notCurrentShade"));
+    auto *caption = panel->findChild<QLabel *>(QStringLiteral("notCurrentCaption"));
+    QVERIFY(shade != nullptr && caption != nullptr);
+    QTRY_COMPARE(shade->geometry(), panel->rect());
+    QCOMPARE(caption->width(), panel->width());
 }
 
 QTEST_MAIN(tst_DeviceWatch)
