@@ -84,7 +84,9 @@ DeviceIteminfo *DeviceWatch::session() const
 void DeviceWatch::reevaluate()
 {
     const bool current = sessionIsCurrent(session());
-    if (current)
+    // Current until now: a loss is dated when it is told, not at the last
+    // report that happened to come while the device was there.
+    if (current || m_current)
         m_lastCurrent = watchClock()();
     if (current == m_current)
         return;

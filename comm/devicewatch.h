@@ -42,7 +42,8 @@ public:
 
     // The device is there and logged in: the data a page shows of it is live.
     bool isCurrent() const { return m_current; }
-    // Local time at which the device was last seen current (invalid: never).
+    // Local time at which the device was last seen current, the time of the
+    // loss once it is lost (invalid: never seen current).
     QDateTime lastCurrent() const { return m_lastCurrent; }
     // The caption of data that is not current: "Device offline" and, once the
     // device was seen, " — not updated since hh:mm:ss".

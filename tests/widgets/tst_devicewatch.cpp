@@ -51,6 +51,7 @@ private slots:
     void cleanupTestCase();
     void watchTellsEachLossAndReturnOnce();
     void watchOfADeletedSession();
+    void lossIsDatedWhenItIsTold();
     void waitEnds_data();
     void waitEnds();
     void failureTexts();
@@ -161,6 +162,27 @@ void tst_DeviceWatch::watchOfADeletedSession()
     DeviceWatch never;
     never.watch(nullptr);
     QCOMPARE(never.notCurrentText(), QStringLiteral("Device offline"));
+}
+
+// A device watched since 09:00 that goes at 10:42:13 was current until then,
+// whatever the session last reported in between.
+void tst_DeviceWatch::lossIsDatedWhenItIsTold()
+{
+    QTime now(9, 0, 0);
+    DeviceWatch::setClock([&now] { return QDateTime(QDate(2024, 5, 6), now); });
+    struct FixedClockAgain
+    {
+        ~FixedClockAgain() { DeviceWatch::setClock([] { return QDateTime(QDate(2024, 5, 6), QTime(10, 42, 13)); }); }
+    } fixedAgain;
+    DeviceIteminfo *session = loggedInSession();
+    DeviceWatch watch;
+    watch.watch(session);
+    now = QTime(10, 42, 13);
+    dropDevice(*session);
+    QVERIFY(!watch.isCurrent());
+    now = QTime(11, 0, 0);
+    sendStatus(*session, "connect fail");
+    QCOMPARE(watch.notCurrentText(), QStringLiteral("Device offline, not updated since 10:42:13"));
 }
 
 void tst_DeviceWatch::waitEnds_data()
