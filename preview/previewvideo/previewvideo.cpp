@@ -295,6 +295,8 @@ void PreviewVideo::bindChannel(ktChannelData *channel)
         return;
     DeviceIteminfo *session = channel->device();
     m_bPopUse = true;
+    // A newly bound channel opens when its pane asks, not at a return.
+    m_bPopPaused = false;
     connectSession(session, false);
     m_pChannel = channel;
     m_nChannelNo = int(channel->channelNo());
