@@ -38,11 +38,19 @@ alarm_modelitem *rowOfCell(const QStandardItem *timeCell)
 
 const int pictureColumn = 4;
 
+// A cell whose whole text its tool tip shows, wherever its column cuts it.
+QStandardItem *textCell(const QString &text, const QString &toolTip = QString())
+{
+    auto *cell = new QStandardItem(text);
+    cell->setToolTip(toolTip.isEmpty() ? text : toolTip);
+    return cell;
+}
+
 QStandardItem *fileCell(const QString &path)
 {
     // Paths may come with either separator.
-    const QString name = QFileInfo(QString(path).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName();
-    auto *cell = new QStandardItem(name);
+    const QString whole = QString(path).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    auto *cell = textCell(QFileInfo(whole).fileName(), whole);
     // A link's blue that reads on the skin's dark table.
     cell->setForeground(QBrush(QColor(0x5a, 0xa9, 0xff)));
     return cell;
@@ -53,15 +61,15 @@ QList<QStandardItem *> fileCells(const alarm_modelitem *row)
 {
     QList<QStandardItem *> cells;
     if (!row->captured)
-        cells << new QStandardItem(LanguageTable::text(152));
+        cells << textCell(LanguageTable::text(152));
     else if (row->capturePath.isEmpty())
-        cells << new QStandardItem(LanguageTable::text(1229));
+        cells << textCell(LanguageTable::text(1229));
     else
         cells << fileCell(row->capturePath);
     if (row->recorded && !row->recordPath.isEmpty())
         cells << fileCell(row->recordPath);
     else
-        cells << new QStandardItem(LanguageTable::text(row->recorded && row->recordResult ? 1267 : 153));
+        cells << textCell(LanguageTable::text(row->recorded && row->recordResult ? 1267 : 153));
     return cells;
 }
 
@@ -174,16 +182,16 @@ bool alarm_tablemodel::isShown(const alarm_modelitem *row) const
 void alarm_tablemodel::insertRowCells(alarm_modelitem *row)
 {
     QList<QStandardItem *> cells;
-    auto *timeCell = new QStandardItem(row->time.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+    auto *timeCell = textCell(row->time.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
     timeCell->setData(QVariant::fromValue(static_cast<void *>(row)), timeRole);
     cells << timeCell;
     QString source = row->deviceName;
     if (row->type != 3 && row->type != 15)
         source += QLatin1Char(' ') + row->channelName;
-    cells << new QStandardItem(source);
+    cells << textCell(source);
     const int typeText = alarm_modelitem::typeTextId(row->type);
-    cells << new QStandardItem(typeText != 0 ? LanguageTable::text(typeText) : QString());
-    cells << new QStandardItem(row->description);
+    cells << textCell(typeText != 0 ? LanguageTable::text(typeText) : QString());
+    cells << textCell(row->description);
     if (deviceLoginMode == 0)
         cells << fileCells(row);
     m_itemModel->insertRow(0, cells);

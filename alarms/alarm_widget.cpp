@@ -23,13 +23,25 @@ namespace {
 // Room on each side of a cell's text.
 const int timeCellPadding = 8;
 
+// The narrowest and the widest each text column of the alarm table gets:
+// wide enough for its texts, and no wider than leaves the others on the
+// screen; a longer text ends in "…" and its tool tip holds it whole.
+struct ColumnBounds
+{
+    int least;
+    int most;
+};
+const ColumnBounds textColumns[] = {{260, 420}, {130, 260}, {130, 420}, {130, 260}, {130, 260}};
+
 } // namespace
 
 alarm_widget::alarm_widget(QWidget *parent)
     : QWidget(parent)
 {
     m_alarmTable = new alarm_tableview(this);
+    m_alarmTable->setObjectName(QStringLiteral("alarmTable"));
     m_eventTable = new alarm_tableview(this);
+    m_eventTable->setObjectName(QStringLiteral("eventTable"));
     setUpTable(m_alarmTable);
     setUpTable(m_eventTable);
     alarm_tablemodel *alarms = alarm_tablemodel::instance();
@@ -50,6 +62,9 @@ alarm_widget::alarm_widget(QWidget *parent)
     m_layout->setSpacing(0);
 
     connect(alarms, &alarm_tablemodel::SetTableColumnWidth, this, &alarm_widget::resetColumnWidths);
+    // Each new row widens the columns its texts need; the rest stay put.
+    connect(alarms->itemModel(), &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex &, int first, int last) { fitColumns(first, last); });
     connect(m_alarmTable, &QAbstractItemView::clicked, this, &alarm_widget::clicked);
     for (QCheckBox *box : {m_filterRow->motionBox, m_filterRow->humanBox, m_filterRow->pirBox,
                            m_filterRow->alarmInputBox, m_filterRow->smartBox, m_filterRow->modelBox})
@@ -69,6 +84,7 @@ void alarm_widget::setUpTable(alarm_tableview *table)
     table->verticalHeader()->hide();
     table->horizontalHeader()->setStretchLastSection(true);
     table->horizontalHeader()->setHighlightSections(false);
+    table->setTextElideMode(Qt::ElideRight);
     table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
 }
@@ -79,9 +95,35 @@ void alarm_widget::resetColumnWidths()
     const int timeWidth =
         m_alarmTable->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) + 2 * timeCellPadding;
     m_alarmTable->setColumnWidth(0, qMax(130, timeWidth));
-    m_alarmTable->setColumnWidth(1, 260);
-    for (int column = 2; column <= 5; ++column)
-        m_alarmTable->setColumnWidth(column, 130);
+    for (int column = 1; column <= 5; ++column)
+        m_alarmTable->setColumnWidth(column, textColumns[column - 1].least);
+    const int rows = m_alarmTable->model() != nullptr ? m_alarmTable->model()->rowCount() : 0;
+    if (rows > 0)
+        fitColumns(0, rows - 1);
+}
+
+int alarm_widget::neededWidth(const QString &text) const
+{
+    return m_alarmTable->fontMetrics().horizontalAdvance(text) + 2 * timeCellPadding;
+}
+
+void alarm_widget::fitColumns(int firstRow, int lastRow)
+{
+    const QAbstractItemModel *model = m_alarmTable->model();
+    if (model == nullptr)
+        return;
+    const int columns = qMin(model->columnCount(), 6);
+    for (int column = 1; column < columns; ++column) {
+        const ColumnBounds &bounds = textColumns[column - 1];
+        int width = m_alarmTable->columnWidth(column);
+        if (width >= bounds.most)
+            continue;
+        for (int row = firstRow; row <= lastRow && width < bounds.most; ++row)
+            width = qMax(width, neededWidth(model->index(row, column).data().toString()));
+        const int fitted = qBound(bounds.least, width, bounds.most);
+        if (fitted != m_alarmTable->columnWidth(column))
+            m_alarmTable->setColumnWidth(column, fitted);
+    }
 }
 
 void alarm_widget::setCurrentIndex(int index)

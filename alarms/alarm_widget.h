@@ -17,7 +17,9 @@ class alarm_widget : public QWidget
 public:
     explicit alarm_widget(QWidget *parent = nullptr);
 
-    // The alarm table's column widths: 130, 260, then 130 each.
+    // The alarm table's column widths: the time whole, the device 260 and
+    // the others 130, each widened to fit the texts of the rows shown up to
+    // a bound (420 for the device and the information, 260 for the others).
     void resetColumnWidths();
 
     alarm_tableview *alarmTable() const { return m_alarmTable; }
@@ -42,6 +44,9 @@ signals:
 
 private:
     static void setUpTable(alarm_tableview *table);
+    // Widens the text columns to what the rows' texts need, within their bounds.
+    void fitColumns(int firstRow, int lastRow);
+    int neededWidth(const QString &text) const;
     void showPicture(const QString &path);
 
     alarm_tableview *m_alarmTable = nullptr;

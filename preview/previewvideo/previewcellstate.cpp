@@ -24,7 +24,8 @@ int textId(Kind kind)
 {
     switch (kind) {
     case Kind::DeviceOffline:
-        return 500;
+        // The words of every page whose device is gone.
+        return 2034;
     case Kind::ChannelOffline:
         return 67;
     case Kind::VideoLoss:

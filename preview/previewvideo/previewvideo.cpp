@@ -3,6 +3,7 @@
 #include "alarms/devmsgdistributor.h"
 #include "comm/devbase.h"
 #include "comm/deviceiteminfo.h"
+#include "comm/devicewatch.h"
 #include "comm/devdispatch.h"
 #include "comm/devregistry.h"
 #include "comm/devrequests.h"
@@ -134,6 +135,9 @@ PreviewVideo::PreviewVideo(PreviewVideoFrame *frame, QWidget *parent)
     m_pAlarmTimer->setInterval(previewvideodetail::alarmDisplayMs());
     connect(m_pAlarmTimer, &QTimer::timeout, this, &PreviewVideo::onAlarmTimeout);
     m_pAlarmTimer->start();
+    m_pWatch = new DeviceWatch(this);
+    connect(m_pWatch, &DeviceWatch::lost, this, &PreviewVideo::deviceLost);
+    connect(m_pWatch, &DeviceWatch::back, this, &PreviewVideo::deviceBack);
     publishOverlay();
 }
 
@@ -193,15 +197,14 @@ void PreviewVideo::connectSession(DeviceIteminfo *session, bool gridCell)
         return;
     QObject::disconnect(m_logoutConnection);
     QObject::disconnect(m_hddConnection);
-    QObject::disconnect(m_loginStatusConnection);
     QObject::disconnect(m_videoLossConnection);
     m_pDevInfo = session;
+    m_bPopPaused = false;
+    // Whether the device is there is the watch's word, told once per loss
+    // and once per return.
+    m_pWatch->watch(session);
     if (session == nullptr)
         return;
-    // The session tells every change of its login status once its own state
-    // and its channels' are written.
-    m_loginStatusConnection =
-        connect(session, &DeviceIteminfo::sendConnectStatus, this, [this](int, bool, int) { refreshCaption(); });
     // A video loss alarm changes the device's channel record and nothing of
     // the tree's channel.
     if (session->m_ParamWrap != nullptr)
@@ -269,6 +272,7 @@ void PreviewVideo::attachChannel(ktChannelData *channel)
     if (channel == nullptr)
         return;
     DeviceIteminfo *session = channel->device();
+    m_bPopUse = false;
     connectSession(session, true);
     connectChannel(channel);
     m_pChannel = channel;
@@ -290,6 +294,9 @@ void PreviewVideo::bindChannel(ktChannelData *channel)
     if (channel == nullptr)
         return;
     DeviceIteminfo *session = channel->device();
+    m_bPopUse = true;
+    // A newly bound channel opens when its pane asks, not at a return.
+    m_bPopPaused = false;
     connectSession(session, false);
     m_pChannel = channel;
     m_nChannelNo = int(channel->channelNo());
@@ -626,6 +633,7 @@ void PreviewVideo::closeStream()
     m_bPlaying = false;
     m_bSoundOn = false;
     m_bAudioActive = false;
+    m_bPopPaused = false;
     followChannelState(nullptr);
     m_pChannel = nullptr;
     publishOverlay();
@@ -918,11 +926,12 @@ void PreviewVideo::refreshCaption()
 {
     VideoScreen::Caption caption;
     const bool idle = m_pChannel != nullptr && !m_pVideoScreen->isNativePaint();
+    bool deviceOffline = false;
     if (idle) {
         const DeviceIteminfo *session = m_pDevInfo.data();
         PreviewCellState::Facts facts;
         facts.hasChannel = true;
-        facts.deviceOnline = session != nullptr && session->isOnline();
+        facts.deviceOnline = session != nullptr && m_pWatch->isCurrent();
         facts.previewStatus = m_pChannel->m_previewStatus;
         if (session != nullptr && facts.deviceOnline) {
             // The device's own byte: 255 is offline (the signed reading of
@@ -941,8 +950,83 @@ void PreviewVideo::refreshCaption()
             caption.state = LanguageTable::text(id);
         caption.tone = PreviewCellState::tone(kind);
         caption.picture = getChannelStateIcon(m_pChannel->m_previewStatus, m_pChannel->reserve2() != 0);
+        deviceOffline = kind == PreviewCellState::Kind::DeviceOffline;
+        if (deviceOffline && m_pWatch->lastCurrent().isValid())
+            caption.detail =
+                LanguageTable::text(2036).arg(m_pWatch->lastCurrent().toString(QStringLiteral("hh:mm:ss")));
     }
     m_pVideoScreen->setCaption(caption);
+    // The caption in words for whoever cannot read it off the picture (a
+    // tool tip where a small cell cuts it, tests through the widget probe).
+    QStringList lines{caption.title, caption.state, caption.detail};
+    lines.removeAll(QString());
+    const QString words = lines.join(QLatin1Char('\n'));
+    if (property("caption").toString() != words) {
+        setProperty("caption", words);
+        m_pVideoScreen->setToolTip(words);
+    }
+    if (property("deviceOffline").toBool() != deviceOffline)
+        setProperty("deviceOffline", deviceOffline);
+}
+
+void PreviewVideo::deviceLost()
+{
+    // A stream of a device that is gone shows nothing: the cell lets it go
+    // and shows what it knows instead. The channel stays bound for the return.
+    if (m_pChannel != nullptr && !m_pDevInfo.isNull()) {
+        if (!m_bPopUse && (m_bPlaying || m_pPreviewHandle != nullptr))
+            endPreview(true);
+        else if (m_bPopUse && m_pPreviewHandle != nullptr)
+            pausePopStream();
+    }
+    refreshCaption();
+}
+
+void PreviewVideo::deviceBack()
+{
+    refreshCaption();
+    if (m_pChannel == nullptr || m_pPreviewHandle != nullptr)
+        return;
+    if (m_bPopUse) {
+        if (m_bPopPaused) {
+            m_bPopPaused = false;
+            openPopStream();
+        }
+        return;
+    }
+    // The tree reopens the cells of a returning device once it knows their
+    // channels; a cell it left closed (a channel still offline, a page that
+    // suspended its cells) stays so.
+    if (m_bSuspended || m_bPlaying)
+        return;
+    switch (m_pChannel->m_previewStatus) {
+    case 1:
+    case 2:
+    case 4:
+    case 6:
+        startStream();
+        break;
+    default:
+        break;
+    }
+}
+
+void PreviewVideo::pausePopStream()
+{
+    stopManualRecord(true);
+    endTalk();
+    endDigitalZoom();
+    waitForCaptures();
+    m_pVideoScreen->clearSurface();
+    void *handle = m_pPreviewHandle;
+    m_pPreviewHandle = nullptr;
+    m_bPlaying = false;
+    m_bSoundOn = false;
+    m_bAudioActive = false;
+    m_bPopPaused = true;
+    publishOverlay();
+    if (m_pDev != nullptr && handle != nullptr)
+        m_pDev->closePreview(handle);
 }
 
 void PreviewVideo::publishOverlay()

@@ -17,6 +17,7 @@
 
 
 class DeviceIteminfo;
+class DeviceWatch;
 class KTPreview;
 class KTVideoScreen;
 class PreviewCaptureJobs;
@@ -215,6 +216,13 @@ private:
     // device reports a video loss on it; nothing polls.
     void refreshCaption();
     void followChannelState(ktChannelData *channel);
+    // The watch on the cell's device: from its loss until its return the
+    // cell shows no stream but its channel and that the device is offline
+    // (since when); back, it plays again by itself.
+    void deviceLost();
+    void deviceBack();
+    // A pop-up cell's stream ends with its device, the channel stays.
+    void pausePopStream();
 
     // Tools (previewvideotools.cpp).
     void talkStatusEvent(const QString &text);
@@ -238,12 +246,16 @@ private:
     int m_nFactoryType = 4;
     devBase *m_pDev = nullptr;
     QPointer<DeviceIteminfo> m_pDevInfo;
+    DeviceWatch *m_pWatch = nullptr;
+    // Bound by bindChannel (an alarm pane's cell), not by attachChannel.
+    bool m_bPopUse = false;
+    // A pop-up cell whose stream its device's loss ended: it opens again at the return.
+    bool m_bPopPaused = false;
     QMetaObject::Connection m_logoutConnection;
     QMetaObject::Connection m_hddConnection;
     QMetaObject::Connection m_channelGoneConnection;
     QMetaObject::Connection m_channelStateConnection;
     QMetaObject::Connection m_captionChannelGoneConnection;
-    QMetaObject::Connection m_loginStatusConnection;
     QMetaObject::Connection m_videoLossConnection;
     int m_nStreamType = 0;
     void *m_pPreviewHandle = nullptr;

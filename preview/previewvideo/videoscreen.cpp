@@ -85,22 +85,26 @@ void VideoScreen::paintCaption(QPainter &painter) const
     QFont stateFont = font();
     stateFont.setBold(true);
     stateFont.setPixelSize(std::clamp(height() / 12, 10, 15));
+    QFont detailFont = font();
+    detailFont.setPixelSize(std::clamp(height() / 13, 10, 14));
     const QFontMetrics titleMetrics(titleFont);
     const QFontMetrics stateMetrics(stateFont);
+    const QFontMetrics detailMetrics(detailFont);
     const int gap = height() >= 120 ? 6 : 2;
     const bool withState = !m_caption.state.isEmpty();
+    const bool withDetail = withState && !m_caption.detail.isEmpty();
     int pictureSide = m_caption.picture.isNull() ? 0 : std::clamp(height() / 5, 16, 32);
-    const auto blockHeight = [&] {
-        return titleMetrics.height() + (withState ? gap + stateMetrics.height() : 0)
-               + (pictureSide > 0 ? pictureSide + gap : 0);
+    const auto blockHeight = [&](bool state, bool detail) {
+        return titleMetrics.height() + (state ? gap + stateMetrics.height() : 0)
+               + (detail ? gap / 2 + detailMetrics.height() : 0) + (pictureSide > 0 ? pictureSide + gap : 0);
     };
-    // What does not fit goes: first the picture, then the state word's line
-    // is all that stays with the name.
-    if (blockHeight() > area.height())
+    // What does not fit goes: first the picture, then the detail line, then
+    // the state word's line; the name stays.
+    if (blockHeight(withState, withDetail) > area.height())
         pictureSide = 0;
-    const bool stateShown = withState && blockHeight() <= area.height();
-    const int total = titleMetrics.height() + (stateShown ? gap + stateMetrics.height() : 0)
-                      + (pictureSide > 0 ? pictureSide + gap : 0);
+    const bool detailShown = withDetail && blockHeight(true, true) <= area.height();
+    const bool stateShown = withState && blockHeight(true, false) <= area.height();
+    const int total = blockHeight(stateShown, detailShown);
     int y = area.top() + std::max(0, (area.height() - total) / 2);
 
     painter.save();
@@ -122,6 +126,14 @@ void VideoScreen::paintCaption(QPainter &painter) const
         const QRect stateBox(area.left(), y, area.width(), stateMetrics.height());
         painter.drawText(stateBox, Qt::AlignCenter,
                          stateMetrics.elidedText(m_caption.state, Qt::ElideRight, area.width()));
+        y += stateMetrics.height() + gap / 2;
+    }
+    if (detailShown) {
+        painter.setFont(detailFont);
+        painter.setPen(QColor(0xc3, 0xcd, 0xd2));
+        const QRect detailBox(area.left(), y, area.width(), detailMetrics.height());
+        painter.drawText(detailBox, Qt::AlignCenter,
+                         detailMetrics.elidedText(m_caption.detail, Qt::ElideRight, area.width()));
     }
     painter.restore();
 }

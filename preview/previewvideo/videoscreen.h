@@ -10,7 +10,7 @@ class QPixmap;
 // The paint surface of a live cell. While a player draws into it (native
 // painting) the widget paints nothing of its own; otherwise it shows the dark
 // cell background, where the brand has one its logo, and the cell's caption:
-// the channel's state picture, name and state word. Qt's paint engine
+// the channel's state picture, name, state word and a line of detail. Qt's paint engine
 // stays in place throughout: the player paints its frames through Qt on the
 // GUI thread, and grabs of the cell must show them.
 class VideoScreen : public QWidget
@@ -25,12 +25,15 @@ public:
         QString state;
         // 0 plain, 1 warning, 2 fault: the colour of the state word.
         int tone = 0;
+        // A line under the state word ("Not updated since 10:42:13"), empty
+        // for none; the first to go where the cell is too small.
+        QString detail;
         // The channel's state picture, as the device tree shows it.
         QIcon picture;
 
         bool operator==(const Caption &other) const
         {
-            return title == other.title && state == other.state && tone == other.tone
+            return title == other.title && state == other.state && tone == other.tone && detail == other.detail
                    && picture.cacheKey() == other.picture.cacheKey();
         }
         bool operator!=(const Caption &other) const { return !(*this == other); }

@@ -10,6 +10,7 @@
 #include "widgets/widget_popup.h"
 
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 
@@ -31,6 +32,7 @@ private slots:
     void pictureColumn();
     void missingPicture();
     void videoColumn();
+    void everyCellReadsWhole();
 
 private:
     alarm_modelitem *addRow(int type, int channelNo);
@@ -205,6 +207,54 @@ void tst_AlarmWidget::videoColumn()
     clickCell(0, 5);
     QCOMPARE(opened.count(), 1);
     QCOMPARE(opened.first().at(0).toString(), row->recordPath);
+}
+
+// A row reads whole: every cell's tool tip holds its text, and each text
+// column is as wide as its texts need up to its bound ("Device
+// disconnected" is not cut to "Device …"); a name beyond the bound ends in
+// "…" and its tool tip still holds it. Devices by their names.
+void tst_AlarmWidget::everyCellReadsWhole()
+{
+    alarm_tablemodel *list = alarm_tablemodel::instance();
+    list->addCurDevJsonAlarm(m_world.recorder,
+                             jsonReport("{\"logInfo\": {\"MainType\": 6, \"SubType\": 0, \"Operation\": 19}}"));
+    addRow(0, 1);
+    const QString longName = QStringLiteral("Depot NVR at the north loading bay beside the cold store and the "
+                                            "returns office, second floor");
+    const QString shortName = m_world.recorder->Name;
+    m_world.recorder->Name = longName;
+    addRow(1, 2);
+    m_world.recorder->Name = shortName;
+    QCOMPARE(shownRows(), 3);
+    QCOMPARE(cell(2, 1), shortName);
+    QCOMPARE(cell(2, 2), LanguageTable::text(60));
+    QCOMPARE(cell(2, 3), alarmTypeName(19));
+
+    alarm_tableview *table = m_panel->alarmTable();
+    const QFontMetrics metrics = table->fontMetrics();
+    const QStandardItemModel *model = list->itemModel();
+    const int bounds[] = {0, 420, 260, 420};
+    for (int row = 0; row < model->rowCount(); ++row) {
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const QStandardItem *item = model->item(row, column);
+            QVERIFY(item != nullptr);
+            const QString where = QStringLiteral("row %1 column %2").arg(row).arg(column);
+            QVERIFY2(item->toolTip() == item->text(), qPrintable(where + QStringLiteral(": ") + item->toolTip()));
+            if (column == 0 || column > 3)
+                continue;
+            const int needed = metrics.horizontalAdvance(item->text());
+            QVERIFY2(table->columnWidth(column) >= qMin(needed, bounds[column]), qPrintable(where));
+        }
+    }
+    QCOMPARE(table->columnWidth(1), 420);
+    QCOMPARE(table->textElideMode(), Qt::ElideRight);
+    QCOMPARE(model->item(0, 1)->toolTip(), longName + QStringLiteral(" Hall"));
+
+    // Cleared and filled again, the columns start from their least widths.
+    list->clearAlarms();
+    m_panel->resetColumnWidths();
+    QCOMPARE(table->columnWidth(1), 260);
+    QCOMPARE(table->columnWidth(3), 130);
 }
 
 QTEST_MAIN(tst_AlarmWidget)

@@ -472,7 +472,9 @@ void tst_LiveViewDevsim::droppedRecorderComesBackByItself()
         QTRY_COMPARE_WITH_TIMEOUT(channel(n)->m_previewStatus, 3, TestTimeScale::ms(60000));
     QVERIFY(!cell(0)->video()->isPlaying());
     for (int n = 0; n < LiveViewTest::kChannels; ++n)
-        QTRY_COMPARE(cell(n)->video()->surface()->caption().state, LanguageTable::text(500));
+        QTRY_COMPARE(cell(n)->video()->surface()->caption().state, LanguageTable::text(2034));
+    // Since when nothing came: the time the recorder went.
+    QVERIFY(cell(0)->video()->surface()->caption().detail.startsWith(LanguageTable::text(2036).arg(QString())));
     QTRY_VERIFY(showsCaption(0));
     QTest::qWait(2000);
     // Without anyone asking: the library tries again by itself (its pause

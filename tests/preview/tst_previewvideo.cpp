@@ -2,6 +2,7 @@
 #include "comm/devbase.h"
 #include "comm/devopcode.h"
 #include "comm/deviceiteminfo.h"
+#include "comm/devicewatch.h"
 #include "comm/devregistry.h"
 #include "comm/ktdevparamwrap.h"
 #include "comm/qdevdataevent.h"
@@ -99,6 +100,8 @@ private slots:
     void captionFollowsTheChannel();
     void captionFitsTheCell_data();
     void captionFitsTheCell();
+    void lostDeviceLeavesItsChannelAndSaysSince_data();
+    void lostDeviceLeavesItsChannelAndSaysSince();
     void gridCellStoppedThroughFrame_data();
     void gridCellStoppedThroughFrame();
 
@@ -149,7 +152,9 @@ void tst_PreviewVideo::init()
     m_session->Name = QStringLiteral("NVR");
     m_session->FactoryType = 0;
     m_session->m_DevKind = 3;
+    // Logged in, as a session is after its login's answer.
     m_session->m_LoginStatus = 1;
+    m_session->m_ConnState = 0;
     m_session->m_PreviewNum = 16;
     m_device = new PreviewVideoTestDevice;
     m_session->m_conn = m_device;
@@ -912,7 +917,7 @@ void tst_PreviewVideo::cellStateRules_data()
 
     QTest::newRow("empty cell says nothing") << false << false << -1 << false << 0 << int(Kind::None) << 0;
     QTest::newRow("device gone: the device, whatever the channel")
-        << true << false << 2 << true << 3 << int(Kind::DeviceOffline) << 500;
+        << true << false << 2 << true << 3 << int(Kind::DeviceOffline) << 2034;
     QTest::newRow("camera behind the recorder gone") << true << true << 255 << false << 3 << int(Kind::ChannelOffline)
                                                      << 67;
     QTest::newRow("offline outweighs video loss") << true << true << 255 << true << 3 << int(Kind::ChannelOffline)
@@ -958,7 +963,7 @@ void tst_PreviewVideo::pausedCellShowsItsState_data()
     QTest::addColumn<QColor>("wordColour");
 
     const QColor fault(0xf0, 0x70, 0x6a);
-    QTest::newRow("device gone") << false << 2 << false << 500 << fault;
+    QTest::newRow("device gone") << false << 2 << false << 2034 << fault;
     QTest::newRow("camera behind the recorder gone") << true << 255 << false << 67 << fault;
     QTest::newRow("video loss") << true << 2 << true << 803 << QColor(0xf2, 0xb8, 0x4b);
     QTest::newRow("paused, channel online: its name only") << true << 2 << false << 0 << QColor();
@@ -986,7 +991,13 @@ void tst_PreviewVideo::pausedCellShowsItsState()
     KTDevParamWrap::ChannelRecord *record = m_session->m_ParamWrap->m_ChannelList.at(0);
     record->connectStatus = quint8(connectStatus);
     record->videoLoss = videoLoss ? 1 : 0;
-    m_session->m_LoginStatus = loggedIn ? 1 : 0;
+    if (!loggedIn) {
+        // The session tells the loss; the cell lets its stream go by itself.
+        QDevDataEvent status(DevOpCode::LoginStatus, R"({"status":"connect fail"})", m_session);
+        QCoreApplication::sendEvent(m_session, &status);
+        QVERIFY(!m_session->isOnline());
+        QVERIFY(!cell->isPlaying());
+    }
     cell->videoLostForVideoScreen(true);
     QVERIFY(!cell->isPlaying());
     QVERIFY(!cell->surface()->isNativePaint());
@@ -994,6 +1005,8 @@ void tst_PreviewVideo::pausedCellShowsItsState()
     const VideoScreen::Caption caption = cell->surface()->caption();
     QCOMPARE(caption.title, QStringLiteral("CH1"));
     QCOMPARE(caption.state, textId != 0 ? LanguageTable::text(textId) : QString());
+    // Only a device that is gone says since when nothing came.
+    QCOMPARE(caption.detail.startsWith(LanguageTable::text(2036).arg(QString())), !loggedIn);
     QVERIFY(!caption.picture.isNull());
     QCOMPARE(caption.picture.cacheKey(), getChannelStateIcon(channel->m_previewStatus, false).cacheKey());
 
@@ -1004,7 +1017,6 @@ void tst_PreviewVideo::pausedCellShowsItsState()
     QVERIFY(pixelsNear(shot, QColor(18, 27, 35)) < shot.width() * shot.height());
 
     // Back: the stream takes the surface; nothing of the caption is drawn.
-    m_session->m_LoginStatus = 1;
     record->connectStatus = 2;
     record->videoLoss = 0;
     cell->videoLostForVideoScreen(false);
@@ -1025,7 +1037,7 @@ void tst_PreviewVideo::captionFollowsTheChannel_data()
         QTest::newRow(qPrintable(use + QStringLiteral("the device reports a video loss")))
             << popup << "video loss" << 803;
         QTest::newRow(qPrintable(use + QStringLiteral("the device's connection fails")))
-            << popup << "connection fails" << 500;
+            << popup << "connection fails" << 2034;
     }
 }
 
@@ -1085,10 +1097,13 @@ void tst_PreviewVideo::captionFollowsTheChannel()
 void tst_PreviewVideo::captionFitsTheCell_data()
 {
     QTest::addColumn<QSize>("size");
-    QTest::newRow("cell of a 128-window grid") << QSize(112, 62);
-    QTest::newRow("cell of a 64-window grid") << QSize(187, 108);
-    QTest::newRow("cell of a 16-window grid") << QSize(376, 218);
-    QTest::newRow("one cell, full screen") << QSize(1920, 1080);
+    // The line under the state word is the first to go where there is no room.
+    QTest::addColumn<bool>("detail");
+    QTest::newRow("a strip of a cell") << QSize(160, 40) << false;
+    QTest::newRow("cell of a 128-window grid") << QSize(112, 62) << true;
+    QTest::newRow("cell of a 64-window grid") << QSize(187, 108) << true;
+    QTest::newRow("cell of a 16-window grid") << QSize(376, 218) << true;
+    QTest::newRow("one cell, full screen") << QSize(1920, 1080) << true;
 }
 
 void tst_PreviewVideo::captionFitsTheCell()
@@ -1099,7 +1114,8 @@ void tst_PreviewVideo::captionFitsTheCell()
     surface.resize(size);
     VideoScreen::Caption caption;
     caption.title = QStringLiteral("Loading Dock 1 beside the north gate of the warehouse");
-    caption.state = LanguageTable::text(500);
+    caption.state = LanguageTable::text(2034);
+    caption.detail = LanguageTable::text(2036).arg(QStringLiteral("10:42:13"));
     caption.tone = 2;
     caption.picture = getChannelStateIcon(3, false);
     surface.setCaption(caption);
@@ -1107,11 +1123,83 @@ void tst_PreviewVideo::captionFitsTheCell()
     const QImage shot = surface.grab().toImage();
     QVERIFY2(pixelsNear(shot, QColor(0xe6, 0xec, 0xef)) > 10, "name");
     QVERIFY2(pixelsNear(shot, QColor(0xf0, 0x70, 0x6a)) > 10, "state word");
+    QFETCH(bool, detail);
+    VideoScreen::Caption shorter = caption;
+    shorter.detail.clear();
+    surface.setCaption(shorter);
+    QCOMPARE(surface.grab().toImage() != shot, detail);
 
     // Without a caption the surface is the plain dark cell.
     surface.setCaption(VideoScreen::Caption());
     const QImage plain = surface.grab().toImage();
     QCOMPARE(pixelsNear(plain, QColor(18, 27, 35)), plain.width() * plain.height());
+}
+
+void tst_PreviewVideo::lostDeviceLeavesItsChannelAndSaysSince_data()
+{
+    QTest::addColumn<bool>("popup");
+    QTest::newRow("grid cell") << false;
+    QTest::newRow("alarm pane cell") << true;
+}
+
+// A playing cell whose device goes lets its stream go at once (a stream of
+// a device that is gone would leave a dark cell), keeps its channel and says
+// in words which channel it is, that the device is offline and since when;
+// the same words as its tool tip and for the widget probe. When the device
+// is back, an alarm pane's cell opens its stream again by itself (the tree
+// reopens a grid cell once it knows its channel).
+void tst_PreviewVideo::lostDeviceLeavesItsChannelAndSaysSince()
+{
+    QFETCH(bool, popup);
+    DeviceWatch::setClock([] { return QDateTime(QDate(2024, 5, 6), QTime(10, 42, 13)); });
+    struct RealClockAgain
+    {
+        ~RealClockAgain() { DeviceWatch::setClock(nullptr); }
+    } realClockAgain;
+    ktChannelData *channel = addChannel(0);
+    PreviewVideo *cell = newCell();
+    QVERIFY(QTest::qWaitForWindowExposed(cell));
+    if (popup) {
+        cell->bindChannel(channel);
+        cell->openPopStream();
+    } else {
+        cell->attachChannel(channel);
+        cell->startStream();
+    }
+    QVERIFY(cell->isPlaying());
+    QCOMPARE(m_device->openCount(), 1);
+    QCOMPARE(cell->property("deviceOffline").toBool(), false);
+
+    QDevDataEvent status(DevOpCode::LoginStatus, R"({"status":"connect fail"})", m_session);
+    QCoreApplication::sendEvent(m_session, &status);
+    QVERIFY(!cell->isPlaying());
+    QCOMPARE(m_device->openCount(), 0);
+    QCOMPARE(cell->channel(), channel);
+    QVERIFY(!cell->surface()->isNativePaint());
+    const VideoScreen::Caption caption = cell->surface()->caption();
+    QCOMPARE(caption.title, QStringLiteral("CH1"));
+    QCOMPARE(caption.state, QStringLiteral("Device offline"));
+    QCOMPARE(caption.detail, QStringLiteral("Not updated since 10:42:13"));
+    const QString words = QStringLiteral("CH1\nDevice offline\nNot updated since 10:42:13");
+    QCOMPARE(cell->property("caption").toString(), words);
+    QCOMPARE(cell->surface()->toolTip(), words);
+    QCOMPARE(cell->property("deviceOffline").toBool(), true);
+    const QImage shot = cell->surface()->grab().toImage();
+    QVERIFY2(pixelsNear(shot, QColor(0xf0, 0x70, 0x6a)) > 20, "the state word is drawn");
+
+    // Back: the session logs in again and says so.
+    m_session->m_LoginStatus = 1;
+    m_session->m_ConnState = 0;
+    if (!popup)
+        channel->syncStatusWithDevice(0);
+    emit m_session->sendConnectStatus(1, true, 0);
+    QVERIFY(cell->isPlaying());
+    QCOMPARE(m_device->openCount(), 1);
+    QCOMPARE(cell->property("deviceOffline").toBool(), false);
+    QCOMPARE(cell->property("caption").toString(), QString());
+    QCOMPARE(cell->surface()->toolTip(), QString());
+    if (popup)
+        cell->closeStream();
 }
 
 void tst_PreviewVideo::gridCellStoppedThroughFrame_data()
