@@ -3,6 +3,7 @@
 #include "accounts/ktcuruserright.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/devbase.h"
+#include "comm/devicewatch.h"
 #include "comm/devlocalplay.h"
 #include "comm/devrequests.h"
 #include "comm/ktdevparamwrap.h"
@@ -49,6 +50,18 @@ std::unique_ptr<ktChannelData> indexKey(qulonglong id, qulonglong deviceId, cons
 KTLocalRecordFileInfosMng *index()
 {
     return Model_ServiceLocator::getLocalRecordFileInfosMng();
+}
+
+// The operator learns from the channel's row only when the recording manager
+// is open: a recording that a lost device ended is told as a failure too.
+void tellRecordingsLost(const QStringList &channelNames)
+{
+    if (channelNames.isEmpty())
+        return;
+    if (Model_MsgHelper *toasts = Model_MsgHelper::instance())
+        toasts->showMessage(LanguageTable::text(2204).arg(channelNames.join(QStringLiteral(", ")),
+                                                          deviceFailureText(DeviceFailure::Offline)),
+                            NoticeKind::Failure);
 }
 
 } // namespace ktlocalrecorder
@@ -108,8 +121,17 @@ void KTLocalRecordOperator::setTickInterval(int ms)
 
 void KTLocalRecordOperator::connectDevice(DeviceIteminfo *device)
 {
-    if (device != nullptr)
-        connect(device, &DeviceIteminfo::DevLogout, this, &KTLocalRecordOperator::recvDevLogout, Qt::UniqueConnection);
+    if (device == nullptr)
+        return;
+    connect(device, &DeviceIteminfo::DevLogout, this, &KTLocalRecordOperator::recvDevLogout, Qt::UniqueConnection);
+    if (m_watches.contains(device))
+        return;
+    auto *watch = new DeviceWatch(this);
+    watch->watch(device);
+    m_watches.insert(device, watch);
+    connect(watch, &DeviceWatch::lost, this, [this, device] { stopDeviceRecordings(device); });
+    // A deleted device's watch goes with it, before it could tell of it.
+    connect(device, &QObject::destroyed, this, [this, device] { delete m_watches.take(device); });
 }
 
 void KTLocalRecordOperator::startWorker(QObject *owner)
@@ -278,7 +300,13 @@ void KTLocalRecordOperator::runPendingStop(ChannelWork &work)
     claim(work);
     LocalRecOperatModel *model = LocalRecOperatModel::instance();
     model->mutex()->unlock();
+    const bool wasRecording = work.handle != nullptr && work.startResult == 0;
     stopProcedure(work, stop.status, stop.quiet, false);
+    if (stop.status == NotOnline && wasRecording) {
+        const QStringList names{work.name};
+        QMetaObject::invokeMethod(this, [names] { ktlocalrecorder::tellRecordingsLost(names); },
+                                  Qt::QueuedConnection);
+    }
     model->mutex()->lock();
     if (stop.switchOff && model->hasChannel(work.channel))
         model->setSwitchedOn(work.channel, false);
@@ -629,7 +657,11 @@ bool KTLocalRecordOperator::hasOnlineRecordingChannel()
 
 void KTLocalRecordOperator::recvDevLogout()
 {
-    auto *device = qobject_cast<DeviceIteminfo *>(sender());
+    stopDeviceRecordings(qobject_cast<DeviceIteminfo *>(sender()));
+}
+
+void KTLocalRecordOperator::stopDeviceRecordings(DeviceIteminfo *device)
+{
     if (device == nullptr)
         return;
     LocalRecOperatModel *model = LocalRecOperatModel::instance();
@@ -660,8 +692,13 @@ void KTLocalRecordOperator::recvDevLogout()
         while (m_busyDevices.contains(device))
             m_idle.wait(&m_busyMutex);
     }
-    for (const ChannelWork &work : qAsConst(stops))
+    QStringList lost;
+    for (const ChannelWork &work : qAsConst(stops)) {
+        if (work.handle != nullptr && work.startResult == 0)
+            lost.append(work.name);
         stopProcedure(work, NotOnline, false, false);
+    }
+    ktlocalrecorder::tellRecordingsLost(lost);
 }
 
 void KTLocalRecordOperator::onDiskPathChange(const QString &path)
