@@ -25,6 +25,7 @@
 #include "widgets/model_msghelper.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutexLocker>
@@ -130,6 +131,8 @@ void KTLocalRecordOperator::connectDevice(DeviceIteminfo *device)
     watch->watch(device);
     m_watches.insert(device, watch);
     connect(watch, &DeviceWatch::lost, this, [this, device] { stopDeviceRecordings(device); });
+    // Back: its channels record again at once rather than at the next tick.
+    connect(watch, &DeviceWatch::back, this, &KTLocalRecordOperator::runTickNow);
     // A deleted device's watch goes with it, before it could tell of it.
     connect(device, &QObject::destroyed, this, [this, device] { delete m_watches.take(device); });
 }
@@ -371,9 +374,17 @@ void KTLocalRecordOperator::startFile(ChannelWork &work)
     }
     const QDateTime started = now();
     LocalConfig *config = LocalConfig::instance();
-    const QString path = localRecordFilePath(root, started, work.id, work.name, work.vendor,
-                                             config != nullptr ? getSettingInt(config->recordType) : 0,
-                                             config != nullptr && config->isBrand(QStringLiteral("BRAND_001")));
+    const auto pathAt = [&](const QDateTime &t) {
+        return localRecordFilePath(root, t, work.id, work.name, work.vendor,
+                                   config != nullptr ? getSettingInt(config->recordType) : 0,
+                                   config != nullptr && config->isBrand(QStringLiteral("BRAND_001")));
+    };
+    QString path = pathAt(started);
+    // A device that dropped and came back within the second its file began
+    // would have the new file overwrite that recording: the new one takes
+    // the next free second in its name (its times come from its frames).
+    for (int later = 1; later <= 60 && !path.isEmpty() && QFileInfo::exists(path); ++later)
+        path = pathAt(started.addSecs(later));
     if (path.isEmpty()) {
         QMutexLocker lock(model->mutex());
         report(work.channel, NoFileName);

@@ -108,6 +108,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void runningRecordingIsListedAndPlaysToItsLastFrame();
+    void lostDeviceEndsTheFileWholeAndRecordingResumes_data();
     void lostDeviceEndsTheFileWholeAndRecordingResumes();
 
 private:
@@ -313,27 +314,38 @@ void tst_LocalPlayRunningDevsim::runningRecordingIsListedAndPlaysToItsLastFrame(
     delete pane;
 }
 
-// The device goes away and does not come back at once: the recording ends
-// with a whole file and its times in the index, the operator reads why in a
-// failure notice and in the channel's status; once the device is back the
-// channel records again, into a new file.
+void tst_LocalPlayRunningDevsim::lostDeviceEndsTheFileWholeAndRecordingResumes_data()
+{
+    // Whether the device refuses new links until the test lets it in again.
+    QTest::addColumn<bool>("staysAway");
+    QTest::newRow("device away until it is let in again") << true;
+    QTest::newRow("links dropped, device back at once") << false;
+}
+
+// The device's links close: the recording ends with a whole file and its
+// times in the index, the operator reads why in a failure notice and in the
+// channel's status; once the device is back the channel records again, into
+// a new file.
 void tst_LocalPlayRunningDevsim::lostDeviceEndsTheFileWholeAndRecordingResumes()
 {
     using namespace tstlocalplayrunning;
+    QFETCH(bool, staysAway);
     tick();
     QTRY_COMPARE_WITH_TIMEOUT(LocalRecOperatModel::instance()->status(m_channel), 0, TestTimeScale::ms(60000));
     const QList<Row> rowsBefore = rowsOf(m_channel);
     QVERIFY(!rowsBefore.isEmpty() && !rowsBefore.last().finished());
     const QString path = rowsBefore.last().path;
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(path).size() > 50000, TestTimeScale::ms(60000));
 
     Model_MsgHelper::instance()->showMessage(QStringLiteral("-"), NoticeKind::Information);
-    QJsonObject reply = m_devsim.control(QJsonObject{{"cmd", "refuse"}, {"device", "rec"}, {"on", true}});
-    QVERIFY2(reply.value(QStringLiteral("ok")).toBool(true), qPrintable(QJsonDocument(reply).toJson()));
-    m_devsim.control(QJsonObject{{"cmd", "drop"}, {"device", "rec"}});
+    if (staysAway)
+        QVERIFY(m_devsim.control(QJsonObject{{"cmd", "refuse"}, {"device", "rec"}, {"on", true}})
+                    .value(QStringLiteral("ok"))
+                    .toBool());
+    QVERIFY(m_devsim.control(QJsonObject{{"cmd", "drop"}, {"device", "rec"}}).value(QStringLiteral("ok")).toBool());
 
-    QTRY_COMPARE_WITH_TIMEOUT(LocalRecOperatModel::instance()->status(m_channel), 3, TestTimeScale::ms(90000));
-    QTRY_VERIFY_WITH_TIMEOUT(rowsOf(m_channel).last().finished(), TestTimeScale::ms(30000));
-    QCOMPARE(rowsOf(m_channel).last().path, path);
+    QTRY_VERIFY_WITH_TIMEOUT(rowsOf(m_channel).value(rowsBefore.size() - 1).finished(), TestTimeScale::ms(90000));
+    QCOMPARE(rowsOf(m_channel).value(rowsBefore.size() - 1).path, path);
     ktrec::RecordFileReader closed;
     QCOMPARE(closed.open(path.toStdString()), ktrec::RecordFileReader::Ok);
     QVERIFY2(!closed.indexRebuilt(), "the file was left without its index");
@@ -342,11 +354,16 @@ void tst_LocalPlayRunningDevsim::lostDeviceEndsTheFileWholeAndRecordingResumes()
     QVERIFY2(lastNotice().contains(LanguageTable::text(2030)), qPrintable(lastNotice()));
     QVERIFY(noticeIsFailure());
 
-    // Away: the ticks only say so.
-    tick();
-    QCOMPARE(rowsOf(m_channel).size(), rowsBefore.size());
-
-    m_devsim.control(QJsonObject{{"cmd", "refuse"}, {"device", "rec"}, {"on", false}});
+    if (staysAway) {
+        // Away: the ticks only say so.
+        QTRY_COMPARE(LocalRecOperatModel::instance()->status(m_channel), 3);
+        tick();
+        QCOMPARE(LocalRecOperatModel::instance()->status(m_channel), 3);
+        QCOMPARE(rowsOf(m_channel).size(), rowsBefore.size());
+        QVERIFY(m_devsim.control(QJsonObject{{"cmd", "refuse"}, {"device", "rec"}, {"on", false}})
+                    .value(QStringLiteral("ok"))
+                    .toBool());
+    }
     QTRY_VERIFY_WITH_TIMEOUT(m_session->m_LoginStatus == 1 && m_session->m_ConnState == 0
                                  && m_session->channelConnectStatus(0) == 2,
                              TestTimeScale::ms(90000));
@@ -355,6 +372,7 @@ void tst_LocalPlayRunningDevsim::lostDeviceEndsTheFileWholeAndRecordingResumes()
     const QList<Row> rowsAfter = rowsOf(m_channel);
     QCOMPARE(rowsAfter.size(), rowsBefore.size() + 1);
     QVERIFY(rowsAfter.last().path != path);
+    QVERIFY(!rowsAfter.last().finished());
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(rowsAfter.last().path).size() > 50000, TestTimeScale::ms(60000));
 }
 
