@@ -131,8 +131,6 @@ void KTLocalRecordOperator::connectDevice(DeviceIteminfo *device)
     watch->watch(device);
     m_watches.insert(device, watch);
     connect(watch, &DeviceWatch::lost, this, [this, device] { stopDeviceRecordings(device); });
-    // Back: its channels record again at once rather than at the next tick.
-    connect(watch, &DeviceWatch::back, this, &KTLocalRecordOperator::runTickNow);
     // A deleted device's watch goes with it, before it could tell of it.
     connect(device, &QObject::destroyed, this, [this, device] { delete m_watches.take(device); });
 }
@@ -668,10 +666,15 @@ bool KTLocalRecordOperator::hasOnlineRecordingChannel()
 
 void KTLocalRecordOperator::recvDevLogout()
 {
-    stopDeviceRecordings(qobject_cast<DeviceIteminfo *>(sender()));
+    stopRecordingsOf(qobject_cast<DeviceIteminfo *>(sender()), true);
 }
 
 void KTLocalRecordOperator::stopDeviceRecordings(DeviceIteminfo *device)
+{
+    stopRecordingsOf(device, false);
+}
+
+void KTLocalRecordOperator::stopRecordingsOf(DeviceIteminfo *device, bool deviceGoes)
 {
     if (device == nullptr)
         return;
@@ -696,9 +699,12 @@ void KTLocalRecordOperator::stopDeviceRecordings(DeviceIteminfo *device)
             stops.append(work);
         }
     }
-    // The device object goes as soon as this returns: a call the worker is
-    // making on it ends first. Only this device's calls are waited for.
-    {
+    // After a logout the device object goes as soon as this returns: a call
+    // the worker is making on it ends first. Only this device's calls are
+    // waited for. A device that only went offline stays, and a call the worker
+    // makes on it now may take its whole time-out: its channels' stops wait
+    // for the worker instead (noted above), not the GUI thread for them.
+    if (deviceGoes) {
         QMutexLocker busy(&m_busyMutex);
         while (m_busyDevices.contains(device))
             m_idle.wait(&m_busyMutex);

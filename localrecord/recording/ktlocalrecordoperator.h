@@ -144,6 +144,10 @@ private:
     void markBusy(const ChannelWork &work);
     void clearBusy(const ChannelWork &work);
     bool isBusy(ktChannelData *channel) const;
+    // The channels of device that record stop with status 3; those the worker
+    // is calling the device for stop when its call returns. deviceGoes: the
+    // device object is deleted next, so those calls are waited for.
+    void stopRecordingsOf(DeviceIteminfo *device, bool deviceGoes);
     // Runs a stop the GUI thread left for the worker; takes and gives back the lock.
     void runPendingStop(ChannelWork &work);
 

@@ -705,9 +705,9 @@ void tst_KTLocalRecordOperator::deviceGoneAndBackWithinASecondKeepsBothFiles()
     s.device->m_LoginStatus = 1;
     s.device->m_ConnState = 0;
     emit s.device->sendConnectStatus(1, false, 0);
-    // Back: recording starts again without waiting for the next tick.
-    QTRY_COMPARE(s.conn->starts().size(), 2);
+    // Back: the next tick records again.
     tick();
+    QCOMPARE(s.conn->starts().size(), 2);
     QCOMPARE(statusesOf(s.channel).last(), 0);
     const QString second = s.conn->starts().at(1);
     QVERIFY2(second != first, qPrintable(second));
