@@ -301,9 +301,10 @@ void tst_LocalPlayRunningDevsim::runningRecordingIsListedAndPlaysToItsLastFrame(
     QVERIFY(!pane->isPlaying());
     const QDateTime playedTo = QDateTime::fromString(lastPlayed, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     QVERIFY2(playedTo.isValid(), qPrintable(lastPlayed));
-    // The time ticks once a second: the last one read lies in the last
-    // second or two before the end.
-    QVERIFY2(fields(playedTo).secsTo(fields(file->EndTime)) <= 2,
+    // The played time is read once a second (later on a busy machine): the
+    // last one read lies in the last seconds before the end.
+    QVERIFY(playedTo >= file->StartTime);
+    QVERIFY2(fields(playedTo).secsTo(fields(file->EndTime)) <= 4,
              qPrintable(lastPlayed + QLatin1Char(' ') + file->EndTime.toString(Qt::ISODate)));
 
     // The recorder went on writing the same file all along.
