@@ -457,9 +457,13 @@ bool KTLocalRecordFileInfoTable::searchDay(qulonglong channelId, const QDateTime
                 if (!QFileInfo::exists(query.value(3).toString()))
                     continue;
                 std::unique_ptr<KTLocalRecordFileInfo> record(recordFromRow(query, nullptr));
-                // A file being written has no times yet; one that began the
-                // day before or ended after it still shows its part.
-                if (!record->complete || record->StartTime > end || record->EndTime < begin)
+                // A file still being written, or left unfinished by a crash or a
+                // lost device, has no times in its row yet: it goes to the
+                // caller all the same, whose repair reads the times from the
+                // frames the file holds and measures them against the range.
+                // A finished one that began the day before or ended after it
+                // still shows its part.
+                if (record->complete && (record->StartTime > end || record->EndTime < begin))
                     continue;
                 record->moveToThread(owner);
                 records->append(record.release());

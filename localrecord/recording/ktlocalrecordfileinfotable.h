@@ -56,9 +56,11 @@ public:
     QString oldestDayTableOnDrives(QList<KTLocalRecordFileInfo *> &records, int minAgeDays,
                                    const QStringList &drives);
 
-    // The complete files of the channel on begin's day whose span meets
-    // [begin, end]; event 1047 (channel id, 0) when done. False, posting
-    // nothing, when the day has no table.
+    // The files of the channel on begin's day: the complete ones whose span
+    // meets [begin, end], and every unfinished one (no times in its row: still
+    // being written, or cut by a crash), left for the caller's repair to
+    // measure; event 1047 (channel id, 0) when done. False, posting nothing,
+    // when the day has no table.
     bool searchDay(qulonglong channelId, const QDateTime &begin, const QDateTime &end, QObject *receiver,
                    QList<KTLocalRecordFileInfo *> *records);
     // Event 1048 (channel id, bit d-1 set when day d of [from, to] has

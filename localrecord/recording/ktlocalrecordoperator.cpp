@@ -3,6 +3,7 @@
 #include "accounts/ktcuruserright.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/devbase.h"
+#include "comm/devicewatch.h"
 #include "comm/devlocalplay.h"
 #include "comm/devrequests.h"
 #include "comm/ktdevparamwrap.h"
@@ -24,6 +25,7 @@
 #include "widgets/model_msghelper.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutexLocker>
@@ -49,6 +51,18 @@ std::unique_ptr<ktChannelData> indexKey(qulonglong id, qulonglong deviceId, cons
 KTLocalRecordFileInfosMng *index()
 {
     return Model_ServiceLocator::getLocalRecordFileInfosMng();
+}
+
+// The operator learns from the channel's row only when the recording manager
+// is open: a recording that a lost device ended is told as a failure too.
+void tellRecordingsLost(const QStringList &channelNames)
+{
+    if (channelNames.isEmpty())
+        return;
+    if (Model_MsgHelper *toasts = Model_MsgHelper::instance())
+        toasts->showMessage(LanguageTable::text(2204).arg(channelNames.join(QStringLiteral(", ")),
+                                                          deviceFailureText(DeviceFailure::Offline)),
+                            NoticeKind::Failure);
 }
 
 } // namespace ktlocalrecorder
@@ -108,8 +122,17 @@ void KTLocalRecordOperator::setTickInterval(int ms)
 
 void KTLocalRecordOperator::connectDevice(DeviceIteminfo *device)
 {
-    if (device != nullptr)
-        connect(device, &DeviceIteminfo::DevLogout, this, &KTLocalRecordOperator::recvDevLogout, Qt::UniqueConnection);
+    if (device == nullptr)
+        return;
+    connect(device, &DeviceIteminfo::DevLogout, this, &KTLocalRecordOperator::recvDevLogout, Qt::UniqueConnection);
+    if (m_watches.contains(device))
+        return;
+    auto *watch = new DeviceWatch(this);
+    watch->watch(device);
+    m_watches.insert(device, watch);
+    connect(watch, &DeviceWatch::lost, this, [this, device] { stopDeviceRecordings(device); });
+    // A deleted device's watch goes with it, before it could tell of it.
+    connect(device, &QObject::destroyed, this, [this, device] { delete m_watches.take(device); });
 }
 
 void KTLocalRecordOperator::startWorker(QObject *owner)
@@ -278,7 +301,13 @@ void KTLocalRecordOperator::runPendingStop(ChannelWork &work)
     claim(work);
     LocalRecOperatModel *model = LocalRecOperatModel::instance();
     model->mutex()->unlock();
+    const bool wasRecording = work.handle != nullptr && work.startResult == 0;
     stopProcedure(work, stop.status, stop.quiet, false);
+    if (stop.status == NotOnline && wasRecording) {
+        const QStringList names{work.name};
+        QMetaObject::invokeMethod(this, [names] { ktlocalrecorder::tellRecordingsLost(names); },
+                                  Qt::QueuedConnection);
+    }
     model->mutex()->lock();
     if (stop.switchOff && model->hasChannel(work.channel))
         model->setSwitchedOn(work.channel, false);
@@ -343,9 +372,17 @@ void KTLocalRecordOperator::startFile(ChannelWork &work)
     }
     const QDateTime started = now();
     LocalConfig *config = LocalConfig::instance();
-    const QString path = localRecordFilePath(root, started, work.id, work.name, work.vendor,
-                                             config != nullptr ? getSettingInt(config->recordType) : 0,
-                                             config != nullptr && config->isBrand(QStringLiteral("BRAND_001")));
+    const auto pathAt = [&](const QDateTime &t) {
+        return localRecordFilePath(root, t, work.id, work.name, work.vendor,
+                                   config != nullptr ? getSettingInt(config->recordType) : 0,
+                                   config != nullptr && config->isBrand(QStringLiteral("BRAND_001")));
+    };
+    QString path = pathAt(started);
+    // A device that dropped and came back within the second its file began
+    // would have the new file overwrite that recording: the new one takes
+    // the next free second in its name (its times come from its frames).
+    for (int later = 1; later <= 60 && !path.isEmpty() && QFileInfo::exists(path); ++later)
+        path = pathAt(started.addSecs(later));
     if (path.isEmpty()) {
         QMutexLocker lock(model->mutex());
         report(work.channel, NoFileName);
@@ -629,7 +666,16 @@ bool KTLocalRecordOperator::hasOnlineRecordingChannel()
 
 void KTLocalRecordOperator::recvDevLogout()
 {
-    auto *device = qobject_cast<DeviceIteminfo *>(sender());
+    stopRecordingsOf(qobject_cast<DeviceIteminfo *>(sender()), true);
+}
+
+void KTLocalRecordOperator::stopDeviceRecordings(DeviceIteminfo *device)
+{
+    stopRecordingsOf(device, false);
+}
+
+void KTLocalRecordOperator::stopRecordingsOf(DeviceIteminfo *device, bool deviceGoes)
+{
     if (device == nullptr)
         return;
     LocalRecOperatModel *model = LocalRecOperatModel::instance();
@@ -653,15 +699,23 @@ void KTLocalRecordOperator::recvDevLogout()
             stops.append(work);
         }
     }
-    // The device object goes as soon as this returns: a call the worker is
-    // making on it ends first. Only this device's calls are waited for.
-    {
+    // After a logout the device object goes as soon as this returns: a call
+    // the worker is making on it ends first. Only this device's calls are
+    // waited for. A device that only went offline stays, and a call the worker
+    // makes on it now may take its whole time-out: its channels' stops wait
+    // for the worker instead (noted above), not the GUI thread for them.
+    if (deviceGoes) {
         QMutexLocker busy(&m_busyMutex);
         while (m_busyDevices.contains(device))
             m_idle.wait(&m_busyMutex);
     }
-    for (const ChannelWork &work : qAsConst(stops))
+    QStringList lost;
+    for (const ChannelWork &work : qAsConst(stops)) {
+        if (work.handle != nullptr && work.startResult == 0)
+            lost.append(work.name);
         stopProcedure(work, NotOnline, false, false);
+    }
+    ktlocalrecorder::tellRecordingsLost(lost);
 }
 
 void KTLocalRecordOperator::onDiskPathChange(const QString &path)

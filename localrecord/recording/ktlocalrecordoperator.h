@@ -3,6 +3,7 @@
 #include "model/ktchanneldata.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QMap>
 #include <QMutex>
 #include <QObject>
@@ -14,6 +15,7 @@
 #include <functional>
 
 class DeviceIteminfo;
+class DeviceWatch;
 class KTLocalRecordStrategy;
 class devBase;
 class ktDiskWorkThreadWrap;
@@ -101,6 +103,11 @@ signals:
 public slots:
     // A device logged out: its channels' recordings stop with status 3.
     void recvDevLogout();
+    // The same for a device that went away without logging out (its links
+    // closed and it does not come back): the file is closed whole rather
+    // than left open without frames, and the tick starts a new one once the
+    // device and its channel are back.
+    void stopDeviceRecordings(DeviceIteminfo *device);
     // The disk manager chose another record disk (path) or none is left
     // (empty): every recording stops, with 2 or 5, and is switched off.
     void onDiskPathChange(const QString &path);
@@ -137,6 +144,10 @@ private:
     void markBusy(const ChannelWork &work);
     void clearBusy(const ChannelWork &work);
     bool isBusy(ktChannelData *channel) const;
+    // The channels of device that record stop with status 3; those the worker
+    // is calling the device for stop when its call returns. deviceGoes: the
+    // device object is deleted next, so those calls are waited for.
+    void stopRecordingsOf(DeviceIteminfo *device, bool deviceGoes);
     // Runs a stop the GUI thread left for the worker; takes and gives back the lock.
     void runPendingStop(ChannelWork &work);
 
@@ -146,6 +157,8 @@ private:
     void finishToIndex(const ChannelWork &work, qint64 startUs, qint64 endUs, bool batched);
 
     ktDiskWorkThreadWrap *m_worker = nullptr;
+    // One watch per device the recorder follows (GUI thread).
+    QHash<DeviceIteminfo *, DeviceWatch *> m_watches;
     int m_tickInterval = 10000;
     std::function<QDateTime()> m_clock;
     mutable QMutex m_clockMutex;

@@ -77,6 +77,8 @@ private slots:
     void refusedFiles();
     void damagedRecordEndsReading();
     void writtenFileReadsBack();
+    void fileStillBeingWrittenReadsToItsLastFrame_data();
+    void fileStillBeingWrittenReadsToItsLastFrame();
     void seekAndTimeRange_data();
     void seekAndTimeRange();
     void sizeLimitStopsTheFile();
@@ -252,6 +254,67 @@ void tst_RecordFile::writtenFileReadsBack()
         ++count;
     }
     QCOMPARE(count, 125);
+}
+
+void tst_RecordFile::fileStillBeingWrittenReadsToItsLastFrame_data()
+{
+    // Frames written before the reader opens the file, one every 40 ms from
+    // 5 s, a key frame every 50; the last ones are small pictures that a
+    // stream buffer would still hold.
+    QTest::addColumn<int>("framesWritten");
+    QTest::newRow("first key frame only") << 1;
+    QTest::newRow("pictures after the first key frame") << 7;
+    QTest::newRow("just past the second key frame") << 51;
+    QTest::newRow("pictures after the third key frame") << 113;
+}
+
+// Local playback opens a recording that the recorder still writes: the
+// reader sees every frame written so far and nothing half-written, and the
+// writer goes on and closes a whole file.
+void tst_RecordFile::fileStillBeingWrittenReadsToItsLastFrame()
+{
+    QFETCH(int, framesWritten);
+    QTemporaryDir dir;
+    const std::string path = dir.filePath(QStringLiteral("running.alkt")).toStdString();
+    ktrec::RecordFileWriter writer;
+    ktrec::StreamInfo info;
+    info.videoCodec = devsim::CodecH264;
+    info.width = 320;
+    info.height = 180;
+    info.channel = 2;
+    QVERIFY(writer.open(path, info));
+    const auto write = [&writer](int i) {
+        const std::string frame = mediaFrame(i % 50 == 0 ? devsim::MediaKey : devsim::MediaDelta,
+                                             5000000 + i * 40000, i % 50 == 0 ? 3000 : 20, std::uint32_t(i));
+        return writer.writeFrame(frame.data(), frame.size()) == ktrec::RecordFileWriter::Written;
+    };
+    for (int i = 0; i < framesWritten; ++i)
+        QVERIFY(write(i));
+    const qint64 sizeBefore = QFileInfo(QString::fromStdString(path)).size();
+
+    Reader reader;
+    QCOMPARE(reader.open(path), Reader::Ok);
+    QVERIFY(reader.indexRebuilt());
+    QVERIFY(reader.hasFrames());
+    QCOMPARE(reader.firstTimestampUs(), qint64(5000000));
+    QCOMPARE(reader.lastTimestampUs(), qint64(5000000 + (framesWritten - 1) * 40000));
+    QCOMPARE(reader.keyFrames().size(), std::size_t((framesWritten + 49) / 50));
+    QCOMPARE(readAll(reader).timestamps.size(), framesWritten);
+    // Reading left the file as it was.
+    QCOMPARE(QFileInfo(QString::fromStdString(path)).size(), sizeBefore);
+
+    // The recorder goes on while the reader holds the file.
+    for (int i = framesWritten; i < framesWritten + 30; ++i)
+        QVERIFY(write(i));
+    reader.rewind();
+    QCOMPARE(readAll(reader).timestamps.size(), framesWritten);
+    QVERIFY(writer.close());
+
+    Reader closed;
+    QCOMPARE(closed.open(path), Reader::Ok);
+    QVERIFY(!closed.indexRebuilt());
+    QCOMPARE(closed.lastTimestampUs(), qint64(5000000 + (framesWritten + 29) * 40000));
+    QCOMPARE(readAll(closed).timestamps.size(), framesWritten + 30);
 }
 
 void tst_RecordFile::seekAndTimeRange_data()

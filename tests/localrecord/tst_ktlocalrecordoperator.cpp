@@ -205,6 +205,7 @@ private slots:
     void failuresShowAsStatus();
     void logoutStopsWhatTheDeviceRecords_data();
     void logoutStopsWhatTheDeviceRecords();
+    void deviceGoneAndBackWithinASecondKeepsBothFiles();
     void recordDiskChangeStopsRecording_data();
     void recordDiskChangeStopsRecording();
     void guiCallsReturnWhileATickWaitsOnADevice();
@@ -676,6 +677,44 @@ void tst_KTLocalRecordOperator::logoutStopsWhatTheDeviceRecords()
     tick();
     QCOMPARE(s.conn->opens(), 1);
     s.device->m_ConnState = 0;
+}
+
+// The device's links close without a logout and it is back in the same
+// second: the file is finished, the channel shows it is not online, and the
+// next file, begun in that second, does not take the finished one's name.
+void tst_KTLocalRecordOperator::deviceGoneAndBackWithinASecondKeepsBothFiles()
+{
+    tstrecorder::setNow(tstrecorder::at(2024, 1, 31, 15, 0, 0));
+    Setup s = setUpChannel(QStringLiteral("Blink"));
+    s.device->m_LoginStatus = 1;
+    emit s.device->sendConnectStatus(1, false, 0);
+    tick();
+    QCOMPARE(statusesOf(s.channel).last(), 0);
+    QCOMPARE(s.conn->starts().size(), 1);
+    const QString first = s.conn->starts().first();
+
+    s.device->m_LoginStatus = 2;
+    s.device->m_ConnState = 2;
+    emit s.device->sendConnectStatus(2, false, 0);
+    QTRY_COMPARE(statusesOf(s.channel).last(), 3);
+    QCOMPARE(s.conn->closed(), 1);
+    QList<tstrecorder::Row> rows = tstrecorder::rowsOf(QStringLiteral("20240131"), s.channel->id());
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.at(0).end, QStringLiteral("20240131 15:00:00"));
+
+    s.device->m_LoginStatus = 1;
+    s.device->m_ConnState = 0;
+    emit s.device->sendConnectStatus(1, false, 0);
+    // Back: the next tick records again.
+    tick();
+    QCOMPARE(s.conn->starts().size(), 2);
+    QCOMPARE(statusesOf(s.channel).last(), 0);
+    const QString second = s.conn->starts().at(1);
+    QVERIFY2(second != first, qPrintable(second));
+    QVERIFY(QFileInfo::exists(first));
+    rows = tstrecorder::rowsOf(QStringLiteral("20240131"), s.channel->id());
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows.at(1).path, second);
 }
 
 void tst_KTLocalRecordOperator::recordDiskChangeStopsRecording_data()

@@ -266,7 +266,12 @@ void tst_LocalRecordFileInfoTable::searchDay_data()
     QTest::addColumn<bool>("found");
     const QDateTime dayBegin = at(9, 0, 0), dayEnd = at(9, 23, 59, 59);
     QTest::newRow("complete file of the day") << 5ULL << at(9, 8, 0) << at(9, 8, 30) << true << dayBegin << dayEnd << true;
-    QTest::newRow("file being written") << 5ULL << QDateTime() << QDateTime() << true << dayBegin << dayEnd << false;
+    // Its row has no times yet: the pane's repair reads them from its frames.
+    QTest::newRow("file being written") << 5ULL << QDateTime() << QDateTime() << true << dayBegin << dayEnd << true;
+    QTest::newRow("file being written, part of the day")
+        << 5ULL << QDateTime() << QDateTime() << true << at(9, 10, 0) << at(9, 11, 0) << true;
+    QTest::newRow("unfinished file gone from disk")
+        << 5ULL << QDateTime() << QDateTime() << false << dayBegin << dayEnd << false;
     QTest::newRow("closed just after midnight")
         << 5ULL << at(9, 23, 55) << at(10, 0, 0, 5) << true << dayBegin << dayEnd << true;
     QTest::newRow("file gone from disk") << 5ULL << at(9, 8, 0) << at(9, 8, 30) << false << dayBegin << dayEnd << false;
@@ -304,7 +309,7 @@ void tst_LocalRecordFileInfoTable::searchDay()
     if (found) {
         QCOMPARE(records.list.at(0)->StartTime, start);
         QCOMPARE(records.list.at(0)->EndTime, end);
-        QVERIFY(records.list.at(0)->complete);
+        QCOMPARE(records.list.at(0)->complete, start.isValid());
     }
 }
 

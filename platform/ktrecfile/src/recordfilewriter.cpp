@@ -76,11 +76,13 @@ RecordFileWriter::Result RecordFileWriter::writeFrame(const char *data, std::siz
         abandon();
         return WriteFailed;
     }
-    if (key) {
+    if (key)
         m_keyFrames.push_back(KeyFrameEntry{media.timestampUs, offset});
-        // A cut file keeps at least what came before its last key frame.
-        std::fflush(m_file);
-    }
+    // Each record reaches the file whole before the next begins: a reader of
+    // the file still being written (local playback of a running recording)
+    // and a file cut by a crash both end at the last frame written, not at
+    // whatever the stream buffer last let through.
+    std::fflush(m_file);
     // The file's times are its earliest and latest frame, whatever order
     // the frames came in.
     if (m_frames == 0 || media.timestampUs < m_firstUs)

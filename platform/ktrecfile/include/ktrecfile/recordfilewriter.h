@@ -39,7 +39,9 @@ public:
     // maxBytes 0: no limit. The limit counts the header, the records and the
     // index that close will write.
     void setSizeLimit(std::uint64_t maxBytes, LimitHook hook = {});
-    // data: one whole media frame (header and payload, mediaframe.h).
+    // data: one whole media frame (header and payload, mediaframe.h). Once
+    // it returns Written the record is in the file, for a reader of the file
+    // still being written.
     Result writeFrame(const char *data, std::size_t size);
     // Writes the index and the final header. True when everything reached the
     // file; the writer is closed either way.
