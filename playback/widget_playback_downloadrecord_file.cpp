@@ -100,9 +100,10 @@ void Widget_Playback_DownloadRecord_File::buildForm()
 {
     setObjectName(QStringLiteral("Widget_Playback_DownloadRecord_File"));
     // Wide enough for the table's six columns without a side scroll bar (the
-    // file link is the last column).
+    // file link is the last column): the dialog that hosts the form keeps to
+    // its minimum size, and 645 pixels showed the link cut off.
     resize(740, 630);
-    setMinimumSize(645, 630);
+    setMinimumSize(740, 630);
     m_form.build(this, LanguageTable::text(1977), m_model, m_delegate);
     m_pLabTitle = m_form.title;
     m_tableView = m_form.table;
@@ -275,7 +276,7 @@ void Widget_Playback_DownloadRecord_File::timeOut()
         if (start.isValid())
             startDownload(span->fileIndex, start);
         if (!m_downloading) {
-            const bool offline = channelDevice() == nullptr;
+            const bool offline = !deviceIsThere();
             failCurrentFile(offline ? deviceFailureNotice(DeviceFailure::Offline) : LanguageTable::text(kNoticeFailed),
                             0, offline);
         }
