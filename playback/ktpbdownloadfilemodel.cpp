@@ -193,6 +193,16 @@ bool KTPBDownloadFileModel::countRowsToDownload(int &waiting) const
     return done == m_checkedRows.size();
 }
 
+int KTPBDownloadFileModel::failedCheckedRows() const
+{
+    int failed = 0;
+    for (int row : m_checkedRows) {
+        if (hasRow(row) && m_spans.at(row).downloadState == Failed)
+            ++failed;
+    }
+    return failed;
+}
+
 void KTPBDownloadFileModel::retryFailedRows()
 {
     bool changed = false;

@@ -53,7 +53,9 @@ public:
     QList<int> fileList() const;
     // Adds the waiting checked rows to waiting; true when every checked row is done.
     bool countRowsToDownload(int &waiting) const;
-    // The checked rows whose download failed wait again (a new press of Download).
+    // The checked rows whose download failed: how many, and waiting again
+    // (a new press of Download).
+    int failedCheckedRows() const;
     void retryFailedRows();
     void setRowState(int row, int percent, int state);
     void setRowFilePath(int row, const QString &path);

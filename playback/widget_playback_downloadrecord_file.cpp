@@ -229,9 +229,8 @@ void Widget_Playback_DownloadRecord_File::downloadFile()
         showNotice(994, NoticeKind::Failure);
         return;
     }
-    int waiting = 0;
     // Files that failed before are tried again.
-    m_model->retryFailedRows();
+    int waiting = m_model->failedCheckedRows();
     if (m_model->countRowsToDownload(waiting) || waiting == 0) {
         showNotice(995, NoticeKind::Information);
         return;
@@ -245,6 +244,7 @@ void Widget_Playback_DownloadRecord_File::downloadFile()
         showNotice(1169, NoticeKind::Failure);
         return;
     }
+    m_model->retryFailedRows();
     m_filesToDownload = waiting;
     m_startedCount = 0;
     setDownloadingDir(m_downloadFolder);

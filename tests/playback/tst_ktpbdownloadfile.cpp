@@ -788,6 +788,14 @@ void tst_KTPBDownloadFile::failedFileShowsItsPercentAndTheNextStarts()
     QCOMPARE(model->data(model->index(1, 4)).toString(), LanguageTable::text(838));
     QCOMPARE(model->data(model->index(0, 4)).toString(), stateText);
 
+    // A press the dialog refuses leaves the failed row as it was.
+    const QString folder = dialog->downloadFolder();
+    dialog->setDownloadFolder(m_dir.filePath(QStringLiteral("gone")));
+    QTest::mouseClick(dialog->downloadButton(), Qt::LeftButton);
+    QCOMPARE(lastNotice(), LanguageTable::text(1168));
+    QCOMPARE(model->data(model->index(0, 4)).toString(), stateText);
+    dialog->setDownloadFolder(folder);
+
     // Download again: only the failed file, from the start.
     m_device->refused.clear();
     QTest::mouseClick(dialog->downloadButton(), Qt::LeftButton);
