@@ -7,7 +7,9 @@
 // download, the part lies under a partial name and nothing under the record's
 // own, the other two land under theirs. Downloaded again while the recorder
 // turns the client away: the row fails again and the notice says the device
-// is offline. The failed rows are saved as screens.
+// is offline. Once it is back, a start it leaves unanswered ends within the
+// start's time-out (shortened) with a notice that it did not answer. The
+// failed rows are saved as screens.
 #include "core/languagetable.h"
 #include "model/kttreemodel.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
@@ -76,6 +78,7 @@ private slots:
     void searchedChannelOpensTheDownloadDialog();
     void brokenDownloadShowsFailedAndKeepsItsPartAside();
     void downloadWhileTheRecorderIsAwayFailsAsOffline();
+    void unansweredStartEndsWithinItsTimeOut();
 
 private:
     bool startClient();
@@ -153,6 +156,9 @@ bool tst_RecordDownloadClient::startClient()
     // A recorder that turned the client away is tried again soon after it
     // lets it in.
     env.insert(QStringLiteral("ZELVO_KTNET_RETRY_MAX_MS"), QStringLiteral("300"));
+    // The download start's 30 s wait becomes 3 s, well before the network
+    // library's own 10 s for the answer.
+    env.insert(QStringLiteral("ZELVO_REPLY_TIMEOUT_PERCENT"), QStringLiteral("10"));
     if (!m_driver.start(m_client, {QStringLiteral("scale:1")}, env))
         return false;
     if (!m_driver.typeRegistration(clientPassword) || !m_driver.typeLogin(clientPassword))
@@ -355,6 +361,39 @@ void tst_RecordDownloadClient::downloadWhileTheRecorderIsAwayFailsAsOffline()
     QVERIFY(filesToday(QStringLiteral("*.part")).isEmpty());
     QCOMPARE(filesToday(QStringLiteral("*.rf")).size(), 3);
     shot(QStringLiteral("all-done"));
+}
+
+// The recorder holds back its answer to the start of a download: the row
+// fails within the start's time-out and the notice says the device did not
+// answer in time; nothing is left waiting.
+void tst_RecordDownloadClient::unansweredStartEndsWithinItsTimeOut()
+{
+    QVERIFY(m_probe.visible(dialogName));
+    QVERIFY(idle());
+    // The first file unchecked and checked again: waiting once more.
+    const auto checkFirst = [&] {
+        const QRect cell = WidgetProbeClient::rectOf(tableRows().at(0).toArray().at(0).toObject());
+        // The box sits a quarter of the way across the cell.
+        return m_screen.click(QPoint(cell.left() + cell.width() / 4, cell.center().y())) && restPointer();
+    };
+    QVERIFY(checkFirst());
+    WAIT_COMPARE(rowState(0), LanguageTable::text(835), 30000);
+    QVERIFY(checkFirst());
+    WAIT_COMPARE(rowState(0), LanguageTable::text(836), 30000);
+
+    m_devsim.control({{"cmd", "record_delay"}, {"device", recorderId}, {"ms", 600000}});
+    m_probe.clearNotices();
+    QVERIFY(clickWidget(dialogButton(LanguageTable::text(833))) && restPointer());
+    WAIT_VERIFY(!idle(), 30000);
+    WAIT_COMPARE(m_devsim.recordSessions(recorderId).value("downloads").toInt(), 1, 30000);
+    WAIT_VERIFY(idle(), 60000);
+    m_devsim.control({{"cmd", "record_delay"}, {"device", recorderId}, {"ms", 0}});
+    QCOMPARE(rowState(0), QStringLiteral("Failed (0%)"));
+    QCOMPARE(m_probe.failureNotices(), QStringList{QStringLiteral("Download failed. The device did not answer in time.")});
+    QCOMPARE(m_probe.notices(), m_probe.failureNotices());
+    shot(QStringLiteral("failed-row-no-answer"));
+    // The download was given back to the recorder.
+    WAIT_COMPARE(m_devsim.recordSessions(recorderId).value("downloads").toInt(), 0, 30000);
 }
 
 QTEST_GUILESS_MAIN(tst_RecordDownloadClient)

@@ -159,6 +159,7 @@ void tst_WidgetPlaybackDownloadFileDevsim::init()
 
 void tst_WidgetPlaybackDownloadFileDevsim::cleanup()
 {
+    DeviceReplyWait::setTimeoutPercent(100);
     m_devsim.control(QJsonObject{{"cmd", "record_delay"}, {"device", "nvr4"}, {"ms", 0}});
     bringRecorderBack();
     QVERIFY(waitForLogin());
@@ -421,7 +422,6 @@ void tst_WidgetPlaybackDownloadFileDevsim::unansweredStartEndsAtItsTimeOut()
     QTest::mouseClick(dialog->downloadButton(), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(dialog->isDownloading(), TestTimeScale::ms(60000));
     QTRY_VERIFY_WITH_TIMEOUT(!dialog->timer()->isActive(), TestTimeScale::ms(60000));
-    DeviceReplyWait::setTimeoutPercent(100);
     QCOMPARE(rowState(dialog.get(), 0), QStringLiteral("Failed (0%)"));
     QCOMPARE(m_notices->texts(), QStringList{QStringLiteral("Download failed. The device did not answer in time.")});
     QVERIFY(lastNoticeIsFailure());
