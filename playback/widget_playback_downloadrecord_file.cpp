@@ -299,9 +299,9 @@ void Widget_Playback_DownloadRecord_File::startDownload(int fileIndex, const QDa
     const QString path = makeRecordFilePath(startTime, m_channel, FileOrigin::DownloadRecord);
     if (path.isEmpty())
         return;
-    // The device writes under the partial name; the record's name comes with
-    // the whole record (endDownload).
-    // The device's index is an unsigned 32-bit number kept in an int.
+    // The device's index is an unsigned 32-bit number kept in an int. The
+    // device writes under the partial name; the record's name comes with the
+    // whole record (endDownload).
     const QJsonObject request{{QStringLiteral("index"), qint64(quint32(fileIndex))},
                               {QStringLiteral("channel"), qint64(m_channel->channelNo())},
                               {QStringLiteral("file name"), partialDownloadPath(path)}};
