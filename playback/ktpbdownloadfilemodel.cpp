@@ -115,6 +115,7 @@ QVariant KTPBDownloadFileModel::data(const QModelIndex &index, int role) const
             case NotSelected: return LanguageTable::text(835);
             case Waiting: return LanguageTable::text(836);
             case Downloading: return QVariant();
+            case Failed: return failedText(span.downloadPercent);
             default: return LanguageTable::text(838);
             }
         }
@@ -192,6 +193,33 @@ bool KTPBDownloadFileModel::countRowsToDownload(int &waiting) const
     return done == m_checkedRows.size();
 }
 
+int KTPBDownloadFileModel::failedCheckedRows() const
+{
+    int failed = 0;
+    for (int row : m_checkedRows) {
+        if (hasRow(row) && m_spans.at(row).downloadState == Failed)
+            ++failed;
+    }
+    return failed;
+}
+
+void KTPBDownloadFileModel::retryFailedRows()
+{
+    bool changed = false;
+    for (int row : qAsConst(m_checkedRows)) {
+        if (!hasRow(row) || m_spans.at(row).downloadState != Failed)
+            continue;
+        m_spans[row].downloadState = Waiting;
+        m_spans[row].downloadPercent = 0;
+        writeBack(row);
+        changed = true;
+    }
+    if (changed) {
+        beginResetModel();
+        endResetModel();
+    }
+}
+
 void KTPBDownloadFileModel::setRowState(int row, int percent, int state)
 {
     if (hasRow(row)) {
@@ -233,6 +261,11 @@ QString KTPBDownloadFileModel::timeText(const DevTime &time)
 QString KTPBDownloadFileModel::sizeText(quint32 bytes)
 {
     return DownloadFileTable::fileSizeText(bytes);
+}
+
+QString KTPBDownloadFileModel::failedText(int percent)
+{
+    return LanguageTable::text(2084).arg(qBound(0, percent, 100));
 }
 
 void KTPBDownloadFileModel::writeBack(int row)

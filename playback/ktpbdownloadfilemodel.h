@@ -28,6 +28,8 @@ public:
         Waiting = 1,
         Downloading = 2,
         Done = 3,
+        // The download broke off; the row keeps the percent it reached.
+        Failed = 4,
     };
 
     // The timeline's current spans of the window; empty once it holds none.
@@ -51,6 +53,10 @@ public:
     QList<int> fileList() const;
     // Adds the waiting checked rows to waiting; true when every checked row is done.
     bool countRowsToDownload(int &waiting) const;
+    // The checked rows whose download failed: how many, and waiting again
+    // (a new press of Download).
+    int failedCheckedRows() const;
+    void retryFailedRows();
     void setRowState(int row, int percent, int state);
     void setRowFilePath(int row, const QString &path);
 
@@ -63,6 +69,8 @@ public:
     static QString timeText(const DevTime &time);
     // "%0.2fM" of bytes / 1048576
     static QString sizeText(quint32 bytes);
+    // "Failed (4%)"
+    static QString failedText(int percent);
 
 public slots:
     void headerViewStateToTable(int state);

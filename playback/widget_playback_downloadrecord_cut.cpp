@@ -416,7 +416,8 @@ void Widget_Playback_DownloadRecord_Cut::downloadFile()
             {QStringLiteral("index"), qint64(quint32(clip.spans.first().fileIndex))},
             {QStringLiteral("max single file size"), getRecordFileMaxSizeMB()},
             {QStringLiteral("channel"), qint64(channel->channelNo())},
-            {QStringLiteral("file name"), path},
+            // The record's name comes with the whole record (endJob).
+            {QStringLiteral("file name"), partialDownloadPath(path)},
             {QStringLiteral("end time"), cutdl::timeText(clip.endTime)},
             {QStringLiteral("begin time"), cutdl::timeText(clip.startTime)},
             {QStringLiteral("streamtype"), clip.streamType},
@@ -479,10 +480,20 @@ void Widget_Playback_DownloadRecord_Cut::endJob(CutDownloadJob &job, CutDownload
     if (job.device != nullptr && job.handle != nullptr)
         job.device->stopDownload(job.handle);
     job.handle = nullptr;
+    // The device writes no more now: a whole record takes its name, a part
+    // keeps the partial one, and the window shows no file.
+    if (state == CutDownloadJob::Done && !finishPartialDownload(job.filePath)) {
+        qCWarning(lcPlayback) << "Widget_Playback_DownloadRecord_Cut: a downloaded file could not take its name";
+        cutdl::noticeId(837, NoticeKind::Failure);
+        state = CutDownloadJob::Failed;
+    }
     job.state = state;
     ++m_endedCount;
+    const size_t window = size_t(job.context->windowIndex);
     if (state == CutDownloadJob::Done)
-        m_progressBars[size_t(job.context->windowIndex)]->setValue(100);
+        m_progressBars[window]->setValue(100);
+    else if (window < m_windowFiles.size() && m_windowFiles[window] == job.filePath)
+        m_windowFiles[window].clear();
 }
 
 void Widget_Playback_DownloadRecord_Cut::finishIfAllEnded()

@@ -4,6 +4,7 @@
 #include "comm/devopcode.h"
 #include "comm/devrequests.h"
 #include "comm/deviceiteminfo.h"
+#include "comm/devicewatch.h"
 #include "comm/qdevdataevent.h"
 #include "core/languagetable.h"
 #include "localrecord/files/filenaming.h"
@@ -38,12 +39,20 @@ constexpr int kNoticeFailed = 837;
 constexpr int kNoticeNoFile = 832;
 constexpr int kNoticeBandwidth = 461;
 constexpr int kNoticeNoRight = 183;
-constexpr int kNoticeOffline = 984;
+// The failure notices name what failed: "Download failed. ...".
+constexpr int kDownloadWhat = 2085;
+constexpr int kFailedBecause = 2033;
+constexpr int kDeviceEndedIt = 2086;
+
+void showNotice(const QString &text, NoticeKind kind)
+{
+    if (Model_MsgHelper *helper = Model_MsgHelper::instance())
+        helper->showMessage(text, kind);
+}
 
 void showNotice(int id, NoticeKind kind)
 {
-    if (Model_MsgHelper *helper = Model_MsgHelper::instance())
-        helper->showMessage(LanguageTable::text(id), kind);
+    showNotice(LanguageTable::text(id), kind);
 }
 
 } // namespace
@@ -57,6 +66,10 @@ Widget_Playback_DownloadRecord_File::Widget_Playback_DownloadRecord_File(QWidget
 
     m_timer = new QTimer(this);
     m_timer->setInterval(kTickMs);
+    m_deviceWatch = new DeviceWatch(this);
+    m_startWait = new DeviceReplyWait(this);
+    connect(m_deviceWatch, &DeviceWatch::lost, this, &Widget_Playback_DownloadRecord_File::deviceGone);
+    connect(m_startWait, &DeviceReplyWait::failed, this, &Widget_Playback_DownloadRecord_File::startWaitFailed);
     setDownloadFolder(LocalConfig::instance()->videoPath());
 
     connect(m_timer, &QTimer::timeout, this, &Widget_Playback_DownloadRecord_File::timeOut);
@@ -87,9 +100,10 @@ void Widget_Playback_DownloadRecord_File::buildForm()
 {
     setObjectName(QStringLiteral("Widget_Playback_DownloadRecord_File"));
     // Wide enough for the table's six columns without a side scroll bar (the
-    // file link is the last column).
+    // file link is the last column): the dialog that hosts the form keeps to
+    // its minimum size, and 645 pixels showed the link cut off.
     resize(740, 630);
-    setMinimumSize(645, 630);
+    setMinimumSize(740, 630);
     m_form.build(this, LanguageTable::text(1977), m_model, m_delegate);
     m_pLabTitle = m_form.title;
     m_tableView = m_form.table;
@@ -110,9 +124,12 @@ void Widget_Playback_DownloadRecord_File::setChannelRecords(ktChannelData *chann
 {
     m_channel = channel;
     m_session = channel != nullptr ? channel->device() : nullptr;
+    // The logout comes while the device object still lives: the download is
+    // given back then, before the watch may see the session change.
     if (m_session != nullptr)
         connect(m_session.data(), &DeviceIteminfo::DevLogout, this,
-                &Widget_Playback_DownloadRecord_File::deviceLoggedOut, Qt::UniqueConnection);
+                &Widget_Playback_DownloadRecord_File::deviceGone, Qt::UniqueConnection);
+    m_deviceWatch->watch(m_session);
     m_model->setSpanList(spans, std::move(liveSpans));
     m_pLabTitle->setText(channel != nullptr ? channel->name() : QString());
 }
@@ -139,22 +156,38 @@ bool Widget_Playback_DownloadRecord_File::enoughFreeSpace(quint64 freeMB, double
     return DownloadFileTable::enoughFreeSpace(freeMB, selectedMB);
 }
 
-int Widget_Playback_DownloadRecord_File::failureNotice(const QString &status)
+QString Widget_Playback_DownloadRecord_File::failureNotice(const QString &status, bool deviceThere)
 {
     switch (RecordDownloadStatus::outcomeOf(status)) {
     case RecordDownloadStatus::StopsAll:
-        return kNoticeBandwidth;
+        return LanguageTable::text(kNoticeBandwidth);
     case RecordDownloadStatus::EndsFailed:
         if (status == QLatin1String("no file"))
-            return kNoticeNoFile;
+            return LanguageTable::text(kNoticeNoFile);
         if (status == QLatin1String("no authority"))
-            return kNoticeNoRight;
-        return kNoticeFailed;
+            return LanguageTable::text(kNoticeNoRight);
+        if (status == QLatin1String("download close") || status == QLatin1String("file net end")) {
+            if (!deviceThere)
+                return deviceFailureNotice(DeviceFailure::Offline);
+            return LanguageTable::text(kFailedBecause)
+                .arg(LanguageTable::text(kDownloadWhat), LanguageTable::text(kDeviceEndedIt));
+        }
+        return LanguageTable::text(kNoticeFailed);
     case RecordDownloadStatus::KeepsRunning:
     case RecordDownloadStatus::EndsDone:
         break;
     }
-    return 0;
+    return QString();
+}
+
+QString Widget_Playback_DownloadRecord_File::deviceFailureNotice(DeviceFailure failure)
+{
+    return deviceFailureText(failure, LanguageTable::text(kDownloadWhat));
+}
+
+bool Widget_Playback_DownloadRecord_File::deviceIsThere() const
+{
+    return channelDevice() != nullptr && DeviceWatch::sessionIsCurrent(m_session);
 }
 
 void Widget_Playback_DownloadRecord_File::updateFreeSpace()
@@ -196,7 +229,8 @@ void Widget_Playback_DownloadRecord_File::downloadFile()
         showNotice(994, NoticeKind::Failure);
         return;
     }
-    int waiting = 0;
+    // Files that failed before are tried again.
+    int waiting = m_model->failedCheckedRows();
     if (m_model->countRowsToDownload(waiting) || waiting == 0) {
         showNotice(995, NoticeKind::Information);
         return;
@@ -210,9 +244,9 @@ void Widget_Playback_DownloadRecord_File::downloadFile()
         showNotice(1169, NoticeKind::Failure);
         return;
     }
+    m_model->retryFailedRows();
     m_filesToDownload = waiting;
     m_startedCount = 0;
-    m_failedRows.clear();
     setDownloadingDir(m_downloadFolder);
     m_form.setBusy(true);
     m_timer->start();
@@ -224,13 +258,16 @@ void Widget_Playback_DownloadRecord_File::timeOut()
 {
     if (m_downloading) {
         // The device object went away without a logout, and its download with it.
-        if (m_device == nullptr)
-            failCurrentFile(kNoticeOffline);
+        if (m_device == nullptr) {
+            const RecordSpan *span = m_model->span(m_currentRow);
+            failCurrentFile(deviceFailureNotice(DeviceFailure::Offline), span != nullptr ? span->downloadPercent : 0,
+                            !deviceIsThere());
+        }
         return;
     }
     for (int row : m_model->fileList()) {
         const RecordSpan *span = m_model->span(row);
-        if (span == nullptr || span->downloadState != KTPBDownloadFileModel::Waiting || m_failedRows.contains(row))
+        if (span == nullptr || span->downloadState != KTPBDownloadFileModel::Waiting)
             continue;
         m_currentRow = row;
         ++m_startedCount;
@@ -238,8 +275,11 @@ void Widget_Playback_DownloadRecord_File::timeOut()
                                                       QStringLiteral("yyyy-MM-dd hh:mm:ss"));
         if (start.isValid())
             startDownload(span->fileIndex, start);
-        if (!m_downloading)
-            failCurrentFile(channelDevice() != nullptr ? kNoticeFailed : kNoticeOffline);
+        if (!m_downloading) {
+            const bool offline = !deviceIsThere();
+            failCurrentFile(offline ? deviceFailureNotice(DeviceFailure::Offline) : LanguageTable::text(kNoticeFailed),
+                            0, offline);
+        }
         return;
     }
 }
@@ -259,10 +299,12 @@ void Widget_Playback_DownloadRecord_File::startDownload(int fileIndex, const QDa
     const QString path = makeRecordFilePath(startTime, m_channel, FileOrigin::DownloadRecord);
     if (path.isEmpty())
         return;
-    // The device's index is an unsigned 32-bit number kept in an int.
+    // The device's index is an unsigned 32-bit number kept in an int. The
+    // device writes under the partial name; the record's name comes with the
+    // whole record (endDownload).
     const QJsonObject request{{QStringLiteral("index"), qint64(quint32(fileIndex))},
                               {QStringLiteral("channel"), qint64(m_channel->channelNo())},
-                              {QStringLiteral("file name"), path}};
+                              {QStringLiteral("file name"), partialDownloadPath(path)}};
     const QByteArray json = QJsonDocument(request).toJson(QJsonDocument::Indented);
     const quintptr id = ++m_lastDownloadId;
     DevTaskRequest task;
@@ -275,6 +317,7 @@ void Widget_Playback_DownloadRecord_File::startDownload(int fileIndex, const QDa
         m_device = device;
         m_downloadId = id;
         m_currentFile = path;
+        m_startWait->start(m_session, StartTimeoutMs);
     }
 }
 
@@ -290,19 +333,37 @@ void Widget_Playback_DownloadRecord_File::customEvent(QEvent *event)
         return;
     const QString status = report.value(QStringLiteral("status")).toString();
     qCDebug(lcPlayback) << "Widget_Playback_DownloadRecord_File::customEvent" << status;
+    // Whatever it says, the device has answered for this file.
+    m_startWait->finish();
+    const int percent = report.value(QStringLiteral("percent")).toInt();
     if (status == QLatin1String("download percent")) {
-        m_model->setRowState(m_currentRow, report.value(QStringLiteral("percent")).toInt(),
-                             KTPBDownloadFileModel::Downloading);
+        m_model->setRowState(m_currentRow, percent, KTPBDownloadFileModel::Downloading);
     } else if (RecordDownloadStatus::outcomeOf(status) == RecordDownloadStatus::EndsDone) {
         m_model->setRowState(m_currentRow, 100, KTPBDownloadFileModel::Downloading);
         endDownload(FileDone);
-    } else if (const int notice = failureNotice(status)) {
-        failCurrentFile(notice);
+    } else {
+        const bool there = deviceIsThere();
+        const QString notice = failureNotice(status, there);
+        if (notice.isEmpty())
+            return;
+        const RecordSpan *span = m_model->span(m_currentRow);
+        const int reached = qMax(span != nullptr ? span->downloadPercent : 0, qBound(0, percent, 99));
+        failCurrentFile(notice, reached, !there);
     }
+}
+
+void Widget_Playback_DownloadRecord_File::startWaitFailed(DeviceFailure failure)
+{
+    if (!m_downloading)
+        return;
+    qCDebug(lcPlayback) << "Widget_Playback_DownloadRecord_File: no answer to the start of row" << m_currentRow;
+    failCurrentFile(deviceFailureNotice(failure), 0, failure == DeviceFailure::Offline);
 }
 
 void Widget_Playback_DownloadRecord_File::releaseDownload()
 {
+    m_startWait->cancel();
+    // Synchronous: once it returns the device writes no more into the file.
     if (m_device != nullptr && m_downloadHandle != nullptr)
         m_device->stopDownload(m_downloadHandle);
     m_device = nullptr;
@@ -319,21 +380,34 @@ void Widget_Playback_DownloadRecord_File::endDownload(int reason)
     }
     if (reason != FileDone)
         return;
+    releaseDownload();
+    if (!finishPartialDownload(m_currentFile)) {
+        qCWarning(lcPlayback) << "Widget_Playback_DownloadRecord_File: a downloaded file could not take its name";
+        const RecordSpan *span = m_model->span(m_currentRow);
+        failCurrentFile(LanguageTable::text(kNoticeFailed), span != nullptr ? span->downloadPercent : 0, false);
+        return;
+    }
     m_model->setRowState(m_currentRow, 0, KTPBDownloadFileModel::Done);
     m_model->setRowFilePath(m_currentRow, m_currentFile);
-    releaseDownload();
     finishWhenAllEnded();
     updateFreeSpace();
 }
 
-void Widget_Playback_DownloadRecord_File::failCurrentFile(int notice)
+void Widget_Playback_DownloadRecord_File::failCurrentFile(const QString &notice, int percent, bool endsRun)
 {
-    qCDebug(lcPlayback) << "Widget_Playback_DownloadRecord_File: file download failed, row" << m_currentRow;
-    m_model->setRowState(m_currentRow, 0, KTPBDownloadFileModel::Waiting);
-    m_failedRows.insert(m_currentRow);
+    qCDebug(lcPlayback) << "Widget_Playback_DownloadRecord_File: file download failed, row" << m_currentRow
+                        << "at" << percent << "%";
+    // What came stays under the partial name.
+    m_model->setRowState(m_currentRow, percent, KTPBDownloadFileModel::Failed);
     releaseDownload();
     showNotice(notice, NoticeKind::Failure);
-    finishWhenAllEnded();
+    if (endsRun) {
+        m_currentRow = 0;
+        m_currentFile.clear();
+        setIdle();
+    } else {
+        finishWhenAllEnded();
+    }
     updateFreeSpace();
 }
 
@@ -367,13 +441,18 @@ void Widget_Playback_DownloadRecord_File::stopDownload()
     updateFreeSpace();
 }
 
-void Widget_Playback_DownloadRecord_File::deviceLoggedOut()
+void Widget_Playback_DownloadRecord_File::deviceGone()
 {
-    if (!m_downloading && !m_timer->isActive())
+    if (m_downloading) {
+        const RecordSpan *span = m_model->span(m_currentRow);
+        failCurrentFile(deviceFailureNotice(DeviceFailure::Offline), span != nullptr ? span->downloadPercent : 0,
+                        true);
         return;
-    // The device object goes right after this signal: give the download back now.
-    stopDownload();
-    showNotice(kNoticeOffline, NoticeKind::Failure);
+    }
+    if (!m_timer->isActive())
+        return;
+    setIdle();
+    showNotice(deviceFailureNotice(DeviceFailure::Offline), NoticeKind::Failure);
 }
 
 void Widget_Playback_DownloadRecord_File::selectCustomDirectory()

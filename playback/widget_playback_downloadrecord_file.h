@@ -6,12 +6,14 @@
 #include <QDateTime>
 #include <QList>
 #include <QPointer>
-#include <QSet>
 #include <QString>
 
 #include <functional>
 
 class DeviceIteminfo;
+class DeviceReplyWait;
+class DeviceWatch;
+enum class DeviceFailure;
 class KTPBDownloadFileDelegate;
 class KTPBDownloadFileModel;
 class QCheckBox;
@@ -27,9 +29,11 @@ struct RecordSpan;
 // The download-by-file dialog of a playback window: the window's record files
 // in a table; the checked ones download one after another into the download
 // folder, each row showing its progress and then a link to the file.
-// A file that fails (refused, a failure status, the link lost) goes back to
-// waiting with a notice and the next one starts; a device logout stops the
-// download and leaves the dialog usable.
+// A file that fails (refused, a failure status, the link lost, no answer in
+// time) shows as failed with the percent it reached, with a failure notice
+// that says why, and the next one starts; a device that goes offline ends the
+// run and leaves the dialog usable. A file is written under a partial name
+// and takes its record's name only once the whole record came.
 class Widget_Playback_DownloadRecord_File : public Widget_DialogBase
 {
     Q_OBJECT
@@ -79,8 +83,13 @@ public:
     static QString selectedSizeText(double sizeMB);
     // Whether the download may start: free space above the selected size + 10.
     static bool enoughFreeSpace(quint64 freeMB, double selectedMB);
-    // The notice a failure status gives; 0 when the status is no failure.
-    static int failureNotice(const QString &status);
+    // The notice a failure status gives; empty when the status is no failure.
+    // A link that closed is the device going offline unless it is still there.
+    static QString failureNotice(const QString &status, bool deviceThere);
+    // "Download failed. The device is offline." and the like.
+    static QString deviceFailureNotice(DeviceFailure failure);
+    // How long the device may take to answer the start of a file.
+    static constexpr int StartTimeoutMs = 30000;
 
 public slots:
     void downloadFile();
@@ -100,13 +109,17 @@ protected:
 private:
     void buildForm();
     void showSelectedSize();
-    // The current file failed: back to waiting with a notice; the next starts.
-    void failCurrentFile(int notice);
+    // The current file failed: it shows so with the percent it reached, the
+    // notice says why; the next one starts unless the run ends with it.
+    void failCurrentFile(const QString &notice, int percent, bool endsRun);
+    void startWaitFailed(DeviceFailure failure);
+    bool deviceIsThere() const;
     // Every started file has ended: back to idle.
     void finishWhenAllEnded();
     void setIdle();
     void releaseDownload();
-    void deviceLoggedOut();
+    // The session reports the device gone: the run ends.
+    void deviceGone();
     devBase *channelDevice() const;
 
     int m_currentRow = 0;
@@ -125,8 +138,9 @@ private:
     quintptr m_lastDownloadId = 0;
     QPointer<ktChannelData> m_channel;
     QPointer<DeviceIteminfo> m_session;
-    // Rows that failed in this run: not started again until download is pressed.
-    QSet<int> m_failedRows;
+    DeviceWatch *m_deviceWatch = nullptr;
+    // From a file's start until the device's first answer about it.
+    DeviceReplyWait *m_startWait = nullptr;
 
     DownloadFileTable::Form m_form;
     QLabel *m_pLabTitle = nullptr;

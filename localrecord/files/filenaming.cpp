@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QStringList>
@@ -184,6 +185,26 @@ bool isPictureFile(const QString &fileName)
 bool isRecordFile(const QString &fileName)
 {
     return recordFileExtensions().contains(filenamingdetail::extensionOf(fileName));
+}
+
+QString partialDownloadPath(const QString &recordPath)
+{
+    return recordPath + QStringLiteral(".part");
+}
+
+bool isPartialDownload(const QString &fileName)
+{
+    return filenamingdetail::extensionOf(fileName) == QLatin1String("part");
+}
+
+bool finishPartialDownload(const QString &recordPath)
+{
+    const QString partial = partialDownloadPath(recordPath);
+    if (!QFileInfo(partial).isFile())
+        return false;
+    if (QFileInfo::exists(recordPath) && !QFile::remove(recordPath))
+        return false;
+    return QFile::rename(partial, recordPath);
 }
 
 QString companionPicturePath(const QString &path, bool jpg)

@@ -14,7 +14,7 @@ class ktChannelData;
 // {root}/{origin folder}/{yyyyMMdd}/{channel id}_{origin index}_{channel name}_{stamp}.{ext},
 // the root being the picture folder for captures and the record folder for
 // records (bit 0 of the origin code). Only folders are made here; the
-// callers write the files.
+// callers write the files (a finished download is renamed here).
 namespace FileOrigin {
 enum Code {
     MainViewCapture = 2,
@@ -51,6 +51,16 @@ QString capturePictureExtension();
 // (the whole name without one), case aside; safe on any thread.
 bool isPictureFile(const QString &fileName);
 bool isRecordFile(const QString &fileName);
+// A record download is written under its record's name with ".part" after it
+// and takes the record's name only once the device sent the whole record, so
+// a download that broke off, was stopped or outlived the client never passes
+// for a whole record (by its extension it is no record file). Safe on any thread.
+QString partialDownloadPath(const QString &recordPath);
+bool isPartialDownload(const QString &fileName);
+// The finished download's file takes the record's name (an older file of that
+// name gives way); false when the partial file is missing or cannot be moved,
+// which leaves it as it was.
+bool finishPartialDownload(const QString &recordPath);
 // The picture that may lie beside a record file: its name up to the last "."
 // with "jpg" or "png". Safe on any thread.
 QString companionPicturePath(const QString &path, bool jpg);

@@ -264,17 +264,21 @@ void tst_FileNaming::extensionTests_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("picture");
     QTest::addColumn<bool>("record");
+    QTest::addColumn<bool>("partial");
 
-    QTest::newRow("upper-case JPG") << "a/b.JPG" << true << false;
-    QTest::newRow("jpeg is not listed") << "b.jpeg" << false << false;
-    QTest::newRow("tiff") << "c.tiff" << true << false;
-    QTest::newRow("own record") << "d.rf" << false << true;
-    QTest::newRow("brand record") << "e.LF" << false << true;
-    QTest::newRow("mp4 and avi") << "f.avi" << false << true;
-    QTest::newRow("export file") << "g.xlsx" << false << false;
-    QTest::newRow("no dot: the whole name") << "png" << true << false;
-    QTest::newRow("no dot, nothing listed") << "x" << false << false;
-    QTest::newRow("last dot counts") << "h.png.rf" << false << true;
+    QTest::newRow("upper-case JPG") << "a/b.JPG" << true << false << false;
+    QTest::newRow("jpeg is not listed") << "b.jpeg" << false << false << false;
+    QTest::newRow("tiff") << "c.tiff" << true << false << false;
+    QTest::newRow("own record") << "d.rf" << false << true << false;
+    QTest::newRow("brand record") << "e.LF" << false << true << false;
+    QTest::newRow("mp4 and avi") << "f.avi" << false << true << false;
+    QTest::newRow("export file") << "g.xlsx" << false << false << false;
+    QTest::newRow("no dot: the whole name") << "png" << true << false << false;
+    QTest::newRow("no dot, nothing listed") << "x" << false << false << false;
+    QTest::newRow("last dot counts") << "h.png.rf" << false << true << false;
+    // A download before its whole record came is no record.
+    QTest::newRow("partial download") << "d/1_0_Gate_20260102100000.rf.part" << false << false << true;
+    QTest::newRow("partial download, upper case") << "e.MP4.PART" << false << false << true;
 }
 
 void tst_FileNaming::extensionTests()
@@ -282,8 +286,12 @@ void tst_FileNaming::extensionTests()
     QFETCH(QString, name);
     QFETCH(bool, picture);
     QFETCH(bool, record);
+    QFETCH(bool, partial);
     QCOMPARE(isPictureFile(name), picture);
     QCOMPARE(isRecordFile(name), record);
+    QCOMPARE(isPartialDownload(name), partial);
+    if (partial)
+        QCOMPARE(partialDownloadPath(name.chopped(5)).toLower(), name.toLower());
 }
 
 void tst_FileNaming::companionPicture_data()

@@ -2,14 +2,19 @@
 // texts, checks and header states, the marks it leaves on the timeline's
 // spans (also after a logout freed them), the dialog's refusals, sizes and
 // free space, and a device object that accepts or refuses downloads and
-// whose results the test posts: files download one after another, a failed
-// file goes back to waiting and the next one starts, Stop and closing give the
-// download back, and results of an ended download change nothing.
+// whose results the test posts: files download one after another under a
+// partial name that becomes the record's name with the whole record, a failed
+// file shows the percent it reached with a notice that says why and the next
+// one starts, a start the device leaves unanswered ends at its time-out, a
+// device gone ends the run, Stop and closing give the download back, and
+// results of an ended download change nothing.
+#include "comm/devicewatch.h"
 #include "comm/devopcode.h"
 #include "comm/qdevdataevent.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "core/skinresource.h"
+#include "localrecord/files/filenaming.h"
 #include "playback/ktpbdownloadfiledelegate.h"
 #include "playback/ktpbdownloadfilemodel.h"
 #include "playback/widget_playback_downloadrecord_file.h"
@@ -80,6 +85,10 @@ public:
             return nullptr;
         void *handle = reinterpret_cast<void *>(quintptr(0x7000 + downloads.size() + 1));
         downloads << Download{json, request->receiver, request->user, handle};
+        // As the network library does: the target is made at the start.
+        QFile file(json.value(QStringLiteral("file name")).toString());
+        if (file.open(QIODevice::WriteOnly))
+            file.write("ALKTFile");
         return handle;
     }
     void stopDownload(void *download) override { stoppedDownloads << download; }
@@ -100,7 +109,19 @@ class ProbeSession : public DeviceIteminfo
 {
 public:
     ProbeSession() : DeviceIteminfo(false) {}
+    // Logged in, or gone as a failed login leaves it; the page is told.
+    void setOnline(bool online)
+    {
+        m_LoginStatus = online ? 1 : 0;
+        m_ConnState = online ? 0 : 2;
+        emit sendConnectStatus(online ? 1 : 0, false, 0);
+    }
 };
+
+QString offlineNotice()
+{
+    return deviceFailureText(DeviceFailure::Offline, LanguageTable::text(2085));
+}
 
 // Spans as the timeline owns them; setSpanList gets their pointers.
 struct TimelineSpans
@@ -161,8 +182,11 @@ private slots:
     void downloadRefused_data();
     void downloadRefused();
     void waitingRowsDownloadInTurn();
-    void failedFileGoesBackToWaitingAndTheNextStarts_data();
-    void failedFileGoesBackToWaitingAndTheNextStarts();
+    void failedFileShowsItsPercentAndTheNextStarts_data();
+    void failedFileShowsItsPercentAndTheNextStarts();
+    void onlyAWholeRecordTakesTheRecordsName();
+    void unansweredStartEndsAtItsTimeOut();
+    void deviceGoneEndsTheRun();
     void stopDuringTheSecondLeavesItWaiting();
     void resultsOfAnEndedDownloadAreDropped();
     void closingWhileDownloadingGivesTheHandleBack();
@@ -194,7 +218,7 @@ void tst_KTPBDownloadFile::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     LanguageTable::load(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/resources/Language/ENU.xml"));
-    for (int id : {72, 248, 824, 831, 832, 833, 834, 835, 836, 837, 838, 988, 994, 995, 1168, 1169})
+    for (int id : {72, 248, 824, 831, 832, 833, 834, 835, 836, 837, 838, 988, 994, 995, 1168, 1169, 2084, 2085, 2086})
         QVERIFY2(!LanguageTable::text(id).isEmpty(), qPrintable(QString::number(id)));
     m_locator = std::make_unique<Model_ServiceLocator>();
     Model_ServiceLocator::createCoreObjects(m_locator.get());
@@ -219,6 +243,10 @@ void tst_KTPBDownloadFile::init()
     m_device->stoppedDownloads.clear();
     m_device->refused.clear();
     m_recorder->m_conn = m_device;
+    m_recorder->setOnline(true);
+    DeviceReplyWait::setTimeoutPercent(100);
+    // Each case starts without the files of the one before.
+    QDir(m_dir.filePath(QStringLiteral("records/Download Record"))).removeRecursively();
     m_spans.clear();
     // Plenty of room on the records' volume.
     zos::DiskVolume volume;
@@ -296,6 +324,8 @@ void tst_KTPBDownloadFile::cellTexts_data()
     QTest::newRow("downloading at 0 % shows nothing") << 0u << 2 << 0 << "0.00M" << QString() << QVariant();
     QTest::newRow("downloading at 40 %") << 0u << 2 << 40 << "0.00M" << QString() << QVariant(40);
     QTest::newRow("done") << 4294967295u << 3 << 0 << "4096.00M" << LanguageTable::text(838) << QVariant();
+    QTest::newRow("failed at 4 %") << 0u << 4 << 4 << "0.00M" << QStringLiteral("Failed (4%)") << QVariant();
+    QTest::newRow("failed before any data") << 0u << 4 << 0 << "0.00M" << QStringLiteral("Failed (0%)") << QVariant();
 }
 
 void tst_KTPBDownloadFile::cellTexts()
@@ -669,7 +699,10 @@ void tst_KTPBDownloadFile::waitingRowsDownloadInTurn()
     m_device->report(QStringLiteral("download ok"), 100);
     // The device lets go of the finished download (the next one may start at once).
     QTRY_COMPARE(m_device->stoppedDownloads, QList<void *>{m_device->downloads.at(0).handle});
-    QCOMPARE(dialog->model()->data(dialog->model()->index(2, 5), KTPBDownloadFileModel::FilePathRole).toString(), path);
+    // The link names the record, no longer the partial file the device wrote.
+    QVERIFY(path.endsWith(QLatin1String(".part")));
+    QCOMPARE(dialog->model()->data(dialog->model()->index(2, 5), KTPBDownloadFileModel::FilePathRole).toString(),
+             path.chopped(5));
     QCOMPARE(dialog->model()->data(dialog->model()->index(2, 4)).toString(), LanguageTable::text(838));
 
     QTRY_COMPARE(m_device->downloads.size(), 2);
@@ -691,43 +724,60 @@ void tst_KTPBDownloadFile::waitingRowsDownloadInTurn()
     QCOMPARE(lastNotice(), LanguageTable::text(995));
 }
 
-void tst_KTPBDownloadFile::failedFileGoesBackToWaitingAndTheNextStarts_data()
+void tst_KTPBDownloadFile::failedFileShowsItsPercentAndTheNextStarts_data()
 {
     QTest::addColumn<QString>("status");   // empty: the device refuses the start
-    QTest::addColumn<int>("notice");
+    QTest::addColumn<int>("statusPercent"); // the percent the failure report carries
+    QTest::addColumn<QString>("notice");
+    QTest::addColumn<QString>("stateText");
 
-    QTest::newRow("refused start") << QString() << 837;
-    QTest::newRow("no file") << "no file" << 832;
-    QTest::newRow("storage record file err") << "storage record file err" << 837;
-    QTest::newRow("not enough bandwidth") << "not enough bandwidth" << 461;
-    QTest::newRow("no authority") << "no authority" << 183;
-    QTest::newRow("hdd format") << "hdd format" << 837;
-    QTest::newRow("modify hdd") << "modify hdd" << 837;
-    QTest::newRow("device playback") << "device playback" << 837;
-    QTest::newRow("link lost before the end") << "download close" << 837;
-    QTest::newRow("network end before the end") << "file net end" << 837;
+    const QString ended = QStringLiteral("Download failed. The device ended the download.");
+    QTest::newRow("refused start") << QString() << 0 << LanguageTable::text(837) << "Failed (0%)";
+    QTest::newRow("no file") << "no file" << 0 << LanguageTable::text(832) << "Failed (10%)";
+    QTest::newRow("storage record file err") << "storage record file err" << 0 << LanguageTable::text(837)
+                                             << "Failed (10%)";
+    QTest::newRow("not enough bandwidth") << "not enough bandwidth" << 0 << LanguageTable::text(461) << "Failed (10%)";
+    QTest::newRow("no authority") << "no authority" << 0 << LanguageTable::text(183) << "Failed (10%)";
+    QTest::newRow("hdd format") << "hdd format" << 0 << LanguageTable::text(837) << "Failed (10%)";
+    QTest::newRow("modify hdd") << "modify hdd" << 0 << LanguageTable::text(837) << "Failed (10%)";
+    QTest::newRow("device playback") << "device playback" << 0 << LanguageTable::text(837) << "Failed (10%)";
+    QTest::newRow("link closed by the device") << "download close" << 10 << ended << "Failed (10%)";
+    // The library's last percent, later than the last report the dialog saw.
+    QTest::newRow("link closed, report further on") << "download close" << 12 << ended << "Failed (12%)";
+    QTest::newRow("network end before the end") << "file net end" << 0 << ended << "Failed (10%)";
 }
 
-void tst_KTPBDownloadFile::failedFileGoesBackToWaitingAndTheNextStarts()
+void tst_KTPBDownloadFile::failedFileShowsItsPercentAndTheNextStarts()
 {
     QFETCH(QString, status);
-    QFETCH(int, notice);
+    QFETCH(int, statusPercent);
+    QFETCH(QString, notice);
+    QFETCH(QString, stateText);
 
     auto dialog = makeDialog({0, 1});
     if (status.isEmpty())
         m_device->refused.insert(11);
     QTest::mouseClick(dialog->downloadButton(), Qt::LeftButton);
+    QString partial;
     if (!status.isEmpty()) {
         QTRY_COMPARE(m_device->downloads.size(), 1);
+        partial = m_device->downloads.at(0).request.value(QStringLiteral("file name")).toString();
         m_device->report(QStringLiteral("download percent"), 10);
-        m_device->report(status);
+        m_device->report(status, statusPercent);
     }
-    QTRY_COMPARE(lastNotice(), LanguageTable::text(notice));
+    QTRY_COMPARE(lastNotice(), notice);
+    QCOMPARE(Model_MsgHelper::instance()->popupWindow()->shownKind(), NoticeKind::Failure);
     const KTPBDownloadFileModel *model = dialog->model();
-    QCOMPARE(model->data(model->index(0, 4)).toString(), LanguageTable::text(836));
+    QCOMPARE(model->data(model->index(0, 4)).toString(), stateText);
+    QVERIFY(!model->data(model->index(0, 4), KTPBDownloadFileModel::ProgressRole).isValid());
     QVERIFY(!model->data(model->index(0, 5), KTPBDownloadFileModel::FilePathRole).isValid());
-    if (!status.isEmpty())
+    if (!status.isEmpty()) {
         QCOMPARE(m_device->stoppedDownloads.size(), 1);
+        // What came stays under the partial name; nothing under the record's.
+        QVERIFY2(QFileInfo::exists(partial), qPrintable(partial));
+        QVERIFY(isPartialDownload(partial));
+        QVERIFY(!QFileInfo::exists(partial.chopped(5)));
+    }
 
     // The next file starts and ends; the failed one is not tried again in this run.
     const int second = status.isEmpty() ? 1 : 2;
@@ -736,15 +786,143 @@ void tst_KTPBDownloadFile::failedFileGoesBackToWaitingAndTheNextStarts()
     QTRY_VERIFY(!dialog->timer()->isActive());
     QVERIFY(dialog->downloadButton()->isEnabled());
     QCOMPARE(model->data(model->index(1, 4)).toString(), LanguageTable::text(838));
-    QCOMPARE(model->data(model->index(0, 4)).toString(), LanguageTable::text(836));
+    QCOMPARE(model->data(model->index(0, 4)).toString(), stateText);
 
-    // Download again: only the failed file.
+    // A press the dialog refuses leaves the failed row as it was.
+    const QString folder = dialog->downloadFolder();
+    dialog->setDownloadFolder(m_dir.filePath(QStringLiteral("gone")));
+    QTest::mouseClick(dialog->downloadButton(), Qt::LeftButton);
+    QCOMPARE(lastNotice(), LanguageTable::text(1168));
+    QCOMPARE(model->data(model->index(0, 4)).toString(), stateText);
+    dialog->setDownloadFolder(folder);
+
+    // Download again: only the failed file, from the start.
     m_device->refused.clear();
     QTest::mouseClick(dialog->downloadButton(), Qt::LeftButton);
     QCOMPARE(dialog->filesToDownload(), 1);
+    QCOMPARE(model->data(model->index(0, 4)).toString(), LanguageTable::text(836));
     QVERIFY(finishDownload(second + 1));
     QCOMPARE(m_device->downloads.last().request.value(QStringLiteral("index")).toInt(), 11);
     QTRY_VERIFY(!dialog->timer()->isActive());
+    QCOMPARE(model->data(model->index(0, 4)).toString(), LanguageTable::text(838));
+}
+
+void tst_KTPBDownloadFile::onlyAWholeRecordTakesTheRecordsName()
+{
+    auto dialog = makeDialog({0, 1});
+    QTest::mouseClick(dialog->downloadButton(), Qt::LeftButton);
+    QTRY_COMPARE(m_device->downloads.size(), 1);
+    const QString partial = m_device->downloads.at(0).request.value(QStringLiteral("file name")).toString();
+    QVERIFY2(partial.endsWith(QLatin1String(".rf.part")), qPrintable(partial));
+    const QString record = partial.chopped(5);
+    QVERIFY(isRecordFile(record));
+    QVERIFY(!isRecordFile(partial));
+    // An older download of the same file gives way to the new whole one.
+    {
+        QFile older(record);
+        QVERIFY(older.open(QIODevice::WriteOnly));
+        older.write("older");
+    }
+    m_device->report(QStringLiteral("download percent"), 60);
+    m_device->report(QStringLiteral("download ok"), 100);
+    const KTPBDownloadFileModel *model = dialog->model();
+    QTRY_COMPARE(model->data(model->index(0, 4)).toString(), LanguageTable::text(838));
+    QCOMPARE(model->data(model->index(0, 5), KTPBDownloadFileModel::FilePathRole).toString(), record);
+    QVERIFY(!QFileInfo::exists(partial));
+    QFile whole(record);
+    QVERIFY(whole.open(QIODevice::ReadOnly));
+    QCOMPARE(whole.readAll(), QByteArray("ALKTFile"));
+
+    // The operator stops the second: its part keeps the partial name.
+    QTRY_COMPARE(m_device->downloads.size(), 2);
+    const QString stopped = m_device->downloads.at(1).request.value(QStringLiteral("file name")).toString();
+    m_device->report(QStringLiteral("download percent"), 30);
+    QTRY_VERIFY(model->data(model->index(1, 4), KTPBDownloadFileModel::ProgressRole).isValid());
+    QTest::mouseClick(dialog->stopButton(), Qt::LeftButton);
+    QVERIFY(QFileInfo::exists(stopped));
+    QVERIFY(!QFileInfo::exists(stopped.chopped(5)));
+    QCOMPARE(model->data(model->index(1, 4)).toString(), LanguageTable::text(836));
+
+    // "download ok" without the file the device should have written: not done.
+    QTest::mouseClick(dialog->downloadButton(), Qt::LeftButton);
+    QTRY_COMPARE(m_device->downloads.size(), 3);
+    QVERIFY(QFile::remove(m_device->downloads.at(2).request.value(QStringLiteral("file name")).toString()));
+    m_device->report(QStringLiteral("download ok"), 100);
+    QTRY_COMPARE(model->data(model->index(1, 4)).toString(), QStringLiteral("Failed (100%)"));
+    QCOMPARE(lastNotice(), LanguageTable::text(837));
+    QVERIFY(!model->data(model->index(1, 5), KTPBDownloadFileModel::FilePathRole).isValid());
+}
+
+void tst_KTPBDownloadFile::unansweredStartEndsAtItsTimeOut()
+{
+    QCOMPARE(Widget_Playback_DownloadRecord_File::StartTimeoutMs, 30000);
+    // The 30 s of the start's time-out, shortened.
+    DeviceReplyWait::setTimeoutPercent(5);
+    auto dialog = makeDialog({0, 1});
+    QTest::mouseClick(dialog->downloadButton(), Qt::LeftButton);
+    QTRY_COMPARE(m_device->downloads.size(), 1);
+    // The device took the start and says nothing more.
+    const KTPBDownloadFileModel *model = dialog->model();
+    QTRY_COMPARE(model->data(model->index(0, 4)).toString(), QStringLiteral("Failed (0%)"));
+    QCOMPARE(lastNotice(), QStringLiteral("Download failed. The device did not answer in time."));
+    QCOMPARE(Model_MsgHelper::instance()->popupWindow()->shownKind(), NoticeKind::Failure);
+    QCOMPARE(m_device->stoppedDownloads, QList<void *>{m_device->downloads.at(0).handle});
+
+    // The next one answers at once: a report ends its wait, its time-out passes harmlessly.
+    QTRY_COMPARE(m_device->downloads.size(), 2);
+    m_device->report(QStringLiteral("download percent"), 0);
+    QTRY_VERIFY(dialog->model()->span(1)->downloadState == KTPBDownloadFileModel::Downloading);
+    clearNotice();
+    QTest::qWait(DeviceReplyWait::scaledTimeout(Widget_Playback_DownloadRecord_File::StartTimeoutMs) * 2);
+    QVERIFY(dialog->isDownloading());
+    QCOMPARE(lastNotice(), QStringLiteral("-"));
+    m_device->report(QStringLiteral("download ok"), 100);
+    QTRY_VERIFY(!dialog->timer()->isActive());
+    QCOMPARE(model->data(model->index(1, 4)).toString(), LanguageTable::text(838));
+}
+
+void tst_KTPBDownloadFile::deviceGoneEndsTheRun()
+{
+    // The device goes while a file downloads, and its link closes after.
+    auto dialog = makeDialog({0, 1, 2});
+    QTest::mouseClick(dialog->downloadButton(), Qt::LeftButton);
+    QTRY_COMPARE(m_device->downloads.size(), 1);
+    m_device->report(QStringLiteral("download percent"), 4);
+    const KTPBDownloadFileModel *model = dialog->model();
+    QTRY_VERIFY(model->data(model->index(0, 4), KTPBDownloadFileModel::ProgressRole).isValid());
+    m_recorder->setOnline(false);
+    QCOMPARE(model->data(model->index(0, 4)).toString(), QStringLiteral("Failed (4%)"));
+    QCOMPARE(lastNotice(), offlineNotice());
+    QCOMPARE(Model_MsgHelper::instance()->popupWindow()->shownKind(), NoticeKind::Failure);
+    QCOMPARE(m_device->stoppedDownloads, QList<void *>{m_device->downloads.at(0).handle});
+    QVERIFY(!dialog->timer()->isActive());
+    QVERIFY(dialog->downloadButton()->isEnabled());
+    QCOMPARE(model->data(model->index(1, 4)).toString(), LanguageTable::text(836));
+    m_device->report(QStringLiteral("download close"), 4, 0);
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(m_device->downloads.size(), 1);
+
+    // Pressed while the device is away: nothing waits, the run ends at once.
+    clearNotice();
+    QTest::mouseClick(dialog->downloadButton(), Qt::LeftButton);
+    QTRY_COMPARE(lastNotice(), offlineNotice());
+    QTRY_VERIFY(!dialog->timer()->isActive());
+    QCOMPARE(m_device->stoppedDownloads.size(), m_device->downloads.size());
+
+    // The link closes before the session tells: the close is the device going.
+    m_recorder->setOnline(true);
+    clearNotice();
+    QTest::mouseClick(dialog->downloadButton(), Qt::LeftButton);
+    const int started = m_device->downloads.size();
+    QTRY_COMPARE(m_device->downloads.size(), started + 1);
+    m_device->report(QStringLiteral("download percent"), 7);
+    QTRY_VERIFY(dialog->model()->span(0)->downloadPercent == 7);
+    m_recorder->m_LoginStatus = 0;
+    m_device->report(QStringLiteral("download close"), 7);
+    QTRY_COMPARE(lastNotice(), offlineNotice());
+    QCOMPARE(model->data(model->index(0, 4)).toString(), QStringLiteral("Failed (7%)"));
+    QVERIFY(!dialog->timer()->isActive());
+    QCOMPARE(m_device->downloads.size(), started + 1);
 }
 
 void tst_KTPBDownloadFile::stopDuringTheSecondLeavesItWaiting()
@@ -830,29 +1008,33 @@ void tst_KTPBDownloadFile::logoutStopsTheDownloadAndLeavesTheDialogUsable()
     emit m_recorder->DevLogout(recorderId, -1);
     QCOMPARE(m_device->stoppedDownloads, QList<void *>{m_device->downloads.at(0).handle});
     m_recorder->m_conn = nullptr;
+    m_recorder->setOnline(false);
     m_spans.clear();
-    QCOMPARE(lastNotice(), LanguageTable::text(984));
+    QCOMPARE(lastNotice(), offlineNotice());
     QVERIFY(!dialog->timer()->isActive());
     QVERIFY(dialog->downloadButton()->isEnabled());
     const KTPBDownloadFileModel *model = dialog->model();
-    QCOMPARE(model->data(model->index(0, 4)).toString(), LanguageTable::text(836));
+    QCOMPARE(model->data(model->index(0, 4)).toString(), QStringLiteral("Failed (20%)"));
     m_device->report(QStringLiteral("download ok"), 100, 0);
     QCoreApplication::sendPostedEvents();
-    QCOMPARE(model->data(model->index(0, 4)).toString(), LanguageTable::text(836));
+    QCOMPARE(model->data(model->index(0, 4)).toString(), QStringLiteral("Failed (20%)"));
 
-    // Offline: a new press fails each file with a notice and returns to idle.
+    // Offline: a new press fails with one notice and returns to idle.
     clearNotice();
     QTest::mouseClick(dialog->downloadButton(), Qt::LeftButton);
-    QTRY_COMPARE(lastNotice(), LanguageTable::text(984));
+    QTRY_COMPARE(lastNotice(), offlineNotice());
     QTRY_VERIFY(!dialog->timer()->isActive());
     QCOMPARE(m_device->downloads.size(), 1);
+    QCOMPARE(model->data(model->index(1, 4)).toString(), LanguageTable::text(836));
 
     // Logged in again: the same dialog downloads.
     m_recorder->m_conn = m_device;
+    m_recorder->setOnline(true);
     QTest::mouseClick(dialog->downloadButton(), Qt::LeftButton);
     QVERIFY(finishDownload(2));
     QVERIFY(finishDownload(3));
     QTRY_VERIFY(!dialog->timer()->isActive());
+    QCOMPARE(model->data(model->index(0, 4)).toString(), LanguageTable::text(838));
     QCOMPARE(model->data(model->index(1, 4)).toString(), LanguageTable::text(838));
     dialog.reset();
 }
@@ -867,12 +1049,12 @@ void tst_KTPBDownloadFile::deviceObjectGoneFailsTheFile()
     // The session gets a new device object without a logout.
     m_recorder->m_conn = m_device;
     delete first;
-    QTRY_COMPARE(lastNotice(), LanguageTable::text(984));
+    QTRY_COMPARE(lastNotice(), offlineNotice());
     QVERIFY(finishDownload(1));
     QCOMPARE(m_device->downloads.at(0).request.value(QStringLiteral("index")).toInt(), 12);
     QTRY_VERIFY(!dialog->timer()->isActive());
     const KTPBDownloadFileModel *model = dialog->model();
-    QCOMPARE(model->data(model->index(0, 4)).toString(), LanguageTable::text(836));
+    QCOMPARE(model->data(model->index(0, 4)).toString(), QStringLiteral("Failed (0%)"));
     QCOMPARE(model->data(model->index(1, 4)).toString(), LanguageTable::text(838));
 }
 

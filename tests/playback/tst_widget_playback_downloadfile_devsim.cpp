@@ -3,19 +3,27 @@
 // searches today on channel 1 (three 20-second files), its download button
 // opens the dialog on window 0's files, and the dialog downloads the checked
 // files one after another into files that play locally with channel 1's
-// pictures. Stop, a dropped download, a recorder that goes away for a moment,
-// a logout while the dialog is open and an account without the download
-// right each end as the operator is told.
+// pictures. Stop, a download the recorder breaks off (its row failed at the
+// percent reached, its part kept under a partial name that File Management
+// does not list), a start the recorder leaves unanswered, a recorder that
+// goes away for a moment, a logout while the dialog is open and an account
+// without the download right each end as the operator is told.
 #include "accounts/ktcuruserright.h"
 #include "comm/devlocalplay.h"
 #include "comm/devopcode.h"
+#include "comm/devicewatch.h"
 #include "comm/devregistry.h"
+#include "localrecord/files/filecopyworker.h"
+#include "localrecord/files/filenaming.h"
+#include "localrecord/files/ktfilesearch.h"
 #include "localrecord/files/recordfilekind.h"
 #include "playback/ktindexobject.h"
 #include "playback/ktpbdownloadfilemodel.h"
 #include "playback/widget_playback_downloadrecord_file.h"
 #include "playback/widget_playback_timectrl.h"
+#include "widgets/model_msghelper.h"
 #include "widgets/sstoolbutton.h"
+#include "widgets/widget_popup.h"
 
 #include <QApplication>
 #include <QJsonDocument>
@@ -97,7 +105,8 @@ private slots:
     void downloadButtonOpensTheWindowsFiles();
     void threeRowsOneDoneDownloadTheOtherTwo();
     void stopDuringTheSecondLeavesItWaiting();
-    void droppedDownloadFailsAndTheNextGoesOn();
+    void brokenDownloadShowsFailedAndKeepsItsPartAside();
+    void unansweredStartEndsAtItsTimeOut();
     void recorderAwayForAMomentFailsTheFileAndGoesOn();
     void logoutWhileOpenStopsTheDownload();
     void accountWithoutTheDownloadRight();
@@ -105,8 +114,16 @@ private slots:
 private:
     // Channel 1 searched today: window 0 holds its three files and is current.
     bool searchToday();
-    // A dialog on window 0's files, downloading into the test's folder; every row checked.
-    std::unique_ptr<Widget_Playback_DownloadRecord_File> openDialog();
+    // A dialog on window 0's files, downloading into the test's folder (or
+    // the record folder's "Download Record"); every row checked.
+    std::unique_ptr<Widget_Playback_DownloadRecord_File> openDialog(bool chosenFolder = true);
+    // What File Management's record search lists of channel 1 today.
+    QStringList listedRecords();
+    bool lastNoticeIsFailure() const
+    {
+        Widget_Popup *popup = Model_MsgHelper::instance()->popupWindow();
+        return popup != nullptr && popup->shownKind() == NoticeKind::Failure;
+    }
     // Presses download and waits until the dialog is idle again.
     bool downloadAll(Widget_Playback_DownloadRecord_File *dialog);
     QString rowPath(Widget_Playback_DownloadRecord_File *dialog, int row) const;
@@ -142,6 +159,7 @@ void tst_WidgetPlaybackDownloadFileDevsim::init()
 
 void tst_WidgetPlaybackDownloadFileDevsim::cleanup()
 {
+    DeviceReplyWait::setTimeoutPercent(100);
     m_devsim.control(QJsonObject{{"cmd", "record_delay"}, {"device", "nvr4"}, {"ms", 0}});
     bringRecorderBack();
     QVERIFY(waitForLogin());
@@ -179,7 +197,7 @@ bool tst_WidgetPlaybackDownloadFileDevsim::searchToday()
     return m_page->currentVideo == m_page->playbackWindows().value(0);
 }
 
-std::unique_ptr<Widget_Playback_DownloadRecord_File> tst_WidgetPlaybackDownloadFileDevsim::openDialog()
+std::unique_ptr<Widget_Playback_DownloadRecord_File> tst_WidgetPlaybackDownloadFileDevsim::openDialog(bool chosenFolder)
 {
     auto dialog = std::make_unique<Widget_Playback_DownloadRecord_File>();
     Widget_Playback_TimeCtrl *timeline = m_page->timeline();
@@ -187,10 +205,22 @@ std::unique_ptr<Widget_Playback_DownloadRecord_File> tst_WidgetPlaybackDownloadF
     dialog->setChannelRecords(channel(0), timeline->recordSpans(0), [live] {
         return live != nullptr ? live->recordSpans(0) : QList<RecordSpan *>();
     });
-    dialog->setDownloadFolder(m_dir.filePath(QStringLiteral("chosen")));
+    if (chosenFolder)
+        dialog->setDownloadFolder(m_dir.filePath(QStringLiteral("chosen")));
     dialog->headerCheckBox()->click();
     dialog->show();
     return dialog;
+}
+
+QStringList tst_WidgetPlaybackDownloadFileDevsim::listedRecords()
+{
+    KTFileSearch search;
+    search.fileType = KTFileSearch::Records;
+    search.category = KTFileSearch::DownloadFiles;
+    search.startTime = dateTimeToDevTime(QDateTime(m_today, QTime(0, 0, 0)));
+    search.endTime = dateTimeToDevTime(QDateTime(m_today, QTime(23, 59, 59)));
+    search.channelIds = {channel(0)->id()};
+    return FileCopyWorker::searchLocalFiles(search);
 }
 
 bool tst_WidgetPlaybackDownloadFileDevsim::downloadAll(Widget_Playback_DownloadRecord_File *dialog)
@@ -335,18 +365,68 @@ void tst_WidgetPlaybackDownloadFileDevsim::stopDuringTheSecondLeavesItWaiting()
         QCOMPARE(rowState(dialog.get(), row), LanguageTable::text(838));
 }
 
-void tst_WidgetPlaybackDownloadFileDevsim::droppedDownloadFailsAndTheNextGoesOn()
+void tst_WidgetPlaybackDownloadFileDevsim::brokenDownloadShowsFailedAndKeepsItsPartAside()
+{
+    QVERIFY(searchToday());
+    // Into the record folder's "Download Record", where File Management looks.
+    auto dialog = openDialog(false);
+    ProgressLog progress(dialog->model());
+    // The next download to open loses its link after 100 pictures (4 of 20 s).
+    QVERIFY(m_devsim.dropRecordSessions(QStringLiteral("nvr4"), QStringLiteral("download"), 100) >= 0);
+    QVERIFY(downloadAll(dialog.get()));
+
+    // The row says it failed, at the percent it reached.
+    const QList<int> reached = progress.percents.value(0);
+    QVERIFY(!reached.isEmpty());
+    QVERIFY2(reached.last() > 0 && reached.last() < 100, qPrintable(QString::number(reached.last())));
+    QCOMPARE(rowState(dialog.get(), 0), QStringLiteral("Failed (%1%)").arg(reached.last()));
+    QVERIFY(rowPath(dialog.get(), 0).isEmpty());
+    QCOMPARE(m_notices->texts(), QStringList{QStringLiteral("Download failed. The device ended the download.")});
+    QVERIFY(lastNoticeIsFailure());
+    QCOMPARE(rowState(dialog.get(), 1), LanguageTable::text(838));
+    QCOMPARE(rowState(dialog.get(), 2), LanguageTable::text(838));
+
+    // The part that came lies under a partial name, none under the record's
+    // own; the whole ones under theirs. File Management lists the whole ones.
+    const QDateTime firstBegin = devTimeToDateTime(m_page->timeline()->recordSpans(0).at(0)->record.begin);
+    const QString firstRecord = makeRecordFilePath(firstBegin, channel(0), FileOrigin::DownloadRecord);
+    QVERIFY2(firstRecord.contains(QLatin1String("/Download Record/")), qPrintable(firstRecord));
+    QVERIFY2(!QFileInfo::exists(firstRecord), qPrintable(firstRecord));
+    QVERIFY(QFileInfo(partialDownloadPath(firstRecord)).size() > 0);
+    const QStringList whole{rowPath(dialog.get(), 1), rowPath(dialog.get(), 2)};
+    QStringList listed = listedRecords();
+    listed.sort();
+    QCOMPARE(listed, whole);
+    for (const QString &path : whole)
+        QVERIFY(!QFileInfo::exists(partialDownloadPath(path)));
+
+    // Download again: the failed file comes whole and takes its name.
+    QVERIFY(downloadAll(dialog.get()));
+    QCOMPARE(rowState(dialog.get(), 0), LanguageTable::text(838));
+    QCOMPARE(rowPath(dialog.get(), 0), firstRecord);
+    QVERIFY(!QFileInfo::exists(partialDownloadPath(firstRecord)));
+    verifyPlaysLocally(firstRecord, firstBegin);
+    QCOMPARE(listedRecords().size(), 3);
+}
+
+void tst_WidgetPlaybackDownloadFileDevsim::unansweredStartEndsAtItsTimeOut()
 {
     QVERIFY(searchToday());
     auto dialog = openDialog();
-    // The next download to open loses its link after 50 pictures.
-    QVERIFY(m_devsim.dropRecordSessions(QStringLiteral("nvr4"), QStringLiteral("download"), 50) >= 0);
-    QVERIFY(downloadAll(dialog.get()));
-    QCOMPARE(rowState(dialog.get(), 0), LanguageTable::text(836));
-    QVERIFY(rowPath(dialog.get(), 0).isEmpty());
-    QCOMPARE(m_notices->texts(), QStringList{LanguageTable::text(837)});
-    QCOMPARE(rowState(dialog.get(), 1), LanguageTable::text(838));
-    QCOMPARE(rowState(dialog.get(), 2), LanguageTable::text(838));
+    // The recorder holds back its answer to every download's start; the
+    // start's 30 s wait, shortened, ends before the network library's own.
+    DeviceReplyWait::setTimeoutPercent(10);
+    m_devsim.control(QJsonObject{{"cmd", "record_delay"}, {"device", "nvr4"}, {"ms", 600000}});
+    dialog->model()->setData(dialog->model()->index(1, 0), Qt::Unchecked, KTPBDownloadFileModel::CheckRole);
+    dialog->model()->setData(dialog->model()->index(2, 0), Qt::Unchecked, KTPBDownloadFileModel::CheckRole);
+    QTest::mouseClick(dialog->downloadButton(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(dialog->isDownloading(), TestTimeScale::ms(60000));
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->timer()->isActive(), TestTimeScale::ms(60000));
+    QCOMPARE(rowState(dialog.get(), 0), QStringLiteral("Failed (0%)"));
+    QCOMPARE(m_notices->texts(), QStringList{QStringLiteral("Download failed. The device did not answer in time.")});
+    QVERIFY(lastNoticeIsFailure());
+    QVERIFY(dialog->downloadButton()->isEnabled());
+    QTRY_COMPARE_WITH_TIMEOUT(recordDownloads(), 0, TestTimeScale::ms(60000));
 }
 
 void tst_WidgetPlaybackDownloadFileDevsim::recorderAwayForAMomentFailsTheFileAndGoesOn()
@@ -360,9 +440,10 @@ void tst_WidgetPlaybackDownloadFileDevsim::recorderAwayForAMomentFailsTheFileAnd
     m_devsim.control(QJsonObject{{"cmd", "record_delay"}, {"device", "nvr4"}, {"ms", 0}});
     QVERIFY(!m_devsim.control(QJsonObject{{"cmd", "drop"}, {"device", "nvr4"}}).isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(!dialog->timer()->isActive(), TestTimeScale::ms(120000));
-    QCOMPARE(rowState(dialog.get(), 0), LanguageTable::text(836));
+    QVERIFY2(rowState(dialog.get(), 0).startsWith(QLatin1String("Failed (")), qPrintable(rowState(dialog.get(), 0)));
     QVERIFY(rowPath(dialog.get(), 0).isEmpty());
     QVERIFY(!m_notices->texts().isEmpty());
+    QVERIFY(lastNoticeIsFailure());
     // Whatever the recorder did meanwhile, each file ended, done or waiting.
     for (int row = 1; row < 3; ++row) {
         const QString state = rowState(dialog.get(), row);
@@ -387,14 +468,17 @@ void tst_WidgetPlaybackDownloadFileDevsim::logoutWhileOpenStopsTheDownload()
     QTRY_VERIFY_WITH_TIMEOUT(recorder()->m_conn == nullptr, TestTimeScale::ms(60000));
     QTRY_VERIFY(!dialog->timer()->isActive());
     QVERIFY(!dialog->isDownloading());
-    QTRY_VERIFY(m_notices->texts().contains(LanguageTable::text(984)));
+    const QString offline = QStringLiteral("Download failed. The device is offline.");
+    QTRY_VERIFY(m_notices->texts().contains(offline));
+    QVERIFY(lastNoticeIsFailure());
     // The timeline let go of its spans; the dialog keeps its rows and stays usable.
     QTRY_COMPARE(m_page->timeline()->recordSpanCount(0), 0);
     QCOMPARE(dialog->model()->rowCount(), 3);
-    QCOMPARE(rowState(dialog.get(), 0), LanguageTable::text(836));
+    QCOMPARE(rowState(dialog.get(), 0), QStringLiteral("Failed (0%)"));
+    QCOMPARE(rowState(dialog.get(), 1), LanguageTable::text(836));
     m_notices->clear();
     QVERIFY(downloadAll(dialog.get()));
-    QVERIFY(m_notices->texts().contains(LanguageTable::text(984)));
+    QCOMPARE(m_notices->texts(), QStringList{offline});
     dialog->headerCheckBox()->click();
     QCOMPARE(rowState(dialog.get(), 2), LanguageTable::text(835));
     dialog.reset();

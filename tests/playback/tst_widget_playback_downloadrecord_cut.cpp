@@ -2,7 +2,8 @@
 // estimate, the texts of sizes and free space, the record types a camera is
 // asked for and how result statuses end a window, as plain rules; then the
 // dialog over a device object without network (windows, refusals, failures,
-// late results, a logout) and the page's clip button with its rights checks.
+// late results, a logout; a window's file takes its record's name only when
+// whole) and the page's clip button with its rights checks.
 #include "accounts/ktchannelright.h"
 #include "accounts/ktcuruserright.h"
 #include "comm/deviceiteminfo.h"
@@ -10,6 +11,7 @@
 #include "comm/qdevdataevent.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
+#include "localrecord/files/filenaming.h"
 #include "model/ktchanneldata.h"
 #include "playback/recorddownloadstatus.h"
 #include "playback/widget_playback.h"
@@ -86,6 +88,10 @@ public:
             return nullptr;
         void *handle = reinterpret_cast<void *>(quintptr(0x7000 + downloads.size() + 1));
         downloads << Download{request->user, json, handle};
+        // As the network library does: the target is made at the start.
+        QFile file(json.value(QStringLiteral("file name")).toString());
+        if (file.open(QIODevice::WriteOnly))
+            file.write("ALKTFile");
         return handle;
     }
     void stopDownload(void *download) override { stopped << download; }
@@ -214,6 +220,8 @@ void tst_Widget_Playback_DownloadRecord_Cut::init()
     m_device->downloads.clear();
     m_device->stopped.clear();
     m_device->refusedChannels.clear();
+    // Each case starts without the files of the one before.
+    QDir(m_videoFolder + QStringLiteral("/Download Record")).removeRecursively();
     setFreeSpace(100000);
     tstcut::clearNotice();
 }
@@ -454,8 +462,9 @@ void tst_Widget_Playback_DownloadRecord_Cut::oneClipRunsInTheFirstBox()
     // A camera's motion record is its bit 2.
     QCOMPARE(sent.value("type").toInt(), 2);
     QCOMPARE(sent.value("max single file size").toInt(), getRecordFileMaxSizeMB());
-    QVERIFY2(QDir::fromNativeSeparators(sent.value("file name").toString()).startsWith(m_videoFolder),
-             qPrintable(sent.value("file name").toString()));
+    const QString partial = QDir::fromNativeSeparators(sent.value("file name").toString());
+    QVERIFY2(partial.startsWith(m_videoFolder), qPrintable(partial));
+    QVERIFY2(isPartialDownload(partial), qPrintable(partial));
     QCOMPARE(downloadingDir(), m_videoFolder);
 
     tstcut::report(dialog.get(), m_device->downloads.first().user, "download percent", 40);
@@ -465,6 +474,10 @@ void tst_Widget_Playback_DownloadRecord_Cut::oneClipRunsInTheFirstBox()
     QCOMPARE(tstcut::child<QProgressBar>(dialog.get(), "progressBar_1")->value(), 100);
     QVERIFY(tstcut::openButton(dialog.get(), 1)->isEnabled());
     QCOMPARE(m_device->stopped, QList<void *>{m_device->downloads.first().handle});
+    // The whole clip under its record's name, no partial file left.
+    QCOMPARE(QDir::fromNativeSeparators(dialog->windowFile(0)), partial.chopped(5));
+    QVERIFY(QFileInfo::exists(partial.chopped(5)));
+    QVERIFY(!QFileInfo::exists(partial));
     dialog.reset();
     QVERIFY(downloadingDir().isEmpty());
 }
@@ -550,11 +563,18 @@ void tst_Widget_Playback_DownloadRecord_Cut::windowsEndEachByTheirStatus()
     QCOMPARE(tstcut::child<QProgressBar>(dialog.get(), "progressBar_3")->value(), 100);
     QCOMPARE(m_device->stopped.size(), 3);
     for (int box = 1; box <= 3; ++box) {
-        QVERIFY(tstcut::openButton(dialog.get(), box)->isEnabled());
+        // The failed window has no file to show.
+        QCOMPARE(tstcut::openButton(dialog.get(), box)->isEnabled(), box != 2);
         QVERIFY(tstcut::child<QGroupBox>(dialog.get(), QStringLiteral("groupBox_%1").arg(box))->isEnabled());
     }
-    // Two windows on the same channel write two files.
-    QCOMPARE(QSet<QString>({dialog->windowFile(0), dialog->windowFile(1), dialog->windowFile(2)}).size(), 3);
+    // Two windows on the same channel write two files; the failed one's
+    // part keeps its partial name.
+    QVERIFY(dialog->windowFile(1).isEmpty());
+    QVERIFY(!dialog->windowFile(0).isEmpty() && !dialog->windowFile(2).isEmpty());
+    QVERIFY(dialog->windowFile(0) != dialog->windowFile(2));
+    const QString failedPart = d[1].request.value("file name").toString();
+    QVERIFY(QFileInfo::exists(failedPart));
+    QVERIFY(!QFileInfo::exists(failedPart.chopped(5)));
 }
 
 void tst_Widget_Playback_DownloadRecord_Cut::bandwidthStopsEveryWindow()
@@ -622,8 +642,8 @@ void tst_Widget_Playback_DownloadRecord_Cut::openButtonsKeepTheirWindowsFile()
     QVERIFY(!tstcut::openButton(dialog.get(), 1)->isEnabled());
     QVERIFY(tstcut::openButton(dialog.get(), 3)->isEnabled());
     tstcut::openButton(dialog.get(), 3)->click();
-    QCOMPARE(shown,
-             QStringList{QDir::fromNativeSeparators(m_device->downloads[0].request.value("file name").toString())});
+    QCOMPARE(shown, QStringList{QDir::fromNativeSeparators(
+                        m_device->downloads[0].request.value("file name").toString().chopped(5))});
 }
 
 void tst_Widget_Playback_DownloadRecord_Cut::logoutStopsTheDevicesDownloads()
