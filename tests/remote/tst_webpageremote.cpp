@@ -7,7 +7,7 @@
 // the relay account and stays masked in the log, a firmware file chosen in the
 // dialog is upgraded to 100, the certificate command reaches the device, the
 // asynchronous JSON query answers, the IP-camera parameter files go both ways;
-// and an offline device answers nothing.
+// and what waits on an offline device fails at once.
 
 #include "comm/deviceiteminfo.h"
 #include "comm/devopcode.h"
@@ -144,8 +144,8 @@ private slots:
     void simpleCommand();
     void pageGoesWithItsSessions();
     void ipcParameterFiles();
-    void offlineDeviceAnswersNothing_data();
-    void offlineDeviceAnswersNothing();
+    void offlineDeviceRequestsFailAtOnce_data();
+    void offlineDeviceRequestsFailAtOnce();
 
 private:
     ktDev *login(const QString &id, EventCatcher *status);
@@ -180,6 +180,7 @@ void tst_WebPageRemote::initTestCase()
     m_session = std::make_unique<DeviceIteminfo>(false);
     m_session->m_conn = m_recorder;
     m_session->m_LoginStatus = 1;
+    m_session->m_ConnState = 0;
 }
 
 void tst_WebPageRemote::cleanupTestCase()
@@ -200,6 +201,7 @@ void tst_WebPageRemote::init()
     m_choice.clear();
     m_session->m_conn = m_recorder;
     m_session->m_LoginStatus = 1;
+    m_session->m_ConnState = 0;
     m_page = std::make_unique<ktWebPage>();
     m_page->setDevice(m_session.get());
     m_sent.clear();
@@ -844,27 +846,37 @@ void tst_WebPageRemote::ipcParameterFiles()
              QStringLiteral("01ff80"));
 }
 
-void tst_WebPageRemote::offlineDeviceAnswersNothing_data()
+void tst_WebPageRemote::offlineDeviceRequestsFailAtOnce_data()
 {
     QTest::addColumn<int>("message");
     QTest::addColumn<int>("subType");
     QTest::addColumn<QString>("data");
-    QTest::newRow("firmware choice") << 36 << 37 << R"({})";
-    QTest::newRow("upgrade start") << 36 << 38 << R"({"FilePath": "/tmp/x.sw"})";
+    // What waits on the device is told it failed; the rest is not answered.
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("firmware choice") << 36 << 37 << R"({})" << "";
+    QTest::newRow("upgrade start") << 36 << 38 << R"({"FilePath": "/tmp/x.sw"})"
+                                   << R"({"MainType":6,"SubType":38,"Data":{"Code":3}})";
+    QTest::newRow("cloud certificate") << 36 << 122 << R"({"ID": 1, "Data": {"EndPoint": "e"}})"
+                                       << R"({"MainType":6,"SubType":122,"Data":{"Code":3}})";
     QTest::newRow("e-mail test") << 41 << 427
-                                 << R"({"RemoteTestData": {"SMTP": "Auto", "username": "Auto", "SendEmailPW": "Auto"}})";
-    QTest::newRow("parameter file") << 54 << 56 << R"({})";
-    QTest::newRow("workbook") << 109 << 0 << R"({"Path": "@folder", "FileName": "t", "FileRow": 1, "FileData": [{}]})";
-    QTest::newRow("simple command") << 125 << 0 << R"({"CmdMainType": 890, "CmdSubType": 611})";
-    QTest::newRow("asynchronous query") << 138 << 0 << R"({"param": {"msgType": "getIpcParam"}})";
-    QTest::newRow("parameter export") << 139 << 140 << R"({"data": {"Channel": [1], "filePath": "@folder"}})";
+                                 << R"({"RemoteTestData": {"SMTP": "Auto", "username": "Auto", "SendEmailPW": "Auto"}})"
+                                 << R"({"MainType":7,"SubType":427,"Data":{"Code":3}})";
+    QTest::newRow("parameter file") << 54 << 56 << R"({})" << "";
+    QTest::newRow("workbook") << 109 << 0 << R"({"Path": "@folder", "FileName": "t", "FileRow": 1, "FileData": [{}]})"
+                              << "";
+    QTest::newRow("simple command") << 125 << 0 << R"({"CmdMainType": 890, "CmdSubType": 611})" << "";
+    QTest::newRow("asynchronous query") << 138 << 0 << R"({"param": {"msgType": "getIpcParam"}})"
+                                        << R"({"MainType":19,"SubType":0,"Data":{"Code":3}})";
+    QTest::newRow("parameter export") << 139 << 140 << R"({"data": {"Channel": [1], "filePath": "@folder"}})"
+                                      << R"({"MainType":55,"SubType":140,"Data":{"Code":3}})";
 }
 
-void tst_WebPageRemote::offlineDeviceAnswersNothing()
+void tst_WebPageRemote::offlineDeviceRequestsFailAtOnce()
 {
     QFETCH(int, message);
     QFETCH(int, subType);
     QFETCH(QString, data);
+    QFETCH(QString, answer);
     const QString folder = QDir(m_dir.path()).filePath(QStringLiteral("offline"));
     QVERIFY(QDir(folder).removeRecursively());
     QVERIFY(QDir().mkpath(folder));
@@ -887,7 +899,12 @@ void tst_WebPageRemote::offlineDeviceAnswersNothing()
     QVERIFY(bridgeResults.isEmpty());
     QCOMPARE(WebPageProbe::pendingJsonQuery(*m_page), 0);
     QVERIFY(m_asked.isEmpty());
-    QVERIFY(m_sent.isEmpty());
+    if (answer.isEmpty()) {
+        QVERIFY(m_sent.isEmpty());
+    } else {
+        QCOMPARE(m_sent.size(), 1);
+        QCOMPARE(m_sent.first(), objectOf(answer));
+    }
     QCOMPARE(queries, 0);
     QVERIFY(!WebPageProbe::upgradeRunning(*m_page));
     QVERIFY(!WebPageProbe::remoteTestRunning(*m_page));
