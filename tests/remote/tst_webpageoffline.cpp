@@ -80,6 +80,7 @@ private slots:
     void silentDeviceEndsAtTheTimeOut();
     void emailTestShowsTheDeviceResult_data();
     void emailTestShowsTheDeviceResult();
+    void logSearchEndsWhenTheDeviceGoes();
 
 private:
     QVariant js(const QString &script);
@@ -411,6 +412,27 @@ void tst_WebPageOffline::emailTestShowsTheDeviceResult()
     if (!offline)
         QCOMPARE(asked.first().toObject().value("type").toInt(), 427);
     shot(QStringLiteral("mail-%1").arg(QString::fromLatin1(QTest::currentDataTag()).remove(QLatin1Char('\'')).replace(QLatin1Char(' '), QLatin1Char('-'))));
+    QVERIFY(click(QStringLiteral("menu-param")));
+}
+
+void tst_WebPageOffline::logSearchEndsWhenTheDeviceGoes()
+{
+    QVERIFY(click(QStringLiteral("menu-status")));
+    QVERIFY(takeDeviceAway());
+    QVERIFY(click(QStringLiteral("btn-log-query")));
+    QTRY_COMPARE_WITH_TIMEOUT(text(QStringLiteral("log-count")), QStringLiteral("Failed"), waitMs());
+    QVERIFY(failedLook(QStringLiteral("log-count")));
+    QTRY_COMPARE_WITH_TIMEOUT(notice(), QStringLiteral("Device query failed. The device is offline."), waitMs());
+    QVERIFY(noticeIsFailure());
+    shot(QStringLiteral("log-offline"));
+
+    // Back: the search answers, in parts, until the last.
+    QVERIFY(bringDeviceBack());
+    QVERIFY(click(QStringLiteral("btn-log-query")));
+    QTRY_VERIFY_WITH_TIMEOUT(text(QStringLiteral("log-count")).startsWith(QLatin1String("Entries:"))
+                                 && !text(QStringLiteral("log-count")).endsWith(QStringLiteral("…")),
+                             waitMs());
+    QVERIFY(!failedLook(QStringLiteral("log-count")));
     QVERIFY(click(QStringLiteral("menu-param")));
 }
 
