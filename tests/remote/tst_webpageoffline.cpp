@@ -4,7 +4,8 @@
 // during the request or does not answer in time; a reply after that changes
 // nothing; once the device is back both work again without the page being
 // opened anew. The e-mail test shows the device's own result, a failure the
-// device scripts, and a test without result as failed.
+// device scripts, and a test without result as failed; the log search fails
+// while the device is away, and the status panel shows itself not current.
 #include "comm/devbase.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/eventcatcher.h"
@@ -424,6 +425,9 @@ void tst_WebPageOffline::logSearchEndsWhenTheDeviceGoes()
     QVERIFY(failedLook(QStringLiteral("log-count")));
     QTRY_COMPARE_WITH_TIMEOUT(notice(), QStringLiteral("Device query failed. The device is offline."), waitMs());
     QVERIFY(noticeIsFailure());
+    // The status shown is the device's last, and says so.
+    QTRY_VERIFY_WITH_TIMEOUT(text(QStringLiteral("status-not-current")).startsWith(QLatin1String("Device offline")),
+                             waitMs());
     shot(QStringLiteral("log-offline"));
 
     // Back: the search answers, in parts, until the last.
@@ -433,6 +437,7 @@ void tst_WebPageOffline::logSearchEndsWhenTheDeviceGoes()
                                  && !text(QStringLiteral("log-count")).endsWith(QStringLiteral("…")),
                              waitMs());
     QVERIFY(!failedLook(QStringLiteral("log-count")));
+    QCOMPARE(text(QStringLiteral("status-not-current")), QString());
     QVERIFY(click(QStringLiteral("menu-param")));
 }
 

@@ -576,6 +576,15 @@ void tst_WebPageSet::programMessagesShown_data()
                                       << "kt.byId('status-export-result').textContent" << "Done" << "";
     QTest::newRow("workbook failed") << R"({"MainType":56,"SubType":0,"Data":{"Code":1}})"
                                      << "kt.byId('status-export-result').textContent" << "Failed" << "";
+    QTest::newRow("device gone: its status marked as last seen")
+        << R"({"MainType":0,"SubType":2})"
+        << "kt.byId('panel-status').classList.contains('not-current') + '|'"
+           " + kt.byId('status-not-current').textContent.replace(/\\d\\d:\\d\\d:\\d\\d/, 'hh:mm:ss')"
+        << "true|Device offline, not updated since hh:mm:ss" << "";
+    QTest::newRow("device back: its status current again")
+        << R"({"MainType":0,"SubType":101,"Data":{"LoginRsp":{"ChannelNum":4}}})"
+        << "kt.byId('panel-status').classList.contains('not-current') + '|' + kt.byId('status-not-current').textContent"
+        << "false|" << "";
     QTest::newRow("web area size") << R"({"MainType":57,"SubType":0,"Data":{"width":1278,"height":712,"Code":0}})"
                                    << "document.documentElement.getAttribute('data-area')" << "1278x712" << "";
 }

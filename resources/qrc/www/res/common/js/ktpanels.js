@@ -65,7 +65,8 @@
         exportWhenFolder: false,
         liveChannel: -1,
         liveStream: 1,
-        logRows: 0
+        logRows: 0,
+        statusAt: null         // when the device's status last came
     };
 
     function on(id, handler) {
@@ -192,14 +193,32 @@
         return kt.text(loginStateTexts[subType] || "conn_unknown_error");
     }
 
+    function timeOfDay(date) {
+        return pad(date.getHours()) + ":" + pad(date.getMinutes()) + ":" + pad(date.getSeconds());
+    }
+
+    // While the device is not connected its status stays as last seen,
+    // marked as not current, until the program's next login answer.
+    function markStatusCurrent(current) {
+        $("panel-status").classList.toggle("not-current", !current);
+        if (current)
+            kt.setText("status-not-current", "");
+        else if (state.statusAt)
+            kt.setText("status-not-current", kt.text("status_not_current").replace("%1", timeOfDay(state.statusAt)));
+        else
+            kt.setText("status-not-current", kt.text("status_offline_never"));
+    }
+
     kt.on(MsgUserLoginEvent, function (subType, data) {
         if (subType === 101) {
             if (data && data.LoginRsp && typeof data.LoginRsp === "object")
                 showLoginInfo(data.LoginRsp);
             kt.setText("conn-state", kt.text("conn_online"));
+            markStatusCurrent(true);
             return;
         }
         kt.setText("conn-state", kt.text("conn_state") + ": " + loginStateText(subType));
+        markStatusCurrent(false);
     });
 
     // ---- parameters: motion detection ----
@@ -377,6 +396,7 @@
     }
 
     kt.on(MsgStatusEvent, function (subType, data) {
+        state.statusAt = new Date();
         if (subType === MsgDevAllStatusReq && data && typeof data === "object")
             showDeviceStatus(data);
         else if (subType === MsgRemoteCHStatusReq && Array.isArray(data))
