@@ -292,6 +292,9 @@ void ktWebPage::refuseDeviceCertificate()
 
 void ktWebPage::stopPendingRequest()
 {
+    // Stopped on purpose: its end is no failure to tell.
+    if (m_jsonQueryWait != nullptr)
+        m_jsonQueryWait->cancel();
     if (m_asyncJsonHandle == 0)
         return;
     if (devBase *device = contextHolder()) {

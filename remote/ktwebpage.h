@@ -132,7 +132,9 @@ private:
     void startRemoteTest(devBase *device, const Json::Value &message, int subType);
     // The requests of a page that need the device, asked while it is offline:
     // each ends at once with its failure answer and notice.
-    void answerOffline(int messageId, int subType, const Json::Value &message);
+    void answerOffline(int messageId, int subType);
+    // The remote test's wait, armed with the test's time-out.
+    void armRemoteTestWait(int subType);
     // A remote test or an asynchronous query that ended without its answer:
     // the page gets its failure answer, the operator the notice.
     void remoteTestFailed(DeviceFailure failure);

@@ -139,7 +139,7 @@ void ktWebPage::remoteTest(QJsonObject val)
         return;
     devBase *device = currentDevice();
     if (device == nullptr) {
-        answerOffline(messageId, subType, message);
+        answerOffline(messageId, subType);
         return;
     }
     qCDebug(lcWebBridge) << "page request" << messageId << "sub type" << subType;
@@ -182,7 +182,7 @@ void ktWebPage::remoteTest(QJsonObject val)
 // What the page waits for on the device fails at once, with the answer the
 // page shows as a failure; the rest needs no device or no answer and stays
 // unanswered.
-void ktWebPage::answerOffline(int messageId, int subType, const Json::Value &)
+void ktWebPage::answerOffline(int messageId, int subType)
 {
     qCDebug(lcWebBridge) << "page request" << messageId << "sub type" << subType << "without an online device";
     const Json::Value failure = codeAnswer(FailureCode);
@@ -196,13 +196,7 @@ void ktWebPage::answerOffline(int messageId, int subType, const Json::Value &)
     case MsgRemoteTest:
         // Through the test's wait, as a loss during the test is told.
         endRemoteTest();
-        m_remoteTestType = subType;
-        m_remoteTestFailed = false;
-        if (m_remoteTestWait == nullptr) {
-            m_remoteTestWait = new DeviceReplyWait(this);
-            connect(m_remoteTestWait, &DeviceReplyWait::failed, this, &ktWebPage::remoteTestFailed);
-        }
-        m_remoteTestWait->start(m_device, remoteTestTimeoutMs(subType));
+        armRemoteTestWait(subType);
         return;
     case MsgJsonAsync:
         sendToPage(AnswerQuery, 0, &failure);
@@ -230,18 +224,12 @@ void ktWebPage::startRemoteTest(devBase *device, const Json::Value &message, int
 {
     endRemoteTest();
     Json::Value testData = paramjson::member(paramjson::member(message, "Data"), "RemoteTestData");
-    if (isEmailTest(subType))
+    if (subType == 412 || subType == 413 || subType == 427)
         webremote::applyMailRelay(testData, webremote::mailRelayFromSettings());
     qCDebug(lcWebBridge).noquote() << "remote test" << subType << webremote::testDataForLog(testData);
 
-    if (m_remoteTestWait == nullptr) {
-        m_remoteTestWait = new DeviceReplyWait(this);
-        connect(m_remoteTestWait, &DeviceReplyWait::failed, this, &ktWebPage::remoteTestFailed);
-    }
-    m_remoteTestType = subType;
-    m_remoteTestFailed = false;
     // Armed before the start: the device may answer before it returns.
-    m_remoteTestWait->start(m_device, remoteTestTimeoutMs(subType));
+    armRemoteTestWait(subType);
 
     Json::StreamWriterBuilder writer;
     RemoteTestRequest request;
@@ -254,6 +242,17 @@ void ktWebPage::startRemoteTest(devBase *device, const Json::Value &message, int
         qCDebug(lcWebBridge) << "remote test" << subType << "refused";
         m_remoteTestWait->refuse();
     }
+}
+
+void ktWebPage::armRemoteTestWait(int subType)
+{
+    if (m_remoteTestWait == nullptr) {
+        m_remoteTestWait = new DeviceReplyWait(this);
+        connect(m_remoteTestWait, &DeviceReplyWait::failed, this, &ktWebPage::remoteTestFailed);
+    }
+    m_remoteTestType = subType;
+    m_remoteTestFailed = false;
+    m_remoteTestWait->start(m_device, remoteTestTimeoutMs(subType));
 }
 
 void ktWebPage::remoteTestFailed(DeviceFailure failure)
