@@ -100,6 +100,8 @@ ktWebPage::~ktWebPage()
     m_remoteTestWait = nullptr;
     delete m_jsonQueryWait;
     m_jsonQueryWait = nullptr;
+    delete m_ipcImportWait;
+    m_ipcImportWait = nullptr;
     // In device-login mode the main window stops the pending request itself
     // before it logs the device out.
     if (deviceLoginMode == 0)

@@ -142,9 +142,12 @@ private:
     static int remoteTestTimeoutMs(int subType);
     // How long the page waits for each part of an asynchronous query's answer.
     static constexpr int JsonQueryTimeoutMs = 30000;
+    // How long an IP-camera parameter import waits for the device.
+    static constexpr int IpcImportTimeoutMs = 30000;
     void answerParamFile(int subType);
     void sendSimpleCommand(devBase *device, const Json::Value &message);
     void transferIpcParams(devBase *device, const Json::Value &message, int subType);
+    void startIpcImport(devBase *device, const Json::Value &data);
     void startUpgrade(Json::Value &out, const Json::Value &data);
     void readCloudAccount(Json::Value &out, const Json::Value &data);
     void sendCloudCertificate(Json::Value &out, const Json::Value &data);
@@ -246,6 +249,8 @@ private:
     // The test failed: a result still on its way is not shown.
     bool m_remoteTestFailed = false;
     DeviceReplyWait *m_jsonQueryWait = nullptr;
+    // The IP-camera parameter import, which waits on the device's answer.
+    DeviceReplyWait *m_ipcImportWait = nullptr;
     // The query failed: parts of it still on their way are not shown.
     bool m_jsonQueryFailed = false;
     // Last: destroyed first, while the members it ends sessions with exist,

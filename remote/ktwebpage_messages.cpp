@@ -574,6 +574,8 @@ void ktWebPage::sendSyncJsonRsp(QDevDataEvent *e)
 
 void ktWebPage::writeFileSlot(int type, Json::Value root)
 {
+    if (type == 141 && m_ipcImportWait != nullptr)
+        m_ipcImportWait->finish();
     sendWebMessage(type, MainMsgImExportEvent, &root, 0);
 }
 

@@ -480,7 +480,23 @@ void ktWebPage::transferIpcParams(devBase *device, const Json::Value &message, i
     if (subType == SubExportParam)
         m_fileBridge->exportIpcParam(data, SubExportParam, DevOpCode::JsonParamMessage, device->connection());
     else if (subType == SubImportParam)
-        m_fileBridge->importIpcParam(data, SubImportParam, DevOpCode::JsonParamMessage, device, false);
+        startIpcImport(device, data);
+}
+
+void ktWebPage::startIpcImport(devBase *device, const Json::Value &data)
+{
+    if (m_ipcImportWait == nullptr) {
+        m_ipcImportWait = new DeviceReplyWait(this);
+        connect(m_ipcImportWait, &DeviceReplyWait::failed, this, [this](DeviceFailure failure) {
+            qCDebug(lcWebBridge) << "parameter import ended without the device's answer," << int(failure);
+            // The bridge answers the page: every channel failed.
+            if (m_fileBridge != nullptr)
+                m_fileBridge->failImport();
+            showFailureNotice(failure, TextParamTransfer);
+        });
+    }
+    m_ipcImportWait->start(m_device, IpcImportTimeoutMs);
+    m_fileBridge->importIpcParam(data, SubImportParam, DevOpCode::JsonParamMessage, device, false);
 }
 
 void ktWebPage::startJsonQuery(Json::Value &data)

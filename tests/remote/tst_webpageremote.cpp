@@ -10,6 +10,7 @@
 // and what waits on an offline device fails at once.
 
 #include "comm/deviceiteminfo.h"
+#include "comm/devicewatch.h"
 #include "comm/devopcode.h"
 #include "comm/devregistry.h"
 #include "comm/devrequests.h"
@@ -42,6 +43,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -844,6 +846,28 @@ void tst_WebPageRemote::ipcParameterFiles()
     QCOMPARE(m_devsim.control(QJsonObject{{"cmd", "ipc_params"}, {"device", "nvr"}})
                  .value("channels").toObject().value("2").toString(),
              QStringLiteral("01ff80"));
+
+    // A device that answers after the page's time-out: the import ends,
+    // every channel failed, and the late answer adds nothing.
+    DeviceReplyWait::setTimeoutPercent(1);
+    const auto restore = qScopeGuard([this] {
+        DeviceReplyWait::setTimeoutPercent(100);
+        m_devsim.control(QJsonObject{{"cmd", "delay"}, {"device", "nvr"}, {"ms", 0}});
+    });
+    const int lateMs = 10 * DeviceReplyWait::scaledTimeout(30000);
+    QVERIFY(m_devsim.control(QJsonObject{{"cmd", "delay"}, {"device", "nvr"}, {"ms", lateMs}})
+                .value("ok")
+                .toBool());
+    m_page->remoteTest(pageMessage(139, 141, imported));
+    QTRY_COMPARE_WITH_TIMEOUT(results(141).size(), 2, kWaitMs);
+    QCOMPARE(objectOf(results(141).last()).value("Status").toArray(), QJsonArray{-1});
+    // A new import goes through once the device answers in time again
+    // (answers held back before it still go first).
+    m_devsim.control(QJsonObject{{"cmd", "delay"}, {"device", "nvr"}, {"ms", 0}});
+    DeviceReplyWait::setTimeoutPercent(100);
+    m_page->remoteTest(pageMessage(139, 141, imported));
+    QTRY_COMPARE_WITH_TIMEOUT(results(141).size(), 3, kWaitMs);
+    QCOMPARE(objectOf(results(141).last()).value("Status").toArray(), QJsonArray{0});
 }
 
 void tst_WebPageRemote::offlineDeviceRequestsFailAtOnce_data()

@@ -571,7 +571,8 @@ void tst_WebPageSet::programMessagesShown_data()
     QTest::newRow("export without the device") << R"({"MainType":55,"SubType":140,"Data":{"Code":3}})"
                                                 << "kt.byId('ipc-result').textContent" << "Failed" << "";
     QTest::newRow("import finished") << R"({"MainType":55,"SubType":141,"Data":{"Status":[0,-1]}})"
-                                     << "kt.byId('ipc-result').textContent" << "Done: 1, Failed 1" << "";
+                                     << "kt.byId('ipc-result').textContent + '|' + kt.byId('ipc-result').className"
+                                     << "Done: 1, Failed 1|result failed" << "";
     QTest::newRow("workbook written") << R"({"MainType":56,"SubType":0,"Data":{"Code":0}})"
                                       << "kt.byId('status-export-result').textContent" << "Done" << "";
     QTest::newRow("workbook failed") << R"({"MainType":56,"SubType":0,"Data":{"Code":1}})"

@@ -688,8 +688,8 @@
             }
         } else if (subType === SubMsgImportParam && Array.isArray(data.Status)) {
             var good = data.Status.filter(function (s) { return s === 0; }).length;
-            kt.setText("ipc-result", kt.text("ipc_done") + " " + good + ", "
-                       + kt.text("result_failed") + " " + (data.Status.length - good));
+            showResult("ipc-result", kt.text("ipc_done") + " " + good + ", "
+                       + kt.text("result_failed") + " " + (data.Status.length - good), good < data.Status.length);
         }
     });
 
