@@ -1,6 +1,7 @@
 #include "remote/ktwebpage.h"
 
 #include "comm/devbase.h"
+#include "comm/devicewatch.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/ktdevparamwrap.h"
 #include "comm/ktdevwrap.h"
@@ -14,6 +15,7 @@
 #include "remote/ktwebview.h"
 #include "remote/webengineviewnosslerror.h"
 #include "remote/weblogging.h"
+#include "remote/webpagerequest.h"
 #include "remote/webwritefile.h"
 #include "storage/localconfig.h"
 #include "widgets/model_msghelper.h"
@@ -91,6 +93,15 @@ ktWebPage::ktWebPage(QWidget *parent)
 
 ktWebPage::~ktWebPage()
 {
+    // The waits end here without a word: nobody is left to tell.
+    for (WebPageRequest *request : findChildren<WebPageRequest *>(QString(), Qt::FindDirectChildrenOnly))
+        delete request;
+    delete m_remoteTestWait;
+    m_remoteTestWait = nullptr;
+    delete m_jsonQueryWait;
+    m_jsonQueryWait = nullptr;
+    delete m_ipcImportWait;
+    m_ipcImportWait = nullptr;
     // In device-login mode the main window stops the pending request itself
     // before it logs the device out.
     if (deviceLoginMode == 0)
@@ -112,6 +123,11 @@ void ktWebPage::setDevice(DeviceIteminfo *device)
     if (m_device != nullptr)
         disconnect(m_device, nullptr, this, nullptr);
     m_device = device;
+    if (m_deviceWatch == nullptr) {
+        m_deviceWatch = new DeviceWatch(this);
+        connect(m_deviceWatch, &DeviceWatch::lost, this, &ktWebPage::deviceLost);
+    }
+    m_deviceWatch->watch(device);
     connect(device, &DeviceIteminfo::webConnectstatus, this, &ktWebPage::connectStatus);
     connect(device, &DeviceIteminfo::AlarmRptSgl, this, &ktWebPage::AlarmRpt);
     connect(device, &DeviceIteminfo::faceLinkStatus, this, &ktWebPage::faceLinkStatusRsp);
@@ -278,6 +294,9 @@ void ktWebPage::refuseDeviceCertificate()
 
 void ktWebPage::stopPendingRequest()
 {
+    // Stopped on purpose: its end is no failure to tell.
+    if (m_jsonQueryWait != nullptr)
+        m_jsonQueryWait->cancel();
     if (m_asyncJsonHandle == 0)
         return;
     if (devBase *device = contextHolder()) {

@@ -14,6 +14,8 @@
 #include <json/value.h>
 
 class DeviceIteminfo;
+class DeviceReplyWait;
+class DeviceWatch;
 class KTFileDialog;
 class QDevDataEvent;
 class QTimer;
@@ -26,6 +28,8 @@ class devBase;
 class ktWebServer;
 class ktWebView;
 class webWriteFile;
+class WebPageRequest;
+enum class DeviceFailure;
 struct RemoteTestContext;
 struct UpgradeContext;
 
@@ -94,6 +98,20 @@ private:
     void refuseDeviceCertificate();
 
     // --- bridge messages and status reports (ktwebpage_messages.cpp) ---
+    // The device's replies to the page's requests, whether they came through
+    // a request's wait or straight to the page.
+    void handleDeviceReply(QEvent *event);
+    // A parameter read (optType 0) or write (1) that waits on the device;
+    // the request is its receiver.
+    WebPageRequest *startParamWait(int message, int optType);
+    // The page's failure answer to a read or a write that ended without reply.
+    void answerParamFailure(int optType, int message);
+    // The notice of a reply that says the request failed.
+    void noticeFailedReply(int whatTextId);
+    // The failure notice in words: "<what> failed. <why>".
+    void showFailureNotice(DeviceFailure failure, int whatTextId);
+    // The device went: the pages show it offline until the next login answer.
+    void deviceLost();
     void sendWebMessage(int subType, unsigned mainType, const Json::Value *data, int page);
     void sendParamError(int subType, int page);
     bool chooseSaveFile(int message, const Json::Value &request, QString &out);
@@ -112,9 +130,24 @@ private:
     void exportExcel(Json::Value &request, int subType);
     void startJsonQuery(Json::Value &data);
     void startRemoteTest(devBase *device, const Json::Value &message, int subType);
+    // The requests of a page that need the device, asked while it is offline:
+    // each ends at once with its failure answer and notice.
+    void answerOffline(int messageId, int subType);
+    // The remote test's wait, armed with the test's time-out.
+    void armRemoteTestWait(int subType);
+    // A remote test or an asynchronous query that ended without its answer:
+    // the page gets its failure answer, the operator the notice.
+    void remoteTestFailed(DeviceFailure failure);
+    void jsonQueryFailed(DeviceFailure failure);
+    static int remoteTestTimeoutMs(int subType);
+    // How long the page waits for each part of an asynchronous query's answer.
+    static constexpr int JsonQueryTimeoutMs = 30000;
+    // How long an IP-camera parameter import waits for the device.
+    static constexpr int IpcImportTimeoutMs = 30000;
     void answerParamFile(int subType);
     void sendSimpleCommand(devBase *device, const Json::Value &message);
     void transferIpcParams(devBase *device, const Json::Value &message, int subType);
+    void startIpcImport(devBase *device, const Json::Value &data);
     void startUpgrade(Json::Value &out, const Json::Value &data);
     void readCloudAccount(Json::Value &out, const Json::Value &data);
     void sendCloudCertificate(Json::Value &out, const Json::Value &data);
@@ -150,6 +183,8 @@ private:
 
     // The session may be deleted (its device removed) while the page is open.
     QPointer<DeviceIteminfo> m_device;
+    // Tells the pages the device went, whichever way the session reports it.
+    DeviceWatch *m_deviceWatch = nullptr;
 
     void *m_previewHandle = nullptr;
     RemoteTestContext *m_remoteTestContext = nullptr;
@@ -207,6 +242,17 @@ private:
     QPointer<devBase> m_remoteTestDevice;
     QPointer<devBase> m_upgradeDevice;
     QPointer<devBase> m_jsonQueryDevice;
+    // The waits of the remote test and of the asynchronous query (one of
+    // each at a time); the test type the page waits on.
+    DeviceReplyWait *m_remoteTestWait = nullptr;
+    int m_remoteTestType = 0;
+    // The test failed: a result still on its way is not shown.
+    bool m_remoteTestFailed = false;
+    DeviceReplyWait *m_jsonQueryWait = nullptr;
+    // The IP-camera parameter import, which waits on the device's answer.
+    DeviceReplyWait *m_ipcImportWait = nullptr;
+    // The query failed: parts of it still on their way are not shown.
+    bool m_jsonQueryFailed = false;
     // Last: destroyed first, while the members it ends sessions with exist,
     // and so that no reply reaches a page that is going.
     RemoteSessionsGuard m_remoteSessions{this};

@@ -2,18 +2,22 @@
 
 #include "comm/devbase.h"
 #include "comm/deviceiteminfo.h"
+#include "comm/devicewatch.h"
 #include "comm/devopcode.h"
 #include "comm/ktdevparamwrap.h"
 #include "comm/ktdevwrap.h"
 #include "comm/qdevdataevent.h"
 #include "params/paramjson.h"
+#include "core/languagetable.h"
 #include "remote/ktwebserver.h"
 #include "remote/ktwebview.h"
 #include "remote/weblogging.h"
+#include "remote/webpagerequest.h"
 #include "remote/webstatusreports.h"
 #include "sdk/device_info_json.h"
 #include "sdk/wrapper_json.h"
 #include "widgets/ktfiledialog.h"
+#include "widgets/model_msghelper.h"
 
 #include <QDir>
 #include <QEvent>
@@ -21,8 +25,10 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QTime>
+#include <QTimer>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -54,6 +60,14 @@ constexpr int DeviceInfoBufferSize = 2 * 1024 * 1024;
 // The status reports the pages ask for right after their login.
 constexpr int ChannelStatusRequest = 611;
 constexpr int DeviceStatusRequest = 610;
+// A parameter read or write waits this long for the device: the request
+// thread runs one request at a time, so one may queue behind others.
+constexpr int ParamReplyTimeoutMs = 30000;
+// How long a failed reply waits for the session to report a loss.
+constexpr int FailedReplySettleMs = 1500;
+// What failed, in the failure notices.
+constexpr int TextRead = 2108;
+constexpr int TextSave = 2109;
 
 QString timeOfDay()
 {
@@ -146,19 +160,16 @@ void ktWebPage::sendParamError(int subType, int page)
 
 // A parameter request of a page: {"message", "type", "data", "optType"},
 // which is at the same time the device layer's request and goes to it as
-// received. Requests that do not read are dropped without an answer, as are
-// requests while the device is offline: the page shows its own time-out.
+// received. Requests that do not read are dropped without an answer. A read
+// or a write ends with the device's answer or, when the device is offline,
+// goes or does not answer in time, with the page's failure answer and a
+// failure notice.
 void ktWebPage::recvFromWeb(QString msg)
 {
     const QByteArray text = msg.toUtf8();
     Json::Value request;
     if (!wrapperjson::parse(text.toStdString(), &request) || !request.isObject()) {
         qCDebug(lcWebBridge) << "page request that is not a JSON object dropped, bytes:" << text.size();
-        return;
-    }
-    devBase *device = currentDevice();
-    if (device == nullptr) {
-        qCDebug(lcWebBridge) << "page request without an online device dropped";
         return;
     }
     int message = 0;
@@ -168,30 +179,99 @@ void ktWebPage::recvFromWeb(QString msg)
         qCDebug(lcWebBridge) << "page request without message or optType dropped";
         return;
     }
+    if (optType != 0 && optType != 1)
+        return;
     // The body may carry passwords (accounts, e-mail): only its size is logged.
     qCDebug(lcWebBridge) << "page request message:" << message << "optType:" << optType << "bytes:" << text.size();
     ktDevWrap *requests = ktDevWrap::instance();
     if (requests == nullptr)
         return;
+    devBase *device = currentDevice();
+    if (device == nullptr) {
+        // The wait ends at once: the page is told, the operator too.
+        qCDebug(lcWebBridge) << "page request without an online device";
+        startParamWait(message, optType);
+        return;
+    }
     if (optType == 0) {
         QString prepared;
         if (!chooseSaveFile(message, request, prepared)) {
             sendParamError(0, message);
             return;
         }
-        requests->sendMsg(0, device->connection(), message, prepared.isEmpty() ? msg : prepared, this);
-    } else if (optType == 1) {
+        requests->sendMsg(0, device->connection(), message, prepared.isEmpty() ? msg : prepared,
+                          startParamWait(message, optType));
+    } else {
         const Json::Value &data = wrapperjson::member(request, "data");
         if (!data.isNull() && !data.isString()) {
             // The device layer takes the parameters as text only.
-            Json::Value refused(Json::objectValue);
-            refused["result"] = 0;
-            sendWebMessage(1, MsgGetAndSetParamEvent, &refused, message);
+            answerParamFailure(1, message);
             return;
         }
         requests->sendSetMsg(0, device->connection(), message, msg,
-                             QString::fromStdString(wrapperjson::stringMember(request, "data")), this);
+                             QString::fromStdString(wrapperjson::stringMember(request, "data")),
+                             startParamWait(message, optType));
     }
+}
+
+WebPageRequest *ktWebPage::startParamWait(int message, int optType)
+{
+    const int what = optType == 0 ? TextRead : TextSave;
+    return new WebPageRequest(
+        this, m_device, ParamReplyTimeoutMs,
+        [this, what](QEvent *reply) {
+            const int type = int(reply->type());
+            handleDeviceReply(reply);
+            if ((type == DevOpCode::ParamGetReply || type == DevOpCode::ParamSetReply)
+                && static_cast<const QDevDataEvent *>(reply)->result() != 0)
+                noticeFailedReply(what);
+        },
+        [this, message, optType, what](DeviceFailure failure) {
+            qCDebug(lcWebBridge) << "page request message:" << message << "optType:" << optType
+                                 << "ended without reply," << int(failure);
+            answerParamFailure(optType, message);
+            showFailureNotice(failure, what);
+        });
+}
+
+void ktWebPage::answerParamFailure(int optType, int message)
+{
+    if (optType == 0) {
+        sendParamError(0, message);
+        return;
+    }
+    Json::Value refused(Json::objectValue);
+    refused["result"] = 0;
+    sendWebMessage(1, MsgGetAndSetParamEvent, &refused, message);
+}
+
+// A request that fails as its link closes comes back failed, often a moment
+// before the session reports the device gone: the notice says "offline"
+// when that report follows within a moment, "refused" when the device stays.
+void ktWebPage::noticeFailedReply(int whatTextId)
+{
+    if (!DeviceWatch::sessionIsCurrent(m_device)) {
+        showFailureNotice(DeviceFailure::Offline, whatTextId);
+        return;
+    }
+    auto *watch = new DeviceWatch(this);
+    watch->watch(m_device);
+    auto told = std::make_shared<bool>(false);
+    const auto tell = [this, watch, told, whatTextId](DeviceFailure failure) {
+        if (*told)
+            return;
+        *told = true;
+        showFailureNotice(failure, whatTextId);
+        watch->deleteLater();
+    };
+    connect(watch, &DeviceWatch::lost, watch, [tell] { tell(DeviceFailure::Offline); });
+    QTimer::singleShot(FailedReplySettleMs, watch, [tell] { tell(DeviceFailure::Refused); });
+}
+
+void ktWebPage::showFailureNotice(DeviceFailure failure, int whatTextId)
+{
+    if (Model_MsgHelper *notices = Model_MsgHelper::instance())
+        notices->showMessage(deviceFailureText(failure, LanguageTable::text(whatTextId)), NoticeKind::Failure);
 }
 
 // The parameter export to a file (161121) asks the user where to save it;
@@ -224,6 +304,11 @@ bool ktWebPage::chooseSaveFile(int message, const Json::Value &request, QString 
 }
 
 void ktWebPage::customEvent(QEvent *event)
+{
+    handleDeviceReply(event);
+}
+
+void ktWebPage::handleDeviceReply(QEvent *event)
 {
     const int type = int(event->type());
     if (type == DevOpCode::DecodedPicture) {
@@ -266,9 +351,15 @@ void ktWebPage::customEvent(QEvent *event)
         return;
     }
     case DevOpCode::RemoteTestResult: {
+        // The page was told the test failed: a result still on its way
+        // changes nothing.
+        if (m_remoteTestFailed)
+            return;
         Json::Value result;
         if (!wrapperjson::parse(eventText(reply), &result))
             return;
+        if (m_remoteTestWait != nullptr)
+            m_remoteTestWait->finish();
         sendWebMessage(reply->msgId(), MsgRemoteTestEvent, &result, 0);
         return;
     }
@@ -398,6 +489,15 @@ void ktWebPage::connectStatus(int type)
         sendWebMessage(subType, MsgUserLoginEvent, nullptr, 0);
 }
 
+// Not every way a device goes has a login state of its own (a closed link
+// reports none the pages know): the pages hear "offline" once per loss, and
+// the next login answer shows the device connected again.
+void ktWebPage::deviceLost()
+{
+    if (m_webLoggedIn)
+        sendWebMessage(2, MsgUserLoginEvent, nullptr, 0);
+}
+
 void ktWebPage::AlarmRpt(quint16 type, void *data, uint size)
 {
     webstatusreports::ReportContext context;
@@ -453,10 +553,18 @@ void ktWebPage::sendSyncJsonRsp(QDevDataEvent *e)
 {
     if (e == nullptr)
         return;
-    if (int(e->type()) == DevOpCode::WebPageJson && e->data() != nullptr && e->length() > 0) {
+    if (int(e->type()) == DevOpCode::WebPageJson && e->data() != nullptr && e->length() > 0 && !m_jsonQueryFailed) {
         Json::Value reply;
         if (!wrapperjson::parse(eventText(e), &reply))
             reply = Json::Value();
+        // A query answered in parts waits again for the next one; the last
+        // part says so ("SendOver" 1), a reply without parts is the last.
+        if (m_jsonQueryWait != nullptr && m_jsonQueryWait->isWaiting()) {
+            const Json::Value &sendOver = wrapperjson::member(wrapperjson::member(reply, "data"), "SendOver");
+            m_jsonQueryWait->finish();
+            if (sendOver.isIntegral() && wrapperjson::intMember(wrapperjson::member(reply, "data"), "SendOver") != 1)
+                m_jsonQueryWait->start(m_device, JsonQueryTimeoutMs);
+        }
         sendToPage(MsgRemoteSyncEvent, 0, &reply);
         if (m_lastLogQueryTime.isValid())
             qCDebug(lcWebBridge) << "get log time:" << m_lastLogQueryTime.msecsTo(QTime::currentTime()) / 1000.0;
@@ -466,6 +574,8 @@ void ktWebPage::sendSyncJsonRsp(QDevDataEvent *e)
 
 void ktWebPage::writeFileSlot(int type, Json::Value root)
 {
+    if (type == 141 && m_ipcImportWait != nullptr)
+        m_ipcImportWait->finish();
     sendWebMessage(type, MainMsgImExportEvent, &root, 0);
 }
 

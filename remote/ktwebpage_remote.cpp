@@ -6,6 +6,8 @@
 #include "remote/ktwebpage.h"
 
 #include "comm/devbase.h"
+#include "comm/deviceiteminfo.h"
+#include "comm/devicewatch.h"
 #include "comm/devopcode.h"
 #include "comm/devregistry.h"
 #include "comm/devrequests.h"
@@ -14,6 +16,7 @@
 #include "core/callbackowners.h"
 #include "params/paramjson.h"
 #include "remote/weblogging.h"
+#include "remote/webpagerequest.h"
 #include "remote/webremoterequests.h"
 #include "remote/webwritefile.h"
 #include "sdk/wrapper_json.h"
@@ -60,9 +63,30 @@ enum : int {
 // Main types of the answers to the page.
 enum : unsigned {
     AnswerUpgrade = 6,
+    AnswerRemoteTest = 7,
+    AnswerQuery = 19,
     AnswerParamBackup = 54,
+    AnswerImExport = 55,
     AnswerExcel = 56,
 };
+
+// The bridge's own failure answer, as the pages read it.
+constexpr int FailureCode = 3;
+// The device's answer to the cloud certificate.
+constexpr int CloudReplyTimeoutMs = 30000;
+
+// What failed, in the failure notices.
+constexpr int TextEmailTest = 2110;
+constexpr int TextRemoteTest = 2111;
+constexpr int TextUpgrade = 2112;
+constexpr int TextCertificate = 2113;
+constexpr int TextQuery = 2114;
+constexpr int TextParamTransfer = 2115;
+
+bool isEmailTest(int subType)
+{
+    return subType == 301 || subType == 412 || subType == 413 || subType == 427;
+}
 
 // The simple command that carries the cloud certificate record.
 constexpr int CloudCommand = 216;
@@ -105,9 +129,6 @@ ktWebPage::RemoteSessionsGuard::~RemoteSessionsGuard()
 
 void ktWebPage::remoteTest(QJsonObject val)
 {
-    devBase *device = currentDevice();
-    if (device == nullptr)
-        return;
     Json::Value message;
     if (!paramjson::parse(QJsonDocument(val).toJson(QJsonDocument::Compact).toStdString(), &message))
         return;
@@ -116,6 +137,11 @@ void ktWebPage::remoteTest(QJsonObject val)
     if (!wrapperjson::readIntMember(message, "msgID", &messageId)
         || !wrapperjson::readIntMember(message, "SubType", &subType))
         return;
+    devBase *device = currentDevice();
+    if (device == nullptr) {
+        answerOffline(messageId, subType);
+        return;
+    }
     qCDebug(lcWebBridge) << "page request" << messageId << "sub type" << subType;
 
     switch (messageId) {
@@ -153,6 +179,47 @@ void ktWebPage::remoteTest(QJsonObject val)
     }
 }
 
+// What the page waits for on the device fails at once, with the answer the
+// page shows as a failure; the rest needs no device or no answer and stays
+// unanswered.
+void ktWebPage::answerOffline(int messageId, int subType)
+{
+    qCDebug(lcWebBridge) << "page request" << messageId << "sub type" << subType << "without an online device";
+    const Json::Value failure = codeAnswer(FailureCode);
+    switch (messageId) {
+    case MsgRemoteUpgrade:
+        if (subType != SubStartUpgrade && subType != SubSendActivateFile)
+            return;
+        sendWebMessage(subType, AnswerUpgrade, &failure, 0);
+        showFailureNotice(DeviceFailure::Offline, subType == SubStartUpgrade ? TextUpgrade : TextCertificate);
+        return;
+    case MsgRemoteTest:
+        // Through the test's wait, as a loss during the test is told.
+        endRemoteTest();
+        armRemoteTestWait(subType);
+        return;
+    case MsgJsonAsync:
+        sendToPage(AnswerQuery, 0, &failure);
+        showFailureNotice(DeviceFailure::Offline, TextQuery);
+        return;
+    case MsgImExportParam:
+        if (subType != SubExportParam && subType != SubImportParam)
+            return;
+        sendWebMessage(subType, AnswerImExport, &failure, 0);
+        showFailureNotice(DeviceFailure::Offline, TextParamTransfer);
+        return;
+    default:
+        return;
+    }
+}
+
+// The device's own time for its e-mail test, and a round of the library's
+// reply time for the others, both with room for the request to reach it.
+int ktWebPage::remoteTestTimeoutMs(int subType)
+{
+    return isEmailTest(subType) ? 70000 : 30000;
+}
+
 void ktWebPage::startRemoteTest(devBase *device, const Json::Value &message, int subType)
 {
     endRemoteTest();
@@ -161,6 +228,9 @@ void ktWebPage::startRemoteTest(devBase *device, const Json::Value &message, int
         webremote::applyMailRelay(testData, webremote::mailRelayFromSettings());
     qCDebug(lcWebBridge).noquote() << "remote test" << subType << webremote::testDataForLog(testData);
 
+    // Armed before the start: the device may answer before it returns.
+    armRemoteTestWait(subType);
+
     Json::StreamWriterBuilder writer;
     RemoteTestRequest request;
     request.command = subType;
@@ -168,8 +238,42 @@ void ktWebPage::startRemoteTest(devBase *device, const Json::Value &message, int
     request.receiver = this;
     m_remoteTestContext = device->remoteTest(&request);
     m_remoteTestDevice = device;
-    if (m_remoteTestContext == nullptr)
+    if (m_remoteTestContext == nullptr) {
         qCDebug(lcWebBridge) << "remote test" << subType << "refused";
+        m_remoteTestWait->refuse();
+    }
+}
+
+void ktWebPage::armRemoteTestWait(int subType)
+{
+    if (m_remoteTestWait == nullptr) {
+        m_remoteTestWait = new DeviceReplyWait(this);
+        connect(m_remoteTestWait, &DeviceReplyWait::failed, this, &ktWebPage::remoteTestFailed);
+    }
+    m_remoteTestType = subType;
+    m_remoteTestFailed = false;
+    m_remoteTestWait->start(m_device, remoteTestTimeoutMs(subType));
+}
+
+void ktWebPage::remoteTestFailed(DeviceFailure failure)
+{
+    qCDebug(lcWebBridge) << "remote test" << m_remoteTestType << "ended without result," << int(failure);
+    // Its result, should it still come, reaches nobody.
+    endRemoteTest();
+    m_remoteTestFailed = true;
+    const Json::Value answer = codeAnswer(FailureCode);
+    sendWebMessage(m_remoteTestType, AnswerRemoteTest, &answer, 0);
+    showFailureNotice(failure, isEmailTest(m_remoteTestType) ? TextEmailTest : TextRemoteTest);
+}
+
+void ktWebPage::jsonQueryFailed(DeviceFailure failure)
+{
+    qCDebug(lcWebBridge) << "asynchronous query ended without its answer," << int(failure);
+    endJsonQuery();
+    m_jsonQueryFailed = true;
+    const Json::Value answer = codeAnswer(FailureCode);
+    sendToPage(AnswerQuery, 0, &answer);
+    showFailureNotice(failure, TextQuery);
 }
 
 void ktWebPage::handleUpgradeRequest(Json::Value &out, const Json::Value &message, int subType)
@@ -270,8 +374,15 @@ void ktWebPage::sendCloudCertificate(Json::Value &out, const Json::Value &data)
         return;
     }
     QByteArray record = webremote::cloudCertificateRecord(certificate);
+    auto *reply = new WebPageRequest(
+        this, m_device, CloudReplyTimeoutMs, [this](QEvent *answer) { handleDeviceReply(answer); },
+        [this](DeviceFailure failure) {
+            const Json::Value code = codeAnswer(FailureCode);
+            sendWebMessage(SubSendActivateFile, AnswerRemoteTest, &code, 0);
+            showFailureNotice(failure, TextCertificate);
+        });
     ktDevWrap::instance()->sendSetSimpleMsg(m_vendorType, device->connection(), CloudCommand, CloudSubCommand,
-                                            record.data(), record.size(), this);
+                                            record.data(), record.size(), reply);
     // The request thread holds its own copy; the key leaves no copy here.
     record.fill('\0');
     qCDebug(lcWebBridge) << "cloud certificate sent," << webremote::CloudCertificateBytes << "bytes";
@@ -369,7 +480,23 @@ void ktWebPage::transferIpcParams(devBase *device, const Json::Value &message, i
     if (subType == SubExportParam)
         m_fileBridge->exportIpcParam(data, SubExportParam, DevOpCode::JsonParamMessage, device->connection());
     else if (subType == SubImportParam)
-        m_fileBridge->importIpcParam(data, SubImportParam, DevOpCode::JsonParamMessage, device, false);
+        startIpcImport(device, data);
+}
+
+void ktWebPage::startIpcImport(devBase *device, const Json::Value &data)
+{
+    if (m_ipcImportWait == nullptr) {
+        m_ipcImportWait = new DeviceReplyWait(this);
+        connect(m_ipcImportWait, &DeviceReplyWait::failed, this, [this](DeviceFailure failure) {
+            qCDebug(lcWebBridge) << "parameter import ended without the device's answer," << int(failure);
+            // The bridge answers the page: every channel failed.
+            if (m_fileBridge != nullptr)
+                m_fileBridge->failImport();
+            showFailureNotice(failure, TextParamTransfer);
+        });
+    }
+    m_ipcImportWait->start(m_device, IpcImportTimeoutMs);
+    m_fileBridge->importIpcParam(data, SubImportParam, DevOpCode::JsonParamMessage, device, false);
 }
 
 void ktWebPage::startJsonQuery(Json::Value &data)
@@ -378,6 +505,13 @@ void ktWebPage::startJsonQuery(Json::Value &data)
     devBase *device = currentDevice();
     if (device == nullptr)
         return;
+    if (m_jsonQueryWait == nullptr) {
+        m_jsonQueryWait = new DeviceReplyWait(this);
+        connect(m_jsonQueryWait, &DeviceReplyWait::failed, this, &ktWebPage::jsonQueryFailed);
+    }
+    m_jsonQueryFailed = false;
+    // Armed before the start: the first part may come before it returns.
+    m_jsonQueryWait->start(m_device, JsonQueryTimeoutMs);
     const std::string text = paramjson::write(paramjson::member(data, "param"));
     const quint64 serial = jsonQueries().nextSerial();
     {
@@ -401,7 +535,7 @@ void ktWebPage::startJsonQuery(Json::Value &data)
     m_asyncJsonHandle = device->asyncQueryParamJson(&request);
     qCDebug(lcWebBridge) << "asynchronous query," << text.size() << "bytes," << (m_asyncJsonHandle ? "started" : "refused");
     if (m_asyncJsonHandle == 0) {
-        endJsonQuery();
+        m_jsonQueryWait->refuse();
         return;
     }
     m_jsonQueryDevice = device;

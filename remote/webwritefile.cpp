@@ -411,6 +411,12 @@ void webWriteFile::startImportRequest(quint64 serial, const QByteArray &text)
     });
 }
 
+void webWriteFile::failImport()
+{
+    if (m_running == Operation::Import)
+        emit fileFishSig(m_importMsgID);
+}
+
 void webWriteFile::onImportReply(const char *json, void *user)
 {
     Json::Value status;

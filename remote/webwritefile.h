@@ -45,6 +45,9 @@ public:
     void exportIpcParam(const Json::Value &request, int msgID, int message, void *connection);
     // request: {"data": {"filePath", "fileName", "ChArr"}}.
     void importIpcParam(const Json::Value &request, int msgID, int message, devBase *device, bool base64);
+    // Ends a running import as failed for every channel: its device went, or
+    // did not answer in time. A reply after that reaches nothing.
+    void failImport();
 
     // Ends the worker thread, the export's reads and the running import's
     // device request, and waits for them: afterwards nothing reaches this

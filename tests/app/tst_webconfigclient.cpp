@@ -6,8 +6,12 @@
 // logged in by cookies. A second start logs in to a third recorder by the
 // device login: its "Remote_Setting" tab starts the pages, gets the main
 // window's web area on a resize, and closes and reopens the live stream as
-// the tab goes and comes back. The pages are read and driven inside the
-// client through the browser's remote debugging port on loopback.
+// the tab goes and comes back. While the recorder is away (dropped through
+// the simulator's control port) Read, Save and the e-mail test end with
+// "Failed" and a failure notice within their (shortened) time-outs, and work
+// again once it is back; the e-mail test shows the device's own result. The
+// pages are read and driven inside the client through the browser's remote
+// debugging port on loopback.
 #include "core/languagetable.h"
 
 #include "support/blockstripreader.h"
@@ -76,6 +80,8 @@ const QSize noticeSize(220, 165);
 // Rows of the two devices, by name: "Entrance Camera", "Warehouse NVR".
 const int cameraRow = 0;
 const int recorderRow = 1;
+// Every request time-out of the client is waited this share of.
+const int replyTimeoutPercent = 10;
 
 // The brand tokens of the pages' list, in their order (a token's place is its client type).
 QStringList clientTypeTokens()
@@ -108,6 +114,7 @@ private slots:
     void cleanup();
     void builtInPagesOfARecorder();
     void deviceWebInterfaceOverHttps();
+    void builtInPagesWhileTheRecorderIsAway();
     void deviceLoginModeTab();
 
 private:
@@ -238,6 +245,7 @@ void tst_WebConfigClient::initTestCase()
     m_devtools.reset(new DevToolsClient(debugPort));
     QProcessEnvironment extra;
     extra.insert(QStringLiteral("QTWEBENGINE_REMOTE_DEBUGGING"), QStringLiteral("127.0.0.1:%1").arg(debugPort));
+    extra.insert(QStringLiteral("ZELVO_REPLY_TIMEOUT_PERCENT"), QString::number(replyTimeoutPercent));
     QVERIFY(m_driver.startProgram(m_client, m_program, {QStringLiteral("scale:1")}, extra));
     QVERIFY(m_driver.typeRegistration(password));
     QVERIFY(m_driver.typeLogin(password));
@@ -530,6 +538,86 @@ void tst_WebConfigClient::deviceWebInterfaceOverHttps()
         QVERIFY2(request.toObject().value(QLatin1String("path")).toString().startsWith(QLatin1String("/API/")),
                  QJsonDocument(sent).toJson().constData());
     QVERIFY(m_devtools->pageUrl(QStringLiteral("https://")).isEmpty());
+}
+
+void tst_WebConfigClient::builtInPagesWhileTheRecorderIsAway()
+{
+    const QString title = QStringLiteral("%1 %2  %3 %4")
+                              .arg(LanguageTable::text(581), QStringLiteral("Warehouse NVR"), LanguageTable::text(582),
+                                   QStringLiteral("127.0.0.1"));
+    const QString window = m_window = openRemote(recorderRow, title);
+    QVERIFY2(!window.isEmpty(), qPrintable(title));
+    WAIT_VERIFY(m_devtools->attach(QStringLiteral("qrc:/www/res/")), 60000);
+    WAIT_COMPARE(js(QStringLiteral("typeof kt === 'undefined' ? '' : kt.state")).toString(), QStringLiteral("ready"),
+                 60000);
+    WAIT_COMPARE(text(QStringLiteral("conn-state")), QStringLiteral("Connected"), 30000);
+    WAIT_VERIFY(m_driver.findWindow(waitingDialog).isEmpty(), 30000);
+    QVERIFY(click(QStringLiteral("menu-param")));
+    WAIT_VERIFY(choose(QStringLiteral("param-channel"), QStringLiteral("0")), 30000);
+    QVERIFY(click(QStringLiteral("btn-param-read")));
+    WAIT_COMPARE(text(QStringLiteral("param-state")), QStringLiteral("Done"), 30000);
+
+    // The recorder goes; the page says so, and Read and Save end with a
+    // failure and a notice instead of waiting for good.
+    QVERIFY(m_devsim.control({{"cmd", "refuse"}, {"device", recorder}, {"on", true}}).value("ok").toBool());
+    QVERIFY(m_devsim.control({{"cmd", "drop"}, {"device", recorder}}).value("ok").toBool());
+    WAIT_COMPARE(text(QStringLiteral("conn-state")), QStringLiteral("Connection state: Offline"), 60000);
+    // A notice of the client, when one shows.
+    const auto shownNotice = [&] {
+        for (const QString &id : m_driver.clientWindows()) {
+            if (m_screen.windowRect(id).size() == noticeSize)
+                return id;
+        }
+        return QString();
+    };
+    // Save first: a failed read leaves nothing to write back.
+    for (const QString &button : {QStringLiteral("btn-param-save"), QStringLiteral("btn-param-read")}) {
+        // The client's own word of the loss goes first.
+        WAIT_VERIFY(shownNotice().isEmpty(), 30000);
+        QVERIFY(js(QStringLiteral("kt.byId('param-state').textContent = ''; true")).toBool());
+        QVERIFY(click(button));
+        WAIT_COMPARE(text(QStringLiteral("param-state")), QStringLiteral("Failed"), 30000);
+        QString notice;
+        WAIT_VERIFY(!(notice = shownNotice()).isEmpty(), 30000);
+        screen(button == QLatin1String("btn-param-read") ? QStringLiteral("webconfigclient-i-read-offline")
+                                                          : QStringLiteral("webconfigclient-j-save-offline"));
+    }
+    // The e-mail test while the recorder is away: failed, not "undefined".
+    QVERIFY(click(QStringLiteral("menu-tests")));
+    QVERIFY(js(QStringLiteral("kt.byId('mail-sender').value = 'Front desk';"
+                              "kt.byId('mail-receiver').value = 'guard@site.example'; true"))
+                .toBool());
+    QVERIFY(click(QStringLiteral("btn-mail-test")));
+    WAIT_COMPARE(text(QStringLiteral("mail-result")), QStringLiteral("Result: Failed"), 30000);
+    screen(QStringLiteral("webconfigclient-k-mail-offline"));
+
+    // Back: the same page reads, saves and tests again, nobody reopens it.
+    QVERIFY(m_devsim.control({{"cmd", "refuse"}, {"device", recorder}, {"on", false}}).value("ok").toBool());
+    // The session logs in again by itself; the page answers the new login.
+    WAIT_COMPARE(text(QStringLiteral("conn-state")), QStringLiteral("Connected"), 90000);
+    QVERIFY(click(QStringLiteral("btn-mail-test")));
+    WAIT_COMPARE(text(QStringLiteral("mail-result")), QStringLiteral("Result: Done (ok)"), 30000);
+    // A test the device never answers ends at its time-out.
+    QVERIFY(m_devsim.control({{"cmd", "remote_test"}, {"device", recorder}, {"type", 427}, {"none", true}})
+                .value("ok")
+                .toBool());
+    QVERIFY(click(QStringLiteral("btn-mail-test")));
+    WAIT_COMPARE(text(QStringLiteral("mail-result")), QStringLiteral("Result: Failed"), 60000);
+    screen(QStringLiteral("webconfigclient-l-mail-no-answer"));
+    QVERIFY(m_devsim.control({{"cmd", "remote_test"}, {"device", recorder}, {"type", 427}}).value("ok").toBool());
+
+    QVERIFY(click(QStringLiteral("menu-param")));
+    const int held = recordByte(recorder, 516, 0, sensitivityOffset);
+    QVERIFY(held > 0);
+    const int edited = held == 4 ? 7 : 4;
+    WAIT_VERIFY(choose(QStringLiteral("param-channel"), QStringLiteral("0")), 30000);
+    QVERIFY(click(QStringLiteral("btn-param-read")));
+    WAIT_COMPARE(text(QStringLiteral("param-state")), QStringLiteral("Done"), 30000);
+    QVERIFY(choose(QStringLiteral("param-sensitivity"), QString::number(edited)));
+    QVERIFY(click(QStringLiteral("btn-param-save")));
+    WAIT_COMPARE(recordByte(recorder, 516, 0, sensitivityOffset), edited, 30000);
+    WAIT_COMPARE(text(QStringLiteral("param-state")), QStringLiteral("Done"), 30000);
+    screen(QStringLiteral("webconfigclient-m-back"));
 }
 
 QTEST_GUILESS_MAIN(tst_WebConfigClient)

@@ -576,7 +576,11 @@ void tst_WebPageMessages::requestsThatGoNowhere_data()
     QTest::newRow("not an object") << "[516, 1]" << true << "";
     QTest::newRow("message as text") << "{\"message\":\"516\",\"optType\":1,\"data\":\"[]\"}" << true << "";
     QTest::newRow("optType other than read or write") << "{\"message\":516,\"optType\":2,\"data\":\"[]\"}" << true << "";
-    QTest::newRow("offline device") << set << false << "";
+    QTest::newRow("offline device: the write fails at once")
+        << set << false << "{\"MainType\":5,\"SubType\":1,\"Data\":{\"ParamData\":{\"result\":0},\"Page\":516}}";
+    QTest::newRow("offline device: the read fails at once")
+        << "{\"message\":516,\"type\":1000,\"optType\":0,\"data\":\"\"}" << false
+        << "{\"MainType\":5,\"SubType\":0,\"Data\":{\"ParamData\":\"err\",\"Page\":516}}";
     QTest::newRow("write data not text")
         << "{\"message\":516,\"type\":2000,\"optType\":1,\"data\":[{\"Sensitivity\":1}]}" << true
         << "{\"MainType\":5,\"SubType\":1,\"Data\":{\"ParamData\":{\"result\":0},\"Page\":516}}";

@@ -7,9 +7,10 @@
 // the relay account and stays masked in the log, a firmware file chosen in the
 // dialog is upgraded to 100, the certificate command reaches the device, the
 // asynchronous JSON query answers, the IP-camera parameter files go both ways;
-// and an offline device answers nothing.
+// and what waits on an offline device fails at once.
 
 #include "comm/deviceiteminfo.h"
+#include "comm/devicewatch.h"
 #include "comm/devopcode.h"
 #include "comm/devregistry.h"
 #include "comm/devrequests.h"
@@ -42,6 +43,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -144,8 +146,8 @@ private slots:
     void simpleCommand();
     void pageGoesWithItsSessions();
     void ipcParameterFiles();
-    void offlineDeviceAnswersNothing_data();
-    void offlineDeviceAnswersNothing();
+    void offlineDeviceRequestsFailAtOnce_data();
+    void offlineDeviceRequestsFailAtOnce();
 
 private:
     ktDev *login(const QString &id, EventCatcher *status);
@@ -180,6 +182,7 @@ void tst_WebPageRemote::initTestCase()
     m_session = std::make_unique<DeviceIteminfo>(false);
     m_session->m_conn = m_recorder;
     m_session->m_LoginStatus = 1;
+    m_session->m_ConnState = 0;
 }
 
 void tst_WebPageRemote::cleanupTestCase()
@@ -200,6 +203,7 @@ void tst_WebPageRemote::init()
     m_choice.clear();
     m_session->m_conn = m_recorder;
     m_session->m_LoginStatus = 1;
+    m_session->m_ConnState = 0;
     m_page = std::make_unique<ktWebPage>();
     m_page->setDevice(m_session.get());
     m_sent.clear();
@@ -842,29 +846,61 @@ void tst_WebPageRemote::ipcParameterFiles()
     QCOMPARE(m_devsim.control(QJsonObject{{"cmd", "ipc_params"}, {"device", "nvr"}})
                  .value("channels").toObject().value("2").toString(),
              QStringLiteral("01ff80"));
+
+    // A device that answers after the page's time-out: the import ends,
+    // every channel failed, and the late answer adds nothing.
+    DeviceReplyWait::setTimeoutPercent(1);
+    const auto restore = qScopeGuard([this] {
+        DeviceReplyWait::setTimeoutPercent(100);
+        m_devsim.control(QJsonObject{{"cmd", "delay"}, {"device", "nvr"}, {"ms", 0}});
+    });
+    const int lateMs = 10 * DeviceReplyWait::scaledTimeout(30000);
+    QVERIFY(m_devsim.control(QJsonObject{{"cmd", "delay"}, {"device", "nvr"}, {"ms", lateMs}})
+                .value("ok")
+                .toBool());
+    m_page->remoteTest(pageMessage(139, 141, imported));
+    QTRY_COMPARE_WITH_TIMEOUT(results(141).size(), 2, kWaitMs);
+    QCOMPARE(objectOf(results(141).last()).value("Status").toArray(), QJsonArray{-1});
+    // A new import goes through once the device answers in time again
+    // (answers held back before it still go first).
+    m_devsim.control(QJsonObject{{"cmd", "delay"}, {"device", "nvr"}, {"ms", 0}});
+    DeviceReplyWait::setTimeoutPercent(100);
+    m_page->remoteTest(pageMessage(139, 141, imported));
+    QTRY_COMPARE_WITH_TIMEOUT(results(141).size(), 3, kWaitMs);
+    QCOMPARE(objectOf(results(141).last()).value("Status").toArray(), QJsonArray{0});
 }
 
-void tst_WebPageRemote::offlineDeviceAnswersNothing_data()
+void tst_WebPageRemote::offlineDeviceRequestsFailAtOnce_data()
 {
     QTest::addColumn<int>("message");
     QTest::addColumn<int>("subType");
     QTest::addColumn<QString>("data");
-    QTest::newRow("firmware choice") << 36 << 37 << R"({})";
-    QTest::newRow("upgrade start") << 36 << 38 << R"({"FilePath": "/tmp/x.sw"})";
+    // What waits on the device is told it failed; the rest is not answered.
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("firmware choice") << 36 << 37 << R"({})" << "";
+    QTest::newRow("upgrade start") << 36 << 38 << R"({"FilePath": "/tmp/x.sw"})"
+                                   << R"({"MainType":6,"SubType":38,"Data":{"Code":3}})";
+    QTest::newRow("cloud certificate") << 36 << 122 << R"({"ID": 1, "Data": {"EndPoint": "e"}})"
+                                       << R"({"MainType":6,"SubType":122,"Data":{"Code":3}})";
     QTest::newRow("e-mail test") << 41 << 427
-                                 << R"({"RemoteTestData": {"SMTP": "Auto", "username": "Auto", "SendEmailPW": "Auto"}})";
-    QTest::newRow("parameter file") << 54 << 56 << R"({})";
-    QTest::newRow("workbook") << 109 << 0 << R"({"Path": "@folder", "FileName": "t", "FileRow": 1, "FileData": [{}]})";
-    QTest::newRow("simple command") << 125 << 0 << R"({"CmdMainType": 890, "CmdSubType": 611})";
-    QTest::newRow("asynchronous query") << 138 << 0 << R"({"param": {"msgType": "getIpcParam"}})";
-    QTest::newRow("parameter export") << 139 << 140 << R"({"data": {"Channel": [1], "filePath": "@folder"}})";
+                                 << R"({"RemoteTestData": {"SMTP": "Auto", "username": "Auto", "SendEmailPW": "Auto"}})"
+                                 << R"({"MainType":7,"SubType":427,"Data":{"Code":3}})";
+    QTest::newRow("parameter file") << 54 << 56 << R"({})" << "";
+    QTest::newRow("workbook") << 109 << 0 << R"({"Path": "@folder", "FileName": "t", "FileRow": 1, "FileData": [{}]})"
+                              << "";
+    QTest::newRow("simple command") << 125 << 0 << R"({"CmdMainType": 890, "CmdSubType": 611})" << "";
+    QTest::newRow("asynchronous query") << 138 << 0 << R"({"param": {"msgType": "getIpcParam"}})"
+                                        << R"({"MainType":19,"SubType":0,"Data":{"Code":3}})";
+    QTest::newRow("parameter export") << 139 << 140 << R"({"data": {"Channel": [1], "filePath": "@folder"}})"
+                                      << R"({"MainType":55,"SubType":140,"Data":{"Code":3}})";
 }
 
-void tst_WebPageRemote::offlineDeviceAnswersNothing()
+void tst_WebPageRemote::offlineDeviceRequestsFailAtOnce()
 {
     QFETCH(int, message);
     QFETCH(int, subType);
     QFETCH(QString, data);
+    QFETCH(QString, answer);
     const QString folder = QDir(m_dir.path()).filePath(QStringLiteral("offline"));
     QVERIFY(QDir(folder).removeRecursively());
     QVERIFY(QDir().mkpath(folder));
@@ -887,7 +923,12 @@ void tst_WebPageRemote::offlineDeviceAnswersNothing()
     QVERIFY(bridgeResults.isEmpty());
     QCOMPARE(WebPageProbe::pendingJsonQuery(*m_page), 0);
     QVERIFY(m_asked.isEmpty());
-    QVERIFY(m_sent.isEmpty());
+    if (answer.isEmpty()) {
+        QVERIFY(m_sent.isEmpty());
+    } else {
+        QCOMPARE(m_sent.size(), 1);
+        QCOMPARE(m_sent.first(), objectOf(answer));
+    }
     QCOMPARE(queries, 0);
     QVERIFY(!WebPageProbe::upgradeRunning(*m_page));
     QVERIFY(!WebPageProbe::remoteTestRunning(*m_page));

@@ -512,8 +512,9 @@ void tst_WebPageSet::programMessagesShown_data()
            " + kt.byId('param-record').checked + '|' + kt.byId('param-state').textContent"
         << "4|false|true|Done" << "";
     QTest::newRow("motion read failed")
-        << R"({"MainType":5,"SubType":0,"Data":{"Page":516,"ParamData":"err"}})" << "kt.byId('param-state').textContent"
-        << "Failed" << "";
+        << R"({"MainType":5,"SubType":0,"Data":{"Page":516,"ParamData":"err"}})"
+        << "kt.byId('param-state').textContent + '|' + kt.byId('param-state').className" << "Failed|result failed"
+        << "";
     QTest::newRow("motion written") << R"({"MainType":5,"SubType":1,"Data":{"Page":516,"ParamData":{"result":1}}})"
                                     << "kt.byId('param-state').textContent" << "Done" << "";
     QTest::newRow("motion refused") << R"({"MainType":5,"SubType":1,"Data":{"Page":516,"ParamData":{"result":0}}})"
@@ -534,8 +535,18 @@ void tst_WebPageSet::programMessagesShown_data()
         << "kt.byId('cloud-key-id').textContent + '|' + document.documentElement.outerHTML.indexOf('s3cr3t')"
         << "AKID1|-1"
         << R"({"MainType":6,"SubType":121,"Data":{"Code":0,"Data":{"AWSAccessKeyId":"AKID1","AWSSecretKey":"***"}}})";
-    QTest::newRow("mail test result") << R"({"MainType":7,"SubType":427,"Data":{"result":0}})"
-                                      << "kt.byId('mail-result').textContent" << "Result: 0" << "";
+    QTest::newRow("mail sent, in the device's words")
+        << R"({"MainType":7,"SubType":427,"Data":{"RetVal":0,"RetMsg":"ok"}})"
+        << "kt.byId('mail-result').textContent + '|' + kt.byId('mail-result').className" << "Result: Done (ok)|result"
+        << "";
+    QTest::newRow("mail refused by the server")
+        << R"({"MainType":7,"SubType":427,"Data":{"RetVal":-1,"RetMsg":"smtp login failed"}})"
+        << "kt.byId('mail-result').textContent + '|' + kt.byId('mail-result').className"
+        << "Result: Failed (smtp login failed)|result failed" << "";
+    QTest::newRow("mail test without result") << R"({"MainType":7,"SubType":427,"Data":{"Code":3}})"
+                                              << "kt.byId('mail-result').textContent" << "Result: Failed" << "";
+    QTest::newRow("mail result without words") << R"({"MainType":7,"SubType":427,"Data":{"RetVal":0,"RetMsg":""}})"
+                                               << "kt.byId('mail-result').textContent" << "Result: Done" << "";
     QTest::newRow("certificate accepted") << R"({"MainType":7,"SubType":122,"Data":{"Code":0}})"
                                           << "kt.byId('cloud-result').textContent" << "Done" << "";
     QTest::newRow("certificate refused") << R"({"MainType":7,"SubType":122,"Data":{"Code":3}})"
@@ -544,6 +555,8 @@ void tst_WebPageSet::programMessagesShown_data()
                                          << "kt.byId('ai-link').textContent" << "Failed" << "";
     QTest::newRow("AI parameters answer") << R"({"MainType":18,"SubType":0,"Data":{"result":"success","data":{}}})"
                                           << "kt.byId('ai-result').textContent" << "Done" << "";
+    QTest::newRow("log query without answer") << R"({"MainType":19,"SubType":0,"Data":{"Code":3}})"
+                                              << "kt.byId('log-count').textContent" << "Failed" << "";
     QTest::newRow("log query part")
         << R"({"MainType":19,"SubType":0,"Data":{"msgType":"LOG_getlogInfo","data":{"logInfo":[{},{},{}],"SendOver":0}}})"
         << "kt.byId('log-count').textContent" << "Entries: 3 …" << "";
@@ -555,12 +568,24 @@ void tst_WebPageSet::programMessagesShown_data()
                                      << "kt.byId('ipc-result').textContent" << "Exported: CH4" << "";
     QTest::newRow("export finished") << R"({"MainType":55,"SubType":140,"Data":{"Failed":[],"Success":[3,5]}})"
                                      << "kt.byId('ipc-result').textContent" << "Done: 2, Failed 0" << "";
+    QTest::newRow("export without the device") << R"({"MainType":55,"SubType":140,"Data":{"Code":3}})"
+                                                << "kt.byId('ipc-result').textContent" << "Failed" << "";
     QTest::newRow("import finished") << R"({"MainType":55,"SubType":141,"Data":{"Status":[0,-1]}})"
-                                     << "kt.byId('ipc-result').textContent" << "Done: 1, Failed 1" << "";
+                                     << "kt.byId('ipc-result').textContent + '|' + kt.byId('ipc-result').className"
+                                     << "Done: 1, Failed 1|result failed" << "";
     QTest::newRow("workbook written") << R"({"MainType":56,"SubType":0,"Data":{"Code":0}})"
                                       << "kt.byId('status-export-result').textContent" << "Done" << "";
     QTest::newRow("workbook failed") << R"({"MainType":56,"SubType":0,"Data":{"Code":1}})"
                                      << "kt.byId('status-export-result').textContent" << "Failed" << "";
+    QTest::newRow("device gone: its status marked as last seen")
+        << R"({"MainType":0,"SubType":2})"
+        << "kt.byId('panel-status').classList.contains('not-current') + '|'"
+           " + kt.byId('status-not-current').textContent.replace(/\\d\\d:\\d\\d:\\d\\d/, 'hh:mm:ss')"
+        << "true|Device offline, not updated since hh:mm:ss" << "";
+    QTest::newRow("device back: its status current again")
+        << R"({"MainType":0,"SubType":101,"Data":{"LoginRsp":{"ChannelNum":4}}})"
+        << "kt.byId('panel-status').classList.contains('not-current') + '|' + kt.byId('status-not-current').textContent"
+        << "false|" << "";
     QTest::newRow("web area size") << R"({"MainType":57,"SubType":0,"Data":{"width":1278,"height":712,"Code":0}})"
                                    << "document.documentElement.getAttribute('data-area')" << "1278x712" << "";
 }

@@ -65,7 +65,8 @@
         exportWhenFolder: false,
         liveChannel: -1,
         liveStream: 1,
-        logRows: 0
+        logRows: 0,
+        statusAt: null         // when the device's status last came
     };
 
     function on(id, handler) {
@@ -76,6 +77,22 @@
 
     function okText(success) {
         return kt.text(success ? "result_ok" : "result_failed");
+    }
+
+    // A result line; a failure looks like one.
+    function showResult(id, text, failed) {
+        kt.setText(id, text);
+        var element = $(id);
+        if (element)
+            element.classList.toggle("failed", !!failed);
+    }
+
+    function showWaiting(id) {
+        showResult(id, kt.text("result_waiting"), false);
+    }
+
+    function showDone(id, success) {
+        showResult(id, okText(success), !success);
     }
 
     function channelList() {
@@ -176,14 +193,32 @@
         return kt.text(loginStateTexts[subType] || "conn_unknown_error");
     }
 
+    function timeOfDay(date) {
+        return pad(date.getHours()) + ":" + pad(date.getMinutes()) + ":" + pad(date.getSeconds());
+    }
+
+    // While the device is not connected its status stays as last seen,
+    // marked as not current, until the program's next login answer.
+    function markStatusCurrent(current) {
+        $("panel-status").classList.toggle("not-current", !current);
+        if (current)
+            kt.setText("status-not-current", "");
+        else if (state.statusAt)
+            kt.setText("status-not-current", kt.text("status_not_current").replace("%1", timeOfDay(state.statusAt)));
+        else
+            kt.setText("status-not-current", kt.text("status_offline_never"));
+    }
+
     kt.on(MsgUserLoginEvent, function (subType, data) {
         if (subType === 101) {
             if (data && data.LoginRsp && typeof data.LoginRsp === "object")
                 showLoginInfo(data.LoginRsp);
             kt.setText("conn-state", kt.text("conn_online"));
+            markStatusCurrent(true);
             return;
         }
         kt.setText("conn-state", kt.text("conn_state") + ": " + loginStateText(subType));
+        markStatusCurrent(false);
     });
 
     // ---- parameters: motion detection ----
@@ -221,7 +256,7 @@
     }
 
     function readMotion() {
-        kt.setText("param-state", kt.text("result_waiting"));
+        showWaiting("param-state");
         kt.requestParam(MOTION_PAGE, PARAM_GET_ALL, 0, "", false);
     }
 
@@ -229,7 +264,7 @@
     function saveMotion() {
         var record = motionRecord();
         if (!record) {
-            kt.setText("param-state", kt.text("param_read_first"));
+            showResult("param-state", kt.text("param_read_first"), false);
             return;
         }
         if (typeof record.ChnSwitch === "number")
@@ -238,7 +273,7 @@
             record.Record = $("param-record").checked ? 1 : 0;
         if (typeof record.Sensitivity === "number")
             record.Sensitivity = Number($("param-sensitivity").value);
-        kt.setText("param-state", kt.text("result_waiting"));
+        showWaiting("param-state");
         kt.requestParam(MOTION_PAGE, PARAM_SET_ALL, 1, JSON.stringify(state.motion), true);
     }
 
@@ -251,7 +286,7 @@
         if (!data)
             return;
         if (data.Page === DEVICE_FILE_PAGE) {
-            kt.setText("device-file-result", okText(data.ParamData !== "err"));
+            showDone("device-file-result", data.ParamData !== "err");
             return;
         }
         if (data.Page !== MOTION_PAGE)
@@ -260,14 +295,14 @@
             if (Array.isArray(data.ParamData)) {
                 state.motion = data.ParamData;
                 showMotion();
-                kt.setText("param-state", okText(true));
+                showDone("param-state", true);
             } else {
                 // Values not read from the device are not written back.
                 state.motion = null;
-                kt.setText("param-state", okText(false));
+                showDone("param-state", false);
             }
         } else if (subType === 1) {
-            kt.setText("param-state", okText(data.ParamData && data.ParamData.result === 1));
+            showDone("param-state", !!(data.ParamData && data.ParamData.result === 1));
         }
     });
 
@@ -361,6 +396,7 @@
     }
 
     kt.on(MsgStatusEvent, function (subType, data) {
+        state.statusAt = new Date();
         if (subType === MsgDevAllStatusReq && data && typeof data === "object")
             showDeviceStatus(data);
         else if (subType === MsgRemoteCHStatusReq && Array.isArray(data))
@@ -408,18 +444,23 @@
     function queryLog() {
         var today = new Date();
         state.logRows = 0;
-        kt.setText("log-count", kt.text("result_waiting"));
+        showWaiting("log-count");
         kt.post(MainMsgJsonAsync, 0, { param: { msgType: "LOG_getlogInfo", data: {
             StartTime: logTime(today, 0, 0, 0), EndTime: logTime(today, 23, 59, 59), MainType: 255, SubType: 255 } } });
     }
 
     kt.on(MsgRemoteSyncEvent, function (subType, data) {
+        // The program's failure answer: the query never got its answer.
+        if (data && typeof data === "object" && data.Code !== undefined && !data.data) {
+            showDone("log-count", false);
+            return;
+        }
         if (!data || typeof data !== "object" || !data.data)
             return;
         if (Array.isArray(data.data.logInfo))
             state.logRows += data.data.logInfo.length;
-        kt.setText("log-count", kt.text("log_rows") + " " + state.logRows
-                   + (data.data.SendOver === 1 ? "" : " …"));
+        showResult("log-count", kt.text("log_rows") + " " + state.logRows
+                   + (data.data.SendOver === 1 ? "" : " …"), false);
     });
 
     // ---- live picture ----
@@ -472,7 +513,7 @@
             TestType: 1,
             StopTest: 0
         };
-        kt.setText("mail-result", kt.text("result_waiting"));
+        showWaiting("mail-result");
         kt.post(MainMsgRemoteTest, SubMsgEmailTestNew, { RemoteTestData: data });
     }
 
@@ -481,13 +522,19 @@
         ["mail-smtp", "mail-user", "mail-password"].forEach(function (id) { $(id).disabled = auto; });
     }
 
+    // The device's e-mail test result: "RetVal" 0 when the mail went, with
+    // the device's own words in "RetMsg". The program's {"Code": 3} says the
+    // test got no result (the device offline, refusing or silent).
     kt.on(MsgRemoteTestEvent, function (subType, data) {
         if (subType === SubMsgSendActivateFile) {
-            kt.setText("cloud-result", okText(data && data.Code === 0));
+            showDone("cloud-result", !!(data && data.Code === 0));
             return;
         }
-        var status = data && typeof data === "object" ? (data.result !== undefined ? data.result : data.status) : data;
-        kt.setText("mail-result", kt.text("mail_result") + " " + JSON.stringify(status));
+        var answered = data && typeof data === "object" && typeof data.RetVal === "number";
+        var success = answered && data.RetVal === 0;
+        var words = answered && typeof data.RetMsg === "string" ? data.RetMsg.trim() : "";
+        showResult("mail-result", kt.text("mail_result") + " " + okText(success) + (words ? " (" + words + ")" : ""),
+                   !success);
     });
 
     function readAiParams() {
@@ -564,14 +611,14 @@
             break;
         case SubMsgSendActivateFile:
             if (typeof data === "object" && data.Code !== undefined)
-                kt.setText("cloud-result", okText(data.Code === 0));
+                showDone("cloud-result", data.Code === 0);
             break;
         }
     });
 
     function cloudSend() {
         var info = kt.loginInfo || {};
-        kt.setText("cloud-result", kt.text("result_waiting"));
+        showWaiting("cloud-result");
         kt.post(MainMsgRemoteUpgrade, SubMsgSendActivateFile, { ID: info.DeviceID || 0, Data: {
             EndPoint: $("cloud-endpoint").value, CertPem: $("cloud-cert").value,
             PrivateKey: $("cloud-key").value, ThingName: $("cloud-thing").value } });
@@ -608,7 +655,7 @@
             return;
         }
         var names = channels.map(function (ch) { return "ipcParamPage_" + kt.channelName(ch); });
-        kt.setText("ipc-result", kt.text("result_waiting"));
+        showWaiting("ipc-result");
         kt.post(MainMsgImExportParam, SubMsgExportParam, { data: { Channel: channels, filePath: state.folder,
                                                                    fileName: names } });
     }
@@ -619,7 +666,7 @@
             kt.setText("ipc-result", kt.text(state.file ? "ipc_choose_channels" : "files_choose_file"));
             return;
         }
-        kt.setText("ipc-result", kt.text("result_waiting"));
+        showWaiting("ipc-result");
         kt.post(MainMsgImExportParam, SubMsgImportParam, { data: { filePath: state.file,
                                                                    fileName: baseName(state.file), ChArr: channels } });
     }
@@ -627,6 +674,11 @@
     kt.on(MainMsgImExportEvent, function (subType, data) {
         if (!data || typeof data !== "object")
             return;
+        if (data.Code !== undefined && data.Exporting === undefined && data.Success === undefined
+            && data.Status === undefined) {
+            showDone("ipc-result", data.Code === 0);
+            return;
+        }
         if (subType === SubMsgExportParam) {
             if (Array.isArray(data.Exporting)) {
                 kt.setText("ipc-result", kt.text("ipc_exporting") + " " + data.Exporting.map(kt.channelName).join(", "));
@@ -636,8 +688,8 @@
             }
         } else if (subType === SubMsgImportParam && Array.isArray(data.Status)) {
             var good = data.Status.filter(function (s) { return s === 0; }).length;
-            kt.setText("ipc-result", kt.text("ipc_done") + " " + good + ", "
-                       + kt.text("result_failed") + " " + (data.Status.length - good));
+            showResult("ipc-result", kt.text("ipc_done") + " " + good + ", "
+                       + kt.text("result_failed") + " " + (data.Status.length - good), good < data.Status.length);
         }
     });
 
