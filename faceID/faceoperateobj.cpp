@@ -331,18 +331,20 @@ void FaceOperateObj::customEvent(QEvent *event)
 
 void FaceOperateObj::failRequest(FailureTeller teller, bool refused)
 {
-    if (teller != FailureTeller::Hub) {
-        qCDebug(lcFaceId) << "face request failed; its page tells the operator";
-        // A refusal is the page's to tell from Req_Failed; a lost link or a
-        // time-out its wait tells by itself, with the reason.
-        if (teller == FailureTeller::WaitingPage && refused)
-            emit Req_Failed();
+    m_LastFailureRefused = refused;
+    m_LastFailureToldByHub = teller == FailureTeller::Hub;
+    if (teller == FailureTeller::PageTold) {
+        // Its page told the operator already and is done with the request.
+        qCDebug(lcFaceId) << "face request failed after its page told the failure";
         return;
     }
-    if (faceroute::noticeSink())
+    if (teller == FailureTeller::WaitingPage) {
+        qCDebug(lcFaceId) << "face request failed; its waiting page tells the operator";
+    } else if (faceroute::noticeSink()) {
         faceroute::noticeSink()(LanguageTable::text(1312));
-    else if (Model_MsgHelper *notices = Model_MsgHelper::instance())
+    } else if (Model_MsgHelper *notices = Model_MsgHelper::instance()) {
         notices->showMessage(LanguageTable::text(1312), NoticeKind::Failure);
+    }
     emit Req_Failed();
 }
 
@@ -353,7 +355,7 @@ void FaceOperateObj::handleSdkReply(const char *bytes, DeviceIteminfo *dev)
     if (error.error != QJsonParseError::NoError) {
         qCDebug(lcFaceId) << "face reply over the SDK is not JSON:" << qstrlen(bytes != nullptr ? bytes : "")
                           << "bytes";
-        failRequest();
+        failRequest(FailureTeller::Hub, false);
         return;
     }
     routeReply(document.object(), dev, 0, true);

@@ -55,12 +55,11 @@ public:
     // with the operation's path, requestIndex and a 20 s time-out.
     // A page that tells the operator this request's failures itself passes the
     // wait it armed for it, and the hub then shows no notice of its own for
-    // the request: a refusal while the wait runs comes as Req_Failed alone
-    // (the page tells it), a time-out or broken reply not at all (the wait
-    // tells it: the device's loss or the request's time-out), nor anything
-    // once the wait told a failure, even when the page has closed since. A
-    // request sent without a wait, or whose page closed or gave up waiting
-    // before any failure was told, is told by the hub as before.
+    // the request: a failure while the wait runs comes as Req_Failed alone
+    // (lastFailureToldByHub() false), and once the wait has told a failure,
+    // even when the page has closed since, nothing comes at all. A request
+    // sent without a wait, or whose page closed or gave up waiting before any
+    // failure was told, is told by the hub as before.
     static void sendToDevice(DeviceIteminfo *device, const QJsonObject &envelope, int requestIndex,
                              DeviceReplyWait *wait = nullptr);
     // The same with this object doing the SDK send.
@@ -92,6 +91,11 @@ public:
     void setBacklogLimit(int limit) { m_BacklogLimit = limit; }
     // Requests sent with a page's wait whose reply has not come yet.
     int trackedRequestCount() const { return m_Tracked.size(); }
+    // Of the failure Req_Failed reports, read while it is emitted: whether
+    // the hub has shown its notice, and whether the device answered no (a
+    // failed "Result") rather than the reply not coming or not being read.
+    bool lastFailureToldByHub() const { return m_LastFailureToldByHub; }
+    bool lastFailureRefused() const { return m_LastFailureRefused; }
 
     // Where the hubs' own failure notices go (the toast service by default);
     // tests listen here.
@@ -169,4 +173,6 @@ private:
     int m_BacklogLimit = defaultBacklogLimit;
     std::shared_ptr<FaceReadGate> m_ReadGate;
     QList<TrackedRequest> m_Tracked;
+    bool m_LastFailureToldByHub = true;
+    bool m_LastFailureRefused = true;
 };

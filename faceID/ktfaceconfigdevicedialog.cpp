@@ -292,15 +292,28 @@ bool KTFaceConfigDeviceDialog::markRows(const QString &deviceName, const QString
 
 void KTFaceConfigDeviceDialog::onHubRequestFailed()
 {
-    // The device said no (a failed "Result" number, which the hub screens).
-    // The hub leaves the telling to this dialog, which waits on the request:
-    // the wait's refusal marks the rows and gives the one notice.
     auto *hub = qobject_cast<FaceOperateObj *>(sender());
     DeviceIteminfo *dev = hub != nullptr ? hub->owner() : nullptr;
     if (dev == nullptr)
         return;
     DeviceReplyWait *wait = m_ReplyWaits.value(dev->ID);
-    if (wait != nullptr && wait->isWaiting())
+    if (wait == nullptr || !wait->isWaiting())
+        return;
+    if (hub->lastFailureToldByHub()) {
+        // The hub has shown why (text 1312): the rows still waiting on its
+        // device are told the deletion did not happen, without a second notice.
+        wait->finish();
+        m_Failed.insert(dev->ID);
+        markRows(dev->Name, deleteFailedText());
+        finishWhenAnswered();
+        return;
+    }
+    // The hub leaves the telling to this dialog. The device said no (a failed
+    // "Result" number, which the hub screens): the wait's refusal marks the
+    // rows and gives the one notice. A reply that did not come or could not
+    // be read is the wait's to tell, with its reason: the device's loss or
+    // the request's time-out.
+    if (hub->lastFailureRefused())
         wait->refuse();
 }
 
