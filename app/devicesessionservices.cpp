@@ -434,16 +434,19 @@ void DeviceSessionServices::faceHttpReply(DeviceIteminfo *device, int index, con
     }
     if (index == 122) {
         if (hub != nullptr)
-            hub->routeReply(reply, device, res, false);
+            hub->routeReply(reply, device, res, false, index);
         return;
     }
     // Every other face reply, the group refresh of index 98 included, goes to
     // the session's own hub, where its sender listens. The session's hub exists
     // from its first login on; before that only the group cache is kept.
+    // The index goes along: a time-out carries no MsgId, and the hub tells by
+    // the index which of its requests it ends and whether that request's page
+    // tells the failure itself.
     if (device->m_FaceOperate != nullptr)
-        device->m_FaceOperate->routeReply(reply, device, res, true);
+        device->m_FaceOperate->routeReply(reply, device, res, true, index);
     else if (index == 98 && hub != nullptr)
-        hub->routeReply(reply, device, res, true);
+        hub->routeReply(reply, device, res, true, index);
 }
 
 void DeviceSessionServices::handleFaceReport(DeviceIteminfo *device, const char *data, const QString &name)

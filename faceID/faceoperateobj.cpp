@@ -2,6 +2,7 @@
 
 #include "comm/devbase.h"
 #include "comm/deviceiteminfo.h"
+#include "comm/devicewatch.h"
 #include "comm/devopcode.h"
 #include "comm/httpobj.h"
 #include "comm/qdevdataevent.h"
@@ -115,6 +116,15 @@ qint64 integerOf(const QJsonValue &value)
     return qint64(value.toDouble());
 }
 
+// Requests a page waits on that a hub keeps, at most; the oldest go first.
+constexpr int trackedLimit = 64;
+
+FaceOperateObj::NoticeSink &noticeSink()
+{
+    static FaceOperateObj::NoticeSink sink;
+    return sink;
+}
+
 } // namespace faceroute
 
 // The disk thread's read callback may run while the hub is being deleted:
@@ -189,12 +199,18 @@ QJsonObject FaceOperateObj::makeEnvelope(const QString &msgType, const QString &
     return QJsonObject{{QStringLiteral("msgType"), msgType}, {QStringLiteral("data"), data}};
 }
 
-void FaceOperateObj::sendToDevice(DeviceIteminfo *device, const QJsonObject &envelope, int requestIndex)
+void FaceOperateObj::setNoticeSink(NoticeSink sink)
+{
+    faceroute::noticeSink() = std::move(sink);
+}
+
+void FaceOperateObj::sendToDevice(DeviceIteminfo *device, const QJsonObject &envelope, int requestIndex,
+                                  DeviceReplyWait *wait)
 {
     if (device == nullptr)
         return;
     if (device->m_FaceOperate != nullptr) {
-        device->m_FaceOperate->sendRequest(envelope, device, requestIndex);
+        device->m_FaceOperate->sendRequest(envelope, device, requestIndex, wait);
         return;
     }
     // A session that never logged in has no hub: nothing to send through and
@@ -202,19 +218,61 @@ void FaceOperateObj::sendToDevice(DeviceIteminfo *device, const QJsonObject &env
     qCDebug(lcFaceId) << "face request without the session's hub:" << faceroute::msgIdOf(envelope);
 }
 
-void FaceOperateObj::sendRequest(const QJsonObject &envelope, DeviceIteminfo *device, int requestIndex)
+void FaceOperateObj::sendRequest(const QJsonObject &envelope, DeviceIteminfo *device, int requestIndex,
+                                 DeviceReplyWait *wait)
 {
+    const QString msgId = faceroute::msgIdOf(envelope);
+    // The reply comes back to the session's own hub, whichever hub sent.
+    FaceOperateObj *receiver = device != nullptr && device->m_FaceOperate != nullptr ? device->m_FaceOperate : this;
     if (device == nullptr || device->m_IsHttps == 2) {
+        if (wait != nullptr)
+            receiver->track(-1, msgId, wait);
         OnOperateRsp(envelope, device);
         return;
     }
     const QString path = pathOfMsgType(envelope.value(QLatin1String("msgType")).toString());
     if (path.isEmpty() || device->m_httpObj == nullptr) {
-        queueRequestFailed(faceroute::msgIdOf(envelope));
+        queueRequestFailed(msgId);
         return;
     }
-    qCDebug(lcFaceId) << "face request over HTTP:" << faceroute::msgIdOf(envelope) << "index" << requestIndex;
+    if (wait != nullptr)
+        receiver->track(requestIndex, msgId, wait);
+    qCDebug(lcFaceId) << "face request over HTTP:" << msgId << "index" << requestIndex;
     device->m_httpObj->postJson(path, envelope, requestIndex, RequestTimeoutSeconds, -1);
+}
+
+void FaceOperateObj::track(int index, const QString &msgId, DeviceReplyWait *wait)
+{
+    while (m_Tracked.size() >= faceroute::trackedLimit)
+        disconnect(m_Tracked.takeFirst().toldConnection);
+    TrackedRequest request;
+    request.index = index;
+    request.msgId = msgId;
+    request.wait = wait;
+    request.told = std::make_shared<bool>(false);
+    request.toldConnection = connect(wait, &DeviceReplyWait::failed, this, [told = request.told] { *told = true; });
+    m_Tracked.append(request);
+}
+
+FaceOperateObj::FailureTeller FaceOperateObj::takeTracked(int index, const QString &msgId)
+{
+    int found = -1;
+    for (int i = 0; i < m_Tracked.size() && found < 0; ++i) {
+        const TrackedRequest &request = m_Tracked.at(i);
+        const bool sameIndex = index < 0 || request.index < 0 || request.index == index;
+        if (msgId.isEmpty() ? index >= 0 && request.index == index : request.msgId == msgId && sameIndex)
+            found = i;
+    }
+    if (found < 0)
+        return FailureTeller::Hub;
+    const TrackedRequest request = m_Tracked.takeAt(found);
+    disconnect(request.toldConnection);
+    // Told once is told, even when the page has closed since.
+    if (*request.told)
+        return FailureTeller::PageTold;
+    if (!request.wait.isNull() && request.wait->isWaiting())
+        return FailureTeller::WaitingPage;
+    return FailureTeller::Hub;
 }
 
 void FaceOperateObj::OnOperateRsp(const QJsonObject &envelope, DeviceIteminfo *device)
@@ -236,6 +294,7 @@ void FaceOperateObj::OnOperateRsp(const QJsonObject &envelope, DeviceIteminfo *d
 void FaceOperateObj::queueRequestFailed(const QString &msgId)
 {
     qCDebug(lcFaceId) << "face request not sent:" << msgId;
+    takeTracked(-1, msgId);
     // The session's own group query runs in the background; no page waits on it.
     if (msgId == faceroute::initGroupMsgId)
         return;
@@ -270,10 +329,22 @@ void FaceOperateObj::customEvent(QEvent *event)
     handleSdkReply(message->data(), static_cast<DeviceIteminfo *>(message->user()));
 }
 
-void FaceOperateObj::failRequest()
+void FaceOperateObj::failRequest(FailureTeller teller, bool refused)
 {
-    if (Model_MsgHelper *notices = Model_MsgHelper::instance())
+    m_LastFailureRefused = refused;
+    m_LastFailureToldByHub = teller == FailureTeller::Hub;
+    if (teller == FailureTeller::PageTold) {
+        // Its page told the operator already and is done with the request.
+        qCDebug(lcFaceId) << "face request failed after its page told the failure";
+        return;
+    }
+    if (teller == FailureTeller::WaitingPage) {
+        qCDebug(lcFaceId) << "face request failed; its waiting page tells the operator";
+    } else if (faceroute::noticeSink()) {
+        faceroute::noticeSink()(LanguageTable::text(1312));
+    } else if (Model_MsgHelper *notices = Model_MsgHelper::instance()) {
         notices->showMessage(LanguageTable::text(1312), NoticeKind::Failure);
+    }
     emit Req_Failed();
 }
 
@@ -284,21 +355,25 @@ void FaceOperateObj::handleSdkReply(const char *bytes, DeviceIteminfo *dev)
     if (error.error != QJsonParseError::NoError) {
         qCDebug(lcFaceId) << "face reply over the SDK is not JSON:" << qstrlen(bytes != nullptr ? bytes : "")
                           << "bytes";
-        failRequest();
+        failRequest(FailureTeller::Hub, false);
         return;
     }
     routeReply(document.object(), dev, 0, true);
 }
 
-void FaceOperateObj::routeReply(QJsonObject reply, DeviceIteminfo *dev, int res, bool checkResult)
+void FaceOperateObj::routeReply(QJsonObject reply, DeviceIteminfo *dev, int res, bool checkResult, int requestIndex)
 {
     m_CurDevice = dev;
     const QJsonObject data = reply.value(QLatin1String("data")).toObject();
     const QString msgId = data.value(QLatin1String("MsgId")).toString();
     if (lcFaceId().isDebugEnabled())
         qCDebug(lcFaceId).noquote() << "face reply:" << jsonMessageSummary(reply) << "transport" << res;
+    // A reply with its MsgId ends that request; one without (a time-out, a
+    // broken body) ends the oldest request of its index still out.
+    const FailureTeller teller =
+        !msgId.isEmpty() || res != 0 ? takeTracked(requestIndex, msgId) : FailureTeller::Hub;
     if (checkResult && msgId != faceroute::initGroupMsgId && (res != 0 || faceroute::resultFailed(data))) {
-        failRequest();
+        failRequest(teller, res == 0);
         return;
     }
     emitPageSignal(msgId, reply, dev);

@@ -8,9 +8,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class DeviceIteminfo;
+class DeviceReplyWait;
 class QTimer;
 struct FaceReadGate;
 
@@ -51,9 +53,18 @@ public:
     // The route every face page sends through: the device's face parameter
     // session through its own hub when its m_IsHttps is 2, else its HTTP API
     // with the operation's path, requestIndex and a 20 s time-out.
-    static void sendToDevice(DeviceIteminfo *device, const QJsonObject &envelope, int requestIndex);
+    // A page that tells the operator this request's failures itself passes the
+    // wait it armed for it, and the hub then shows no notice of its own for
+    // the request: a failure while the wait runs comes as Req_Failed alone
+    // (lastFailureToldByHub() false), and once the wait has told a failure,
+    // even when the page has closed since, nothing comes at all. A request
+    // sent without a wait, or whose page closed or gave up waiting before any
+    // failure was told, is told by the hub as before.
+    static void sendToDevice(DeviceIteminfo *device, const QJsonObject &envelope, int requestIndex,
+                             DeviceReplyWait *wait = nullptr);
     // The same with this object doing the SDK send.
-    void sendRequest(const QJsonObject &envelope, DeviceIteminfo *device, int requestIndex);
+    void sendRequest(const QJsonObject &envelope, DeviceIteminfo *device, int requestIndex,
+                     DeviceReplyWait *wait = nullptr);
 
     // Reads the device's face groups; chooses the route itself.
     void getGroupConfig(DeviceIteminfo *device, QString MsgId, int index);
@@ -64,8 +75,10 @@ public:
     void handleSdkReply(const char *bytes, DeviceIteminfo *dev);
     // A reply of either route: res is the transport result (0 reply, 1 body
     // not JSON, 2 time-out); with checkResult a failed reply is shown and
-    // reported as Req_Failed instead of reaching its page.
-    void routeReply(QJsonObject reply, DeviceIteminfo *dev, int res, bool checkResult);
+    // reported as Req_Failed instead of reaching its page. requestIndex is
+    // the HTTP request's index (-1 on the SDK route): a time-out or a broken
+    // body carries no MsgId, and the index tells which request it ends.
+    void routeReply(QJsonObject reply, DeviceIteminfo *dev, int res, bool checkResult, int requestIndex = -1);
     void routeSwitchReply(QJsonObject reply, DeviceIteminfo *dev, int res, int index);
     // A pushed face report: body and header are JSON texts.
     void parseFaceReport(const char *body, QString header, DeviceIteminfo *dev);
@@ -76,6 +89,18 @@ public:
     QStringList pendingPictures() const { return m_WrittenPics; }
     bool isFaceTimerActive() const;
     void setBacklogLimit(int limit) { m_BacklogLimit = limit; }
+    // Requests sent with a page's wait whose reply has not come yet.
+    int trackedRequestCount() const { return m_Tracked.size(); }
+    // Of the failure Req_Failed reports, read while it is emitted: whether
+    // the hub has shown its notice, and whether the device answered no (a
+    // failed "Result") rather than the reply not coming or not being read.
+    bool lastFailureToldByHub() const { return m_LastFailureToldByHub; }
+    bool lastFailureRefused() const { return m_LastFailureRefused; }
+
+    // Where the hubs' own failure notices go (the toast service by default);
+    // tests listen here.
+    using NoticeSink = std::function<void(const QString &text)>;
+    static void setNoticeSink(NoticeSink sink);
 
 public slots:
     void OnOperateRsp(const QJsonObject &envelope, DeviceIteminfo *device = nullptr);
@@ -114,7 +139,27 @@ protected:
     void customEvent(QEvent *event) override;
 
 private:
-    void failRequest();
+    // A request a page waits on, from its send until its reply or failure.
+    struct TrackedRequest
+    {
+        int index = -1;
+        QString msgId;
+        QPointer<DeviceReplyWait> wait;
+        // Set once the wait has told the operator a failure.
+        std::shared_ptr<bool> told;
+        QMetaObject::Connection toldConnection;
+    };
+
+    void track(int index, const QString &msgId, DeviceReplyWait *wait);
+    // Who tells the operator that a request failed.
+    enum class FailureTeller {
+        Hub, // no page waits on it
+        WaitingPage, // its page's wait is running
+        PageTold, // its page's wait has told a failure
+    };
+    // Takes the tracked request the reply ends (by MsgId, else by index).
+    FailureTeller takeTracked(int index, const QString &msgId);
+    void failRequest(FailureTeller teller = FailureTeller::Hub, bool refused = true);
     void queueRequestFailed(const QString &msgId);
     void emitPageSignal(const QString &msgId, const QJsonObject &reply, DeviceIteminfo *dev);
     void refillGroups(const QJsonObject &data, DeviceIteminfo *dev);
@@ -127,4 +172,7 @@ private:
     QStringList m_WrittenPics;
     int m_BacklogLimit = defaultBacklogLimit;
     std::shared_ptr<FaceReadGate> m_ReadGate;
+    QList<TrackedRequest> m_Tracked;
+    bool m_LastFailureToldByHub = true;
+    bool m_LastFailureRefused = true;
 };

@@ -1,9 +1,12 @@
 #include "faceID/ktapplytodevicemodel.h"
 
 #include "comm/deviceiteminfo.h"
+#include "comm/devicewatch.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "devices/ktequipmentmodel.h"
+
+#include <QPointer>
 
 #include <algorithm>
 
@@ -21,8 +24,20 @@ KTApplyToDeviceModel::~KTApplyToDeviceModel()
 
 void KTApplyToDeviceModel::freeRows()
 {
+    qDeleteAll(m_Watches);
+    m_Watches.clear();
     qDeleteAll(m_Rows);
     m_Rows.clear();
+}
+
+void KTApplyToDeviceModel::setRowOnline(ApplyDeviceRow *row, int online)
+{
+    const int number = m_Rows.indexOf(row);
+    if (number < 0 || row->online == online)
+        return;
+    row->online = online;
+    const QModelIndex cell = index(number, ColumnOnline);
+    emit dataChanged(cell, cell);
 }
 
 QModelIndex KTApplyToDeviceModel::index(int row, int column, const QModelIndex &parent) const
@@ -133,6 +148,16 @@ void KTApplyToDeviceModel::refreshDevicesFrom(const QList<DeviceIteminfo *> &dev
         row->name = device->Name;
         row->online = device->m_FaceOperate != nullptr && device->isOnline() ? 1 : 0;
         m_Rows.append(row);
+        auto *watch = new DeviceWatch;
+        watch->watch(device);
+        m_Watches.append(watch);
+        connect(watch, &DeviceWatch::lost, this, [this, row] { setRowOnline(row, 0); });
+        // A hub comes with the first login; a device without one takes no face
+        // request even when it is back.
+        QPointer<DeviceIteminfo> session(device);
+        connect(watch, &DeviceWatch::back, this, [this, row, session] {
+            setRowOnline(row, session != nullptr && session->m_FaceOperate != nullptr ? 1 : 0);
+        });
     }
     for (int i = 0; i < m_Rows.size(); ++i) {
         if (m_Rows.at(i)->name == m_CurrentDeviceName)

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 class DeviceIteminfo;
+class DeviceWatch;
 
 // One device of the apply-to-device list.
 struct ApplyDeviceRow
@@ -14,8 +15,8 @@ struct ApplyDeviceRow
     QString name;
     // Result text written by the dialog using the list; empty at first.
     QString status;
-    // 1 when the device had a face operations hub and was online at the last
-    // refresh, else 0.
+    // 1 while the device has a face operations hub and is logged in, else 0;
+    // the model keeps it with the device as it goes and comes back.
     int online = 0;
     // Null until a dialog sends a request to the row's device; not owned.
     DeviceIteminfo *device = nullptr;
@@ -25,6 +26,9 @@ struct ApplyDeviceRow
 // tick to choose where a face operation goes (add and modify face, the group
 // face editor, delete on devices). Every dialog shows this one model through
 // its own table, so a refresh or a tick made in one is seen in all of them.
+//
+// Each row follows its device (a DeviceWatch): its online mark goes off when
+// the device goes and on again when it is back, while a dialog shows it.
 //
 // Ticks: a refresh starts with no ticks and then ticks the rows of the
 // current device; a row is held at most once; the readers below only name
@@ -102,8 +106,11 @@ public slots:
 
 private:
     void freeRows();
+    void setRowOnline(ApplyDeviceRow *row, int online);
 
     QList<ApplyDeviceRow *> m_Rows;
+    // One per row, same order; owned.
+    QList<DeviceWatch *> m_Watches;
     QString m_CurrentDeviceName;
     QStringList m_Headers;
     QList<int> m_CheckedRows;

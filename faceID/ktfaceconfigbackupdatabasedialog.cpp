@@ -194,8 +194,9 @@ void KTFaceConfigBackupDataBaseDialog::sendOperation(int opType, const QString &
     m_ReplyWait.start(m_pDevice, FaceOperateObj::RequestTimeoutSeconds * 1000);
     qCDebug(lcFaceId) << "face database request:" << msgId << "pos" << data.value(QLatin1String("Pos")).toDouble()
                       << "size" << data.value(QLatin1String("Size")).toDouble();
+    // The dialog tells this request's failures: the hub adds none.
     FaceOperateObj::sendToDevice(m_pDevice, FaceOperateObj::makeEnvelope(QStringLiteral("AI_maintainDB"), msgId, data),
-                                 103);
+                                 103, &m_ReplyWait);
 }
 
 bool KTFaceConfigBackupDataBaseDialog::takeReply()
@@ -559,8 +560,9 @@ void KTFaceConfigBackupDataBaseDialog::OnBtnCancelClick()
 
 void KTFaceConfigBackupDataBaseDialog::onRequestFailed()
 {
-    // The hub has told the operator that the device did not carry the
-    // request out; a failure the wait told first is not told again.
+    // The device said no to the request this dialog waits on; the hub leaves
+    // the telling to the dialog. A failure the wait told first is not told
+    // again.
     if (!takeReply())
         return;
     if (m_Mode != 1) {
@@ -575,6 +577,7 @@ void KTFaceConfigBackupDataBaseDialog::onRequestFailed()
     // asks again from where the data on disk stands.
     m_bRunning = false;
     setRunIcon();
+    notifyText(deviceFailureText(DeviceFailure::Refused, LanguageTable::text(textBackupWord)), NoticeKind::Failure);
 }
 
 void KTFaceConfigBackupDataBaseDialog::onReplyWaitFailed(DeviceFailure failure)

@@ -236,8 +236,10 @@ void KTFaceConfigDeviceDialog::OnBtnOkClick()
             }
         }
         qCDebug(lcFaceId) << "face removal:" << faces.size() << "faces, index" << RequestIndex;
-        replyWaitFor(device)->start(device, ReplyTimeoutMs);
-        FaceOperateObj::sendToDevice(device, body, RequestIndex);
+        DeviceReplyWait *wait = replyWaitFor(device);
+        wait->start(device, ReplyTimeoutMs);
+        // The dialog tells this request's failures: the hub adds none.
+        FaceOperateObj::sendToDevice(device, body, RequestIndex, wait);
     }
     m_Model->repaintRows();
     m_Wait.start();
@@ -290,18 +292,29 @@ bool KTFaceConfigDeviceDialog::markRows(const QString &deviceName, const QString
 
 void KTFaceConfigDeviceDialog::onHubRequestFailed()
 {
-    // The hub has shown why (text 1312): the rows still waiting on its device
-    // are told the deletion did not happen, without a second notice.
     auto *hub = qobject_cast<FaceOperateObj *>(sender());
     DeviceIteminfo *dev = hub != nullptr ? hub->owner() : nullptr;
     if (dev == nullptr)
         return;
     DeviceReplyWait *wait = m_ReplyWaits.value(dev->ID);
-    if (wait == nullptr || !wait->finish())
+    if (wait == nullptr || !wait->isWaiting())
         return;
-    m_Failed.insert(dev->ID);
-    markRows(dev->Name, deleteFailedText());
-    finishWhenAnswered();
+    if (hub->lastFailureToldByHub()) {
+        // The hub has shown why (text 1312): the rows still waiting on its
+        // device are told the deletion did not happen, without a second notice.
+        wait->finish();
+        m_Failed.insert(dev->ID);
+        markRows(dev->Name, deleteFailedText());
+        finishWhenAnswered();
+        return;
+    }
+    // The hub leaves the telling to this dialog. The device said no (a failed
+    // "Result" number, which the hub screens): the wait's refusal marks the
+    // rows and gives the one notice. A reply that did not come or could not
+    // be read is the wait's to tell, with its reason: the device's loss or
+    // the request's time-out.
+    if (hub->lastFailureRefused())
+        wait->refuse();
 }
 
 void KTFaceConfigDeviceDialog::onReplyWaitFailed(qulonglong deviceId, DeviceFailure failure)

@@ -294,6 +294,9 @@ void tst_FaceDbDeleteClient::refusedImportIsAFailedImport()
     WAIT_VERIFY(m_probe.failureNotices().contains(LanguageTable::text(1966)), 60000);
     const QJsonObject bar = m_probe.widget(dbTransferDialog + QStringLiteral("/m_ProgressBar"));
     shot(QStringLiteral("a-import-refused"));
+    // The dialog tells the refusal; the face hub, which screened it, adds no
+    // notice of its own.
+    QCOMPARE(m_probe.failureNotices(), QStringList{LanguageTable::text(1966)});
     QVERIFY(bar.value("visible").toBool());
     QCOMPARE(bar.value("property.failed").toBool(), true);
     QCOMPARE(bar.value("text").toString(), QStringLiteral("0"));
@@ -374,6 +377,8 @@ void tst_FaceDbDeleteClient::deleteWhileTheDeviceDropsFailsOnce()
     const QString failure = dbDeleteFailureText(LanguageTable::text(54), 2030);
     WAIT_VERIFY(m_probe.failureNotices().contains(failure), 30000);
     WAIT_COMPARE(deleteRowOfA().at(3).toObject().value("text").toString(), QStringLiteral("Delete failed"), 30000);
+    // A's online mark follows A off.
+    WAIT_COMPARE(deleteRowOfA().at(2).toObject().value("text").toString(), QStringLiteral("0"), 30000);
     QVERIFY(waitGone());
     shot(QStringLiteral("c-delete-dropped"));
     QCOMPARE(m_probe.failureNotices(), QStringList{failure});
@@ -386,6 +391,12 @@ void tst_FaceDbDeleteClient::deleteWhileTheDeviceDropsFailsOnce()
     m_devsim.control({{"cmd", "script_http"}, {"device", "nvra"}, {"path", "/API/AI/Faces/Remove"}, {"clear", true}});
     m_devsim.control({{"cmd", "refuse"}, {"device", "nvra"}, {"on", false}});
     WAIT_VERIFY(aLoggedIn(), 60000);
+    // ... and on again once A is back.
+    WAIT_COMPARE(deleteRowOfA().at(2).toObject().value("text").toString(), QStringLiteral("1"), 30000);
+    shot(QStringLiteral("c-delete-back"));
+    // The removal's HTTP request went down with A's link: its end reached
+    // the face hub long ago, which told nothing more.
+    QCOMPARE(m_probe.failureNotices(), QStringList{failure});
     QVERIFY(closeDialog(LanguageTable::text(54)));
     WAIT_VERIFY(!m_probe.visible(dbDeleteDialog + QStringLiteral("/m_pViewDev")), 30000);
     WAIT_COMPARE(faceTiles().size(), 4, 30000);

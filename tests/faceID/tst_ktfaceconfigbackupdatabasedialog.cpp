@@ -5,6 +5,7 @@
 // that an import sends the file once, in order, and stops on any refusal.
 #include "app/devicesessionservices.h"
 #include "comm/deviceiteminfo.h"
+#include "comm/devicewatch.h"
 #include "core/languagetable.h"
 #include "faceID/faceoperateobj.h"
 #include "faceID/ktfaceconfigbackupdatabasedialog.h"
@@ -176,6 +177,7 @@ private slots:
     void digestMismatchIsReported();
     void reloginAfterLostReplyCompletesIntact();
     void lostReplyWithoutReloginResumesFromDisk();
+    void refusedBackupRequestIsToldOnceByTheDialog();
     void backupStartFailures_data();
     void backupStartFailures();
     void importSendsTheFileInOrder_data();
@@ -514,6 +516,38 @@ void tst_KTFaceConfigBackupDataBaseDialog::lostReplyWithoutReloginResumesFromDis
     dialog->pauseButton()->click();
     QCOMPARE(m_device->sentOfType(1).last().value("Pos").toInt(), chunk);
     QCOMPARE(m_device->sentOfType(1).last().value("Size").toInt(), 500);
+    QTRY_COMPARE(done.count(), 1);
+    QCOMPARE(readAll(target), m_device->store);
+}
+
+// The device says no to a backup chunk with a failed "Result" number, which
+// the face hub screens: the dialog, which waits on the request, tells it
+// once; the hub adds no notice of its own. The backup waits for a resume.
+void tst_KTFaceConfigBackupDataBaseDialog::refusedBackupRequestIsToldOnceByTheDialog()
+{
+    QStringList hubNotices;
+    FaceOperateObj::setNoticeSink([&hubNotices](const QString &text) { hubNotices << text; });
+    m_device->store = blobOf(chunk + 500, 17);
+    m_device->holdReplies = true;
+    const QString target = m_dir.filePath("refused-number.db");
+    QScopedPointer<KTFaceConfigBackupDataBaseDialog> dialog(newDialog(1));
+    QSignalSpy done(dialog.data(), &Widget_DialogBase::doneRequest);
+    dialog->setSaveFileChooser([target] { return target; });
+    dialog->selectButton()->click();
+    m_device->releaseHeld(); // size
+    m_device->releaseHeld(); // chunk 1
+    m_device->held.clear();
+    m_device->deliver(QJsonObject{{"msgType", "AI_maintainDB"},
+                                  {"data", QJsonObject{{"MsgId", "DataBase_Backup_Zelvo"}, {"Result", 3}}}});
+    FaceOperateObj::setNoticeSink(nullptr);
+    QVERIFY2(hubNotices.isEmpty(), qPrintable(hubNotices.join('|')));
+    QCOMPARE(dialog->lastNotice(), deviceFailureText(DeviceFailure::Refused, LanguageTable::text(2157)));
+    QVERIFY(!dialog->isRunning());
+    QVERIFY(dialog->pauseButton()->isEnabled());
+    QCOMPARE(readAll(target), m_device->store.left(chunk));
+    m_device->holdReplies = false;
+    dialog->pauseButton()->click();
+    QCOMPARE(m_device->sentOfType(1).last().value("Pos").toInt(), chunk);
     QTRY_COMPARE(done.count(), 1);
     QCOMPARE(readAll(target), m_device->store);
 }

@@ -3,10 +3,15 @@
 // complete"; a device that refuses the removal (a "Result" list or a failed
 // number) keeps its faces and its row says so; with nothing usable ticked the
 // dialog tells the operator (485) and neither sends nor waits; a device that
-// logged out after the list was built gets no request.
+// logged out after the list was built gets no request. Whatever ends a
+// request the dialog waits on, the operator reads one failure, the dialog's:
+// the face hub adds none, not even when the HTTP client gives the request up
+// later; a request no page waits on is still told by the hub. Each row's
+// online mark follows its device while the dialog is open.
 #include "app/devicesessionservices.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/devicewatch.h"
+#include "comm/httpobj.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "faceID/faceoperateobj.h"
@@ -76,6 +81,11 @@ private slots:
     void nothingUsableTicked();
     void silentOrDroppedDeviceFailsOnce_data();
     void silentOrDroppedDeviceFailsOnce();
+    void hubAddsNoSecondNotice_data();
+    void hubAddsNoSecondNotice();
+    void requestNoPageWaitsOnIsToldByTheHub();
+    void onlineMarkFollowsTheDevice();
+    // Last: B stays logged out.
     void deviceLoggedOutAfterTheListWasBuilt();
 
 private:
@@ -94,6 +104,8 @@ private:
     DeviceIteminfo *m_b = nullptr;
     std::unique_ptr<DeviceIteminfo> m_c;
     QList<int> m_notices;
+    // The face hubs' own failure notices.
+    QStringList m_hubNotices;
     int m_waits = 0;
 };
 
@@ -133,6 +145,8 @@ void tst_KTFaceConfigDeviceDialogDevsim::initTestCase()
 void tst_KTFaceConfigDeviceDialogDevsim::init()
 {
     m_notices.clear();
+    m_hubNotices.clear();
+    FaceOperateObj::setNoticeSink([this](const QString &text) { m_hubNotices << text; });
     m_waits = 0;
     for (const char *device : {"a", "b"}) {
         m_devsim.control({{"cmd", "ai_fail"}, {"device", device}, {"clear", true}});
@@ -142,6 +156,7 @@ void tst_KTFaceConfigDeviceDialogDevsim::init()
 
 void tst_KTFaceConfigDeviceDialogDevsim::cleanupTestCase()
 {
+    FaceOperateObj::setNoticeSink(nullptr);
     for (DeviceIteminfo *device : {m_a, m_b}) {
         if (device != nullptr) {
             device->logout(false);
@@ -271,9 +286,10 @@ void tst_KTFaceConfigDeviceDialogDevsim::refusalShowsAFailure_data()
     QTest::addColumn<int>("face");
     QTest::addColumn<QList<int>>("notices");
     // A list reaches the dialog, which tells the operator (1425); a failed
-    // number is screened and told by the face hub.
+    // number is screened by the face hub, which leaves the telling to the
+    // dialog waiting on it (2032, the device refused).
     QTest::newRow("Result list [3]") << QJsonValue(QJsonArray{3}) << 103 << QList<int>{1425};
-    QTest::newRow("Result 1") << QJsonValue(1) << 104 << QList<int>{};
+    QTest::newRow("Result 1") << QJsonValue(1) << 104 << QList<int>{2032};
 }
 
 void tst_KTFaceConfigDeviceDialogDevsim::refusalShowsAFailure()
@@ -294,6 +310,7 @@ void tst_KTFaceConfigDeviceDialogDevsim::refusalShowsAFailure()
     QTRY_COMPARE_WITH_TIMEOUT(statusOf("A recorder"), KTFaceConfigDeviceDialog::deleteCompleteText(), waitMs);
     QVERIFY(dialog->waitDialog() == nullptr);
     QCOMPARE(m_notices, notices);
+    QVERIFY2(m_hubNotices.isEmpty(), qPrintable(m_hubNotices.join('|')));
     QVERIFY(!storedFaces("a").contains(face));
     QVERIFY(storedFaces("b").contains(face));
 }
@@ -389,10 +406,125 @@ void tst_KTFaceConfigDeviceDialogDevsim::deviceLoggedOutAfterTheListWasBuilt()
     dialog->OnBtnOkClick();
 
     QTRY_COMPARE_WITH_TIMEOUT(statusOf("A recorder"), KTFaceConfigDeviceDialog::deleteCompleteText(), waitMs);
-    QVERIFY2(statusOf("B recorder").isEmpty(), qPrintable(statusOf("B recorder")));
+    // B's row went offline with the logout and is not waited on.
+    const KTApplyToDeviceModel &model = Model_ServiceLocator::getApplyToDeviceModel();
+    QCOMPARE(model.index(rowOf(QStringLiteral("B recorder")), KTApplyToDeviceModel::ColumnOnline).data().toInt(), 0);
+    QVERIFY(statusOf("B recorder") != LanguageTable::text(1848));
     QVERIFY(removals("b").isEmpty());
     QVERIFY(storedFaces("b").contains(106));
     QVERIFY(!storedFaces("a").contains(106));
+}
+
+void tst_KTFaceConfigDeviceDialogDevsim::hubAddsNoSecondNotice_data()
+{
+    QTest::addColumn<bool>("drop");
+    QTest::addColumn<int>("reason");
+    QTest::newRow("silent device") << false << 2031;
+    QTest::newRow("device dropped while asked") << true << 2030;
+}
+
+// B never answers the removal, or drops off while asked. The dialog's wait
+// tells the failure; later the HTTP client gives the request up (its clock
+// moved past the request's 20 s), or its link breaks, and that end reaches
+// the hub: still only the dialog's one notice.
+void tst_KTFaceConfigDeviceDialogDevsim::hubAddsNoSecondNotice()
+{
+    QFETCH(bool, drop);
+    QFETCH(int, reason);
+    DeviceReplyWait::setTimeoutPercent(10);
+    QVERIFY(m_devsim.control({{"cmd", "script_http"}, {"device", "b"}, {"path", "/API/AI/Faces/Remove"},
+                              {"delay_ms", "none"}})
+                .value("ok")
+                .toBool());
+    std::unique_ptr<KTFaceConfigDeviceDialog> dialog = openDialog(true);
+    KTApplyToDeviceModel &model = Model_ServiceLocator::getApplyToDeviceModel();
+    model.setData(model.index(rowOf(QStringLiteral("A recorder")), 0), 0, KTApplyToDeviceModel::CheckedRole);
+    dialog->faces = faceRecords({104});
+    FaceOperateObj *hub = m_b->m_FaceOperate;
+    // Requests of the cases before may still be out.
+    const int before = hub->trackedRequestCount();
+    dialog->OnBtnOkClick();
+    QCOMPARE(hub->trackedRequestCount(), before + 1);
+    QTRY_COMPARE_WITH_TIMEOUT(removals("b").size(), 1, waitMs);
+    if (drop) {
+        m_devsim.control({{"cmd", "refuse"}, {"device", "b"}, {"on", true}});
+        m_devsim.control({{"cmd", "drop"}, {"device", "b"}});
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(m_notices, QList<int>{reason}, waitMs);
+    QVERIFY(!dialog->awaitingAnswers());
+
+    // The HTTP client's own end of the request: its time-out, or the broken
+    // link when the device dropped.
+    const QDateTime later = QDateTime::currentDateTime().addSecs(FaceOperateObj::RequestTimeoutSeconds + 5);
+    m_b->m_httpObj->setClock([later] { return later; });
+    QTRY_COMPARE_WITH_TIMEOUT(hub->trackedRequestCount(), 0, waitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_b->m_httpObj->pendingCount(), 0, waitMs);
+    m_b->m_httpObj->setClock(nullptr);
+    // Whatever the routing queued is handed out.
+    QCoreApplication::processEvents();
+    QVERIFY2(m_hubNotices.isEmpty(), qPrintable(m_hubNotices.join('|')));
+    QCOMPARE(m_notices, QList<int>{reason});
+    QCOMPARE(statusOf("B recorder"), KTFaceConfigDeviceDialog::deleteFailedText());
+
+    m_devsim.control({{"cmd", "script_http"}, {"device", "b"}, {"path", "/API/AI/Faces/Remove"}, {"clear", true}});
+    m_devsim.control({{"cmd", "refuse"}, {"device", "b"}, {"on", false}});
+    DeviceReplyWait::setTimeoutPercent(100);
+    QTRY_VERIFY_WITH_TIMEOUT(DeviceWatch::sessionIsCurrent(m_b), waitMs);
+}
+
+// A removal sent without a page's wait (as a page that does not tell its
+// own failures sends) that B never answers: the hub tells the operator once
+// when the HTTP client gives it up.
+void tst_KTFaceConfigDeviceDialogDevsim::requestNoPageWaitsOnIsToldByTheHub()
+{
+    QVERIFY(m_devsim.control({{"cmd", "script_http"}, {"device", "b"}, {"path", "/API/AI/Faces/Remove"},
+                              {"delay_ms", "none"}})
+                .value("ok")
+                .toBool());
+    QSignalSpy failed(m_b->m_FaceOperate, &FaceOperateObj::Req_Failed);
+    const int before = m_b->m_FaceOperate->trackedRequestCount();
+    FaceOperateObj::sendToDevice(m_b, KTFaceConfigDeviceDialog::deleteBody(faceRecords({104})),
+                                 KTFaceConfigDeviceDialog::RequestIndex);
+    QCOMPARE(m_b->m_FaceOperate->trackedRequestCount(), before);
+    QTRY_COMPARE_WITH_TIMEOUT(removals("b").size(), 1, waitMs);
+    // Only the removal is out (a group read of B's last login may still be).
+    QTRY_COMPARE_WITH_TIMEOUT(m_b->m_httpObj->pendingCount(), 1, waitMs);
+    const QDateTime later = QDateTime::currentDateTime().addSecs(FaceOperateObj::RequestTimeoutSeconds + 5);
+    m_b->m_httpObj->setClock([later] { return later; });
+    QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, waitMs);
+    m_b->m_httpObj->setClock(nullptr);
+    QCOMPARE(m_hubNotices, QStringList{LanguageTable::text(1312)});
+    m_devsim.control({{"cmd", "script_http"}, {"device", "b"}, {"path", "/API/AI/Faces/Remove"}, {"clear", true}});
+}
+
+// The list is built with B logged in; B drops off and later comes back
+// while the dialog is open: its row's mark goes offline and online again,
+// A's stays online throughout.
+void tst_KTFaceConfigDeviceDialogDevsim::onlineMarkFollowsTheDevice()
+{
+    std::unique_ptr<KTFaceConfigDeviceDialog> dialog = openDialog(true);
+    const KTApplyToDeviceModel &model = Model_ServiceLocator::getApplyToDeviceModel();
+    const auto online = [&model, this](const QString &name) {
+        return model.index(rowOf(name), KTApplyToDeviceModel::ColumnOnline).data().toInt();
+    };
+    QCOMPARE(online("B recorder"), 1);
+    QCOMPARE(online("A recorder"), 1);
+    QCOMPARE(online("C recorder"), 0);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+
+    m_devsim.control({{"cmd", "refuse"}, {"device", "b"}, {"on", true}});
+    m_devsim.control({{"cmd", "drop"}, {"device", "b"}});
+    QTRY_COMPARE_WITH_TIMEOUT(online("B recorder"), 0, waitMs);
+    QVERIFY(!changed.isEmpty());
+    QCOMPARE(online("A recorder"), 1);
+    // Nothing goes to a device whose row is offline.
+    QVERIFY(!model.checkedOnlineNames().contains(QStringLiteral("B recorder")));
+
+    m_devsim.control({{"cmd", "refuse"}, {"device", "b"}, {"on", false}});
+    QTRY_COMPARE_WITH_TIMEOUT(online("B recorder"), 1, waitMs);
+    QVERIFY(DeviceWatch::sessionIsCurrent(m_b));
+    QCOMPARE(online("A recorder"), 1);
+    QVERIFY(model.checkedOnlineNames().contains(QStringLiteral("B recorder")));
 }
 
 QTEST_MAIN(tst_KTFaceConfigDeviceDialogDevsim)
