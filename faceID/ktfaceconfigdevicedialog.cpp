@@ -174,6 +174,17 @@ QList<DeviceIteminfo *> KTFaceConfigDeviceDialog::checkedDevices() const
     return targets;
 }
 
+QString KTFaceConfigDeviceDialog::offlineRowText(const QString &name) const
+{
+    // A face-capable device that is away is offline, not unable: it is
+    // asked again once it is back.
+    for (const DeviceIteminfo *device : configuredDevices()) {
+        if (device != nullptr && device->Name == name && device->SupportFaceOP && !DeviceWatch::sessionIsCurrent(device))
+            return LanguageTable::text(2034);
+    }
+    return deviceNotSupportedText();
+}
+
 bool KTFaceConfigDeviceDialog::awaitingAnswers() const
 {
     for (const DeviceReplyWait *wait : m_ReplyWaits) {
@@ -229,7 +240,7 @@ void KTFaceConfigDeviceDialog::OnBtnOkClick()
         // finds its row waiting.
         for (ApplyDeviceRow *row : m_Model->checkedDeviceRows()) {
             if (row->online == 0) {
-                row->status = deviceNotSupportedText();
+                row->status = offlineRowText(row->name);
             } else if (row->name == device->Name) {
                 row->status = sending;
                 row->device = device;

@@ -81,6 +81,9 @@ public:
 
     // Row texts of the fixed wording.
     static QString deviceNotSupportedText() { return QStringLiteral("Device not supported"); }
+    // The text of a ticked row that is not online: "Device offline" for a
+    // face-capable device that is away, otherwise deviceNotSupportedText().
+    QString offlineRowText(const QString &name) const;
     static QString deleteCompleteText() { return QStringLiteral("Delete complete"); }
     static QString deleteFailedText() { return QStringLiteral("Delete failed"); }
 

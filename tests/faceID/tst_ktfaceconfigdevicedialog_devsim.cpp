@@ -410,6 +410,8 @@ void tst_KTFaceConfigDeviceDialogDevsim::deviceLoggedOutAfterTheListWasBuilt()
     const KTApplyToDeviceModel &model = Model_ServiceLocator::getApplyToDeviceModel();
     QCOMPARE(model.index(rowOf(QStringLiteral("B recorder")), KTApplyToDeviceModel::ColumnOnline).data().toInt(), 0);
     QVERIFY(statusOf("B recorder") != LanguageTable::text(1848));
+    // A face recorder that is away says so, not that it cannot delete faces.
+    QCOMPARE(statusOf("B recorder"), QStringLiteral("Device offline"));
     QVERIFY(removals("b").isEmpty());
     QVERIFY(storedFaces("b").contains(106));
     QVERIFY(!storedFaces("a").contains(106));
