@@ -47,6 +47,7 @@
 #include <QXmlStreamReader>
 
 #include <cstring>
+#include <limits>
 #include <memory>
 
 namespace DeviceSession {
@@ -170,6 +171,8 @@ struct SessionTimings
     int statusMs = 3000;
     int lockTickMs = 1000;
     int waitMs = 30000;
+    int lockoutRetryMs = 60000;
+    int perLockSecondMs = 1000;
     std::function<QDateTime()> clock;
 };
 
@@ -336,6 +339,12 @@ void DeviceIteminfo::setTimerIntervals(int reloginMs, int statusMs, int lockTick
     DeviceSession::timings().statusMs = statusMs;
     DeviceSession::timings().lockTickMs = lockTickMs;
     DeviceSession::timings().waitMs = waitMs;
+}
+
+void DeviceIteminfo::setLockoutRetryTiming(int withoutLockoutMs, int perLockSecondMs)
+{
+    DeviceSession::timings().lockoutRetryMs = withoutLockoutMs;
+    DeviceSession::timings().perLockSecondMs = perLockSecondMs;
 }
 
 void DeviceIteminfo::setClock(const std::function<QDateTime()> &clock)
@@ -508,6 +517,8 @@ void DeviceIteminfo::login(int flag, int mode, const QString &idText)
     if (m_conn != nullptr) {
         qCDebug(lcComm) << "DeviceIteminfo::login" << "device object exists, no new login:" << ID;
     } else {
+        // A login now is the try a lock-out wait was for.
+        stopLockoutRetry();
         m_LoginMode = static_cast<quint8>(mode);
         const QByteArray request = loginRequest(flag, idText);
         m_conn = createDevice(FactoryType);
@@ -527,6 +538,7 @@ void DeviceIteminfo::login(int flag, int mode, const QString &idText)
 void DeviceIteminfo::logout(bool full)
 {
     DeviceSessionListener *services = DeviceSession::listener();
+    stopLockoutRetry();
     m_bOnline = false;
     m_bRelayMode = 0;
     if (full) {
@@ -1395,6 +1407,10 @@ void DeviceIteminfo::updateLoginStatus(const QString &status)
         emit sendSwitchStatus(2);
         if (DeviceSession::logsOutOnCode(code))
             logout(false);
+        // The device answers no login until its lock-out passes: the session
+        // tries once after it (the network library tries no more by itself).
+        if (code == 12 || code == 16)
+            armLockoutRetry();
         if (!m_bOfflineNotified) {
             if (deviceLoginMode != 0) {
                 updateChannelStates(-1, 0, false);
@@ -1580,6 +1596,81 @@ void DeviceIteminfo::lockTick()
         return;
     }
     m_LockRemain = QString::number(remain - 1);
+    emit lockoutChanged();
+}
+
+void DeviceIteminfo::armLockoutRetry()
+{
+    // Device-login mode has its own page to log in again from.
+    if (deviceLoginMode != 0)
+        return;
+    if (m_LockRetryTimer == nullptr) {
+        m_LockRetryTimer = new QTimer(this);
+        m_LockRetryTimer->setSingleShot(true);
+        connect(m_LockRetryTimer, &QTimer::timeout, this, &DeviceIteminfo::lockoutRetry);
+    }
+    const DeviceSession::SessionTimings &timing = DeviceSession::timings();
+    const int remain = m_LoginStatus == 12 ? qMax(0, lockoutRemainingSeconds()) : 0;
+    // Half a second past the reported end: a device that rounds its
+    // seconds down has unlocked by then.
+    const qint64 wait = remain > 0 ? qint64(remain) * timing.perLockSecondMs + timing.perLockSecondMs / 2
+                                   : qint64(timing.lockoutRetryMs);
+    m_LockRetryPaused = false;
+    m_LockRetryTimer->start(int(qBound<qint64>(0, wait, std::numeric_limits<int>::max())));
+    qCDebug(lcComm) << "DeviceIteminfo: locked out, next login in" << m_LockRetryTimer->interval() << "ms" << ID;
+    emit lockoutChanged();
+}
+
+void DeviceIteminfo::stopLockoutRetry()
+{
+    const bool waiting = m_LockRetryPaused || (m_LockRetryTimer != nullptr && m_LockRetryTimer->isActive());
+    m_LockRetryPaused = false;
+    if (m_LockRetryTimer != nullptr)
+        m_LockRetryTimer->stop();
+    if (waiting)
+        emit lockoutChanged();
+}
+
+void DeviceIteminfo::pauseLockoutRetry()
+{
+    if (m_LockRetryTimer == nullptr || !m_LockRetryTimer->isActive())
+        return;
+    m_LockRetryTimer->stop();
+    m_LockRetryPaused = true;
+    emit lockoutChanged();
+}
+
+void DeviceIteminfo::resumeLockoutRetry()
+{
+    if (!m_LockRetryPaused)
+        return;
+    if (m_conn == nullptr && isLockedOut())
+        armLockoutRetry();
+    else
+        stopLockoutRetry();
+}
+
+int DeviceIteminfo::lockoutRemainingSeconds() const
+{
+    // The count-down runs only from a lock-out the device reported.
+    if (m_LockTimer == nullptr || !m_LockTimer->isActive())
+        return -1;
+    return m_LockRemain.toInt();
+}
+
+int DeviceIteminfo::lockoutRetrySeconds() const
+{
+    if (m_LockRetryTimer == nullptr || !m_LockRetryTimer->isActive())
+        return -1;
+    return (m_LockRetryTimer->remainingTime() + 999) / 1000;
+}
+
+void DeviceIteminfo::lockoutRetry()
+{
+    qCDebug(lcComm) << "DeviceIteminfo: lock-out over, login again" << ID;
+    if (m_conn == nullptr)
+        login(1, 1, QString());
+    emit lockoutChanged();
 }
 
 void DeviceIteminfo::updateGroupParamReq(QJsonObject obj)
