@@ -1608,6 +1608,9 @@ void DeviceIteminfo::armLockoutRetry()
         m_LockRetryTimer = new QTimer(this);
         m_LockRetryTimer->setSingleShot(true);
         connect(m_LockRetryTimer, &QTimer::timeout, this, &DeviceIteminfo::lockoutRetry);
+        m_LockRetryTick = new QTimer(this);
+        m_LockRetryTick->setInterval(1000);
+        connect(m_LockRetryTick, &QTimer::timeout, this, &DeviceIteminfo::lockoutChanged);
     }
     const DeviceSession::SessionTimings &timing = DeviceSession::timings();
     const int remain = m_LoginStatus == 12 ? qMax(0, lockoutRemainingSeconds()) : 0;
@@ -1617,6 +1620,7 @@ void DeviceIteminfo::armLockoutRetry()
                                    : qint64(timing.lockoutRetryMs);
     m_LockRetryPaused = false;
     m_LockRetryTimer->start(int(qBound<qint64>(0, wait, std::numeric_limits<int>::max())));
+    m_LockRetryTick->start();
     qCDebug(lcComm) << "DeviceIteminfo: locked out, next login in" << m_LockRetryTimer->interval() << "ms" << ID;
     emit lockoutChanged();
 }
@@ -1625,8 +1629,10 @@ void DeviceIteminfo::stopLockoutRetry()
 {
     const bool waiting = m_LockRetryPaused || (m_LockRetryTimer != nullptr && m_LockRetryTimer->isActive());
     m_LockRetryPaused = false;
-    if (m_LockRetryTimer != nullptr)
+    if (m_LockRetryTimer != nullptr) {
         m_LockRetryTimer->stop();
+        m_LockRetryTick->stop();
+    }
     if (waiting)
         emit lockoutChanged();
 }
@@ -1636,6 +1642,7 @@ void DeviceIteminfo::pauseLockoutRetry()
     if (m_LockRetryTimer == nullptr || !m_LockRetryTimer->isActive())
         return;
     m_LockRetryTimer->stop();
+    m_LockRetryTick->stop();
     m_LockRetryPaused = true;
     emit lockoutChanged();
 }
@@ -1668,6 +1675,7 @@ int DeviceIteminfo::lockoutRetrySeconds() const
 void DeviceIteminfo::lockoutRetry()
 {
     qCDebug(lcComm) << "DeviceIteminfo: lock-out over, login again" << ID;
+    m_LockRetryTick->stop();
     if (m_conn == nullptr)
         login(1, 1, QString());
     emit lockoutChanged();

@@ -275,6 +275,8 @@ public:
     QTimer *m_LockTimer = nullptr;
     QTimer *m_ReloginTimer = nullptr;
     QTimer *m_LockRetryTimer = nullptr;
+    // Tells the pages each second while a try waits (their "next try in").
+    QTimer *m_LockRetryTick = nullptr;
     bool m_LockRetryPaused = false;
     void *m_UpgradeContext = nullptr;
     ktUpgrade m_Upgrade;
