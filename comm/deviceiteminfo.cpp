@@ -152,6 +152,17 @@ int deviceLoginNoticeId(int code)
     }
 }
 
+// The device answered and will not let this client in (not: out of reach).
+bool isLoginRefusal(int code)
+{
+    switch (code) {
+    case 4: case 5: case 6: case 7: case 8: case 9: case 10: case 11: case 12: case 16: case 17:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool logsOutOnCode(int code)
 {
     return code == 5 || code == 6 || code == 8 || code == 9 || code == 11 || code == 12 || code == 16;
@@ -519,6 +530,7 @@ void DeviceIteminfo::login(int flag, int mode, const QString &idText)
     } else {
         // A login now is the try a lock-out wait was for.
         stopLockoutRetry();
+        m_OperatorLogin = false;
         m_LoginMode = static_cast<quint8>(mode);
         const QByteArray request = loginRequest(flag, idText);
         m_conn = createDevice(FactoryType);
@@ -533,6 +545,13 @@ void DeviceIteminfo::login(int flag, int mode, const QString &idText)
         }
     }
     qCDebug(lcComm) << "DeviceIteminfo::login" << "dev ip" << Address;
+}
+
+void DeviceIteminfo::loginByOperator(int flag)
+{
+    const bool starts = m_conn == nullptr;
+    login(flag, 1, QString());
+    m_OperatorLogin = starts;
 }
 
 void DeviceIteminfo::logout(bool full)
@@ -1263,6 +1282,7 @@ void DeviceIteminfo::loginSucceeded(const QJsonObject &info, const QJsonObject &
     m_bFirstLogin = false;
     m_LoginStatus = 1;
     m_bOnline = true;
+    m_OperatorLogin = false;
 
     emit sendSwitchStatus(0);
     if (FactoryType == 3 && services != nullptr)
@@ -1432,11 +1452,19 @@ void DeviceIteminfo::updateLoginStatus(const QString &status)
 
     emit sendConnectStatus(code, m_bSecondLogin, LoginType);
     emit webConnectstatus(code);
+    emit loginStateChanged();
 
     if (deviceLoginMode != 0 && m_bSecondLogin && services != nullptr) {
         const int notice = DeviceSession::deviceLoginNoticeId(code);
         if (notice >= 0)
             services->showNotice(LanguageTable::text(notice), NoticeKind::Failure);
+    }
+    // The operator asked for this login and the device said no: in words,
+    // once (a device merely out of reach is not a refusal).
+    if (m_OperatorLogin && DeviceSession::isLoginRefusal(code)) {
+        m_OperatorLogin = false;
+        if (services != nullptr && deviceLoginMode == 0)
+            services->showNotice(LanguageTable::text(2188).arg(Name, loginStatusText()), NoticeKind::Failure);
     }
 }
 
@@ -1596,7 +1624,7 @@ void DeviceIteminfo::lockTick()
         return;
     }
     m_LockRemain = QString::number(remain - 1);
-    emit lockoutChanged();
+    emit loginStateChanged();
 }
 
 void DeviceIteminfo::armLockoutRetry()
@@ -1610,7 +1638,7 @@ void DeviceIteminfo::armLockoutRetry()
         connect(m_LockRetryTimer, &QTimer::timeout, this, &DeviceIteminfo::lockoutRetry);
         m_LockRetryTick = new QTimer(this);
         m_LockRetryTick->setInterval(1000);
-        connect(m_LockRetryTick, &QTimer::timeout, this, &DeviceIteminfo::lockoutChanged);
+        connect(m_LockRetryTick, &QTimer::timeout, this, &DeviceIteminfo::loginStateChanged);
     }
     const DeviceSession::SessionTimings &timing = DeviceSession::timings();
     const int remain = m_LoginStatus == 12 ? qMax(0, lockoutRemainingSeconds()) : 0;
@@ -1622,7 +1650,7 @@ void DeviceIteminfo::armLockoutRetry()
     m_LockRetryTimer->start(int(qBound<qint64>(0, wait, std::numeric_limits<int>::max())));
     m_LockRetryTick->start();
     qCDebug(lcComm) << "DeviceIteminfo: locked out, next login in" << m_LockRetryTimer->interval() << "ms" << ID;
-    emit lockoutChanged();
+    emit loginStateChanged();
 }
 
 void DeviceIteminfo::stopLockoutRetry()
@@ -1634,7 +1662,7 @@ void DeviceIteminfo::stopLockoutRetry()
         m_LockRetryTick->stop();
     }
     if (waiting)
-        emit lockoutChanged();
+        emit loginStateChanged();
 }
 
 void DeviceIteminfo::pauseLockoutRetry()
@@ -1644,7 +1672,7 @@ void DeviceIteminfo::pauseLockoutRetry()
     m_LockRetryTimer->stop();
     m_LockRetryTick->stop();
     m_LockRetryPaused = true;
-    emit lockoutChanged();
+    emit loginStateChanged();
 }
 
 void DeviceIteminfo::resumeLockoutRetry()
@@ -1678,7 +1706,7 @@ void DeviceIteminfo::lockoutRetry()
     m_LockRetryTick->stop();
     if (m_conn == nullptr)
         login(1, 1, QString());
-    emit lockoutChanged();
+    emit loginStateChanged();
 }
 
 void DeviceIteminfo::updateGroupParamReq(QJsonObject obj)

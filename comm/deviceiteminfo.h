@@ -74,6 +74,10 @@ public:
     // flag forces the HTTP check of the maker's devices; idText, when set,
     // replaces P2PID as the id of an id login.
     void login(int flag, int mode, const QString &idText);
+    // A login the operator asked for (adding, editing or reconnecting the
+    // device, after a password reset): should the device refuse it, a
+    // failure notice says so in words, with the device's name.
+    void loginByOperator(int flag);
     // The JSON text login hands the device object: one line, members in key
     // order, a line feed at the end.
     QByteArray loginRequest(int flag, const QString &idText);
@@ -275,6 +279,8 @@ public:
     QTimer *m_LockTimer = nullptr;
     QTimer *m_ReloginTimer = nullptr;
     QTimer *m_LockRetryTimer = nullptr;
+    // The login running was asked for by the operator (loginByOperator).
+    bool m_OperatorLogin = false;
     // Tells the pages each second while a try waits (their "next try in").
     QTimer *m_LockRetryTick = nullptr;
     bool m_LockRetryPaused = false;
@@ -400,8 +406,9 @@ signals:
     void RecoverPwdAuthRes(int index, QJsonObject obj, int res);
     void GetSaltRecvoerPwdSetRes(int index, QJsonObject obj, int res);
     void SetRecoverPwdAuthRes(int index, QJsonObject obj, int res);
-    // The lock-out state or its count-down changed (each second while it runs).
-    void lockoutChanged();
+    // The login status, the lock-out state or its count-down changed (each
+    // second while a lock-out or the wait for the next try runs).
+    void loginStateChanged();
 
 public slots:
     void ResetLoginDev();

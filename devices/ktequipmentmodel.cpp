@@ -289,11 +289,11 @@ QString KTEquipmentModel::statusCaption(const DeviceIteminfo *device)
 
 void KTEquipmentModel::followLockout(DeviceIteminfo *device)
 {
-    connect(device, &DeviceIteminfo::lockoutChanged, this, &KTEquipmentModel::deviceLockoutChanged,
+    connect(device, &DeviceIteminfo::loginStateChanged, this, &KTEquipmentModel::deviceLoginStateChanged,
             Qt::UniqueConnection);
 }
 
-void KTEquipmentModel::deviceLockoutChanged()
+void KTEquipmentModel::deviceLoginStateChanged()
 {
     const int row = m_rows.indexOf(qobject_cast<DeviceIteminfo *>(sender()));
     if (row < 0)
@@ -522,7 +522,7 @@ bool KTEquipmentModel::modifyDevice(qulonglong id, const DeviceIteminfo &edited)
         refreshRows(0);
         return false;
     }
-    device->login(1, 1, QString());
+    device->loginByOperator(1);
     KTLog::instance()->logDeviceModified(device);
     if (before.name != device->Name && m_names.value(before.name) == id)
         m_names.remove(before.name);

@@ -195,8 +195,8 @@ protected:
     void customEvent(QEvent *event) override;
 
 private slots:
-    // A session's lock-out or its count-down changed: its status cell again.
-    void deviceLockoutChanged();
+    // A session's login status or lock-out changed: its status cell again.
+    void deviceLoginStateChanged();
 
 private:
     void followLockout(DeviceIteminfo *device);

@@ -656,7 +656,7 @@ void widget_device_table::reconnectSlot(int row)
     if (!confirm(LanguageTable::text(2017), LanguageTable::text(2018)))
         return;
     if (DeviceIteminfo *device = m_model->findDeviceById(id))
-        device->login(1, 1, QString());
+        device->loginByOperator(1);
 }
 
 void widget_device_table::RemoteSetting(int row)

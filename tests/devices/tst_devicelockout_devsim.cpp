@@ -5,11 +5,14 @@
 // passed, trying once per wait meanwhile; locked after failed logins (113
 // with the seconds left) it counts those seconds down and logs in once they
 // have passed; while the operator edits it no try starts, and once it is
-// deleted none does. The waits are shortened for the test.
+// deleted none does. A wrong password the operator saved is refused in
+// words, in a notice and in the table. The waits are shortened for the test.
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
 #include "core/skinresource.h"
 #include "devices/ktequipmentdelegate.h"
+#include "widgets/model_msghelper.h"
+#include "widgets/widget_popup.h"
 #include "support/testtimescale.h"
 
 #include <QApplication>
@@ -55,6 +58,7 @@ private slots:
     void blockedRecorderLogsInByItselfAfterTheBlock();
     void lockedRecorderCountsDownAndLogsIn();
     void noTryWhileTheOperatorEdits();
+    void refusedLoginIsToldInWords();
     void deletedRecorderIsNotTriedAgain();
 
 private:
@@ -101,6 +105,9 @@ void tst_DeviceLockoutDevsim::initTestCase()
         return m_answer ? m_answer(content, result) : -1;
     });
     qApp->setStyleSheet(skinStyleSheet(QString()));
+    Model_MsgHelper::instance()->setShowTimes(600000, 600000);
+    // About the table's width on the maximised main window.
+    m_page->resize(1600, 500);
     m_page->show();
 
     const DeviceAddEntry entry{QStringLiteral("Yard NVR"), QStringLiteral("127.0.0.1"),
@@ -234,6 +241,40 @@ void tst_DeviceLockoutDevsim::noTryWhileTheOperatorEdits()
     QVERIFY(recorder()->lockoutRetrySeconds() >= 0);
     block(false);
     QTRY_VERIFY_WITH_TIMEOUT(recorder()->m_LoginStatus == 1 && recorder()->m_bOnline, TestTimeScale::ms(60000));
+}
+
+void tst_DeviceLockoutDevsim::refusedLoginIsToldInWords()
+{
+    Model_MsgHelper::instance()->showMessage(QStringLiteral("-"), NoticeKind::Information);
+    const auto editPassword = [this](const QString &password) {
+        m_answer = [password](QWidget *content, QObject **result) {
+            auto *form = qobject_cast<Widget_Device_Add *>(content);
+            form->m_plinepassword->setText(password);
+            return DeviceTableClient::pressAdd(form, result);
+        };
+        m_page->ModifyInfo(recorderRow());
+        m_answer = nullptr;
+    };
+    // The operator saves a wrong password: the device refuses, and says so.
+    editPassword(QStringLiteral("Wrong#2024"));
+    QTRY_COMPARE_WITH_TIMEOUT(recorder()->m_LoginStatus, 5, TestTimeScale::ms(60000));
+    Widget_Popup *popup = Model_MsgHelper::instance()->popupWindow();
+    QVERIFY(popup != nullptr);
+    QTRY_COMPARE_WITH_TIMEOUT(popup->textLabel()->text(),
+                              LanguageTable::text(2188).arg(QStringLiteral("Yard NVR"), LanguageTable::text(305)),
+                              TestTimeScale::ms(10000));
+    QVERIFY(popup->showsFailure());
+    QCOMPARE(caption(), LanguageTable::text(305));
+    saveShot(QStringLiteral("devicetable-wrong-password"));
+    const QString folder = qEnvironmentVariable("ZELVO_E2E_SHOTS");
+    if (!folder.isEmpty())
+        popup->grab().save(folder + QStringLiteral("/notice-login-refused.png"));
+    // A wrong password is not tried again by itself: that would only count
+    // towards a lock-out.
+    QCOMPARE(recorder()->lockoutRetrySeconds(), -1);
+    editPassword(QString::fromLatin1(DeviceLockoutTest::kPassword));
+    QTRY_VERIFY_WITH_TIMEOUT(recorder()->m_LoginStatus == 1 && recorder()->m_bOnline, TestTimeScale::ms(60000));
+    QCOMPARE(caption(), QString());
 }
 
 void tst_DeviceLockoutDevsim::deletedRecorderIsNotTriedAgain()
