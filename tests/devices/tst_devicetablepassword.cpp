@@ -753,8 +753,11 @@ void tst_DeviceTablePassword::resetThroughTheResetPage()
         proof.superCode = QString::fromLatin1(kSuperCode) + (wrong ? QStringLiteral("9") : QString());
         ResetPageDriver::fill(page, mode, password, proof);
         int result = -1;
-        QObject::connect(page, &Widget_DialogBase::doneRequest, page,
-                         [&result](ResultType done, QObject *) { result = int(done); });
+        bool ended = false;
+        QObject::connect(page, &Widget_DialogBase::doneRequest, page, [&result, &ended](ResultType done, QObject *) {
+            result = int(done);
+            ended = true;
+        });
         ResetPageDriver::press(page, 754);
         if (wrong) {
             // A refused proof keeps the page open with everything typed and
@@ -762,10 +765,10 @@ void tst_DeviceTablePassword::resetThroughTheResetPage()
             const QString failure = LanguageTable::text(mode == 1931 ? 2183 : 2185);
             // The first answer's tip, or the super code page's first.
             const QLabel *tip = page->tipLabels().at(mode == 1931 ? 0 : 7);
-            refusal.failureShown = QTest::qWaitFor([&] { return tip->text() == failure || result != -1; },
+            refusal.failureShown = QTest::qWaitFor([&] { return tip->text() == failure || ended; },
                                                    TestTimeScale::ms(60000))
                                    && tip->text() == failure;
-            refusal.stayedOpen = result == -1 && !page->isSending();
+            refusal.stayedOpen = !ended && !page->isSending();
             refusal.noticeText = noticeText();
             refusal.noticeIsFailure = Model_MsgHelper::instance()->popupWindow() != nullptr
                                       && Model_MsgHelper::instance()->popupWindow()->showsFailure();
@@ -786,7 +789,7 @@ void tst_DeviceTablePassword::resetThroughTheResetPage()
             ResetPageDriver::press(page, 28);
         }
         // The answers are hashed off the GUI thread.
-        (void)QTest::qWaitFor([&result] { return result != -1; }, TestTimeScale::ms(60000));
+        (void)QTest::qWaitFor([&ended] { return ended; }, TestTimeScale::ms(60000));
         return result;
     };
     QSignalSpy setIn(camera, &DeviceIteminfo::SetRecoverPwdAuthRes);
