@@ -47,6 +47,7 @@
 #include <QXmlStreamReader>
 
 #include <cstring>
+#include <limits>
 #include <memory>
 
 namespace DeviceSession {
@@ -151,6 +152,17 @@ int deviceLoginNoticeId(int code)
     }
 }
 
+// The device answered and will not let this client in (not: out of reach).
+bool isLoginRefusal(int code)
+{
+    switch (code) {
+    case 4: case 5: case 6: case 7: case 8: case 9: case 10: case 11: case 12: case 16: case 17:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool logsOutOnCode(int code)
 {
     return code == 5 || code == 6 || code == 8 || code == 9 || code == 11 || code == 12 || code == 16;
@@ -170,6 +182,8 @@ struct SessionTimings
     int statusMs = 3000;
     int lockTickMs = 1000;
     int waitMs = 30000;
+    int lockoutRetryMs = 60000;
+    int perLockSecondMs = 1000;
     std::function<QDateTime()> clock;
 };
 
@@ -336,6 +350,12 @@ void DeviceIteminfo::setTimerIntervals(int reloginMs, int statusMs, int lockTick
     DeviceSession::timings().statusMs = statusMs;
     DeviceSession::timings().lockTickMs = lockTickMs;
     DeviceSession::timings().waitMs = waitMs;
+}
+
+void DeviceIteminfo::setLockoutRetryTiming(int withoutLockoutMs, int perLockSecondMs)
+{
+    DeviceSession::timings().lockoutRetryMs = withoutLockoutMs;
+    DeviceSession::timings().perLockSecondMs = perLockSecondMs;
 }
 
 void DeviceIteminfo::setClock(const std::function<QDateTime()> &clock)
@@ -508,6 +528,9 @@ void DeviceIteminfo::login(int flag, int mode, const QString &idText)
     if (m_conn != nullptr) {
         qCDebug(lcComm) << "DeviceIteminfo::login" << "device object exists, no new login:" << ID;
     } else {
+        // A login now is the try a lock-out wait was for.
+        stopLockoutRetry();
+        m_OperatorLogin = false;
         m_LoginMode = static_cast<quint8>(mode);
         const QByteArray request = loginRequest(flag, idText);
         m_conn = createDevice(FactoryType);
@@ -524,9 +547,17 @@ void DeviceIteminfo::login(int flag, int mode, const QString &idText)
     qCDebug(lcComm) << "DeviceIteminfo::login" << "dev ip" << Address;
 }
 
+void DeviceIteminfo::loginByOperator(int flag)
+{
+    const bool starts = m_conn == nullptr;
+    login(flag, 1, QString());
+    m_OperatorLogin = starts;
+}
+
 void DeviceIteminfo::logout(bool full)
 {
     DeviceSessionListener *services = DeviceSession::listener();
+    stopLockoutRetry();
     m_bOnline = false;
     m_bRelayMode = 0;
     if (full) {
@@ -1251,6 +1282,7 @@ void DeviceIteminfo::loginSucceeded(const QJsonObject &info, const QJsonObject &
     m_bFirstLogin = false;
     m_LoginStatus = 1;
     m_bOnline = true;
+    m_OperatorLogin = false;
 
     emit sendSwitchStatus(0);
     if (FactoryType == 3 && services != nullptr)
@@ -1395,6 +1427,10 @@ void DeviceIteminfo::updateLoginStatus(const QString &status)
         emit sendSwitchStatus(2);
         if (DeviceSession::logsOutOnCode(code))
             logout(false);
+        // The device answers no login until its lock-out passes: the session
+        // tries once after it (the network library tries no more by itself).
+        if (code == 12 || code == 16)
+            armLockoutRetry();
         if (!m_bOfflineNotified) {
             if (deviceLoginMode != 0) {
                 updateChannelStates(-1, 0, false);
@@ -1416,11 +1452,19 @@ void DeviceIteminfo::updateLoginStatus(const QString &status)
 
     emit sendConnectStatus(code, m_bSecondLogin, LoginType);
     emit webConnectstatus(code);
+    emit loginStateChanged();
 
     if (deviceLoginMode != 0 && m_bSecondLogin && services != nullptr) {
         const int notice = DeviceSession::deviceLoginNoticeId(code);
         if (notice >= 0)
             services->showNotice(LanguageTable::text(notice), NoticeKind::Failure);
+    }
+    // The operator asked for this login and the device said no: in words,
+    // once (a device merely out of reach is not a refusal).
+    if (m_OperatorLogin && DeviceSession::isLoginRefusal(code)) {
+        m_OperatorLogin = false;
+        if (services != nullptr && deviceLoginMode == 0)
+            services->showNotice(LanguageTable::text(2188).arg(Name, loginStatusText()), NoticeKind::Failure);
     }
 }
 
@@ -1580,6 +1624,89 @@ void DeviceIteminfo::lockTick()
         return;
     }
     m_LockRemain = QString::number(remain - 1);
+    emit loginStateChanged();
+}
+
+void DeviceIteminfo::armLockoutRetry()
+{
+    // Device-login mode has its own page to log in again from.
+    if (deviceLoginMode != 0)
+        return;
+    if (m_LockRetryTimer == nullptr) {
+        m_LockRetryTimer = new QTimer(this);
+        m_LockRetryTimer->setSingleShot(true);
+        connect(m_LockRetryTimer, &QTimer::timeout, this, &DeviceIteminfo::lockoutRetry);
+        m_LockRetryTick = new QTimer(this);
+        m_LockRetryTick->setInterval(1000);
+        connect(m_LockRetryTick, &QTimer::timeout, this, &DeviceIteminfo::loginStateChanged);
+    }
+    const DeviceSession::SessionTimings &timing = DeviceSession::timings();
+    const int remain = m_LoginStatus == 12 ? qMax(0, lockoutRemainingSeconds()) : 0;
+    // Half a second past the reported end: a device that rounds its
+    // seconds down has unlocked by then.
+    const qint64 wait = remain > 0 ? qint64(remain) * timing.perLockSecondMs + timing.perLockSecondMs / 2
+                                   : qint64(timing.lockoutRetryMs);
+    m_LockRetryPaused = false;
+    m_LockRetryTimer->start(int(qBound<qint64>(0, wait, std::numeric_limits<int>::max())));
+    m_LockRetryTick->start();
+    qCDebug(lcComm) << "DeviceIteminfo: locked out, next login in" << m_LockRetryTimer->interval() << "ms" << ID;
+    emit loginStateChanged();
+}
+
+void DeviceIteminfo::stopLockoutRetry()
+{
+    const bool waiting = m_LockRetryPaused || (m_LockRetryTimer != nullptr && m_LockRetryTimer->isActive());
+    m_LockRetryPaused = false;
+    if (m_LockRetryTimer != nullptr) {
+        m_LockRetryTimer->stop();
+        m_LockRetryTick->stop();
+    }
+    if (waiting)
+        emit loginStateChanged();
+}
+
+void DeviceIteminfo::pauseLockoutRetry()
+{
+    if (m_LockRetryTimer == nullptr || !m_LockRetryTimer->isActive())
+        return;
+    m_LockRetryTimer->stop();
+    m_LockRetryTick->stop();
+    m_LockRetryPaused = true;
+    emit loginStateChanged();
+}
+
+void DeviceIteminfo::resumeLockoutRetry()
+{
+    if (!m_LockRetryPaused)
+        return;
+    if (m_conn == nullptr && isLockedOut())
+        armLockoutRetry();
+    else
+        stopLockoutRetry();
+}
+
+int DeviceIteminfo::lockoutRemainingSeconds() const
+{
+    // The count-down runs only from a lock-out the device reported.
+    if (m_LockTimer == nullptr || !m_LockTimer->isActive())
+        return -1;
+    return m_LockRemain.toInt();
+}
+
+int DeviceIteminfo::lockoutRetrySeconds() const
+{
+    if (m_LockRetryTimer == nullptr || !m_LockRetryTimer->isActive())
+        return -1;
+    return (m_LockRetryTimer->remainingTime() + 999) / 1000;
+}
+
+void DeviceIteminfo::lockoutRetry()
+{
+    qCDebug(lcComm) << "DeviceIteminfo: lock-out over, login again" << ID;
+    m_LockRetryTick->stop();
+    if (m_conn == nullptr)
+        login(1, 1, QString());
+    emit loginStateChanged();
 }
 
 void DeviceIteminfo::updateGroupParamReq(QJsonObject obj)

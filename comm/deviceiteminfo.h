@@ -74,6 +74,10 @@ public:
     // flag forces the HTTP check of the maker's devices; idText, when set,
     // replaces P2PID as the id of an id login.
     void login(int flag, int mode, const QString &idText);
+    // A login the operator asked for (adding, editing or reconnecting the
+    // device, after a password reset): should the device refuse it, a
+    // failure notice says so in words, with the device's name.
+    void loginByOperator(int flag);
     // The JSON text login hands the device object: one line, members in key
     // order, a line feed at the end.
     QByteArray loginRequest(int flag, const QString &idText);
@@ -163,6 +167,25 @@ public:
     // The lock-out count-down of a device that refuses this client's address.
     void startModifyTimer();
     void stopDevLockTimedown();
+
+    // A device that locks this client out (too many failed logins, or a
+    // block) is tried again by the session itself: once the lock-out it
+    // reported has passed, or after a minute when it reported none; one try
+    // per lock-out. A logout (the operator deletes or edits the device, the
+    // program ends) stops it.
+    bool isLockedOut() const { return !m_bOnline && (m_LoginStatus == 12 || m_LoginStatus == 16); }
+    // Seconds of the lock-out the device reported still to run; -1 when it
+    // reported none (or it has passed).
+    int lockoutRemainingSeconds() const;
+    // Seconds until that try; -1 when none waits.
+    int lockoutRetrySeconds() const;
+    // While the operator has the device's modify dialog open no try starts;
+    // resume arms it again when the dialog was left without a change.
+    void pauseLockoutRetry();
+    void resumeLockoutRetry();
+    // The wait without a reported lock-out (60000 ms) and the wait per
+    // second of a reported one (1000 ms); tests shorten them.
+    static void setLockoutRetryTiming(int withoutLockoutMs, int perLockSecondMs = 1000);
 
     // The device table's sort: the column it sorts by (set before sorting)
     // and the two strict orderings of its ascending and descending sort.
@@ -255,6 +278,12 @@ public:
     QTimer *m_StatusTimer = nullptr;
     QTimer *m_LockTimer = nullptr;
     QTimer *m_ReloginTimer = nullptr;
+    QTimer *m_LockRetryTimer = nullptr;
+    // The login running was asked for by the operator (loginByOperator).
+    bool m_OperatorLogin = false;
+    // Tells the pages each second while a try waits (their "next try in").
+    QTimer *m_LockRetryTick = nullptr;
+    bool m_LockRetryPaused = false;
     void *m_UpgradeContext = nullptr;
     ktUpgrade m_Upgrade;
     std::atomic<int> m_bRelayMode{0};
@@ -377,6 +406,9 @@ signals:
     void RecoverPwdAuthRes(int index, QJsonObject obj, int res);
     void GetSaltRecvoerPwdSetRes(int index, QJsonObject obj, int res);
     void SetRecoverPwdAuthRes(int index, QJsonObject obj, int res);
+    // The login status, the lock-out state or its count-down changed (each
+    // second while a lock-out or the wait for the next try runs).
+    void loginStateChanged();
 
 public slots:
     void ResetLoginDev();
@@ -427,6 +459,9 @@ private:
     // alive, when it is a live session.
     static void withLiveSession(void *user, const std::function<void(DeviceIteminfo *)> &f);
     void lockTick();
+    void armLockoutRetry();
+    void stopLockoutRetry();
+    void lockoutRetry();
     void statusTick();
     void relogin();
     QDateTime now() const;

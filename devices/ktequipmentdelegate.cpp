@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QJsonObject>
 #include <QMouseEvent>
@@ -87,13 +88,28 @@ QRect KTEquipmentDelegate::buttonRect(const QRect &cell, int count, int index)
     return QRect(cell.left() + left + index * 30, cell.top() + top, 25, 25);
 }
 
+QRect KTEquipmentDelegate::statusIconRect(const QRect &cell, bool withCaption)
+{
+    if (!withCaption)
+        return buttonRect(cell, 1, 0);
+    return QRect(cell.left() + 5, cell.top() + (cell.height() - 25) / 2, 25, 25);
+}
+
+int KTEquipmentDelegate::statusCellWidth(const QFontMetrics &metrics, const QString &caption)
+{
+    if (caption.isEmpty())
+        return 25;
+    return 5 + 25 + 5 + metrics.horizontalAdvance(caption) + 5;
+}
+
 KTEquipmentDelegate::StatusIcon KTEquipmentDelegate::statusIcon(bool online, bool firstLogin, int loginStatus)
 {
     if (online)
         return OnlineIcon;
     if (firstLogin)
         return FirstLoginIcon;
-    if (loginStatus == 16)
+    // Locked out after failed logins, or blocked by the device.
+    if (loginStatus == 16 || loginStatus == 12)
         return BlockedIcon;
     return OfflineIcon;
 }
@@ -164,8 +180,23 @@ void KTEquipmentDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
         const StatusIcon kind = statusIcon(index.data(KTEquipmentModel::OnlineRole).toBool(),
                                            index.data(KTEquipmentModel::FirstLoginRole).toBool(),
                                            index.data(KTEquipmentModel::LoginStatusRole).toInt());
+        const QString caption = index.data(KTEquipmentModel::StatusCaptionRole).toString();
+        if (!caption.isEmpty()) {
+            // Why the device is not in, beside its icon, in the cell's own
+            // text colour.
+            QStyleOptionViewItem text(option);
+            initStyleOption(&text, index);
+            const QRect room = cell.adjusted(5 + 25 + 5, 0, -5, 0);
+            painter->save();
+            const bool selected = text.state & QStyle::State_Selected;
+            painter->setPen(text.palette.color(QPalette::Normal, selected ? QPalette::HighlightedText : QPalette::Text));
+            painter->setFont(text.font);
+            painter->drawText(room, Qt::AlignVCenter | Qt::AlignLeft,
+                              text.fontMetrics.elidedText(caption, Qt::ElideRight, room.width()));
+            painter->restore();
+        }
         QStyleOptionButton button;
-        button.rect = buttonRect(cell, 1, 0);
+        button.rect = statusIconRect(cell, !caption.isEmpty());
         button.iconSize = QSize(25, 25);
         button.state = kind == OfflineIcon ? QStyle::State_Off : QStyle::State_Enabled;
         const QIcon icons[] = {m_onlineIcon, m_firstLoginIcon, m_blockedIcon, m_offlineIcon};
@@ -290,7 +321,8 @@ bool KTEquipmentDelegate::editorEvent(QEvent *event, QAbstractItemModel *model,
         return model->setData(index, state, Qt::CheckStateRole);
     }
     case KTEquipmentModel::StatusColumn: {
-        const QRect rect = buttonRect(cell, 1, 0);
+        const QRect rect
+            = statusIconRect(cell, !index.data(KTEquipmentModel::StatusCaptionRole).toString().isEmpty());
         if (move && rect.contains(pos)) {
             QGuiApplication::setOverrideCursor(Qt::PointingHandCursor);
             QString tip = index.data(Qt::ToolTipRole).toString();

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QStyledItemDelegate>
 
+class QFontMetrics;
 class QJsonObject;
 class QPushButton;
 class SSPushButton;
@@ -33,6 +34,10 @@ public:
 
     // Button i of a row of count 25 x 25 buttons, 5 px apart, centred in the cell.
     static QRect buttonRect(const QRect &cell, int count, int index);
+    // The status icon of a cell: centred alone, at the left before a caption.
+    static QRect statusIconRect(const QRect &cell, bool withCaption);
+    // What a status cell needs for its icon and caption.
+    static int statusCellWidth(const QFontMetrics &metrics, const QString &caption);
     static StatusIcon statusIcon(bool online, bool firstLogin, int loginStatus);
     // UI text of a login status code's tool tip.
     static int statusToolTipId(int loginStatus);

@@ -127,6 +127,8 @@ QVariant KTEquipmentModel::data(const QModelIndex &index, int role) const
         return device->m_bFirstLogin;
     case LoginStatusRole:
         return device->m_LoginStatus;
+    case StatusCaptionRole:
+        return statusCaption(device);
     case RecoveryInUseRole:
         return device->m_SupportRecoverPwd != 0 && device->m_UseRecoverPwd != 0;
     default:
@@ -255,6 +257,51 @@ void KTEquipmentModel::resort()
     sort(m_sortColumn, static_cast<Qt::SortOrder>(m_sortOrder));
 }
 
+QString KTEquipmentModel::statusCaption(const DeviceIteminfo *device)
+{
+    if (device == nullptr || device->m_bOnline || device->m_bFirstLogin)
+        return QString();
+    if (device->isLockedOut()) {
+        const int remain = device->lockoutRemainingSeconds();
+        if (remain > 0)
+            return LanguageTable::text(2181).arg(remain);
+        const int retry = device->lockoutRetrySeconds();
+        if (retry >= 0)
+            return LanguageTable::text(2182).arg(retry);
+        return LanguageTable::text(2180);
+    }
+    switch (device->m_LoginStatus) {
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+    case 10:
+    case 11:
+    case 17:
+        // A refusal: the device answered and will not let this client in.
+        return device->loginStatusText();
+    default:
+        return QString();
+    }
+}
+
+void KTEquipmentModel::followLockout(DeviceIteminfo *device)
+{
+    connect(device, &DeviceIteminfo::loginStateChanged, this, &KTEquipmentModel::deviceLoginStateChanged,
+            Qt::UniqueConnection);
+}
+
+void KTEquipmentModel::deviceLoginStateChanged()
+{
+    const int row = m_rows.indexOf(qobject_cast<DeviceIteminfo *>(sender()));
+    if (row < 0)
+        return;
+    const QModelIndex cell = index(row, StatusColumn);
+    emit dataChanged(cell, cell, {Qt::ToolTipRole, StatusCaptionRole, LoginStatusRole});
+}
+
 void KTEquipmentModel::refreshRows(int from)
 {
     beginResetModel();
@@ -306,6 +353,7 @@ void KTEquipmentModel::adoptLoadedDevices()
         }
         m_devices.insert(device->ID, device);
         m_listParam.append(device);
+        followLockout(device);
         emit addDev(device);
     }
     m_names.clear();
@@ -386,6 +434,7 @@ void KTEquipmentModel::addDevice(DeviceIteminfo *device, bool loginNow)
     m_names.insert(device->Name, device->ID);
     m_sortEnabled = true;
     resort();
+    followLockout(device);
     emit addDev(device);
 }
 
@@ -473,7 +522,7 @@ bool KTEquipmentModel::modifyDevice(qulonglong id, const DeviceIteminfo &edited)
         refreshRows(0);
         return false;
     }
-    device->login(1, 1, QString());
+    device->loginByOperator(1);
     KTLog::instance()->logDeviceModified(device);
     if (before.name != device->Name && m_names.value(before.name) == id)
         m_names.remove(before.name);

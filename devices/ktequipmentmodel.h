@@ -45,7 +45,11 @@ public:
         VendorTypeRole = 261,
         FirstLoginRole = 262,
         LoginStatusRole = 263,
-        RecoveryInUseRole = 264
+        RecoveryInUseRole = 264,
+        // Why a device is not logged in, in words, when the device refused
+        // it ("Locked, 28 s left", "Wrong user name or password"); empty
+        // for a device that is online, connecting or simply offline.
+        StatusCaptionRole = 265
     };
 
     explicit KTEquipmentModel(QObject *parent = nullptr);
@@ -135,6 +139,8 @@ public:
     // Dotted addresses compared part by part as numbers (a part that is not a
     // number counts as 0, at most four parts): negative, 0 or positive.
     static int compareAddressParts(const QString &a, const QString &b);
+    // The status caption of a device (StatusCaptionRole).
+    static QString statusCaption(const DeviceIteminfo *device);
     // An IPv4 address with each part rewritten through toInt; anything else
     // unchanged.
     static QString normalizedAddress(const QString &address);
@@ -188,7 +194,12 @@ protected:
     // The ONVIF search's results (event 1001).
     void customEvent(QEvent *event) override;
 
+private slots:
+    // A session's login status or lock-out changed: its status cell again.
+    void deviceLoginStateChanged();
+
 private:
+    void followLockout(DeviceIteminfo *device);
     void updateHeaderCheckState();
     bool isBusy(DeviceIteminfo *device) const;
     // Takes the device out of the tree, collecting the channel and group

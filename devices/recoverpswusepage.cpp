@@ -70,8 +70,10 @@ recoverPswUsePage::recoverPswUsePage(QWidget *parent)
     connect(m_pOkButton, &QPushButton::clicked, this, &recoverPswUsePage::onBtnOkClicked);
     connect(m_pImport, &QPushButton::clicked, this, &recoverPswUsePage::onBtnImportClicked);
     connect(m_pCancelButton, &QPushButton::clicked, this, [this] {
-        // A derivation still running ends unseen.
+        // A derivation still running ends unseen, and so does an answer
+        // still awaited.
         m_deriving = false;
+        m_sending = false;
         m_pOkButton->setEnabled(true);
         emit doneRequest(ResultCancelled, nullptr);
     });
@@ -351,7 +353,37 @@ void recoverPswUsePage::finish(const QJsonObject &data, const QString &password)
 {
     m_resultBody = QJsonObject{{QStringLiteral("version"), QStringLiteral("1.0")}, {QStringLiteral("data"), data}};
     m_newPassword = password;
-    emit doneRequest(ResultAccepted, nullptr);
+    if (!m_send) {
+        emit doneRequest(ResultAccepted, nullptr);
+        return;
+    }
+    m_sending = true;
+    m_pOkButton->setEnabled(false);
+    m_send(m_resultBody);
+}
+
+QString recoverPswUsePage::sentMode() const
+{
+    return m_resultBody.value(QStringLiteral("data")).toObject().value(QStringLiteral("mode")).toString();
+}
+
+void recoverPswUsePage::replyArrived(bool accepted, const QString &failure)
+{
+    if (!m_sending)
+        return;
+    m_sending = false;
+    m_pOkButton->setEnabled(true);
+    if (accepted) {
+        emit doneRequest(ResultAccepted, nullptr);
+        return;
+    }
+    // The step that failed, beside the proof it concerns; what was typed stays.
+    QWidget *page = m_stack->currentWidget();
+    QLabel *tip = page == m_pCertificatePage ? m_pCerToolTip[0]
+                  : page == m_pSuperCodePage ? m_pToolTipSuperCode[0]
+                                             : m_pToolLab[0];
+    tip->setText(failure);
+    showRefusal(failure);
 }
 
 void recoverPswUsePage::failed()
@@ -385,7 +417,7 @@ void recoverPswUsePage::showPasswordTips(int n, const QString &text)
 
 void recoverPswUsePage::onBtnOkClicked()
 {
-    if (m_deriving)
+    if (m_deriving || m_sending)
         return;
     m_resultBody = QJsonObject();
     QWidget *page = m_stack->currentWidget();

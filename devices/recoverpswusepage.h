@@ -6,6 +6,7 @@
 #include <QJsonObject>
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,18 @@ public:
 
     // True while the answer hashes are being derived (OK is disabled then).
     bool isDeriving() const { return m_deriving; }
+
+    // With a sender the page sends the reset itself and stays open until
+    // the device has answered: replyArrived(true) ends it with 1; a failure
+    // says which step failed and keeps everything typed for another try.
+    // Without one the page ends with 1 once the body is built.
+    using Sender = std::function<void(const QJsonObject &body)>;
+    void setSender(const Sender &send) { m_send = send; }
+    void replyArrived(bool accepted, const QString &failure = QString());
+    // True from OK until the device's answer (OK is disabled then).
+    bool isSending() const { return m_sending; }
+    // The means of the last body built: "Answer", "Certificate" or "SuperPwd".
+    QString sentMode() const;
 
     // The certificate file's first line is read up to this many bytes; a
     // longer one is no certificate.
@@ -87,6 +100,8 @@ private:
 
     DevicePasswordSecurity m_security;
     DeviceIteminfo *m_session = nullptr;
+    Sender m_send;
+    bool m_sending = false;
     QJsonObject m_resultBody;
     QString m_newPassword;
     bool m_certificateLoaded = false;

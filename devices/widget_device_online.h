@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QPoint>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -25,6 +26,7 @@ class KTOnlineDevicesDelegate;
 class KTOnlineDevicesModel;
 class KTXPComboBox;
 class KtTableView;
+class recoverPswUsePage;
 class PlainHttpPoster;
 class QLabel;
 class QPushButton;
@@ -263,6 +265,9 @@ private:
     bool setPasswordPending = false;
     int recoveryReplyCount = 0;
     DevicePasswordSecurity m_security;
+    // The reset page while it waits for the device's answer to its reset.
+    QPointer<recoverPswUsePage> m_resetPage;
+    bool m_resetDone = false;
     // The record the running recovery is for; a failed reply stops it.
     DEV_INFO_S *m_recoveryRecord = nullptr;
     bool m_recoveryStopped = false;

@@ -1,6 +1,7 @@
 #include "devices/widget_device_online.h"
 
 #include "comm/deviceiteminfo.h"
+#include "comm/devicewatch.h"
 #include "comm/devregistry.h"
 #include "comm/httparam.h"
 #include "core/languagetable.h"
@@ -498,36 +499,52 @@ void Widget_Device_Online::sendRecoverPswAuthSet(DEV_INFO_S *record)
         return;
     auto *page = new recoverPswUsePage(nullptr);
     page->setPasswordSecurity(m_security);
-    bool accepted = false;
-    QJsonObject body;
-    connect(page, &Widget_DialogBase::doneRequest, this, [&](ResultType r, QObject *) {
-        if (r != ResultAccepted)
+    // The page sends the reset itself and stays open until the device has
+    // answered, so that a refused proof can be typed again.
+    page->setSender([this, record](const QJsonObject &body) {
+        if (body.isEmpty() || !ownsRecord(record) || m_http == nullptr) {
+            // The reset could not be sealed: nothing goes to the device.
+            if (m_resetPage)
+                m_resetPage->replyArrived(false, LanguageTable::text(1020));
             return;
-        body = page->resultBody();
-        accepted = true;
+        }
+        m_http->postJson(DevicePasswordRequests::lanUrl(record->ip, record->web_port,
+                                                        DevicePasswordRequests::AuthorizationSet),
+                         body, record, DevicePasswordRequests::AuthorizationSet);
     });
+    m_resetPage = page;
+    m_resetDone = false;
     const int r = runDialog(page, LanguageTable::text(1915));
-    if (r != ResultAccepted || !accepted)
-        return;
-    if (body.isEmpty() || !ownsRecord(record) || m_http == nullptr) {
-        // The reset could not be sealed: nothing goes to the device.
+    m_resetPage = nullptr;
+    // Ended accepted without the device's yes: nothing was reset.
+    if (r == ResultAccepted && !m_resetDone)
         changesNotice(1020, NoticeKind::Failure);
-        return;
-    }
-    m_http->postJson(DevicePasswordRequests::lanUrl(record->ip, record->web_port,
-                                                    DevicePasswordRequests::AuthorizationSet),
-                     body, record, DevicePasswordRequests::AuthorizationSet);
 }
 
 void Widget_Device_Online::recvRecoverPswAuthSet(int res, const QJsonObject &reply)
 {
-    if (res != 0) {
+    QString failure;
+    const bool answered = reply.contains(QStringLiteral("result"));
+    if (!answered) {
         qCDebug(lcDevices) << "recvRecoverPswAuthSet failed:" << res;
-        changesNotice(1020, NoticeKind::Failure);
+        failure = deviceFailureText(DeviceFailure::NoAnswer, LanguageTable::text(2186));
+    } else if (res != 0 || reply.value(QStringLiteral("result")).toString() != QLatin1String("success")) {
+        // The device weighed the proof and said no: the step that failed is
+        // the means the page sent.
+        const QString mode = m_resetPage ? m_resetPage->sentMode() : QString();
+        failure = LanguageTable::text(mode == QLatin1String("Certificate") ? 2184
+                                      : mode == QLatin1String("SuperPwd")  ? 2185
+                                                                           : 2183);
+    }
+    if (!failure.isEmpty()) {
+        if (m_resetPage)
+            m_resetPage->replyArrived(false, failure);
+        else
+            changesNotice(1020, NoticeKind::Failure);
         return;
     }
-    if (reply.value(QStringLiteral("result")).toString() == QLatin1String("success"))
-        changesNotice(276, NoticeKind::Success);
-    else
-        changesNotice(1020, NoticeKind::Failure);
+    m_resetDone = true;
+    if (m_resetPage)
+        m_resetPage->replyArrived(true);
+    changesNotice(276, NoticeKind::Success);
 }

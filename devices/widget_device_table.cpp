@@ -3,6 +3,7 @@
 #include "alarms/ktchannelalarmconfigtable.h"
 #include "alarms/ktlog.h"
 #include "comm/deviceiteminfo.h"
+#include "comm/devicewatch.h"
 #include "comm/httpobj.h"
 #include "comm/ktdevparamwrap.h"
 #include "core/languagetable.h"
@@ -279,7 +280,17 @@ void widget_device_table::resizeColumns()
         case KTEquipmentModel::CheckColumn:
             column.least = qMax(column.least, 20);
             break;
-        case KTEquipmentModel::StatusColumn:
+        case KTEquipmentModel::StatusColumn: {
+            // The icon, and the longest caption that says why a device is not in.
+            int wanted = 25;
+            for (int row = 0; m_model != nullptr && row < m_model->rowCount(); ++row) {
+                const QString caption
+                    = m_model->index(row, c).data(KTEquipmentModel::StatusCaptionRole).toString();
+                wanted = qMax(wanted, KTEquipmentDelegate::statusCellWidth(m_tableView->fontMetrics(), caption));
+            }
+            column.wanted = wanted + buttonMargin;
+            break;
+        }
         case KTEquipmentModel::P2pIdColumn:
             column.wanted = 25 + buttonMargin;
             break;
@@ -553,6 +564,8 @@ void widget_device_table::ModifyInfo(int row)
         return;
     const qulonglong id = m_model->deviceAt(row)->ID;
     m_model->deviceAt(row)->stopDevLockTimedown();
+    // No login of its own while the operator edits the device.
+    m_model->deviceAt(row)->pauseLockoutRetry();
     auto *form = new Widget_Device_Add(m_model->deviceAt(row));
     QObject *result = nullptr;
     const int r = runDialog(form, LanguageTable::text(613), &result);
@@ -579,6 +592,9 @@ void widget_device_table::ModifyInfo(int row)
             device->startModifyTimer();
         else
             device->stopDevLockTimedown();
+        // Left without a change: the device is tried again after its
+        // lock-out as before (a saved change logged it in anew instead).
+        device->resumeLockoutRetry();
     }
 }
 
@@ -640,7 +656,7 @@ void widget_device_table::reconnectSlot(int row)
     if (!confirm(LanguageTable::text(2017), LanguageTable::text(2018)))
         return;
     if (DeviceIteminfo *device = m_model->findDeviceById(id))
-        device->login(1, 1, QString());
+        device->loginByOperator(1);
 }
 
 void widget_device_table::RemoteSetting(int row)
@@ -1205,29 +1221,46 @@ void widget_device_table::openRecoveryResetPage(DeviceIteminfo *session)
     auto *page = new recoverPswUsePage(nullptr);
     page->setPasswordSecurity(*m_passwordSecurity);
     page->setSession(session);
-    QJsonObject body;
-    QString password;
-    const int r = runDialog(page, LanguageTable::text(1915), nullptr, [page, &body, &password] {
-        body = page->resultBody();
-        password = page->newPassword();
+    if (m_resetWait == nullptr) {
+        m_resetWait = new DeviceReplyWait(this);
+        connect(m_resetWait, &DeviceReplyWait::failed, this, [this](DeviceFailure failure) {
+            resetFailed(deviceFailureText(failure, LanguageTable::text(2186)));
+        });
+    }
+    // The page sends the reset and stays open until the device answers, so
+    // that a refused proof can be typed again.
+    page->setSender([this, id](const QJsonObject &body) {
+        DeviceIteminfo *device = m_model != nullptr ? m_model->findDeviceById(id) : nullptr;
+        m_pendingPassword = m_resetPage ? m_resetPage->newPassword() : QString();
+        m_recoveryId = id;
+        if (device == nullptr || body.isEmpty() || m_pendingPassword.isEmpty()) {
+            qCWarning(lcDevices) << "recover password not sent: the reset page gave no request";
+            resetFailed(LanguageTable::text(1020));
+            return;
+        }
+        connect(device, &DeviceIteminfo::SetRecoverPwdAuthRes, this, &widget_device_table::recvRecoverPswAuthSet,
+                Qt::UniqueConnection);
+        if (!postPasswordRequest(device, DevicePasswordRequests::AuthorizationSet, body)) {
+            disconnect(device, &DeviceIteminfo::SetRecoverPwdAuthRes, this,
+                       &widget_device_table::recvRecoverPswAuthSet);
+            resetFailed(deviceFailureText(DeviceFailure::Offline, LanguageTable::text(2186)));
+            return;
+        }
+        m_resetWait->start(device, DeviceTablePassword::kReplySeconds * 1000 + 5000);
     });
-    session = m_model != nullptr ? m_model->findDeviceById(id) : nullptr;
-    if (r != ResultAccepted || session == nullptr)
-        return;
-    if (body.isEmpty() || password.isEmpty()) {
-        qCWarning(lcDevices) << "recover password not sent: the reset page gave no request";
-        showPasswordNotice(LanguageTable::text(1020), NoticeKind::Failure);
-        return;
-    }
-    m_pendingPassword = password;
-    m_recoveryId = id;
-    connect(session, &DeviceIteminfo::SetRecoverPwdAuthRes, this, &widget_device_table::recvRecoverPswAuthSet,
-            Qt::UniqueConnection);
-    if (!postPasswordRequest(session, DevicePasswordRequests::AuthorizationSet, body)) {
-        disconnect(session, &DeviceIteminfo::SetRecoverPwdAuthRes, this, &widget_device_table::recvRecoverPswAuthSet);
-        m_pendingPassword.clear();
-        showPasswordNotice(LanguageTable::text(1020), NoticeKind::Failure);
-    }
+    m_resetPage = page;
+    runDialog(page, LanguageTable::text(1915), nullptr);
+    // Closed: an answer still to come is no longer the page's to show.
+    m_resetPage = nullptr;
+    m_resetWait->cancel();
+}
+
+void widget_device_table::resetFailed(const QString &text)
+{
+    if (m_resetPage)
+        m_resetPage->replyArrived(false, text);
+    else
+        showPasswordNotice(text, NoticeKind::Failure);
 }
 
 void widget_device_table::recvRecoverPswAuthSet(int index, QJsonObject obj, int res)
@@ -1239,17 +1272,33 @@ void widget_device_table::recvRecoverPswAuthSet(int index, QJsonObject obj, int 
     DeviceIteminfo *session = flowSession(sent, m_recoveryId);
     if (session == nullptr)
         return;
+    const bool waited = m_resetWait != nullptr && m_resetWait->finish();
     const QString password = m_pendingPassword;
-    m_pendingPassword.clear();
+    // A wait that has ended already said why; only a late success still
+    // counts, as the device has the new password then.
+    if (!waited && !(res == 0 && DeviceTablePassword::isSuccess(obj) && !password.isEmpty()))
+        return;
     if (res != 0) {
         qCDebug(lcDevices) << "recover password set failed" << res;
-        showPasswordNotice(LanguageTable::text(1020), NoticeKind::Failure);
+        resetFailed(deviceFailureText(DeviceWatch::sessionIsCurrent(session) ? DeviceFailure::NoAnswer
+                                                                             : DeviceFailure::Offline,
+                                      LanguageTable::text(2186)));
         return;
     }
     if (!DeviceTablePassword::isSuccess(obj)) {
-        showPasswordNotice(LanguageTable::text(1020), NoticeKind::Failure);
+        // The device weighed the proof and said no: the step that failed
+        // is the means the page sent.
+        m_pendingPassword.clear();
+        const QString mode = m_resetPage ? m_resetPage->sentMode() : QString();
+        const int id = mode == QLatin1String("Certificate") ? 2184
+                       : mode == QLatin1String("SuperPwd")  ? 2185
+                                                            : 2183;
+        resetFailed(LanguageTable::text(id));
         return;
     }
+    m_pendingPassword.clear();
+    if (m_resetPage)
+        m_resetPage->replyArrived(true);
     // The device logs in again with its new password and its row is written.
     session->Password = password;
     m_model->modifyDevice(session->ID, *session);

@@ -14,6 +14,7 @@
 #include <memory>
 
 class DeviceIteminfo;
+class DeviceReplyWait;
 class DevicePasswordPolicy;
 class DevicePasswordSecurity;
 class DeviceRecoveryContext;
@@ -28,6 +29,7 @@ class QPushButton;
 class QTableView;
 class ktChannelData;
 class ktGroupData;
+class recoverPswUsePage;
 
 // The table of all configured devices: add, delete, reconnect, modify and
 // configure them. New devices are registered here: their group and channel
@@ -128,6 +130,9 @@ public slots:
     void recvSaltForRecoverSetAnswer(int index, QJsonObject obj, int res);
     void recvPasswordRuleForUseRecoverPwd(int index, QJsonObject obj, int res);
     void recvRecoverPswAuthSet(int index, QJsonObject obj, int res);
+    // The reset did not go through: the open reset page says why and keeps
+    // what was typed; without the page a notice does.
+    void resetFailed(const QString &text);
 
 signals:
     void StartWaitForDialgRequest(int x, int y);
@@ -217,6 +222,10 @@ private:
     // The password the user accepted, stored into the session only once
     // the device confirmed it.
     QString m_pendingPassword;
+    // The reset page while it waits for the device's answer to its reset,
+    // and that wait.
+    QPointer<recoverPswUsePage> m_resetPage;
+    DeviceReplyWait *m_resetWait = nullptr;
     // A device that logs in with its first password once the exchange ends.
     qulonglong m_reloginId = 0;
     std::unique_ptr<DevicePasswordPolicy> m_passwordPolicy;

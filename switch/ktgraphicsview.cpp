@@ -65,17 +65,33 @@ bool addressMatches(const QString &text, const QString &address)
     return text == shortened;
 }
 
-ktRectItem *findIn(const QString &text, const QList<ktRectItem *> &nodes)
+// How well a node answers a search: 3 its address, 2 its whole name, 1 a
+// part of its name (case ignored), 0 not at all.
+int searchMatch(const QString &text, const ktRectItem *node)
+{
+    if (node == nullptr)
+        return 0;
+    if (addressMatches(text, node->m_Address))
+        return 3;
+    if (node->m_DeviceName.compare(text, Qt::CaseInsensitive) == 0)
+        return 2;
+    if (node->m_DeviceName.contains(text, Qt::CaseInsensitive))
+        return 1;
+    return 0;
+}
+
+ktRectItem *findIn(const QString &text, const QList<ktRectItem *> &nodes, int match)
 {
     for (ktRectItem *node : nodes) {
-        if (node != nullptr && addressMatches(text, node->m_Address))
-            return node;
-    }
-    for (ktRectItem *node : nodes) {
-        if (node != nullptr && text == node->m_DeviceName)
+        if (searchMatch(text, node) == match)
             return node;
     }
     return nullptr;
+}
+
+QString comparableMac(QString mac)
+{
+    return mac.replace(QLatin1Char(':'), QLatin1Char('-')).toUpper();
 }
 
 } // namespace
@@ -92,9 +108,40 @@ TopologyMenu topologyMenuFor(int kind, int status)
 ktRectItem *findTopologyNode(const QString &text, const QList<ktRectItem *> &switches,
                              const QList<ktRectItem *> &endDevices)
 {
-    if (ktRectItem *node = findIn(text, switches))
-        return node;
-    return findIn(text, endDevices);
+    const QString wanted = text.trimmed();
+    if (wanted.isEmpty())
+        return nullptr;
+    // The best match wins, switches before the other devices at each step.
+    for (int match = 3; match >= 1; --match) {
+        if (ktRectItem *node = findIn(wanted, switches, match))
+            return node;
+        if (ktRectItem *node = findIn(wanted, endDevices, match))
+            return node;
+    }
+    return nullptr;
+}
+
+DeviceIteminfo *ktGraphicsView::configuredDevice(const QString &mac, const QString &address) const
+{
+    const QList<DeviceIteminfo *> devices = m_DeviceSource ? m_DeviceSource() : QList<DeviceIteminfo *>();
+    const QString wantedMac = comparableMac(mac);
+    if (!wantedMac.isEmpty()) {
+        for (DeviceIteminfo *device : devices) {
+            if (device != nullptr && comparableMac(device->m_MacAddr) == wantedMac)
+                return device;
+        }
+    }
+    DeviceIteminfo *byAddress = nullptr;
+    for (DeviceIteminfo *device : devices) {
+        if (device == nullptr || address.isEmpty() || !addressMatches(address, device->Address))
+            continue;
+        // Devices that share an address (one host, several ports) tell
+        // nothing apart by it.
+        if (byAddress != nullptr)
+            return nullptr;
+        byAddress = device;
+    }
+    return byAddress;
 }
 
 void ktGraphicsView::setRequestTimeout(int seconds)
@@ -344,7 +391,10 @@ void ktGraphicsView::setCenCer()
         const QPoint onScreen = viewport()->mapToGlobal(mapFromScene(node->mapToScene(node->rect().center())));
         qCDebug(lcSwitch).noquote() << "topology centred on" << node->m_Mac << "at" << onScreen.x() << onScreen.y()
                                     << "scale" << transform().m11();
+        return;
     }
+    if (Model_MsgHelper *notices = Model_MsgHelper::instance())
+        notices->showMessage(LanguageTable::text(2187).arg(text.trimmed()), NoticeKind::Failure);
 }
 
 void ktGraphicsView::setConfig()

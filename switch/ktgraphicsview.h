@@ -75,6 +75,10 @@ public:
     // device list's.
     using DeviceSource = std::function<QList<DeviceIteminfo *>()>;
     void setDeviceSource(const DeviceSource &source) { m_DeviceSource = source; }
+    // The configured device a node of the topology stands for, by its MAC
+    // ("AA-BB-..." or with colons), else by an address only one configured
+    // device has; null when none.
+    DeviceIteminfo *configuredDevice(const QString &mac, const QString &address) const;
     // Answers the pages and dialogs the view opens in place of the user.
     void setDialogRunner(const DialogRunner &runner) { m_RunDialog = runner; }
     // Time-out of one neighbour report request (20 s) and the limit of the

@@ -526,6 +526,8 @@ bool KTNetTopology::placePortDevice(TopologyPortDevice dev, int level, TopologyP
     if (isItemPlaced(dev.mac))
         return false;
     auto *node = new ktRectItem(dev.kind, dev.name, dev.ip, dev.mac, nullptr);
+    // A configured camera or recorder is drawn as its session stands.
+    node->followSession(m_view->configuredDevice(dev.mac, dev.ip));
     m_view->m_EndDeviceItems.append(node);
     node->m_ParentMac = parent.mac;
     node->m_ShieldPort = parent.port;

@@ -1,6 +1,7 @@
 #include "switch/ktrectitem.h"
 
 #include "comm/deviceiteminfo.h"
+#include "comm/devicewatch.h"
 #include "core/skinresource.h"
 #include "switch/ktdevicedetails.h"
 #include "widgets/dialog_base.h"
@@ -306,6 +307,25 @@ void ktRectItem::setDevice(DeviceIteminfo *device)
         return;
     m_Device = device;
     connect(device, &DeviceIteminfo::sendSwitchStatus, this, &ktRectItem::setCurStatus);
+}
+
+void ktRectItem::followSession(DeviceIteminfo *session)
+{
+    if (m_Watch == nullptr) {
+        if (session == nullptr)
+            return;
+        m_Watch = new DeviceWatch(this);
+        connect(m_Watch, &DeviceWatch::lost, this, [this] { setCurStatus(2); });
+        connect(m_Watch, &DeviceWatch::back, this, [this] { setCurStatus(0); });
+    }
+    m_Watch->watch(session);
+    if (session != nullptr)
+        setCurStatus(m_Watch->isCurrent() ? 0 : 2);
+}
+
+DeviceIteminfo *ktRectItem::followedSession() const
+{
+    return m_Watch != nullptr ? m_Watch->session() : nullptr;
 }
 
 void ktRectItem::addPortDevice(int portIndex, TopologyPortDevice record)

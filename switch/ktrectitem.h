@@ -14,6 +14,7 @@
 #include <QString>
 
 class DeviceIteminfo;
+class DeviceWatch;
 
 // One node of the switch topology: the network's top node, a switch, a
 // recorder, a camera, an unknown node or another device. Draws a rounded box
@@ -40,6 +41,11 @@ public:
     // Binds the node to its switch's session and follows its status; null
     // changes nothing.
     void setDevice(DeviceIteminfo *device);
+    // An end device (a camera, a recorder) that is one of the configured
+    // devices: the node is drawn offline while that device's session is
+    // not logged in, and online again once it is back. Null: none.
+    void followSession(DeviceIteminfo *session);
+    DeviceIteminfo *followedSession() const;
 
     void setRect(QRectF rect);
     QRectF rect() const { return m_Rect; }
@@ -117,6 +123,7 @@ private:
 
     // Cleared when the device is deleted while the page is open.
     QPointer<DeviceIteminfo> m_Device;
+    DeviceWatch *m_Watch = nullptr;
     QColor m_Color{110, 149, 250};
     QRectF m_Rect;
     mutable QRectF m_BoundingRect;

@@ -730,6 +730,15 @@ void tst_DeviceTablePassword::resetThroughTheResetPage()
     QTRY_VERIFY_WITH_TIMEOUT(camera->m_LoginStatus == 1 && camera->m_bOnline, TestTimeScale::ms(60000));
     const QJsonObject before = passwordState("keeper");
     QString offered;
+    struct Refusal
+    {
+        bool failureShown = false;
+        bool stayedOpen = false;
+        bool passwordKept = false;
+        bool proofKept = false;
+        bool noticeIsFailure = false;
+        QString noticeText;
+    } refusal;
     m_answer = [&](QWidget *content, QObject **) {
         auto *page = qobject_cast<recoverPswUsePage *>(content);
         if (page == nullptr)
@@ -744,11 +753,43 @@ void tst_DeviceTablePassword::resetThroughTheResetPage()
         proof.superCode = QString::fromLatin1(kSuperCode) + (wrong ? QStringLiteral("9") : QString());
         ResetPageDriver::fill(page, mode, password, proof);
         int result = -1;
-        QObject::connect(page, &Widget_DialogBase::doneRequest, page,
-                         [&result](ResultType done, QObject *) { result = int(done); });
+        bool ended = false;
+        QObject::connect(page, &Widget_DialogBase::doneRequest, page, [&result, &ended](ResultType done, QObject *) {
+            result = int(done);
+            ended = true;
+        });
         ResetPageDriver::press(page, 754);
+        if (wrong) {
+            // A refused proof keeps the page open with everything typed and
+            // says which step failed; the operator gives up with Cancel.
+            const QString failure = LanguageTable::text(mode == 1931 ? 2183 : 2185);
+            // The first answer's tip, or the super code page's first.
+            const QLabel *tip = page->tipLabels().at(mode == 1931 ? 0 : 7);
+            refusal.failureShown = QTest::qWaitFor([&] { return tip->text() == failure || ended; },
+                                                   TestTimeScale::ms(60000))
+                                   && tip->text() == failure;
+            refusal.stayedOpen = !ended && !page->isSending();
+            refusal.noticeText = noticeText();
+            refusal.noticeIsFailure = Model_MsgHelper::instance()->popupWindow() != nullptr
+                                      && Model_MsgHelper::instance()->popupWindow()->showsFailure();
+            const QString field = QString::number(mode - 1930);
+            refusal.passwordKept
+                = page->findChild<QLineEdit *>(QStringLiteral("m_pNewPwdEdit") + field)->text() == password
+                  && page->findChild<QLineEdit *>(QStringLiteral("m_pComfirmPwdEdit") + field)->text() == password;
+            refusal.proofKept = mode == 1931
+                ? page->findChild<QLineEdit *>(QStringLiteral("m_pAnswerEdit2"))->text().endsWith(QLatin1Char('x'))
+                : page->findChild<QLineEdit *>(QStringLiteral("m_pSuperCodeEdit"))->text()
+                      == QString::fromLatin1(kSuperCode) + QStringLiteral("9");
+            if (!qEnvironmentVariableIsEmpty("ZELVO_E2E_SHOTS")) {
+                page->resize(page->sizeHint().expandedTo(QSize(539, 435)));
+                page->grab().save(qEnvironmentVariable("ZELVO_E2E_SHOTS") + QStringLiteral("/reset-")
+                                  + (mode == 1931 ? QStringLiteral("wrong-answer") : QStringLiteral("wrong-super-code"))
+                                  + QStringLiteral(".png"));
+            }
+            ResetPageDriver::press(page, 28);
+        }
         // The answers are hashed off the GUI thread.
-        (void)QTest::qWaitFor([&result] { return result != -1; }, TestTimeScale::ms(60000));
+        (void)QTest::qWaitFor([&ended] { return ended; }, TestTimeScale::ms(60000));
         return result;
     };
     QSignalSpy setIn(camera, &DeviceIteminfo::SetRecoverPwdAuthRes);
@@ -765,7 +806,16 @@ void tst_DeviceTablePassword::resetThroughTheResetPage()
     QCOMPARE(offered, LanguageTable::text(1931) + QLatin1Char('|') + LanguageTable::text(1932) + QLatin1Char('|')
                           + LanguageTable::text(1933) + QLatin1Char('|'));
     QTRY_COMPARE_WITH_TIMEOUT(setIn.count(), 1, TestTimeScale::ms(30000));
-    QTRY_COMPARE_WITH_TIMEOUT(noticeText(), LanguageTable::text(wrong ? 1020 : 276), TestTimeScale::ms(30000));
+    if (wrong) {
+        QVERIFY(refusal.failureShown);
+        QVERIFY(refusal.stayedOpen);
+        QVERIFY(refusal.passwordKept);
+        QVERIFY(refusal.proofKept);
+        QCOMPARE(refusal.noticeText, LanguageTable::text(mode == 1931 ? 2183 : 2185));
+        QVERIFY(refusal.noticeIsFailure);
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(noticeText(), LanguageTable::text(276), TestTimeScale::ms(30000));
+    }
     const QJsonObject after = passwordState("keeper");
     QCOMPARE(after.value("resets_refused").toInt() - before.value("resets_refused").toInt(), wrong ? 1 : 0);
     QCOMPARE(after.value("password_sets").toInt() - before.value("password_sets").toInt(), wrong ? 0 : 1);

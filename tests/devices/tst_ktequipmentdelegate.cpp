@@ -108,6 +108,7 @@ void tst_KTEquipmentDelegate::statusIcons_data()
     QTest::newRow("online wins") << true << true << 16 << KTEquipmentDelegate::OnlineIcon;
     QTest::newRow("waiting for its first password") << false << true << 16 << KTEquipmentDelegate::FirstLoginIcon;
     QTest::newRow("blocked") << false << false << 16 << KTEquipmentDelegate::BlockedIcon;
+    QTest::newRow("locked out after failed logins") << false << false << 12 << KTEquipmentDelegate::BlockedIcon;
     QTest::newRow("offline") << false << false << 2 << KTEquipmentDelegate::OfflineIcon;
 }
 

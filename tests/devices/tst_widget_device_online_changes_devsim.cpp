@@ -32,6 +32,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QMessageAuthenticationCode>
@@ -675,6 +676,7 @@ void tst_Widget_Device_Online_Changes_Devsim::recoveryOfAFoundRecorder()
 
     QString offered;
     int opened = 0;
+    bool refusedInPlace = false;
     m_act = [&](QWidget *content) {
         auto *page = qobject_cast<recoverPswUsePage *>(content);
         QVERIFY(page != nullptr);
@@ -697,6 +699,17 @@ void tst_Widget_Device_Online_Changes_Devsim::recoveryOfAFoundRecorder()
         QVERIFY2(unknown.isEmpty(), qPrintable(unknown.join(QLatin1Char('|'))));
         OnlineDialogTest::Done done(page);
         ResetPageDriver::press(page, 754);
+        if (wrong) {
+            // Refused: the page stays open with what was typed and names the
+            // step that failed beside the answers; the operator cancels.
+            const QLabel *tip = page->tipLabels().at(0);
+            refusedInPlace = QTest::qWaitFor([&] { return tip->text() == LanguageTable::text(2183) || done.count > 0; },
+                                             ChangesDevsimTest::waitMs)
+                             && done.count == 0 && !page->isSending()
+                             && page->findChild<QLineEdit *>(QStringLiteral("m_pAnswerEdit2"))->text().endsWith('x')
+                             && page->findChild<QLineEdit *>(QStringLiteral("m_pNewPwdEdit1"))->text() == password;
+            ResetPageDriver::press(page, 28);
+        }
         // The answers are hashed off the GUI thread.
         (void)QTest::qWaitFor([&done] { return done.count > 0; }, ChangesDevsimTest::waitMs);
     };
@@ -706,8 +719,9 @@ void tst_Widget_Device_Online_Changes_Devsim::recoveryOfAFoundRecorder()
     QTRY_COMPARE_WITH_TIMEOUT(opened, 1, ChangesDevsimTest::waitMs);
     QCOMPARE(offered, LanguageTable::text(1931) + QLatin1Char('|') + LanguageTable::text(1932) + QLatin1Char('|')
                           + LanguageTable::text(1933) + QLatin1Char('|'));
-    QTRY_COMPARE_WITH_TIMEOUT(OnlineDialogTest::noticeText(), LanguageTable::text(wrong ? 1020 : 276),
+    QTRY_COMPARE_WITH_TIMEOUT(OnlineDialogTest::noticeText(), LanguageTable::text(wrong ? 2183 : 276),
                               ChangesDevsimTest::waitMs);
+    QCOMPARE(refusedInPlace, wrong);
 
     const QJsonObject after = m_devsim.control(QJsonObject{{"cmd", "password"}, {"device", "keeper"}});
     QCOMPARE(after.value("resets_refused").toInt() - before.value("resets_refused").toInt(), wrong ? 1 : 0);

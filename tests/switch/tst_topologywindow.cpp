@@ -356,7 +356,11 @@ void tst_TopologyWindow::search_data()
     QTest::newRow("an address before an earlier node's name") << "192.0.2.7" << "by-address";
     QTest::newRow("a switch before an end device of the same name") << "twin" << "twin-switch";
     QTest::newRow("an end device's address") << "192.0.2.33" << "camera";
-    QTest::newRow("names are matched exactly") << "TWIN" << "";
+    QTest::newRow("a name whatever its case") << "TWIN" << "twin-switch";
+    QTest::newRow("a part of a name") << "WIN" << "twin-switch";
+    QTest::newRow("a whole name before a part of an earlier one") << "cam" << "camera";
+    QTest::newRow("a part: switches before end devices") << "ca" << "cam-switch";
+    QTest::newRow("blanks around the text") << "  sw-4 " << "by-address";
     QTest::newRow("nothing matches") << "192.0.2.77" << "";
 }
 
@@ -370,7 +374,8 @@ void tst_TopologyWindow::search()
     const QList<ktRectItem *> switches{node(0, "", "", ""), node(1, "padded", "sw-1", "192.168.001.010"),
                                        node(1, "by-name", "192.0.2.7", "192.0.2.2"),
                                        node(1, "twin-switch", "twin", "192.0.2.1"),
-                                       node(1, "by-address", "sw-4", "192.0.2.7")};
+                                       node(1, "by-address", "sw-4", "192.0.2.7"),
+                                       node(1, "cam-switch", "cam-uplink", "192.0.2.5")};
     const QList<ktRectItem *> cameras{node(4, "twin-camera", "twin", "192.0.2.3"),
                                       node(4, "camera", "cam", "192.0.2.33")};
     ktRectItem *match = findTopologyNode(text, switches, cameras);
