@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QtTest>
 
 #include "support/devsimprocess.h"
@@ -137,6 +138,16 @@ void tst_TopologyDevsim::initTestCase()
 
 void tst_TopologyDevsim::cleanupTestCase()
 {
+    // The search field's clear button fades in when text is typed; its
+    // animation deletes itself once it has run out, which takes the event
+    // loop. Torn down mid-fade it would outlive the page.
+    if (auto *edit = m_topology->view()->findChild<QLineEdit *>(QStringLiteral("m_pLinePosi"))) {
+        // With text in the field every button of it ends fully shown.
+        QVERIFY(!edit->text().isEmpty());
+        for (QToolButton *button : edit->findChildren<QToolButton *>())
+            QTRY_VERIFY(qFuzzyCompare(button->property("opacity").toReal(), 1.0));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     m_topology.reset();
     for (DeviceIteminfo *device : {m_switch, m_camera}) {
         if (device == nullptr)
