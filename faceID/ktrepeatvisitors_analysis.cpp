@@ -107,6 +107,9 @@ void KTRepeatVisitors::send(const QString &msgType, const QString &msgId, const 
     for (auto it = top.constBegin(); it != top.constEnd(); ++it)
         envelope.insert(it.key(), it.value());
     m_Outstanding = msgId;
+    // Armed first: an offline device fails the request at once.
+    if (m_Device)
+        m_ReplyWait.start(m_Device, ReplyTimeoutMs);
     if (m_requestSink) {
         m_requestSink(envelope);
         return;
@@ -114,10 +117,9 @@ void KTRepeatVisitors::send(const QString &msgType, const QString &msgId, const 
     if (!m_Device || !m_Device->m_FaceOperate) {
         // Nobody would answer: the chain cannot go on.
         m_Outstanding.clear();
+        m_ReplyWait.cancel();
         return;
     }
-    // Armed first: an offline device fails the request at once.
-    m_ReplyWait.start(m_Device, ReplyTimeoutMs);
     FaceOperateObj::sendToDevice(m_Device, envelope, RequestIndex);
 }
 

@@ -9,6 +9,7 @@
 // its wait's end).
 #include "app/devicesessionservices.h"
 #include "comm/deviceiteminfo.h"
+#include "comm/devicewatch.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "faceID/addoptiondialog.h"
@@ -132,6 +133,8 @@ private slots:
     void stoppedChainGivesControlsBack();
     void twoPagesOnOneDevice();
     void deletedDeviceEndsTheChain();
+    void silentOrLostDeviceEndsTheChain_data();
+    void silentOrLostDeviceEndsTheChain();
     void stopRequestOnlyAfterASearch();
     void sortRules_data();
     void sortRules();
@@ -197,6 +200,9 @@ void tst_RepeatVisitors::init()
     m_session->m_conn = m_device;
     m_session->m_FaceParamSession = reinterpret_cast<void *>(quintptr(0x161));
     m_session->m_IsHttps = 2;
+    // Logged in: the page's requests wait on a session that is there.
+    m_session->m_ConnState = 0;
+    m_session->m_LoginStatus = 1;
     m_session->m_FaceOperate = new FaceOperateObj(m_session, m_session);
     m_requests.clear();
     g_notices->showMessage(QStringLiteral("-"), NoticeKind::Information);
@@ -615,6 +621,43 @@ void tst_RepeatVisitors::deletedDeviceEndsTheChain()
     other.reset();
     page.reset();
     QVERIFY(takeRequests().isEmpty());
+}
+
+void tst_RepeatVisitors::silentOrLostDeviceEndsTheChain_data()
+{
+    QTest::addColumn<bool>("lost");
+    QTest::newRow("silent") << false;
+    QTest::newRow("lost") << true;
+}
+
+void tst_RepeatVisitors::silentOrLostDeviceEndsTheChain()
+{
+    QFETCH(bool, lost);
+    // Silent: the request's 30 s become 300 ms. Lost: at its full 30 s only
+    // the loss can end it within this test.
+    DeviceReplyWait::setTimeoutPercent(lost ? 100 : 1);
+    auto page = makePage();
+    page->startSearch();
+    QCOMPARE(takeRequests().size(), 1);
+    QVERIFY(page->isBusy());
+    QVERIFY(!page->searchButton()->isEnabled());
+    if (lost) {
+        m_session->m_LoginStatus = 0;
+        emit m_session->sendConnectStatus(1, false, 0);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!page->isBusy(), 5000);
+    QCOMPARE(notice(), deviceFailureText(lost ? DeviceFailure::Offline : DeviceFailure::NoAnswer,
+                                         LanguageTable::text(2042)));
+    QCOMPARE(g_notices->popupWindow()->property("noticeKind").toString(), QStringLiteral("failure"));
+    QVERIFY(page->searchButton()->isEnabled());
+
+    // The answer that comes after: no next request, no other notice.
+    g_notices->showMessage(QStringLiteral("-"), NoticeKind::Information);
+    feed(QStringLiteral("Repeat_searchSnapedFaces_Zelvo"), {{"Count", 3}});
+    QVERIFY(takeRequests().isEmpty());
+    QVERIFY(!page->isBusy());
+    QCOMPARE(notice(), QStringLiteral("-"));
+    DeviceReplyWait::setTimeoutPercent(100);
 }
 
 void tst_RepeatVisitors::stopRequestOnlyAfterASearch()
