@@ -17,6 +17,7 @@
 #include "widgets/widget_popup.h"
 
 #include <QDir>
+#include <QPainter>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QListWidget>
@@ -172,6 +173,17 @@ void tst_LogPageDevsim::silentDeviceEndsTheWaitWithOneNotice()
     QCOMPARE(popup->textLabel()->text(), failure);
     QCOMPARE(popup->property("noticeKind").toString(), QStringLiteral("failure"));
     QVERIFY(m_page->findChild<QPushButton *>(QStringLiteral("m_pBtnSearch"))->isEnabled());
+    const QString shots = qEnvironmentVariable("ZELVO_E2E_SHOTS");
+    if (!shots.isEmpty() && QDir().mkpath(shots)) {
+        // The page with the notice over its middle, as the operator sees it.
+        m_page->resize(1280, 720);
+        QPixmap screen = m_page->grab();
+        const QPixmap notice = popup->grab();
+        QPainter painter(&screen);
+        painter.drawPixmap((screen.width() - notice.width()) / 2, (screen.height() - notice.height()) / 2, notice);
+        painter.end();
+        QVERIFY(screen.save(QDir(shots).filePath(QStringLiteral("logpage-device-search-no-answer.png"))));
+    }
 
     // The answer that comes after the failure shows no rows and no notice.
     popup->hide();
