@@ -623,13 +623,29 @@ void tst_AttendanceReports::loginChangesDuringASearch()
     emit device->m_FaceOperate->SendRecordObj(
         QJsonObject{{"data", QJsonObject{{"MsgId", "Clock_SearchSnapedFaces_Zelvo"}, {"Count", 3}}}});
     QCOMPARE(m_sent.size(), 1);
+    m_notices.clear();
     device->m_LoginStatus = 0;
     page->updataDevLogin();
     QVERIFY(!page->isWaiting());
+    // The operator is told why, once, also when the session reports it too.
+    emit device->sendConnectStatus(1, false, 0);
+    QCoreApplication::processEvents();
+    QCOMPARE(m_notices, QList<int>{2030});
     emit device->m_FaceOperate->SendRecordObj(QJsonObject{
         {"data", QJsonObject{{"MsgId", "Clock_GetSnapedFaces_Zelvo"}, {"Count", 3}, {"SnapedFaceInfo", QJsonArray()}}}});
     QCOMPARE(m_sent.size(), 1);
+    QCOMPARE(m_notices, QList<int>{2030});
     device->m_LoginStatus = 1;
+
+    // A device that stays silent: the search ends at its time-out, saying so.
+    page->updataDevLogin();
+    page->selectDevice(device);
+    page->stopWaitForDialg();
+    page->setWaitMs(TestTimeScale::ms(100));
+    page->OnSearchAttendanceRecord();
+    QVERIFY(page->isWaiting());
+    QTRY_VERIFY_WITH_TIMEOUT(!page->isWaiting(), TestTimeScale::ms(5000));
+    QCOMPARE(m_notices, (QList<int>{2030, 2031}));
 }
 
 void tst_AttendanceReports::deletedDeviceIsNone()
