@@ -150,6 +150,7 @@ private slots:
     void faceTilePressAndHover();
     void detailsShowAndValidate();
     void detailsEnrolKeeps64BitId();
+    void detailsEnrolOnALostDevice();
     void detailsHeadPictureAfterSuccess();
     void pickerPagesAndChunks_data();
     void pickerPagesAndChunks();
@@ -1025,6 +1026,41 @@ void tst_RepeatVisitors::detailsShowAndValidate()
         int position = text.size();
         QCOMPARE(age->validate(text, position), row.state);
     }
+}
+
+void tst_RepeatVisitors::detailsEnrolOnALostDevice()
+{
+    m_session->faceGroups = {{2, QJsonObject{{"Id", 2}, {"Name", "Guests"}}}};
+    auto visitor = KTRepeatVisitorsPtr::create();
+    visitor->snapInfo = QJsonObject{{"FaceImage", QString::fromLatin1(png(3).toBase64())}, {"Chn", 0}};
+    visitor->sightings = QJsonArray{1, 2};
+    auto *dialog = new KTRepeatVisitorsDetailInfomation;
+    dialog->setWaitRunner([](WaitingDialog *) {});
+    dialog->setDialogRunner([](QWidget *content, const QString &) {
+        if (auto *chooser = qobject_cast<KTRepeatVisitorsAddGroupDialog *>(content)) {
+            chooser->groupCombo()->setCurrentIndex(0);
+            chooser->okButton()->click();
+        }
+        return 1;
+    });
+    dialog->setVisitorInfo(visitor, m_session, false);
+    dialog->enrolButton()->click();
+    dialog->lineEdit("m_pLineNameEditPage")->setText(QStringLiteral("S2"));
+    QSignalSpy saved(dialog, &KTRepeatVisitorsDetailInfomation::SaveFinshed);
+    dialog->saveButton()->click();
+    QVERIFY(dialog->isWaiting());
+    // The device goes: the wait ends at once and says why.
+    m_session->m_LoginStatus = 0;
+    emit m_session->sendConnectStatus(1, false, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->isWaiting(), 5000);
+    QCOMPARE(notice(), deviceFailureText(DeviceFailure::Offline, LanguageTable::text(2046)));
+    // Its answer after that changes nothing.
+    g_notices->showMessage(QStringLiteral("-"), NoticeKind::Information);
+    feed(QStringLiteral("RepeatDetail_AddFaces_Zelvo"), {{"Result", QJsonArray{0}}, {"Id", QJsonArray{7}}});
+    QCOMPARE(saved.count(), 0);
+    QCOMPARE(notice(), QStringLiteral("-"));
+    QVERIFY(visitor->isStranger || visitor->faceId != 7);
+    delete dialog;
 }
 
 void tst_RepeatVisitors::detailsEnrolKeeps64BitId()
