@@ -1249,8 +1249,14 @@ void tst_RepeatVisitors::pickerOwnRepliesAndWaitEnd()
     feed(QStringLiteral("RepeatDialog_GetSnapedFaces_Zelvo"),
          {{"Count", 1}, {"SnapedFaceInfo", QJsonArray{QJsonObject{{"UUId", 1}}}}});
     QVERIFY(picker.records().isEmpty());
-    // No answer at all: the timer ends the wait.
+    // No answer at all: the timer ends the wait and says why; the answer
+    // that comes after that asks for nothing more.
     QTRY_VERIFY(!picker.isWaiting());
+    QCOMPARE(notice(), deviceFailureText(DeviceFailure::NoAnswer, LanguageTable::text(2048)));
+    takeRequests();
+    feed(QStringLiteral("RepeatDialog_SearchSnapedFaces_Zelvo"), {{"Count", 2}});
+    QVERIFY(takeRequests().isEmpty());
+    QVERIFY(!picker.isWaiting());
     // A compare reply without any face in single-pick mode reads nothing.
     picker.m_selectMode = 1;
     takeRequests();
