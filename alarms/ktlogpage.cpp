@@ -195,6 +195,17 @@ KTLogPage::KTLogPage(QWidget *parent)
         connect(devices, &KTEquipmentModel::devConnectStatusChange, this, &KTLogPage::InitRemoteLogDevList);
     }
     connect(m_waitTimer, &QTimer::timeout, this, &KTLogPage::stopWaitForDialg);
+    connect(&m_deviceWait, &DeviceReplyWait::failed, this, &KTLogPage::deviceSearchFailed);
+    connect(m_remoteLog, &KTRemoteLogObj::searchFailed, this, [this](bool noAnswer) {
+        if (!m_deviceWait.isWaiting())
+            return;
+        if (noAnswer) {
+            m_deviceWait.cancel();
+            deviceSearchFailed(DeviceFailure::NoAnswer);
+        } else {
+            m_deviceWait.refuse();
+        }
+    });
     connect(m_filterAction, &QAction::triggered, this, &KTLogPage::SearchFilter);
 }
 
@@ -436,8 +447,22 @@ void KTLogPage::searchBtnOnClicked()
         sent = searchTreeLogs();
     else
         sent = searchDeletedDeviceLogs();
-    if (sent)
-        startWaitForDialg();
+    if (!sent)
+        return;
+    startWaitForDialg();
+    if (!local) {
+        // The device wait has the time-out; the dialog's own timer is for
+        // the searches of the client's databases.
+        m_waitTimer->stop();
+        m_deviceWait.start(m_devices.value(m_pListDev->currentItem(), nullptr), m_waitTimeoutMs);
+    }
+}
+
+void KTLogPage::deviceSearchFailed(DeviceFailure failure)
+{
+    m_remoteLog->cancel();
+    stopWaitForDialg();
+    notify(deviceFailureText(failure, LanguageTable::text(2040)), NoticeKind::Failure);
 }
 
 bool KTLogPage::searchTreeLogs()
@@ -509,6 +534,9 @@ void KTLogPage::customEvent(QEvent *event)
     if (event->type() != QlogEventType)
         return;
     auto *result = static_cast<QlogEvent *>(event);
+    // A device search that failed was cancelled with its failure, so what
+    // comes here answers the running search.
+    m_deviceWait.finish();
     showResult(result->takeLogs());
 }
 

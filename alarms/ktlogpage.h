@@ -1,5 +1,6 @@
 #pragma once
 
+#include "comm/devicewatch.h"
 #include "core/noticekind.h"
 
 #include "widgets/savefilequestion.h"
@@ -51,8 +52,11 @@ public:
     void setSaveFileChooser(FileChooser chooser) { m_backupFile.setChooser(std::move(chooser)); }
     void setOpenFileChooser(FileChooser chooser) { m_chooseOpenFile = std::move(chooser); }
     void setOverwriteQuestion(OverwriteQuestion question) { m_backupFile.setQuestion(std::move(question)); }
-    // How long the waiting dialog waits for a result (30000 ms).
+    // How long the waiting dialog waits for a result (30000 ms). A device
+    // log search that gets no answer in this time ends with a failure notice.
     void setWaitTimeout(int ms);
+    // The wait on the device of a device log search.
+    const DeviceReplyWait *deviceWait() const { return &m_deviceWait; }
 
     // The file a backup writes for the chosen path: the file name is cut at
     // its first dot and ".xlsx" appended; dots of folders do not count.
@@ -104,6 +108,9 @@ private:
     void goToPage(int page);
     void fitColumns();
     void showResult(const QList<KTLogBaseClass *> &rows);
+    // The device log search ended without its rows: the wait ends with a
+    // notice that says why, and what the device still sends is dropped.
+    void deviceSearchFailed(DeviceFailure failure);
     bool writeBackup(const QString &path);
     void notify(const QString &text, NoticeKind kind);
     bool deviceTreeTabCurrent() const;
@@ -140,6 +147,7 @@ private:
     KTLocalLogsModel *m_model = nullptr;
     KTRemoteLogObj *m_remoteLog = nullptr;
     QTimer *m_waitTimer = nullptr;
+    DeviceReplyWait m_deviceWait;
     QPointer<WaitingDialog> m_waitDialog;
     QMap<QListWidgetItem *, DeviceIteminfo *> m_devices;
     ktTreeModelProxy *m_treeProxy = nullptr;

@@ -182,6 +182,17 @@ bool KTRemoteLogObj::search(const QDateTime &start, const QDateTime &end, int ma
     return true;
 }
 
+void KTRemoteLogObj::cancel()
+{
+    stopSdkQuery();
+    retireParamReceiver();
+    qDeleteAll(m_rows);
+    m_rows.clear();
+    // A reply still on its way carries the old serial.
+    m_serial = remoteLogQueries().nextSerial();
+    m_road = Road::None;
+}
+
 void KTRemoteLogObj::takeHttpReply(int index, QJsonObject obj, int res, qlonglong serial)
 {
     if (quint64(serial) != m_serial || sender() == nullptr || sender() != m_device.data())
@@ -194,6 +205,12 @@ void KTRemoteLogObj::ParseRomoteObj(int index, QJsonObject obj, int res)
     Q_UNUSED(index)
     if (m_road != Road::Http)
         return;
+    if (res != 0) {
+        qCDebug(lcAlarms) << "KTRemoteLogObj: device log request failed, result" << res;
+        m_road = Road::None;
+        emit searchFailed(res == 2);
+        return;
+    }
     const QList<Row> rows = parseHttpReply(obj);
     qCDebug(lcAlarms) << "KTRemoteLogObj: device log reply, result" << res << "rows" << rows.size();
     appendRows(rows);

@@ -49,6 +49,9 @@ public:
     // gets one result event, unless another search replaces this one first.
     bool search(const QDateTime &start, const QDateTime &end, int mainTypeCode, DeviceIteminfo *device,
                 int mainTypeIndex);
+    // Ends the running search: whatever the device still sends for it goes
+    // nowhere, and no result comes.
+    void cancel();
 
     // Seconds the HTTP road waits for the device (20); tests shorten it.
     static void setHttpTimeoutSeconds(int seconds);
@@ -83,9 +86,15 @@ public:
     static KTLogBaseClass *toRecord(const Row &row, const QString &deviceName);
 
 public slots:
-    // The HTTP reply of the current search (request index 132): a failed or
-    // timed-out request (an empty object) gives an empty result.
+    // The HTTP reply of the current search (request index 132). A request
+    // that timed out (res 2) or came back unusable (res 1) gives no result but
+    // searchFailed: an empty list would read as a device without log rows.
     void ParseRomoteObj(int index, QJsonObject obj, int res);
+
+signals:
+    // The current search ended without rows to show; noAnswer: the device
+    // did not answer in time, else its answer was an error.
+    void searchFailed(bool noAnswer);
 
 private slots:
     // An HTTP reply of the session with the serial of the search it answers.

@@ -336,7 +336,7 @@ QHash<qulonglong, QJsonObject> &awaitedSubscriptions()
 // GUI thread: the device's answer. The sent subscription becomes the stored
 // one only when the device took it, so a refused one is sent again at the
 // next save.
-void pushSetAnswered(PushSet *set, bool taken)
+void pushSetAnswered(PushSet *set, bool taken, bool answered)
 {
     DeviceIteminfo *device = set->device.data();
     if (device != nullptr) {
@@ -344,10 +344,15 @@ void pushSetAnswered(PushSet *set, bool taken)
         if (awaited != awaitedSubscriptions().end() && awaited.value() == set->data)
             awaitedSubscriptions().erase(awaited);
     }
+    // What the device took stays its subscription, also when the page that
+    // sent it stopped waiting for the answer.
     if (device != nullptr && taken)
         device->m_PushSubscribe = set->data;
     qCDebug(lcAlarms) << "Widget_AlarmConfig: push subscription" << (taken ? "taken" : "refused");
-    if (device != nullptr && !taken)
+    // No answer at all (the library gave the set up with its link): the
+    // page's wait tells why when the device is gone or stays silent.
+    const bool awaited = answered && device != nullptr && Widget_AlarmConfig::pushSubscriptionAnswered(device);
+    if (awaited && !taken)
         Widget_AlarmConfig::pushSubscriptionRefused();
     delete set;
 }
@@ -362,6 +367,9 @@ void pushSetReply(const char *json, void *user)
             return;
     }
     const QJsonObject reply = QJsonDocument::fromJson(QByteArray(json != nullptr ? json : "")).object();
+    // The device's answer names its message; the library's own "no reply
+    // from the device" (the link closed or timed out) does not.
+    const bool answered = reply.contains(QLatin1String("msgType"));
     const bool taken = reply.value(QLatin1String("msgType")).toString() == QLatin1String("setPushSubscribe")
         && reply.value(QLatin1String("data")).toObject().value(QLatin1String("result")).toString()
             == QLatin1String("success");
@@ -370,7 +378,8 @@ void pushSetReply(const char *json, void *user)
         delete set;
         return;
     }
-    QMetaObject::invokeMethod(app, [set, taken] { pushSetAnswered(set, taken); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        app, [set, taken, answered] { pushSetAnswered(set, taken, answered); }, Qt::QueuedConnection);
 }
 
 // Sets whose device has gone will never be answered.
@@ -429,6 +438,46 @@ void noticeRefusedLater()
 }
 
 } // namespace alarmconfigpage
+
+bool Widget_AlarmConfig::pushSubscriptionAnswered(DeviceIteminfo *device)
+{
+    bool awaited = false;
+    for (Widget_AlarmConfig *page : qAsConst(alarmconfigpage::livePages())) {
+        DeviceReplyWait *wait = page->m_pushWaits.value(device, nullptr);
+        if (wait == nullptr)
+            continue;
+        awaited = wait->finish() || awaited;
+        page->m_pushWaits.remove(device);
+        wait->deleteLater();
+        page->endWaitWhenDone();
+    }
+    return awaited;
+}
+
+void Widget_AlarmConfig::pushWaitFailed(DeviceIteminfo *device, DeviceFailure failure)
+{
+    if (DeviceReplyWait *wait = m_pushWaits.take(device))
+        wait->deleteLater();
+    const QString text = deviceFailureText(failure, LanguageTable::text(2041).arg(device->Name));
+    qCDebug(lcAlarms) << "Widget_AlarmConfig: no push subscription answer," << int(failure);
+    if (!m_saveEnded)
+        m_laterFailures.append(text);
+    else
+        alarmconfigpage::notice(text, NoticeKind::Failure);
+    endWaitWhenDone();
+}
+
+void Widget_AlarmConfig::saveEnded()
+{
+    m_saveEnded = true;
+    endWaitWhenDone();
+}
+
+void Widget_AlarmConfig::endWaitWhenDone()
+{
+    if (m_saveEnded && m_pushWaits.isEmpty())
+        stopWaitForDialg();
+}
 
 void Widget_AlarmConfig::pushSubscriptionRefused()
 {
@@ -547,7 +596,7 @@ void Widget_AlarmConfig::setUpConnections()
     for (QCheckBox *box : qAsConst(intelligentBoxes))
         connect(box, &QCheckBox::clicked, this, &Widget_AlarmConfig::checkedSingle);
     connect(searchAction, &QAction::triggered, this, &Widget_AlarmConfig::SearchFilter);
-    connect(alarmStore, &ktChannelAlarm::StopWaitreq, this, &Widget_AlarmConfig::stopWaitForDialg);
+    connect(alarmStore, &ktChannelAlarm::StopWaitreq, this, &Widget_AlarmConfig::saveEnded);
 }
 
 void Widget_AlarmConfig::setEditingEnabled(bool enabled)
@@ -719,6 +768,7 @@ void Widget_AlarmConfig::SaveAlarmConfig()
         applyToCheckedChannels();
         return;
     }
+    m_saveEnded = false;
     alarmStore->saveConfigs();
     pushChannels.append(m_currentChannel);
     sendPushSubscription(device);
@@ -791,6 +841,7 @@ void Widget_AlarmConfig::applyToCheckedChannels()
     }
     if (pushChannels.isEmpty())
         return;
+    m_saveEnded = false;
     alarmStore->saveConfigs();
     for (auto it = pushDevices.cbegin(); it != pushDevices.cend(); ++it)
         sendPushSubscription(it.key());
@@ -840,9 +891,19 @@ void Widget_AlarmConfig::sendPushSubscription(DeviceIteminfo *device)
     }
     if (device->m_IsHttps != 2 || data == stored)
         return;
-    if (sendPushSet(device, data))
+    if (sendPushSet(device, data)) {
         awaitedSubscriptions().insert(device->ID, data);
-    else
+        // The save's wait ends when the device answers, goes or stays silent.
+        if (!m_pushWaits.contains(device)) {
+            auto *wait = new DeviceReplyWait(this);
+            m_pushWaits.insert(device, wait);
+            connect(wait, &DeviceReplyWait::failed, this, [this, wait](DeviceFailure failure) {
+                if (DeviceIteminfo *silent = m_pushWaits.key(wait, nullptr))
+                    pushWaitFailed(silent, failure);
+            });
+            wait->start(device, PushReplyMs);
+        }
+    } else
         notice(LanguageTable::text(721), NoticeKind::Failure);
 }
 
@@ -896,6 +957,9 @@ void Widget_AlarmConfig::SearchFilter()
 
 void Widget_AlarmConfig::waitCentredOnPage()
 {
+    // Every answer came or failed before the dialog could open.
+    if (m_saveEnded && m_pushWaits.isEmpty())
+        return;
     startWaitForDialg(mapToGlobal(QPoint(0, 0)) + QPoint(width() / 2, height() / 2));
 }
 
@@ -916,8 +980,11 @@ void Widget_AlarmConfig::startWaitForDialg(const QPoint &centre)
 void Widget_AlarmConfig::stopWaitForDialg()
 {
     WaitingDialog *dialog = m_waitDialog;
-    if (dialog == nullptr)
+    if (dialog == nullptr) {
+        if (m_saveEnded)
+            showLaterFailures();
         return;
+    }
     m_waitDialog = nullptr;
     dialog->setParent(nullptr);
     dialog->stop();
@@ -927,4 +994,15 @@ void Widget_AlarmConfig::stopWaitForDialg()
         m_pushRefused = false;
         alarmconfigpage::noticeRefusedLater();
     }
+    showLaterFailures();
+}
+
+void Widget_AlarmConfig::showLaterFailures()
+{
+    // After the save's own notice, which follows the end of the wait.
+    const QStringList failures = m_laterFailures;
+    m_laterFailures.clear();
+    for (const QString &text : failures)
+        QTimer::singleShot(0, QCoreApplication::instance(),
+                           [text] { alarmconfigpage::notice(text, NoticeKind::Failure); });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "comm/devicewatch.h"
 #include "widgets/dialog_base.h"
 
 #include <QFrame>
@@ -53,6 +54,13 @@ public:
     // A device refused a push subscription: notice 721, shown after the
     // notice of a save that a page is waiting for, so it is not covered.
     static void pushSubscriptionRefused();
+    // A device answered a push subscription this page may wait for; false
+    // when no page waited for it any more (it gave up on the device).
+    static bool pushSubscriptionAnswered(DeviceIteminfo *device);
+    // How long a save waits for each device's answer to its push subscription.
+    static constexpr int PushReplyMs = 20000;
+    // The devices whose push answer the running save waits for.
+    int pushWaitCount() const { return m_pushWaits.size(); }
     // Who answers the copy dialog; tests answer in place of the user.
     void setDialogRunner(const DialogRunner &runner) { m_dialogRunner = runner; }
 
@@ -66,7 +74,19 @@ public slots:
     void SearchFilter();
     void stopWaitForDialg();
 
+private slots:
+    // The member store has written the records (its notice follows).
+    void saveEnded();
+
 private:
+    // The push answer of a device did not come: the device went or stayed
+    // silent. The save's wait no longer waits for it; a notice says why.
+    void pushWaitFailed(DeviceIteminfo *device, DeviceFailure failure);
+    // Closes the waiting dialog once the records are written and no device
+    // answer is outstanding.
+    void endWaitWhenDone();
+    void showLaterFailures();
+
     void setUpWidgets();
     void setUpTexts();
     void setUpConnections();
@@ -90,5 +110,10 @@ private:
     ktFaceAlarmConfigmodel *faceModel = nullptr;
     bool deviceNode = false;
     bool m_pushRefused = false;
+    // The records of the running save are written.
+    bool m_saveEnded = true;
+    QMap<DeviceIteminfo *, DeviceReplyWait *> m_pushWaits;
+    // Failure notices to show after the save's own notice.
+    QStringList m_laterFailures;
     DialogRunner m_dialogRunner;
 };

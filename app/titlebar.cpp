@@ -91,7 +91,17 @@ TitleBar::TitleBar(QWidget *parent)
 
     m_waitTimer = new QTimer(this);
     m_waitTimer->setSingleShot(true);
-    connect(m_waitTimer, &QTimer::timeout, this, &TitleBar::stopWaitForDialg);
+    m_checkWait = new DeviceReplyWait(this);
+    connect(m_checkWait, &DeviceReplyWait::failed, this, &TitleBar::firmwareCheckFailed);
+    // Both have the same length; whichever ends first, the notice says why.
+    connect(m_waitTimer, &QTimer::timeout, this, [this] {
+        if (!m_checkWait->isWaiting()) {
+            stopWaitForDialg();
+            return;
+        }
+        m_checkWait->cancel();
+        firmwareCheckFailed(DeviceFailure::NoAnswer);
+    });
 
     // The upgrade button serves the login device of a direct device login only.
     if (deviceLoginMode == 1) {
@@ -794,11 +804,24 @@ void TitleBar::openFirmwareDialog(int mode, int latestTextId, const QString &typ
     dialog.exec();
 }
 
+void TitleBar::firmwareCheckFailed(DeviceFailure failure)
+{
+    m_checkFailed = true;
+    stopWaitForDialg();
+    if (Model_MsgHelper *notices = Model_MsgHelper::instance())
+        notices->showMessage(deviceFailureText(failure, LanguageTable::text(2050)), NoticeKind::Failure);
+}
+
 void TitleBar::recvUpdateInfo(const QJsonObject &answer)
 {
     DeviceIteminfo *device = Model_ServiceLocator::getLoginDevice();
     if (!device || device->isIpc())
         return;
+    m_checkWait->finish();
+    if (m_checkFailed && !device->m_Upgrade.m_bAutoQuery) {
+        m_checkFailed = false;
+        return;
+    }
     stopWaitForDialg();
     const QString oldVersion = answer.value(QStringLiteral("OldVersion")).toString();
     const QString newVersion = answer.value(QStringLiteral("NewVersion")).toString();
@@ -825,6 +848,11 @@ void TitleBar::recvFtpUpdateInfo(const QJsonObject &answer)
     DeviceIteminfo *device = Model_ServiceLocator::getLoginDevice();
     if (!device || device->isIpc())
         return;
+    m_checkWait->finish();
+    if (m_checkFailed && !device->m_Upgrade.m_bAutoQuery) {
+        m_checkFailed = false;
+        return;
+    }
     stopWaitForDialg();
     ktUpgrade &upgrade = device->m_Upgrade;
     const FirmwareNoticeStep step = firmwareFtpAnswerStep(
@@ -850,6 +878,7 @@ void TitleBar::updateDevice()
     // device is asked again.
     const bool hadNotice = upgrade.m_bAutoQuery && !upgrade.m_StoredOffer.isEmpty();
     upgrade.m_bAutoQuery = false;
+    m_checkFailed = false;
     if (hadNotice) {
         const QJsonObject notice = upgrade.m_StoredOffer;
         if (upgrade.m_bFtpWay)
@@ -858,8 +887,10 @@ void TitleBar::updateDevice()
             recvUpdateInfo(notice);
         return;
     }
-    device->startOnlineUpgrade(1);
     // The answer ends the wait (see recvUpdateInfo and recvFtpUpdateInfo);
-    // without one the dialog gives up after its time-out.
+    // without one, or when the device goes, a notice says why. Armed before
+    // the request: an answer may come at once.
+    m_checkWait->start(device, 30000);
+    device->startOnlineUpgrade(1);
     startWaitForDialg();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "comm/devicewatch.h"
+
 #include <QFrame>
 #include <QJsonObject>
 #include <QList>
@@ -110,6 +112,8 @@ public slots:
     void startWaitForDialg(QWidget *pParent);
     void startWaitForDialg();
     void stopWaitForDialg();
+    // The firmware check the dialog waits for got no answer from the device.
+    void firmwareCheckFailed(DeviceFailure failure);
     void logout();
     void viewMenu();
     void OpenPlayer();
@@ -180,4 +184,8 @@ private:
     QList<KTTab *> m_tabs;
     WaitingDialog *m_waitingDialog = nullptr;
     QTimer *m_waitTimer = nullptr;
+    // The login device's answer to the firmware check the dialog waits for;
+    // once it failed, the answer that still comes opens nothing.
+    DeviceReplyWait *m_checkWait = nullptr;
+    bool m_checkFailed = false;
 };

@@ -67,6 +67,14 @@ Attendance_PersonnelManagementWidget::Attendance_PersonnelManagementWidget(QWidg
     btnObtain->setText(LanguageTable::text(1860));
     btnExport->setText(LanguageTable::text(1375));
 
+    connect(&m_replyWait, &DeviceReplyWait::failed, this, &Attendance_PersonnelManagementWidget::replyWaitFailed);
+    // Both have the same length; whichever ends first, the notice says why.
+    connect(&m_wait, &ModalWait::timedOut, this, [this] {
+        if (!m_replyWait.isWaiting())
+            return;
+        m_replyWait.cancel();
+        replyWaitFailed(DeviceFailure::NoAnswer);
+    });
     connect(btnObtain, &QPushButton::clicked, this, &Attendance_PersonnelManagementWidget::RecvDevFaceInfo);
     connect(btnExport, &QPushButton::clicked, this, &Attendance_PersonnelManagementWidget::exportFaceInfo);
     connect(comDevList, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
@@ -230,6 +238,9 @@ bool Attendance_PersonnelManagementWidget::sendFaceIdsRequest(DeviceIteminfo *de
 
 void Attendance_PersonnelManagementWidget::requestFacesById(const QJsonArray &ids)
 {
+    // The next request of the same wait: its own time-out.
+    if (m_wait.isWaiting())
+        m_replyWait.start(currentDevice, m_wait.timeoutMs());
     sendFaceRequest(currentDevice, QStringLiteral("AI_getAddedFacesById"), kGetFacesMsgId,
                     QJsonObject{{QStringLiteral("FacesId"), ids},
                                 {QStringLiteral("SimpleInfo"), 0},
@@ -285,6 +296,12 @@ void Attendance_PersonnelManagementWidget::Personnel_rspSlot(QJsonObject obj)
 {
     const QJsonObject data = obj.value(QLatin1String("data")).toObject();
     const QString msgId = data.value(QLatin1String("MsgId")).toString();
+    // The answers the wait is for: one that comes after the wait failed
+    // changes nothing.
+    if ((msgId == kGetIdsMsgId || msgId == kGetFacesMsgId || msgId == kRemoveMsgId) && !m_replyWait.finish()) {
+        qCDebug(lcFaceId) << "personnel reply after its wait:" << msgId;
+        return;
+    }
     if (msgId == kGetIdsMsgId)
         ParsePersonnelObj_GetAddedFacesId(data);
     else if (msgId == kGetFacesMsgId)
@@ -449,12 +466,21 @@ void Attendance_PersonnelManagementWidget::showWaitDialog(QWidget *parent)
 {
     if (m_wait.isWaiting())
         return;
+    // Armed before the dialog runs its loop: an offline device fails at once.
+    m_replyWait.start(currentDevice, m_wait.timeoutMs());
     m_wait.start(parent);
 }
 
 void Attendance_PersonnelManagementWidget::stopWaitForDialg()
 {
+    m_replyWait.cancel();
     m_wait.stop();
+}
+
+void Attendance_PersonnelManagementWidget::replyWaitFailed(DeviceFailure failure)
+{
+    m_wait.stop();
+    notify(deviceFailureText(failure, LanguageTable::text(2043)), NoticeKind::Failure);
 }
 
 // ---------------------------------------------------------------- export

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "comm/devicewatch.h"
 #include "core/noticekind.h"
 
 #include "widgets/dialog_base.h"
@@ -99,6 +100,8 @@ private:
     bool modelHoldsFacesOf(const DeviceIteminfo *device) const;
     void notify(const QString &text, NoticeKind kind);
     QString chooseSavePath();
+    // The device went or did not answer the request the page waits for.
+    void replyWaitFailed(DeviceFailure failure);
 
     QComboBox *comDevList = nullptr;
     QPushButton *btnObtain = nullptr;
@@ -111,6 +114,8 @@ private:
     QJsonArray faceIds;
     QPointer<DeviceIteminfo> currentDevice;
     ModalWait m_wait{WaitMs};
+    // The device's answer to the request the dialog waits for.
+    DeviceReplyWait m_replyWait;
     quint64 chosenDeviceId = 0;
 
     DialogRunner m_runDialog;

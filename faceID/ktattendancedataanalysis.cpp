@@ -66,6 +66,12 @@ ktAttendanceDataAnalysis::ktAttendanceDataAnalysis(QWidget *parent)
     m_AttandanceRecordPage->setMode(true);
     m_AttandanceCalculationPage->setMode(false);
 
+    connect(&m_replyWait, &DeviceReplyWait::failed, this, &ktAttendanceDataAnalysis::replyWaitFailed);
+    // Both have the same length; whichever ends first, the notice says why.
+    connect(&m_wait, &ModalWait::timedOut, this, [this] {
+        if (m_loading)
+            replyWaitFailed(DeviceFailure::NoAnswer);
+    });
     connect(AttendanceRecord, &KTFaceDevBtn::btnClicked, this, &ktAttendanceDataAnalysis::OnAttendanceDataRecordClick);
     connect(AttendanceCalculation, &KTFaceDevBtn::btnClicked, this,
             &ktAttendanceDataAnalysis::OnAttendanceDataCalculationClick);
@@ -152,6 +158,9 @@ void ktAttendanceDataAnalysis::GetFacesId(DeviceIteminfo *dev)
 void ktAttendanceDataAnalysis::send(const QJsonObject &envelope)
 {
     DeviceIteminfo *device = m_curDevice.data();
+    // Each request of the load waits for its own answer.
+    if (device != nullptr)
+        m_replyWait.start(device, m_wait.timeoutMs());
     if (m_requestSink) {
         m_requestSink(device, envelope, FaceRequestIndex);
         return;
@@ -170,6 +179,9 @@ void ktAttendanceDataAnalysis::getCurModelAnalysisRes(QJsonObject reply)
     const QJsonObject data = reply.value(QLatin1String("data")).toObject();
     const QString msgId = data.value(QLatin1String("MsgId")).toString();
     qCDebug(lcFaceId) << "attendance face load reply" << msgId << "loading" << m_loading;
+    // After a failed wait m_loading is off: the answer changes nothing.
+    if (m_loading && (msgId == attendanceFaceIdsMsgId || msgId == attendanceFacesMsgId))
+        m_replyWait.finish();
     if (msgId == attendanceFaceIdsMsgId)
         getCurModel_GetAddedFacesId(data);
     else if (msgId == attendanceFacesMsgId)
@@ -249,7 +261,21 @@ void ktAttendanceDataAnalysis::startWaitForDialg(QWidget *parent)
 
 void ktAttendanceDataAnalysis::stopWaitForDialg()
 {
+    m_replyWait.cancel();
     m_wait.stop();
+}
+
+void ktAttendanceDataAnalysis::replyWaitFailed(DeviceFailure failure)
+{
+    if (!m_loading)
+        return;
+    m_loading = false;
+    stopWaitForDialg();
+    if (m_noticeSink) {
+        m_noticeSink(failure == DeviceFailure::Offline ? 2030 : failure == DeviceFailure::NoAnswer ? 2031 : 2032);
+    } else if (Model_MsgHelper *helper = Model_MsgHelper::instance()) {
+        helper->showMessage(deviceFailureText(failure, LanguageTable::text(2043)), NoticeKind::Failure);
+    }
 }
 
 void ktAttendanceDataAnalysis::showNotice(int textId, NoticeKind kind)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "comm/devicewatch.h"
 #include "core/noticekind.h"
 
 #include "widgets/modalwait.h"
@@ -66,6 +67,8 @@ private:
     void send(const QJsonObject &envelope);
     void onFacesMerged();
     void onRequestFailed();
+    // The device went or did not answer the load's request in time.
+    void replyWaitFailed(DeviceFailure failure);
     void showNotice(int textId, NoticeKind kind);
 
     KTFaceDevBtn *AttendanceRecord = nullptr;
@@ -85,6 +88,7 @@ private:
     // Set from the id request to the faces' arrival; other replies are dropped.
     bool m_loading = false;
     ModalWait m_wait{DefaultWaitMs};
+    DeviceReplyWait m_replyWait;
     std::function<void(int)> m_noticeSink;
     RequestSink m_requestSink;
 };

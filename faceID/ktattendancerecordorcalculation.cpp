@@ -124,6 +124,9 @@ KTAttendanceRecordOrCalculation::KTAttendanceRecordOrCalculation(QWidget *parent
 {
     buildForm();
     initPage();
+    connect(&m_replyWait, &DeviceReplyWait::failed, this, &KTAttendanceRecordOrCalculation::replyWaitFailed);
+    // Both have the same length; whichever ends first, the notice says why.
+    connect(&m_wait, &ModalWait::timedOut, this, [this] { replyWaitFailed(DeviceFailure::NoAnswer); });
     if (KTEquipmentModel *equipment = Model_ServiceLocator::getEquipmentModel()) {
         connect(equipment, &KTEquipmentModel::devConnectStatusChange, this,
                 &KTAttendanceRecordOrCalculation::updataDevLogin);
@@ -281,6 +284,9 @@ void KTAttendanceRecordOrCalculation::updataDevLogin()
     DeviceIteminfo *device = m_curDevice.data();
     if (device != nullptr && device->isOnline()) {
         attachDevice(device);
+    } else if (m_searching && m_replyWait.isWaiting()) {
+        // Gone or offline: the search is over, and the operator is told so.
+        replyWaitFailed(DeviceFailure::Offline);
     } else if (m_searching || m_wait.isWaiting()) {
         m_searching = false;
         stopWaitForDialg();
@@ -451,6 +457,9 @@ void KTAttendanceRecordOrCalculation::OnSearchAttendanceRecord()
 void KTAttendanceRecordOrCalculation::send(const QJsonObject &envelope, int requestIndex)
 {
     DeviceIteminfo *device = m_curDevice.data();
+    // Each request of the search waits for its own answer.
+    if (device != nullptr)
+        m_replyWait.start(device, m_wait.timeoutMs());
     if (m_requestSink) {
         m_requestSink(device, envelope, requestIndex);
         return;
@@ -480,6 +489,10 @@ void KTAttendanceRecordOrCalculation::dispatchReply(const QJsonObject &reply)
     const QJsonObject data = reply.value(QLatin1String("data")).toObject();
     const QString msgId = data.value(QLatin1String("MsgId")).toString();
     qCDebug(lcFaceId) << "attendance reply" << msgId << "searching" << m_searching;
+    // After a failed wait m_searching is off: the answer changes nothing.
+    if (m_searching
+        && (msgId == AttendanceSearch::searchMsgId(m_recordMode) || msgId == AttendanceSearch::fetchMsgId(m_recordMode)))
+        m_replyWait.finish();
     if (msgId == AttendanceSearch::searchMsgId(m_recordMode))
         ParseRecord_SearchSnapedFaces(data);
     else if (msgId == AttendanceSearch::fetchMsgId(m_recordMode))
@@ -577,7 +590,21 @@ void KTAttendanceRecordOrCalculation::startWaitForDialg(QWidget *parent)
 
 void KTAttendanceRecordOrCalculation::stopWaitForDialg()
 {
+    m_replyWait.cancel();
     m_wait.stop();
+}
+
+void KTAttendanceRecordOrCalculation::replyWaitFailed(DeviceFailure failure)
+{
+    if (!m_searching)
+        return;
+    m_searching = false;
+    stopWaitForDialg();
+    if (m_noticeSink) {
+        m_noticeSink(failure == DeviceFailure::Offline ? 2030 : failure == DeviceFailure::NoAnswer ? 2031 : 2032);
+    } else if (Model_MsgHelper *helper = Model_MsgHelper::instance()) {
+        helper->showMessage(deviceFailureText(failure, LanguageTable::text(2045)), NoticeKind::Failure);
+    }
 }
 
 void KTAttendanceRecordOrCalculation::showNotice(int textId, NoticeKind kind)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "comm/devicewatch.h"
 #include "core/noticekind.h"
 
 #include "widgets/dialog_base.h"
@@ -144,6 +145,8 @@ private:
     void requestNextChunk();
     void finishSearch();
     void onRequestFailed();
+    // The device went or did not answer the search's request in time.
+    void replyWaitFailed(DeviceFailure failure);
     void send(const QJsonObject &envelope, int requestIndex);
     void showNotice(int textId, NoticeKind kind);
     QString chooseSavePath();
@@ -193,6 +196,7 @@ private:
     int m_openPlaybacks = 0;
     int m_playbackGuardMs = DefaultPlaybackGuardMs;
     ModalWait m_wait{DefaultWaitMs};
+    DeviceReplyWait m_replyWait;
 
     std::function<void(int)> m_noticeSink;
     RequestSink m_requestSink;

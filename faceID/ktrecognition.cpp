@@ -98,6 +98,15 @@ ktRecognition::ktRecognition(QWidget *parent)
 
     fillDeviceList(false);
 
+    connect(&m_ReplyWait, &DeviceReplyWait::failed, this, &ktRecognition::replyWaitFailed);
+    // The dialog's time-out has the same length: whichever ends first, the
+    // notice says why.
+    connect(&m_Wait, &ModalWait::timedOut, this, [this] {
+        if (!m_ReplyWait.isWaiting())
+            return;
+        m_ReplyWait.cancel();
+        replyWaitFailed(DeviceFailure::NoAnswer);
+    });
     connect(m_ui->m_pBtnModelPage, &QPushButton::clicked, this, &ktRecognition::showModelPage);
     connect(m_ui->m_pBtnGroupPage, &QPushButton::clicked, this, &ktRecognition::showGroupPage);
     connect(m_ui->m_pBtnUploadPage, &QPushButton::clicked, this, &ktRecognition::showDatabasePage);
@@ -311,14 +320,35 @@ void ktRecognition::OnSingleClicked(QListWidgetItem *item)
     }
 }
 
-void ktRecognition::showWaitDialog(QWidget *parent)
+void ktRecognition::showWaitDialog(QWidget *parent, DeviceIteminfo *device)
 {
+    if (!m_Wait.isWaiting()) {
+        m_WaitIndex = m_LastIndex;
+        m_Abandoned.remove(m_WaitIndex);
+        // Armed before the dialog's loop: an offline device fails at once.
+        m_ReplyWait.start(device != nullptr ? device : m_CurDevice.data(), m_Wait.timeoutMs());
+    }
     m_Wait.start(parent);
 }
 
 void ktRecognition::stopWaitForDialg()
 {
+    m_ReplyWait.cancel();
     m_Wait.stop();
+}
+
+void ktRecognition::replyWaitFailed(DeviceFailure failure)
+{
+    qCDebug(lcFaceId) << "ktRecognition: request" << m_WaitIndex << "failed," << int(failure);
+    m_Abandoned.insert(m_WaitIndex);
+    m_Wait.stop();
+    if (m_NoticeSink) {
+        m_NoticeSink(failure == DeviceFailure::Offline    ? 2030
+                     : failure == DeviceFailure::NoAnswer ? 2031
+                                                          : 2032);
+    } else if (Model_MsgHelper *helper = Model_MsgHelper::instance()) {
+        helper->showMessage(deviceFailureText(failure, LanguageTable::text(2044)), NoticeKind::Failure);
+    }
 }
 
 void ktRecognition::showNotice(int textId, NoticeKind kind)
@@ -342,6 +372,7 @@ void ktRecognition::postRequest(const QString &path, const QJsonObject &body, in
     // The HTTP bodies of this tab carry no MsgId: the request index names
     // the request, and its reply, in the log.
     qCDebug(lcFaceId).noquote() << "ktRecognition request" << index << path << jsonMessageSummary(body);
+    m_LastIndex = index;
     if (m_RequestSender) {
         m_RequestSender(dev, path, body, index);
         return;
@@ -373,6 +404,12 @@ void ktRecognition::sendStopSearch(DeviceIteminfo *dev)
 void ktRecognition::recHttpResp(int index, QJsonObject obj, int res)
 {
     qCDebug(lcFaceId).noquote() << "ktRecognition::recHttpResp" << index << "res" << res << jsonMessageSummary(obj);
+    if (m_Abandoned.remove(index)) {
+        qCDebug(lcFaceId) << "ktRecognition: answer" << index << "after its wait failed; dropped";
+        return;
+    }
+    if (index == m_WaitIndex)
+        m_ReplyWait.finish();
     if (res == 1 || obj.isEmpty()) {
         stopWaitForDialg();
         showNotice(1515, NoticeKind::Failure);

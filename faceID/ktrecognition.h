@@ -1,10 +1,12 @@
 #pragma once
 
+#include "comm/devicewatch.h"
 #include "core/noticekind.h"
 
 #include <QJsonObject>
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -107,7 +109,10 @@ public:
 
     // Shows the modal waiting dialog (once; a second call while one is up
     // returns at once without restarting the time-out).
-    void showWaitDialog(QWidget *parent);
+    // Waits for the answer to the request just sent (to device, the tab's
+    // device when null); ends with a failure notice when the device goes or
+    // stays silent.
+    void showWaitDialog(QWidget *parent, DeviceIteminfo *device = nullptr);
 
     // Handlers of the three page buttons.
     void showModelPage();
@@ -153,7 +158,8 @@ public:
     // empty source restores the device model.
     using DeviceSource = std::function<QList<DeviceIteminfo *>()>;
     static void setDeviceSource(DeviceSource source);
-    // Shows a notice by its UI text id (the toast service by default).
+    // Shows a notice by its UI text id (the toast service by default). A
+    // failed wait on the device passes the id of its reason (2030 to 2032).
     using NoticeSink = std::function<void(int textId)>;
     void setNoticeSink(NoticeSink sink) { m_NoticeSink = std::move(sink); }
     // Runs the waiting dialog in place of its modal exec(); a no-op runner
@@ -180,6 +186,7 @@ public slots:
     void OnSingleClicked(QListWidgetItem *item);
     void recHttpResp(int index, QJsonObject obj, int res);
     void stopWaitForDialg();
+    void replyWaitFailed(DeviceFailure failure);
 
     // Model page (ktrecognition_model.cpp).
     void OnBtnModelRefreshClick();
@@ -246,6 +253,12 @@ private:
     Form *m_ui = nullptr;
 
     ModalWait m_Wait{90000};
+    DeviceReplyWait m_ReplyWait;
+    // The request index last sent and the one the wait is for.
+    int m_LastIndex = 0;
+    int m_WaitIndex = 0;
+    // Requests whose wait failed: their answers, when they come, are dropped.
+    QSet<int> m_Abandoned;
     NoticeSink m_NoticeSink;
     DialogRunner m_DialogRunner;
     RequestSender m_RequestSender;

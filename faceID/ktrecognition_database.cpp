@@ -115,7 +115,8 @@ void ktRecognition::OnDownloadData(int row)
         else if (dev->m_httpObj != nullptr)
             dev->m_httpObj->postJson(path, body, AddedFaceIdsIndex, dataBaseRequestSeconds, -1);
     }
-    showWaitDialog(this);
+    m_LastIndex = AddedFaceIdsIndex;
+    showWaitDialog(this, dev);
 }
 
 // The device's answer with its enrolled face IDs: offers the backup.
@@ -123,6 +124,8 @@ void ktRecognition::QueryFacePicslot(QJsonObject obj)
 {
     const QJsonObject data = obj.value(QLatin1String("data")).toObject();
     if (data.value(QLatin1String("MsgId")).toString() != queryFacesMsgId)
+        return;
+    if (m_Abandoned.remove(AddedFaceIdsIndex))
         return;
     const QJsonArray faceIds = data.value(QLatin1String("FaceIds")).toArray();
     stopWaitForDialg();

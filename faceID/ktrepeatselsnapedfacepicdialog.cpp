@@ -76,8 +76,10 @@ KTRepeatSelSnapedFacePicDialog::KTRepeatSelSnapedFacePicDialog(DeviceIteminfo *d
         m_channels->setGeometry(global.x(), global.y() + m_pBtnChannels->height(), m_pBtnChannels->width(), 450);
         m_channels->show();
     });
-    // The wait has no close button: its time-out ends it.
-    connect(&m_wait, &ModalWait::timedOut, this, [this] { m_outstanding.clear(); });
+    // The wait has no close button: its time-out or the device's loss ends
+    // it, and the notice says why.
+    connect(&m_wait, &ModalWait::timedOut, this, [this] { replyWaitFailed(DeviceFailure::NoAnswer); });
+    connect(&m_replyWait, &DeviceReplyWait::failed, this, &KTRepeatSelSnapedFacePicDialog::replyWaitFailed);
     connect(m_pBtnOk, &QPushButton::clicked, this, &KTRepeatSelSnapedFacePicDialog::accept);
     connect(m_pBtnCancel, &QPushButton::clicked, this, [this] { emit doneRequest(ResultCancelled, nullptr); });
     connect(m_pChkSelectAllHeadPic, &QCheckBox::clicked, m_pHeadPic, &ktPicSelwidget::selPic);
@@ -251,13 +253,18 @@ int KTRepeatSelSnapedFacePicDialog::pageCount() const
 bool KTRepeatSelSnapedFacePicDialog::send(const QString &msgType, const QString &msgId, const QJsonObject &data)
 {
     const QJsonObject envelope = FaceOperateObj::makeEnvelope(msgType, msgId, data);
+    // Each request waits for its own answer.
+    if (m_device)
+        m_replyWait.start(m_device, m_wait.timeoutMs());
     if (m_sink) {
         m_outstanding = msgId;
         m_sink(envelope);
         return true;
     }
-    if (!m_device || !m_device->m_FaceOperate)
+    if (!m_device || !m_device->m_FaceOperate) {
+        m_replyWait.cancel();
         return false; // nobody would answer: no wait either
+    }
     m_outstanding = msgId;
     FaceOperateObj::sendToDevice(m_device, envelope, pickerRequestIndex);
     return true;
@@ -384,6 +391,7 @@ void KTRepeatSelSnapedFacePicDialog::RepeatVisitor_rspSlot(QJsonObject obj)
     if (msgId.isEmpty() || msgId != m_outstanding)
         return;
     m_outstanding.clear();
+    m_replyWait.finish();
     if (msgId == searchMsgId) {
         m_remaining = data.value(QLatin1String("Count")).toInt();
         qCDebug(lcFaceId) << "total count:" << m_remaining;
@@ -564,5 +572,16 @@ void KTRepeatSelSnapedFacePicDialog::startWait()
 
 void KTRepeatSelSnapedFacePicDialog::stopWaitForDialg()
 {
+    m_replyWait.cancel();
     m_wait.stop();
+}
+
+void KTRepeatSelSnapedFacePicDialog::replyWaitFailed(DeviceFailure failure)
+{
+    const bool waited = !m_outstanding.isEmpty();
+    // What the device still sends finds nothing outstanding.
+    m_outstanding.clear();
+    stopWaitForDialg();
+    if (waited)
+        notifyPicker(deviceFailureText(failure, LanguageTable::text(2048)), NoticeKind::Failure);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "comm/devicewatch.h"
 #include "widgets/modalwait.h"
 #include "widgets/widget_dialogbase.h"
 
@@ -94,6 +95,8 @@ public slots:
     void setSelAllChkBoxStatus(int state);
     void RepeatVisitor_rspSlot(QJsonObject obj);
     void On_Req_Failed_Slot();
+    // The device went or did not answer the search's request in time.
+    void replyWaitFailed(DeviceFailure failure);
     void stopWaitForDialg();
 
 protected:
@@ -120,6 +123,7 @@ private:
     RequestSink m_sink;
     SelChannelWidget *m_channels = nullptr;
     ModalWait m_wait{DefaultWaitMs};
+    DeviceReplyWait m_replyWait;
 
     KtDateTimeEdit *m_pDateStart = nullptr;
     KtDateTimeEdit *m_pDateEnd = nullptr;

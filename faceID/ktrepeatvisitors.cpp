@@ -383,6 +383,7 @@ void KTRepeatVisitors::makeConnections()
         connect(m_TreeModel, &ktTreeModel::UpdataRepeatVisitors, this, &KTRepeatVisitors::onDeviceSelected);
     }
     connect(m_pDetail, &KTSearchPicWidget::picClickReq, this, &KTRepeatVisitors::OnDetailPicClickRsp);
+    connect(&m_ReplyWait, &DeviceReplyWait::failed, this, &KTRepeatVisitors::onReplyWaitFailed);
     connect(m_pWidPic, &KTSearchPicWidget::addPicFinish, this, &KTRepeatVisitors::stopWaitForDialg);
     connect(m_pBtnExit, &QToolButton::clicked, this, &KTRepeatVisitors::OnExitClick);
     connect(m_pBtnSearch, &QPushButton::clicked, this, &KTRepeatVisitors::OnSearchClick);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "comm/devicewatch.h"
 #include "core/noticekind.h"
 
 #include "faceID/repeatvisitorrecord.h"
@@ -183,6 +184,8 @@ public:
 
 public slots:
     void On_Req_Failed_Slot();
+    // The device went, or did not answer the outstanding request in time.
+    void onReplyWaitFailed(DeviceFailure failure);
     void RepeatVisitor_rspSlot(QJsonObject obj);
     void SaveSuccess(KTRepeatVisitorsObj *obj);
     void OnDetailPicClickRsp(QVariant id);
@@ -299,6 +302,9 @@ private:
 
     // The one request this page waits for; empty when none.
     QString m_Outstanding;
+    // Each request sent to the device waits this long for its answer.
+    static constexpr int ReplyTimeoutMs = 30000;
+    DeviceReplyWait m_ReplyWait;
     // A search start waiting for the device to be free.
     std::function<void()> m_QueuedStart;
     QPointer<QObject> m_BoundHub;

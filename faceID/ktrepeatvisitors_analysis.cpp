@@ -18,6 +18,7 @@
 #include "model/kttreemodel.h"
 #include "widgets/ktdatetimeedit.h"
 #include "widgets/ktfacedevbtn.h"
+#include "widgets/model_msghelper.h"
 
 #include <QHash>
 #include <QLineEdit>
@@ -106,6 +107,9 @@ void KTRepeatVisitors::send(const QString &msgType, const QString &msgId, const 
     for (auto it = top.constBegin(); it != top.constEnd(); ++it)
         envelope.insert(it.key(), it.value());
     m_Outstanding = msgId;
+    // Armed first: an offline device fails the request at once.
+    if (m_Device)
+        m_ReplyWait.start(m_Device, ReplyTimeoutMs);
     if (m_requestSink) {
         m_requestSink(envelope);
         return;
@@ -113,6 +117,7 @@ void KTRepeatVisitors::send(const QString &msgType, const QString &msgId, const 
     if (!m_Device || !m_Device->m_FaceOperate) {
         // Nobody would answer: the chain cannot go on.
         m_Outstanding.clear();
+        m_ReplyWait.cancel();
         return;
     }
     FaceOperateObj::sendToDevice(m_Device, envelope, RequestIndex);
@@ -344,6 +349,7 @@ void KTRepeatVisitors::RepeatVisitor_rspSlot(QJsonObject obj)
     if (msgId.isEmpty() || msgId != m_Outstanding)
         return;
     m_Outstanding.clear();
+    m_ReplyWait.finish();
     using namespace repeatvisitors;
     if (msgId == msgAddedFacesId)
         parseRepeatObj_getAddedFacesId(data);
@@ -382,6 +388,7 @@ void KTRepeatVisitors::finishEmpty()
 
 void KTRepeatVisitors::stopChain(int textId)
 {
+    m_ReplyWait.cancel();
     notify(textId, NoticeKind::Failure);
     m_Outstanding.clear();
     // A stopped chain hands the page back: nothing more will come.
@@ -714,6 +721,7 @@ KTRepeatVisitorsPtr KTRepeatVisitors::sharedVisitor(const KTRepeatVisitorsObj *v
 
 void KTRepeatVisitors::endChain(bool enableControls)
 {
+    m_ReplyWait.cancel();
     if (enableControls)
         setControlsEnabled(true, true);
     m_Outstanding.clear();
@@ -846,8 +854,24 @@ void KTRepeatVisitors::On_Req_Failed_Slot()
     // The hub names no request: only a page that waits for one is concerned.
     if (m_Outstanding.isEmpty())
         return;
+    // The hub has shown its notice: one per failed request.
+    m_ReplyWait.cancel();
     m_Outstanding.clear();
     m_ClickBusy = false;
+    closeWaitingDialog();
+    endChain(true);
+}
+
+void KTRepeatVisitors::onReplyWaitFailed(DeviceFailure failure)
+{
+    if (m_Outstanding.isEmpty())
+        return;
+    qCDebug(lcFaceId) << "repeat visitors: request" << m_Outstanding << "failed," << int(failure);
+    // What the device still sends for it finds no request outstanding.
+    m_Outstanding.clear();
+    m_ClickBusy = false;
+    if (Model_MsgHelper *notices = Model_MsgHelper::instance())
+        notices->showMessage(deviceFailureText(failure, LanguageTable::text(2042)), NoticeKind::Failure);
     closeWaitingDialog();
     endChain(true);
 }

@@ -98,7 +98,9 @@ KTRepeatVisitorsDetailInfomation::KTRepeatVisitorsDetailInfomation(QWidget *pare
 {
     buildForm();
     initUi();
-    connect(&m_wait, &ModalWait::timedOut, this, &KTRepeatVisitorsDetailInfomation::stopWaitForDialg);
+    // Both have the same length; whichever ends first, the notice says why.
+    connect(&m_wait, &ModalWait::timedOut, this, [this] { replyWaitFailed(DeviceFailure::NoAnswer); });
+    connect(&m_replyWait, &DeviceReplyWait::failed, this, &KTRepeatVisitorsDetailInfomation::replyWaitFailed);
     connect(m_DetailPage, &KTFaceDevBtn::btnClicked, this, &KTRepeatVisitorsDetailInfomation::OnDetailPageClick);
     connect(m_EditPage, &KTFaceDevBtn::btnClicked, this, &KTRepeatVisitorsDetailInfomation::OnEditPageClick);
     connect(m_pBtnModifyStrangerPage, &QPushButton::clicked, this,
@@ -460,6 +462,7 @@ void KTRepeatVisitorsDetailInfomation::RepeatVisitor_rspSlot(QJsonObject obj)
     if (msgId.isEmpty() || msgId != m_outstanding)
         return;
     m_outstanding.clear();
+    m_replyWait.finish();
     if (msgId == repeatdetail::msgModifyFaces)
         onModifyFacesReply(data);
     else if (msgId == repeatdetail::msgAddFaces)
@@ -724,11 +727,15 @@ void KTRepeatVisitorsDetailInfomation::startWaitForDialg(QWidget *parent)
 {
     if (m_wait.isWaiting())
         return;
+    // Armed before the dialog's loop: an offline device fails at once.
+    if (!m_outstanding.isEmpty())
+        m_replyWait.start(m_device, m_wait.timeoutMs());
     m_wait.start(parent);
 }
 
 void KTRepeatVisitorsDetailInfomation::stopWaitForDialg()
 {
+    m_replyWait.cancel();
     m_wait.stop();
 }
 
@@ -738,6 +745,19 @@ void KTRepeatVisitorsDetailInfomation::On_Req_Failed_Slot()
         return;
     m_outstanding.clear();
     stopWaitForDialg();
+}
+
+void KTRepeatVisitorsDetailInfomation::replyWaitFailed(DeviceFailure failure)
+{
+    m_replyWait.cancel();
+    m_wait.stop();
+    // What the device still sends finds nothing outstanding.
+    if (m_outstanding.isEmpty())
+        return;
+    const int what = m_outstanding == repeatdetail::msgAddFaces ? 2046 : 2047;
+    m_outstanding.clear();
+    if (Model_MsgHelper *notices = Model_MsgHelper::instance())
+        notices->showMessage(deviceFailureText(failure, LanguageTable::text(what)), NoticeKind::Failure);
 }
 
 void KTRepeatVisitorsDetailInfomation::closeDialogSlot()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "comm/devicewatch.h"
 #include "faceID/repeatvisitorrecord.h"
 #include "widgets/modalwait.h"
 #include "widgets/widget_dialogbase.h"
@@ -82,6 +83,8 @@ public slots:
     void OnDelPicFinish();
     void OnBtnModifyStrangerClick();
     void On_Req_Failed_Slot();
+    // The device went or did not answer the add or modify in time.
+    void replyWaitFailed(DeviceFailure failure);
     void RepeatVisitor_rspSlot(QJsonObject obj);
 
 signals:
@@ -108,6 +111,7 @@ private:
     qint64 m_GrpId = -1;
     int m_mode = -1;
     ModalWait m_wait{WaitTimeoutMs};
+    DeviceReplyWait m_replyWait;
     // The one add or modify waiting for its reply.
     QString m_outstanding;
     QJsonObject m_faceInfo;

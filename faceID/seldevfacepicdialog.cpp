@@ -141,6 +141,9 @@ QPair<QDateTime, QDateTime> FacePickerPaging::dayStep(const QDateTime &start, co
 SelDevFacePicDialog::SelDevFacePicDialog(DeviceIteminfo *device, QWidget *parent)
     : Widget_DialogBase(parent), m_device(device)
 {
+    // Both have the same length; whichever ends first, the notice says why.
+    connect(&m_wait, &ModalWait::timedOut, this, [this] { replyWaitFailed(DeviceFailure::NoAnswer); });
+    connect(&m_replyWait, &DeviceReplyWait::failed, this, &SelDevFacePicDialog::replyWaitFailed);
     ktTreeModel *model = Model_ServiceLocator::getTreeModel();
     m_pProxy = new ktTreeModelProxy(1, this);
     m_pProxy->setFilterType(ktTreeModelProxy::REXTYPE_FACEPIC);
@@ -453,6 +456,8 @@ bool SelDevFacePicDialog::send(const QString &msgType, const QString &action, co
     }
     const QString msgId = FaceOperateObj::makeMsgId(QLatin1String(pageTag), action);
     ++m_outstanding[msgId];
+    // The latest request's time-out: one notice when the device fails it.
+    m_replyWait.start(device, m_wait.timeoutMs());
     FaceOperateObj::sendToDevice(device, FaceOperateObj::makeEnvelope(msgType, msgId, data), requestIndex);
     return true;
 }
@@ -580,6 +585,8 @@ void SelDevFacePicDialog::On_SelDevPicDialog_Req_Slot(QJsonObject obj)
     }
     if (--outstanding.value() == 0)
         m_outstanding.erase(outstanding);
+    if (m_outstanding.isEmpty())
+        m_replyWait.finish();
     if (msgId == msgSearchSnaped)
         parseObj_SearchSnapedFaces(data);
     else if (msgId == msgGetSnaped)
@@ -809,7 +816,20 @@ void SelDevFacePicDialog::startWaitForDialg(QWidget *parent)
 
 void SelDevFacePicDialog::stopWaitForDialg()
 {
+    m_replyWait.cancel();
     m_wait.stop();
+}
+
+void SelDevFacePicDialog::replyWaitFailed(DeviceFailure failure)
+{
+    const bool waited = !m_outstanding.isEmpty();
+    // What the device still sends was not asked for any more.
+    m_outstanding.clear();
+    stopWaitForDialg();
+    if (!waited)
+        return;
+    if (Model_MsgHelper *notices = Model_MsgHelper::instance())
+        notices->showMessage(deviceFailureText(failure, LanguageTable::text(2049)), NoticeKind::Failure);
 }
 
 void SelDevFacePicDialog::On_Req_Failed_Slot()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "comm/devicewatch.h"
 #include "widgets/modalwait.h"
 #include "widgets/waitingdialog.h"
 #include "widgets/widget_dialogbase.h"
@@ -109,6 +110,8 @@ public slots:
     void doTreeItemClicked(const QModelIndex &index);
     void selPicObjSlot(int status, QJsonObject obj);
     void On_Req_Failed_Slot();
+    // The device went or did not answer a request in time.
+    void replyWaitFailed(DeviceFailure failure);
     void On_SelDevPicDialog_Req_Slot(QJsonObject obj);
 
     void parseObj_SearchSnapedFaces(QJsonObject obj);
@@ -159,6 +162,7 @@ private:
     int m_pageCount = 0;
     int m_curPage = 0;
     ModalWait m_wait{WaitGuardMs};
+    DeviceReplyWait m_replyWait;
     SelChannelWidget *m_pChannelPopup = nullptr;
     ktTreeModelProxy *m_pProxy = nullptr;
 

@@ -9,6 +9,7 @@
 #include "alarms/ktcopyalarmconfig.h"
 #include "alarms/widget_alarmconfig.h"
 #include "comm/deviceiteminfo.h"
+#include "comm/devicewatch.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "devices/ktequipmentmodel.h"
@@ -25,6 +26,7 @@
 
 #include <QAbstractProxyModel>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QLabel>
 #include <QPushButton>
@@ -130,6 +132,8 @@ private slots:
     void channelWithoutAlarmInputKeepsItsValues();
     void failedSaveShows721AndKeepsFlags();
     void refusedSubscriptionIsSentAgain();
+    void silentDeviceEndsTheSaveWithOneNotice();
+    void lostDeviceEndsTheSaveAtOnce();
 
 private:
     ktTreeModel *tree() const { return Model_ServiceLocator::getTreeModel(); }
@@ -585,6 +589,64 @@ void tst_WidgetAlarmConfig::refusedSubscriptionIsSentAgain()
     QTRY_COMPARE(pushState("nvr16").value("sets").toInt(), sets + 1);
     QCOMPARE(pushState("nvr16").value("requests").toInt(), requests + 2);
     QTRY_COMPARE(flagsWord(device(m_nvr)->m_PushSubscribe, "MotionAlarm", 0), flagsWord(before, "MotionAlarm", 0) | (1 << 5));
+}
+
+void tst_WidgetAlarmConfig::silentDeviceEndsTheSaveWithOneNotice()
+{
+    using alarmconfigtest::flagsWord;
+    // The push answer's 20 s become 1 s; the device answers 5 s late.
+    DeviceReplyWait::setTimeoutPercent(5);
+    const int motionWord = flagsWord(device(m_nvr)->m_PushSubscribe, "MotionAlarm", 0);
+    select(channel(m_nvr, 6));
+    control("RecordSwitch_Motion")->setChecked(true, true);
+    m_devsim.control({{"cmd", "delay"}, {"device", "nvr16"}, {"ms", 5000}});
+    QElapsedTimer clock;
+    clock.start();
+    save();
+    QVERIFY2(clock.elapsed() < TestTimeScale::ms(4500), qPrintable(QString::number(clock.elapsed())));
+    const QString failure = deviceFailureText(DeviceFailure::NoAnswer,
+                                              LanguageTable::text(2041).arg(QStringLiteral("Hall NVR")));
+    // After the save's own notice, so that it is the one left to read.
+    QTRY_COMPARE(lastNotice(), failure);
+    QCOMPARE(Model_MsgHelper::instance()->popupWindow()->property("noticeKind").toString(), QStringLiteral("failure"));
+    QCOMPARE(m_page->pushWaitCount(), 0);
+    QVERIFY(!m_page->isWaiting());
+    QCOMPARE(record(m_nvr, 6, 0)->modified, 0u);
+
+    // The late answer: the device took it, and the page says nothing more.
+    markNotice();
+    QTRY_VERIFY_WITH_TIMEOUT(flagsWord(device(m_nvr)->m_PushSubscribe, "MotionAlarm", 0) == (motionWord | (1 << 6)),
+                             TestTimeScale::ms(20000));
+    QTest::qWait(TestTimeScale::ms(200));
+    QCOMPARE(lastNotice(), QStringLiteral("-"));
+    m_devsim.control({{"cmd", "delay"}, {"device", "nvr16"}, {"ms", 0}});
+    DeviceReplyWait::setTimeoutPercent(100);
+}
+
+void tst_WidgetAlarmConfig::lostDeviceEndsTheSaveAtOnce()
+{
+    // Without the device's loss the wait would last its full 20 s.
+    DeviceReplyWait::setTimeoutPercent(100);
+    select(channel(m_nvr, 7));
+    control("RecordSwitch_Motion")->setChecked(true, true);
+    m_devsim.control({{"cmd", "delay"}, {"device", "nvr16"}, {"ms", 600000}});
+    // The device goes while the page waits inside its modal dialog.
+    QTimer::singleShot(TestTimeScale::ms(300), this, [this] {
+        m_devsim.control({{"cmd", "refuse"}, {"device", "nvr16"}, {"on", true}});
+        m_devsim.control({{"cmd", "drop"}, {"device", "nvr16"}});
+    });
+    QElapsedTimer clock;
+    clock.start();
+    save();
+    QVERIFY2(clock.elapsed() < TestTimeScale::ms(15000), qPrintable(QString::number(clock.elapsed())));
+    QTRY_COMPARE(lastNotice(), deviceFailureText(DeviceFailure::Offline,
+                                                 LanguageTable::text(2041).arg(QStringLiteral("Hall NVR"))));
+    QCOMPARE(m_page->pushWaitCount(), 0);
+
+    // The device back for the cases that follow.
+    m_devsim.control({{"cmd", "delay"}, {"device", "nvr16"}, {"ms", 0}});
+    m_devsim.control({{"cmd", "refuse"}, {"device", "nvr16"}, {"on", false}});
+    QTRY_VERIFY_WITH_TIMEOUT(device(m_nvr)->isOnline() && device(m_nvr)->m_ConnState == 0, TestTimeScale::ms(60000));
 }
 
 QTEST_MAIN(tst_WidgetAlarmConfig)

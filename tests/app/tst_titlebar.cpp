@@ -313,6 +313,43 @@ private slots:
         QVERIFY(bar.findChildren<WaitingDialog *>().isEmpty());
     }
 
+    // The login device is not there: the check ends at once and says so;
+    // the answer that still comes opens no dialog.
+    void upgradeClickOnAnOfflineDevice()
+    {
+        static QObject owner;
+        Model_ServiceLocator::createLoginDevices(&owner);
+        DeviceIteminfo *device = Model_ServiceLocator::getLoginDevice();
+        QVERIFY(device);
+        device->m_LoginStatus = 0;
+        device->m_Upgrade.m_StoredOffer = QJsonObject();
+        device->m_Upgrade.m_bAutoQuery = false;
+        deviceLoginMode = 1;
+        TitleBar bar;
+        deviceLoginMode = 0;
+        QTimer guard;
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, &bar, &TitleBar::stopWaitForDialg);
+        guard.start(10000);
+        bar.updateDevice();
+        // Ended by the device's absence, not by the guard.
+        QVERIFY(guard.isActive());
+        QVERIFY(bar.findChildren<WaitingDialog *>().isEmpty());
+        bool dialogShown = false;
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, this, [&dialogShown] {
+            if (auto *dialog = qobject_cast<Dialog_Base *>(QApplication::activeModalWidget())) {
+                dialogShown = true;
+                dialog->reject();
+            }
+        });
+        closer.start(20);
+        emit device->upgradeByDevLogin(QJsonObject{{QStringLiteral("OldVersion"), QStringLiteral("V1")},
+                                                   {QStringLiteral("NewVersion"), QStringLiteral("V2")}});
+        QTest::qWait(100);
+        QVERIFY(!dialogShown);
+    }
+
     void pushButtonLook_data()
     {
         QTest::addColumn<bool>("withPicture");

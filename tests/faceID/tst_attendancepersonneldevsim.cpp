@@ -7,6 +7,7 @@
 // another device's persons leave behind.
 #include "app/devicesessionservices.h"
 #include "comm/deviceiteminfo.h"
+#include "comm/devicewatch.h"
 #include "comm/httpobj.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
@@ -84,6 +85,8 @@ private slots:
     void deleteRemovesTheFaceAndReloads();
     void refusedDeleteKeepsTheList();
     void failedRequestEndsTheWaitAtOnce();
+    void silentOrLostRecorderEndsTheWait_data();
+    void silentOrLostRecorderEndsTheWait();
     void recorderWithoutFaces();
     void handOverLoadsAnotherDevicesFaces();
     void offlineAndDeletedDevices();
@@ -422,6 +425,54 @@ void tst_AttendancePersonnelDevsim::failedRequestEndsTheWaitAtOnce()
     QCOMPARE(toast(), LanguageTable::text(1312));
     m_devsim.clearHttpScript("a", QStringLiteral("/API/AI/AddedFaces/GetId"));
     m_a->m_httpObj->setClock({});
+}
+
+void tst_AttendancePersonnelDevsim::silentOrLostRecorderEndsTheWait_data()
+{
+    QTest::addColumn<bool>("lost");
+    QTest::newRow("silent") << false;
+    QTest::newRow("lost") << true;
+}
+
+void tst_AttendancePersonnelDevsim::silentOrLostRecorderEndsTheWait()
+{
+    QFETCH(bool, lost);
+    const QString path = QStringLiteral("/API/AI/AddedFaces/GetId");
+    // Silent: the wait's 60 s become 3 s, well before the request's own 20 s.
+    // Lost: at its full 60 s only the device's loss can end it in time.
+    DeviceReplyWait::setTimeoutPercent(lost ? 100 : 5);
+    QDateTime now = QDateTime::currentDateTime();
+    m_b->m_httpObj->setClock([&now] { return now; });
+    QVERIFY(m_devsim.scriptHttpNoAnswer("b", path));
+    QComboBox *list = m_page->deviceList();
+    list->setCurrentIndex(list->findData(QVariant::fromValue<qulonglong>(m_b->ID)));
+    m_page->RecvDevFaceInfo();
+    QVERIFY(m_page->isWaiting());
+    QTRY_COMPARE_WITH_TIMEOUT(m_b->m_httpObj->pendingCount(), 1, PersonnelDevsimTest::waitMs);
+    if (lost) {
+        m_devsim.control({{"cmd", "refuse"}, {"device", "b"}, {"on", true}});
+        m_devsim.control({{"cmd", "drop"}, {"device", "b"}});
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!m_page->isWaiting(), PersonnelDevsimTest::waitMs);
+    const QStringList failure{deviceFailureText(lost ? DeviceFailure::Offline : DeviceFailure::NoAnswer,
+                                                LanguageTable::text(2043))};
+    QCOMPARE(m_notices, failure);
+    QCOMPARE(Model_ServiceLocator::getPersonManagementModel()->rowCount(), 0);
+    QVERIFY(m_page->findChild<QPushButton *>(QStringLiteral("btnObtain"))->isEnabled());
+
+    // The request's own end afterwards adds no notice of the page's.
+    now = now.addSecs(21);
+    m_b->m_httpObj->httpTimeout();
+    QTRY_COMPARE_WITH_TIMEOUT(m_b->m_httpObj->pendingCount(), 0, PersonnelDevsimTest::waitMs);
+    QCOMPARE(m_notices, failure);
+    m_devsim.clearHttpScript("b", path);
+    m_b->m_httpObj->setClock({});
+    DeviceReplyWait::setTimeoutPercent(100);
+    if (lost) {
+        m_devsim.control({{"cmd", "refuse"}, {"device", "b"}, {"on", false}});
+        QTRY_VERIFY_WITH_TIMEOUT(DeviceWatch::sessionIsCurrent(m_b) && m_b->m_FaceOperate != nullptr,
+                                 PersonnelDevsimTest::waitMs);
+    }
 }
 
 void tst_AttendancePersonnelDevsim::recorderWithoutFaces()

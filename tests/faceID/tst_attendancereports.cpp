@@ -113,6 +113,8 @@ private slots:
 
     void facesLoadThenTheAskingPageSearches();
     void faceLoadWithoutFacesOrOnFailureEndsTheWait();
+    void silentOrLostDeviceEndsTheFaceLoad_data();
+    void silentOrLostDeviceEndsTheFaceLoad();
 
     void detailShowsTheSearchedPersonByFaceId();
 
@@ -166,6 +168,7 @@ DeviceIteminfo *tst_AttendanceReports::makeDevice(qulonglong id, const QString &
     device->ID = id;
     device->Name = name;
     device->m_LoginStatus = 1;
+    device->m_ConnState = 0;
     device->SupportFaceOP = true;
     device->ChannelNum = 4;
     device->m_IsHttps = 2;
@@ -620,13 +623,29 @@ void tst_AttendanceReports::loginChangesDuringASearch()
     emit device->m_FaceOperate->SendRecordObj(
         QJsonObject{{"data", QJsonObject{{"MsgId", "Clock_SearchSnapedFaces_Zelvo"}, {"Count", 3}}}});
     QCOMPARE(m_sent.size(), 1);
+    m_notices.clear();
     device->m_LoginStatus = 0;
     page->updataDevLogin();
     QVERIFY(!page->isWaiting());
+    // The operator is told why, once, also when the session reports it too.
+    emit device->sendConnectStatus(1, false, 0);
+    QCoreApplication::processEvents();
+    QCOMPARE(m_notices, QList<int>{2030});
     emit device->m_FaceOperate->SendRecordObj(QJsonObject{
         {"data", QJsonObject{{"MsgId", "Clock_GetSnapedFaces_Zelvo"}, {"Count", 3}, {"SnapedFaceInfo", QJsonArray()}}}});
     QCOMPARE(m_sent.size(), 1);
+    QCOMPARE(m_notices, QList<int>{2030});
     device->m_LoginStatus = 1;
+
+    // A device that stays silent: the search ends at its time-out, saying so.
+    page->updataDevLogin();
+    page->selectDevice(device);
+    page->stopWaitForDialg();
+    page->setWaitMs(TestTimeScale::ms(100));
+    page->OnSearchAttendanceRecord();
+    QVERIFY(page->isWaiting());
+    QTRY_VERIFY_WITH_TIMEOUT(!page->isWaiting(), TestTimeScale::ms(5000));
+    QCOMPARE(m_notices, (QList<int>{2030, 2031}));
 }
 
 void tst_AttendanceReports::deletedDeviceIsNone()
@@ -805,6 +824,39 @@ void tst_AttendanceReports::faceLoadWithoutFacesOrOnFailureEndsTheWait()
         {"data", QJsonObject{{"MsgId", "getCurModel_GetAddedFaces_Zelvo"}, {"FaceInfo", QJsonArray{QJsonObject{{"Id", 1}}}}}}});
     QVERIFY(Model_ServiceLocator::getPersonManagementModel()->currentDevice.data() != device);
     QCOMPARE(sent, 2);
+}
+
+void tst_AttendanceReports::silentOrLostDeviceEndsTheFaceLoad_data()
+{
+    QTest::addColumn<bool>("lost");
+    QTest::newRow("silent") << false;
+    QTest::newRow("lost") << true;
+}
+
+void tst_AttendanceReports::silentOrLostDeviceEndsTheFaceLoad()
+{
+    QFETCH(bool, lost);
+    DeviceIteminfo *device = makeDevice(lost ? 910 : 909, QStringLiteral("Gate"));
+    ktAttendanceDataAnalysis tab;
+    QList<int> notices;
+    tab.setWaitRunner([](WaitingDialog *) {});
+    // Silent: a short time-out; lost: one the test does not wait for.
+    tab.setWaitMs(lost ? 600000 : TestTimeScale::ms(100));
+    tab.setNoticeSink([&notices](int id) { notices << id; });
+    tab.setRequestSink([](DeviceIteminfo *, const QJsonObject &, int) {});
+    tab.GetFacesId(device);
+    QVERIFY(tab.isWaiting());
+    if (lost) {
+        device->m_LoginStatus = 0;
+        emit device->sendConnectStatus(1, false, 0);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!tab.isWaiting(), TestTimeScale::ms(5000));
+    QCOMPARE(notices, QList<int>{lost ? 2030 : 2031});
+    // The answer after the failure changes nothing.
+    emit device->m_FaceOperate->SendUpdataModel(
+        QJsonObject{{"data", QJsonObject{{"MsgId", "getCurModel_GetAddedFacesId_Zelvo"}, {"FaceIds", QJsonArray()}}}});
+    QCOMPARE(notices, QList<int>{lost ? 2030 : 2031});
+    QVERIFY(!tab.isWaiting());
 }
 
 // The detail button shows the person the search found, by the row's face

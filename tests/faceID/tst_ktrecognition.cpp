@@ -61,6 +61,7 @@ DeviceIteminfo *recognitionDevice(qulonglong id, const QString &name, bool face,
     dev->m_DevKind = ipc ? 4 : 10;
     dev->m_bOnline = online;
     dev->m_LoginStatus = online ? 1 : 0;
+    dev->m_ConnState = online ? 0 : 1;
     return dev;
 }
 
@@ -430,14 +431,30 @@ void tst_ktRecognition::waitDialogOpensOnceAndTimesOut()
     QVERIFY(m_tab->waitTimer()->remainingTime() <= remaining);
     m_tab->stopWaitForDialg();
 
-    // A reply that never comes: the time-out closes the dialog silently.
+    QVERIFY(m_notices.isEmpty());
+
+    // A reply that never comes: the time-out closes the dialog and says the
+    // device did not answer, once; the reply that comes later changes nothing.
     m_tab->setWaitMs(TestTimeScale::ms(50));
     m_tab->OnBtnModelRefreshClick();
     QPointer<WaitingDialog> dialog = m_tab->waitDialog();
     QVERIFY(dialog != nullptr);
     QTRY_VERIFY_WITH_TIMEOUT(m_tab->waitDialog() == nullptr, TestTimeScale::ms(5000));
     QTRY_VERIFY_WITH_TIMEOUT(dialog.isNull(), TestTimeScale::ms(5000));
-    QVERIFY(m_notices.isEmpty());
+    QCOMPARE(m_notices, QList<int>{2031});
+    m_tab->recHttpResp(ktRecognition::ModelGetIndex, QJsonObject(), 1);
+    QCOMPARE(m_notices, QList<int>{2031});
+    m_notices.clear();
+
+    // The device goes while the page waits: the wait ends at once.
+    m_tab->setWaitMs(TestTimeScale::ms(60000));
+    m_tab->OnBtnModelRefreshClick();
+    QVERIFY(m_tab->waitDialog() != nullptr);
+    DeviceIteminfo *device = m_devices.first();
+    device->m_LoginStatus = 0;
+    emit device->sendConnectStatus(1, false, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(m_tab->waitDialog() == nullptr, TestTimeScale::ms(5000));
+    QCOMPARE(m_notices, QList<int>{2030});
 }
 
 void tst_ktRecognition::modelPageOneModelRuleAndSave()

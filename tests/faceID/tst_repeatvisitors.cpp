@@ -9,6 +9,7 @@
 // its wait's end).
 #include "app/devicesessionservices.h"
 #include "comm/deviceiteminfo.h"
+#include "comm/devicewatch.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "faceID/addoptiondialog.h"
@@ -132,6 +133,8 @@ private slots:
     void stoppedChainGivesControlsBack();
     void twoPagesOnOneDevice();
     void deletedDeviceEndsTheChain();
+    void silentOrLostDeviceEndsTheChain_data();
+    void silentOrLostDeviceEndsTheChain();
     void stopRequestOnlyAfterASearch();
     void sortRules_data();
     void sortRules();
@@ -147,6 +150,7 @@ private slots:
     void faceTilePressAndHover();
     void detailsShowAndValidate();
     void detailsEnrolKeeps64BitId();
+    void detailsEnrolOnALostDevice();
     void detailsHeadPictureAfterSuccess();
     void pickerPagesAndChunks_data();
     void pickerPagesAndChunks();
@@ -197,6 +201,9 @@ void tst_RepeatVisitors::init()
     m_session->m_conn = m_device;
     m_session->m_FaceParamSession = reinterpret_cast<void *>(quintptr(0x161));
     m_session->m_IsHttps = 2;
+    // Logged in: the page's requests wait on a session that is there.
+    m_session->m_ConnState = 0;
+    m_session->m_LoginStatus = 1;
     m_session->m_FaceOperate = new FaceOperateObj(m_session, m_session);
     m_requests.clear();
     g_notices->showMessage(QStringLiteral("-"), NoticeKind::Information);
@@ -617,6 +624,43 @@ void tst_RepeatVisitors::deletedDeviceEndsTheChain()
     QVERIFY(takeRequests().isEmpty());
 }
 
+void tst_RepeatVisitors::silentOrLostDeviceEndsTheChain_data()
+{
+    QTest::addColumn<bool>("lost");
+    QTest::newRow("silent") << false;
+    QTest::newRow("lost") << true;
+}
+
+void tst_RepeatVisitors::silentOrLostDeviceEndsTheChain()
+{
+    QFETCH(bool, lost);
+    // Silent: the request's 30 s become 300 ms. Lost: at its full 30 s only
+    // the loss can end it within this test.
+    DeviceReplyWait::setTimeoutPercent(lost ? 100 : 1);
+    auto page = makePage();
+    page->startSearch();
+    QCOMPARE(takeRequests().size(), 1);
+    QVERIFY(page->isBusy());
+    QVERIFY(!page->searchButton()->isEnabled());
+    if (lost) {
+        m_session->m_LoginStatus = 0;
+        emit m_session->sendConnectStatus(1, false, 0);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!page->isBusy(), 5000);
+    QCOMPARE(notice(), deviceFailureText(lost ? DeviceFailure::Offline : DeviceFailure::NoAnswer,
+                                         LanguageTable::text(2042)));
+    QCOMPARE(g_notices->popupWindow()->property("noticeKind").toString(), QStringLiteral("failure"));
+    QVERIFY(page->searchButton()->isEnabled());
+
+    // The answer that comes after: no next request, no other notice.
+    g_notices->showMessage(QStringLiteral("-"), NoticeKind::Information);
+    feed(QStringLiteral("Repeat_searchSnapedFaces_Zelvo"), {{"Count", 3}});
+    QVERIFY(takeRequests().isEmpty());
+    QVERIFY(!page->isBusy());
+    QCOMPARE(notice(), QStringLiteral("-"));
+    DeviceReplyWait::setTimeoutPercent(100);
+}
+
 void tst_RepeatVisitors::stopRequestOnlyAfterASearch()
 {
     {
@@ -984,6 +1028,41 @@ void tst_RepeatVisitors::detailsShowAndValidate()
     }
 }
 
+void tst_RepeatVisitors::detailsEnrolOnALostDevice()
+{
+    m_session->faceGroups = {{2, QJsonObject{{"Id", 2}, {"Name", "Guests"}}}};
+    auto visitor = KTRepeatVisitorsPtr::create();
+    visitor->snapInfo = QJsonObject{{"FaceImage", QString::fromLatin1(png(3).toBase64())}, {"Chn", 0}};
+    visitor->sightings = QJsonArray{1, 2};
+    auto *dialog = new KTRepeatVisitorsDetailInfomation;
+    dialog->setWaitRunner([](WaitingDialog *) {});
+    dialog->setDialogRunner([](QWidget *content, const QString &) {
+        if (auto *chooser = qobject_cast<KTRepeatVisitorsAddGroupDialog *>(content)) {
+            chooser->groupCombo()->setCurrentIndex(0);
+            chooser->okButton()->click();
+        }
+        return 1;
+    });
+    dialog->setVisitorInfo(visitor, m_session, false);
+    dialog->enrolButton()->click();
+    dialog->lineEdit("m_pLineNameEditPage")->setText(QStringLiteral("S2"));
+    QSignalSpy saved(dialog, &KTRepeatVisitorsDetailInfomation::SaveFinshed);
+    dialog->saveButton()->click();
+    QVERIFY(dialog->isWaiting());
+    // The device goes: the wait ends at once and says why.
+    m_session->m_LoginStatus = 0;
+    emit m_session->sendConnectStatus(1, false, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->isWaiting(), 5000);
+    QCOMPARE(notice(), deviceFailureText(DeviceFailure::Offline, LanguageTable::text(2046)));
+    // Its answer after that changes nothing.
+    g_notices->showMessage(QStringLiteral("-"), NoticeKind::Information);
+    feed(QStringLiteral("RepeatDetail_AddFaces_Zelvo"), {{"Result", QJsonArray{0}}, {"Id", QJsonArray{7}}});
+    QCOMPARE(saved.count(), 0);
+    QCOMPARE(notice(), QStringLiteral("-"));
+    QVERIFY(visitor->isStranger || visitor->faceId != 7);
+    delete dialog;
+}
+
 void tst_RepeatVisitors::detailsEnrolKeeps64BitId()
 {
     m_session->faceGroups = {{2, QJsonObject{{"Id", 2}, {"Name", "Guests"}}}};
@@ -1170,8 +1249,14 @@ void tst_RepeatVisitors::pickerOwnRepliesAndWaitEnd()
     feed(QStringLiteral("RepeatDialog_GetSnapedFaces_Zelvo"),
          {{"Count", 1}, {"SnapedFaceInfo", QJsonArray{QJsonObject{{"UUId", 1}}}}});
     QVERIFY(picker.records().isEmpty());
-    // No answer at all: the timer ends the wait.
+    // No answer at all: the timer ends the wait and says why; the answer
+    // that comes after that asks for nothing more.
     QTRY_VERIFY(!picker.isWaiting());
+    QCOMPARE(notice(), deviceFailureText(DeviceFailure::NoAnswer, LanguageTable::text(2048)));
+    takeRequests();
+    feed(QStringLiteral("RepeatDialog_SearchSnapedFaces_Zelvo"), {{"Count", 2}});
+    QVERIFY(takeRequests().isEmpty());
+    QVERIFY(!picker.isWaiting());
     // A compare reply without any face in single-pick mode reads nothing.
     picker.m_selectMode = 1;
     takeRequests();

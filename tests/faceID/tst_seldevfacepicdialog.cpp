@@ -7,6 +7,7 @@
 // the waiting dialog at once.
 #include "app/devicesessionservices.h"
 #include "comm/deviceiteminfo.h"
+#include "comm/devicewatch.h"
 #include "comm/httpobj.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
@@ -162,6 +163,7 @@ private slots:
     void typedPage();
     void refusedRequestEndsTheWait_data();
     void refusedRequestEndsTheWait();
+    void lostDeviceEndsTheWaitAtOnce();
 
 private:
     std::unique_ptr<SelDevFacePicDialog> openPicker();
@@ -895,6 +897,43 @@ void tst_SelDevFacePicDialog::refusedRequestEndsTheWait()
     QCOMPARE(SelDevFacePicTest::noticeShown(), LanguageTable::text(1312));
     // The grid keeps what it showed.
     QCOMPARE(SelDevFacePicTest::recordIds(picker->searchPicWidget(), QStringLiteral("UUId")), shown);
+}
+
+// The device goes while the picker waits for its search: the wait ends at
+// once with one notice that says so, not at its ten-minute guard.
+void tst_SelDevFacePicDialog::lostDeviceEndsTheWaitAtOnce()
+{
+    std::unique_ptr<SelDevFacePicDialog> picker = openPicker();
+    QVERIFY(picker);
+    QVERIFY(clickRow(picker.get(), true, 0));
+    picker->setWaitGuardMs(10 * 60 * 1000);
+    const QString path = FaceOperateObj::pathOfMsgType(QStringLiteral("AI_searchSnapedFaces"));
+    QVERIFY(m_devsim.scriptHttpNoAnswer(QStringLiteral("api"), path));
+    SelDevFacePicDialog *raw = picker.get();
+    bool guardNeeded = false;
+    QTimer::singleShot(SelDevFacePicTest::waitMs, raw, [raw, &guardNeeded] {
+        guardNeeded = raw->isWaiting();
+        raw->stopWaitForDialg();
+    });
+    // From inside the wait, once the search is on its way.
+    QTimer dropper;
+    dropper.setInterval(10);
+    connect(&dropper, &QTimer::timeout, &dropper, [&] {
+        if (m_session->m_httpObj->pendingCount() == 0)
+            return;
+        dropper.stop();
+        m_devsim.control({{"cmd", "refuse"}, {"device", "api"}, {"on", true}});
+        m_devsim.control({{"cmd", "drop"}, {"device", "api"}});
+    });
+    dropper.start();
+    press<QPushButton>(picker.get(), "m_pBtnSearch");
+    QVERIFY(!guardNeeded);
+    QVERIFY(!picker->isWaiting());
+    QCOMPARE(SelDevFacePicTest::noticeShown(), deviceFailureText(DeviceFailure::Offline, LanguageTable::text(2049)));
+
+    m_devsim.clearHttpScript(QStringLiteral("api"), path);
+    m_devsim.control({{"cmd", "refuse"}, {"device", "api"}, {"on", false}});
+    QTRY_VERIFY_WITH_TIMEOUT(DeviceWatch::sessionIsCurrent(m_session), SelDevFacePicTest::waitMs);
 }
 
 QTEST_MAIN(tst_SelDevFacePicDialog)
