@@ -76,8 +76,14 @@ bool tst_ShutdownClient::logIn(bool waitForMainWindow)
 QString tst_ShutdownClient::sqlite(const QString &sql)
 {
     QProcess tool;
-    tool.start(QStringLiteral("sqlite3"), {settingsFolder() + QStringLiteral("/Alarm.db"), sql});
+    // The running client may hold the database's write lock for a moment:
+    // the tool waits for it instead of reading nothing (a count of 0).
+    tool.start(QStringLiteral("sqlite3"), {QStringLiteral("-cmd"),
+                                           QStringLiteral(".timeout %1").arg(TestTimeScale::ms(30000)),
+                                           settingsFolder() + QStringLiteral("/Alarm.db"), sql});
     tool.waitForFinished(TestTimeScale::ms(60000));
+    if (tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
+        qWarning() << "sqlite3:" << tool.readAllStandardError().trimmed();
     return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
 }
 

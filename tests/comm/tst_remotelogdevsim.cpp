@@ -19,6 +19,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include "support/basequeries.h"
@@ -212,12 +213,13 @@ void tst_RemoteLogDevsim::httpFailures_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QJsonValue>("body");
     QTest::addColumn<int>("delayMs");
+    QTest::addColumn<bool>("noAnswer");
 
     // The client gives up after 1 s; the device would answer after 4.
     QTest::newRow("time-out") << 200 << QJsonValue(QJsonObject{{"data", QJsonObject{{"log", QJsonArray{}}}}})
-                              << 4000;
-    QTest::newRow("not JSON") << 200 << QJsonValue("<html>busy</html>") << 0;
-    QTest::newRow("server error") << 500 << QJsonValue("oops") << 0;
+                              << 4000 << true;
+    QTest::newRow("not JSON") << 200 << QJsonValue("<html>busy</html>") << 0 << false;
+    QTest::newRow("server error") << 500 << QJsonValue("oops") << 0 << false;
 }
 
 void tst_RemoteLogDevsim::httpFailures()
@@ -225,15 +227,20 @@ void tst_RemoteLogDevsim::httpFailures()
     QFETCH(int, status);
     QFETCH(QJsonValue, body);
     QFETCH(int, delayMs);
+    QFETCH(bool, noAnswer);
     DeviceIteminfo *rec = m_sessions.value("rec");
     KTRemoteLogObj::setHttpTimeoutSeconds(1);
     QVERIFY(m_devsim.scriptHttp("rec", RemoteLogDevsimTest::kLogPath, status, body, delayMs));
+    QSignalSpy failed(m_logs, &KTRemoteLogObj::searchFailed);
     QVERIFY(m_logs->search(dayStart(), dayEnd(), 255, rec, 0));
-    QTRY_COMPARE_WITH_TIMEOUT(m_page->results.size(), 1, TestTimeScale::ms(30000));
-    QVERIFY(m_page->results.first().times.isEmpty());
+    // A request that failed is a failed search, not a device without log
+    // rows: no (empty) result reaches the page.
+    QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, TestTimeScale::ms(30000));
+    QCOMPARE(failed.first().first().toBool(), noAnswer);
     QTRY_COMPARE_WITH_TIMEOUT(rec->m_httpObj->pendingCount(), 0, TestTimeScale::ms(30000));
     QCoreApplication::processEvents();
-    QCOMPARE(m_page->results.size(), 1);
+    QCOMPARE(m_page->results.size(), 0);
+    QCOMPARE(failed.count(), 1);
 }
 
 void tst_RemoteLogDevsim::httpLateReplyOfEarlierSearchDropped()
