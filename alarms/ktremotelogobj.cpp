@@ -145,12 +145,7 @@ bool KTRemoteLogObj::search(const QDateTime &start, const QDateTime &end, int ma
 {
     // The running query first: once its stop returned no chunk is parsed for
     // it any more, and what it queued already carries an old serial.
-    stopSdkQuery();
-    retireParamReceiver();
-    qDeleteAll(m_rows);
-    m_rows.clear();
-    m_serial = remoteLogQueries().nextSerial();
-    m_road = Road::None;
+    cancel();
     m_device = device;
     if (device == nullptr)
         return false;

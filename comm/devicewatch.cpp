@@ -24,21 +24,22 @@ int percentFromEnvironment()
 
 } // namespace
 
-QString deviceFailureText(DeviceFailure failure, const QString &what)
+int deviceFailureTextId(DeviceFailure failure)
 {
-    int id = 2030;
     switch (failure) {
     case DeviceFailure::Offline:
-        id = 2030;
-        break;
+        return 2030;
     case DeviceFailure::NoAnswer:
-        id = 2031;
-        break;
+        return 2031;
     case DeviceFailure::Refused:
-        id = 2032;
         break;
     }
-    const QString reason = LanguageTable::text(id);
+    return 2032;
+}
+
+QString deviceFailureText(DeviceFailure failure, const QString &what)
+{
+    const QString reason = LanguageTable::text(deviceFailureTextId(failure));
     if (what.isEmpty())
         return reason;
     return LanguageTable::text(2033).arg(what, reason);
@@ -155,6 +156,11 @@ bool DeviceReplyWait::finish()
 void DeviceReplyWait::refuse()
 {
     fail(DeviceFailure::Refused);
+}
+
+void DeviceReplyWait::timeOut()
+{
+    fail(DeviceFailure::NoAnswer);
 }
 
 void DeviceReplyWait::cancel()

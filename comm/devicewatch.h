@@ -23,6 +23,8 @@ enum class DeviceFailure {
 // The failure notice of a wait: "<what>: the device is offline." and the
 // like; without what only the reason.
 QString deviceFailureText(DeviceFailure failure, const QString &what = QString());
+// The text id of the reason alone ("The device is offline." and the like).
+int deviceFailureTextId(DeviceFailure failure);
 
 // Follows one device session for a page that shows the device's data: whether
 // what the page shows is current, when it last was, and a signal each way.
@@ -85,6 +87,9 @@ public:
     bool finish();
     // The device answered no: failed(Refused), when the wait was running.
     void refuse();
+    // The time-out of a wait the page also keeps itself (its busy dialog's)
+    // came first: failed(NoAnswer), when the wait was running.
+    void timeOut();
     // Ends the wait without a signal (the page was closed, the operator
     // cancelled).
     void cancel();

@@ -69,12 +69,7 @@ Attendance_PersonnelManagementWidget::Attendance_PersonnelManagementWidget(QWidg
 
     connect(&m_replyWait, &DeviceReplyWait::failed, this, &Attendance_PersonnelManagementWidget::replyWaitFailed);
     // Both have the same length; whichever ends first, the notice says why.
-    connect(&m_wait, &ModalWait::timedOut, this, [this] {
-        if (!m_replyWait.isWaiting())
-            return;
-        m_replyWait.cancel();
-        replyWaitFailed(DeviceFailure::NoAnswer);
-    });
+    connect(&m_wait, &ModalWait::timedOut, &m_replyWait, &DeviceReplyWait::timeOut);
     connect(btnObtain, &QPushButton::clicked, this, &Attendance_PersonnelManagementWidget::RecvDevFaceInfo);
     connect(btnExport, &QPushButton::clicked, this, &Attendance_PersonnelManagementWidget::exportFaceInfo);
     connect(comDevList, QOverload<int>::of(&QComboBox::currentIndexChanged), this,

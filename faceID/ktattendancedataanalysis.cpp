@@ -272,7 +272,7 @@ void ktAttendanceDataAnalysis::replyWaitFailed(DeviceFailure failure)
     m_loading = false;
     stopWaitForDialg();
     if (m_noticeSink) {
-        m_noticeSink(failure == DeviceFailure::Offline ? 2030 : failure == DeviceFailure::NoAnswer ? 2031 : 2032);
+        m_noticeSink(deviceFailureTextId(failure));
     } else if (Model_MsgHelper *helper = Model_MsgHelper::instance()) {
         helper->showMessage(deviceFailureText(failure, LanguageTable::text(2043)), NoticeKind::Failure);
     }

@@ -601,7 +601,7 @@ void KTAttendanceRecordOrCalculation::replyWaitFailed(DeviceFailure failure)
     m_searching = false;
     stopWaitForDialg();
     if (m_noticeSink) {
-        m_noticeSink(failure == DeviceFailure::Offline ? 2030 : failure == DeviceFailure::NoAnswer ? 2031 : 2032);
+        m_noticeSink(deviceFailureTextId(failure));
     } else if (Model_MsgHelper *helper = Model_MsgHelper::instance()) {
         helper->showMessage(deviceFailureText(failure, LanguageTable::text(2045)), NoticeKind::Failure);
     }

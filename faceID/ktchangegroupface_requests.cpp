@@ -75,7 +75,7 @@ void ktChangeGroupFace::onReplyWaitFailed(DeviceFailure failure)
     m_ReplyIndex = -1;
     stopWaitForDialg();
     const QString what = index == RemoveRequest ? LanguageTable::text(54) : QString();
-    const int reasonId = failure == DeviceFailure::Offline ? 2030 : failure == DeviceFailure::NoAnswer ? 2031 : 2032;
+    const int reasonId = deviceFailureTextId(failure);
     if (m_NoticeSink)
         m_NoticeSink(reasonId);
     else if (Model_MsgHelper *helper = Model_MsgHelper::instance())

@@ -26,19 +26,6 @@ namespace {
 
 constexpr int textFacesDeleted = 2161;
 
-int failureReasonId(DeviceFailure failure)
-{
-    switch (failure) {
-    case DeviceFailure::Offline:
-        return 2030;
-    case DeviceFailure::NoAnswer:
-        return 2031;
-    case DeviceFailure::Refused:
-        break;
-    }
-    return 2032;
-}
-
 // The first refusal among a removal reply's results: "Result" is one number
 // or one number per face; absent reads as success.
 int deleteReplyResult(const QJsonObject &data)
@@ -338,7 +325,7 @@ void KTFaceConfigDeviceDialog::onReplyWaitFailed(qulonglong deviceId, DeviceFail
     }
     if (!name.isEmpty())
         markRows(name, deleteFailedText());
-    showNoticeText(failureReasonId(failure), deviceFailureText(failure, LanguageTable::text(54)), NoticeKind::Failure);
+    showNoticeText(deviceFailureTextId(failure), deviceFailureText(failure, LanguageTable::text(54)), NoticeKind::Failure);
     finishWhenAnswered();
 }
 

@@ -101,12 +101,7 @@ ktRecognition::ktRecognition(QWidget *parent)
     connect(&m_ReplyWait, &DeviceReplyWait::failed, this, &ktRecognition::replyWaitFailed);
     // The dialog's time-out has the same length: whichever ends first, the
     // notice says why.
-    connect(&m_Wait, &ModalWait::timedOut, this, [this] {
-        if (!m_ReplyWait.isWaiting())
-            return;
-        m_ReplyWait.cancel();
-        replyWaitFailed(DeviceFailure::NoAnswer);
-    });
+    connect(&m_Wait, &ModalWait::timedOut, &m_ReplyWait, &DeviceReplyWait::timeOut);
     connect(m_ui->m_pBtnModelPage, &QPushButton::clicked, this, &ktRecognition::showModelPage);
     connect(m_ui->m_pBtnGroupPage, &QPushButton::clicked, this, &ktRecognition::showGroupPage);
     connect(m_ui->m_pBtnUploadPage, &QPushButton::clicked, this, &ktRecognition::showDatabasePage);
@@ -343,9 +338,7 @@ void ktRecognition::replyWaitFailed(DeviceFailure failure)
     m_Abandoned.insert(m_WaitIndex);
     m_Wait.stop();
     if (m_NoticeSink) {
-        m_NoticeSink(failure == DeviceFailure::Offline    ? 2030
-                     : failure == DeviceFailure::NoAnswer ? 2031
-                                                          : 2032);
+        m_NoticeSink(deviceFailureTextId(failure));
     } else if (Model_MsgHelper *helper = Model_MsgHelper::instance()) {
         helper->showMessage(deviceFailureText(failure, LanguageTable::text(2044)), NoticeKind::Failure);
     }
