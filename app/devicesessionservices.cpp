@@ -16,7 +16,7 @@
 #include "core/model_servicelocator.h"
 #include "devices/ktdeviceupdatewidget.h"
 #include "devices/ktequipmentmodel.h"
-#include "faceID/faceoperateobj.h"
+#include "ai/faces/faceoperateobj.h"
 #include "localrecord/recording/alarmdownloadrec.h"
 #include "model/iconhelper.h"
 #include "model/ktchanneldata.h"

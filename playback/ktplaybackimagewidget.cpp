@@ -2,7 +2,7 @@
 
 #include "core/languagetable.h"
 #include "core/skinresource.h"
-#include "faceID/ktfacepicwidget.h"
+#include "ai/faces/ktfacepicwidget.h"
 #include "localrecord/files/filenaming.h"
 #include "playback/ktopenplaybackpic.h"
 #include "playback/playbacklogging.h"

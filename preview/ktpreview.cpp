@@ -7,7 +7,7 @@
 #include "core/model_servicelocator.h"
 #include "core/skinresource.h"
 #include "devices/ktequipmentmodel.h"
-#include "faceID/ktfacealarmreport.h"
+#include "ai/faces/ktfacealarmreport.h"
 #include "model/ktchanneldata.h"
 #include "model/ktgroupdata.h"
 #include "model/kttreemodel.h"

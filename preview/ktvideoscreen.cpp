@@ -7,7 +7,7 @@
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "core/skinresource.h"
-#include "faceID/ktfacealarmreport.h"
+#include "ai/faces/ktfacealarmreport.h"
 #include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
 #include "preview/grouptreedrag.h"

@@ -4,7 +4,7 @@
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "core/skinresource.h"
-#include "faceID/faceoperateobj.h"
+#include "ai/faces/faceoperateobj.h"
 #include "switch/ktgraphicsscene.h"
 #include "switch/ktgraphicsview.h"
 #include "switch/ktlineitem.h"

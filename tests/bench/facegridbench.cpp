@@ -4,8 +4,8 @@
 #include "benchspread.h"
 
 #include "core/languagetable.h"
-#include "faceID/ktfaceimagewidget.h"
-#include "faceID/ktsearchpicwidget.h"
+#include "ai/faces/ktfaceimagewidget.h"
+#include "ai/faces/ktsearchpicwidget.h"
 
 #include <tools/devsim/media/facepicture.h>
 

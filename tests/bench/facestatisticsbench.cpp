@@ -2,7 +2,7 @@
 
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
-#include "faceID/ktdataanalysisface.h"
+#include "ai/statistics/ktdataanalysisface.h"
 
 #include <qwt_plot.h>
 

@@ -2,9 +2,9 @@
 
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
-#include "faceID/scenerequests.h"
+#include "ai/occupancy/scenerequests.h"
 #include "widgets/ktdatetimeedit.h"
-#include "faceID/ktscenesearch.h"
+#include "ai/occupancy/ktscenesearch.h"
 #include "widgets/kthollowpiechart.h"
 #include "widgets/ktxpcombobox.h"
 

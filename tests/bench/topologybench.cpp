@@ -7,7 +7,7 @@
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
-#include "faceID/faceoperateobj.h"
+#include "ai/faces/faceoperateobj.h"
 #include "storage/localconfig.h"
 #include "switch/ktexportimage.h"
 #include "switch/ktgraphicsscene.h"

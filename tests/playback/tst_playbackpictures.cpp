@@ -7,7 +7,7 @@
 #include "comm/devopcode.h"
 #include "comm/ktdev.h"
 #include "comm/qdevdataevent.h"
-#include "faceID/ktexportfacepicdlg.h"
+#include "ai/library/ktexportfacepicdlg.h"
 #include "playback/ktpicoperateobj.h"
 #include "playback/ktpicplaybackwidget.h"
 #include "playback/ktplaybackimagewidget.h"

@@ -6,7 +6,7 @@
 // writes the capture folder; selection and backup; a refused or garbled list
 // and a picture that never comes each end the wait as the operator is told.
 #include "comm/ktdevparamwrap.h"
-#include "faceID/ktexportfacepicdlg.h"
+#include "ai/library/ktexportfacepicdlg.h"
 #include "playback/ktpicplaybackwidget.h"
 #include "playback/ktplaybackimagewidget.h"
 #include "widgets/sstoolbutton.h"

@@ -1,7 +1,7 @@
 #include "comm/deviceiteminfo.h"
 #include "comm/ktdevparamwrap.h"
 #include "model/ktchanneldata.h"
-#include "faceID/ktfacealarmreport.h"
+#include "ai/faces/ktfacealarmreport.h"
 #include "preview/ktpreview.h"
 #include "preview/ktpreviewui.h"
 #include "preview/ktvideoscreen.h"

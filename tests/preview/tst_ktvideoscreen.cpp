@@ -1,7 +1,7 @@
 #include "comm/deviceiteminfo.h"
 #include "comm/ktdevparamwrap.h"
 #include "core/model_servicelocator.h"
-#include "faceID/ktfacealarmreport.h"
+#include "ai/faces/ktfacealarmreport.h"
 #include "model/ktchanneldata.h"
 #include "preview/ktvideoscreen.h"
 #include "preview/ktvideoscreenlayout.h"

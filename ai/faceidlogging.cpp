@@ -1,0 +1,3 @@
+#include "ai/faceidlogging.h"
+
+Q_LOGGING_CATEGORY(lcFaceId, "zelvo.faceid", QtWarningMsg)

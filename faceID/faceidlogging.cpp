@@ -1,3 +1,0 @@
-#include "faceID/faceidlogging.h"
-
-Q_LOGGING_CATEGORY(lcFaceId, "zelvo.faceid", QtWarningMsg)
