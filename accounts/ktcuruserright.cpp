@@ -1,5 +1,7 @@
 #include "accounts/ktcuruserright.h"
 
+#include "core/model_servicelocator.h"
+
 #include "accounts/ktchannelrighttable.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/jsonword.h"
@@ -188,4 +190,16 @@ bool KTCurUserRight::deviceAllows(int rightType, ktChannelData *channel) const
         word = jsonWord(extension.at(static_cast<int>(element)));
     }
     return (word >> (number % 32)) & 1u;
+}
+
+bool currentUserMayCapture(ktChannelData *channel)
+{
+    KTCurUserRight *rights = Model_ServiceLocator::getCurrentUserRight();
+    return channel != nullptr && rights != nullptr && rights->canCapture(channel);
+}
+
+bool currentUserMayRecord(ktChannelData *channel)
+{
+    KTCurUserRight *rights = Model_ServiceLocator::getCurrentUserRight();
+    return channel != nullptr && rights != nullptr && rights->canRecord(channel);
 }

@@ -63,3 +63,8 @@ private:
     KTChannelRightMap m_rights;
     KTUser *m_user = nullptr;
 };
+
+// Whether the signed-in user may take a snapshot of, or record, the channel
+// from a video window's control bar: false without a channel or a user.
+bool currentUserMayCapture(ktChannelData *channel);
+bool currentUserMayRecord(ktChannelData *channel);

@@ -3,7 +3,7 @@
 #include "accounts/ktaccounttablemodel.h"
 #include "accounts/ktchannelrighttable.h"
 #include "accounts/widget_account_copy.h"
-#include "accounts/widget_cipherstrength.h"
+#include "widgets/inputs/widget_cipherstrength.h"
 #include "alarms/ktlog.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"

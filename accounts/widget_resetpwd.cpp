@@ -3,7 +3,7 @@
 #include "accounts/accountformparts.h"
 #include "accounts/ktaccounttablemodel.h"
 #include "accounts/securityquestions.h"
-#include "accounts/widget_cipherstrength.h"
+#include "widgets/inputs/widget_cipherstrength.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "storage/ktuser.h"

@@ -2,7 +2,7 @@
 
 #include "accounts/accountformparts.h"
 #include "accounts/securityquestions.h"
-#include "accounts/widget_cipherstrength.h"
+#include "widgets/inputs/widget_cipherstrength.h"
 #include "accounts/widget_register_wizard.h"
 #include "core/languagetable.h"
 #include "storage/ktuserpwdtable.h"

@@ -25,7 +25,7 @@
 #include "localrecord/recording/ktlocalalarmrecordfileinfotable.h"
 #include "localrecord/recording/ktlocalrecordfileinfo.h"
 #include "model/ktchanneldata.h"
-#include "preview/ktvideoscreenlayoutmanager.h"
+#include "widgets/layouts/ktvideoscreenlayoutmanager.h"
 #include "preview/previewvideo/previewcelltools.h"
 #include "storage/devtime.h"
 #include "storage/localconfig.h"

@@ -2,8 +2,8 @@
 
 #include "alarms/ktpreviewvideoforemap.h"
 #include "model/ktchanneldata.h"
-#include "preview/ktvideoscreenlayout.h"
-#include "preview/ktvideoscreenlayoutmanager.h"
+#include "widgets/layouts/ktvideoscreenlayout.h"
+#include "widgets/layouts/ktvideoscreenlayoutmanager.h"
 #include "storage/localconfig.h"
 
 #include <QEvent>

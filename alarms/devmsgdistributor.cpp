@@ -7,7 +7,7 @@
 #include "core/model_servicelocator.h"
 #include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
-#include "preview/previewcellregistry.h"
+#include "preview/grid/previewcellregistry.h"
 #include "preview/previewvideo/previewvideo.h"
 #include "storage/localconfig.h"
 

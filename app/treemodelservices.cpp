@@ -12,7 +12,7 @@
 #include "localrecord/recording/ktlocalrecordoperator.h"
 #include "localrecord/recording/localrecoperatmodel.h"
 #include "localrecord/recording/localrecshowmodel.h"
-#include "preview/previewcellregistry.h"
+#include "preview/grid/previewcellregistry.h"
 #include "preview/previewvideo/previewvideo.h"
 #include "widgets/model_msghelper.h"
 

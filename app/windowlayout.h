@@ -1,6 +1,6 @@
 #pragma once
 
-#include "preview/mainviewstatus.h"
+#include "preview/grid/mainviewstatus.h"
 
 #include <QList>
 #include <QRect>

@@ -2,10 +2,10 @@
 
 #include "comm/devdispatch.h"
 #include "comm/devregistry.h"
-#include "sdk/dh_api.h"
-#include "sdk/dh_base_instance.h"
-#include "sdk/hik_api.h"
-#include "sdk/hik_base_instance.h"
+#include "sdk/dahua/dh_api.h"
+#include "sdk/dahua/dh_base_instance.h"
+#include "sdk/hikvision/hik_api.h"
+#include "sdk/hikvision/hik_base_instance.h"
 
 namespace devlocalplay {
 

@@ -1,6 +1,6 @@
 #include "devices/recoverpswusepage.h"
 
-#include "accounts/widget_cipherstrength.h"
+#include "widgets/inputs/widget_cipherstrength.h"
 #include "core/languagetable.h"
 #include "core/skinresource.h"
 #include "devices/deviceslogging.h"

@@ -6,7 +6,7 @@
 #include "model/kttreemodel.h"
 #include "model/kttreemodelproxy.h"
 #include "playback/ktplaybackmodeldelege.h"
-#include "preview/ktaddchanneltreeview.h"
+#include "preview/panels/ktaddchanneltreeview.h"
 #include "storage/qdatabaseevent.h"
 #include "widgets/kttreeview.h"
 #include "widgets/model_msghelper.h"

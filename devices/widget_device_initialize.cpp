@@ -1,6 +1,6 @@
 #include "devices/widget_device_initialize.h"
 
-#include "accounts/widget_cipherstrength.h"
+#include "widgets/inputs/widget_cipherstrength.h"
 #include "core/languagetable.h"
 #include "devices/dev_info_s.h"
 #include "widgets/ktalarmconfigbtn.h"

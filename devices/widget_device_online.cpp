@@ -11,7 +11,7 @@
 #include "devices/dev_info_s.h"
 #include "devices/deviceslogging.h"
 #include "devices/ktequipment.h"
-#include "devices/ktequipmentheadview.h"
+#include "widgets/tables/ktequipmentheadview.h"
 #include "devices/ktequipmentmodel.h"
 #include "devices/ktmulticastsearch.h"
 #include "devices/ktonlinedevicesdelegate.h"

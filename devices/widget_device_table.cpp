@@ -19,7 +19,7 @@
 #include "devices/devicetablecolumns.h"
 #include "devices/ktequipment.h"
 #include "devices/ktequipmentdelegate.h"
-#include "devices/ktequipmentheadview.h"
+#include "widgets/tables/ktequipmentheadview.h"
 #include "devices/ktequipmentmodel.h"
 #include "devices/recoverpswinitpage.h"
 #include "devices/recoverpswusepage.h"

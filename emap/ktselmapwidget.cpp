@@ -6,8 +6,8 @@
 #include "emap/ktaddemapwidget.h"
 #include "emap/ktemap.h"
 #include "emap/ktemapsmodel.h"
-#include "preview/ktcruisetaskwidget.h"
-#include "preview/ktflowlayout.h"
+#include "preview/views/ktcruisetaskwidget.h"
+#include "widgets/layouts/ktflowlayout.h"
 #include "widgets/widget_confirmbox.h"
 
 #include <QEvent>

@@ -1,7 +1,7 @@
 #include "playback/ktpicplaybackwidget.h"
 
 #include "playback/ktplaybackimagewidget.h"
-#include "preview/ktflowlayout.h"
+#include "widgets/layouts/ktflowlayout.h"
 
 #include <QJsonArray>
 

@@ -3,7 +3,7 @@
 #include "core/model_servicelocator.h"
 #include "model/kttreemodel.h"
 #include "model/kttreemodelproxy.h"
-#include "preview/ktvideoscreenlayout.h"
+#include "widgets/layouts/ktvideoscreenlayout.h"
 
 #include <QAbstractItemView>
 #include <QGridLayout>

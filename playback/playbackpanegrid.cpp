@@ -2,7 +2,7 @@
 
 #include "core/languagetable.h"
 #include "core/skinresource.h"
-#include "preview/ktwidgetaction.h"
+#include "widgets/video/ktwidgetaction.h"
 #include "storage/localconfig.h"
 
 #include <QGridLayout>

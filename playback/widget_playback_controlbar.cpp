@@ -1,5 +1,6 @@
 #include "playback/widget_playback_controlbar.h"
 
+#include "accounts/ktcuruserright.h"
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
 #include "core/skinresource.h"
@@ -8,7 +9,7 @@
 #include "playback/playbacklogging.h"
 #include "playback/widget_playback_video.h"
 #include "playback/widget_playback_videos.h"
-#include "preview/widget_video_controlbar.h"
+#include "widgets/video/widget_video_controlbar.h"
 #include "storage/localconfig.h"
 #include "widgets/sstoolbutton.h"
 
@@ -212,8 +213,8 @@ void Widget_Playback_Controlbar::videoEntered(Widget_Playback_Video *video)
     bar->hideMenu();
 
     ktChannelData *channel = video->channel();
-    snapButton->setEnabled(Widget_Video_Controlbar::mayCapture(channel));
-    recordButton->setEnabled(Widget_Video_Controlbar::mayRecord(channel));
+    snapButton->setEnabled(currentUserMayCapture(channel));
+    recordButton->setEnabled(currentUserMayRecord(channel));
     showTagButtons(channel);
 
     // The grid mirrors the page's smart-search mode, which its windows follow.
@@ -321,8 +322,8 @@ void Widget_Playback_Controlbar::refreshButtons(Widget_Playback_Video *video)
     const bool playing = video->isPlaying();
     zoomButton->setEnabled(playing);
     ktChannelData *channel = video->channel();
-    snapButton->setEnabled(Widget_Video_Controlbar::mayCapture(channel) && playing);
-    recordButton->setEnabled(Widget_Video_Controlbar::mayRecord(channel) && playing && !video->isPaused());
+    snapButton->setEnabled(currentUserMayCapture(channel) && playing);
+    recordButton->setEnabled(currentUserMayRecord(channel) && playing && !video->isPaused());
     showTagButtons(hoverVideo.isNull() ? nullptr : hoverVideo->channel());
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "playback/fisheyecontrolbar.h"
+#include "widgets/video/fisheyecontrolbar.h"
 #include "playback/ktindexobject.h"
 #include "widgets/overridecursorguard.h"
 #include "widgets/widget_dialogbase.h"

@@ -19,7 +19,7 @@
 #include "playback/widget_playback_smartrect.h"
 #include "playback/widget_playback_timectrl.h"
 #include "preview/previewvideo/previewcapturejobs.h"
-#include "preview/videowidgetrender.h"
+#include "widgets/video/videowidgetrender.h"
 #include "storage/localconfig.h"
 #include "widgets/dragpayload.h"
 #include "widgets/model_msghelper.h"

@@ -4,7 +4,7 @@
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "playback/widget_playback_video.h"
-#include "preview/ktwidgetaction.h"
+#include "widgets/video/ktwidgetaction.h"
 #include "widgets/fullscreenswitch.h"
 
 #include <QGridLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "preview/mainviewstatus.h"
-#include "preview/ptzrequests.h"
+#include "preview/grid/mainviewstatus.h"
+#include "preview/ptz/ptzrequests.h"
 
 #include <QFrame>
 #include <QJsonObject>

@@ -14,7 +14,7 @@
 #include "remote/weblogging.h"
 #include "remote/webpagerequest.h"
 #include "remote/webstatusreports.h"
-#include "sdk/device_info_json.h"
+#include "sdk/maker/device_info_json.h"
 #include "sdk/wrapper_json.h"
 #include "widgets/ktfiledialog.h"
 #include "widgets/model_msghelper.h"

@@ -1,7 +1,7 @@
 #include "webstatusreports.h"
 
-#include "sdk/device_info_json.h"
-#include "sdk/recordreader.h"
+#include "sdk/maker/device_info_json.h"
+#include "sdk/maker/recordreader.h"
 
 #include <algorithm>
 #include <cstdio>

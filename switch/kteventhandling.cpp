@@ -2,7 +2,7 @@
 
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
-#include "devices/ktequipmentheadview.h"
+#include "widgets/tables/ktequipmentheadview.h"
 #include "switch/kteventhandlingmodel.h"
 #include "widgets/headerfit.h"
 

@@ -1,6 +1,6 @@
 #include "switch/ktremoteswitchsettinguser.h"
 
-#include "accounts/widget_cipherstrength.h"
+#include "widgets/inputs/widget_cipherstrength.h"
 #include "core/languagetable.h"
 #include "remote/ktverifypassword.h"
 #include "switch/switchpagebuttons.h"

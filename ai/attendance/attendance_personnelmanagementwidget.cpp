@@ -3,7 +3,7 @@
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
-#include "devices/ktequipmentheadview.h"
+#include "widgets/tables/ktequipmentheadview.h"
 #include "devices/ktequipmentmodel.h"
 #include "ai/faceidlogging.h"
 #include "ai/faces/faceoperateobj.h"

@@ -3,7 +3,7 @@
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "core/skinresource.h"
-#include "devices/ktequipmentheadview.h"
+#include "widgets/tables/ktequipmentheadview.h"
 #include "ai/attendance/ktattendanceconfigtable.h"
 #include "ai/attendance/ktpersonelfillchecktable.h"
 #include "ai/attendance/kttransformwidget.h"

@@ -15,7 +15,7 @@
 #include "ai/occupancy/ktselectdevicelabel.h"
 #include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
-#include "preview/ktvideoscreenlayoutmanager.h"
+#include "widgets/layouts/ktvideoscreenlayoutmanager.h"
 #include "storage/localconfig.h"
 #include "widgets/dialog_base.h"
 #include "widgets/sstoolbutton.h"

@@ -2,7 +2,7 @@
 
 #include "core/languagetable.h"
 #include "core/skinresource.h"
-#include "preview/ktflowlayout.h"
+#include "widgets/layouts/ktflowlayout.h"
 #include "storage/localconfig.h"
 
 #include <QCursor>

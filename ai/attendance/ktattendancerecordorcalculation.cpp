@@ -4,7 +4,7 @@
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "core/skinresource.h"
-#include "devices/ktequipmentheadview.h"
+#include "widgets/tables/ktequipmentheadview.h"
 #include "devices/ktequipmentmodel.h"
 #include "ai/aidevicelist.h"
 #include "ai/attendance/attendanceworkbooks.h"

@@ -2,7 +2,7 @@
 
 #include "core/languagetable.h"
 #include "ai/faces/ktattendancefaceimagewidget.h"
-#include "preview/ktflowlayout.h"
+#include "widgets/layouts/ktflowlayout.h"
 #include "widgets/ktpopmenuwidget.h"
 #include "widgets/model_msghelper.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/skinresource.h"
 #include "ai/faces/previewfacelist.h"
-#include "preview/ktvideoscreen.h"
+#include "preview/grid/ktvideoscreen.h"
 
 #include <QEvent>
 #include <QGridLayout>

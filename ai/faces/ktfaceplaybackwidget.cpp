@@ -15,7 +15,7 @@
 #include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
 #include "params/paramjson.h"
-#include "preview/videowidgetrender.h"
+#include "widgets/video/videowidgetrender.h"
 #include "storage/localconfig.h"
 #include "widgets/ktvolumewidget.h"
 #include "widgets/model_msghelper.h"

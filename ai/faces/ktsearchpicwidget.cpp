@@ -5,7 +5,7 @@
 #include "ai/faces/ktfaceimagewidget.h"
 #include "ai/visitors/repeatvisitorrecord.h"
 #include "localrecord/files/filenaming.h"
-#include "preview/ktflowlayout.h"
+#include "widgets/layouts/ktflowlayout.h"
 #include "widgets/ktpopmenuwidget.h"
 
 #include <QAction>

@@ -13,7 +13,7 @@
 #include "model/ktgroupdata.h"
 #include "model/kttreemodel.h"
 #include "model/kttreemodelproxy.h"
-#include "preview/selchannelwidget.h"
+#include "preview/panels/selchannelwidget.h"
 #include "widgets/ktdatetimeedit.h"
 #include "widgets/ktitemdelegate.h"
 #include "widgets/kttreeview.h"

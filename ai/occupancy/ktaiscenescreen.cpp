@@ -3,8 +3,8 @@
 #include "comm/deviceiteminfo.h"
 #include "ai/occupancy/ktscenepreview.h"
 #include "model/ktchanneldata.h"
-#include "preview/ktvideoscreenlayout.h"
-#include "preview/ktvideoscreenlayoutmanager.h"
+#include "widgets/layouts/ktvideoscreenlayout.h"
+#include "widgets/layouts/ktvideoscreenlayoutmanager.h"
 
 #include <QEvent>
 #include <QGridLayout>

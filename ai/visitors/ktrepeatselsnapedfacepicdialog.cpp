@@ -10,7 +10,7 @@
 #include "ai/visitors/ktrepeatvisitors.h"
 #include "ai/faces/facepageflags.h"
 #include "ai/faces/ktsearchpicwidget.h"
-#include "preview/selchannelwidget.h"
+#include "preview/panels/selchannelwidget.h"
 #include "widgets/ktdatetimeedit.h"
 #include "widgets/model_msghelper.h"
 #include "widgets/sstoolbutton.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "localrecord/files/widget_menu_openvideo_zoom.h"
-#include "preview/fisheyecombtype.h"
+#include "widgets/video/fisheyecombtype.h"
 #include "widgets/overridecursorguard.h"
 #include "widgets/widget_dialogbase.h"
 

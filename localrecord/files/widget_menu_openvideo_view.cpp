@@ -5,7 +5,7 @@
 
 #include "comm/devlocalplay.h"
 #include "localrecord/playback/widget_localplayback_video.h"
-#include "preview/ktfisheyemodewidget.h"
+#include "widgets/video/ktfisheyemodewidget.h"
 #include "sdk/wrapper_api.h"
 #include "widgets/sstoolbutton.h"
 #include "widgets/widget_video.h"

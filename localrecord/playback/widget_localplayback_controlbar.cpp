@@ -1,11 +1,12 @@
 #include "localrecord/playback/widget_localplayback_controlbar.h"
 
+#include "accounts/ktcuruserright.h"
 #include "core/languagetable.h"
 #include "core/skinresource.h"
 #include "localrecord/playback/widget_localplayback_video.h"
 #include "localrecord/playback/widget_localplayback_videos.h"
 #include "model/iconhelper.h"
-#include "preview/widget_video_controlbar.h"
+#include "widgets/video/widget_video_controlbar.h"
 #include "widgets/sstoolbutton.h"
 
 #include <QCursor>
@@ -174,8 +175,8 @@ void Widget_LocalPlayback_Controlbar::paneEntered(Widget_LocalPlayback_Video *wa
     bar->hideMenu();
 
     ktChannelData *channel = watched->channel();
-    snapButton->setEnabled(Widget_Video_Controlbar::mayCapture(channel));
-    recordButton->setEnabled(Widget_Video_Controlbar::mayRecord(channel) && !watched->isPaused());
+    snapButton->setEnabled(currentUserMayCapture(channel));
+    recordButton->setEnabled(currentUserMayRecord(channel) && !watched->isPaused());
 
     if (positionBar(pane) && bar->isHidden()) {
         tellPane(pane, true);
@@ -242,8 +243,8 @@ void Widget_LocalPlayback_Controlbar::updateButtons(Widget_LocalPlayback_Video *
     const bool playing = target->isPlaying();
     ktChannelData *channel = target->channel();
     zoomButton->setEnabled(playing);
-    snapButton->setEnabled(Widget_Video_Controlbar::mayCapture(channel) && playing);
-    recordButton->setEnabled(Widget_Video_Controlbar::mayRecord(channel) && playing && !target->isPaused());
+    snapButton->setEnabled(currentUserMayCapture(channel) && playing);
+    recordButton->setEnabled(currentUserMayRecord(channel) && playing && !target->isPaused());
 }
 
 void Widget_LocalPlayback_Controlbar::updateZoomButton()

@@ -6,9 +6,9 @@
 #include "core/skinresource.h"
 #include "localrecord/playback/widget_localplayback_timectrl.h"
 #include "localrecord/playback/widget_localplayback_video.h"
-#include "playback/fisheyecontrolbar.h"
+#include "widgets/video/fisheyecontrolbar.h"
 #include "playback/widget_playback_playcontrol.h"
-#include "preview/ktfisheyemodewidget.h"
+#include "widgets/video/ktfisheyemodewidget.h"
 #include "widgets/sstoolbutton.h"
 
 #include <QCoreApplication>

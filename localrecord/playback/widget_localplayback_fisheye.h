@@ -1,6 +1,6 @@
 #pragma once
 
-#include "playback/fisheyecontrolbar.h"
+#include "widgets/video/fisheyecontrolbar.h"
 #include "widgets/widget_dialogbase.h"
 
 #include <QSize>

@@ -13,7 +13,7 @@
 #include "model/ktchanneldata.h"
 #include "playback/playbackcontrolrules.h"
 #include "playback/widget_playback_playcontrol.h"
-#include "preview/widget_video_controlbar.h"
+#include "widgets/video/widget_video_controlbar.h"
 #include "sdk/wrapper_api.h"
 #include "widgets/ktcalendar.h"
 #include "widgets/ktvolumewidget.h"

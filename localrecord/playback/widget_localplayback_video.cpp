@@ -15,7 +15,7 @@
 #include "model/ktchanneldata.h"
 #include "playback/playbackcontrolrules.h"
 #include "playback/widget_playback_video.h"
-#include "preview/videowidgetrender.h"
+#include "widgets/video/videowidgetrender.h"
 #include "storage/devtime.h"
 #include "widgets/model_msghelper.h"
 #include "widgets/widget_video.h"

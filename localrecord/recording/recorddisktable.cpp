@@ -1,7 +1,7 @@
 #include "localrecord/recording/recorddisktable.h"
 
 #include "core/languagetable.h"
-#include "devices/ktequipmentheadview.h"
+#include "widgets/tables/ktequipmentheadview.h"
 #include "localrecord/recording/ktlocaldiskdelegate.h"
 #include "localrecord/recording/ktlocaldiskmng.h"
 #include "localrecord/recording/ktlocalrecdiskmodel.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "preview/fisheyemodeselection.h"
+#include "widgets/video/fisheyemodeselection.h"
 #include "preview/previewvideo/previewoverlay.h"
 
 #include <QDateTime>

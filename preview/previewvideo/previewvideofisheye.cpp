@@ -3,8 +3,8 @@
 #include "core/languagetable.h"
 #include "model/iconhelper.h"
 #include "model/ktchanneldata.h"
-#include "preview/fisheyewidget.h"
-#include "preview/previewlogging.h"
+#include "preview/ptz/fisheyewidget.h"
+#include "widgets/video/previewlogging.h"
 #include "widgets/dialog_base.h"
 #include "widgets/model_msghelper.h"
 

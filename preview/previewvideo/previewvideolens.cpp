@@ -3,7 +3,7 @@
 #include "comm/devbase.h"
 #include "comm/deviceiteminfo.h"
 #include "preview/ktpreview.h"
-#include "preview/ptzrequests.h"
+#include "preview/ptz/ptzrequests.h"
 #include "sdk/wrapper_api.h"
 
 #include <QJsonArray>

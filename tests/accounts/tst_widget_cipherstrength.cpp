@@ -1,4 +1,4 @@
-#include "accounts/widget_cipherstrength.h"
+#include "widgets/inputs/widget_cipherstrength.h"
 
 #include <QLineEdit>
 #include <QtTest>

@@ -13,7 +13,7 @@
 #include "core/model_servicelocator.h"
 #include "model/iconhelper.h"
 #include "model/ktchanneldata.h"
-#include "preview/ktvideoscreenlayoutmanager.h"
+#include "widgets/layouts/ktvideoscreenlayoutmanager.h"
 #include "preview/previewvideo/previewvideo.h"
 #include "storage/localconfig.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"

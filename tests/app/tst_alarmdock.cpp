@@ -15,7 +15,7 @@
 #include "comm/ktdevparamwrap.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
-#include "preview/previewvideoframe.h"
+#include "preview/grid/previewvideoframe.h"
 #include "widgets/sstoolbutton.h"
 #include "storage/ktuser.h"
 #include "storage/localconfig.h"

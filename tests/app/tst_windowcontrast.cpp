@@ -10,7 +10,7 @@
 #include "ai/faces/ktfacealarmreport.h"
 #include "ai/faces/previewfacelist.h"
 #include "ai/faces/previewfacelistitem.h"
-#include "preview/ktvideoscreen.h"
+#include "preview/grid/ktvideoscreen.h"
 #include "localrecord/files/widget_menu_openvideo.h"
 #include "remote/ktremoteparametersetting.h"
 #include "storage/localconfig.h"

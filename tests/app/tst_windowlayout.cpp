@@ -8,7 +8,7 @@
 #include "app/shutdowncleanup.h"
 #include "app/windowlayout.h"
 #include "preview/ktpreview.h"
-#include "preview/ktvideoscreen.h"
+#include "preview/grid/ktvideoscreen.h"
 #include "storage/localconfig.h"
 
 #include <QSettings>

@@ -2,7 +2,7 @@
 
 #include "benchspread.h"
 
-#include "sdk/face_snapshot_report.h"
+#include "sdk/maker/face_snapshot_report.h"
 #include "support/facereportbuilder.h"
 
 #include <openssl/evp.h>

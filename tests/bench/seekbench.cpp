@@ -4,7 +4,7 @@
 #include "benchspread.h"
 #include "benchtile.h"
 
-#include <sdk/base_instance.h>
+#include "sdk/maker/base_instance.h"
 #include <sdk/wrapper_api.h>
 
 #include <mediaframe.h>

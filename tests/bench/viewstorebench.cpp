@@ -2,9 +2,9 @@
 
 #include "benchspread.h"
 
-#include "preview/ktcruiseplan.h"
-#include "preview/ktcruiseplans.h"
-#include "preview/ktview.h"
+#include "preview/views/ktcruiseplan.h"
+#include "preview/views/ktcruiseplans.h"
+#include "preview/views/ktview.h"
 #include "storage/databasewrap.h"
 #include "storage/ktdatabase.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"

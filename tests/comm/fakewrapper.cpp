@@ -1,6 +1,6 @@
 #include "fakewrapper.h"
 
-#include "sdk/wrapper_connection.h"
+#include "sdk/maker/wrapper_connection.h"
 
 #include <QHash>
 #include <QMap>

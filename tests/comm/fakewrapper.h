@@ -9,7 +9,7 @@
 // fake entry logs in; sessions are wrapper instances owned by the connection
 // they were started on, as the device layer expects when it releases them.
 
-#include "sdk/base_instance.h"
+#include "sdk/maker/base_instance.h"
 #include "sdk/wrapper_api.h"
 
 #include <QByteArray>

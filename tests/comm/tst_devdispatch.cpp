@@ -1,11 +1,11 @@
 #include "comm/devdispatch.h"
 
 #include "sdk/adapter_connection.h"
-#include "sdk/base_instance.h"
-#include "sdk/dh_base_instance.h"
-#include "sdk/hik_base_instance.h"
-#include "sdk/onvif_base_instance.h"
-#include "sdk/wrapper_connection.h"
+#include "sdk/maker/base_instance.h"
+#include "sdk/dahua/dh_base_instance.h"
+#include "sdk/hikvision/hik_base_instance.h"
+#include "sdk/onvif/onvif_base_instance.h"
+#include "sdk/maker/wrapper_connection.h"
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
 // The check-box header: only a press on the box checks or unchecks every row;
 // the model's tri-state shows in the box.
-#include "devices/ktequipmentheadview.h"
+#include "widgets/tables/ktequipmentheadview.h"
 
 #include <QSignalSpy>
 #include <QStandardItemModel>

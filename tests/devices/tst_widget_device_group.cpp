@@ -10,7 +10,7 @@
 #include "model/ktgroupchtable.h"
 #include "model/ktgroupdata.h"
 #include "model/kttreemodelproxy.h"
-#include "preview/ktaddchanneltreeview.h"
+#include "preview/panels/ktaddchanneltreeview.h"
 #include "storage/qdatabaseevent.h"
 #include "widgets/checkboxheaderview.h"
 #include "widgets/checkboxtableview.h"

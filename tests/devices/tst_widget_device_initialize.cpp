@@ -2,7 +2,7 @@
 // set-ups (first password, no network support, activated device), every
 // refusal with its notice and an untouched record, and what an accepted form
 // writes into the record and hands back.
-#include "accounts/widget_cipherstrength.h"
+#include "widgets/inputs/widget_cipherstrength.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "devices/dev_info_s.h"

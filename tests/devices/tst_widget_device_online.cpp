@@ -11,7 +11,7 @@
 #include "core/model_servicelocator.h"
 #include "devices/dev_info_s.h"
 #include "devices/ktequipment.h"
-#include "devices/ktequipmentheadview.h"
+#include "widgets/tables/ktequipmentheadview.h"
 #include "devices/ktonlinedevicesmodel.h"
 #include "devices/multicast.pb.h"
 #include "devices/multicastdatagram.h"

@@ -6,7 +6,7 @@
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "devices/ktequipment.h"
-#include "devices/ktequipmentheadview.h"
+#include "widgets/tables/ktequipmentheadview.h"
 #include "devices/ktequipmentmodel.h"
 #include "devices/widget_device_add.h"
 #include "devices/widget_device_table.h"

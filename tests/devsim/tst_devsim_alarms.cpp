@@ -8,7 +8,7 @@
 
 #include "comm/ktdevparamwrap.h"
 #include "params/sysparamdst.h"
-#include "sdk/device_info_json.h"
+#include "sdk/maker/device_info_json.h"
 #include "storage/devtime.h"
 #include "support/devsimprocess.h"
 #include "support/testtimescale.h"

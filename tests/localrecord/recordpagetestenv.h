@@ -7,7 +7,7 @@
 
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
-#include "devices/ktequipmentheadview.h"
+#include "widgets/tables/ktequipmentheadview.h"
 #include "storage/localconfig.h"
 #include "widgets/model_msghelper.h"
 #include "widgets/widget_popup.h"

@@ -11,7 +11,7 @@
 #include "params/imgctrl.h"
 #include "params/intelligentplan.h"
 #include "params/paramjson.h"
-#include "sdk/wrapper_connection.h"
+#include "sdk/maker/wrapper_connection.h"
 
 #include <ktnet/ktnet.h>
 

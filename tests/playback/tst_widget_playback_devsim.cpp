@@ -19,7 +19,7 @@
 #include "playback/ktindexobject.h"
 #include "playback/widget_playback_downloadrecord_cut.h"
 #include "playback/widget_playback_timectrl.h"
-#include "sdk/base_instance.h"
+#include "sdk/maker/base_instance.h"
 #include "storage/passwordcipher.h"
 #include "widgets/kttreeview.h"
 #include "widgets/sstoolbutton.h"

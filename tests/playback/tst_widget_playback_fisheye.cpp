@@ -13,7 +13,7 @@
 #include "playback/widget_playback_fisheye.h"
 #include "playback/widget_playback_timectrl.h"
 #include "playback/widget_playback_video.h"
-#include "preview/ktfisheyemodewidget.h"
+#include "widgets/video/ktfisheyemodewidget.h"
 #include "storage/ktuser.h"
 #include "storage/localconfig.h"
 #include "widgets/ktvolumewidget.h"

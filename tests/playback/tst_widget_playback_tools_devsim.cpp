@@ -16,7 +16,7 @@
 #include "playback/ktplaybackscreenshotpic.h"
 #include "playback/kttagwidget.h"
 #include "playback/widget_playback_timectrl.h"
-#include "sdk/local_playback.h"
+#include "sdk/maker/local_playback.h"
 #include "sdk/wrapper_api.h"
 #include "storage/databasewrap.h"
 

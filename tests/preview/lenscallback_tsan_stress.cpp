@@ -5,7 +5,7 @@
 // copy and parse the reply, look the token up, hand the data over queued.
 // Usage: lenscallback_tsan_stress [pages]; exit 0 when all is well.
 
-#include "preview/lenscallbackregistry.h"
+#include "preview/ptz/lenscallbackregistry.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>

@@ -1,7 +1,7 @@
 // The floodlight, siren and red-blue light bodies of the live page: what a
 // Get reply and a pushed alarm tell, the Set body a change makes, and the
 // parameter 715 set the buttons ask for.
-#include "preview/floodlightrules.h"
+#include "preview/ptz/floodlightrules.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -5,10 +5,10 @@
 #include "model/ktgroupdata.h"
 #include "model/kttreemodel.h"
 #include "model/kttreemodelproxy.h"
-#include "preview/grouptreedrag.h"
+#include "preview/panels/grouptreedrag.h"
 #include "preview/livetreefixture.h"
-#include "preview/previewdevlist.h"
-#include "preview/previewtree.h"
+#include "preview/panels/previewdevlist.h"
+#include "preview/panels/previewtree.h"
 #include "storage/localconfig.h"
 #include "widgets/dragpayload.h"
 

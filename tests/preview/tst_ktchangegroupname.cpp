@@ -3,8 +3,8 @@
 
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
-#include "preview/ktchangegroupname.h"
-#include "preview/treenameentry.h"
+#include "preview/views/ktchangegroupname.h"
+#include "preview/views/treenameentry.h"
 #include "widgets/model_msghelper.h"
 #include "widgets/widget_popup.h"
 

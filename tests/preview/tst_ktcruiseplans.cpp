@@ -2,11 +2,11 @@
 // a fresh database gets its default plan, and only stored changes are
 // announced.
 #include "core/languagetable.h"
-#include "preview/ktcruiseplan.h"
-#include "preview/ktcruiseplans.h"
-#include "preview/ktcruiseplantable.h"
-#include "preview/ktview.h"
-#include "preview/ktviewtable.h"
+#include "preview/views/ktcruiseplan.h"
+#include "preview/views/ktcruiseplans.h"
+#include "preview/views/ktcruiseplantable.h"
+#include "preview/views/ktview.h"
+#include "preview/views/ktviewtable.h"
 #include "storage/databasewrap.h"
 #include "storage/ktdatabase.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"

@@ -2,9 +2,9 @@
 // which changes of the grid reach the layouts' list.
 
 #include "core/languagetable.h"
-#include "preview/ktaddcustomlayout.h"
-#include "preview/ktcustomcutwidget.h"
-#include "preview/ktcustomscreen.h"
+#include "widgets/layouts/ktaddcustomlayout.h"
+#include "widgets/layouts/ktcustomcutwidget.h"
+#include "widgets/layouts/ktcustomscreen.h"
 #include "widgets/ktxpcombobox.h"
 #include "widgets/widget_confirmbox.h"
 

@@ -1,9 +1,9 @@
 // Custom layouts: the drawing grid's selection, merges and splits, and the
 // layout file they are kept in, with the split layouts it fills.
 
-#include "preview/ktcustomscreen.h"
-#include "preview/ktvideoscreenlayout.h"
-#include "preview/ktvideoscreenlayoutmanager.h"
+#include "widgets/layouts/ktcustomscreen.h"
+#include "widgets/layouts/ktvideoscreenlayout.h"
+#include "widgets/layouts/ktvideoscreenlayoutmanager.h"
 #include "storage/localconfig.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 // its mount-and-mode value, switching mounts announces the mode kept on the
 // new page, the resets, and a panel that announces nothing while it is built.
 #include "core/languagetable.h"
-#include "preview/ktfisheyemodewidget.h"
+#include "widgets/video/ktfisheyemodewidget.h"
 #include "widgets/ssradiobutton.h"
 
 #include <QAbstractButton>

@@ -1,7 +1,7 @@
 // The flow layout: where items land as rows fill and wrap, the height it needs
 // for a width, and its item list.
 
-#include "preview/ktflowlayout.h"
+#include "widgets/layouts/ktflowlayout.h"
 
 #include <QSpacerItem>
 #include <QtTest>

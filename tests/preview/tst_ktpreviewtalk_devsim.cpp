@@ -13,7 +13,7 @@
 #include "preview/ktpreview.h"
 #include "preview/ktpreviewui.h"
 #include "preview/livetreefixture.h"
-#include "preview/previewtree.h"
+#include "preview/panels/previewtree.h"
 #include "preview/previewvideo/previewvideo.h"
 #include "storage/localconfig.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"

@@ -3,9 +3,9 @@
 // cells are written all or none, deletes take a subtree's cells along, and the
 // model frees every item exactly once.
 #include "core/languagetable.h"
-#include "preview/kttreeitem.h"
-#include "preview/kttreeviewmodel.h"
-#include "preview/kttreeviewtable.h"
+#include "preview/views/kttreeitem.h"
+#include "preview/views/kttreeviewmodel.h"
+#include "preview/views/kttreeviewtable.h"
 #include "storage/databasewrap.h"
 #include "storage/ktdatabase.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"

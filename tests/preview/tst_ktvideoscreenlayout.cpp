@@ -1,5 +1,5 @@
-#include "preview/ktvideoscreenlayout.h"
-#include "preview/ktvideoscreenlayoutmanager.h"
+#include "widgets/layouts/ktvideoscreenlayout.h"
+#include "widgets/layouts/ktvideoscreenlayoutmanager.h"
 
 #include <QtTest>
 

@@ -1,9 +1,9 @@
 #include "core/languagetable.h"
-#include "preview/ktcustomcutwidget.h"
-#include "preview/ktcustomscreen.h"
-#include "preview/ktvideoscreenlayout.h"
-#include "preview/ktvideoscreenlayoutmanager.h"
-#include "preview/ktvideoscreenlayoutmenu.h"
+#include "widgets/layouts/ktcustomcutwidget.h"
+#include "widgets/layouts/ktcustomscreen.h"
+#include "widgets/layouts/ktvideoscreenlayout.h"
+#include "widgets/layouts/ktvideoscreenlayoutmanager.h"
+#include "widgets/layouts/ktvideoscreenlayoutmenu.h"
 #include "widgets/ktxpcombobox.h"
 
 #include <QFile>

@@ -1,9 +1,9 @@
 // Saved views and their cells in the "base" database: what is stored reads
 // back verbatim, cells are written all or none, and deleting a view takes its
 // cells along.
-#include "preview/ktcruiseplantable.h"
-#include "preview/ktview.h"
-#include "preview/ktviewtable.h"
+#include "preview/views/ktcruiseplantable.h"
+#include "preview/views/ktview.h"
+#include "preview/views/ktviewtable.h"
 #include "storage/databasewrap.h"
 #include "storage/ktdatabase.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"

@@ -1,5 +1,5 @@
-#include "preview/ktwidgetaction.h"
-#include "preview/ktwidgetactionwidget.h"
+#include "widgets/video/ktwidgetaction.h"
+#include "widgets/video/ktwidgetactionwidget.h"
 #include "support/colourcontrast.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "comm/deviceiteminfo.h"
 #include "model/ktchanneldata.h"
-#include "preview/previewcellregistry.h"
+#include "preview/grid/previewcellregistry.h"
 #include "preview/previewvideo/previewvideo.h"
 
 #include <QHash>

@@ -1,6 +1,6 @@
 #include "comm/ktdevparamwrap.h"
 #include "core/languagetable.h"
-#include "preview/previewptz.h"
+#include "preview/ptz/previewptz.h"
 #include "storage/localconfig.h"
 #include "widgets/ktxpcombobox.h"
 

@@ -4,9 +4,9 @@
 #include "model/ktgroupdata.h"
 #include "model/kttreemodel.h"
 #include "model/kttreemodelproxy.h"
-#include "preview/ktpreviewmodeldelege.h"
+#include "preview/panels/ktpreviewmodeldelege.h"
 #include "preview/livetreefixture.h"
-#include "preview/previewtree.h"
+#include "preview/panels/previewtree.h"
 #include "storage/localconfig.h"
 
 #include <QAction>

@@ -4,7 +4,7 @@
 #include "preview/ktpreview.h"
 #include "preview/ktpreviewui.h"
 #include "preview/livetreefixture.h"
-#include "preview/previewtree.h"
+#include "preview/panels/previewtree.h"
 #include "settings/settingstestenv.h"
 
 #include <QAction>

@@ -7,9 +7,9 @@
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "model/ktchanneldata.h"
-#include "preview/previewpicstream.h"
-#include "preview/previewvideosetting.h"
-#include "preview/previewvideosetting_ui.h"
+#include "preview/panels/previewpicstream.h"
+#include "preview/panels/previewvideosetting.h"
+#include "preview/panels/previewvideosetting_ui.h"
 #include "storage/localconfig.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
 

@@ -4,8 +4,8 @@
 
 #include "core/languagetable.h"
 #include "core/skinresource.h"
-#include "preview/ptzcontrolwidget.h"
-#include "preview/ptzpushbutton.h"
+#include "preview/ptz/ptzcontrolwidget.h"
+#include "preview/ptz/ptzpushbutton.h"
 #include "widgets/ktxpcombobox.h"
 #include "widgets/sspushbutton.h"
 #include "widgets/widget_confirmbox.h"

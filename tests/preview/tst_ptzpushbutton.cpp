@@ -2,7 +2,7 @@
 // and the release after it send, the shared centre flag, and the tile shown.
 
 #include "core/skinresource.h"
-#include "preview/ptzpushbutton.h"
+#include "preview/ptz/ptzpushbutton.h"
 
 #include <QSignalSpy>
 #include <QtTest>

@@ -1,5 +1,5 @@
 #include "model/ktchanneldata.h"
-#include "preview/ptzrequests.h"
+#include "preview/ptz/ptzrequests.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -5,8 +5,8 @@
 #include "model/ktgroupdata.h"
 #include "model/iconhelper.h"
 #include "model/kttreemodel.h"
-#include "preview/previewdevlist.h"
-#include "preview/selchannelwidget.h"
+#include "preview/panels/previewdevlist.h"
+#include "preview/panels/selchannelwidget.h"
 
 #include <QCheckBox>
 #include <QPainter>

@@ -1,5 +1,5 @@
-#include "preview/widget_video_controlbar.h"
-#include "preview/widget_video_controlbar_menu.h"
+#include "widgets/video/widget_video_controlbar.h"
+#include "widgets/video/widget_video_controlbar_menu.h"
 
 #include <QKeyEvent>
 #include <QSignalSpy>

@@ -14,7 +14,7 @@
 #include "core/model_servicelocator.h"
 #include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
-#include "preview/previewpicstream.h"
+#include "preview/panels/previewpicstream.h"
 #include "remote/ktremoteparametersettinglive.h"
 #include "remote/webpicturepacer.h"
 #include "widgets/model_msghelper.h"

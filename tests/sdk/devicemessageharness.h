@@ -5,7 +5,7 @@
 // hand-written record bytes pushed into the connection's message entry as the
 // network library would.
 
-#include "sdk/wrapper_connection.h"
+#include "sdk/maker/wrapper_connection.h"
 
 #include <QByteArray>
 #include <QJsonDocument>

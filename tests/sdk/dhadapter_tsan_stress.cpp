@@ -11,7 +11,7 @@
 #include "adapterstress.h"
 #include "sdk/adapter_connection.h"
 #include "sdk/adapter_instance.h"
-#include "sdk/dh_api.h"
+#include "sdk/dahua/dh_api.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>

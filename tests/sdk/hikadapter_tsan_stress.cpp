@@ -11,9 +11,9 @@
 
 #include "adapterstress.h"
 #include "sdk/adapter_connection.h"
-#include "sdk/hik_api.h"
-#include "sdk/hik_base_instance.h"
-#include "sdk/hik_login.h"
+#include "sdk/hikvision/hik_api.h"
+#include "sdk/hikvision/hik_base_instance.h"
+#include "sdk/hikvision/hik_login.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>

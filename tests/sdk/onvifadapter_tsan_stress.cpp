@@ -13,9 +13,9 @@
 // did not end exactly once or nothing was exercised.
 
 #include "sdk/adapter_connection.h"
-#include "sdk/onvif_api.h"
-#include "sdk/onvif_base_instance.h"
-#include "sdk/onvif_session.h"
+#include "sdk/onvif/onvif_api.h"
+#include "sdk/onvif/onvif_base_instance.h"
+#include "sdk/onvif/onvif_session.h"
 #include "support/fakektplay.h"
 #include "support/fakezuziredi.h"
 

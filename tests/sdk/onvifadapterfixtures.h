@@ -4,7 +4,7 @@
 // device layer, logged in against the in-process fake of the ONVIF library,
 // and device-information records written by their byte offsets.
 
-#include "sdk/onvif_api.h"
+#include "sdk/onvif/onvif_api.h"
 #include "support/fakezuziredi.h"
 
 #include <QByteArray>

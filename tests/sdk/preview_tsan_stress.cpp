@@ -10,7 +10,7 @@
 
 #include "stressharness.h"
 
-#include "sdk/base_instance.h"
+#include "sdk/maker/base_instance.h"
 #include "sdk/wrapper_api.h"
 #include "support/devsimprocess.h"
 #include "support/pulsenullsink.h"

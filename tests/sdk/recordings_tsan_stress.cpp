@@ -12,7 +12,7 @@
 
 #include "stressharness.h"
 
-#include "sdk/base_instance.h"
+#include "sdk/maker/base_instance.h"
 #include "sdk/wrapper_api.h"
 #include "support/devsimprocess.h"
 

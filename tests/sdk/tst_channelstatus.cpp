@@ -4,9 +4,9 @@
 // after each change.
 
 #include "devicemessageharness.h"
-#include "sdk/channel_status.h"
-#include "sdk/device_ability.h"
-#include "sdk/device_info_json.h"
+#include "sdk/maker/channel_status.h"
+#include "sdk/maker/device_ability.h"
+#include "sdk/maker/device_info_json.h"
 #include "sdk/wrapper_api.h"
 #include "support/fakektnet.h"
 

@@ -4,8 +4,8 @@
 // (channel information from byte 8, "Abilities" at entry byte 52) and the
 // all-status record.
 
-#include "sdk/device_ability.h"
-#include "sdk/wrapper_connection.h"
+#include "sdk/maker/device_ability.h"
+#include "sdk/maker/wrapper_connection.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
 // The device information record delivered at login, turned into the
 // "device_info" JSON. Fixtures are typed from the record's offset table.
 
-#include "sdk/device_info_json.h"
+#include "sdk/maker/device_info_json.h"
 #include "sdk/wrapper_json.h"
 
 #include <ktnet/ktnet_records.h>

@@ -4,10 +4,10 @@
 
 #include "dhadapterfixtures.h"
 #include "sdk/adapter_connection.h"
-#include "sdk/dh_api.h"
-#include "sdk/dh_base_instance.h"
-#include "sdk/dh_library.h"
-#include "sdk/dh_session.h"
+#include "sdk/dahua/dh_api.h"
+#include "sdk/dahua/dh_base_instance.h"
+#include "sdk/dahua/dh_library.h"
+#include "sdk/dahua/dh_session.h"
 #include "support/fakedhnetsdk.h"
 #include "support/testtimescale.h"
 

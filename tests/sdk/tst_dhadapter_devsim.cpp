@@ -3,7 +3,7 @@
 
 #include "sdk/adapter_connection.h"
 #include "sdk/adapter_instance.h"
-#include "sdk/dh_api.h"
+#include "sdk/dahua/dh_api.h"
 #include "dhadapterfixtures.h"
 #include "support/devsimprocess.h"
 #include "support/sdksearchini.h"

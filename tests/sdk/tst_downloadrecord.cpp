@@ -6,10 +6,10 @@
 
 #include "recordfixtures.h"
 
-#include "sdk/download_record.h"
+#include "sdk/maker/download_record.h"
 #include "sdk/wrapper_api.h"
-#include "sdk/wrapper_connection.h"
-#include "sdk/wrapper_log.h"
+#include "sdk/maker/wrapper_connection.h"
+#include "sdk/maker/wrapper_log.h"
 #include "support/fakektnet.h"
 
 #include <ktnet/ktnet_records.h>

@@ -3,10 +3,10 @@
 // reports parsed into the "FaceInfo" and "SnapedObjInfo" texts, raw reports of
 // kinds 1, 2 and 6, hostile reports that give nothing) and the face parameter
 // session (messages both ways), their status texts and their stops.
-#include "sdk/face_snapshot_report.h"
-#include "sdk/human_face_alarm_report.h"
+#include "sdk/maker/face_snapshot_report.h"
+#include "sdk/maker/human_face_alarm_report.h"
 #include "sdk/wrapper_api.h"
-#include "sdk/wrapper_connection.h"
+#include "sdk/maker/wrapper_connection.h"
 #include "sdk/wrapper_json.h"
 
 #include "support/facereportbuilder.h"

@@ -3,13 +3,13 @@
 // information, reports, PTZ, preview, record search and download, remote and
 // local playback. Library records are written here by their byte offsets.
 
-#include "sdk/hik_api.h"
-#include "sdk/hik_base_instance.h"
-#include "sdk/hik_download_record.h"
-#include "sdk/hik_local_playback.h"
-#include "sdk/hik_login.h"
-#include "sdk/hik_pause.h"
-#include "sdk/hik_remote_playback.h"
+#include "sdk/hikvision/hik_api.h"
+#include "sdk/hikvision/hik_base_instance.h"
+#include "sdk/hikvision/hik_download_record.h"
+#include "sdk/hikvision/hik_local_playback.h"
+#include "sdk/hikvision/hik_login.h"
+#include "sdk/hikvision/hik_pause.h"
+#include "sdk/hikvision/hik_remote_playback.h"
 #include "support/fakehcnetsdk.h"
 
 #include "sdk/adapter_connection.h"

@@ -3,7 +3,7 @@
 // the request edge cases and the address parser.
 #include "wrapperfixtures.h"
 
-#include "sdk/lan_search.h"
+#include "sdk/maker/lan_search.h"
 #include "sdk/wrapper_api.h"
 
 #include "support/fakektnet.h"

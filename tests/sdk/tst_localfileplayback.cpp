@@ -4,10 +4,10 @@
 // log words, and a group of two "sync play" files runs on one clock to the
 // group's end.
 
-#include "sdk/local_playback.h"
-#include "sdk/sync_playback.h"
+#include "sdk/maker/local_playback.h"
+#include "sdk/maker/sync_playback.h"
 #include "sdk/wrapper_api.h"
-#include "sdk/wrapper_log.h"
+#include "sdk/maker/wrapper_log.h"
 #include "support/testtimescale.h"
 #include "tests/support/testmediastream.h"
 

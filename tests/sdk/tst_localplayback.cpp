@@ -6,10 +6,10 @@
 
 #include "wrapperfixtures.h"
 
-#include "sdk/base_instance.h"
-#include "sdk/local_playback.h"
+#include "sdk/maker/base_instance.h"
+#include "sdk/maker/local_playback.h"
 #include "sdk/wrapper_api.h"
-#include "sdk/wrapper_log.h"
+#include "sdk/maker/wrapper_log.h"
 #include "support/fakektplay.h"
 
 #include <ktplay/ktplay.h>

@@ -5,8 +5,8 @@
 // results and single end report. Records are read by their byte offsets.
 
 #include "onvifadapterfixtures.h"
-#include "sdk/onvif_search.h"
-#include "sdk/onvif_session.h"
+#include "sdk/onvif/onvif_search.h"
+#include "sdk/onvif/onvif_session.h"
 
 #include <QtTest>
 

@@ -5,7 +5,7 @@
 // texts. Records are written and read by their byte offsets.
 
 #include "onvifadapterfixtures.h"
-#include "sdk/onvif_params.h"
+#include "sdk/onvif/onvif_params.h"
 
 #include <QtTest>
 

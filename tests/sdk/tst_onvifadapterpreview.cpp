@@ -6,8 +6,8 @@
 
 #include "onvifadapterfixtures.h"
 #include "sdk/adapter_connection.h"
-#include "sdk/onvif_base_instance.h"
-#include "sdk/onvif_preview.h"
+#include "sdk/onvif/onvif_base_instance.h"
+#include "sdk/onvif/onvif_preview.h"
 #include "support/fakektplay.h"
 
 #include <QtTest>

@@ -4,9 +4,9 @@
 
 #include "params/cparambase.h"
 #include "params/jsonpage.h"
-#include "sdk/param_registry.h"
+#include "sdk/maker/param_registry.h"
 #include "sdk/wrapper_api.h"
-#include "sdk/wrapper_connection.h"
+#include "sdk/maker/wrapper_connection.h"
 #include "support/devsimprocess.h"
 
 #include <ktnet/ktnet.h>

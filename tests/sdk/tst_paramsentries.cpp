@@ -5,10 +5,10 @@
 
 #include "params/cparambase.h"
 #include "params/jsonpage.h"
-#include "sdk/param_registry.h"
+#include "sdk/maker/param_registry.h"
 #include "sdk/wrapper_api.h"
-#include "sdk/wrapper_connection.h"
-#include "sdk/wrapper_notify.h"
+#include "sdk/maker/wrapper_connection.h"
+#include "sdk/maker/wrapper_notify.h"
 #include "support/fakektnet.h"
 
 #include <QtTest>

@@ -2,7 +2,7 @@
 // to the player (record bytes by hand from the record tables) and what it
 // answers without an instance or a play handle.
 
-#include "sdk/base_instance.h"
+#include "sdk/maker/base_instance.h"
 #include "sdk/wrapper_api.h"
 #include "support/fakektplay.h"
 

@@ -1,7 +1,7 @@
 // A live preview end to end: the wrapper's preview through the network
 // library to a simulated recorder, played by the play library into a widget.
 
-#include "sdk/base_instance.h"
+#include "sdk/maker/base_instance.h"
 #include "sdk/wrapper_api.h"
 #include "support/blockstripreader.h"
 #include "support/devsimprocess.h"

@@ -3,7 +3,7 @@
 // records sent, the results, the log lines, and that no answer reaches a
 // caller after its stop.
 #include "sdk/wrapper_api.h"
-#include "sdk/wrapper_log.h"
+#include "sdk/maker/wrapper_log.h"
 #include "support/fakektnet.h"
 
 #include "wrapperfixtures.h"

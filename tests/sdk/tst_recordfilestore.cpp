@@ -5,10 +5,10 @@
 
 #include "recordfixtures.h"
 
-#include "sdk/murmur_hash3.h"
-#include "sdk/record_file_store.h"
+#include "sdk/maker/murmur_hash3.h"
+#include "sdk/maker/record_file_store.h"
 #include "sdk/wrapper_api.h"
-#include "sdk/wrapper_connection.h"
+#include "sdk/maker/wrapper_connection.h"
 #include "support/fakektnet.h"
 
 #include <ktnet/ktnet_records.h>

@@ -7,7 +7,7 @@
 // the 12th and the 20th, each day 10:00:00-11:00:00 as ten-minute files of
 // type 1 and 11:00:00-11:20:00 as files of type 2.
 
-#include "sdk/base_instance.h"
+#include "sdk/maker/base_instance.h"
 #include "sdk/wrapper_api.h"
 #include "support/blockstripreader.h"
 #include "support/devsimprocess.h"

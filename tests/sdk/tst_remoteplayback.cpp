@@ -7,10 +7,10 @@
 
 #include "recordfixtures.h"
 
-#include "sdk/remote_playback.h"
+#include "sdk/maker/remote_playback.h"
 #include "sdk/wrapper_api.h"
-#include "sdk/wrapper_connection.h"
-#include "sdk/wrapper_log.h"
+#include "sdk/maker/wrapper_connection.h"
+#include "sdk/maker/wrapper_log.h"
 #include "support/fakektnet.h"
 #include "support/fakektplay.h"
 

@@ -3,9 +3,9 @@
 // fields, keys of the wrong kind, dates, unknown types), the calls with test
 // ids and their refusals, and the JSON made of replies at their edges
 // (empty, short, long, item walks that must end inside the reply).
-#include "sdk/remote_test.h"
+#include "sdk/maker/remote_test.h"
 #include "sdk/wrapper_api.h"
-#include "sdk/wrapper_connection.h"
+#include "sdk/maker/wrapper_connection.h"
 #include "support/fakektnet.h"
 
 #include "remotetestfixtures.h"

@@ -5,9 +5,9 @@
 // of an e-mail test by its id, a type the device does not know, a test the
 // device never answers at logout, PIR replies whose item walk must end inside
 // the reply, and passwords kept out of the call log and the listing.
-#include "sdk/remote_test.h"
+#include "sdk/maker/remote_test.h"
 #include "sdk/wrapper_api.h"
-#include "sdk/wrapper_connection.h"
+#include "sdk/maker/wrapper_connection.h"
 #include "support/devsimprocess.h"
 #include "support/testtimescale.h"
 

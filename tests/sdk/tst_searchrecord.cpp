@@ -6,12 +6,12 @@
 
 #include "recordfixtures.h"
 
-#include "sdk/record_file_store.h"
-#include "sdk/search_record.h"
+#include "sdk/maker/record_file_store.h"
+#include "sdk/maker/search_record.h"
 #include "sdk/wrapper_api.h"
-#include "sdk/wrapper_connection.h"
+#include "sdk/maker/wrapper_connection.h"
 #include "sdk/wrapper_json.h"
-#include "sdk/wrapper_log.h"
+#include "sdk/maker/wrapper_log.h"
 #include "support/fakektnet.h"
 
 #include <ktnet/ktnet_records.h>

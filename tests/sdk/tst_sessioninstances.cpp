@@ -5,11 +5,11 @@
 
 #include "wrapperfixtures.h"
 
-#include "sdk/base_instance.h"
-#include "sdk/preview.h"
+#include "sdk/maker/base_instance.h"
+#include "sdk/maker/preview.h"
 #include "sdk/wrapper_api.h"
-#include "sdk/wrapper_connection.h"
-#include "sdk/wrapper_log.h"
+#include "sdk/maker/wrapper_connection.h"
+#include "sdk/maker/wrapper_log.h"
 #include "support/fakektnet.h"
 #include "support/fakektplay.h"
 

@@ -9,13 +9,13 @@
 
 #include "wrapperfixtures.h"
 
-#include "sdk/base_instance.h"
-#include "sdk/local_playback.h"
-#include "sdk/remote_playback.h"
-#include "sdk/sync_playback.h"
+#include "sdk/maker/base_instance.h"
+#include "sdk/maker/local_playback.h"
+#include "sdk/maker/remote_playback.h"
+#include "sdk/maker/sync_playback.h"
 #include "sdk/wrapper_api.h"
-#include "sdk/wrapper_connection.h"
-#include "sdk/wrapper_log.h"
+#include "sdk/maker/wrapper_connection.h"
+#include "sdk/maker/wrapper_log.h"
 #include "support/fakektnet.h"
 #include "support/fakektplay.h"
 

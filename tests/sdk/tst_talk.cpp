@@ -3,7 +3,7 @@
 // callbacks that carry audio between the libraries, and the texts that reach
 // the caller (and none after the stop).
 #include "sdk/wrapper_api.h"
-#include "sdk/wrapper_log.h"
+#include "sdk/maker/wrapper_log.h"
 #include "support/fakektnet.h"
 #include "support/fakektplay.h"
 

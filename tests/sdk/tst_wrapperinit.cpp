@@ -1,8 +1,8 @@
 // wrapperInit: the P2P set-up handed to the network library, and the call log
 // named by "KTNet.ini".
 
-#include "sdk/wrapper_init.h"
-#include "sdk/wrapper_log.h"
+#include "sdk/maker/wrapper_init.h"
+#include "sdk/maker/wrapper_log.h"
 #include "support/fakektnet.h"
 
 #include <QDir>

@@ -7,7 +7,7 @@
 // can be raced against it.
 
 #include "sdk/wrapper_api.h"
-#include "sdk/wrapper_log.h"
+#include "sdk/maker/wrapper_log.h"
 
 #include <QByteArray>
 #include <QByteArrayList>

@@ -4,7 +4,7 @@
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
-#include "devices/ktequipmentheadview.h"
+#include "widgets/tables/ktequipmentheadview.h"
 #include "devices/ktequipmentmodel.h"
 #include "switch/kteventhandling.h"
 #include "switch/kteventhandlingmodel.h"

@@ -1,4 +1,4 @@
-#include "preview/videowidgetrender.h"
+#include "widgets/video/videowidgetrender.h"
 #include "storage/localconfig.h"
 #include "widgets/base64decodetostring.h"
 #include "widgets/ktchannelrightdelega.h"

@@ -1,7 +1,7 @@
 #include "core/skinresource.h"
 #include "ai/faces/ktfacealarmreport.h"
 #include "ai/faces/previewfacelist.h"
-#include "preview/ktvideoscreen.h"
+#include "preview/grid/ktvideoscreen.h"
 
 #include "../../support/testtimescale.h"
 

@@ -8,8 +8,8 @@
 #include "ai/occupancy/ktaiscenescreen.h"
 #include "ai/occupancy/ktscenepreview.h"
 #include "model/ktchanneldata.h"
-#include "preview/ktvideoscreenlayout.h"
-#include "preview/ktvideoscreenlayoutmanager.h"
+#include "widgets/layouts/ktvideoscreenlayout.h"
+#include "widgets/layouts/ktvideoscreenlayoutmanager.h"
 
 #include <QLabel>
 #include <QPushButton>

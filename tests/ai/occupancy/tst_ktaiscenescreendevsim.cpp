@@ -8,7 +8,7 @@
 #include "ai/occupancy/ktaiscenescreen.h"
 #include "ai/occupancy/ktscenepreview.h"
 #include "model/ktchanneldata.h"
-#include "preview/ktvideoscreenlayoutmanager.h"
+#include "widgets/layouts/ktvideoscreenlayoutmanager.h"
 #include "storage/databasewrap.h"
 #include "storage/localconfig.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"

@@ -15,7 +15,7 @@
 #include "ai/occupancy/ktscenepreview.h"
 #include "ai/occupancy/scenerequests.h"
 #include "model/ktchanneldata.h"
-#include "preview/ktvideoscreenlayoutmenu.h"
+#include "widgets/layouts/ktvideoscreenlayoutmenu.h"
 #include "storage/localconfig.h"
 #include "support/logcapture.h"
 

@@ -1,6 +1,0 @@
-#include "preview/ktcruiseplan.h"
-
-KTCruisePlan::KTCruisePlan(QObject *parent)
-    : QObject(parent)
-{
-}

@@ -1,3 +1,0 @@
-#include "preview/previewlogging.h"
-
-Q_LOGGING_CATEGORY(lcPreview, "zelvo.preview", QtWarningMsg)

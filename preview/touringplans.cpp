@@ -1,8 +1,0 @@
-#include "preview/touringplans.h"
-
-QMap<qint64, bool> touringPlans;
-
-bool isPlanTouring(qint64 planId)
-{
-    return touringPlans.value(planId, false);
-}

@@ -1,0 +1,6 @@
+#include "preview/views/ktcruiseplan.h"
+
+KTCruisePlan::KTCruisePlan(QObject *parent)
+    : QObject(parent)
+{
+}
