@@ -16,8 +16,8 @@
 #include "storage/ktuser.h"
 #include "storage/ktusertable.h"
 #include "storage/passwordcipher.h"
-#include "widgets/dialog_base.h"
-#include "widgets/widget_confirmbox.h"
+#include "widgets/dialogs/dialog_base.h"
+#include "widgets/dialogs/widget_confirmbox.h"
 
 #include <QPointer>
 #include <QVector>

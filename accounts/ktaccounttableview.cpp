@@ -2,7 +2,7 @@
 
 #include "accounts/ktaccounttablebtndelegate.h"
 #include "accounts/ktaccounttablemodel.h"
-#include "widgets/headerviewrules.h"
+#include "widgets/tables/headerviewrules.h"
 
 #include <QApplication>
 #include <QCheckBox>

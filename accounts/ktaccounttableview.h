@@ -1,7 +1,7 @@
 #pragma once
 
-#include "widgets/checkboxheaderview.h"
-#include "widgets/tableview.h"
+#include "widgets/tables/checkboxheaderview.h"
+#include "widgets/tables/tableview.h"
 
 class KTUser;
 class QCheckBox;

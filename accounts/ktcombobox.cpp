@@ -2,9 +2,9 @@
 
 #include "core/languagetable.h"
 #include "core/skinresource.h"
-#include "widgets/dialog_base.h"
-#include "widgets/sstoolbutton.h"
-#include "widgets/widget_confirmbox.h"
+#include "widgets/dialogs/dialog_base.h"
+#include "widgets/buttons/sstoolbutton.h"
+#include "widgets/dialogs/widget_confirmbox.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -12,11 +12,11 @@
 #include "model/kttreemodelproxy.h"
 #include "storage/ktuser.h"
 #include "storage/localconfig.h"
-#include "widgets/dialog_base.h"
-#include "widgets/ktchannelrightdelega.h"
-#include "widgets/ktlineedit.h"
-#include "widgets/kttreeview.h"
-#include "widgets/model_msghelper.h"
+#include "widgets/dialogs/dialog_base.h"
+#include "accounts/ktchannelrightdelega.h"
+#include "widgets/inputs/ktlineedit.h"
+#include "widgets/tables/kttreeview.h"
+#include "widgets/dialogs/model_msghelper.h"
 #include "widgets/toolwindowflags.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "accounts/ktchannelright.h"
-#include "widgets/widget_dialogbase.h"
+#include "widgets/dialogs/widget_dialogbase.h"
 
 #include <QString>
 

@@ -10,11 +10,11 @@
 #include "model/kttreemodel.h"
 #include "model/tableviewsortproxy.h"
 #include "storage/ktuser.h"
-#include "widgets/dialog_base.h"
-#include "widgets/model_msghelper.h"
+#include "widgets/dialogs/dialog_base.h"
+#include "widgets/dialogs/model_msghelper.h"
 #include "widgets/toolwindowflags.h"
-#include "widgets/waitingdialog.h"
-#include "widgets/widget_confirmbox.h"
+#include "widgets/dialogs/waitingdialog.h"
+#include "widgets/dialogs/widget_confirmbox.h"
 
 #include <QHBoxLayout>
 #include <QIcon>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/noticekind.h"
-#include "widgets/widget_dialogbase.h"
+#include "widgets/dialogs/widget_dialogbase.h"
 
 #include <QPointer>
 

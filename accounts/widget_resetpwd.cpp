@@ -8,8 +8,8 @@
 #include "core/model_servicelocator.h"
 #include "storage/ktuser.h"
 #include "storage/ktusertable.h"
-#include "widgets/dialog_base.h"
-#include "widgets/ktlineedit.h"
+#include "widgets/dialogs/dialog_base.h"
+#include "widgets/inputs/ktlineedit.h"
 
 #include <QGridLayout>
 #include <QLabel>

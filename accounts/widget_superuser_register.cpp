@@ -7,9 +7,9 @@
 #include "core/languagetable.h"
 #include "storage/ktuserpwdtable.h"
 #include "storage/passwordcipher.h"
-#include "widgets/ktlineedit.h"
-#include "widgets/ktxpcombobox.h"
-#include "widgets/model_msghelper.h"
+#include "widgets/inputs/ktlineedit.h"
+#include "widgets/inputs/ktxpcombobox.h"
+#include "widgets/dialogs/model_msghelper.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -19,8 +19,8 @@
 #include "storage/ktusertable.h"
 #include "storage/localconfig.h"
 #include "storage/passwordcipher.h"
-#include "widgets/sstoolbutton.h"
-#include "widgets/widget_changepwd.h"
+#include "widgets/buttons/sstoolbutton.h"
+#include "widgets/dialogs/widget_changepwd.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -20,9 +20,9 @@
 #include "devices/devicerecoverycontext.h"
 #include "devices/recoverpswinitpage.h"
 #include "devices/recoverpswusepage.h"
-#include "widgets/dialog_base.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/widget_changepwd.h"
+#include "widgets/dialogs/dialog_base.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/dialogs/widget_changepwd.h"
 
 #include <QJsonDocument>
 #include <QLabel>

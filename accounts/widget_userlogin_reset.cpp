@@ -3,7 +3,7 @@
 #include "accounts/widget_resetpwd.h"
 #include "core/languagetable.h"
 #include "storage/ktuser.h"
-#include "widgets/model_msghelper.h"
+#include "widgets/dialogs/model_msghelper.h"
 
 #include <QLabel>
 

@@ -1,6 +1,6 @@
 #include "ai/aitabdialog.h"
 
-#include "widgets/dialog_base.h"
+#include "widgets/dialogs/dialog_base.h"
 
 #include <QPointer>
 

@@ -29,9 +29,9 @@
 #include "preview/previewvideo/previewcelltools.h"
 #include "storage/devtime.h"
 #include "storage/localconfig.h"
-#include "widgets/dialog_base.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/waitingdialog.h"
+#include "widgets/dialogs/dialog_base.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/dialogs/waitingdialog.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

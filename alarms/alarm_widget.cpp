@@ -7,8 +7,8 @@
 #include "alarms/widget_statusbottom.h"
 #include "core/languagetable.h"
 #include "localrecord/files/widget_menu_openpicture.h"
-#include "widgets/dialog_base.h"
-#include "widgets/model_msghelper.h"
+#include "widgets/dialogs/dialog_base.h"
+#include "widgets/dialogs/model_msghelper.h"
 
 #include <QCheckBox>
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 #include "alarms/alarmlistdialog.h"
 #include "alarms/dialog_alarmbar.h"
 #include "core/languagetable.h"
-#include "widgets/dialog_base.h"
+#include "widgets/dialogs/dialog_base.h"
 
 #include <QGridLayout>
 #include <QSet>

@@ -1,7 +1,7 @@
 #include "alarms/ktalarmconfigdelege.h"
 
 #include "model/kttreemodel.h"
-#include "widgets/checkindicator.h"
+#include "widgets/tables/checkindicator.h"
 
 
 KTAlarmConfigDelege::KTAlarmConfigDelege(int kind, QObject *parent)

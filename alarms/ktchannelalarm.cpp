@@ -6,7 +6,7 @@
 #include "alarms/ktchannelalarmconfigtable.h"
 #include "core/languagetable.h"
 #include "model/ktchanneldata.h"
-#include "widgets/model_msghelper.h"
+#include "widgets/dialogs/model_msghelper.h"
 
 #include <QCoreApplication>
 #include <QThread>

@@ -5,7 +5,7 @@
 #include "core/model_servicelocator.h"
 #include "model/kttreemodel.h"
 #include "model/kttreemodelproxy.h"
-#include "widgets/kttreeview.h"
+#include "widgets/tables/kttreeview.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

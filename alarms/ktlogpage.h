@@ -3,7 +3,7 @@
 #include "comm/devicewatch.h"
 #include "core/noticekind.h"
 
-#include "widgets/savefilequestion.h"
+#include "widgets/dialogs/savefilequestion.h"
 
 #include <QFrame>
 #include <QList>

@@ -5,8 +5,8 @@
 #include "core/model_servicelocator.h"
 #include "core/skinresource.h"
 #include "preview/previewvideo/previewvideo.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/sstoolbutton.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/buttons/sstoolbutton.h"
 
 #include <QHBoxLayout>
 

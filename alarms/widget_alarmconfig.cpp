@@ -15,10 +15,10 @@
 #include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
 #include "model/kttreemodelproxy.h"
-#include "widgets/ktswitchcontrol.h"
-#include "widgets/model_msghelper.h"
+#include "widgets/buttons/ktswitchcontrol.h"
+#include "widgets/dialogs/model_msghelper.h"
 #include "widgets/pagebackground.h"
-#include "widgets/waitingdialog.h"
+#include "widgets/dialogs/waitingdialog.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -6,7 +6,7 @@
 #include "core/model_servicelocator.h"
 #include "core/skinresource.h"
 #include "storage/localconfig.h"
-#include "widgets/hometoolbutton.h"
+#include "widgets/buttons/hometoolbutton.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

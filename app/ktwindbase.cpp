@@ -24,9 +24,9 @@
 #include "preview/ktpreview.h"
 #include "remote/ktwebpage.h"
 #include "storage/localconfig.h"
-#include "widgets/dialog_base.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/widget_confirmbox.h"
+#include "widgets/dialogs/dialog_base.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/dialogs/widget_confirmbox.h"
 
 #include <QAction>
 #include <QApplication>

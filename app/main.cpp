@@ -24,11 +24,11 @@
 #include "storage/ktuser.h"
 #include "storage/localconfig.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
-#include "widgets/dialog_base.h"
-#include "widgets/dialog_titlebar.h"
-#include "widgets/model_msghelper.h"
+#include "widgets/dialogs/dialog_base.h"
+#include "widgets/dialogs/dialog_titlebar.h"
+#include "widgets/dialogs/model_msghelper.h"
 #include "widgets/toolwindowflags.h"
-#include "widgets/widget_popup.h"
+#include "widgets/dialogs/widget_popup.h"
 
 #include <ktnet/ktnet.h>
 #include <ktplay/ktplay.h>

@@ -69,9 +69,9 @@
 #include "storage/localconfig.h"
 #include "switch/kteventhandlingmodel.h"
 #include "switch/ktnettopology.h"
-#include "widgets/dialog_base.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/sstoolbutton.h"
+#include "widgets/dialogs/dialog_base.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/buttons/sstoolbutton.h"
 
 #include <zelvoos/diskvolumes.h>
 

@@ -59,8 +59,8 @@
 #include "storage/qdatabaseevent.h"
 #include "switch/kteventhandlingmodel.h"
 #include "widgets/ktstylesheet.h"
-#include "widgets/widget_channel_modify.h"
-#include "widgets/model_msghelper.h"
+#include "widgets/dialogs/widget_channel_modify.h"
+#include "widgets/dialogs/model_msghelper.h"
 
 #include <QCoreApplication>
 #include <QDebug>

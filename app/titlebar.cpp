@@ -19,12 +19,12 @@
 #include "devices/ktdeviceupdatewidget.h"
 #include "storage/ktusertable.h"
 #include "storage/localconfig.h"
-#include "widgets/dialog_base.h"
-#include "widgets/dialog_titlebar.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/sstoolbutton.h"
+#include "widgets/dialogs/dialog_base.h"
+#include "widgets/dialogs/dialog_titlebar.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/buttons/sstoolbutton.h"
 #include "widgets/toolwindowflags.h"
-#include "widgets/waitingdialog.h"
+#include "widgets/dialogs/waitingdialog.h"
 
 #include <QAction>
 #include <QCoreApplication>

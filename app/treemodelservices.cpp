@@ -14,7 +14,7 @@
 #include "localrecord/recording/localrecshowmodel.h"
 #include "preview/grid/previewcellregistry.h"
 #include "preview/previewvideo/previewvideo.h"
-#include "widgets/model_msghelper.h"
+#include "widgets/dialogs/model_msghelper.h"
 
 #include <QMutexLocker>
 

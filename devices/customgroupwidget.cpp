@@ -19,11 +19,11 @@
 #include "storage/ktdatabase.h"
 #include "storage/qdatabaseevent.h"
 #include "storage/sqltransactionguard.h"
-#include "widgets/devicetreefilter.h"
-#include "widgets/kttreeview.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/treeviewlinedelegate.h"
-#include "widgets/waitpoint.h"
+#include "widgets/tables/devicetreefilter.h"
+#include "widgets/tables/kttreeview.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "devices/treeviewlinedelegate.h"
+#include "devices/waitpoint.h"
 
 #include <QAction>
 #include <QCheckBox>

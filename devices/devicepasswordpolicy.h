@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/passwordpolicy.h"
+#include "widgets/dialogs/passwordpolicy.h"
 
 #include <QJsonObject>
 #include <QString>

@@ -9,10 +9,10 @@
 #include "model/ktgroupdata.h"
 #include "model/kttreemodel.h"
 #include "model/kttreemodelservices.h"
-#include "widgets/dialog_base.h"
-#include "widgets/dragpayload.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/widget_confirmbox.h"
+#include "widgets/dialogs/dialog_base.h"
+#include "widgets/tables/dragpayload.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/dialogs/widget_confirmbox.h"
 
 #include <QAction>
 #include <QActionGroup>

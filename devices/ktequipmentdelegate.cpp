@@ -4,7 +4,7 @@
 #include "core/skinresource.h"
 #include "devices/ktequipmentmodel.h"
 #include "storage/localconfig.h"
-#include "widgets/sspushbutton.h"
+#include "widgets/buttons/sspushbutton.h"
 
 #include <QApplication>
 #include <QCursor>

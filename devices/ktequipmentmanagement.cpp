@@ -8,7 +8,7 @@
 #include "devices/widget_device_table.h"
 #include "model/ktgroupdata.h"
 #include "widgets/pagebackground.h"
-#include "widgets/waitingdialog.h"
+#include "widgets/dialogs/waitingdialog.h"
 
 #include <QColor>
 #include <QGridLayout>

@@ -23,7 +23,7 @@
 #include "model/kttreemodel.h"
 #include "storage/localconfig.h"
 #include "switch/kteventhandlingmodel.h"
-#include "widgets/model_msghelper.h"
+#include "widgets/dialogs/model_msghelper.h"
 
 #include <QDebug>
 #include <QJsonDocument>

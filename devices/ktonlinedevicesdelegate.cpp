@@ -4,7 +4,7 @@
 #include "core/skinresource.h"
 #include "devices/ktequipmentdelegate.h"
 #include "devices/ktonlinedevicesmodel.h"
-#include "widgets/sspushbutton.h"
+#include "widgets/buttons/sspushbutton.h"
 
 #include <QApplication>
 #include <QCursor>

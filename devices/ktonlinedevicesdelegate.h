@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/hovercursordelegate.h"
+#include "widgets/tables/hovercursordelegate.h"
 
 #include <QPoint>
 #include <QSize>

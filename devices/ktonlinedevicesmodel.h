@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/kttablemodel.h"
+#include "widgets/tables/kttablemodel.h"
 
 #include <QList>
 #include <QStringList>

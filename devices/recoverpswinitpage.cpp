@@ -6,8 +6,8 @@
 #include "devices/devicepasswordrequests.h"
 #include "devices/devicerecoverycontext.h"
 #include "devices/deviceslogging.h"
-#include "widgets/ktitemdelegate.h"
-#include "widgets/model_msghelper.h"
+#include "widgets/tables/ktitemdelegate.h"
+#include "widgets/dialogs/model_msghelper.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -4,8 +4,8 @@
 #include "core/languagetable.h"
 #include "core/skinresource.h"
 #include "devices/deviceslogging.h"
-#include "widgets/ktfiledialog.h"
-#include "widgets/ktlineedit.h"
+#include "widgets/dialogs/ktfiledialog.h"
+#include "widgets/inputs/ktlineedit.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -8,10 +8,10 @@
 #include "playback/ktplaybackmodeldelege.h"
 #include "preview/panels/ktaddchanneltreeview.h"
 #include "storage/qdatabaseevent.h"
-#include "widgets/kttreeview.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/treeviewlinedelegate.h"
-#include "widgets/waitpoint.h"
+#include "widgets/tables/kttreeview.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "devices/treeviewlinedelegate.h"
+#include "devices/waitpoint.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

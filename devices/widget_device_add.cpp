@@ -10,9 +10,9 @@
 #include "devices/ktequipmentmodel.h"
 #include "storage/localconfig.h"
 #include "storage/passwordcipher.h"
-#include "widgets/ktlineedit.h"
-#include "widgets/ktxpcombobox.h"
-#include "widgets/model_msghelper.h"
+#include "widgets/inputs/ktlineedit.h"
+#include "widgets/inputs/ktxpcombobox.h"
+#include "widgets/dialogs/model_msghelper.h"
 
 #include <QAction>
 #include <QGridLayout>

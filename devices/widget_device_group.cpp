@@ -14,13 +14,13 @@
 #include "model/kttreemodelproxy.h"
 #include "model/tableviewsortproxy.h"
 #include "storage/qdatabaseevent.h"
-#include "widgets/checkboxheaderview.h"
-#include "widgets/checkboxtableview.h"
-#include "widgets/dialog_base.h"
-#include "widgets/searchfieldtrigger.h"
-#include "widgets/treeviewlinedelegate.h"
-#include "widgets/waitpoint.h"
-#include "widgets/widget_confirmbox.h"
+#include "widgets/tables/checkboxheaderview.h"
+#include "devices/checkboxtableview.h"
+#include "widgets/dialogs/dialog_base.h"
+#include "widgets/inputs/searchfieldtrigger.h"
+#include "devices/treeviewlinedelegate.h"
+#include "devices/waitpoint.h"
+#include "widgets/dialogs/widget_confirmbox.h"
 
 #include <QAction>
 #include <QGridLayout>

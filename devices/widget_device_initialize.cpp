@@ -3,8 +3,8 @@
 #include "widgets/inputs/widget_cipherstrength.h"
 #include "core/languagetable.h"
 #include "devices/dev_info_s.h"
-#include "widgets/ktalarmconfigbtn.h"
-#include "widgets/model_msghelper.h"
+#include "widgets/buttons/ktalarmconfigbtn.h"
+#include "widgets/dialogs/model_msghelper.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

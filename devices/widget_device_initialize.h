@@ -1,7 +1,7 @@
 #pragma once
 
 #include "devices/devicepasswordpolicy.h"
-#include "widgets/widget_dialogbase.h"
+#include "widgets/dialogs/widget_dialogbase.h"
 
 struct DEV_INFO_S;
 class KTAlarmConfigBtn;

@@ -22,11 +22,11 @@
 #include "devices/widget_device_online_add.h"
 #include "devices/widget_device_online_netfilter.h"
 #include "storage/localconfig.h"
-#include "widgets/dialog_base.h"
-#include "widgets/ktxpcombobox.h"
-#include "widgets/kttableview.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/widget_dialogbase.h"
+#include "widgets/dialogs/dialog_base.h"
+#include "widgets/inputs/ktxpcombobox.h"
+#include "devices/kttableview.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/dialogs/widget_dialogbase.h"
 
 #include <curvebox/curvebox.h>
 

@@ -20,7 +20,7 @@
 #include "devices/widget_device_initialize.h"
 #include "devices/widget_device_modify_new.h"
 #include "devices/widget_qbarcode.h"
-#include "widgets/model_msghelper.h"
+#include "widgets/dialogs/model_msghelper.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>

@@ -37,12 +37,12 @@
 #include "storage/qdatabaseevent.h"
 #include "storage/sqltransactionguard.h"
 #include "switch/ktremoteswitchsetting.h"
-#include "widgets/dialog_base.h"
-#include "widgets/ktfiledialog.h"
-#include "widgets/ktitemdelegate.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/widget_changepwd.h"
-#include "widgets/widget_confirmbox.h"
+#include "widgets/dialogs/dialog_base.h"
+#include "widgets/dialogs/ktfiledialog.h"
+#include "widgets/tables/ktitemdelegate.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/dialogs/widget_changepwd.h"
+#include "widgets/dialogs/widget_confirmbox.h"
 
 #include <QDebug>
 #include <QDomDocument>

@@ -7,8 +7,8 @@
 #include "emap/emappictures.h"
 #include "emap/ktemap.h"
 #include "emap/ktemapsmodel.h"
-#include "widgets/ktfiledialog.h"
-#include "widgets/model_msghelper.h"
+#include "widgets/dialogs/ktfiledialog.h"
+#include "widgets/dialogs/model_msghelper.h"
 
 #include <QDir>
 #include <QFile>

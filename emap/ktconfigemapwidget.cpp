@@ -4,7 +4,7 @@
 #include "core/skinresource.h"
 #include "emap/ktemap.h"
 #include "emap/kteditemapwidget.h"
-#include "widgets/sstoolbutton.h"
+#include "widgets/buttons/sstoolbutton.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

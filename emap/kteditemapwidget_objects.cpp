@@ -22,10 +22,10 @@
 #include "emap/widget_emap_thumbnails_preview.h"
 #include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
-#include "widgets/dialog_titlebar.h"
-#include "widgets/dragpayload.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/widget_confirmbox.h"
+#include "widgets/dialogs/dialog_titlebar.h"
+#include "widgets/tables/dragpayload.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/dialogs/widget_confirmbox.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>

@@ -5,7 +5,7 @@
 #include "emap/ktemapsmodel.h"
 #include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
-#include "widgets/dragpayload.h"
+#include "widgets/tables/dragpayload.h"
 
 #include <QApplication>
 #include <QDrag>

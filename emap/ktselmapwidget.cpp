@@ -8,7 +8,7 @@
 #include "emap/ktemapsmodel.h"
 #include "preview/views/ktcruisetaskwidget.h"
 #include "widgets/layouts/ktflowlayout.h"
-#include "widgets/widget_confirmbox.h"
+#include "widgets/dialogs/widget_confirmbox.h"
 
 #include <QEvent>
 #include <QMouseEvent>

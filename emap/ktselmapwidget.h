@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/dialog_base.h"
+#include "widgets/dialogs/dialog_base.h"
 
 #include <QFrame>
 #include <QMap>

@@ -5,7 +5,7 @@
 #include "emap/emapcolor.h"
 #include "emap/ktemapobject.h"
 #include "model/iconhelper.h"
-#include "widgets/ktxpcombobox.h"
+#include "widgets/inputs/ktxpcombobox.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

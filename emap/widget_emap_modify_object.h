@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/widget_dialogbase.h"
+#include "widgets/dialogs/widget_dialogbase.h"
 
 class KTEmapObject;
 class KTXPComboBox;

@@ -1,7 +1,7 @@
 #include "emap/widget_emap_movepanel.h"
 
 #include "core/skinresource.h"
-#include "widgets/sstoolbutton.h"
+#include "widgets/buttons/sstoolbutton.h"
 
 #include <QGridLayout>
 #include <QSlider>

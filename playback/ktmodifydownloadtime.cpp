@@ -1,7 +1,7 @@
 #include "playback/ktmodifydownloadtime.h"
 
 #include "core/languagetable.h"
-#include "widgets/model_msghelper.h"
+#include "widgets/dialogs/model_msghelper.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "playback/ktpbdownloadfilemodel.h"
 
 #include "core/languagetable.h"
-#include "widgets/downloadfiletable.h"
+#include "widgets/tables/downloadfiletable.h"
 
 namespace {
 

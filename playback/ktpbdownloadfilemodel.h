@@ -1,7 +1,7 @@
 #pragma once
 
 #include "playback/widget_playback_timectrl.h"
-#include "widgets/kttablemodel.h"
+#include "widgets/tables/kttablemodel.h"
 
 #include <QList>
 #include <QStringList>

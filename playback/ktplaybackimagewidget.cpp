@@ -8,8 +8,8 @@
 #include "playback/playbacklogging.h"
 #include "playback/playbackpicturerules.h"
 #include "storage/localconfig.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/sstoolbutton.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/buttons/sstoolbutton.h"
 
 #include <QCheckBox>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "playback/ktplaybackmodeldelege.h"
 
 #include "model/kttreemodel.h"
-#include "widgets/checkindicator.h"
+#include "widgets/tables/checkindicator.h"
 
 #include <QMouseEvent>
 #include <QStyle>

@@ -10,11 +10,11 @@
 #include "playback/playbacktagrequests.h"
 #include "playback/playbacktags.h"
 #include "playback/widget_playback_fisheye.h"
-#include "widgets/kttagdelegate.h"
-#include "widgets/ktxpcombobox.h"
-#include "widgets/sspushbutton.h"
-#include "widgets/waitingdialog.h"
-#include "widgets/widget_confirmbox.h"
+#include "playback/kttagdelegate.h"
+#include "widgets/inputs/ktxpcombobox.h"
+#include "widgets/buttons/sspushbutton.h"
+#include "widgets/dialogs/waitingdialog.h"
+#include "widgets/dialogs/widget_confirmbox.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

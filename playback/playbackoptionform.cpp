@@ -2,8 +2,8 @@
 
 #include "core/languagetable.h"
 #include "core/skinresource.h"
-#include "widgets/ktswitchcontrol.h"
-#include "widgets/widget_playback_checkbox.h"
+#include "widgets/buttons/ktswitchcontrol.h"
+#include "widgets/inputs/widget_playback_checkbox.h"
 
 #include <QFrame>
 #include <QGridLayout>

@@ -2,7 +2,7 @@
 
 #include "core/languagetable.h"
 #include "core/skinresource.h"
-#include "widgets/sstoolbutton.h"
+#include "widgets/buttons/sstoolbutton.h"
 
 #include <QPaintDevice>
 #include <QSvgRenderer>

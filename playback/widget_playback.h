@@ -5,7 +5,7 @@
 #include "playback/ktindexobject.h"
 #include "playback/playbacktags.h"
 #include "playback/recsearchcontext.h"
-#include "widgets/dialog_base.h"
+#include "widgets/dialogs/dialog_base.h"
 
 #include <QDateTime>
 #include <QFrame>

@@ -11,9 +11,9 @@
 #include "playback/widget_playback_timectrl.h"
 #include "playback/widget_playback_ui.h"
 #include "playback/widget_playback_video.h"
-#include "widgets/ktcalendar.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/sstoolbutton.h"
+#include "widgets/inputs/ktcalendar.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/buttons/sstoolbutton.h"
 
 #include <QDateTime>
 #include <QPointer>

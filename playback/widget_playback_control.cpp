@@ -16,13 +16,13 @@
 #include "playback/widget_playback_timectrl.h"
 #include "playback/widget_playback_ui.h"
 #include "playback/widget_playback_video.h"
-#include "widgets/ktcalendar.h"
-#include "widgets/kttreeview.h"
-#include "widgets/ktvolumewidget.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/perioddatetimeedit.h"
-#include "widgets/perioddatetimepopup.h"
-#include "widgets/sstoolbutton.h"
+#include "widgets/inputs/ktcalendar.h"
+#include "widgets/tables/kttreeview.h"
+#include "widgets/video/ktvolumewidget.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "playback/perioddatetimeedit.h"
+#include "playback/perioddatetimepopup.h"
+#include "widgets/buttons/sstoolbutton.h"
 
 #include <QDateTime>
 #include <QFrame>

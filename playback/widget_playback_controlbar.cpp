@@ -11,7 +11,7 @@
 #include "playback/widget_playback_videos.h"
 #include "widgets/video/widget_video_controlbar.h"
 #include "storage/localconfig.h"
-#include "widgets/sstoolbutton.h"
+#include "widgets/buttons/sstoolbutton.h"
 
 #include <QCursor>
 #include <QEvent>

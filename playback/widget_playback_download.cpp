@@ -7,7 +7,7 @@
 #include "playback/widget_playback_downloadrecord_file.h"
 #include "playback/widget_playback_timectrl.h"
 #include "playback/widget_playback_video.h"
-#include "widgets/dialog_base.h"
+#include "widgets/dialogs/dialog_base.h"
 
 #include <QPointer>
 

@@ -11,9 +11,9 @@
 #include "playback/playbacklogging.h"
 #include "playback/recorddownloadstatus.h"
 #include "storage/localconfig.h"
-#include "widgets/ktfiledialog.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/showinfolder.h"
+#include "widgets/dialogs/ktfiledialog.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/dialogs/showinfolder.h"
 
 #include <QDateTime>
 #include <algorithm>

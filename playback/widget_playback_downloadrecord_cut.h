@@ -2,7 +2,7 @@
 
 #include "playback/widget_playback_timectrl.h"
 #include "storage/devtime.h"
-#include "widgets/widget_dialogbase.h"
+#include "widgets/dialogs/widget_dialogbase.h"
 
 #include <QList>
 #include <QPointer>

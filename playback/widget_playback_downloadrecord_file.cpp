@@ -16,9 +16,9 @@
 #include "playback/recorddownloadstatus.h"
 #include "storage/devtime.h"
 #include "storage/localconfig.h"
-#include "widgets/downloadfiletable.h"
-#include "widgets/ktfiledialog.h"
-#include "widgets/model_msghelper.h"
+#include "widgets/tables/downloadfiletable.h"
+#include "widgets/dialogs/ktfiledialog.h"
+#include "widgets/dialogs/model_msghelper.h"
 
 #include <QCheckBox>
 #include <QFileDialog>

@@ -16,11 +16,11 @@
 #include "playback/widget_playback_video.h"
 #include "playback/widget_playback_videos.h"
 #include "storage/localconfig.h"
-#include "widgets/ktcalendar.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/perioddatetimeedit.h"
-#include "widgets/perioddatetimepopup.h"
-#include "widgets/sstoolbutton.h"
+#include "widgets/inputs/ktcalendar.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "playback/perioddatetimeedit.h"
+#include "playback/perioddatetimepopup.h"
+#include "widgets/buttons/sstoolbutton.h"
 
 #include <QDateTime>
 #include <QPushButton>

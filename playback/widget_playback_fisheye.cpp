@@ -17,9 +17,9 @@
 #include "playback/widget_playback_timectrl.h"
 #include "playback/widget_playback_video.h"
 #include "widgets/video/ktfisheyemodewidget.h"
-#include "widgets/ktvolumewidget.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/sstoolbutton.h"
+#include "widgets/video/ktvolumewidget.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/buttons/sstoolbutton.h"
 
 #include <QCoreApplication>
 #include <QCursor>

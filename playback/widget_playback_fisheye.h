@@ -3,7 +3,7 @@
 #include "widgets/video/fisheyecontrolbar.h"
 #include "playback/ktindexobject.h"
 #include "widgets/overridecursorguard.h"
-#include "widgets/widget_dialogbase.h"
+#include "widgets/dialogs/widget_dialogbase.h"
 
 #include <QColor>
 #include <QDateTime>

@@ -12,9 +12,9 @@
 #include "widgets/layouts/ktvideoscreenlayout.h"
 #include "widgets/layouts/ktvideoscreenlayoutmanager.h"
 #include "widgets/layouts/ktvideoscreenlayoutmenu.h"
-#include "widgets/kttreeview.h"
-#include "widgets/ktvolumewidget.h"
-#include "widgets/sstoolbutton.h"
+#include "widgets/tables/kttreeview.h"
+#include "widgets/video/ktvolumewidget.h"
+#include "widgets/buttons/sstoolbutton.h"
 
 #include <QFrame>
 #include <QGridLayout>

@@ -5,8 +5,8 @@
 #include "playback/playbackoptionform.h"
 #include "playback/playbackrecordtypes.h"
 #include "storage/localconfig.h"
-#include "widgets/ktswitchcontrol.h"
-#include "widgets/widget_playback_checkbox.h"
+#include "widgets/buttons/ktswitchcontrol.h"
+#include "widgets/inputs/widget_playback_checkbox.h"
 
 #include <QCoreApplication>
 #include <QRadioButton>

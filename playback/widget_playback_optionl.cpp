@@ -8,7 +8,7 @@
 #include "comm/ktdevparamwrap.h"
 #include "playback/playbackrecordtypes.h"
 #include "storage/localconfig.h"
-#include "widgets/ktswitchcontrol.h"
+#include "widgets/buttons/ktswitchcontrol.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

@@ -19,10 +19,10 @@
 #include "playback/playbacklogging.h"
 #include "playback/playbackpicturerules.h"
 #include "playback/widget_playback_ui.h"
-#include "widgets/ktcalendar.h"
-#include "widgets/kttreeview.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/sstoolbutton.h"
+#include "widgets/inputs/ktcalendar.h"
+#include "widgets/tables/kttreeview.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/buttons/sstoolbutton.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #include "playback/widget_playback_playcontrol.h"
 
 #include "core/skinresource.h"
-#include "widgets/sstoolbutton.h"
+#include "widgets/buttons/sstoolbutton.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>

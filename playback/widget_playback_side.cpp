@@ -11,14 +11,14 @@
 #include "playback/widget_playback_searchconfig.h"
 #include "playback/widget_playback_ui.h"
 #include "storage/localconfig.h"
-#include "widgets/checkcombobox.h"
-#include "widgets/devicetreefilter.h"
-#include "widgets/ktcalendar.h"
-#include "widgets/ktrecordtypewidget.h"
-#include "widgets/widget_dialogbase.h"
-#include "widgets/kttreeview.h"
-#include "widgets/sstoolbutton.h"
-#include "widgets/widget_searchbox.h"
+#include "playback/checkcombobox.h"
+#include "widgets/tables/devicetreefilter.h"
+#include "widgets/inputs/ktcalendar.h"
+#include "playback/ktrecordtypewidget.h"
+#include "widgets/dialogs/widget_dialogbase.h"
+#include "widgets/tables/kttreeview.h"
+#include "widgets/buttons/sstoolbutton.h"
+#include "playback/widget_searchbox.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -14,10 +14,10 @@
 #include "playback/playbacktagrequests.h"
 #include "playback/widget_playback_ui.h"
 #include "storage/localconfig.h"
-#include "widgets/ktdatetimeedit.h"
-#include "widgets/kttagdelegate.h"
-#include "widgets/kttreeview.h"
-#include "widgets/widget_confirmbox.h"
+#include "widgets/inputs/ktdatetimeedit.h"
+#include "playback/kttagdelegate.h"
+#include "widgets/tables/kttreeview.h"
+#include "widgets/dialogs/widget_confirmbox.h"
 
 #include <QAction>
 #include <QLineEdit>

@@ -2,7 +2,7 @@
 
 #include "playback/timelinebars.h"
 #include "storage/devtime.h"
-#include "widgets/dialog_base.h"
+#include "widgets/dialogs/dialog_base.h"
 
 #include <QColor>
 #include <QList>

@@ -21,9 +21,9 @@
 #include "preview/previewvideo/previewcapturejobs.h"
 #include "widgets/video/videowidgetrender.h"
 #include "storage/localconfig.h"
-#include "widgets/dragpayload.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/widget_video.h"
+#include "widgets/tables/dragpayload.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/video/widget_video.h"
 
 #include <QApplication>
 #include <QDataStream>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "playback/playbackselectionoverlay.h"
-#include "widgets/dialog_base.h"
+#include "widgets/dialogs/dialog_base.h"
 
 #include <QFrame>
 #include <QMetaObject>

@@ -22,8 +22,8 @@
 #include "preview/previewvideo/previewcapturejobs.h"
 #include "preview/previewvideo/previewcelltools.h"
 #include "storage/devtime.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/widget_video.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/video/widget_video.h"
 
 #include <QCursor>
 #include <QFile>

@@ -34,12 +34,12 @@
 #include "preview/ptz/ptzcontrolwidget.h"
 #include "preview/grid/videocontrolbarmanager.h"
 #include "storage/localconfig.h"
-#include "widgets/ktvolumewidget.h"
-#include "widgets/ktxpcombobox.h"
-#include "widgets/model_msghelper.h"
+#include "widgets/video/ktvolumewidget.h"
+#include "widgets/inputs/ktxpcombobox.h"
+#include "widgets/dialogs/model_msghelper.h"
 #include "widgets/pagebackground.h"
-#include "widgets/searchfieldtrigger.h"
-#include "widgets/sstoolbutton.h"
+#include "widgets/inputs/searchfieldtrigger.h"
+#include "widgets/buttons/sstoolbutton.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -664,10 +664,10 @@ void KTPreview::customEvent(QEvent *event)
 #include "preview/ptz/ptzcontrolwidget.h"
 #include "preview/grid/videocontrolbarmanager.h"
 #include "storage/localconfig.h"
-#include "widgets/ktvolumewidget.h"
-#include "widgets/ktxpcombobox.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/sstoolbutton.h"
+#include "widgets/video/ktvolumewidget.h"
+#include "widgets/inputs/ktxpcombobox.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/buttons/sstoolbutton.h"
 
 #include <QAction>
 #include <QFrame>

@@ -15,10 +15,10 @@
 #include "preview/grid/ktvideoscreen.h"
 #include "widgets/video/previewlogging.h"
 #include "preview/grid/previewvideoframe.h"
-#include "widgets/ktvolumewidget.h"
-#include "widgets/sstoolbutton.h"
-#include "widgets/widget_confirmbox.h"
-#include "widgets/widget_dialogbase.h"
+#include "widgets/video/ktvolumewidget.h"
+#include "widgets/buttons/sstoolbutton.h"
+#include "widgets/dialogs/widget_confirmbox.h"
+#include "widgets/dialogs/widget_dialogbase.h"
 
 #include <QDebug>
 #include <QJsonDocument>

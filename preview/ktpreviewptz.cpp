@@ -20,7 +20,7 @@
 #include "preview/grid/previewvideoframe.h"
 #include "preview/ptz/ptzcontrolwidget.h"
 #include "preview/grid/videocontrolbarmanager.h"
-#include "widgets/model_msghelper.h"
+#include "widgets/dialogs/model_msghelper.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

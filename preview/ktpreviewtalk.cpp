@@ -19,11 +19,11 @@
 #include "widgets/video/previewlogging.h"
 #include "preview/panels/previewtree.h"
 #include "storage/localconfig.h"
-#include "widgets/checkcurrentpassword.h"
-#include "widgets/dialog_base.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/widget_dialogbase.h"
-#include "widgets/sstoolbutton.h"
+#include "preview/checkcurrentpassword.h"
+#include "widgets/dialogs/dialog_base.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/dialogs/widget_dialogbase.h"
+#include "widgets/buttons/sstoolbutton.h"
 
 #include <QAction>
 #include <QDebug>

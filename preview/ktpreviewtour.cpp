@@ -20,10 +20,10 @@
 #include "preview/views/previewtreelist.h"
 #include "preview/views/touringplans.h"
 #include "preview/views/viewcellchannel.h"
-#include "widgets/ktxpcombobox.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/sstoolbutton.h"
-#include "widgets/widget_confirmbox.h"
+#include "widgets/inputs/ktxpcombobox.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/buttons/sstoolbutton.h"
+#include "widgets/dialogs/widget_confirmbox.h"
 
 #include <QDebug>
 #include <QTimer>

@@ -8,9 +8,9 @@
 #include "preview/panels/previewtree.h"
 #include "preview/views/previewtreelist.h"
 #include "preview/ptz/ptzcontrolwidget.h"
-#include "widgets/ktvolumewidget.h"
-#include "widgets/ktxpcombobox.h"
-#include "widgets/sstoolbutton.h"
+#include "widgets/video/ktvolumewidget.h"
+#include "widgets/inputs/ktxpcombobox.h"
+#include "widgets/buttons/sstoolbutton.h"
 
 #include <QFont>
 #include <QHBoxLayout>

@@ -10,9 +10,9 @@
 #include "remote/onvifcallrunner.h"
 #include "remote/onvifparamsections.h"
 #include "storage/localconfig.h"
-#include "widgets/ktfacedevbtn.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/waitingdialog.h"
+#include "widgets/buttons/ktfacedevbtn.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/dialogs/waitingdialog.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>

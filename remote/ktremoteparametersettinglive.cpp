@@ -14,7 +14,7 @@
 #include "model/kttreemodel.h"
 #include "preview/panels/previewpicstream.h"
 #include "remote/webpicturepacer.h"
-#include "widgets/model_msghelper.h"
+#include "widgets/dialogs/model_msghelper.h"
 
 #include <QCheckBox>
 #include <QComboBox>

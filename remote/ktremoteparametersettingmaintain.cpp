@@ -5,8 +5,8 @@
 #include "core/wholefile.h"
 #include "remote/kthttp.h"
 #include "remote/ktverifypassword.h"
-#include "widgets/ktfiledialog.h"
-#include "widgets/model_msghelper.h"
+#include "widgets/dialogs/ktfiledialog.h"
+#include "widgets/dialogs/model_msghelper.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

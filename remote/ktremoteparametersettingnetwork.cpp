@@ -2,7 +2,7 @@
 
 #include "core/languagetable.h"
 #include "remote/onvifparamsections.h"
-#include "widgets/ktxpcombobox.h"
+#include "widgets/inputs/ktxpcombobox.h"
 
 #include <QGridLayout>
 #include <QLabel>

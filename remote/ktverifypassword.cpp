@@ -2,9 +2,9 @@
 
 #include "core/languagetable.h"
 #include "core/skinresource.h"
-#include "widgets/dialog_base.h"
-#include "widgets/ktlineedit.h"
-#include "widgets/model_msghelper.h"
+#include "widgets/dialogs/dialog_base.h"
+#include "widgets/inputs/ktlineedit.h"
+#include "widgets/dialogs/model_msghelper.h"
 
 #include <QAction>
 #include <QHBoxLayout>

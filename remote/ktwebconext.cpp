@@ -1,7 +1,7 @@
 #include "remote/ktwebconext.h"
 
 #include "params/paramjson.h"
-#include "widgets/base64decodetostring.h"
+#include "remote/base64decodetostring.h"
 
 #include <QJsonDocument>
 #include <QMetaType>

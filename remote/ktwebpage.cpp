@@ -18,8 +18,8 @@
 #include "remote/webpagerequest.h"
 #include "remote/webwritefile.h"
 #include "storage/localconfig.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/waitingdialog.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/dialogs/waitingdialog.h"
 
 #include <QCloseEvent>
 #include <QDateTime>

@@ -16,8 +16,8 @@
 #include "remote/webstatusreports.h"
 #include "sdk/maker/device_info_json.h"
 #include "sdk/wrapper_json.h"
-#include "widgets/ktfiledialog.h"
-#include "widgets/model_msghelper.h"
+#include "widgets/dialogs/ktfiledialog.h"
+#include "widgets/dialogs/model_msghelper.h"
 
 #include <QDir>
 #include <QEvent>

@@ -21,7 +21,7 @@
 #include "remote/webwritefile.h"
 #include "sdk/wrapper_json.h"
 #include "storage/xlsxworkbook.h"
-#include "widgets/ktfiledialog.h"
+#include "widgets/dialogs/ktfiledialog.h"
 
 #include <QDir>
 #include <QFileDialog>

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Fails, naming file and line, when a client source includes a header of a
-# higher layer than its own. Layers: scripts/layers.txt; allowed exceptions:
+# higher layer than its own, or of another folder of a "siblings" layer (the
+# pages). Layers: scripts/layers.txt; allowed exceptions:
 # scripts/layer-exceptions.txt. Usage: check-layers.sh [tree] [layers] [exceptions]
 set -euo pipefail
 HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -10,7 +11,7 @@ EXCEPTIONS="${3:-$HERE/layer-exceptions.txt}"
 cd "$ROOT"
 [ -f "$EXCEPTIONS" ] || EXCEPTIONS=/dev/null
 
-folders=$(awk '!/^[[:space:]]*(#|$)/ { for (i = 1; i <= NF; i++) print $i }' "$LAYERS")
+folders=$(awk '!/^[[:space:]]*(#|$)/ { for (i = 1; i <= NF; i++) if ($i != "siblings") print $i }' "$LAYERS")
 existing=()
 for f in $folders; do [ -d "$f" ] && existing+=("$f"); done
 if [ ${#existing[@]} -eq 0 ]; then
@@ -26,7 +27,13 @@ find "${existing[@]}" -type f \( -name '*.h' -o -name '*.cpp' \) -print0 | sort 
             while ((getline line < layers) > 0) {
                 if (line ~ /^[[:space:]]*(#|$)/) continue
                 n = split(line, names, /[[:space:]]+/)
-                for (i = 1; i <= n; i++) if (names[i] != "") level[names[i]] = rank
+                apart = 0
+                for (i = 1; i <= n; i++) {
+                    if (names[i] == "") continue
+                    if (names[i] == "siblings") { apart = 1; continue }
+                    level[names[i]] = rank
+                    if (apart) sibling[names[i]] = 1
+                }
                 rank++
             }
             while ((getline line < exceptions) > 0) {
@@ -49,13 +56,24 @@ find "${existing[@]}" -type f \( -name '*.h' -o -name '*.cpp' \) -print0 | sort 
             from = file; sub(/\/.*/, "", from)
             to = header; sub(/\/.*/, "", to)
             if (!(to in level) || !(from in level)) next
-            if (level[to] <= level[from]) next
+            across = level[to] == level[from] && from != to && (from in sibling)
+            if (level[to] < level[from] || (level[to] == level[from] && !across)) next
             if ((file " " header) in allowed) { used[file " " header] = 1; next }
-            printf "%s:%s: %s (layer %d) includes \"%s\" of %s (layer %d)\n", \
-                file, lineno, from, level[from], header, to, level[to]
+            if (across)
+                printf "%s:%s: %s includes \"%s\" of its sibling %s (layer %d)\n", \
+                    file, lineno, from, header, to, level[to]
+            else
+                printf "%s:%s: %s (layer %d) includes \"%s\" of %s (layer %d)\n", \
+                    file, lineno, from, level[from], header, to, level[to]
             bad = 1
         }
-        END { exit bad ? 1 : 0 }
+        END {
+            for (key in allowed) if (!(key in used)) {
+                printf "check-layers: exception no longer needed: %s\n", key > "/dev/stderr"
+                bad = 1
+            }
+            exit bad ? 1 : 0
+        }
     ' && { echo "check-layers: no include runs up the layer order"; exit 0; }
 echo "check-layers: includes above run up the layer order (scripts/layers.txt)" >&2
 exit 1

@@ -1,6 +1,6 @@
 #include "settings/configpagerules.h"
 
-#include "widgets/hotkeynames.h"
+#include "settings/hotkeynames.h"
 
 #include <QMap>
 

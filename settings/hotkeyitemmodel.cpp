@@ -2,7 +2,7 @@
 
 #include "core/languagetable.h"
 #include "storage/localconfig.h"
-#include "widgets/hotkeynames.h"
+#include "settings/hotkeynames.h"
 
 HotkeyItemModel::HotkeyItemModel(QObject *parent)
     : QAbstractTableModel(parent)

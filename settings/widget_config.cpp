@@ -13,7 +13,7 @@
 #include "storage/ktuser.h"
 #include "storage/ktusertable.h"
 #include "storage/localconfig.h"
-#include "widgets/model_msghelper.h"
+#include "widgets/dialogs/model_msghelper.h"
 
 #include <QCoreApplication>
 #include <QDebug>

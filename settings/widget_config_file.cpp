@@ -7,8 +7,8 @@
 #include "core/skinresource.h"
 #include "settings/configpagerules.h"
 #include "storage/localconfig.h"
-#include "widgets/ktfilecombobox.h"
-#include "widgets/ktxpcombobox.h"
+#include "widgets/inputs/ktfilecombobox.h"
+#include "widgets/inputs/ktxpcombobox.h"
 
 #include <QCheckBox>
 #include <QEvent>

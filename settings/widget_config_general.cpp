@@ -5,7 +5,7 @@
 #include "settings/configpagerules.h"
 #include "storage/ktuser.h"
 #include "storage/localconfig.h"
-#include "widgets/ktxpcombobox.h"
+#include "widgets/inputs/ktxpcombobox.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

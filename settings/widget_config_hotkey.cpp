@@ -5,9 +5,9 @@
 #include "settings/hotkeyitemmodel.h"
 #include "storage/configitem.h"
 #include "storage/localconfig.h"
-#include "widgets/hotkeyitemdelegate.h"
-#include "widgets/hotkeynames.h"
-#include "widgets/model_msghelper.h"
+#include "settings/hotkeyitemdelegate.h"
+#include "settings/hotkeynames.h"
+#include "widgets/dialogs/model_msghelper.h"
 
 #include <QGridLayout>
 #include <QHeaderView>

@@ -6,8 +6,8 @@
 #include "switch/ktdevicestatusmodel.h"
 #include "switch/ktdevstatusmodel.h"
 #include "switch/switchlogging.h"
-#include "widgets/headerfit.h"
-#include "widgets/ktdevicestatusdelegate.h"
+#include "widgets/tables/headerfit.h"
+#include "switch/ktdevicestatusdelegate.h"
 
 #include <QComboBox>
 #include <QDebug>

@@ -4,7 +4,7 @@
 #include "core/model_servicelocator.h"
 #include "widgets/tables/ktequipmentheadview.h"
 #include "switch/kteventhandlingmodel.h"
-#include "widgets/headerfit.h"
+#include "widgets/tables/headerfit.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

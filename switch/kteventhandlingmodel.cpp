@@ -7,7 +7,7 @@
 #include "storage/localconfig.h"
 #include "switch/ktswitchalarmeventtable.h"
 #include "switch/switchlogging.h"
-#include "widgets/model_msghelper.h"
+#include "widgets/dialogs/model_msghelper.h"
 
 #include <QDebug>
 #include <QJsonArray>

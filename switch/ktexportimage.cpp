@@ -2,7 +2,7 @@
 
 #include "core/languagetable.h"
 #include "storage/localconfig.h"
-#include "widgets/model_msghelper.h"
+#include "widgets/dialogs/model_msghelper.h"
 
 #include <QFile>
 #include <QFileDialog>

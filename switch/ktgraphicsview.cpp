@@ -16,9 +16,9 @@
 #include "switch/ktswitchconfig.h"
 #include "switch/ktunknowndevlist.h"
 #include "switch/switchlogging.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/sstoolbutton.h"
-#include "widgets/waitingdialog.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/buttons/sstoolbutton.h"
+#include "widgets/dialogs/waitingdialog.h"
 
 #include <QAction>
 #include <QGraphicsItem>

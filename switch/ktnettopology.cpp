@@ -10,7 +10,7 @@
 #include "switch/ktlineitem.h"
 #include "switch/ktrectitem.h"
 #include "switch/switchlogging.h"
-#include "widgets/model_msghelper.h"
+#include "widgets/dialogs/model_msghelper.h"
 
 #include <QBrush>
 #include <QCoreApplication>

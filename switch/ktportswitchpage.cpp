@@ -3,8 +3,8 @@
 #include "core/languagetable.h"
 #include "switch/ktpoeorlongdistanceconfigmodel.h"
 #include "switch/ktremoteswitchsettingattriconfig.h"
-#include "widgets/ktpoeorlongconfigdelegate.h"
-#include "widgets/model_msghelper.h"
+#include "switch/ktpoeorlongconfigdelegate.h"
+#include "widgets/dialogs/model_msghelper.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -4,7 +4,7 @@
 #include "comm/devicewatch.h"
 #include "core/skinresource.h"
 #include "switch/ktdevicedetails.h"
-#include "widgets/dialog_base.h"
+#include "widgets/dialogs/dialog_base.h"
 
 #include <QFontMetricsF>
 #include <QGraphicsScene>

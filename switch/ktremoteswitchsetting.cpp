@@ -18,8 +18,8 @@
 #include "switch/ktremoteswitchsettingsysmain.h"
 #include "switch/ktremoteswitchsettinguser.h"
 #include "switch/switchlogging.h"
-#include "widgets/ktswitchbtn.h"
-#include "widgets/model_msghelper.h"
+#include "switch/ktswitchbtn.h"
+#include "widgets/dialogs/model_msghelper.h"
 
 #include <QFile>
 #include <QGridLayout>

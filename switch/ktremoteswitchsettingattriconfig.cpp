@@ -2,8 +2,8 @@
 
 #include "core/languagetable.h"
 #include "switch/ktpropertyconfigmodel.h"
-#include "widgets/ktpropertyconfigdelegate.h"
-#include "widgets/model_msghelper.h"
+#include "switch/ktpropertyconfigdelegate.h"
+#include "widgets/dialogs/model_msghelper.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -3,7 +3,7 @@
 #include "core/languagetable.h"
 #include "switch/switchlogging.h"
 #include "switch/switchpagebuttons.h"
-#include "widgets/model_msghelper.h"
+#include "widgets/dialogs/model_msghelper.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "switch/ktswitchsettinglogmodel.h"
-#include "widgets/savefilequestion.h"
+#include "widgets/dialogs/savefilequestion.h"
 
 #include <QJsonObject>
 #include <QList>

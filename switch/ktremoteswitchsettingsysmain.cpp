@@ -3,8 +3,8 @@
 #include "core/languagetable.h"
 #include "core/wholefile.h"
 #include "remote/ktverifypassword.h"
-#include "widgets/ktfiledialog.h"
-#include "widgets/model_msghelper.h"
+#include "widgets/dialogs/ktfiledialog.h"
+#include "widgets/dialogs/model_msghelper.h"
 
 #include <QFile>
 #include <QFrame>

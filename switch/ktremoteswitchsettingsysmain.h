@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/savefilequestion.h"
+#include "widgets/dialogs/savefilequestion.h"
 
 #include <QByteArray>
 #include <QJsonObject>

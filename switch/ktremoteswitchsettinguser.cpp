@@ -4,8 +4,8 @@
 #include "core/languagetable.h"
 #include "remote/ktverifypassword.h"
 #include "switch/switchpagebuttons.h"
-#include "widgets/ktlineedit.h"
-#include "widgets/model_msghelper.h"
+#include "widgets/inputs/ktlineedit.h"
+#include "widgets/dialogs/model_msghelper.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -1,7 +1,7 @@
 #include "switch/ktunknowndevlist.h"
 
 #include "switch/ktunknowndevmodel.h"
-#include "widgets/headerfit.h"
+#include "widgets/tables/headerfit.h"
 
 #include <QGridLayout>
 #include <QHeaderView>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "switch/topologyrecords.h"
-#include "widgets/widget_dialogbase.h"
+#include "widgets/dialogs/widget_dialogbase.h"
 
 #include <QList>
 

@@ -1,7 +1,7 @@
 #include "widgets/ktstylesheet.h"
 
 #include "storage/localconfig.h"
-#include "widgets/dialog_titlebar.h"
+#include "widgets/dialogs/dialog_titlebar.h"
 
 #include <QPushButton>
 

@@ -2,6 +2,7 @@
 
 #include "comm/devicewatch.h"
 
+#include <QVariant>
 #include <QEvent>
 #include <QLabel>
 #include <QStyle>

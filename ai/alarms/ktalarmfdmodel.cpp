@@ -1,7 +1,7 @@
 #include "ai/alarms/ktalarmfdmodel.h"
 
 #include "core/languagetable.h"
-#include "widgets/persistenteditor.h"
+#include "widgets/tables/persistenteditor.h"
 
 #include <QJsonValue>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/ktalarmfddelegate.h"
+#include "ai/alarms/ktalarmfddelegate.h"
 
 #include <QAbstractItemView>
 #include <QAbstractTableModel>

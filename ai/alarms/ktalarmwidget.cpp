@@ -16,10 +16,10 @@
 #include "model/ktgroupdata.h"
 #include "model/kttreemodel.h"
 #include "storage/localconfig.h"
-#include "widgets/ktalarmconfigbtn.h"
-#include "widgets/ktfacedevbtn.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/waitingdialog.h"
+#include "widgets/buttons/ktalarmconfigbtn.h"
+#include "widgets/buttons/ktfacedevbtn.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/dialogs/waitingdialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -12,8 +12,8 @@
 #include "core/languagetable.h"
 #include "ai/alarms/ailinkagerules.h"
 #include "ai/faces/facepagenames.h"
-#include "widgets/ktalarmconfigbtn.h"
-#include "widgets/waitingdialog.h"
+#include "widgets/buttons/ktalarmconfigbtn.h"
+#include "widgets/dialogs/waitingdialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -4,8 +4,8 @@
 
 #include "core/languagetable.h"
 #include "storage/localconfig.h"
-#include "widgets/ktalarmconfigbtn.h"
-#include "widgets/ktfacedevbtn.h"
+#include "widgets/buttons/ktalarmconfigbtn.h"
+#include "widgets/buttons/ktfacedevbtn.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -10,8 +10,8 @@
 #include "ai/alarms/ailinkagerules.h"
 #include "ai/alarms/ktalarmcopywidget.h"
 #include "ai/alarms/ktalarmoutwidget.h"
-#include "widgets/ktalarmconfigbtn.h"
-#include "widgets/waitingdialog.h"
+#include "widgets/buttons/ktalarmconfigbtn.h"
+#include "widgets/dialogs/waitingdialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,8 +1,8 @@
 #include "ai/alarms/ktfdalarmschedulewidget.h"
 
 #include "core/languagetable.h"
-#include "widgets/ktalarmfddelegate.h"
-#include "widgets/ktscheduleframe.h"
+#include "ai/alarms/ktalarmfddelegate.h"
+#include "widgets/schedules/ktscheduleframe.h"
 
 #include <QComboBox>
 #include <QFont>

@@ -3,8 +3,8 @@
 #include "core/languagetable.h"
 #include "ai/alarms/ktalarmcopywidget.h"
 #include "ai/alarms/ktalarmoutwidget.h"
-#include "widgets/ktalarmconfigbtn.h"
-#include "widgets/ktalarmfddelegate.h"
+#include "widgets/buttons/ktalarmconfigbtn.h"
+#include "ai/alarms/ktalarmfddelegate.h"
 
 #include <QComboBox>
 #include <QGridLayout>

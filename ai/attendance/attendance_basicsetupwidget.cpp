@@ -2,7 +2,7 @@
 
 #include "core/languagetable.h"
 #include "ai/faceidlogging.h"
-#include "widgets/model_msghelper.h"
+#include "widgets/dialogs/model_msghelper.h"
 
 #include <QCheckBox>
 #include <QComboBox>

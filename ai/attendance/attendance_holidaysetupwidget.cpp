@@ -5,9 +5,9 @@
 #include "ai/attendance/attendanceholidays.h"
 #include "ai/attendance/ktholidayaddwidget.h"
 #include "ai/attendance/ktholidaycalendar.h"
-#include "widgets/ktholidaysetupdelegate.h"
-#include "widgets/ktholidaysetupheaderview.h"
-#include "widgets/model_msghelper.h"
+#include "ai/attendance/ktholidaysetupdelegate.h"
+#include "ai/attendance/ktholidaysetupheaderview.h"
+#include "widgets/dialogs/model_msghelper.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

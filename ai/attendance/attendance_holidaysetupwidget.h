@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ai/attendance/ktattendanceconfigtable.h"
-#include "widgets/dialog_base.h"
+#include "widgets/dialogs/dialog_base.h"
 
 #include <QAbstractTableModel>
 #include <QDate>

@@ -2,9 +2,9 @@
 
 #include "core/languagetable.h"
 #include "core/skinresource.h"
-#include "widgets/ktleavetypedelegate.h"
-#include "widgets/ktleavetypeheaderview.h"
-#include "widgets/ktleavetypelistwidgetdelegate.h"
+#include "ai/attendance/ktleavetypedelegate.h"
+#include "ai/attendance/ktleavetypeheaderview.h"
+#include "ai/attendance/ktleavetypelistwidgetdelegate.h"
 
 #include <QAction>
 #include <QHBoxLayout>

@@ -14,9 +14,9 @@
 #include "ai/attendance/ktpersonnelmanagementtable.h"
 #include "model/kttreemodel.h"
 #include "storage/xlsxworkbook.h"
-#include "widgets/ktitemdelegate.h"
-#include "widgets/ktpersonnelmanagementdelegate.h"
-#include "widgets/model_msghelper.h"
+#include "widgets/tables/ktitemdelegate.h"
+#include "ai/attendance/ktpersonnelmanagementdelegate.h"
+#include "widgets/dialogs/model_msghelper.h"
 
 #include <QComboBox>
 #include <QFileDialog>

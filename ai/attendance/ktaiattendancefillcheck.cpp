@@ -8,11 +8,11 @@
 #include "ai/attendance/ktpersonelfillchecktable.h"
 #include "ai/attendance/kttransformwidget.h"
 #include "storage/localconfig.h"
-#include "widgets/ktcalendar.h"
-#include "widgets/ktpersonfillcheckdelegate.h"
-#include "widgets/ktxpcombobox.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/sspushbutton.h"
+#include "widgets/inputs/ktcalendar.h"
+#include "ai/attendance/ktpersonfillcheckdelegate.h"
+#include "widgets/inputs/ktxpcombobox.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/buttons/sspushbutton.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

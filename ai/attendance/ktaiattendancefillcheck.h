@@ -2,7 +2,7 @@
 
 #include "core/noticekind.h"
 
-#include "widgets/widget_dialogbase.h"
+#include "widgets/dialogs/widget_dialogbase.h"
 
 #include <QAbstractTableModel>
 #include <QDate>

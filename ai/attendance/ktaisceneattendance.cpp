@@ -17,8 +17,8 @@
 #include "model/kttreemodel.h"
 #include "widgets/layouts/ktvideoscreenlayoutmanager.h"
 #include "storage/localconfig.h"
-#include "widgets/dialog_base.h"
-#include "widgets/sstoolbutton.h"
+#include "widgets/dialogs/dialog_base.h"
+#include "widgets/buttons/sstoolbutton.h"
 
 #include <QDate>
 #include <QDateTime>

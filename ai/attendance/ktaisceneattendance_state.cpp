@@ -20,7 +20,7 @@
 #include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
 #include "storage/localconfig.h"
-#include "widgets/model_msghelper.h"
+#include "widgets/dialogs/model_msghelper.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -7,8 +7,8 @@
 #include "ai/faces/faceoperateobj.h"
 #include "ai/attendance/ktattendancerecordorcalculation.h"
 #include "ai/attendance/ktpersonmanagementmodel.h"
-#include "widgets/ktfacedevbtn.h"
-#include "widgets/model_msghelper.h"
+#include "widgets/buttons/ktfacedevbtn.h"
+#include "widgets/dialogs/model_msghelper.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -4,7 +4,7 @@
 #include "comm/devicewatch.h"
 #include "core/noticekind.h"
 
-#include "widgets/modalwait.h"
+#include "widgets/dialogs/modalwait.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -19,11 +19,11 @@
 #include "model/kttreemodel.h"
 #include "playback/widget_playback_fisheye.h"
 #include "storage/localconfig.h"
-#include "widgets/ktdatetimeedit.h"
-#include "widgets/ktitemdelegate.h"
-#include "widgets/ktrecordcalculationdelegate.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/sstoolbutton.h"
+#include "widgets/inputs/ktdatetimeedit.h"
+#include "widgets/tables/ktitemdelegate.h"
+#include "ai/attendance/ktrecordcalculationdelegate.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/buttons/sstoolbutton.h"
 
 #include <QComboBox>
 #include <QFileDialog>

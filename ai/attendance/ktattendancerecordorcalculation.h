@@ -3,8 +3,8 @@
 #include "comm/devicewatch.h"
 #include "core/noticekind.h"
 
-#include "widgets/dialog_base.h"
-#include "widgets/modalwait.h"
+#include "widgets/dialogs/dialog_base.h"
+#include "widgets/dialogs/modalwait.h"
 
 #include <QDate>
 #include <QJsonArray>

@@ -10,8 +10,8 @@
 #include "ai/attendance/attendance_workovertimesetupwidget.h"
 #include "ai/attendance/attendanceleavedatastore.h"
 #include "ai/attendance/ktattendanceconfigtable.h"
-#include "widgets/ktfacedevbtn.h"
-#include "widgets/model_msghelper.h"
+#include "widgets/buttons/ktfacedevbtn.h"
+#include "widgets/dialogs/model_msghelper.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #include "ai/attendance/ktholidayaddwidget.h"
 
 #include "core/languagetable.h"
-#include "widgets/ktdatetimeedit.h"
-#include "widgets/model_msghelper.h"
+#include "widgets/inputs/ktdatetimeedit.h"
+#include "widgets/dialogs/model_msghelper.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

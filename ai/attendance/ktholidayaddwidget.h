@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ai/attendance/ktattendanceconfigtable.h"
-#include "widgets/widget_dialogbase.h"
+#include "widgets/dialogs/widget_dialogbase.h"
 
 #include <QDate>
 #include <QStringList>

@@ -2,7 +2,7 @@
 
 #include "core/languagetable.h"
 #include "ai/faces/facegroupfilter.h"
-#include "widgets/ktxpcombobox.h"
+#include "widgets/inputs/ktxpcombobox.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>

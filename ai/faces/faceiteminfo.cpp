@@ -13,10 +13,10 @@
 #include "ai/faces/seldevfacepicdialog.h"
 // The picker's header needs these complete for its inline accessors.
 #include "model/ktchanneldata.h"
-#include "widgets/waitingdialog.h"
-#include "widgets/ktfiledialog.h"
-#include "widgets/ktxpcombobox.h"
-#include "widgets/model_msghelper.h"
+#include "widgets/dialogs/waitingdialog.h"
+#include "widgets/dialogs/ktfiledialog.h"
+#include "widgets/inputs/ktxpcombobox.h"
+#include "widgets/dialogs/model_msghelper.h"
 
 #include <QBuffer>
 #include <QDateTime>

@@ -2,8 +2,8 @@
 
 #include "core/noticekind.h"
 
-#include "widgets/dialog_base.h"
-#include "widgets/widget_dialogbase.h"
+#include "widgets/dialogs/dialog_base.h"
+#include "widgets/dialogs/widget_dialogbase.h"
 
 #include <QElapsedTimer>
 #include <QHash>

@@ -11,7 +11,7 @@
 #include "ai/faces/diskthreadwrap.h"
 #include "ai/faceidlogging.h"
 #include "storage/localconfig.h"
-#include "widgets/model_msghelper.h"
+#include "widgets/dialogs/model_msghelper.h"
 
 #include <QJsonDocument>
 #include <QMetaObject>

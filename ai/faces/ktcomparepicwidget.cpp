@@ -3,8 +3,8 @@
 #include "core/languagetable.h"
 #include "ai/faces/ktattendancefaceimagewidget.h"
 #include "widgets/layouts/ktflowlayout.h"
-#include "widgets/ktpopmenuwidget.h"
-#include "widgets/model_msghelper.h"
+#include "widgets/dialogs/ktpopmenuwidget.h"
+#include "widgets/dialogs/model_msghelper.h"
 
 #include <QAction>
 #include <QMetaType>

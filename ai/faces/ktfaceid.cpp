@@ -20,13 +20,13 @@
 #include "model/kttreemodel.h"
 #include "model/kttreemodelproxy.h"
 #include "playback/widget_playback_fisheye.h"
-#include "widgets/dialog_base.h"
-#include "widgets/ktdatetimeedit.h"
-#include "widgets/ktfacedevbtn.h"
-#include "widgets/ktxpcombobox.h"
-#include "widgets/model_msghelper.h"
+#include "widgets/dialogs/dialog_base.h"
+#include "widgets/inputs/ktdatetimeedit.h"
+#include "widgets/buttons/ktfacedevbtn.h"
+#include "widgets/inputs/ktxpcombobox.h"
+#include "widgets/dialogs/model_msghelper.h"
 #include "widgets/notcurrentmark.h"
-#include "widgets/sstoolbutton.h"
+#include "widgets/buttons/sstoolbutton.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -13,7 +13,7 @@
 #include <QTimer>
 #include <QVariant>
 
-#include "widgets/modalwait.h"
+#include "widgets/dialogs/modalwait.h"
 
 #include <functional>
 

@@ -15,7 +15,7 @@
 #include "ai/faces/ktsearchpicwidget.h"
 #include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
-#include "widgets/ktdatetimeedit.h"
+#include "widgets/inputs/ktdatetimeedit.h"
 
 #include <QIntValidator>
 #include <QLabel>

@@ -10,7 +10,7 @@
 #include "ai/faces/ktfacepicwidget.h"
 #include "ai/faces/ktfaceplaybackwidget.h"
 #include "ai/faces/seldevfacepicdialog.h"
-#include "widgets/ktfiledialog.h"
+#include "widgets/dialogs/ktfiledialog.h"
 
 #include <QCheckBox>
 #include <QFile>

@@ -10,7 +10,7 @@
 #include "core/languagetable.h"
 #include "ai/faceidlogging.h"
 #include "ai/faces/faceoperateobj.h"
-#include "widgets/ktfacedevbtn.h"
+#include "widgets/buttons/ktfacedevbtn.h"
 #include "widgets/notcurrentmark.h"
 
 #include <QLineEdit>

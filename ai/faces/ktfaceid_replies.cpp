@@ -9,8 +9,8 @@
 #include "ai/faceidlogging.h"
 #include "ai/faces/faceoperateobj.h"
 #include "ai/faces/facepageflags.h"
-#include "widgets/ktfacedevbtn.h"
-#include "widgets/ktxpcombobox.h"
+#include "widgets/buttons/ktfacedevbtn.h"
+#include "widgets/inputs/ktxpcombobox.h"
 
 #include <QEvent>
 #include <QJsonArray>

@@ -13,7 +13,7 @@
 #include "model/ktgroupdata.h"
 #include "model/kttreemodelproxy.h"
 #include "model/kttreemodel.h"
-#include "widgets/ktfacedevbtn.h"
+#include "widgets/buttons/ktfacedevbtn.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -7,10 +7,10 @@
 #include "ai/faces/ktfacepicwidget.h"
 #include "ai/faces/ktfaceplaybackwidget.h"
 #include "ai/faces/ktsearchpicwidget.h"
-#include "widgets/ktdatetimeedit.h"
-#include "widgets/ktfacedevbtn.h"
-#include "widgets/ktxpcombobox.h"
-#include "widgets/sstoolbutton.h"
+#include "widgets/inputs/ktdatetimeedit.h"
+#include "widgets/buttons/ktfacedevbtn.h"
+#include "widgets/inputs/ktxpcombobox.h"
+#include "widgets/buttons/sstoolbutton.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -1,7 +1,7 @@
 #include "ai/faces/ktfaceidmodeldelege.h"
 
 #include "model/kttreemodel.h"
-#include "widgets/checkindicator.h"
+#include "widgets/tables/checkindicator.h"
 
 KTFaceIDModelDelege::KTFaceIDModelDelege(QObject *parent)
     : KTFaceIDModelDelege(ktTreeModel::FaceDeviceCheckRole, parent)

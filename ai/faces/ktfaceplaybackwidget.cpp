@@ -17,10 +17,10 @@
 #include "params/paramjson.h"
 #include "widgets/video/videowidgetrender.h"
 #include "storage/localconfig.h"
-#include "widgets/ktvolumewidget.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/sstoolbutton.h"
-#include "widgets/widget_video.h"
+#include "widgets/video/ktvolumewidget.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/buttons/sstoolbutton.h"
+#include "widgets/video/widget_video.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -6,7 +6,7 @@
 #include "ai/visitors/repeatvisitorrecord.h"
 #include "localrecord/files/filenaming.h"
 #include "widgets/layouts/ktflowlayout.h"
-#include "widgets/ktpopmenuwidget.h"
+#include "widgets/dialogs/ktpopmenuwidget.h"
 
 #include <QAction>
 #include <QDateTime>

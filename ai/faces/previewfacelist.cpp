@@ -11,8 +11,8 @@
 #include "model/kttreemodel.h"
 #include "playback/widget_playback_fisheye.h"
 #include "storage/localconfig.h"
-#include "widgets/dialog_base.h"
-#include "widgets/model_msghelper.h"
+#include "widgets/dialogs/dialog_base.h"
+#include "widgets/dialogs/model_msghelper.h"
 
 #include <QAction>
 #include <QContextMenuEvent>

@@ -14,13 +14,13 @@
 #include "model/kttreemodel.h"
 #include "model/kttreemodelproxy.h"
 #include "preview/panels/selchannelwidget.h"
-#include "widgets/ktdatetimeedit.h"
-#include "widgets/ktitemdelegate.h"
-#include "widgets/kttreeview.h"
-#include "widgets/ktxpcombobox.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/sstoolbutton.h"
-#include "widgets/waitingdialog.h"
+#include "widgets/inputs/ktdatetimeedit.h"
+#include "widgets/tables/ktitemdelegate.h"
+#include "widgets/tables/kttreeview.h"
+#include "widgets/inputs/ktxpcombobox.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/buttons/sstoolbutton.h"
+#include "widgets/dialogs/waitingdialog.h"
 
 #include <QCheckBox>
 #include <QDateTime>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "comm/devicewatch.h"
-#include "widgets/modalwait.h"
-#include "widgets/waitingdialog.h"
-#include "widgets/widget_dialogbase.h"
+#include "widgets/dialogs/modalwait.h"
+#include "widgets/dialogs/waitingdialog.h"
+#include "widgets/dialogs/widget_dialogbase.h"
 
 #include <QHash>
 #include <QJsonObject>

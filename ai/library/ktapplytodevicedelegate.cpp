@@ -2,7 +2,7 @@
 
 #include "core/skinresource.h"
 #include "ai/library/ktapplytodevicemodel.h"
-#include "widgets/checkboxrect.h"
+#include "widgets/tables/checkboxrect.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -12,12 +12,12 @@
 #include "ai/faces/ktfaceimagewidget.h"
 #include "ai/library/ktpicselwidget.h"
 #include "ai/faces/ktsearchpicwidget.h"
-#include "widgets/dialog_base.h"
-#include "widgets/ktfiledialog.h"
-#include "widgets/ktxpcombobox.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/sstoolbutton.h"
-#include "widgets/headerfit.h"
+#include "widgets/dialogs/dialog_base.h"
+#include "widgets/dialogs/ktfiledialog.h"
+#include "widgets/inputs/ktxpcombobox.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/buttons/sstoolbutton.h"
+#include "widgets/tables/headerfit.h"
 
 #include <QCheckBox>
 #include <QFile>

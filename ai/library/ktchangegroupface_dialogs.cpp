@@ -5,7 +5,7 @@
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
 #include "ai/library/ktchangegroupface_form.h"
-#include "widgets/waitingdialog.h" // before the delete dialog's header, which returns one
+#include "widgets/dialogs/waitingdialog.h" // before the delete dialog's header, which returns one
 #include "ai/library/ktfaceconfigdevicedialog.h"
 #include "ai/library/ktfaceconfigwidget.h"
 #include "ai/library/ktselectfacegroupdialog.h"

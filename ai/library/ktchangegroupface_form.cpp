@@ -3,8 +3,8 @@
 #include "core/languagetable.h"
 #include "ai/library/ktpicselwidget.h"
 #include "ai/faces/ktsearchpicwidget.h"
-#include "widgets/ktxpcombobox.h"
-#include "widgets/sstoolbutton.h"
+#include "widgets/inputs/ktxpcombobox.h"
+#include "widgets/buttons/sstoolbutton.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -9,8 +9,8 @@
 #include "ai/faceidlogging.h"
 #include "ai/library/ktchangegroupface_form.h"
 #include "ai/faces/ktsearchpicwidget.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/sstoolbutton.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/buttons/sstoolbutton.h"
 
 #include <QCheckBox>
 #include <QJsonArray>

@@ -13,7 +13,7 @@
 #include "ai/faces/faceoperateobj.h"
 #include "ai/library/ktchangegroupface_form.h"
 #include "ai/library/ktpicselwidget.h"
-#include "widgets/ktxpcombobox.h"
+#include "widgets/inputs/ktxpcombobox.h"
 
 #include <QJsonArray>
 #include <QLineEdit>

@@ -3,7 +3,7 @@
 #include "core/languagetable.h"
 #include "ai/faceidlogging.h"
 #include "localrecord/recording/ktdiskworkthreadwrap.h"
-#include "widgets/model_msghelper.h"
+#include "widgets/dialogs/model_msghelper.h"
 
 #include <QDir>
 #include <QFileDialog>

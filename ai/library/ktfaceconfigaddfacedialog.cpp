@@ -13,10 +13,10 @@
 #include "ai/faces/ktfacepicwidget.h"
 #include "ai/library/ktpicselwidget.h"
 #include "ai/visitors/ktrepeatselsnapedfacepicdialog.h"
-#include "widgets/ktfiledialog.h"
-#include "widgets/ktxpcombobox.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/headerfit.h"
+#include "widgets/dialogs/ktfiledialog.h"
+#include "widgets/inputs/ktxpcombobox.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/tables/headerfit.h"
 
 #include <QCheckBox>
 #include <QFile>

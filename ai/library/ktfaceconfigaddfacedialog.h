@@ -2,9 +2,9 @@
 
 #include "core/noticekind.h"
 
-#include "widgets/dialog_base.h"
-#include "widgets/modalwait.h"
-#include "widgets/widget_dialogbase.h"
+#include "widgets/dialogs/dialog_base.h"
+#include "widgets/dialogs/modalwait.h"
+#include "widgets/dialogs/widget_dialogbase.h"
 
 #include <QJsonObject>
 #include <QList>

@@ -5,9 +5,9 @@
 #include "core/skinresource.h"
 #include "ai/faceidlogging.h"
 #include "ai/faces/faceoperateobj.h"
-#include "widgets/ktfiledialog.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/sstoolbutton.h"
+#include "widgets/dialogs/ktfiledialog.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/buttons/sstoolbutton.h"
 
 #include <QFileDialog>
 #include <QFutureWatcher>

@@ -3,7 +3,7 @@
 #include "comm/devicewatch.h"
 #include "core/noticekind.h"
 
-#include "widgets/widget_dialogbase.h"
+#include "widgets/dialogs/widget_dialogbase.h"
 
 #include <QCryptographicHash>
 #include <QFile>

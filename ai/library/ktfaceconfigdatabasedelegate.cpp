@@ -2,8 +2,8 @@
 
 #include "core/languagetable.h"
 #include "core/skinresource.h"
-#include "widgets/modeltablepushbuttondelegate.h"
-#include "widgets/sspushbutton.h"
+#include "widgets/tables/modeltablepushbuttondelegate.h"
+#include "widgets/buttons/sspushbutton.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

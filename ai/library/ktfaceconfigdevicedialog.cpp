@@ -8,8 +8,8 @@
 #include "ai/faces/faceoperateobj.h"
 #include "ai/library/ktapplytodevicedelegate.h"
 #include "ai/library/ktapplytodevicemodel.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/headerfit.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/tables/headerfit.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -3,8 +3,8 @@
 #include "comm/devicewatch.h"
 #include "core/noticekind.h"
 
-#include "widgets/modalwait.h"
-#include "widgets/widget_dialogbase.h"
+#include "widgets/dialogs/modalwait.h"
+#include "widgets/dialogs/widget_dialogbase.h"
 
 #include <QHash>
 #include <QJsonObject>

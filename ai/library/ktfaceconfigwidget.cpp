@@ -2,7 +2,7 @@
 
 #include "core/languagetable.h"
 #include "core/skinresource.h"
-#include "widgets/ktpopmenuwidget.h"
+#include "widgets/dialogs/ktpopmenuwidget.h"
 
 #include <QAction>
 #include <QBuffer>

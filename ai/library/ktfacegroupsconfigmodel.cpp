@@ -1,7 +1,7 @@
 #include "ai/library/ktfacegroupsconfigmodel.h"
 
 #include "core/languagetable.h"
-#include "widgets/ktalarmconfigbtn.h"
+#include "widgets/buttons/ktalarmconfigbtn.h"
 
 namespace {
 

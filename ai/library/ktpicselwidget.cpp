@@ -11,9 +11,9 @@
 #include "ai/visitors/ktrepeatselsnapedfacepicdialog.h"
 #include "ai/visitors/ktrepeatvisitorsfaceimage.h"
 #include "ai/library/snapedfacerecord.h"
-#include "widgets/ktfiledialog.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/waitingdialog.h"
+#include "widgets/dialogs/ktfiledialog.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/dialogs/waitingdialog.h"
 
 #include <QBuffer>
 #include <QFile>

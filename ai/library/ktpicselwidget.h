@@ -7,8 +7,8 @@
 #include <QVariant>
 #include <QWidget>
 
-#include "widgets/dialog_base.h"
-#include "widgets/modalwait.h"
+#include "widgets/dialogs/dialog_base.h"
+#include "widgets/dialogs/modalwait.h"
 
 #include <functional>
 

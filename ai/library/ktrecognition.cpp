@@ -18,11 +18,11 @@
 #include "model/ktgroupdata.h"
 #include "model/kttreemodel.h"
 #include "storage/localconfig.h"
-#include "widgets/dialog_base.h"
-#include "widgets/ktalarmconfigbtn.h"
-#include "widgets/ktfaceconfigurationdelegate.h"
-#include "widgets/ktfacegroupsdelegate.h"
-#include "widgets/model_msghelper.h"
+#include "widgets/dialogs/dialog_base.h"
+#include "widgets/buttons/ktalarmconfigbtn.h"
+#include "ai/library/ktfaceconfigurationdelegate.h"
+#include "ai/library/ktfacegroupsdelegate.h"
+#include "widgets/dialogs/model_msghelper.h"
 
 #include <QGridLayout>
 #include <QHeaderView>

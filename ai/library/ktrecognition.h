@@ -11,7 +11,7 @@
 #include <QStringList>
 #include <QWidget>
 
-#include "widgets/modalwait.h"
+#include "widgets/dialogs/modalwait.h"
 
 #include <functional>
 

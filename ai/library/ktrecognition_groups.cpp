@@ -7,9 +7,9 @@
 #include "core/languagetable.h"
 #include "ai/library/ktchangegroupface.h"
 #include "ai/library/ktfacegroupsconfigmodel.h"
-#include "widgets/ktalarmconfigbtn.h"
-#include "widgets/ktfacegroupsdelegate.h"
-#include "widgets/persistenteditor.h"
+#include "widgets/buttons/ktalarmconfigbtn.h"
+#include "ai/library/ktfacegroupsdelegate.h"
+#include "widgets/tables/persistenteditor.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -6,8 +6,8 @@
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "ai/library/ktfacemodelconfiguration.h"
-#include "widgets/ktalarmconfigbtn.h"
-#include "widgets/ktfaceconfigurationdelegate.h"
+#include "widgets/buttons/ktalarmconfigbtn.h"
+#include "ai/library/ktfaceconfigurationdelegate.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

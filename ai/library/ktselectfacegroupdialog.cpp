@@ -2,7 +2,7 @@
 
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
-#include "widgets/model_msghelper.h"
+#include "widgets/dialogs/model_msghelper.h"
 
 #include <QComboBox>
 #include <QGridLayout>

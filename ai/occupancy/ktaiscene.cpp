@@ -16,9 +16,9 @@
 #include "model/ktgroupdata.h"
 #include "model/kttreemodel.h"
 #include "storage/localconfig.h"
-#include "widgets/ktfacedevbtn.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/waitingdialog.h"
+#include "widgets/buttons/ktfacedevbtn.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/dialogs/waitingdialog.h"
 
 #include <QDate>
 #include <QFontMetrics>

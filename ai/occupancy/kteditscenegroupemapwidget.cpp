@@ -8,7 +8,7 @@
 #include "ai/faceidlogging.h"
 #include "ai/occupancy/ktscenegroupemap.h"
 #include "ai/occupancy/sceneemapgeometry.h"
-#include "widgets/model_msghelper.h"
+#include "widgets/dialogs/model_msghelper.h"
 
 #include <QEvent>
 #include <QGridLayout>

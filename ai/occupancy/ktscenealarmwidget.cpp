@@ -1,7 +1,7 @@
 #include "ai/occupancy/ktscenealarmwidget.h"
 
 #include "core/languagetable.h"
-#include "widgets/ktscenepopupwidget.h"
+#include "ai/occupancy/ktscenepopupwidget.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -18,8 +18,8 @@
 #include "ai/occupancy/crosscountpainter.h"
 #include "ai/faceidlogging.h"
 #include "ai/occupancy/ktsceneccountwidget_form.h"
-#include "widgets/ktalarmconfigbtn.h"
-#include "widgets/model_msghelper.h"
+#include "widgets/buttons/ktalarmconfigbtn.h"
+#include "widgets/dialogs/model_msghelper.h"
 
 #include <QComboBox>
 #include <QDialog>

@@ -9,7 +9,7 @@
 #include "ai/occupancy/ktscenelive.h"
 #include "ai/occupancy/scenerequests.h"
 #include "widgets/notcurrentmark.h"
-#include "widgets/sstoolbutton.h"
+#include "widgets/buttons/sstoolbutton.h"
 
 #include <QGridLayout>
 #include <QGuiApplication>

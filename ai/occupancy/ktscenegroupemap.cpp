@@ -3,8 +3,8 @@
 #include "core/skinresource.h"
 #include "ai/faceidlogging.h"
 #include "ai/occupancy/kteditscenegroupemapwidget.h"
-#include "widgets/ktfiledialog.h"
-#include "widgets/sstoolbutton.h"
+#include "widgets/dialogs/ktfiledialog.h"
+#include "widgets/buttons/sstoolbutton.h"
 
 #include <QApplication>
 #include <QFile>

@@ -2,7 +2,7 @@
 
 #include "core/languagetable.h"
 #include "core/skinresource.h"
-#include "widgets/model_msghelper.h"
+#include "widgets/dialogs/model_msghelper.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

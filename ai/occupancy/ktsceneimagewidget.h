@@ -1,7 +1,7 @@
 #pragma once
 
-#include "widgets/dialog_base.h"
-#include "widgets/widget_dialogbase.h"
+#include "widgets/dialogs/dialog_base.h"
+#include "widgets/dialogs/widget_dialogbase.h"
 
 #include <QByteArray>
 #include <QMap>

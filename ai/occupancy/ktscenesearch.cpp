@@ -7,13 +7,13 @@
 #include "ai/occupancy/scenerequests.h"
 #include "storage/localconfig.h"
 #include "storage/xlsxworkbook.h"
-#include "widgets/ktdatetimeedit.h"
-#include "widgets/kthollowpiechart.h"
-#include "widgets/ktitemdelegate.h"
-#include "widgets/ktpieproportionitem.h"
-#include "widgets/ktxpcombobox.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/statisticschart.h"
+#include "widgets/inputs/ktdatetimeedit.h"
+#include "widgets/charts/kthollowpiechart.h"
+#include "widgets/tables/ktitemdelegate.h"
+#include "widgets/charts/ktpieproportionitem.h"
+#include "widgets/inputs/ktxpcombobox.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/charts/statisticschart.h"
 
 #include <qwt_plot.h>
 #include <qwt_plot_curve.h>

@@ -11,12 +11,12 @@
 #include "ai/occupancy/ktscenegroupmodel.h"
 #include "ai/occupancy/ktsceneimagewidget.h"
 #include "ai/occupancy/scenerequests.h"
-#include "widgets/ktscenechanneldelegate.h"
-#include "widgets/ktscenegroupdelegate.h"
-#include "widgets/ktscenepopupwidget.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/scenechannelheaderview.h"
-#include "widgets/scenegroupheaderview.h"
+#include "ai/occupancy/ktscenechanneldelegate.h"
+#include "ai/occupancy/ktscenegroupdelegate.h"
+#include "ai/occupancy/ktscenepopupwidget.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "ai/occupancy/scenechannelheaderview.h"
+#include "ai/occupancy/scenegroupheaderview.h"
 
 #include <QCheckBox>
 #include <QFont>

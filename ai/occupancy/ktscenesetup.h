@@ -2,7 +2,7 @@
 
 #include "core/noticekind.h"
 
-#include "widgets/dialog_base.h"
+#include "widgets/dialogs/dialog_base.h"
 
 #include <QJsonObject>
 #include <QMap>

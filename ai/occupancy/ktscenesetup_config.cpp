@@ -3,7 +3,7 @@
 // the type every field of an entry is kept in.
 #include "ai/occupancy/ktscenesetup.h"
 
-#include "widgets/ktscenechanneldelegate.h"
+#include "ai/occupancy/ktscenechanneldelegate.h"
 
 #include <QJsonArray>
 #include <QJsonValue>

@@ -6,7 +6,7 @@
 #include "model/ktgroupdata.h"
 #include "model/kttreemodel.h"
 #include "storage/localconfig.h"
-#include "widgets/ktpopmenuwidget.h"
+#include "widgets/dialogs/ktpopmenuwidget.h"
 
 #include <QAction>
 #include <QMouseEvent>

@@ -4,8 +4,8 @@
 #include "core/languagetable.h"
 #include "ai/faceidlogging.h"
 #include "ai/occupancy/ktsceneccountwidget.h"
-#include "widgets/ktalarmconfigbtn.h"
-#include "widgets/model_msghelper.h"
+#include "widgets/buttons/ktalarmconfigbtn.h"
+#include "widgets/dialogs/model_msghelper.h"
 
 #include <QComboBox>
 #include <QGridLayout>

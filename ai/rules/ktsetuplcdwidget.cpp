@@ -1,7 +1,7 @@
 #include "ai/rules/ktsetuplcdwidget.h"
 
 #include "ai/occupancy/ktsceneccountwidget.h"
-#include "widgets/ktalarmconfigbtn.h"
+#include "widgets/buttons/ktalarmconfigbtn.h"
 
 #include <QComboBox>
 #include <QMouseEvent>

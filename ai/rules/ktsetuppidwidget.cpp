@@ -2,7 +2,7 @@
 
 #include "core/languagetable.h"
 #include "ai/occupancy/ktsceneccountwidget.h"
-#include "widgets/ktalarmconfigbtn.h"
+#include "widgets/buttons/ktalarmconfigbtn.h"
 
 #include <QComboBox>
 #include <QMouseEvent>

@@ -2,7 +2,7 @@
 
 #include "core/channelorder.h"
 #include "core/languagetable.h"
-#include "widgets/ktalarmconfigbtn.h"
+#include "widgets/buttons/ktalarmconfigbtn.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -3,7 +3,7 @@
 #include "core/channelorder.h"
 #include "core/languagetable.h"
 #include "ai/occupancy/ktsceneccountwidget.h"
-#include "widgets/ktalarmconfigbtn.h"
+#include "widgets/buttons/ktalarmconfigbtn.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -5,7 +5,7 @@
 #include "ai/occupancy/crosscountdata.h"
 #include "ai/occupancy/crosscountpainter.h"
 #include "ai/occupancy/ktsceneccountwidget.h"
-#include "widgets/ktalarmconfigbtn.h"
+#include "widgets/buttons/ktalarmconfigbtn.h"
 
 #include <QComboBox>
 #include <QGridLayout>

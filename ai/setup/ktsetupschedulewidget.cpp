@@ -3,9 +3,9 @@
 #include "core/languagetable.h"
 #include "ai/rules/aisetuppage.h"
 #include "ai/faceidlogging.h"
-#include "widgets/dialog_base.h"
-#include "widgets/ktsetupcopywidget.h"
-#include "widgets/ktsetupscheduleframe.h"
+#include "widgets/dialogs/dialog_base.h"
+#include "ai/setup/ktsetupcopywidget.h"
+#include "ai/setup/ktsetupscheduleframe.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

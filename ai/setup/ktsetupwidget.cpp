@@ -14,9 +14,9 @@
 #include "ai/setup/ktsetupwidget_form.h"
 #include "model/kttreemodel.h"
 #include "storage/localconfig.h"
-#include "widgets/ktfacedevbtn.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/waitingdialog.h"
+#include "widgets/buttons/ktfacedevbtn.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/dialogs/waitingdialog.h"
 
 #include <QGridLayout>
 #include <QJsonDocument>

@@ -2,7 +2,7 @@
 // function buttons and the scrolled stack of the function pages.
 #include "ai/setup/ktsetupwidget_form.h"
 
-#include "widgets/ktfacedevbtn.h"
+#include "widgets/buttons/ktfacedevbtn.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

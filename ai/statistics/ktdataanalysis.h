@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/modalwait.h"
+#include "widgets/dialogs/modalwait.h"
 
 #include <QWidget>
 

@@ -8,10 +8,10 @@
 #include "model/kttreemodelproxy.h"
 #include "storage/localconfig.h"
 #include "storage/xlsxworkbook.h"
-#include "widgets/ktitemdelegate.h"
-#include "widgets/kttreeview.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/statisticschart.h"
+#include "widgets/tables/ktitemdelegate.h"
+#include "widgets/tables/kttreeview.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/charts/statisticschart.h"
 
 #include <qwt_plot.h>
 #include <qwt_plot_grid.h>

@@ -9,11 +9,11 @@
 #include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
 #include "model/kttreemodelproxy.h"
-#include "widgets/ktcrossdelegate.h"
-#include "widgets/ktdatetimeedit.h"
-#include "widgets/kttreeview.h"
-#include "widgets/ktxpcombobox.h"
-#include "widgets/statisticschart.h"
+#include "ai/statistics/ktcrossdelegate.h"
+#include "widgets/inputs/ktdatetimeedit.h"
+#include "widgets/tables/kttreeview.h"
+#include "widgets/inputs/ktxpcombobox.h"
+#include "widgets/charts/statisticschart.h"
 
 #include <qwt_plot.h>
 #include <qwt_plot_curve.h>

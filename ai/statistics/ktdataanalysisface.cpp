@@ -13,13 +13,13 @@
 #include "model/kttreemodelproxy.h"
 #include "storage/localconfig.h"
 #include "storage/xlsxworkbook.h"
-#include "widgets/ktdatetimeedit.h"
-#include "widgets/ktfacestatisticsdelegate.h"
-#include "widgets/kthollowpiechart.h"
-#include "widgets/ktpieproportionitem.h"
-#include "widgets/kttreeview.h"
-#include "widgets/ktxpcombobox.h"
-#include "widgets/statisticschart.h"
+#include "widgets/inputs/ktdatetimeedit.h"
+#include "ai/statistics/ktfacestatisticsdelegate.h"
+#include "widgets/charts/kthollowpiechart.h"
+#include "widgets/charts/ktpieproportionitem.h"
+#include "widgets/tables/kttreeview.h"
+#include "widgets/inputs/ktxpcombobox.h"
+#include "widgets/charts/statisticschart.h"
 
 #include <qwt_plot.h>
 

@@ -10,11 +10,11 @@
 #include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
 #include "model/kttreemodelproxy.h"
-#include "widgets/ktdatetimeedit.h"
-#include "widgets/ktheatmapdelegate.h"
-#include "widgets/kttreeview.h"
-#include "widgets/ktxpcombobox.h"
-#include "widgets/statisticschart.h"
+#include "widgets/inputs/ktdatetimeedit.h"
+#include "ai/statistics/ktheatmapdelegate.h"
+#include "widgets/tables/kttreeview.h"
+#include "widgets/inputs/ktxpcombobox.h"
+#include "widgets/charts/statisticschart.h"
 
 #include <qwt_plot.h>
 

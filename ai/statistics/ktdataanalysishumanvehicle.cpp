@@ -10,10 +10,10 @@
 #include "model/kttreemodel.h"
 #include "model/kttreemodelproxy.h"
 #include "storage/xlsxworkbook.h"
-#include "widgets/ktdatetimeedit.h"
-#include "widgets/ktfacestatisticsdelegate.h"
-#include "widgets/kttreeview.h"
-#include "widgets/statisticschart.h"
+#include "widgets/inputs/ktdatetimeedit.h"
+#include "ai/statistics/ktfacestatisticsdelegate.h"
+#include "widgets/tables/kttreeview.h"
+#include "widgets/charts/statisticschart.h"
 
 #include <qwt_plot.h>
 

@@ -11,9 +11,9 @@
 #include "ai/faces/facepageflags.h"
 #include "ai/faces/ktsearchpicwidget.h"
 #include "preview/panels/selchannelwidget.h"
-#include "widgets/ktdatetimeedit.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/sstoolbutton.h"
+#include "widgets/inputs/ktdatetimeedit.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/buttons/sstoolbutton.h"
 
 #include <QCheckBox>
 #include <QComboBox>

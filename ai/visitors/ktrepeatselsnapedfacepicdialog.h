@@ -1,8 +1,8 @@
 #pragma once
 
 #include "comm/devicewatch.h"
-#include "widgets/modalwait.h"
-#include "widgets/widget_dialogbase.h"
+#include "widgets/dialogs/modalwait.h"
+#include "widgets/dialogs/widget_dialogbase.h"
 
 #include <QJsonObject>
 #include <QList>

@@ -15,14 +15,14 @@
 #include "model/kttreemodel.h"
 #include "model/kttreemodelproxy.h"
 #include "storage/localconfig.h"
-#include "widgets/dialog_base.h"
-#include "widgets/ktdatetimeedit.h"
-#include "widgets/ktfacedevbtn.h"
-#include "widgets/kttreeview.h"
-#include "widgets/ktxpcombobox.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/sstoolbutton.h"
-#include "widgets/waitingdialog.h"
+#include "widgets/dialogs/dialog_base.h"
+#include "widgets/inputs/ktdatetimeedit.h"
+#include "widgets/buttons/ktfacedevbtn.h"
+#include "widgets/tables/kttreeview.h"
+#include "widgets/inputs/ktxpcombobox.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/buttons/sstoolbutton.h"
+#include "widgets/dialogs/waitingdialog.h"
 
 #include <QAction>
 #include <QCheckBox>

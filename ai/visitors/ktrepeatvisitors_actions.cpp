@@ -15,7 +15,7 @@
 #include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
 #include "playback/widget_playback_fisheye.h"
-#include "widgets/dialog_base.h"
+#include "widgets/dialogs/dialog_base.h"
 
 #include <QGuiApplication>
 #include <QScreen>

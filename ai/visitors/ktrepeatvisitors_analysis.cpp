@@ -16,9 +16,9 @@
 #include "localrecord/files/filenaming.h"
 #include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
-#include "widgets/ktdatetimeedit.h"
-#include "widgets/ktfacedevbtn.h"
-#include "widgets/model_msghelper.h"
+#include "widgets/inputs/ktdatetimeedit.h"
+#include "widgets/buttons/ktfacedevbtn.h"
+#include "widgets/dialogs/model_msghelper.h"
 
 #include <QHash>
 #include <QLineEdit>

@@ -13,11 +13,11 @@
 #include "model/iconhelper.h"
 #include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
-#include "widgets/dialog_base.h"
-#include "widgets/ktfacedevbtn.h"
-#include "widgets/ktfiledialog.h"
-#include "widgets/ktxpcombobox.h"
-#include "widgets/model_msghelper.h"
+#include "widgets/dialogs/dialog_base.h"
+#include "widgets/buttons/ktfacedevbtn.h"
+#include "widgets/dialogs/ktfiledialog.h"
+#include "widgets/inputs/ktxpcombobox.h"
+#include "widgets/dialogs/model_msghelper.h"
 
 #include <QFile>
 #include <QGridLayout>

@@ -2,8 +2,8 @@
 
 #include "comm/devicewatch.h"
 #include "ai/visitors/repeatvisitorrecord.h"
-#include "widgets/modalwait.h"
-#include "widgets/widget_dialogbase.h"
+#include "widgets/dialogs/modalwait.h"
+#include "widgets/dialogs/widget_dialogbase.h"
 
 #include <QJsonObject>
 #include <QList>

@@ -2,10 +2,10 @@
 
 #include "core/skinresource.h"
 #include "ai/faces/ktfacepicwidget.h"
-#include "widgets/sstoolbutton.h"
+#include "widgets/buttons/sstoolbutton.h"
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
-#include "widgets/ktxpcombobox.h"
+#include "widgets/inputs/ktxpcombobox.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QByteArray>
-#include "widgets/widget_dialogbase.h"
+#include "widgets/dialogs/widget_dialogbase.h"
 
 #include <QFrame>
 #include <QMap>

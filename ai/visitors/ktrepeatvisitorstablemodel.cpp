@@ -7,7 +7,7 @@
 #include "model/iconhelper.h"
 #include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
-#include "widgets/sspushbutton.h"
+#include "widgets/buttons/sspushbutton.h"
 
 #include <QApplication>
 #include <QCursor>

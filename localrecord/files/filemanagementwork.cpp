@@ -9,8 +9,8 @@
 #include "localrecord/files/localfileslogging.h"
 #include "model/ktchanneldata.h"
 #include "model/ktgroupdata.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/waitingdialog.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/dialogs/waitingdialog.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -5,7 +5,7 @@
 #include "model/ktchanneldata.h"
 #include "storage/devtime.h"
 #include "storage/localconfig.h"
-#include "widgets/model_msghelper.h"
+#include "widgets/dialogs/model_msghelper.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -5,7 +5,7 @@
 #include "localrecord/files/filenaming.h"
 #include "localrecord/files/localfileslogging.h"
 #include "localrecord/files/thumbnailloader.h"
-#include "widgets/showinfolder.h"
+#include "widgets/dialogs/showinfolder.h"
 
 #include <QAction>
 #include <QApplication>

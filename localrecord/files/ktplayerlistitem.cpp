@@ -3,7 +3,7 @@
 #include "comm/devlocalplay.h"
 #include "core/skinresource.h"
 #include "localrecord/files/localfileslogging.h"
-#include "widgets/sstoolbutton.h"
+#include "widgets/buttons/sstoolbutton.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

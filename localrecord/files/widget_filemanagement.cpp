@@ -9,10 +9,10 @@
 #include "model/kttreemodel.h"
 #include "model/kttreemodelproxy.h"
 #include "storage/localconfig.h"
-#include "widgets/devicetreefilter.h"
-#include "widgets/ktitemdelegate.h"
-#include "widgets/kttreeview.h"
-#include "widgets/sstoolbutton.h"
+#include "widgets/tables/devicetreefilter.h"
+#include "widgets/tables/ktitemdelegate.h"
+#include "widgets/tables/kttreeview.h"
+#include "widgets/buttons/sstoolbutton.h"
 
 #include <QAction>
 #include <QGridLayout>

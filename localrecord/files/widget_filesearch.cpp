@@ -11,10 +11,10 @@
 #include "model/kttreemodel.h"
 #include "storage/devtime.h"
 #include "storage/localconfig.h"
-#include "widgets/ktdatetimeedit.h"
-#include "widgets/ktfiledialog.h"
-#include "widgets/ktxpcombobox.h"
-#include "widgets/model_msghelper.h"
+#include "widgets/inputs/ktdatetimeedit.h"
+#include "widgets/dialogs/ktfiledialog.h"
+#include "widgets/inputs/ktxpcombobox.h"
+#include "widgets/dialogs/model_msghelper.h"
 
 #include <QFileDialog>
 #include <QGridLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "localrecord/files/widget_filesearch.h"
-#include "widgets/dialog_base.h"
+#include "widgets/dialogs/dialog_base.h"
 
 // The picture tab: searches snapshots and opens one in the picture window.
 class Widget_FileSearch_Picture : public Widget_FileSearch

@@ -4,7 +4,7 @@
 #include "localrecord/files/localfileslogging.h"
 #include "localrecord/files/thumbnailloader.h"
 #include "storage/localconfig.h"
-#include "widgets/ktfilecombobox.h"
+#include "widgets/inputs/ktfilecombobox.h"
 
 #include <QFileDialog>
 #include <QHBoxLayout>

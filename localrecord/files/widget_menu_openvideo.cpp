@@ -15,10 +15,10 @@
 #include "widgets/video/ktfisheyemodewidget.h"
 #include "widgets/video/videowidgetrender.h"
 #include "storage/localconfig.h"
-#include "widgets/ktvolumewidget.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/sstoolbutton.h"
-#include "widgets/widget_video.h"
+#include "widgets/video/ktvolumewidget.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/buttons/sstoolbutton.h"
+#include "widgets/video/widget_video.h"
 
 #include <QDateTime>
 #include <QEvent>

@@ -3,7 +3,7 @@
 #include "localrecord/files/widget_menu_openvideo_zoom.h"
 #include "widgets/video/fisheyecombtype.h"
 #include "widgets/overridecursorguard.h"
-#include "widgets/widget_dialogbase.h"
+#include "widgets/dialogs/widget_dialogbase.h"
 
 #include <QHash>
 #include <QMap>

@@ -8,9 +8,9 @@
 #include "core/skinresource.h"
 #include "localrecord/files/ktplayerlistitem.h"
 #include "storage/localconfig.h"
-#include "widgets/ktfiledialog.h"
-#include "widgets/sstoolbutton.h"
-#include "widgets/widget_video.h"
+#include "widgets/dialogs/ktfiledialog.h"
+#include "widgets/buttons/sstoolbutton.h"
+#include "widgets/video/widget_video.h"
 
 #include <QDir>
 #include <QDragEnterEvent>

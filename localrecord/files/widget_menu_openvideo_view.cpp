@@ -7,8 +7,8 @@
 #include "localrecord/playback/widget_localplayback_video.h"
 #include "widgets/video/ktfisheyemodewidget.h"
 #include "sdk/wrapper_api.h"
-#include "widgets/sstoolbutton.h"
-#include "widgets/widget_video.h"
+#include "widgets/buttons/sstoolbutton.h"
+#include "widgets/video/widget_video.h"
 
 #include <QListWidget>
 #include <QMouseEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/kttreeview.h"
+#include "widgets/tables/kttreeview.h"
 
 #include <QList>
 #include <QPointer>

@@ -1,8 +1,8 @@
 #include "localrecord/playback/ktlocalplaybackmodeldelege.h"
 
 #include "model/kttreemodel.h"
-#include "widgets/checkindicator.h"
-#include "widgets/ktitemdelegate.h"
+#include "widgets/tables/checkindicator.h"
+#include "widgets/tables/ktitemdelegate.h"
 
 #include <QMouseEvent>
 

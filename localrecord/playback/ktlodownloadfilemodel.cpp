@@ -2,7 +2,7 @@
 
 #include "core/languagetable.h"
 #include "localrecord/recording/ktlocalrecordfileinfo.h"
-#include "widgets/downloadfiletable.h"
+#include "widgets/tables/downloadfiletable.h"
 
 #include <QFile>
 

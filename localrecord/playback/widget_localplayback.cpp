@@ -21,13 +21,13 @@
 #include "widgets/layouts/ktvideoscreenlayoutmenu.h"
 #include "storage/databasewrap.h"
 #include "storage/localconfig.h"
-#include "widgets/devicetreefilter.h"
-#include "widgets/ktcalendar.h"
-#include "widgets/kttreeview.h"
-#include "widgets/ktvolumewidget.h"
+#include "widgets/tables/devicetreefilter.h"
+#include "widgets/inputs/ktcalendar.h"
+#include "widgets/tables/kttreeview.h"
+#include "widgets/video/ktvolumewidget.h"
 #include "widgets/pagebackground.h"
-#include "widgets/sstoolbutton.h"
-#include "widgets/waitingdialog.h"
+#include "widgets/buttons/sstoolbutton.h"
+#include "widgets/dialogs/waitingdialog.h"
 
 #include <QAction>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "localrecord/playback/widget_localplayback_video.h"
-#include "widgets/dialog_base.h"
+#include "widgets/dialogs/dialog_base.h"
 
 #include <QDateTime>
 #include <QFrame>

@@ -7,7 +7,7 @@
 #include "localrecord/playback/widget_localplayback_videos.h"
 #include "model/iconhelper.h"
 #include "widgets/video/widget_video_controlbar.h"
-#include "widgets/sstoolbutton.h"
+#include "widgets/buttons/sstoolbutton.h"
 
 #include <QCursor>
 #include <QEvent>

@@ -9,8 +9,8 @@
 #include "model/ktchanneldata.h"
 #include "storage/devtime.h"
 #include "storage/localconfig.h"
-#include "widgets/ktfiledialog.h"
-#include "widgets/model_msghelper.h"
+#include "widgets/dialogs/ktfiledialog.h"
+#include "widgets/dialogs/model_msghelper.h"
 
 #include <QCheckBox>
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "widgets/downloadfiletable.h"
-#include "widgets/widget_dialogbase.h"
+#include "widgets/tables/downloadfiletable.h"
+#include "widgets/dialogs/widget_dialogbase.h"
 
 #include <QList>
 #include <QPointer>

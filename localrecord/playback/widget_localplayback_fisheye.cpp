@@ -9,7 +9,7 @@
 #include "widgets/video/fisheyecontrolbar.h"
 #include "playback/widget_playback_playcontrol.h"
 #include "widgets/video/ktfisheyemodewidget.h"
-#include "widgets/sstoolbutton.h"
+#include "widgets/buttons/sstoolbutton.h"
 
 #include <QCoreApplication>
 #include <QFrame>

@@ -1,7 +1,7 @@
 #include "localrecord/playback/widget_localplayback_option.h"
 
 #include "playback/playbackoptionform.h"
-#include "widgets/widget_playback_checkbox.h"
+#include "widgets/inputs/widget_playback_checkbox.h"
 
 #include <QCoreApplication>
 #include <QRadioButton>

@@ -15,10 +15,10 @@
 #include "playback/widget_playback_playcontrol.h"
 #include "widgets/video/widget_video_controlbar.h"
 #include "sdk/wrapper_api.h"
-#include "widgets/ktcalendar.h"
-#include "widgets/ktvolumewidget.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/sstoolbutton.h"
+#include "widgets/inputs/ktcalendar.h"
+#include "widgets/video/ktvolumewidget.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/buttons/sstoolbutton.h"
 
 #include <QDateTime>
 #include <QLoggingCategory>

@@ -4,7 +4,7 @@
 
 #include "core/languagetable.h"
 #include "storage/localconfig.h"
-#include "widgets/sstoolbutton.h"
+#include "widgets/buttons/sstoolbutton.h"
 
 #include <QLoggingCategory>
 #include <QMouseEvent>

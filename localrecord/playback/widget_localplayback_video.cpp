@@ -17,8 +17,8 @@
 #include "playback/widget_playback_video.h"
 #include "widgets/video/videowidgetrender.h"
 #include "storage/devtime.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/widget_video.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/video/widget_video.h"
 
 #include <QHBoxLayout>
 #include <QJsonArray>

@@ -11,8 +11,8 @@
 #include "model/kttreemodel.h"
 #include "preview/previewvideo/previewcelltools.h"
 #include "sdk/wrapper_api.h"
-#include "widgets/dragpayload.h"
-#include "widgets/widget_video.h"
+#include "widgets/tables/dragpayload.h"
+#include "widgets/video/widget_video.h"
 
 #include <QApplication>
 #include <QCursor>

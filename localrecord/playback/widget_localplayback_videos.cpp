@@ -5,7 +5,7 @@
 #include "core/model_servicelocator.h"
 #include "localrecord/playback/widget_localplayback_video.h"
 #include "widgets/video/ktwidgetaction.h"
-#include "widgets/fullscreenswitch.h"
+#include "widgets/video/fullscreenswitch.h"
 
 #include <QKeyEvent>
 #include <QStackedWidget>

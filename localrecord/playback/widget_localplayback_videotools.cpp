@@ -10,7 +10,7 @@
 #include "localrecord/recording/ktlocalrecordfileinfo.h"
 #include "model/ktchanneldata.h"
 #include "storage/devtime.h"
-#include "widgets/model_msghelper.h"
+#include "widgets/dialogs/model_msghelper.h"
 
 #include <QFile>
 #include <QJsonDocument>

@@ -1,7 +1,7 @@
 #include "localrecord/recording/ktlocaldiskdelegate.h"
 
-#include "widgets/modeltablepushbuttondelegate.h"
-#include "widgets/sspushbutton.h"
+#include "widgets/tables/modeltablepushbuttondelegate.h"
+#include "widgets/buttons/sspushbutton.h"
 
 #include <QMouseEvent>
 

@@ -6,7 +6,7 @@
 #include "localrecord/recording/ktlocalrecordoperator.h"
 #include "localrecord/recording/localrecoperatmodel.h"
 #include "storage/localconfig.h"
-#include "widgets/model_msghelper.h"
+#include "widgets/dialogs/model_msghelper.h"
 
 #include <zelvoos/diskvolumes.h>
 

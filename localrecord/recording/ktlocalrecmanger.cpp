@@ -9,8 +9,8 @@
 #include "localrecord/recording/localrecdelegate.h"
 #include "localrecord/recording/localrecoperatmodel.h"
 #include "storage/localconfig.h"
-#include "widgets/ktxpcombobox.h"
-#include "widgets/model_msghelper.h"
+#include "widgets/inputs/ktxpcombobox.h"
+#include "widgets/dialogs/model_msghelper.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

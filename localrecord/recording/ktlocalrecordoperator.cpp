@@ -22,7 +22,7 @@
 #include "localrecord/recording/localrecshowmodel.h"
 #include "localrecord/recording/recorderlogging.h"
 #include "storage/localconfig.h"
-#include "widgets/model_msghelper.h"
+#include "widgets/dialogs/model_msghelper.h"
 
 #include <QDir>
 #include <QFileInfo>

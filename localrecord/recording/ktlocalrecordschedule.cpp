@@ -3,7 +3,7 @@
 #include "core/languagetable.h"
 #include "localrecord/recording/ktlocalrecmanger.h"
 #include "localrecord/recording/localrecordschedulewidget.h"
-#include "widgets/model_msghelper.h"
+#include "widgets/dialogs/model_msghelper.h"
 #include "widgets/pagebackground.h"
 
 #include <QTabBar>

@@ -6,7 +6,7 @@
 #include "localrecord/recording/ktlocaldiskmng.h"
 #include "localrecord/recording/ktlocalrecdiskmodel.h"
 #include "storage/localconfig.h"
-#include "widgets/ktxpcombobox.h"
+#include "widgets/inputs/ktxpcombobox.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "localrecord/recording/recorddisktable.h"
-#include "widgets/dialog_base.h"
-#include "widgets/widget_dialogbase.h"
+#include "widgets/dialogs/dialog_base.h"
+#include "widgets/dialogs/widget_dialogbase.h"
 
 class QGridLayout;
 

@@ -6,7 +6,7 @@
 #include "localrecord/recording/ktlocalrecordstrategytable.h"
 #include "storage/databasewrap.h"
 #include "storage/ktdatabase.h"
-#include "widgets/model_msghelper.h"
+#include "widgets/dialogs/model_msghelper.h"
 
 #include <QListWidget>
 #include <QListWidgetItem>

@@ -11,12 +11,12 @@
 #include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
 #include "model/kttreemodelproxy.h"
-#include "widgets/ktscheduleframe.h"
-#include "widgets/kttreeview.h"
-#include "widgets/ktxpcombobox.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/waitingdialog.h"
-#include "widgets/widget_confirmbox.h"
+#include "widgets/schedules/ktscheduleframe.h"
+#include "widgets/tables/kttreeview.h"
+#include "widgets/inputs/ktxpcombobox.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/dialogs/waitingdialog.h"
+#include "widgets/dialogs/widget_confirmbox.h"
 
 #include <QAction>
 #include <QFontMetrics>

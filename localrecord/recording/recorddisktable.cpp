@@ -6,9 +6,9 @@
 #include "localrecord/recording/ktlocaldiskmng.h"
 #include "localrecord/recording/ktlocalrecdiskmodel.h"
 #include "storage/localconfig.h"
-#include "widgets/ktfiledialog.h"
-#include "widgets/ktxpcombobox.h"
-#include "widgets/model_msghelper.h"
+#include "widgets/dialogs/ktfiledialog.h"
+#include "widgets/inputs/ktxpcombobox.h"
+#include "widgets/dialogs/model_msghelper.h"
 
 #include <zelvoos/diskvolumes.h>
 

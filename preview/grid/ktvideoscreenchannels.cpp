@@ -20,7 +20,7 @@
 #include "preview/grid/previewvideoframe.h"
 #include "preview/grid/videocontrolbarmanager.h"
 #include "storage/localconfig.h"
-#include "widgets/model_msghelper.h"
+#include "widgets/dialogs/model_msghelper.h"
 
 #include <QCoreApplication>
 #include <QDebug>

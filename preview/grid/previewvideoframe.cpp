@@ -10,9 +10,9 @@
 #include "preview/grid/previewcellregistry.h"
 #include "widgets/video/previewlogging.h"
 #include "preview/previewvideo/previewvideo.h"
-#include "widgets/dragpayload.h"
-#include "widgets/mimedata.h"
-#include "widgets/model_msghelper.h"
+#include "widgets/tables/dragpayload.h"
+#include "widgets/tables/mimedata.h"
+#include "widgets/dialogs/model_msghelper.h"
 
 #include <QApplication>
 #include <QDebug>

@@ -8,7 +8,7 @@
 #include "preview/grid/ktvideoscreen.h"
 #include "preview/previewvideo/previewvideo.h"
 #include "preview/grid/simpplayback.h"
-#include "widgets/model_msghelper.h"
+#include "widgets/dialogs/model_msghelper.h"
 
 #include <QDateTime>
 

@@ -13,11 +13,11 @@
 #include "preview/grid/previewvideoframe.h"
 #include "widgets/video/videowidgetrender.h"
 #include "storage/localconfig.h"
-#include "widgets/ktslider.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/sspushbutton.h"
-#include "widgets/sstoolbutton.h"
-#include "widgets/widget_video.h"
+#include "preview/ktslider.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/buttons/sspushbutton.h"
+#include "widgets/buttons/sstoolbutton.h"
+#include "widgets/video/widget_video.h"
 
 #include <QDebug>
 #include <QGridLayout>

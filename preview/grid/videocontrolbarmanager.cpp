@@ -16,8 +16,8 @@
 #include "preview/grid/previewvideoframe.h"
 #include "widgets/video/widget_video_controlbar.h"
 #include "storage/localconfig.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/sstoolbutton.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/buttons/sstoolbutton.h"
 
 #include <QCursor>
 #include <QDebug>

@@ -6,7 +6,7 @@
 #include "model/ktitemdata.h"
 #include "model/kttreemodel.h"
 #include "preview/panels/previewdevlist.h"
-#include "widgets/dragpayload.h"
+#include "widgets/tables/dragpayload.h"
 
 #include <QAbstractItemView>
 #include <QDropEvent>

@@ -1,7 +1,7 @@
 #include "preview/panels/ktpreviewmodeldelege.h"
 
 #include "model/kttreemodel.h"
-#include "widgets/ktitemdelegate.h"
+#include "widgets/tables/ktitemdelegate.h"
 
 #include <QColor>
 #include <QIcon>

@@ -12,7 +12,7 @@
 #include "preview/panels/ktpreviewmodeldelege.h"
 #include "widgets/video/previewlogging.h"
 #include "storage/localconfig.h"
-#include "widgets/dragpayload.h"
+#include "widgets/tables/dragpayload.h"
 
 #include <QAction>
 #include <QApplication>

@@ -16,7 +16,7 @@
 #include "widgets/video/previewlogging.h"
 #include "preview/previewvideo/previewvideo.h"
 #include "storage/localconfig.h"
-#include "widgets/dragpayload.h"
+#include "widgets/tables/dragpayload.h"
 
 #include <QAction>
 #include <QActionGroup>

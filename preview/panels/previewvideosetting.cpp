@@ -17,8 +17,8 @@
 #include "preview/panels/previewpicstream.h"
 #include "preview/panels/previewvideosetting_ui.h"
 #include "storage/localconfig.h"
-#include "widgets/ktxpcombobox.h"
-#include "widgets/model_msghelper.h"
+#include "widgets/inputs/ktxpcombobox.h"
+#include "widgets/dialogs/model_msghelper.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

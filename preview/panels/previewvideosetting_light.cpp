@@ -11,7 +11,7 @@
 #include "model/ktchanneldata.h"
 #include "preview/panels/orderedjson.h"
 #include "preview/panels/previewvideosetting_ui.h"
-#include "widgets/ktxpcombobox.h"
+#include "widgets/inputs/ktxpcombobox.h"
 
 #include <QGroupBox>
 #include <QJsonDocument>

@@ -3,7 +3,7 @@
 #include "core/languagetable.h"
 #include "core/skinresource.h"
 #include "preview/panels/previewpicstream.h"
-#include "widgets/ktxpcombobox.h"
+#include "widgets/inputs/ktxpcombobox.h"
 
 #include <QCheckBox>
 #include <QFrame>

@@ -2,7 +2,7 @@
 
 #include "core/languagetable.h"
 #include "preview/panels/previewdevlist.h"
-#include "widgets/closetohide.h"
+#include "widgets/dialogs/closetohide.h"
 
 #include <QCheckBox>
 #include <QVBoxLayout>

@@ -23,7 +23,7 @@
 #include "preview/grid/previewvideoframe.h"
 #include "settings/widget_config_general.h"
 #include "storage/localconfig.h"
-#include "widgets/model_msghelper.h"
+#include "widgets/dialogs/model_msghelper.h"
 
 #include <QBoxLayout>
 #include <QDateTime>

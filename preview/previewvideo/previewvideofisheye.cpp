@@ -5,8 +5,8 @@
 #include "model/ktchanneldata.h"
 #include "preview/ptz/fisheyewidget.h"
 #include "widgets/video/previewlogging.h"
-#include "widgets/dialog_base.h"
-#include "widgets/model_msghelper.h"
+#include "widgets/dialogs/dialog_base.h"
+#include "widgets/dialogs/model_msghelper.h"
 
 #include <QPointer>
 

@@ -22,8 +22,8 @@
 #include "preview/panels/previewvideosetting.h"
 #include "storage/devtime.h"
 #include "storage/localconfig.h"
-#include "widgets/dialog_base.h"
-#include "widgets/model_msghelper.h"
+#include "widgets/dialogs/dialog_base.h"
+#include "widgets/dialogs/model_msghelper.h"
 
 #include <QCursor>
 #include <QDebug>

@@ -10,9 +10,9 @@
 #include "widgets/video/ktfisheyemodewidget.h"
 #include "widgets/video/previewlogging.h"
 #include "preview/ptz/ptzcontrolwidget.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/ssradiobutton.h"
-#include "widgets/sstoolbutton.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/buttons/ssradiobutton.h"
+#include "widgets/buttons/sstoolbutton.h"
 
 #include <QBoxLayout>
 #include <QFrame>

@@ -5,7 +5,7 @@
 #include "core/skinresource.h"
 #include "widgets/video/previewlogging.h"
 #include "storage/localconfig.h"
-#include "widgets/ktxpcombobox.h"
+#include "widgets/inputs/ktxpcombobox.h"
 
 #include <QComboBox>
 #include <QEvent>

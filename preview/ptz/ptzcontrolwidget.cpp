@@ -4,11 +4,11 @@
 #include "core/skinresource.h"
 #include "preview/ptz/ptzpushbutton.h"
 #include "storage/localconfig.h"
-#include "widgets/dialog_base.h"
-#include "widgets/ktxpcombobox.h"
+#include "widgets/dialogs/dialog_base.h"
+#include "widgets/inputs/ktxpcombobox.h"
 #include "widgets/pagebackground.h"
-#include "widgets/sspushbutton.h"
-#include "widgets/widget_confirmbox.h"
+#include "widgets/buttons/sspushbutton.h"
+#include "widgets/dialogs/widget_confirmbox.h"
 
 #include <QComboBox>
 #include <QGridLayout>

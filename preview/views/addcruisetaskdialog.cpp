@@ -19,10 +19,10 @@
 #include "preview/views/ktviewscreen.h"
 #include "preview/panels/previewtree.h"
 #include "widgets/video/previewlogging.h"
-#include "widgets/dragpayload.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/sstoolbutton.h"
-#include "widgets/widget_confirmbox.h"
+#include "widgets/tables/dragpayload.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/buttons/sstoolbutton.h"
+#include "widgets/dialogs/widget_confirmbox.h"
 
 #include <QAction>
 #include <QActionGroup>

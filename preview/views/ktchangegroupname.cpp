@@ -2,7 +2,7 @@
 
 #include "core/languagetable.h"
 #include "preview/views/treenameentry.h"
-#include "widgets/model_msghelper.h"
+#include "widgets/dialogs/model_msghelper.h"
 
 #include <QFont>
 #include <QGridLayout>

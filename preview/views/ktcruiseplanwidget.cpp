@@ -12,8 +12,8 @@
 #include "widgets/video/previewlogging.h"
 #include "preview/views/touringplans.h"
 #include "storage/localconfig.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/widget_confirmbox.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/dialogs/widget_confirmbox.h"
 
 #include <QMouseEvent>
 

@@ -1,7 +1,7 @@
 #include "preview/views/ktcruisetaskwidget.h"
 
 #include "core/skinresource.h"
-#include "widgets/sstoolbutton.h"
+#include "widgets/buttons/sstoolbutton.h"
 
 #include <QFile>
 #include <QHBoxLayout>

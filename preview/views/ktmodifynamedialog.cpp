@@ -1,7 +1,7 @@
 #include "preview/views/ktmodifynamedialog.h"
 
 #include "core/languagetable.h"
-#include "widgets/model_msghelper.h"
+#include "widgets/dialogs/model_msghelper.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -8,8 +8,8 @@
 #include "preview/views/kttreeviewtable.h"
 #include "preview/views/ktview.h"
 #include "preview/views/treenameentry.h"
-#include "widgets/dialog_base.h"
-#include "widgets/model_msghelper.h"
+#include "widgets/dialogs/dialog_base.h"
+#include "widgets/dialogs/model_msghelper.h"
 
 #include <QAction>
 #include <QActionGroup>

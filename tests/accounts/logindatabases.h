@@ -6,7 +6,7 @@
 #include "core/languagetable.h"
 #include "storage/databasewrap.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
-#include "widgets/widget_dialogbase.h"
+#include "widgets/dialogs/widget_dialogbase.h"
 
 #include "support/basequeries.h"
 

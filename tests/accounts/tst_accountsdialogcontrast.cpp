@@ -16,11 +16,11 @@
 #include "remote/ktverifypassword.h"
 #include "storage/ktuser.h"
 #include "support/dialogcontrast.h"
-#include "widgets/checkcurrentpassword.h"
-#include "widgets/ktrecordtypewidget.h"
-#include "widgets/ktsetupcopywidget.h"
-#include "widgets/widget_changepwd.h"
-#include "widgets/widget_confirmbox.h"
+#include "preview/checkcurrentpassword.h"
+#include "playback/ktrecordtypewidget.h"
+#include "ai/setup/ktsetupcopywidget.h"
+#include "widgets/dialogs/widget_changepwd.h"
+#include "widgets/dialogs/widget_confirmbox.h"
 
 class tst_AccountsDialogContrast : public QObject
 {

@@ -16,10 +16,10 @@
 #include "devices/recoverpswusepage.h"
 #include "storage/localconfig.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
-#include "widgets/ktlineedit.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/widget_changepwd.h"
-#include "widgets/widget_popup.h"
+#include "widgets/inputs/ktlineedit.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/dialogs/widget_changepwd.h"
+#include "widgets/dialogs/widget_popup.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -10,8 +10,8 @@
 #include "storage/localconfig.h"
 #include "storage/passwordcipher.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
-#include "widgets/sstoolbutton.h"
-#include "widgets/widget_confirmbox.h"
+#include "widgets/buttons/sstoolbutton.h"
+#include "widgets/dialogs/widget_confirmbox.h"
 
 #include <QCheckBox>
 #include <QLabel>

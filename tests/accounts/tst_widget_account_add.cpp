@@ -11,9 +11,9 @@
 #include "storage/ktuser.h"
 #include "storage/ktusertable.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
-#include "widgets/kttreeview.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/widget_popup.h"
+#include "widgets/tables/kttreeview.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/dialogs/widget_popup.h"
 
 #include "alarms/alarmlogdb.h"
 #include "model/treefixture.h"

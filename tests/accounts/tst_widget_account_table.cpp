@@ -13,10 +13,10 @@
 #include "storage/ktusertable.h"
 #include "storage/localconfig.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/waitingdialog.h"
-#include "widgets/widget_confirmbox.h"
-#include "widgets/widget_popup.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/dialogs/waitingdialog.h"
+#include "widgets/dialogs/widget_confirmbox.h"
+#include "widgets/dialogs/widget_popup.h"
 
 #include <QLabel>
 #include <QPushButton>

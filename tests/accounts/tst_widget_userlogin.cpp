@@ -9,7 +9,7 @@
 #include "storage/ktusertable.h"
 #include "storage/localconfig.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
-#include "widgets/dialog_base.h"
+#include "widgets/dialogs/dialog_base.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -11,7 +11,7 @@
 #include "ai/rules/ktsetupfdwidget.h"
 #include "ai/rules/ktsetuphmwidget.h"
 #include "ai/rules/ktsetuprsdwidget.h"
-#include "widgets/waitingdialog.h"
+#include "widgets/dialogs/waitingdialog.h"
 
 #include <QComboBox>
 #include <QJsonArray>

@@ -15,7 +15,7 @@
 #include "alarms/ktchannelalarmconfigtable.h"
 #include "storage/databasewrap.h"
 #include "storage/ktdatabase.h"
-#include "widgets/model_msghelper.h"
+#include "widgets/dialogs/model_msghelper.h"
 
 #include "tsan/qtlocks.h"
 

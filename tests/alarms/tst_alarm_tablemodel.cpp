@@ -1,7 +1,7 @@
 #include "alarmlistfixture.h"
 
 #include "app/devicesessionservices.h"
-#include "widgets/dialog_base.h"
+#include "widgets/dialogs/dialog_base.h"
 
 #include <QSplashScreen>
 

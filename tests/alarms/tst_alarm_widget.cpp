@@ -5,9 +5,9 @@
 #include "alarms/widget_statusbottom.h"
 #include "localrecord/files/widget_menu_openpicture.h"
 #include "support/colourcontrast.h"
-#include "widgets/dialog_base.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/widget_popup.h"
+#include "widgets/dialogs/dialog_base.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/dialogs/widget_popup.h"
 
 #include <QCheckBox>
 #include <QHeaderView>

@@ -23,7 +23,7 @@
 #include "storage/ktdatabase.h"
 #include "storage/localconfig.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
-#include "widgets/dialog_base.h"
+#include "widgets/dialogs/dialog_base.h"
 
 #include <QFileInfo>
 #include <QJsonArray>

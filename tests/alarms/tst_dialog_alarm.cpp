@@ -2,8 +2,8 @@
 #include "alarms/dialog_alarm.h"
 #include "alarms/dialog_alarmbar.h"
 #include "core/languagetable.h"
-#include "widgets/dialog_base.h"
-#include "widgets/dialog_titlebar.h"
+#include "widgets/dialogs/dialog_base.h"
+#include "widgets/dialogs/dialog_titlebar.h"
 
 #include <QApplication>
 #include <QStandardItemModel>

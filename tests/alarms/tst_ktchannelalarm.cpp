@@ -10,8 +10,8 @@
 #include "core/model_servicelocator.h"
 #include "storage/databasewrap.h"
 #include "storage/ktdatabase.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/widget_popup.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/dialogs/widget_popup.h"
 
 #include <QLabel>
 #include <QSignalSpy>

@@ -10,7 +10,7 @@
 #include "model/ktgroupdata.h"
 #include "model/kttreemodel.h"
 #include "model/kttreemodelproxy.h"
-#include "widgets/kttreeview.h"
+#include "widgets/tables/kttreeview.h"
 
 #include <QGridLayout>
 #include <QPushButton>

@@ -12,7 +12,7 @@
 #include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
 #include "storage/qdatabaseevent.h"
-#include "widgets/waitingdialog.h"
+#include "widgets/dialogs/waitingdialog.h"
 
 #include "model/treefixture.h"
 #include "support/xlsxcells.h"

@@ -12,9 +12,9 @@
 #include "devices/ktequipmentmodel.h"
 #include "storage/localconfig.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/ktdatetimeedit.h"
-#include "widgets/widget_popup.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/inputs/ktdatetimeedit.h"
+#include "widgets/dialogs/widget_popup.h"
 
 #include <QDir>
 #include <QPainter>

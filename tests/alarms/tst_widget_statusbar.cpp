@@ -1,7 +1,7 @@
 #include "alarms/widget_statusbar.h"
 #include "core/languagetable.h"
 #include "storage/localconfig.h"
-#include "widgets/sstoolbutton.h"
+#include "widgets/buttons/sstoolbutton.h"
 
 #include <QPushButton>
 #include <QSettings>

@@ -16,7 +16,7 @@
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "preview/grid/previewvideoframe.h"
-#include "widgets/sstoolbutton.h"
+#include "widgets/buttons/sstoolbutton.h"
 #include "storage/ktuser.h"
 #include "storage/localconfig.h"
 

@@ -11,7 +11,7 @@
 #include "model/ktchanneldata.h"
 #include "storage/databasewrap.h"
 #include "storage/localconfig.h"
-#include "widgets/waitingdialog.h"
+#include "widgets/dialogs/waitingdialog.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

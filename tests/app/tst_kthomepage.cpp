@@ -3,7 +3,7 @@
 #include "core/model_servicelocator.h"
 #include "storage/ktuser.h"
 #include "storage/localconfig.h"
-#include "widgets/hometoolbutton.h"
+#include "widgets/buttons/hometoolbutton.h"
 
 #include <QtTest>
 

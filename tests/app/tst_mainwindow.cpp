@@ -16,7 +16,7 @@
 #include "preview/grid/previewvideoframe.h"
 #include "storage/ktuser.h"
 #include "storage/localconfig.h"
-#include "widgets/hometoolbutton.h"
+#include "widgets/buttons/hometoolbutton.h"
 
 #include <QAction>
 #include <QApplication>

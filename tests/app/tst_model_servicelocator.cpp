@@ -12,7 +12,7 @@
 #include "storage/localconfig.h"
 #include "storage/qdatabaseevent.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
-#include "widgets/model_msghelper.h"
+#include "widgets/dialogs/model_msghelper.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -10,13 +10,13 @@
 #include "storage/ktuser.h"
 #include "support/colourcontrast.h"
 #include "storage/localconfig.h"
-#include "widgets/dialog_base.h"
-#include "widgets/dialog_titlebar.h"
-#include "widgets/hometoolbutton.h"
+#include "widgets/dialogs/dialog_base.h"
+#include "widgets/dialogs/dialog_titlebar.h"
+#include "widgets/buttons/hometoolbutton.h"
 #include "widgets/ktstylesheet.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/widget_popup.h"
-#include "widgets/widget_video.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/dialogs/widget_popup.h"
+#include "widgets/video/widget_video.h"
 
 #include <QAction>
 #include <QApplication>

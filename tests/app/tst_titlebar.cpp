@@ -6,8 +6,8 @@
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "storage/localconfig.h"
-#include "widgets/dialog_base.h"
-#include "widgets/waitingdialog.h"
+#include "widgets/dialogs/dialog_base.h"
+#include "widgets/dialogs/waitingdialog.h"
 
 #include <QApplication>
 #include <QImage>

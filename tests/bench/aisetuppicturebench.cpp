@@ -16,7 +16,7 @@
 #include "ai/rules/rulecanvas.h"
 #include "storage/localconfig.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
-#include "widgets/waitingdialog.h"
+#include "widgets/dialogs/waitingdialog.h"
 
 #include <support/basequeries.h>
 #include <support/devsimprocess.h>

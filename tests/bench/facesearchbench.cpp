@@ -17,9 +17,9 @@
 #include "storage/databasewrap.h"
 #include "storage/localconfig.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
-#include "widgets/ktdatetimeedit.h"
-#include "widgets/ktxpcombobox.h"
-#include "widgets/sstoolbutton.h"
+#include "widgets/inputs/ktdatetimeedit.h"
+#include "widgets/inputs/ktxpcombobox.h"
+#include "widgets/buttons/sstoolbutton.h"
 
 #include "../model/treefixture.h"
 #include "support/basequeries.h"

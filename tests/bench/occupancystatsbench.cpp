@@ -3,10 +3,10 @@
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
 #include "ai/occupancy/scenerequests.h"
-#include "widgets/ktdatetimeedit.h"
+#include "widgets/inputs/ktdatetimeedit.h"
 #include "ai/occupancy/ktscenesearch.h"
-#include "widgets/kthollowpiechart.h"
-#include "widgets/ktxpcombobox.h"
+#include "widgets/charts/kthollowpiechart.h"
+#include "widgets/inputs/ktxpcombobox.h"
 
 #include <qwt_plot.h>
 #include <qwt_plot_curve.h>

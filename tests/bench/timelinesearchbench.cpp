@@ -12,9 +12,9 @@
 #include "playback/widget_playback_ui.h"
 #include "storage/localconfig.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
-#include "widgets/ktcalendar.h"
-#include "widgets/perioddatetimeedit.h"
-#include "widgets/perioddatetimepopup.h"
+#include "widgets/inputs/ktcalendar.h"
+#include "playback/perioddatetimeedit.h"
+#include "playback/perioddatetimepopup.h"
 
 #include "../model/treefixture.h"
 #include "../playback/playbacktestdevice.h"

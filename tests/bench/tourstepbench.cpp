@@ -21,8 +21,8 @@
 #include "storage/databasewrap.h"
 #include "storage/ktuser.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
-#include "widgets/ktxpcombobox.h"
-#include "widgets/sstoolbutton.h"
+#include "widgets/inputs/ktxpcombobox.h"
+#include "widgets/buttons/sstoolbutton.h"
 
 #include <model/treefixture.h>
 #include <support/basequeries.h>

@@ -14,8 +14,8 @@
 #include "storage/sqlcipher/sqlcipherdriver.h"
 #include "support/basequeries.h"
 #include "support/testtimescale.h"
-#include "widgets/ktlineedit.h"
-#include "widgets/ktxpcombobox.h"
+#include "widgets/inputs/ktlineedit.h"
+#include "widgets/inputs/ktxpcombobox.h"
 
 #include <QDir>
 #include <QLineEdit>

@@ -3,7 +3,7 @@
 // What the LAN search dialogs under test asked for: their end (result and
 // result object) and the notice they showed; a dialog runner that acts on them.
 #include "showntexts.h"
-#include "widgets/widget_dialogbase.h"
+#include "widgets/dialogs/widget_dialogbase.h"
 
 #include <QObject>
 #include <QStringList>

@@ -4,8 +4,8 @@
 // notices the pages show (handed out as the locator's, each kept a minute, a
 // marker before each case) and the pages' buttons found by their text.
 #include "core/languagetable.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/widget_dialogbase.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/dialogs/widget_dialogbase.h"
 
 #include <QPushButton>
 #include <QtTest>

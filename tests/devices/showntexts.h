@@ -2,8 +2,8 @@
 
 // What a page under test put in front of the operator: the notice on screen
 // and the entries of a combo box.
-#include "widgets/model_msghelper.h"
-#include "widgets/widget_popup.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/dialogs/widget_popup.h"
 
 #include <QComboBox>
 #include <QLabel>

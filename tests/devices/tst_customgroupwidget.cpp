@@ -8,9 +8,9 @@
 #include "devices/ktdevtreeview.h"
 #include "model/ktgroupdata.h"
 #include "model/kttreemodelproxy.h"
-#include "widgets/kttreeview.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/widget_popup.h"
+#include "widgets/tables/kttreeview.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/dialogs/widget_popup.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -11,8 +11,8 @@
 #include "core/languagetable.h"
 #include "core/skinresource.h"
 #include "devices/ktequipmentdelegate.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/widget_popup.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/dialogs/widget_popup.h"
 #include "support/testtimescale.h"
 
 #include <QApplication>

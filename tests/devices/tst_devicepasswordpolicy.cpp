@@ -3,8 +3,8 @@
 #include "devices/dev_info_s.h"
 #include "devices/devicepasswordpolicy.h"
 #include "devices/devicepasswordsecurity.h"
-#include "widgets/widget_changepwd.h"
-#include "widgets/ktlineedit.h"
+#include "widgets/dialogs/widget_changepwd.h"
+#include "widgets/inputs/ktlineedit.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -26,7 +26,7 @@
 #include "switch/ktswitchconfig.h"
 #include "switch/ktunknowndevlist.h"
 #include "switch/topologyrecords.h"
-#include "widgets/widget_channel_modify.h"
+#include "widgets/dialogs/widget_channel_modify.h"
 
 class tst_DevicesDialogContrast : public QObject
 {

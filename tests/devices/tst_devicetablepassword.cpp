@@ -13,10 +13,10 @@
 #include "devices/recoverpswinitpage.h"
 #include "devices/recoverpswusepage.h"
 #include "support/testtimescale.h"
-#include "widgets/ktlineedit.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/widget_changepwd.h"
-#include "widgets/widget_popup.h"
+#include "widgets/inputs/ktlineedit.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/dialogs/widget_changepwd.h"
+#include "widgets/dialogs/widget_popup.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -14,9 +14,9 @@
 #include "model/ktgroupdata.h"
 #include "model/kttreemodel.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/widget_confirmbox.h"
-#include "widgets/widget_popup.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/dialogs/widget_confirmbox.h"
+#include "widgets/dialogs/widget_popup.h"
 
 #include "model/treefixture.h"
 #include "showntexts.h"

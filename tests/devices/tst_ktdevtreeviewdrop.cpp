@@ -10,8 +10,8 @@
 #include "model/ktgroupdata.h"
 #include "model/kttreemodel.h"
 #include "devices/ktdevtreeview.h"
-#include "widgets/dragpayload.h"
-#include "widgets/tableview.h"
+#include "widgets/tables/dragpayload.h"
+#include "widgets/tables/tableview.h"
 
 #include "model/treefixture.h"
 #include "support/privatexdisplay.h"

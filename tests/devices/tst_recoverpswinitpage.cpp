@@ -7,8 +7,8 @@
 #include "core/model_servicelocator.h"
 #include "devices/devicerecoverycontext.h"
 #include "devices/recoverpswinitpage.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/widget_popup.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/dialogs/widget_popup.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -7,9 +7,9 @@
 #include "core/model_servicelocator.h"
 #include "devices/devicepasswordsecurity.h"
 #include "devices/recoverpswusepage.h"
-#include "widgets/ktlineedit.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/widget_popup.h"
+#include "widgets/inputs/ktlineedit.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/dialogs/widget_popup.h"
 
 #include <QAction>
 #include <QComboBox>

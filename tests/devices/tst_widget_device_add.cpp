@@ -6,8 +6,8 @@
 #include "core/model_servicelocator.h"
 #include "devices/ktequipmentmodel.h"
 #include "devices/widget_device_add.h"
-#include "widgets/ktlineedit.h"
-#include "widgets/ktxpcombobox.h"
+#include "widgets/inputs/ktlineedit.h"
+#include "widgets/inputs/ktxpcombobox.h"
 
 #include <QAction>
 #include <QClipboard>

@@ -12,12 +12,12 @@
 #include "model/kttreemodelproxy.h"
 #include "preview/panels/ktaddchanneltreeview.h"
 #include "storage/qdatabaseevent.h"
-#include "widgets/checkboxheaderview.h"
-#include "widgets/checkboxtableview.h"
-#include "widgets/kttreeview.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/widget_confirmbox.h"
-#include "widgets/widget_popup.h"
+#include "widgets/tables/checkboxheaderview.h"
+#include "devices/checkboxtableview.h"
+#include "widgets/tables/kttreeview.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/dialogs/widget_confirmbox.h"
+#include "widgets/dialogs/widget_popup.h"
 
 #include <QAction>
 #include <QLabel>

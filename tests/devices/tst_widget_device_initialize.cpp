@@ -8,7 +8,7 @@
 #include "devices/dev_info_s.h"
 #include "devices/widget_device_initialize.h"
 #include "onlinedialogtestsupport.h"
-#include "widgets/ktalarmconfigbtn.h"
+#include "widgets/buttons/ktalarmconfigbtn.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -25,9 +25,9 @@
 #include "devices/widget_qbarcode.h"
 #include "onlinedialogtestsupport.h"
 #include "onlinepageintake.h"
-#include "widgets/ktalarmconfigbtn.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/widget_popup.h"
+#include "widgets/buttons/ktalarmconfigbtn.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/dialogs/widget_popup.h"
 
 #include "support/logcapture.h"
 #include "support/multicastdevice.h"

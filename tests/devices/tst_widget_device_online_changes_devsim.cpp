@@ -17,9 +17,9 @@
 #include "devices/widget_device_online.h"
 #include "onlinedialogtestsupport.h"
 #include "resetpagedriver.h"
-#include "widgets/ktalarmconfigbtn.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/widget_popup.h"
+#include "widgets/buttons/ktalarmconfigbtn.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/dialogs/widget_popup.h"
 
 #include "support/devsimprocess.h"
 #include "support/logcapture.h"

@@ -10,7 +10,7 @@
 #include "devices/onlinedialogtexts.h"
 #include "devices/widget_device_online.h"
 #include "devices/widget_device_table.h"
-#include "widgets/model_msghelper.h"
+#include "widgets/dialogs/model_msghelper.h"
 
 #include <QTabWidget>
 #include <QTemporaryDir>

@@ -7,7 +7,7 @@
 #include "statusrecorder.h"
 
 #include "comm/ktdevparamwrap.h"
-#include "params/sysparamdst.h"
+#include "params/system/sysparamdst.h"
 #include "sdk/maker/device_info_json.h"
 #include "storage/devtime.h"
 #include "support/devsimprocess.h"

@@ -7,7 +7,7 @@
 #include "emap/widget_emap_thumbnails_preview.h"
 #include "storage/databasewrap.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
-#include "widgets/sstoolbutton.h"
+#include "widgets/buttons/sstoolbutton.h"
 
 #include <QCoreApplication>
 #include <QImage>

@@ -6,7 +6,7 @@
 #include "emap/widget_emap_modify_object.h"
 #include "emap/widget_emap_object.h"
 #include "model/iconhelper.h"
-#include "widgets/ktxpcombobox.h"
+#include "widgets/inputs/ktxpcombobox.h"
 
 #include <QComboBox>
 #include <QFile>

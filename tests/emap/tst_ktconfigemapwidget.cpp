@@ -1,6 +1,6 @@
 #include "emap/ktconfigemapwidget.h"
 #include "emap/kteditemapwidget.h"
-#include "widgets/sstoolbutton.h"
+#include "widgets/buttons/sstoolbutton.h"
 
 #include <QPushButton>
 #include <QSignalSpy>

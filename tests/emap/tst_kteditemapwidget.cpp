@@ -14,7 +14,7 @@
 #include "emap/ktlabelforalarm.h"
 #include "emap/widget_emap_addhotregion.h"
 #include "emap/widget_emap_modify_object.h"
-#include "widgets/ktxpcombobox.h"
+#include "widgets/inputs/ktxpcombobox.h"
 #include "emap/widget_emap_movepanel.h"
 #include "emap/widget_emap_object.h"
 #include "emap/widget_emap_thumbnails_preview.h"
@@ -25,11 +25,11 @@
 #include "storage/databasewrap.h"
 #include "storage/ktdatabase.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
-#include "widgets/dialog_base.h"
-#include "widgets/dragpayload.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/widget_confirmbox.h"
-#include "widgets/widget_popup.h"
+#include "widgets/dialogs/dialog_base.h"
+#include "widgets/tables/dragpayload.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/dialogs/widget_confirmbox.h"
+#include "widgets/dialogs/widget_popup.h"
 
 #include <QLabel>
 #include <QLineEdit>

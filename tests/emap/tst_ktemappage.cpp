@@ -9,10 +9,10 @@
 #include "model/kttreemodelproxy.h"
 #include "preview/views/ktcruisetaskwidget.h"
 #include "widgets/layouts/ktflowlayout.h"
-#include "widgets/widget_dialogbase.h"
-#include "widgets/dragpayload.h"
-#include "widgets/sstoolbutton.h"
-#include "widgets/widget_confirmbox.h"
+#include "widgets/dialogs/widget_dialogbase.h"
+#include "widgets/tables/dragpayload.h"
+#include "widgets/buttons/sstoolbutton.h"
+#include "widgets/dialogs/widget_confirmbox.h"
 
 #include <QAction>
 #include <QApplication>

@@ -35,7 +35,7 @@
 #include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
 #include "model/kttreemodelservices.h"
-#include "widgets/model_msghelper.h"
+#include "widgets/dialogs/model_msghelper.h"
 
 #include "support/fakedevice.h"
 #include "tsan/qtlocks.h"

@@ -9,8 +9,8 @@
 #include "core/model_servicelocator.h"
 #include "widgets/tables/ktequipmentheadview.h"
 #include "storage/localconfig.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/widget_popup.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/dialogs/widget_popup.h"
 
 #include <zelvoos/diskvolumes.h>
 

@@ -14,9 +14,9 @@
 #include "storage/devtime.h"
 #include "storage/localconfig.h"
 #include "support/fakedevice.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/waitingdialog.h"
-#include "widgets/widget_popup.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/dialogs/waitingdialog.h"
+#include "widgets/dialogs/widget_popup.h"
 
 #include <QDateTime>
 #include <QDir>

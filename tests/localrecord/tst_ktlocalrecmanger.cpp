@@ -22,7 +22,7 @@
 #include "localrecord/recording/ktlocalrecordoperator.h"
 #include "localrecord/recording/localrecoperatmodel.h"
 #include "model/ktchanneldata.h"
-#include "widgets/ktxpcombobox.h"
+#include "widgets/inputs/ktxpcombobox.h"
 
 #include "recordpagetestenv.h"
 

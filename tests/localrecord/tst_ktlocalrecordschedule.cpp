@@ -11,8 +11,8 @@
 #include "model/ktchanneldata.h"
 #include "storage/ktuser.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/widget_popup.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/dialogs/widget_popup.h"
 
 #include "support/basequeries.h"
 

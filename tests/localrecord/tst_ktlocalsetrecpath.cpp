@@ -7,7 +7,7 @@
 #include "localrecord/recording/ktlocalrecdiskmodel.h"
 #include "localrecord/recording/ktlocalsetrecpath.h"
 #include "storage/ktuser.h"
-#include "widgets/ktxpcombobox.h"
+#include "widgets/inputs/ktxpcombobox.h"
 
 #include "recordpagetestenv.h"
 

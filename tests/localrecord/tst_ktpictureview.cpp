@@ -11,8 +11,8 @@
 #include "core/skinresource.h"
 #include "localrecord/files/filenaming.h"
 #include "storage/localconfig.h"
-#include "widgets/ktfilecombobox.h"
-#include "widgets/showinfolder.h"
+#include "widgets/inputs/ktfilecombobox.h"
+#include "widgets/dialogs/showinfolder.h"
 
 #include <QApplication>
 #include <QHelpEvent>

@@ -28,8 +28,8 @@
 #include "storage/ktuser.h"
 #include "storage/localconfig.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
-#include "widgets/ssradiobutton.h"
-#include "widgets/sstoolbutton.h"
+#include "widgets/buttons/ssradiobutton.h"
+#include "widgets/buttons/sstoolbutton.h"
 
 #include "support/basequeries.h"
 

@@ -10,8 +10,8 @@
 #include "localrecord/playback/ktlocalplaybackmodeldelege.h"
 #include "localrecord/playback/widget_localplayback_option.h"
 #include "model/kttreemodel.h"
-#include "widgets/sstoolbutton.h"
-#include "widgets/widget_playback_checkbox.h"
+#include "widgets/buttons/sstoolbutton.h"
+#include "widgets/inputs/widget_playback_checkbox.h"
 
 #include "support/checkdelegateprobe.h"
 #include "tests/support/testmediastream.h"

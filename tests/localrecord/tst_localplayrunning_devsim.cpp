@@ -25,8 +25,8 @@
 #include "storage/databasewrap.h"
 #include "storage/ktdatabase.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/widget_popup.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/dialogs/widget_popup.h"
 
 #include "indexfixture.h"
 #include "support/basequeries.h"

@@ -18,11 +18,11 @@
 #include "storage/ktdatabase.h"
 #include "storage/ktuser.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
-#include "widgets/ktscheduleboard.h"
-#include "widgets/ktscheduleframe.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/waitingdialog.h"
-#include "widgets/widget_popup.h"
+#include "widgets/schedules/ktscheduleboard.h"
+#include "widgets/schedules/ktscheduleframe.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/dialogs/waitingdialog.h"
+#include "widgets/dialogs/widget_popup.h"
 
 #include "support/basequeries.h"
 

@@ -19,9 +19,9 @@
 #include "model/ktgroupdata.h"
 #include "storage/localconfig.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
-#include "widgets/dragpayload.h"
-#include "widgets/kttreeview.h"
-#include "widgets/widget_video.h"
+#include "widgets/tables/dragpayload.h"
+#include "widgets/tables/kttreeview.h"
+#include "widgets/video/widget_video.h"
 
 #include "indexfixture.h"
 #include "recordpagetestenv.h"

@@ -13,8 +13,8 @@
 #include "sdk/maker/base_instance.h"
 #include "sdk/wrapper_api.h"
 #include "storage/localconfig.h"
-#include "widgets/sstoolbutton.h"
-#include "widgets/widget_video.h"
+#include "widgets/buttons/sstoolbutton.h"
+#include "widgets/video/widget_video.h"
 
 #include "recordpagetestenv.h"
 

@@ -9,13 +9,13 @@
 // account page (505, one masking its passwords, one not) and the recording
 // schedule page (520) for a connection each.
 
-#include "params/chlive.h"
+#include "params/image/chlive.h"
 #include "params/cparambase.h"
-#include "params/floodlight.h"
+#include "params/alarm/floodlight.h"
 #include "params/jsonpage.h"
 #include "params/paramjson.h"
-#include "params/recplan.h"
-#include "params/sysparamuser.h"
+#include "params/record/recplan.h"
+#include "params/system/sysparamuser.h"
 
 #include <ktnet/ktnet.h>
 

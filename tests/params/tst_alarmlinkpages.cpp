@@ -7,9 +7,9 @@
 #include "paramdevsim.h"
 #include "recordfixtures.h"
 
-#include "params/alarmabnormity.h"
-#include "params/alarmptz.h"
-#include "params/floodlight.h"
+#include "params/alarm/alarmabnormity.h"
+#include "params/alarm/alarmptz.h"
+#include "params/alarm/floodlight.h"
 
 #include <QtTest>
 

@@ -4,10 +4,10 @@
 
 #include "recordfixtures.h"
 
-#include "params/alarmio.h"
-#include "params/alarmmotion.h"
-#include "params/alarmnewio.h"
-#include "params/alarmpir.h"
+#include "params/alarm/alarmio.h"
+#include "params/alarm/alarmmotion.h"
+#include "params/alarm/alarmnewio.h"
+#include "params/alarm/alarmpir.h"
 
 #include <json/reader.h>
 #include <json/writer.h>

@@ -3,10 +3,10 @@
 // one device's records never reach another. Each operation runs as the
 // parameter entries run it: under the page's lock, with `connection` set.
 
-#include "params/alarmio.h"
-#include "params/alarmmotion.h"
-#include "params/alarmnewio.h"
-#include "params/alarmpir.h"
+#include "params/alarm/alarmio.h"
+#include "params/alarm/alarmmotion.h"
+#include "params/alarm/alarmnewio.h"
+#include "params/alarm/alarmpir.h"
 #include "params/paramjson.h"
 
 #include "support/fakektnet.h"

@@ -8,11 +8,11 @@
 #include "paramdevsim.h"
 #include "recordfixtures.h"
 
-#include "params/facedetection.h"
-#include "params/goodslostlegacy.h"
-#include "params/humandetection.h"
-#include "params/intelligentnewuser.h"
-#include "params/intrusiondetection.h"
+#include "params/ai/facedetection.h"
+#include "params/ai/goodslostlegacy.h"
+#include "params/ai/humandetection.h"
+#include "params/ai/intelligentnewuser.h"
+#include "params/ai/intrusiondetection.h"
 #include "params/paramjson.h"
 #include "params/roundtodigits.h"
 

@@ -7,9 +7,9 @@
 #include "paramdevsim.h"
 #include "recordfixtures.h"
 
-#include "params/analogch.h"
-#include "params/captureset.h"
-#include "params/chninfo.h"
+#include "params/image/analogch.h"
+#include "params/record/captureset.h"
+#include "params/image/chninfo.h"
 #include "params/paramjson.h"
 
 #include <QtTest>

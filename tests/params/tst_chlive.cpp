@@ -3,7 +3,7 @@
 // (channelfixtures.py) whose texts all fill their fields.
 #include "recordfixtures.h"
 
-#include "params/chlive.h"
+#include "params/image/chlive.h"
 #include "params/paramjson.h"
 
 #include <QtTest>

@@ -2,7 +2,7 @@
 // each main type's details at their offsets, texts cut at their zero byte or
 // their field's end, short entries read as zero-filled, blocks taken only
 // when they hold what their head says, and an argument that does not parse.
-#include "params/devlog.h"
+#include "params/system/devlog.h"
 
 #include <QtTest>
 

@@ -2,11 +2,11 @@
 // query, what they answer, and which bytes of which device's records a set
 // sends.
 
-#include "params/alarmencode.h"
-#include "params/mainencode.h"
-#include "params/mobileencode.h"
+#include "params/image/alarmencode.h"
+#include "params/image/mainencode.h"
+#include "params/image/mobileencode.h"
 #include "params/paramjson.h"
-#include "params/subencode.h"
+#include "params/image/subencode.h"
 #include "support/fakektnet.h"
 #include "testparamconnection.h"
 

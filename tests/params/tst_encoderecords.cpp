@@ -3,7 +3,7 @@
 
 #include "recordfixtures.h"
 
-#include "params/encoderecords.h"
+#include "params/image/encoderecords.h"
 
 #include <json/reader.h>
 

@@ -7,9 +7,9 @@
 #include "paramdevsim.h"
 #include "recordfixtures.h"
 
-#include "params/fisheye.h"
-#include "params/imgctrl.h"
-#include "params/intelligentplan.h"
+#include "params/image/fisheye.h"
+#include "params/image/imgctrl.h"
+#include "params/record/intelligentplan.h"
 #include "params/paramjson.h"
 #include "sdk/maker/wrapper_connection.h"
 

@@ -8,16 +8,16 @@
 #include "paramdevsim.h"
 #include "recordfixtures.h"
 
-#include "params/brand150fd.h"
-#include "params/lensshade.h"
+#include "params/ai/brand150fd.h"
+#include "params/alarm/lensshade.h"
 #include "params/paramjson.h"
-#include "params/peoplecrosscounting.h"
-#include "params/perimeterline.h"
-#include "params/redmantledetection.h"
-#include "params/ptzschedule.h"
-#include "params/sysparamptz.h"
-#include "params/showintell.h"
-#include "params/typemeterrecognition.h"
+#include "params/ai/peoplecrosscounting.h"
+#include "params/ai/perimeterline.h"
+#include "params/ai/redmantledetection.h"
+#include "params/image/ptzschedule.h"
+#include "params/image/sysparamptz.h"
+#include "params/ai/showintell.h"
+#include "params/ai/typemeterrecognition.h"
 
 #include <QtTest>
 

@@ -7,7 +7,7 @@
 #include "paramdevsim.h"
 #include "recordfixtures.h"
 
-#include "params/ipcset.h"
+#include "params/image/ipcset.h"
 #include "params/paramjson.h"
 
 #include <QtTest>

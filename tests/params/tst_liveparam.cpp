@@ -3,7 +3,7 @@
 // The fixture record is typed from the record's offset table.
 #include "recordfixtures.h"
 
-#include "params/liveparam.h"
+#include "params/image/liveparam.h"
 
 #include <json/reader.h>
 

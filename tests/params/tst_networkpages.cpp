@@ -8,15 +8,15 @@
 #include "recordfixtures.h"
 #include "support/logcapture.h"
 
-#include "params/ipfilter.h"
-#include "params/ipfilterlist.h"
-#include "params/netbase.h"
-#include "params/netdns.h"
-#include "params/netemail.h"
-#include "params/netfilter.h"
-#include "params/newnetemail.h"
+#include "params/network/ipfilter.h"
+#include "params/network/ipfilterlist.h"
+#include "params/network/netbase.h"
+#include "params/network/netdns.h"
+#include "params/network/netemail.h"
+#include "params/network/netfilter.h"
+#include "params/network/newnetemail.h"
 #include "params/paramjson.h"
-#include "params/rtsp.h"
+#include "params/network/rtsp.h"
 
 #include <QtTest>
 

@@ -4,9 +4,9 @@
 // and the weekly schedules.
 
 #include "params/cparambase.h"
-#include "params/fisheye.h"
+#include "params/image/fisheye.h"
 #include "params/paramjson.h"
-#include "params/videoroi.h"
+#include "params/image/videoroi.h"
 #include "params/weekschedule.h"
 #include "support/fakektnet.h"
 #include "testparamconnection.h"

@@ -8,12 +8,12 @@
 #include "paramdevsim.h"
 #include "recordfixtures.h"
 
-#include "params/eplatform.h"
-#include "params/ftp.h"
-#include "params/gb28181.h"
-#include "params/httpset.h"
-#include "params/ieeex.h"
-#include "params/ioalarmmanage.h"
+#include "params/platform/eplatform.h"
+#include "params/network/ftp.h"
+#include "params/platform/gb28181.h"
+#include "params/platform/httpset.h"
+#include "params/network/ieeex.h"
+#include "params/alarm/ioalarmmanage.h"
 #include "params/paramjson.h"
 #include "support/logcapture.h"
 

@@ -7,13 +7,13 @@
 #include "paramdevsim.h"
 #include "recordfixtures.h"
 
-#include "params/ftpplan.h"
-#include "params/recconfig.h"
-#include "params/recinfo.h"
-#include "params/recplan.h"
-#include "params/recplanipc.h"
-#include "params/recplansmart.h"
-#include "params/soundalarm.h"
+#include "params/record/ftpplan.h"
+#include "params/record/recconfig.h"
+#include "params/record/recinfo.h"
+#include "params/record/recplan.h"
+#include "params/record/recplanipc.h"
+#include "params/record/recplansmart.h"
+#include "params/alarm/soundalarm.h"
 
 #include <QtTest>
 

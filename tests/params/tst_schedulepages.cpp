@@ -6,9 +6,9 @@
 #include "paramdevsim.h"
 #include "recordfixtures.h"
 
-#include "params/alarmplan.h"
-#include "params/capturejh.h"
-#include "params/emailplan.h"
+#include "params/alarm/alarmplan.h"
+#include "params/record/capturejh.h"
+#include "params/record/emailplan.h"
 
 #include <QtTest>
 

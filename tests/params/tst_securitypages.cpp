@@ -9,14 +9,14 @@
 #include "recordfixtures.h"
 #include "support/logcapture.h"
 
-#include "params/cgetsetparam.h"
+#include "params/system/cgetsetparam.h"
 #include "params/localfile.h"
-#include "params/netvpn.h"
-#include "params/platformset.h"
-#include "params/sendcertificate.h"
-#include "params/snmp.h"
-#include "params/ssl.h"
-#include "params/sxhttps.h"
+#include "params/network/netvpn.h"
+#include "params/platform/platformset.h"
+#include "params/network/sendcertificate.h"
+#include "params/network/snmp.h"
+#include "params/network/ssl.h"
+#include "params/network/sxhttps.h"
 
 #include <QDir>
 #include <QFileInfo>

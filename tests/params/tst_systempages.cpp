@@ -10,12 +10,12 @@
 #include "support/logcapture.h"
 
 #include "comm/ktdev.h"
-#include "params/csysinfbase.h"
-#include "params/csysmaintain.h"
-#include "params/csystemid.h"
-#include "params/sysinfhdd.h"
-#include "params/sysparamserial.h"
-#include "params/sysparamuser.h"
+#include "params/system/csysinfbase.h"
+#include "params/system/csysmaintain.h"
+#include "params/system/csystemid.h"
+#include "params/record/sysinfhdd.h"
+#include "params/system/sysparamserial.h"
+#include "params/system/sysparamuser.h"
 
 #include <QtTest>
 

@@ -7,9 +7,9 @@
 #include "paramdevsim.h"
 #include "recordfixtures.h"
 
-#include "params/autoupgrade.h"
-#include "params/brand068report.h"
-#include "params/defaultparam.h"
+#include "params/system/autoupgrade.h"
+#include "params/platform/brand068report.h"
+#include "params/system/defaultparam.h"
 #include "params/paramjson.h"
 
 #include <QDate>

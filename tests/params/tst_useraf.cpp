@@ -5,7 +5,7 @@
 #include "recordfixtures.h"
 
 #include "params/paramjson.h"
-#include "params/useraf.h"
+#include "params/image/useraf.h"
 #include "support/fakektnet.h"
 #include "testparamconnection.h"
 

@@ -8,11 +8,11 @@
 #include "recordfixtures.h"
 
 #include "params/paramjson.h"
-#include "params/videocover.h"
-#include "params/videooutput.h"
-#include "params/videoroi.h"
-#include "params/voicectrl.h"
-#include "params/zerochannel.h"
+#include "params/image/videocover.h"
+#include "params/system/videooutput.h"
+#include "params/image/videoroi.h"
+#include "params/image/voicectrl.h"
+#include "params/image/zerochannel.h"
 
 #include <ktplay/ktplay.h>
 

@@ -6,7 +6,7 @@
 #include "recordfixtures.h"
 
 #include "params/paramjson.h"
-#include "params/videoset.h"
+#include "params/image/videoset.h"
 #include "support/fakektnet.h"
 #include "testparamconnection.h"
 

@@ -24,13 +24,13 @@
 #include "storage/ktuser.h"
 #include "storage/localconfig.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
-#include "widgets/ktcalendar.h"
-#include "widgets/ktcalendarbutton.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/perioddatetimeedit.h"
-#include "widgets/perioddatetimepopup.h"
-#include "widgets/widget_popup.h"
-#include "widgets/widget_video.h"
+#include "widgets/inputs/ktcalendar.h"
+#include "widgets/inputs/ktcalendarbutton.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "playback/perioddatetimeedit.h"
+#include "playback/perioddatetimepopup.h"
+#include "widgets/dialogs/widget_popup.h"
+#include "widgets/video/widget_video.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -3,8 +3,8 @@
 #include "playback/ktmodifydownloadtime.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/widget_popup.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/dialogs/widget_popup.h"
 
 #include <QLabel>
 #include <QPushButton>

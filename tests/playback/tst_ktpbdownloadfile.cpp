@@ -21,10 +21,10 @@
 #include "playback/widget_playback_timectrl.h"
 #include "storage/devtime.h"
 #include "storage/localconfig.h"
-#include "widgets/checkboxrect.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/showinfolder.h"
-#include "widgets/widget_popup.h"
+#include "widgets/tables/checkboxrect.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/dialogs/showinfolder.h"
+#include "widgets/dialogs/widget_popup.h"
 
 #include <zelvoos/diskvolumes.h>
 

@@ -10,10 +10,10 @@
 #include "playback/playbacktags.h"
 #include "playback/widget_playback_fisheye.h"
 #include "storage/localconfig.h"
-#include "widgets/dialog_base.h"
-#include "widgets/kttagdelegate.h"
-#include "widgets/ktxpcombobox.h"
-#include "widgets/waitingdialog.h"
+#include "widgets/dialogs/dialog_base.h"
+#include "playback/kttagdelegate.h"
+#include "widgets/inputs/ktxpcombobox.h"
+#include "widgets/dialogs/waitingdialog.h"
 
 #include <QApplication>
 #include <QGuiApplication>

@@ -7,8 +7,8 @@
 #include "playback/widget_playback_option.h"
 #include "playback/widget_playback_optionl.h"
 #include "storage/localconfig.h"
-#include "widgets/ktswitchcontrol.h"
-#include "widgets/widget_playback_checkbox.h"
+#include "widgets/buttons/ktswitchcontrol.h"
+#include "widgets/inputs/widget_playback_checkbox.h"
 
 #include <QComboBox>
 #include <QJsonObject>

@@ -13,7 +13,7 @@
 #include "playback/ktplaybackimagewidget.h"
 #include "playback/playbackpicturerules.h"
 #include "storage/localconfig.h"
-#include "widgets/sstoolbutton.h"
+#include "widgets/buttons/sstoolbutton.h"
 
 #include <QBuffer>
 #include <QCheckBox>

@@ -9,7 +9,7 @@
 #include "ai/library/ktexportfacepicdlg.h"
 #include "playback/ktpicplaybackwidget.h"
 #include "playback/ktplaybackimagewidget.h"
-#include "widgets/sstoolbutton.h"
+#include "widgets/buttons/sstoolbutton.h"
 
 #include <QCheckBox>
 #include <QDir>

@@ -11,10 +11,10 @@
 #include "playback/playbacktags.h"
 #include "playback/widget_playback_fisheye.h"
 #include "playback/widget_playback_timectrl.h"
-#include "widgets/dialog_base.h"
-#include "widgets/ktdatetimeedit.h"
-#include "widgets/widget_confirmbox.h"
-#include "widgets/kttreeview.h"
+#include "widgets/dialogs/dialog_base.h"
+#include "widgets/inputs/ktdatetimeedit.h"
+#include "widgets/dialogs/widget_confirmbox.h"
+#include "widgets/tables/kttreeview.h"
 
 #include <QAction>
 #include <QLabel>

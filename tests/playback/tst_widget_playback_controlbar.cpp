@@ -21,7 +21,7 @@
 #include "storage/ktuser.h"
 #include "storage/localconfig.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
-#include "widgets/sstoolbutton.h"
+#include "widgets/buttons/sstoolbutton.h"
 
 #include "playbacktestdevice.h"
 #include "support/basequeries.h"

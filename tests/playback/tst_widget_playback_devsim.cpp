@@ -21,8 +21,8 @@
 #include "playback/widget_playback_timectrl.h"
 #include "sdk/maker/base_instance.h"
 #include "storage/passwordcipher.h"
-#include "widgets/kttreeview.h"
-#include "widgets/sstoolbutton.h"
+#include "widgets/tables/kttreeview.h"
+#include "widgets/buttons/sstoolbutton.h"
 
 #include <ktplay/ktplay.h>
 #include <zelvoos/diskvolumes.h>

@@ -21,9 +21,9 @@
 #include "playback/ktpbdownloadfilemodel.h"
 #include "playback/widget_playback_downloadrecord_file.h"
 #include "playback/widget_playback_timectrl.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/sstoolbutton.h"
-#include "widgets/widget_popup.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/buttons/sstoolbutton.h"
+#include "widgets/dialogs/widget_popup.h"
 
 #include <QApplication>
 #include <QJsonDocument>

@@ -13,10 +13,10 @@
 #include "playback/widget_playback_video.h"
 #include "playback/widget_playback_videos.h"
 #include "settings/settingstestenv.h"
-#include "widgets/kttreeview.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/sstoolbutton.h"
-#include "widgets/widget_popup.h"
+#include "widgets/tables/kttreeview.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/buttons/sstoolbutton.h"
+#include "widgets/dialogs/widget_popup.h"
 
 #include <QAbstractProxyModel>
 #include <QJsonDocument>

@@ -16,10 +16,10 @@
 #include "widgets/video/ktfisheyemodewidget.h"
 #include "storage/ktuser.h"
 #include "storage/localconfig.h"
-#include "widgets/ktvolumewidget.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/sstoolbutton.h"
-#include "widgets/widget_popup.h"
+#include "widgets/video/ktvolumewidget.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/buttons/sstoolbutton.h"
+#include "widgets/dialogs/widget_popup.h"
 
 #include "playbacktestdevice.h"
 

@@ -7,7 +7,7 @@
 // laid out.
 #include "playback/widget_playback_fisheye.h"
 #include "playback/widget_playback_videos.h"
-#include "widgets/dialog_base.h"
+#include "widgets/dialogs/dialog_base.h"
 
 #include <QElapsedTimer>
 #include <QPointer>

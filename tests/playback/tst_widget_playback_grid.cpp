@@ -12,8 +12,8 @@
 #include "widgets/video/ktwidgetaction.h"
 #include "widgets/video/ktwidgetactionwidget.h"
 #include "settings/settingstestenv.h"
-#include "widgets/ktvolumewidget.h"
-#include "widgets/sstoolbutton.h"
+#include "widgets/video/ktvolumewidget.h"
+#include "widgets/buttons/sstoolbutton.h"
 
 #include <QApplication>
 #include <QGridLayout>

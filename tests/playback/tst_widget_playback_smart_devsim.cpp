@@ -8,7 +8,7 @@
 // a cell searches the whole picture.
 #include "playback/widget_playback_smartrect.h"
 #include "playback/widget_playback_timectrl.h"
-#include "widgets/sstoolbutton.h"
+#include "widgets/buttons/sstoolbutton.h"
 
 #include <QMouseEvent>
 #include <QSignalSpy>

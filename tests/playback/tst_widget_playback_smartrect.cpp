@@ -7,7 +7,7 @@
 #include "playback/ktindexobject.h"
 #include "playback/widget_playback_smartrect.h"
 #include "playback/widget_playback_video.h"
-#include "widgets/widget_video.h"
+#include "widgets/video/widget_video.h"
 
 #include <QMouseEvent>
 #include <QSignalSpy>

@@ -15,9 +15,9 @@
 #include "preview/views/ktview.h"
 #include "preview/views/ktviewscreen.h"
 #include "storage/ktuser.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/widget_confirmbox.h"
-#include "widgets/widget_popup.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/dialogs/widget_confirmbox.h"
+#include "widgets/dialogs/widget_popup.h"
 
 #include <QAction>
 #include <QApplication>

@@ -16,10 +16,10 @@
 #include "preview/previewvideo/previewvideo.h"
 #include "preview/ptz/ptzcontrolwidget.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
-#include "widgets/dialog_base.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/sstoolbutton.h"
-#include "widgets/widget_popup.h"
+#include "widgets/dialogs/dialog_base.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/buttons/sstoolbutton.h"
+#include "widgets/dialogs/widget_popup.h"
 
 #include "support/basequeries.h"
 

@@ -10,7 +10,7 @@
 #include "preview/panels/previewdevlist.h"
 #include "preview/panels/previewtree.h"
 #include "storage/localconfig.h"
-#include "widgets/dragpayload.h"
+#include "widgets/tables/dragpayload.h"
 
 #include <QApplication>
 #include <QDrag>

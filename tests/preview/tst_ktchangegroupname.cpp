@@ -5,8 +5,8 @@
 #include "core/model_servicelocator.h"
 #include "preview/views/ktchangegroupname.h"
 #include "preview/views/treenameentry.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/widget_popup.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/dialogs/widget_popup.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -5,8 +5,8 @@
 #include "widgets/layouts/ktaddcustomlayout.h"
 #include "widgets/layouts/ktcustomcutwidget.h"
 #include "widgets/layouts/ktcustomscreen.h"
-#include "widgets/ktxpcombobox.h"
-#include "widgets/widget_confirmbox.h"
+#include "widgets/inputs/ktxpcombobox.h"
+#include "widgets/dialogs/widget_confirmbox.h"
 
 #include <QLineEdit>
 #include <QListWidget>

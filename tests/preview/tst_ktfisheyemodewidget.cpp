@@ -3,7 +3,7 @@
 // new page, the resets, and a panel that announces nothing while it is built.
 #include "core/languagetable.h"
 #include "widgets/video/ktfisheyemodewidget.h"
-#include "widgets/ssradiobutton.h"
+#include "widgets/buttons/ssradiobutton.h"
 
 #include <QAbstractButton>
 #include <QSignalSpy>

@@ -13,8 +13,8 @@
 #include "preview/previewvideo/previewvideo.h"
 #include "preview/grid/previewvideoframe.h"
 #include "settings/settingstestenv.h"
-#include "widgets/ktvolumewidget.h"
-#include "widgets/sstoolbutton.h"
+#include "widgets/video/ktvolumewidget.h"
+#include "widgets/buttons/sstoolbutton.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

@@ -14,10 +14,10 @@
 #include "storage/ktuser.h"
 #include "storage/localconfig.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
-#include "widgets/ktvolumewidget.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/sstoolbutton.h"
-#include "widgets/widget_dialogbase.h"
+#include "widgets/video/ktvolumewidget.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/buttons/sstoolbutton.h"
+#include "widgets/dialogs/widget_dialogbase.h"
 #include "support/testtimescale.h"
 
 #include <QJsonArray>

@@ -17,10 +17,10 @@
 #include "preview/previewvideo/previewvideo.h"
 #include "storage/localconfig.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
-#include "widgets/checkcurrentpassword.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/widget_dialogbase.h"
-#include "widgets/widget_popup.h"
+#include "preview/checkcurrentpassword.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/dialogs/widget_dialogbase.h"
+#include "widgets/dialogs/widget_popup.h"
 #include "support/testtimescale.h"
 
 #include <QAction>

@@ -23,12 +23,12 @@
 #include "storage/ktuser.h"
 #include "storage/localconfig.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
-#include "widgets/ktxpcombobox.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/sstoolbutton.h"
-#include "widgets/widget_confirmbox.h"
-#include "widgets/widget_dialogbase.h"
-#include "widgets/widget_popup.h"
+#include "widgets/inputs/ktxpcombobox.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/buttons/sstoolbutton.h"
+#include "widgets/dialogs/widget_confirmbox.h"
+#include "widgets/dialogs/widget_dialogbase.h"
+#include "widgets/dialogs/widget_popup.h"
 
 #include <QLabel>
 #include <QPointer>

@@ -14,8 +14,8 @@
 #include "preview/panels/previewtree.h"
 #include "storage/ktuser.h"
 #include "storage/localconfig.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/widget_popup.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/dialogs/widget_popup.h"
 
 #include <QAction>
 #include <QCursor>

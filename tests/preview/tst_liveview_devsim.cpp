@@ -16,7 +16,7 @@
 #include "devices/ktequipmentmodel.h"
 #include "devices/widget_device_table.h"
 #include "support/testtimescale.h"
-#include "widgets/widget_dialogbase.h"
+#include "widgets/dialogs/widget_dialogbase.h"
 #include "model/ktchanneldata.h"
 #include "model/ktgroupdata.h"
 #include "model/kttreemodel.h"
@@ -35,8 +35,8 @@
 #include "storage/localconfig.h"
 #include "storage/passwordcipher.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/widget_popup.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/dialogs/widget_popup.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

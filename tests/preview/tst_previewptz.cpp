@@ -2,7 +2,7 @@
 #include "core/languagetable.h"
 #include "preview/ptz/previewptz.h"
 #include "storage/localconfig.h"
-#include "widgets/ktxpcombobox.h"
+#include "widgets/inputs/ktxpcombobox.h"
 
 #include <QComboBox>
 #include <QJsonDocument>

@@ -18,8 +18,8 @@
 #include "settings/widget_config_general.h"
 #include "storage/localconfig.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/widget_popup.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/dialogs/widget_popup.h"
 
 #include "previewvideotestdevice.h"
 #include "support/basequeries.h"

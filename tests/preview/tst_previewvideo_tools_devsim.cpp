@@ -22,9 +22,9 @@
 #include "storage/sqlcipher/sqlcipherdriver.h"
 #include "devsimrecordersession.h"
 #include "support/testtimescale.h"
-#include "widgets/dialog_base.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/widget_popup.h"
+#include "widgets/dialogs/dialog_base.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/dialogs/widget_popup.h"
 
 #include <QApplication>
 #include <QDir>

@@ -11,9 +11,9 @@
 #include "preview/previewvideo/previewvideo.h"
 #include "preview/grid/previewvideoframe.h"
 #include "storage/ktuser.h"
-#include "widgets/dragpayload.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/widget_popup.h"
+#include "widgets/tables/dragpayload.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/dialogs/widget_popup.h"
 
 #include <QApplication>
 #include <QDrag>

@@ -13,9 +13,9 @@
 #include "preview/panels/previewvideosetting.h"
 #include "preview/panels/previewvideosetting_ui.h"
 #include "storage/localconfig.h"
-#include "widgets/ktxpcombobox.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/widget_popup.h"
+#include "widgets/inputs/ktxpcombobox.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/dialogs/widget_popup.h"
 
 #include "support/scriptedhttpdevice.h"
 

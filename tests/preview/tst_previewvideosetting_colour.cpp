@@ -16,7 +16,7 @@
 #include "preview/panels/previewvideosetting_ui.h"
 #include "storage/localconfig.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
-#include "widgets/model_msghelper.h"
+#include "widgets/dialogs/model_msghelper.h"
 
 #include "support/basequeries.h"
 #include "support/devsimprocess.h"

@@ -14,8 +14,8 @@
 #include "preview/panels/previewvideosetting_ui.h"
 #include "storage/localconfig.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
-#include "widgets/ktxpcombobox.h"
-#include "widgets/model_msghelper.h"
+#include "widgets/inputs/ktxpcombobox.h"
+#include "widgets/dialogs/model_msghelper.h"
 #include "support/testtimescale.h"
 
 #include <QGroupBox>

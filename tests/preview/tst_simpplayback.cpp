@@ -16,12 +16,12 @@
 #include "preview/grid/previewvideoframe.h"
 #include "preview/grid/simpplayback.h"
 #include "storage/ktuser.h"
-#include "widgets/ktslider.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/sspushbutton.h"
-#include "widgets/sstoolbutton.h"
-#include "widgets/widget_video.h"
-#include "widgets/widget_popup.h"
+#include "preview/ktslider.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/buttons/sspushbutton.h"
+#include "widgets/buttons/sstoolbutton.h"
+#include "widgets/video/widget_video.h"
+#include "widgets/dialogs/widget_popup.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

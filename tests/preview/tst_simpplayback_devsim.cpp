@@ -24,11 +24,11 @@
 #include "storage/sqlcipher/sqlcipherdriver.h"
 #include "devsimrecordersession.h"
 #include "support/testtimescale.h"
-#include "widgets/ktslider.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/sstoolbutton.h"
-#include "widgets/widget_popup.h"
-#include "widgets/widget_video.h"
+#include "preview/ktslider.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/buttons/sstoolbutton.h"
+#include "widgets/dialogs/widget_popup.h"
+#include "widgets/video/widget_video.h"
 
 #include <QJsonArray>
 #include <QLabel>

@@ -19,7 +19,7 @@
 #include "storage/sqlcipher/sqlcipherdriver.h"
 #include "devsimrecordersession.h"
 #include "support/testtimescale.h"
-#include "widgets/sstoolbutton.h"
+#include "widgets/buttons/sstoolbutton.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

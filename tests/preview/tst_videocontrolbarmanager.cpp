@@ -19,9 +19,9 @@
 #include "widgets/video/widget_video_controlbar_menu.h"
 #include "storage/ktuser.h"
 #include "storage/localconfig.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/sstoolbutton.h"
-#include "widgets/widget_popup.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/buttons/sstoolbutton.h"
+#include "widgets/dialogs/widget_popup.h"
 
 #include <QCursor>
 #include <QEnterEvent>

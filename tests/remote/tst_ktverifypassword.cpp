@@ -4,9 +4,9 @@
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "remote/ktverifypassword.h"
-#include "widgets/dialog_base.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/widget_popup.h"
+#include "widgets/dialogs/dialog_base.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/dialogs/widget_popup.h"
 
 #include <QAction>
 #include <QFile>

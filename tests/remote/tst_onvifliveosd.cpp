@@ -17,8 +17,8 @@
 #include "preview/panels/previewpicstream.h"
 #include "remote/ktremoteparametersettinglive.h"
 #include "remote/webpicturepacer.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/widget_popup.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/dialogs/widget_popup.h"
 
 #include "support/fakedevice.h"
 #include "support/testtimescale.h"

@@ -9,8 +9,8 @@
 #include "remote/kthttp.h"
 #include "remote/ktremoteparametersettingmaintain.h"
 #include "remote/ktverifypassword.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/widget_popup.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/dialogs/widget_popup.h"
 
 #include "support/scriptedhttpdevice.h"
 #include "support/testtimescale.h"

@@ -14,10 +14,10 @@
 #include "remote/ktremoteparametersettingmaintain.h"
 #include "remote/ktremoteparametersettingnetwork.h"
 #include "support/testtimescale.h"
-#include "widgets/ktfacedevbtn.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/waitingdialog.h"
-#include "widgets/widget_popup.h"
+#include "widgets/buttons/ktfacedevbtn.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/dialogs/waitingdialog.h"
+#include "widgets/dialogs/widget_popup.h"
 
 #include <QLabel>
 #include <QLineEdit>

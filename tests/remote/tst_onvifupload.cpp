@@ -9,7 +9,7 @@
 #include "remote/kthttp.h"
 #include "remote/ktremoteparametersettingmaintain.h"
 #include "remote/ktverifypassword.h"
-#include "widgets/model_msghelper.h"
+#include "widgets/dialogs/model_msghelper.h"
 
 #include "support/devsimprocess.h"
 #include "support/logcapture.h"

@@ -19,7 +19,7 @@
 #include "support/devsimprocess.h"
 #include "support/recordingsessionlistener.h"
 #include "support/webengineenv.h"
-#include "widgets/ktfiledialog.h"
+#include "widgets/dialogs/ktfiledialog.h"
 #include "webpageprobe.h"
 
 #include <ktnet/ktnet.h>

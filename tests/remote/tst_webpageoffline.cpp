@@ -21,8 +21,8 @@
 #include "support/testtimescale.h"
 #include "support/webengineenv.h"
 #include "webpageprobe.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/widget_popup.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/dialogs/widget_popup.h"
 
 #include <QApplication>
 #include <QDir>

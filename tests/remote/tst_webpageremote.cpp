@@ -29,7 +29,7 @@
 #include "support/testtimescale.h"
 #include "support/webengineenv.h"
 #include "support/xlsxcells.h"
-#include "widgets/ktfiledialog.h"
+#include "widgets/dialogs/ktfiledialog.h"
 
 #include "webpageprobe.h"
 

@@ -2,7 +2,7 @@
 
 #include "remote/ktwebpage.h"
 #include "remote/webengineviewnosslerror.h"
-#include "widgets/waitingdialog.h"
+#include "widgets/dialogs/waitingdialog.h"
 
 #include <QTimer>
 

@@ -5,7 +5,7 @@
 #include "settings/widget_config_hotkey.h"
 #include "settings/autostartentry.h"
 #include "settingstestenv.h"
-#include "widgets/ktfilecombobox.h"
+#include "widgets/inputs/ktfilecombobox.h"
 
 #include <QCheckBox>
 #include <QComboBox>

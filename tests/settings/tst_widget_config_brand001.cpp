@@ -4,7 +4,7 @@
 #include "settings/widget_config.h"
 #include "settings/widget_config_file.h"
 #include "settingstestenv.h"
-#include "widgets/ktfilecombobox.h"
+#include "widgets/inputs/ktfilecombobox.h"
 
 #include <QComboBox>
 #include <QJsonObject>

@@ -1,8 +1,8 @@
 #include "settings/hotkeyitemmodel.h"
 #include "settings/widget_config_hotkey.h"
 #include "settingstestenv.h"
-#include "widgets/hotkeyitemdelegate.h"
-#include "widgets/hotkeylineedit.h"
+#include "settings/hotkeyitemdelegate.h"
+#include "settings/hotkeylineedit.h"
 
 #include <QHeaderView>
 #include <QSignalSpy>

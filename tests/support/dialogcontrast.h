@@ -11,7 +11,7 @@
 #include "core/skinresource.h"
 #include "storage/localconfig.h"
 #include "support/contrastscan.h"
-#include "widgets/dialog_base.h"
+#include "widgets/dialogs/dialog_base.h"
 
 #include <QApplication>
 #include <QMap>

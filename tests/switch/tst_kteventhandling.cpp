@@ -8,8 +8,8 @@
 #include "devices/ktequipmentmodel.h"
 #include "switch/kteventhandling.h"
 #include "switch/kteventhandlingmodel.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/widget_popup.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/dialogs/widget_popup.h"
 
 #include <QJsonArray>
 #include <QLabel>

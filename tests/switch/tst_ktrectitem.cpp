@@ -6,7 +6,7 @@
 #include "switch/ktdevicedetails.h"
 #include "switch/ktlineitem.h"
 #include "switch/ktrectitem.h"
-#include "widgets/dialog_base.h"
+#include "widgets/dialogs/dialog_base.h"
 
 #include <QFontMetricsF>
 #include <QGraphicsScene>

@@ -7,8 +7,8 @@
 #include "switch/ktremoteswitchsettinginfo.h"
 #include "switch/ktremoteswitchsettingnetwork.h"
 #include "switch/ktremoteswitchsettinguser.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/widget_popup.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/dialogs/widget_popup.h"
 
 #include <QApplication>
 #include <QCheckBox>

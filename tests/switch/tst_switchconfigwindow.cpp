@@ -28,9 +28,9 @@
 #include "switch/ktremoteswitchsettingpoeportconfig.h"
 #include "switch/ktremoteswitchsettingsysmain.h"
 #include "switch/ktremoteswitchsettinguser.h"
-#include "widgets/ktswitchbtn.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/widget_popup.h"
+#include "switch/ktswitchbtn.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/dialogs/widget_popup.h"
 
 #include <QFile>
 #include <QJsonArray>

@@ -5,8 +5,8 @@
 #include "core/model_servicelocator.h"
 #include "remote/ktverifypassword.h"
 #include "switch/ktremoteswitchsettingsysmain.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/widget_popup.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/dialogs/widget_popup.h"
 
 #include <QDir>
 #include <QFile>

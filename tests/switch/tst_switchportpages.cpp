@@ -8,8 +8,8 @@
 #include "switch/ktremoteswitchsettingattriconfig.h"
 #include "switch/ktremoteswitchsettinglongdistance.h"
 #include "switch/ktremoteswitchsettingpoeportconfig.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/widget_popup.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/dialogs/widget_popup.h"
 
 #include <QComboBox>
 #include <QHeaderView>

@@ -12,8 +12,8 @@
 #include "switch/ktnettopology.h"
 #include "switch/ktrectitem.h"
 #include "storage/localconfig.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/widget_popup.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/dialogs/widget_popup.h"
 
 #include <QApplication>
 #include <QJsonArray>

@@ -11,9 +11,9 @@
 #include "switch/ktswitchconfig.h"
 #include "switch/ktunknowndevlist.h"
 #include "switch/ktunknowndevmodel.h"
-#include "widgets/dialog_base.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/widget_popup.h"
+#include "widgets/dialogs/dialog_base.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/dialogs/widget_popup.h"
 
 #include <QApplication>
 #include <QComboBox>

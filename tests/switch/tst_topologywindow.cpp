@@ -12,9 +12,9 @@
 #include "switch/ktrectitem.h"
 #include "switch/ktshowpath.h"
 #include "switch/ktswitchconfig.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/waitingdialog.h"
-#include "widgets/widget_popup.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/dialogs/waitingdialog.h"
+#include "widgets/dialogs/widget_popup.h"
 
 #include <QAction>
 #include <QJsonArray>

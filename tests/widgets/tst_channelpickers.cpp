@@ -1,6 +1,6 @@
 #include "core/languagetable.h"
-#include "widgets/ktscenepopupwidget.h"
-#include "widgets/ktsetupcopywidget.h"
+#include "ai/occupancy/ktscenepopupwidget.h"
+#include "ai/setup/ktsetupcopywidget.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -10,14 +10,14 @@
 #include "model/tableviewsortproxy.h"
 #include "storage/databasewrap.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
-#include "widgets/checkboxheaderview.h"
-#include "widgets/checkboxtableview.h"
-#include "widgets/dialog_base.h"
-#include "widgets/dialog_titlebar.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/modeltablepushbuttondelegate.h"
-#include "widgets/widget_channel_modify.h"
-#include "widgets/widget_popup.h"
+#include "widgets/tables/checkboxheaderview.h"
+#include "devices/checkboxtableview.h"
+#include "widgets/dialogs/dialog_base.h"
+#include "widgets/dialogs/dialog_titlebar.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/tables/modeltablepushbuttondelegate.h"
+#include "widgets/dialogs/widget_channel_modify.h"
+#include "widgets/dialogs/widget_popup.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>

@@ -1,9 +1,9 @@
-#include "widgets/ktcalendar.h"
-#include "widgets/ktdatetimeedit.h"
-#include "widgets/ktdatetimeeditpopup.h"
-#include "widgets/perioddatetimeedit.h"
-#include "widgets/perioddatetimepopup.h"
-#include "widgets/popupgeometry.h"
+#include "widgets/inputs/ktcalendar.h"
+#include "widgets/inputs/ktdatetimeedit.h"
+#include "widgets/inputs/ktdatetimeeditpopup.h"
+#include "playback/perioddatetimeedit.h"
+#include "playback/perioddatetimepopup.h"
+#include "widgets/inputs/popupgeometry.h"
 
 #include <QAction>
 #include <QListWidget>

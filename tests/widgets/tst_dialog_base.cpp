@@ -1,8 +1,8 @@
-#include "widgets/dialog_base.h"
-#include "widgets/dialog_titlebar.h"
-#include "widgets/sstoolbutton.h"
-#include "widgets/widget_confirmbox.h"
-#include "widgets/widget_dialogbase.h"
+#include "widgets/dialogs/dialog_base.h"
+#include "widgets/dialogs/dialog_titlebar.h"
+#include "widgets/buttons/sstoolbutton.h"
+#include "widgets/dialogs/widget_confirmbox.h"
+#include "widgets/dialogs/widget_dialogbase.h"
 
 #include <QAction>
 #include <QCheckBox>

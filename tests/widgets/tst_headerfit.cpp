@@ -1,4 +1,4 @@
-#include "widgets/headerfit.h"
+#include "widgets/tables/headerfit.h"
 
 #include <QStandardItemModel>
 #include <QTableView>

@@ -1,10 +1,10 @@
 #include "core/languagetable.h"
-#include "widgets/checkboxheaderview.h"
-#include "widgets/headerviewrules.h"
-#include "widgets/ktholidaysetupheaderview.h"
-#include "widgets/ktleavetypeheaderview.h"
-#include "widgets/scenechannelheaderview.h"
-#include "widgets/scenegroupheaderview.h"
+#include "widgets/tables/checkboxheaderview.h"
+#include "widgets/tables/headerviewrules.h"
+#include "ai/attendance/ktholidaysetupheaderview.h"
+#include "ai/attendance/ktleavetypeheaderview.h"
+#include "ai/occupancy/scenechannelheaderview.h"
+#include "ai/occupancy/scenegroupheaderview.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,5 +1,5 @@
 #include "core/skinresource.h"
-#include "widgets/hometoolbutton.h"
+#include "widgets/buttons/hometoolbutton.h"
 
 #include <QDir>
 #include <QFile>

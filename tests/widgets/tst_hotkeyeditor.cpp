@@ -1,6 +1,6 @@
-#include "widgets/hotkeyitemdelegate.h"
-#include "widgets/hotkeylineedit.h"
-#include "widgets/hotkeynames.h"
+#include "settings/hotkeyitemdelegate.h"
+#include "settings/hotkeylineedit.h"
+#include "settings/hotkeynames.h"
 
 #include <QSignalSpy>
 #include <QStandardItemModel>

@@ -1,5 +1,5 @@
 #include "storage/localconfig.h"
-#include "widgets/ktalarmconfigbtn.h"
+#include "widgets/buttons/ktalarmconfigbtn.h"
 
 #include <QLabel>
 #include <QSignalSpy>

@@ -2,9 +2,9 @@
 // output names, which presses it takes, the icons it paints, and how it
 // writes editor results back (extending arrays that are too short).
 #include "core/languagetable.h"
-#include "widgets/dialog_base.h"
-#include "widgets/ktalarmfddelegate.h"
-#include "widgets/widget_dialogbase.h"
+#include "widgets/dialogs/dialog_base.h"
+#include "ai/alarms/ktalarmfddelegate.h"
+#include "widgets/dialogs/widget_dialogbase.h"
 
 #include <QImage>
 #include <QJsonDocument>

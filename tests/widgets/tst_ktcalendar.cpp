@@ -1,6 +1,6 @@
-#include "widgets/calendarmonthgrid.h"
-#include "widgets/ktcalendar.h"
-#include "widgets/ktcalendarbutton.h"
+#include "widgets/inputs/calendarmonthgrid.h"
+#include "widgets/inputs/ktcalendar.h"
+#include "widgets/inputs/ktcalendarbutton.h"
 
 #include <QSignalSpy>
 #include <QToolButton>

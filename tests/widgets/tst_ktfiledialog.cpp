@@ -1,5 +1,5 @@
-#include "widgets/ktfiledialog.h"
-#include "widgets/ktitemdelegate.h"
+#include "widgets/dialogs/ktfiledialog.h"
+#include "widgets/tables/ktitemdelegate.h"
 
 #include <QFile>
 #include <QFileDialog>

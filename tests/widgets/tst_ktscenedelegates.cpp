@@ -2,8 +2,8 @@
 // channel switch toggles only while usable, the rule and alarm buttons report
 // their row only while usable, the add-camera picture reports on the press,
 // and the editors keep capacities, times and object types in their forms.
-#include "widgets/ktscenechanneldelegate.h"
-#include "widgets/ktscenegroupdelegate.h"
+#include "ai/occupancy/ktscenechanneldelegate.h"
+#include "ai/occupancy/ktscenegroupdelegate.h"
 
 #include <QComboBox>
 #include <QLoggingCategory>

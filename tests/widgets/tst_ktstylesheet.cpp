@@ -1,5 +1,5 @@
 #include "storage/localconfig.h"
-#include "widgets/dialog_titlebar.h"
+#include "widgets/dialogs/dialog_titlebar.h"
 #include "widgets/ktstylesheet.h"
 
 #include <QPushButton>

@@ -1,8 +1,8 @@
 #include "model/ktchanneldata.h"
 #include "model/ktgroupdata.h"
 #include "model/kttreemodel.h"
-#include "widgets/dragpayload.h"
-#include "widgets/kttreeview.h"
+#include "widgets/tables/dragpayload.h"
+#include "widgets/tables/kttreeview.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

@@ -1,5 +1,5 @@
-#include "widgets/ktvolumewidget.h"
-#include "widgets/sstoolbutton.h"
+#include "widgets/video/ktvolumewidget.h"
+#include "widgets/buttons/sstoolbutton.h"
 
 #include <QLabel>
 #include <QSignalSpy>

@@ -1,5 +1,5 @@
-#include "widgets/modalwait.h"
-#include "widgets/waitingdialog.h"
+#include "widgets/dialogs/modalwait.h"
+#include "widgets/dialogs/waitingdialog.h"
 
 #include "support/testtimescale.h"
 

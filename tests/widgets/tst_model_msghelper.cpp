@@ -1,8 +1,8 @@
 #include "core/skinresource.h"
 #include "storage/localconfig.h"
-#include "widgets/dialog_titlebar.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/widget_popup.h"
+#include "widgets/dialogs/dialog_titlebar.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/dialogs/widget_popup.h"
 
 #include <QGuiApplication>
 #include <QImage>

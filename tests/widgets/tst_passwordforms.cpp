@@ -1,9 +1,9 @@
 #include "core/languagetable.h"
-#include "widgets/checkcurrentpassword.h"
-#include "widgets/ktclearlineedit.h"
-#include "widgets/ktlineedit.h"
-#include "widgets/passwordpolicy.h"
-#include "widgets/widget_changepwd.h"
+#include "preview/checkcurrentpassword.h"
+#include "ai/library/ktclearlineedit.h"
+#include "widgets/inputs/ktlineedit.h"
+#include "widgets/dialogs/passwordpolicy.h"
+#include "widgets/dialogs/widget_changepwd.h"
 
 #include <QAction>
 #include <QApplication>

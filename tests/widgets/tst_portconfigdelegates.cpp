@@ -1,8 +1,8 @@
 // The combo box editors of a switch's port tables: which columns get one,
 // where it sits in the cell, and what a commit writes back, including a cell
 // whose value is not among its choices.
-#include "widgets/ktpoeorlongconfigdelegate.h"
-#include "widgets/ktpropertyconfigdelegate.h"
+#include "switch/ktpoeorlongconfigdelegate.h"
+#include "switch/ktpropertyconfigdelegate.h"
 
 #include <QComboBox>
 #include <QSignalSpy>

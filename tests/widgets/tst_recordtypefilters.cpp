@@ -1,7 +1,7 @@
-#include "widgets/checkcombobox.h"
-#include "widgets/ktrecordtypewidget.h"
-#include "widgets/recordtypetable.h"
-#include "widgets/widget_playback_checkbox.h"
+#include "playback/checkcombobox.h"
+#include "playback/ktrecordtypewidget.h"
+#include "playback/recordtypetable.h"
+#include "widgets/inputs/widget_playback_checkbox.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 #include "core/languagetable.h"
-#include "widgets/dialog_base.h"
-#include "widgets/savefilequestion.h"
-#include "widgets/widget_confirmbox.h"
+#include "widgets/dialogs/dialog_base.h"
+#include "widgets/dialogs/savefilequestion.h"
+#include "widgets/dialogs/widget_confirmbox.h"
 
 #include <QApplication>
 #include <QDir>

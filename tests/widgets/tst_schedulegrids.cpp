@@ -1,7 +1,7 @@
-#include "widgets/ktscheduleboard.h"
-#include "widgets/ktscheduleframe.h"
-#include "widgets/ktsetupscheduleframe.h"
-#include "widgets/schedulegridrules.h"
+#include "widgets/schedules/ktscheduleboard.h"
+#include "widgets/schedules/ktscheduleframe.h"
+#include "ai/setup/ktsetupscheduleframe.h"
+#include "widgets/schedules/schedulegridrules.h"
 
 #include <QSignalSpy>
 #include <QtTest>

@@ -1,11 +1,11 @@
 #include "widgets/video/videowidgetrender.h"
 #include "storage/localconfig.h"
-#include "widgets/base64decodetostring.h"
-#include "widgets/ktchannelrightdelega.h"
-#include "widgets/ktswitchcontrol.h"
+#include "remote/base64decodetostring.h"
+#include "accounts/ktchannelrightdelega.h"
+#include "widgets/buttons/ktswitchcontrol.h"
 #include "widgets/overridecursorguard.h"
-#include "widgets/widget_searchbox.h"
-#include "widgets/widget_video.h"
+#include "playback/widget_searchbox.h"
+#include "widgets/video/widget_video.h"
 
 #include <QAction>
 #include <QLineEdit>

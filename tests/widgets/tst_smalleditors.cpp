@@ -1,8 +1,8 @@
-#include "widgets/ktalarmconfigbtn.h"
-#include "widgets/ktfacealarmenable.h"
-#include "widgets/ktfacealarmsimilarity.h"
-#include "widgets/ktpopmenuwidget.h"
-#include "widgets/ktslider.h"
+#include "widgets/buttons/ktalarmconfigbtn.h"
+#include "ai/alarms/ktfacealarmenable.h"
+#include "ai/alarms/ktfacealarmsimilarity.h"
+#include "widgets/dialogs/ktpopmenuwidget.h"
+#include "preview/ktslider.h"
 
 #include <QAction>
 #include <QLabel>

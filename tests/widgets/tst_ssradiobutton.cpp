@@ -1,7 +1,7 @@
 // The radio indicator's style sheet: its rules in their fixed order, a rule
 // for each picture given and none for an empty one, and the pressed rule
 // that keeps its padding without an on-picture.
-#include "widgets/ssradiobutton.h"
+#include "widgets/buttons/ssradiobutton.h"
 
 #include <QtTest>
 

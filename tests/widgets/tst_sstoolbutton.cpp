@@ -1,5 +1,5 @@
-#include "widgets/sspushbutton.h"
-#include "widgets/sstoolbutton.h"
+#include "widgets/buttons/sspushbutton.h"
+#include "widgets/buttons/sstoolbutton.h"
 
 #include <QSize>
 #include <QtTest>

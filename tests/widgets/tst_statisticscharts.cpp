@@ -2,9 +2,9 @@
 // labelled bar and its colour per value column, the hollow pie's geometry,
 // sectors and Total/Average switch, and its legend rows.
 #include "core/languagetable.h"
-#include "widgets/kthollowpiechart.h"
-#include "widgets/ktpieproportionitem.h"
-#include "widgets/statisticschart.h"
+#include "widgets/charts/kthollowpiechart.h"
+#include "widgets/charts/ktpieproportionitem.h"
+#include "widgets/charts/statisticschart.h"
 
 #include <qwt_column_symbol.h>
 #include <qwt_text.h>

@@ -1,11 +1,11 @@
 #include "devices/ktonlinedevicesdelegate.h"
 #include "model/ktchanneldata.h"
 #include "model/tableviewsortproxy.h"
-#include "widgets/dragpayload.h"
-#include "widgets/kttablemodel.h"
-#include "widgets/kttableview.h"
-#include "widgets/mimedata.h"
-#include "widgets/tableview.h"
+#include "widgets/tables/dragpayload.h"
+#include "widgets/tables/kttablemodel.h"
+#include "devices/kttableview.h"
+#include "widgets/tables/mimedata.h"
+#include "widgets/tables/tableview.h"
 
 #include <QApplication>
 #include <QDrag>

@@ -2,7 +2,7 @@
 // the tree model's drop mark names, and no focus frame.
 
 #include "model/kttreemodel.h"
-#include "widgets/treeviewlinedelegate.h"
+#include "devices/treeviewlinedelegate.h"
 
 #include "model/treefixture.h"
 

@@ -1,4 +1,4 @@
-#include "widgets/waitingdialog.h"
+#include "widgets/dialogs/waitingdialog.h"
 
 #include <QMovie>
 #include <QPointer>

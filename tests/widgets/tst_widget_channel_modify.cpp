@@ -10,9 +10,9 @@
 #include "storage/localconfig.h"
 #include "storage/qdatabaseevent.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/widget_channel_modify.h"
-#include "widgets/widget_popup.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/dialogs/widget_channel_modify.h"
+#include "widgets/dialogs/widget_popup.h"
 
 #include <QFile>
 #include <QLabel>

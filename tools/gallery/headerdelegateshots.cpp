@@ -3,14 +3,14 @@
 
 #include "model/ktchanneldata.h"
 #include "model/ktrowobjectmodel.h"
-#include "widgets/checkboxheaderview.h"
-#include "widgets/headerviewrules.h"
-#include "widgets/ktholidaysetupheaderview.h"
-#include "widgets/ktitemdelegate.h"
-#include "widgets/ktleavetypeheaderview.h"
-#include "widgets/modeltablepushbuttondelegate.h"
-#include "widgets/scenechannelheaderview.h"
-#include "widgets/scenegroupheaderview.h"
+#include "widgets/tables/checkboxheaderview.h"
+#include "widgets/tables/headerviewrules.h"
+#include "ai/attendance/ktholidaysetupheaderview.h"
+#include "widgets/tables/ktitemdelegate.h"
+#include "ai/attendance/ktleavetypeheaderview.h"
+#include "widgets/tables/modeltablepushbuttondelegate.h"
+#include "ai/occupancy/scenechannelheaderview.h"
+#include "ai/occupancy/scenegroupheaderview.h"
 
 #include <QAbstractTableModel>
 #include <QMenu>

@@ -6,13 +6,13 @@
 #include "devices/devicepasswordpolicy.h"
 #include "preview/panels/previewdevlist.h"
 #include "preview/panels/selchannelwidget.h"
-#include "widgets/checkcurrentpassword.h"
-#include "widgets/dialog_base.h"
-#include "widgets/ktclearlineedit.h"
-#include "widgets/ktlineedit.h"
-#include "widgets/ktscenepopupwidget.h"
-#include "widgets/ktsetupcopywidget.h"
-#include "widgets/widget_changepwd.h"
+#include "preview/checkcurrentpassword.h"
+#include "widgets/dialogs/dialog_base.h"
+#include "ai/library/ktclearlineedit.h"
+#include "widgets/inputs/ktlineedit.h"
+#include "ai/occupancy/ktscenepopupwidget.h"
+#include "ai/setup/ktsetupcopywidget.h"
+#include "widgets/dialogs/widget_changepwd.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,17 +1,17 @@
 #include "gallery.h"
 #include "galleryareas.h"
 
-#include "widgets/checkcombobox.h"
-#include "widgets/ktcalendar.h"
-#include "widgets/ktcalendarbutton.h"
-#include "widgets/ktdatetimeedit.h"
-#include "widgets/ktdatetimeeditpopup.h"
-#include "widgets/perioddatetimeedit.h"
-#include "widgets/perioddatetimepopup.h"
-#include "widgets/ktrecordtypewidget.h"
-#include "widgets/ktscheduleframe.h"
-#include "widgets/ktsetupscheduleframe.h"
-#include "widgets/schedulegridrules.h"
+#include "playback/checkcombobox.h"
+#include "widgets/inputs/ktcalendar.h"
+#include "widgets/inputs/ktcalendarbutton.h"
+#include "widgets/inputs/ktdatetimeedit.h"
+#include "widgets/inputs/ktdatetimeeditpopup.h"
+#include "playback/perioddatetimeedit.h"
+#include "playback/perioddatetimepopup.h"
+#include "playback/ktrecordtypewidget.h"
+#include "widgets/schedules/ktscheduleframe.h"
+#include "ai/setup/ktsetupscheduleframe.h"
+#include "widgets/schedules/schedulegridrules.h"
 
 #include <vector>
 

@@ -7,13 +7,13 @@
 #include "model/ktrowobjectmodel.h"
 #include "model/kttreemodel.h"
 #include "model/tableviewsortproxy.h"
-#include "widgets/checkboxheaderview.h"
-#include "widgets/checkboxtableview.h"
-#include "widgets/dialog_base.h"
-#include "widgets/kttablemodel.h"
-#include "widgets/kttableview.h"
-#include "widgets/kttreeview.h"
-#include "widgets/widget_channel_modify.h"
+#include "widgets/tables/checkboxheaderview.h"
+#include "devices/checkboxtableview.h"
+#include "widgets/dialogs/dialog_base.h"
+#include "widgets/tables/kttablemodel.h"
+#include "devices/kttableview.h"
+#include "widgets/tables/kttreeview.h"
+#include "widgets/dialogs/widget_channel_modify.h"
 
 #include <QApplication>
 #include <QBrush>

@@ -3,8 +3,8 @@
 #include "core/languagetable.h"
 #include "widgets/layouts/ktaddcustomlayout.h"
 #include "widgets/layouts/ktcustomscreen.h"
-#include "widgets/ktxpcombobox.h"
-#include "widgets/widget_confirmbox.h"
+#include "widgets/inputs/ktxpcombobox.h"
+#include "widgets/dialogs/widget_confirmbox.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

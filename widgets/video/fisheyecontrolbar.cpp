@@ -1,6 +1,6 @@
 #include "widgets/video/fisheyecontrolbar.h"
 
-#include "widgets/sstoolbutton.h"
+#include "widgets/buttons/sstoolbutton.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -2,8 +2,8 @@
 
 #include "core/languagetable.h"
 #include "core/skinresource.h"
-#include "widgets/ssradiobutton.h"
-#include "widgets/sstoolbutton.h"
+#include "widgets/buttons/ssradiobutton.h"
+#include "widgets/buttons/sstoolbutton.h"
 
 #include <QBoxLayout>
 #include <QButtonGroup>

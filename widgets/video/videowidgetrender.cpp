@@ -1,7 +1,7 @@
 #include "widgets/video/videowidgetrender.h"
 
 #include "widgets/video/previewlogging.h"
-#include "widgets/widget_video.h"
+#include "widgets/video/widget_video.h"
 
 #include <QDebug>
 

@@ -9,12 +9,12 @@
 #include "ai/alarms/ktalarmoutwidget.h"
 #include "ai/alarms/ktfdalarmschedulewidget.h"
 #include "ai/alarms/ktfdalarmwidget.h"
-#include "widgets/dialog_base.h"
-#include "widgets/ktalarmconfigbtn.h"
-#include "widgets/ktalarmfddelegate.h"
-#include "widgets/ktfacealarmenable.h"
-#include "widgets/ktfacealarmsimilarity.h"
-#include "widgets/ktscheduleframe.h"
+#include "widgets/dialogs/dialog_base.h"
+#include "widgets/buttons/ktalarmconfigbtn.h"
+#include "ai/alarms/ktalarmfddelegate.h"
+#include "ai/alarms/ktfacealarmenable.h"
+#include "ai/alarms/ktfacealarmsimilarity.h"
+#include "widgets/schedules/ktscheduleframe.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -7,14 +7,14 @@
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
 #include "storage/localconfig.h"
-#include "widgets/ktalarmconfigbtn.h"
+#include "widgets/buttons/ktalarmconfigbtn.h"
 #include "ai/alarms/ktalarmcopywidget.h"
 #include "ai/alarms/ktalarmfdmodel.h"
 #include "ai/alarms/ktalarmwidget.h"
 #include "support/logcapture.h"
 #include "support/testtimescale.h"
-#include "widgets/ktfacedevbtn.h"
-#include "widgets/waitingdialog.h"
+#include "widgets/buttons/ktfacedevbtn.h"
+#include "widgets/dialogs/waitingdialog.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

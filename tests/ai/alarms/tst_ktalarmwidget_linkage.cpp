@@ -8,8 +8,8 @@
 #include "ai/alarms/ktalarmcopywidget.h"
 #include "ai/alarms/ktalarmoutwidget.h"
 #include "ai/alarms/ktalarmwidget.h"
-#include "widgets/ktalarmconfigbtn.h"
-#include "widgets/waitingdialog.h"
+#include "widgets/buttons/ktalarmconfigbtn.h"
+#include "widgets/dialogs/waitingdialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>

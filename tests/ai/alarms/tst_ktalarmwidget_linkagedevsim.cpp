@@ -10,8 +10,8 @@
 #include "storage/databasewrap.h"
 #include "storage/localconfig.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
-#include "widgets/ktalarmconfigbtn.h"
-#include "widgets/waitingdialog.h"
+#include "widgets/buttons/ktalarmconfigbtn.h"
+#include "widgets/dialogs/waitingdialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>

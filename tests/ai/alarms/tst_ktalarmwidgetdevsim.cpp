@@ -13,8 +13,8 @@
 #include "storage/databasewrap.h"
 #include "storage/localconfig.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
-#include "widgets/ktfacedevbtn.h"
-#include "widgets/waitingdialog.h"
+#include "widgets/buttons/ktfacedevbtn.h"
+#include "widgets/dialogs/waitingdialog.h"
 
 #include <QComboBox>
 #include <QDir>

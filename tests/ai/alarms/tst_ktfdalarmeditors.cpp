@@ -9,8 +9,8 @@
 #include "ai/alarms/ktfdalarmschedulewidget.h"
 #include "ai/alarms/ktfdalarmwidget.h"
 #include "support/colourcontrast.h"
-#include "widgets/ktalarmconfigbtn.h"
-#include "widgets/ktscheduleframe.h"
+#include "widgets/buttons/ktalarmconfigbtn.h"
+#include "widgets/schedules/ktscheduleframe.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -8,9 +8,9 @@
 #include "ai/attendance/attendance_holidaysetupwidget.h"
 #include "ai/attendance/ktholidayaddwidget.h"
 #include "ai/attendance/ktholidaycalendar.h"
-#include "widgets/ktholidaysetupheaderview.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/widget_popup.h"
+#include "ai/attendance/ktholidaysetupheaderview.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/dialogs/widget_popup.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -6,11 +6,11 @@
 #include "core/languagetable.h"
 #include "ai/attendance/attendance_holidaysetupwidget.h"
 #include "ai/attendance/attendance_leavesetupwidget.h"
-#include "widgets/headerviewrules.h"
-#include "widgets/ktholidaysetupdelegate.h"
-#include "widgets/ktleavetypedelegate.h"
-#include "widgets/ktleavetypeheaderview.h"
-#include "widgets/ktleavetypelistwidgetdelegate.h"
+#include "widgets/tables/headerviewrules.h"
+#include "ai/attendance/ktholidaysetupdelegate.h"
+#include "ai/attendance/ktleavetypedelegate.h"
+#include "ai/attendance/ktleavetypeheaderview.h"
+#include "ai/attendance/ktleavetypelistwidgetdelegate.h"
 
 #include "../../support/checkdelegateprobe.h"
 

@@ -13,9 +13,9 @@
 #include "ai/attendance/ktpersonelfillchecktable.h"
 #include "ai/attendance/kttransformwidget.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
-#include "widgets/ktcalendar.h"
-#include "widgets/ktpersonfillcheckdelegate.h"
-#include "widgets/ktpersonnelmanagementdelegate.h"
+#include "widgets/inputs/ktcalendar.h"
+#include "ai/attendance/ktpersonfillcheckdelegate.h"
+#include "ai/attendance/ktpersonnelmanagementdelegate.h"
 
 #include <QComboBox>
 #include <QHeaderView>

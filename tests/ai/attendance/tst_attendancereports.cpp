@@ -25,8 +25,8 @@
 #include "storage/sqlcipher/sqlcipherdriver.h"
 #include "support/basequeries.h"
 #include "support/xlsxcells.h"
-#include "widgets/ktrecordcalculationdelegate.h"
-#include "widgets/waitingdialog.h"
+#include "ai/attendance/ktrecordcalculationdelegate.h"
+#include "widgets/dialogs/waitingdialog.h"
 
 #include <QDir>
 #include <QFile>

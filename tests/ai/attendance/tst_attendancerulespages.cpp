@@ -13,7 +13,7 @@
 #include "ai/attendance/kttransformwidget.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
 #include "support/basequeries.h"
-#include "widgets/ktfacedevbtn.h"
+#include "widgets/buttons/ktfacedevbtn.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #include "core/languagetable.h"
 #include "ai/faces/addoptiondialog.h"
-#include "widgets/dialog_base.h"
-#include "widgets/dialog_titlebar.h"
+#include "widgets/dialogs/dialog_base.h"
+#include "widgets/dialogs/dialog_titlebar.h"
 
 #include <QPushButton>
 #include <QTimer>

@@ -1,8 +1,8 @@
 #include "comm/deviceiteminfo.h"
 #include "ai/faces/addfacetogrpwidget.h"
 #include "ai/faces/groupwidget.h"
-#include "widgets/dialog_base.h"
-#include "widgets/ktxpcombobox.h"
+#include "widgets/dialogs/dialog_base.h"
+#include "widgets/inputs/ktxpcombobox.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -15,9 +15,9 @@
 #include "ai/faces/facepageflags.h"
 #include "ai/faces/seldevfacepicdialog.h"
 #include "model/ktchanneldata.h"
-#include "widgets/waitingdialog.h"
-#include "widgets/ktfiledialog.h"
-#include "widgets/ktxpcombobox.h"
+#include "widgets/dialogs/waitingdialog.h"
+#include "widgets/dialogs/ktfiledialog.h"
+#include "widgets/inputs/ktxpcombobox.h"
 
 #include "support/fakedevice.h"
 #include "support/logcapture.h"

@@ -2,9 +2,9 @@
 #include "core/model_servicelocator.h"
 #include "ai/faces/ktattendancefaceimagewidget.h"
 #include "ai/faces/ktcomparepicwidget.h"
-#include "widgets/ktpopmenuwidget.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/widget_popup.h"
+#include "widgets/dialogs/ktpopmenuwidget.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/dialogs/widget_popup.h"
 
 #include <QAction>
 #include <QBuffer>

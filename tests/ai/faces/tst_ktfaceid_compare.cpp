@@ -19,10 +19,10 @@
 #include "model/kttreemodel.h"
 #include "model/treefixture.h"
 #include "support/fakedevice.h"
-#include "widgets/ktdatetimeedit.h"
-#include "widgets/ktfiledialog.h"
-#include "widgets/sstoolbutton.h"
-#include "widgets/waitingdialog.h"
+#include "widgets/inputs/ktdatetimeedit.h"
+#include "widgets/dialogs/ktfiledialog.h"
+#include "widgets/buttons/sstoolbutton.h"
+#include "widgets/dialogs/waitingdialog.h"
 
 #include <QCheckBox>
 #include <QJsonArray>

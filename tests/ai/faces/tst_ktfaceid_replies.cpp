@@ -20,10 +20,10 @@
 #include "support/logcapture.h"
 #include "support/scriptedhttpdevice.h"
 #include "support/testtimescale.h"
-#include "widgets/ktfacedevbtn.h"
-#include "widgets/ktxpcombobox.h"
+#include "widgets/buttons/ktfacedevbtn.h"
+#include "widgets/inputs/ktxpcombobox.h"
 #include "widgets/notcurrentmark.h"
-#include "widgets/waitingdialog.h"
+#include "widgets/dialogs/waitingdialog.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -21,10 +21,10 @@
 #include "storage/ktuser.h"
 #include "support/fakedevice.h"
 #include "support/testtimescale.h"
-#include "widgets/ktdatetimeedit.h"
-#include "widgets/ktfacedevbtn.h"
-#include "widgets/ktxpcombobox.h"
-#include "widgets/sstoolbutton.h"
+#include "widgets/inputs/ktdatetimeedit.h"
+#include "widgets/buttons/ktfacedevbtn.h"
+#include "widgets/inputs/ktxpcombobox.h"
+#include "widgets/buttons/sstoolbutton.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

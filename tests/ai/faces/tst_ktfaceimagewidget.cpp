@@ -2,7 +2,7 @@
 #include "ai/faces/facetilelook.h"
 #include "ai/faces/ktattendancefaceimagewidget.h"
 #include "ai/faces/ktfaceimagewidget.h"
-#include "widgets/ktpopmenuwidget.h"
+#include "widgets/dialogs/ktpopmenuwidget.h"
 
 #include <QAction>
 #include <QBuffer>

@@ -13,11 +13,11 @@
 #include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
 #include "settings/settingstestenv.h"
-#include "widgets/ktvolumewidget.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/sstoolbutton.h"
-#include "widgets/widget_popup.h"
-#include "widgets/widget_video.h"
+#include "widgets/video/ktvolumewidget.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/buttons/sstoolbutton.h"
+#include "widgets/dialogs/widget_popup.h"
+#include "widgets/video/widget_video.h"
 
 #include <QLabel>
 #include <QSignalSpy>

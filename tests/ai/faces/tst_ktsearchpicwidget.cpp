@@ -3,7 +3,7 @@
 #include "ai/faces/ktfaceimagewidget.h"
 #include "ai/faces/ktsearchpicwidget.h"
 #include "ai/visitors/repeatvisitorrecord.h"
-#include "widgets/ktpopmenuwidget.h"
+#include "widgets/dialogs/ktpopmenuwidget.h"
 
 #include <QAction>
 #include <QDateTime>

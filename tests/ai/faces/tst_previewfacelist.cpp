@@ -13,7 +13,7 @@
 #include "storage/devtime.h"
 #include "storage/ktuser.h"
 #include "storage/localconfig.h"
-#include "widgets/ktxpcombobox.h"
+#include "widgets/inputs/ktxpcombobox.h"
 
 #include "../../support/facepicturecode.h"
 #include "../../support/testtimescale.h"

@@ -17,9 +17,9 @@
 #include "storage/databasewrap.h"
 #include "storage/localconfig.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
-#include "widgets/ktfiledialog.h"
-#include "widgets/sstoolbutton.h"
-#include "widgets/waitingdialog.h"
+#include "widgets/dialogs/ktfiledialog.h"
+#include "widgets/buttons/sstoolbutton.h"
+#include "widgets/dialogs/waitingdialog.h"
 
 #include <QCryptographicHash>
 #include <QDir>

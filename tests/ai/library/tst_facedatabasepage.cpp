@@ -9,7 +9,7 @@
 #include "ai/library/ktfaceconfigdatabasedelegate.h"
 #include "ai/library/ktfaceconfigdatebasemodel.h"
 #include "ai/library/ktrecognition.h"
-#include "widgets/waitingdialog.h"
+#include "widgets/dialogs/waitingdialog.h"
 
 #include "support/fakedevice.h"
 

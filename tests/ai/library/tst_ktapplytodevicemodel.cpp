@@ -10,8 +10,8 @@
 #include "ai/library/ktapplytodevicedelegate.h"
 #include "ai/library/ktapplytodevicemodel.h"
 #include "ai/library/ktfaceconfigdevicedialog.h"
-#include "widgets/checkboxrect.h"
-#include "widgets/waitingdialog.h"
+#include "widgets/tables/checkboxrect.h"
+#include "widgets/dialogs/waitingdialog.h"
 
 #include <QCheckBox>
 #include <QFile>

@@ -19,9 +19,9 @@
 #include "ai/library/ktselectfacegroupdialog.h"
 #include "ai/faces/ktfaceimagewidget.h"
 #include "ai/faces/ktsearchpicwidget.h"
-#include "widgets/ktfiledialog.h"
-#include "widgets/ktxpcombobox.h"
-#include "widgets/sstoolbutton.h"
+#include "widgets/dialogs/ktfiledialog.h"
+#include "widgets/inputs/ktxpcombobox.h"
+#include "widgets/buttons/sstoolbutton.h"
 
 #include "support/logcapture.h"
 #include "support/scriptedhttpdevice.h"

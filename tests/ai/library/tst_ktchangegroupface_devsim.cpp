@@ -19,8 +19,8 @@
 #include "storage/databasewrap.h"
 #include "storage/localconfig.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
-#include "widgets/ktfiledialog.h"
-#include "widgets/sstoolbutton.h"
+#include "widgets/dialogs/ktfiledialog.h"
+#include "widgets/buttons/sstoolbutton.h"
 
 #include <QComboBox>
 #include <QDir>

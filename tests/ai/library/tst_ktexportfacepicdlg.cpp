@@ -1,8 +1,8 @@
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "ai/library/ktexportfacepicdlg.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/widget_popup.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/dialogs/widget_popup.h"
 
 #include "../../support/testtimescale.h"
 

@@ -17,11 +17,11 @@
 #include "ai/library/ktpicselwidget.h"
 #include "ai/visitors/ktrepeatselsnapedfacepicdialog.h"
 #include "ai/faces/ktsearchpicwidget.h"
-#include "widgets/ktfiledialog.h"
-#include "widgets/ktxpcombobox.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/waitingdialog.h"
-#include "widgets/widget_popup.h"
+#include "widgets/dialogs/ktfiledialog.h"
+#include "widgets/inputs/ktxpcombobox.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/dialogs/waitingdialog.h"
+#include "widgets/dialogs/widget_popup.h"
 
 #include "support/fakedevice.h"
 

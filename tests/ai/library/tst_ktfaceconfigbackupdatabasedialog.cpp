@@ -9,8 +9,8 @@
 #include "core/languagetable.h"
 #include "ai/faces/faceoperateobj.h"
 #include "ai/library/ktfaceconfigbackupdatabasedialog.h"
-#include "widgets/ktfiledialog.h"
-#include "widgets/sstoolbutton.h"
+#include "widgets/dialogs/ktfiledialog.h"
+#include "widgets/buttons/sstoolbutton.h"
 
 #include "support/fakedevice.h"
 

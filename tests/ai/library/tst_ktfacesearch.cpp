@@ -11,7 +11,7 @@
 #include "ai/visitors/ktrepeatvisitors.h"
 #include "storage/localconfig.h"
 #include "support/fakedevice.h"
-#include "widgets/waitingdialog.h"
+#include "widgets/dialogs/waitingdialog.h"
 
 #include <QGridLayout>
 #include <QIcon>

@@ -18,11 +18,11 @@
 #include "ai/visitors/ktrepeatvisitorsfaceimage.h"
 #include "ai/faces/ktsearchpicwidget.h"
 #include "ai/library/snapedfacerecord.h"
-#include "widgets/ktfiledialog.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/sstoolbutton.h"
-#include "widgets/waitingdialog.h"
-#include "widgets/widget_popup.h"
+#include "widgets/dialogs/ktfiledialog.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/buttons/sstoolbutton.h"
+#include "widgets/dialogs/waitingdialog.h"
+#include "widgets/dialogs/widget_popup.h"
 
 #include "support/fakedevice.h"
 

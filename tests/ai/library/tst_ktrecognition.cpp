@@ -11,10 +11,10 @@
 #include "support/fakedevice.h"
 #include "support/logcapture.h"
 #include "support/testtimescale.h"
-#include "widgets/ktalarmconfigbtn.h"
-#include "widgets/ktfaceconfigurationdelegate.h"
-#include "widgets/ktfacegroupsdelegate.h"
-#include "widgets/waitingdialog.h"
+#include "widgets/buttons/ktalarmconfigbtn.h"
+#include "ai/library/ktfaceconfigurationdelegate.h"
+#include "ai/library/ktfacegroupsdelegate.h"
+#include "widgets/dialogs/waitingdialog.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

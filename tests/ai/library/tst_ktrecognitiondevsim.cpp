@@ -12,9 +12,9 @@
 #include "storage/databasewrap.h"
 #include "storage/localconfig.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
-#include "widgets/ktalarmconfigbtn.h"
-#include "widgets/ktfaceconfigurationdelegate.h"
-#include "widgets/waitingdialog.h"
+#include "widgets/buttons/ktalarmconfigbtn.h"
+#include "ai/library/ktfaceconfigurationdelegate.h"
+#include "widgets/dialogs/waitingdialog.h"
 
 #include <QDir>
 #include <QJsonArray>

@@ -11,9 +11,9 @@
 #include "model/ktgroupdata.h"
 #include "model/kttreemodel.h"
 #include "storage/localconfig.h"
-#include "widgets/ktpopmenuwidget.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/widget_popup.h"
+#include "widgets/dialogs/ktpopmenuwidget.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/dialogs/widget_popup.h"
 
 #include <QAction>
 #include <QApplication>

@@ -16,8 +16,8 @@
 #include "storage/databasewrap.h"
 #include "storage/localconfig.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
-#include "widgets/dialog_base.h"
-#include "widgets/ktalarmconfigbtn.h"
+#include "widgets/dialogs/dialog_base.h"
+#include "widgets/buttons/ktalarmconfigbtn.h"
 
 #include <QApplication>
 #include <QComboBox>

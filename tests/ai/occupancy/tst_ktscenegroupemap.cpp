@@ -2,8 +2,8 @@
 #include "ai/occupancy/kteditscenegroupemapwidget.h"
 #include "ai/occupancy/ktscenegroupemap.h"
 #include "ai/occupancy/sceneemapgeometry.h"
-#include "widgets/ktfiledialog.h"
-#include "widgets/sstoolbutton.h"
+#include "widgets/dialogs/ktfiledialog.h"
+#include "widgets/buttons/sstoolbutton.h"
 
 #include <QBuffer>
 #include <QImage>

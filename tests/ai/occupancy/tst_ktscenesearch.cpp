@@ -9,10 +9,10 @@
 #include "core/skinresource.h"
 #include "ai/occupancy/ktscenesearch.h"
 #include "ai/occupancy/scenerequests.h"
-#include "widgets/ktdatetimeedit.h"
-#include "widgets/kthollowpiechart.h"
-#include "widgets/ktxpcombobox.h"
-#include "widgets/statisticschart.h"
+#include "widgets/inputs/ktdatetimeedit.h"
+#include "widgets/charts/kthollowpiechart.h"
+#include "widgets/inputs/ktxpcombobox.h"
+#include "widgets/charts/statisticschart.h"
 
 #include <qwt_plot.h>
 #include <qwt_plot_curve.h>

@@ -16,11 +16,11 @@
 #include "storage/databasewrap.h"
 #include "storage/localconfig.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
-#include "widgets/ktdatetimeedit.h"
-#include "widgets/kthollowpiechart.h"
-#include "widgets/ktxpcombobox.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/statisticschart.h"
+#include "widgets/inputs/ktdatetimeedit.h"
+#include "widgets/charts/kthollowpiechart.h"
+#include "widgets/inputs/ktxpcombobox.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/charts/statisticschart.h"
 
 #include <qwt_plot.h>
 #include <qwt_scale_div.h>

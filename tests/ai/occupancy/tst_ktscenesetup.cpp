@@ -12,7 +12,7 @@
 #include "ai/occupancy/ktscenegroupmodel.h"
 #include "ai/occupancy/ktsceneimagewidget.h"
 #include "ai/occupancy/ktscenesetup.h"
-#include "widgets/ktscenepopupwidget.h"
+#include "ai/occupancy/ktscenepopupwidget.h"
 
 #include <QApplication>
 #include <QCheckBox>

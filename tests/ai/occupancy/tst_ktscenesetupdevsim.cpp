@@ -24,13 +24,13 @@
 #include "storage/databasewrap.h"
 #include "storage/localconfig.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
-#include "widgets/dialog_base.h"
-#include "widgets/dialog_titlebar.h"
-#include "widgets/ktscenechanneldelegate.h"
-#include "widgets/ktscenegroupdelegate.h"
-#include "widgets/ktscenepopupwidget.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/scenechannelheaderview.h"
+#include "widgets/dialogs/dialog_base.h"
+#include "widgets/dialogs/dialog_titlebar.h"
+#include "ai/occupancy/ktscenechanneldelegate.h"
+#include "ai/occupancy/ktscenegroupdelegate.h"
+#include "ai/occupancy/ktscenepopupwidget.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "ai/occupancy/scenechannelheaderview.h"
 
 #include <QAction>
 #include <QApplication>

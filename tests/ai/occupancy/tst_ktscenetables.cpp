@@ -8,7 +8,7 @@
 #include "ai/occupancy/ktscenealarmwidget.h"
 #include "ai/occupancy/ktscenechannelmodel.h"
 #include "ai/occupancy/ktscenegroupmodel.h"
-#include "widgets/ktscenepopupwidget.h"
+#include "ai/occupancy/ktscenepopupwidget.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -5,7 +5,7 @@
 
 #include "core/languagetable.h"
 #include "ai/rules/ktsetupcdwidget.h"
-#include "widgets/ktalarmconfigbtn.h"
+#include "widgets/buttons/ktalarmconfigbtn.h"
 
 #include <QApplication>
 #include <QComboBox>

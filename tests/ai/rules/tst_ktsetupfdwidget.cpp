@@ -6,9 +6,9 @@
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "ai/rules/ktsetupfdwidget.h"
-#include "widgets/ktalarmconfigbtn.h"
-#include "widgets/model_msghelper.h"
-#include "widgets/widget_popup.h"
+#include "widgets/buttons/ktalarmconfigbtn.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/dialogs/widget_popup.h"
 
 #include <QApplication>
 #include <QComboBox>

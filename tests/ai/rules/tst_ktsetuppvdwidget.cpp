@@ -7,7 +7,7 @@
 
 #include "core/languagetable.h"
 #include "ai/rules/ktsetuppvdwidget.h"
-#include "widgets/ktalarmconfigbtn.h"
+#include "widgets/buttons/ktalarmconfigbtn.h"
 
 #include <QApplication>
 #include <QCheckBox>

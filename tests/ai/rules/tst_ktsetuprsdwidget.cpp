@@ -4,7 +4,7 @@
 
 #include "core/languagetable.h"
 #include "ai/rules/ktsetuprsdwidget.h"
-#include "widgets/ktalarmconfigbtn.h"
+#include "widgets/buttons/ktalarmconfigbtn.h"
 
 #include <QCheckBox>
 #include <QComboBox>

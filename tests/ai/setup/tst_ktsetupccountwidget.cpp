@@ -6,7 +6,7 @@
 
 #include "core/languagetable.h"
 #include "ai/setup/ktsetupccountwidget.h"
-#include "widgets/ktalarmconfigbtn.h"
+#include "widgets/buttons/ktalarmconfigbtn.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -5,8 +5,8 @@
 
 #include "core/languagetable.h"
 #include "ai/setup/ktsetupschedulewidget.h"
-#include "widgets/ktsetupcopywidget.h"
-#include "widgets/ktsetupscheduleframe.h"
+#include "ai/setup/ktsetupcopywidget.h"
+#include "ai/setup/ktsetupscheduleframe.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -16,8 +16,8 @@
 #include "ai/setup/ktsetupwidget_form.h"
 #include "support/fakedevice.h"
 #include "support/logcapture.h"
-#include "widgets/ktfacedevbtn.h"
-#include "widgets/waitingdialog.h"
+#include "widgets/buttons/ktfacedevbtn.h"
+#include "widgets/dialogs/waitingdialog.h"
 
 #include <QBuffer>
 #include <QGridLayout>

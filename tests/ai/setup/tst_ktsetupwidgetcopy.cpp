@@ -12,7 +12,7 @@
 #include "ai/alarms/ktalarmcopywidget.h"
 #include "ai/setup/ktsetupwidget.h"
 #include "ai/setup/ktsetupwidget_form.h"
-#include "widgets/waitingdialog.h"
+#include "widgets/dialogs/waitingdialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>

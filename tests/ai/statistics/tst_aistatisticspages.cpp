@@ -12,14 +12,14 @@
 #include "ai/faces/alarmgrpwidget.h"
 #include "ai/statistics/ktheatmapviewer.h"
 #include "model/ktchanneldata.h"
-#include "widgets/ktcrossdelegate.h"
-#include "widgets/ktdatetimeedit.h"
-#include "widgets/ktfacestatisticsdelegate.h"
-#include "widgets/ktheatmapdelegate.h"
-#include "widgets/kthollowpiechart.h"
-#include "widgets/ktpieproportionitem.h"
-#include "widgets/ktxpcombobox.h"
-#include "widgets/statisticschart.h"
+#include "ai/statistics/ktcrossdelegate.h"
+#include "widgets/inputs/ktdatetimeedit.h"
+#include "ai/statistics/ktfacestatisticsdelegate.h"
+#include "ai/statistics/ktheatmapdelegate.h"
+#include "widgets/charts/kthollowpiechart.h"
+#include "widgets/charts/ktpieproportionitem.h"
+#include "widgets/inputs/ktxpcombobox.h"
+#include "widgets/charts/statisticschart.h"
 
 #include <qwt_plot.h>
 #include <qwt_plot_curve.h>

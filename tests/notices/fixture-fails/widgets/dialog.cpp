@@ -1,4 +1,4 @@
-#include "widgets/model_msghelper.h"
+#include "widgets/dialogs/model_msghelper.h"
 
 void Dialog::save(bool ok)
 {

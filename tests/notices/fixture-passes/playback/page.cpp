@@ -1,4 +1,4 @@
-#include "widgets/model_msghelper.h"
+#include "widgets/dialogs/model_msghelper.h"
 
 // A notice in a comment is no call: showMessage(text)
 void Page::refuse()

@@ -1,0 +1,5 @@
+#include "params/alarm/alarmblock.h"
+
+AlarmBlock::AlarmBlock() = default;
+
+AlarmBlock::~AlarmBlock() = default;

@@ -1,5 +1,0 @@
-#include "params/alarmblock.h"
-
-AlarmBlock::AlarmBlock() = default;
-
-AlarmBlock::~AlarmBlock() = default;

@@ -1,0 +1,10 @@
+#include "widgets/dialogs/closetohide.h"
+
+#include <QCloseEvent>
+#include <QWidget>
+
+void closeToHide(QWidget *widget, QCloseEvent *event)
+{
+    event->ignore();
+    widget->hide();
+}

@@ -1,8 +1,0 @@
-#include "widgets/ktleavetypeheaderview.h"
-
-KTLeaveTypeHeaderView::KTLeaveTypeHeaderView(Qt::Orientation orientation, QWidget *parent)
-    : KTHolidaySetupHeaderView(orientation, parent)
-{
-    setSortIndicatorShown(true);
-    setSectionsClickable(true);
-}

@@ -1,8 +1,0 @@
-#include "widgets/kttablemodel.h"
-
-KtTableModel::KtTableModel(QObject *parent)
-    : QAbstractTableModel(parent)
-{
-}
-
-KtTableModel::~KtTableModel() = default;

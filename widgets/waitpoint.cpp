@@ -1,8 +1,0 @@
-#include "widgets/waitpoint.h"
-
-#include <QWidget>
-
-QPoint waitPointOf(const QWidget *widget)
-{
-    return widget->mapToGlobal(QPoint(widget->width() / 2, widget->height() / 2));
-}
