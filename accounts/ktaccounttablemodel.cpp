@@ -1,6 +1,6 @@
 #include "accounts/ktaccounttablemodel.h"
 
-#include "accounts/ktchannelrighttable.h"
+#include "services/ktchannelrighttable.h"
 #include "alarms/ktalarmlogtable.h"
 #include "alarms/ktlog.h"
 #include "alarms/ktoperationlogtable.h"

@@ -1,7 +1,7 @@
 #include "accounts/widget_account_add.h"
 
 #include "accounts/ktaccounttablemodel.h"
-#include "accounts/ktchannelrighttable.h"
+#include "services/ktchannelrighttable.h"
 #include "accounts/widget_account_copy.h"
 #include "widgets/inputs/widget_cipherstrength.h"
 #include "alarms/ktlog.h"

@@ -2,7 +2,7 @@
 
 #include "accounts/ktaccounttablemodel.h"
 #include "accounts/ktaccounttableview.h"
-#include "accounts/ktcuruserright.h"
+#include "services/ktcuruserright.h"
 #include "accounts/widget_account_add.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"

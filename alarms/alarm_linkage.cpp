@@ -19,7 +19,7 @@
 #include "comm/qdevdataevent.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
-#include "localrecord/files/filenaming.h"
+#include "services/filenaming.h"
 #include "localrecord/recording/alarmdownloadrec.h"
 #include "localrecord/recording/ktdiskworkthreadwrap.h"
 #include "localrecord/recording/ktlocalalarmrecordfileinfotable.h"

@@ -1,6 +1,6 @@
 #include "app/devicesessionservices.h"
 
-#include "accounts/ktchannelrighttable.h"
+#include "services/ktchannelrighttable.h"
 #include "alarms/alarm_tablemodel.h"
 #include "alarms/devmsgdistributor.h"
 #include "alarms/dialog_alarm.h"

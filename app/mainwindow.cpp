@@ -1,6 +1,6 @@
 #include "app/mainwindow.h"
 
-#include "accounts/ktcuruserright.h"
+#include "services/ktcuruserright.h"
 #include "accounts/widget_account_lock.h"
 #include "accounts/widget_account_table.h"
 #include "alarms/alarm_tablemodel.h"

@@ -1,7 +1,7 @@
 #include "core/model_servicelocator.h"
 
 #include "accounts/ktaccounttablemodel.h"
-#include "accounts/ktcuruserright.h"
+#include "services/ktcuruserright.h"
 #include "accounts/ktdevforcmslogins.h"
 #include "accounts/ktdevforcmslogintable.h"
 #include "alarms/devmsgdistributor.h"

@@ -1,6 +1,6 @@
 #include "app/pagerights.h"
 
-#include "accounts/ktcuruserright.h"
+#include "services/ktcuruserright.h"
 
 PageRight pageRequiredRight(int page)
 {

@@ -1,7 +1,7 @@
 #include "app/treemodelservices.h"
 
-#include "accounts/ktchannelrighttable.h"
-#include "accounts/ktcuruserright.h"
+#include "services/ktchannelrighttable.h"
+#include "services/ktcuruserright.h"
 #include "alarms/alarm_tablemodel.h"
 #include "alarms/ktchannelalarmconfigtable.h"
 #include "alarms/ktlog.h"

@@ -1,6 +1,6 @@
 #include "devices/customgroupwidget.h"
 
-#include "accounts/ktchannelrighttable.h"
+#include "services/ktchannelrighttable.h"
 #include "alarms/ktalarmconfigdelege.h"
 #include "alarms/ktchannelalarmconfigtable.h"
 #include "comm/deviceiteminfo.h"

@@ -1,6 +1,6 @@
 #include "devices/ktequipmenttable.h"
 
-#include "accounts/ktchannelrighttable.h"
+#include "services/ktchannelrighttable.h"
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
 #include "localrecord/playback/ktdelgroupchannel.h"

@@ -3,7 +3,7 @@
 // saved state.
 #include "emap/kteditemapwidget.h"
 
-#include "accounts/ktcuruserright.h"
+#include "services/ktcuruserright.h"
 #include "alarms/ktpreviewvideoforemap.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"

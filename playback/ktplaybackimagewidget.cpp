@@ -3,7 +3,7 @@
 #include "core/languagetable.h"
 #include "core/skinresource.h"
 #include "ai/faces/ktfacepicwidget.h"
-#include "localrecord/files/filenaming.h"
+#include "services/filenaming.h"
 #include "playback/ktopenplaybackpic.h"
 #include "playback/playbacklogging.h"
 #include "playback/playbackpicturerules.h"

@@ -1,6 +1,6 @@
 #include "playback/playbackpicturerules.h"
 
-#include "localrecord/files/filenaming.h"
+#include "services/filenaming.h"
 
 namespace PlaybackPictures {
 

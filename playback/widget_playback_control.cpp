@@ -1,6 +1,6 @@
 #include "playback/widget_playback.h"
 
-#include "accounts/ktcuruserright.h"
+#include "services/ktcuruserright.h"
 #include "comm/devbase.h"
 #include "comm/devrequests.h"
 #include "core/languagetable.h"

@@ -1,6 +1,6 @@
 #include "playback/widget_playback.h"
 
-#include "accounts/ktcuruserright.h"
+#include "services/ktcuruserright.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "model/ktchanneldata.h"

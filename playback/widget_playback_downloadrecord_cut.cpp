@@ -5,7 +5,7 @@
 #include "comm/devrequests.h"
 #include "comm/qdevdataevent.h"
 #include "core/languagetable.h"
-#include "localrecord/files/filenaming.h"
+#include "services/filenaming.h"
 #include "localrecord/recording/ktlocaldiskinfo.h"
 #include "model/ktchanneldata.h"
 #include "playback/playbacklogging.h"

@@ -4,7 +4,7 @@
 // tree filter, selection and backup of the thumbnails.
 #include "playback/widget_playback.h"
 
-#include "accounts/ktcuruserright.h"
+#include "services/ktcuruserright.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/httpobj.h"
 #include "comm/ktdevparamwrap.h"

@@ -1,6 +1,6 @@
 #include "playback/widget_playback_video.h"
 
-#include "accounts/ktcuruserright.h"
+#include "services/ktcuruserright.h"
 #include "alarms/ktlog.h"
 #include "comm/devbase.h"
 #include "comm/deviceiteminfo.h"

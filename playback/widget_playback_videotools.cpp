@@ -3,14 +3,14 @@
 // local recording, the fisheye combination and tags.
 #include "playback/widget_playback_video.h"
 
-#include "accounts/ktcuruserright.h"
+#include "services/ktcuruserright.h"
 #include "comm/devbase.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/devregistry.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "core/skinresource.h"
-#include "localrecord/files/filenaming.h"
+#include "services/filenaming.h"
 #include "localrecord/recording/ktlocalmanualrecordfileinfotable.h"
 #include "localrecord/recording/ktlocalrecordfileinfo.h"
 #include "model/ktchanneldata.h"

@@ -1,6 +1,6 @@
 #include "ai/faces/ktfaceplaybackwidget.h"
 
-#include "accounts/ktcuruserright.h"
+#include "services/ktcuruserright.h"
 #include "alarms/ktlog.h"
 #include "comm/devbase.h"
 #include "comm/deviceiteminfo.h"

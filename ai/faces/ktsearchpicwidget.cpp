@@ -4,7 +4,7 @@
 #include "ai/faces/facepageflags.h"
 #include "ai/faces/ktfaceimagewidget.h"
 #include "ai/visitors/repeatvisitorrecord.h"
-#include "localrecord/files/filenaming.h"
+#include "services/filenaming.h"
 #include "widgets/layouts/ktflowlayout.h"
 #include "widgets/dialogs/ktpopmenuwidget.h"
 

@@ -13,7 +13,7 @@
 #include "ai/library/ktexportfacepicdlg.h"
 #include "ai/visitors/ktrepeatvisitorstablemodel.h"
 #include "ai/faces/ktsearchpicwidget.h"
-#include "localrecord/files/filenaming.h"
+#include "services/filenaming.h"
 #include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
 #include "widgets/inputs/ktdatetimeedit.h"

@@ -1,6 +1,6 @@
 #include "localrecord/files/filecopyworker.h"
 
-#include "localrecord/files/filenaming.h"
+#include "services/filenaming.h"
 #include "localrecord/files/localfileslogging.h"
 #include "storage/devtime.h"
 #include "storage/localconfig.h"

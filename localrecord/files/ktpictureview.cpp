@@ -2,7 +2,7 @@
 
 #include "core/languagetable.h"
 #include "core/skinresource.h"
-#include "localrecord/files/filenaming.h"
+#include "services/filenaming.h"
 #include "localrecord/files/localfileslogging.h"
 #include "localrecord/files/thumbnailloader.h"
 #include "widgets/dialogs/showinfolder.h"

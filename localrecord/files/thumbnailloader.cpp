@@ -1,7 +1,7 @@
 #include "localrecord/files/thumbnailloader.h"
 
 #include "core/skinresource.h"
-#include "localrecord/files/filenaming.h"
+#include "services/filenaming.h"
 #include "localrecord/files/localfileslogging.h"
 
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "core/skinresource.h"
-#include "localrecord/files/filenaming.h"
+#include "services/filenaming.h"
 #include "localrecord/files/ktpictureview.h"
 #include "localrecord/files/widget_filesearch_paging.h"
 #include "model/ktchanneldata.h"

@@ -7,7 +7,7 @@
 #include "comm/devopcode.h"
 #include "core/languagetable.h"
 #include "core/skinresource.h"
-#include "localrecord/files/filenaming.h"
+#include "services/filenaming.h"
 #include "localrecord/files/localfileslogging.h"
 #include "localrecord/files/recordfilekind.h"
 #include "localrecord/playback/widget_localplayback_video.h"

@@ -1,6 +1,6 @@
 #include "localrecord/playback/widget_localplayback_controlbar.h"
 
-#include "accounts/ktcuruserright.h"
+#include "services/ktcuruserright.h"
 #include "core/languagetable.h"
 #include "core/skinresource.h"
 #include "localrecord/playback/widget_localplayback_video.h"

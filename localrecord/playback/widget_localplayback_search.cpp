@@ -1,6 +1,6 @@
 #include "localrecord/playback/widget_localplayback.h"
 
-#include "accounts/ktcuruserright.h"
+#include "services/ktcuruserright.h"
 #include "comm/qlocalpbdataevent.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"

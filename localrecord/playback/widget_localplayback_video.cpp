@@ -7,7 +7,7 @@
 #include "comm/devopcode.h"
 #include "core/languagetable.h"
 #include "core/utcmicroseconds.h"
-#include "localrecord/files/filenaming.h"
+#include "services/filenaming.h"
 #include "localrecord/files/recordfilekind.h"
 #include "localrecord/playback/widget_localplayback_timectrl.h"
 #include "localrecord/recording/ktlocalrecordfileinfo.h"

@@ -5,7 +5,7 @@
 #include "comm/devlocalplay.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
-#include "localrecord/files/filenaming.h"
+#include "services/filenaming.h"
 #include "localrecord/recording/ktlocalmanualrecordfileinfotable.h"
 #include "localrecord/recording/ktlocalrecordfileinfo.h"
 #include "model/ktchanneldata.h"

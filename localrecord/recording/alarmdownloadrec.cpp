@@ -7,7 +7,7 @@
 #include "comm/devrequests.h"
 #include "comm/qdevdataevent.h"
 #include "core/model_servicelocator.h"
-#include "localrecord/files/filenaming.h"
+#include "services/filenaming.h"
 #include "localrecord/recording/ktlocalalarmrecordfileinfotable.h"
 #include "localrecord/recording/ktlocalrecordfileinfo.h"
 #include "model/ktchanneldata.h"

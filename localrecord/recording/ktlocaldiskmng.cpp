@@ -1,7 +1,7 @@
 #include "localrecord/recording/ktlocaldiskmng.h"
 
 #include "core/model_servicelocator.h"
-#include "localrecord/files/filenaming.h"
+#include "services/filenaming.h"
 #include "localrecord/recording/ktdiskworkthreadwrap.h"
 #include "localrecord/recording/ktlocalrecdiskmodel.h"
 #include "localrecord/recording/ktlocalrecordfileinfo.h"

@@ -2,7 +2,7 @@
 
 #include "comm/deviceiteminfo.h"
 #include "core/utcmicroseconds.h"
-#include "localrecord/files/filenaming.h"
+#include "services/filenaming.h"
 #include "localrecord/recording/ktlocalrecordfileinfotable.h"
 #include "model/ktchanneldata.h"
 

@@ -1,6 +1,6 @@
 #include "localrecord/recording/ktlocalrecordoperator.h"
 
-#include "accounts/ktcuruserright.h"
+#include "services/ktcuruserright.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/devbase.h"
 #include "comm/devicewatch.h"

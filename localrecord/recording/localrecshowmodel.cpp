@@ -1,6 +1,6 @@
 #include "localrecord/recording/localrecshowmodel.h"
 
-#include "accounts/ktcuruserright.h"
+#include "services/ktcuruserright.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "localrecord/recording/ktlocalrecordstrategy.h"

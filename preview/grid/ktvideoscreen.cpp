@@ -1,6 +1,6 @@
 #include "preview/grid/ktvideoscreen.h"
 
-#include "accounts/ktcuruserright.h"
+#include "services/ktcuruserright.h"
 #include "comm/devglobal.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/ktdevparamwrap.h"

@@ -4,7 +4,7 @@
 
 #include "preview/grid/ktvideoscreen.h"
 
-#include "accounts/ktcuruserright.h"
+#include "services/ktcuruserright.h"
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"

@@ -1,6 +1,6 @@
 #include "preview/grid/previewvideoframe.h"
 
-#include "accounts/ktcuruserright.h"
+#include "services/ktcuruserright.h"
 #include "alarms/ktlog.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"

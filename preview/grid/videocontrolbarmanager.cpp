@@ -1,6 +1,6 @@
 #include "preview/grid/videocontrolbarmanager.h"
 
-#include "accounts/ktcuruserright.h"
+#include "services/ktcuruserright.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/ktdevparamwrap.h"
 #include "core/alarmbarhook.h"

@@ -1,6 +1,6 @@
 #include "preview/panels/ktaddchanneltreeview.h"
 
-#include "accounts/ktchannelrighttable.h"
+#include "services/ktchannelrighttable.h"
 #include "core/model_servicelocator.h"
 #include "model/iconhelper.h"
 #include "model/ktchanneldata.h"

@@ -9,7 +9,7 @@
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "core/skinresource.h"
-#include "localrecord/files/filenaming.h"
+#include "services/filenaming.h"
 #include "localrecord/recording/ktlocalmanualrecordfileinfotable.h"
 #include "localrecord/recording/ktlocalrecordfileinfo.h"
 #include "model/ktchanneldata.h"

@@ -1,6 +1,6 @@
 #include "preview/views/ktviewscreen.h"
 
-#include "accounts/ktcuruserright.h"
+#include "services/ktcuruserright.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "model/ktchanneldata.h"

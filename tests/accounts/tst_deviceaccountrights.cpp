@@ -2,7 +2,7 @@
 // the login's device information: the "User…" flag comes as a JSON number and
 // the channel word (or its extension words past channel 31) names the
 // channels.
-#include "accounts/ktcuruserright.h"
+#include "services/ktcuruserright.h"
 #include "comm/deviceiteminfo.h"
 #include "model/ktchanneldata.h"
 #include "storage/ktuser.h"

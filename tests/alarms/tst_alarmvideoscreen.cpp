@@ -2,8 +2,8 @@
 // growth as channels alarm, the maximised pane and the page it returns to, the
 // selection border, the panes freed when their pop-up time is over, the hover
 // bar's rights, and the map's fixed-size window.
-#include "accounts/ktchannelright.h"
-#include "accounts/ktcuruserright.h"
+#include "services/ktchannelright.h"
+#include "services/ktcuruserright.h"
 #include "alarms/alarm_modelitem.h"
 #include "alarms/alarmvideoscreen.h"
 #include "alarms/ktpreviewvideoforemap.h"

@@ -1,4 +1,4 @@
-#include "accounts/ktcuruserright.h"
+#include "services/ktcuruserright.h"
 #include "alarms/alarm_tablemodel.h"
 #include "alarms/alarm_widget.h"
 #include "alarms/dialog_alarm.h"

@@ -1,6 +1,6 @@
 #include "core/model_servicelocator.h"
 
-#include "accounts/ktcuruserright.h"
+#include "services/ktcuruserright.h"
 #include "app/ktsplashscreen.h"
 #include "comm/deviceiteminfo.h"
 #include "devices/ktequipmentmodel.h"

@@ -1,5 +1,5 @@
 #include "app/pagerights.h"
-#include "accounts/ktcuruserright.h"
+#include "services/ktcuruserright.h"
 #include "storage/ktuser.h"
 
 #include <QtTest>

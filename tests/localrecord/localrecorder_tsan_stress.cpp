@@ -17,7 +17,7 @@
 // manager, icons and the tree): none of them is reached but the locator and
 // the disk manager's signal.
 
-#include "accounts/ktcuruserright.h"
+#include "services/ktcuruserright.h"
 #include "comm/deviceiteminfo.h"
 #include "core/model_servicelocator.h"
 #include "core/skinresource.h"

@@ -6,7 +6,7 @@
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
 #include "core/utcmicroseconds.h"
-#include "localrecord/files/filenaming.h"
+#include "services/filenaming.h"
 #include "model/ktchanneldata.h"
 #include "storage/devtime.h"
 #include "storage/localconfig.h"

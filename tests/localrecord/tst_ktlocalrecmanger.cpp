@@ -8,7 +8,7 @@
 #include "core/entryrefusal.h"
 #include "core/utcmicroseconds.h"
 #include "devices/ktequipmentmodel.h"
-#include "localrecord/files/filenaming.h"
+#include "services/filenaming.h"
 #include "localrecord/recording/ktdiskworkthreadwrap.h"
 #include "localrecord/recording/ktlocaldiskdelegate.h"
 #include "localrecord/recording/ktlocalrecordstrategy.h"

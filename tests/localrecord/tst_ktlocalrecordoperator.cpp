@@ -2,8 +2,8 @@
 // their files go, when a file is switched and what reaches the record-file
 // index, how failures show, and that the GUI thread never waits for a tick
 // that is stuck in a device call.
-#include "accounts/ktchannelright.h"
-#include "accounts/ktcuruserright.h"
+#include "services/ktchannelright.h"
+#include "services/ktcuruserright.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/devrequests.h"
 #include "comm/ktdevparamwrap.h"
@@ -12,7 +12,7 @@
 #include "core/model_servicelocator.h"
 #include "core/utcmicroseconds.h"
 #include "devices/ktequipmentmodel.h"
-#include "localrecord/files/filenaming.h"
+#include "services/filenaming.h"
 #include "localrecord/recording/ktdiskworkthreadwrap.h"
 #include "localrecord/recording/ktlocaldiskmng.h"
 #include "localrecord/recording/ktlocalrecdiskmodel.h"

@@ -9,7 +9,7 @@
 
 #include "core/languagetable.h"
 #include "core/skinresource.h"
-#include "localrecord/files/filenaming.h"
+#include "services/filenaming.h"
 #include "storage/localconfig.h"
 #include "widgets/inputs/ktfilecombobox.h"
 #include "widgets/dialogs/showinfolder.h"

@@ -5,8 +5,8 @@
 // files, its buttons, mode chooser and timeline, and handing the pane back.
 // This executable defines the maker's player entries itself; the client
 // library binds to them.
-#include "accounts/ktchannelright.h"
-#include "accounts/ktcuruserright.h"
+#include "services/ktchannelright.h"
+#include "services/ktcuruserright.h"
 #include "comm/deviceiteminfo.h"
 #include "core/alarmbarhook.h"
 #include "core/languagetable.h"

@@ -2,8 +2,8 @@
 // delegate: status texts, the header check, switching checked channels on,
 // the rows the tree gives, and the strategy editor's save, which never makes
 // the GUI thread wait for the database.
-#include "accounts/ktchannelright.h"
-#include "accounts/ktcuruserright.h"
+#include "services/ktchannelright.h"
+#include "services/ktcuruserright.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "localrecord/recording/localrecdelegate.h"

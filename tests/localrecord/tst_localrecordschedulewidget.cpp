@@ -3,7 +3,7 @@
 // and saved with their week and channels; the save's waiting dialog always
 // ends, also when the schedule rows are never confirmed.
 
-#include "accounts/ktcuruserright.h"
+#include "services/ktcuruserright.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "localrecord/recording/ktlocalrecordstrategy.h"

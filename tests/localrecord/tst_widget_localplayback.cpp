@@ -1,8 +1,8 @@
 // The local playback page over the "Local" index in a test folder and the
 // maker's player defined in this executable: its layouts and swaps, the
 // month marks and searches with their refusals, and the synchronous play.
-#include "accounts/ktchannelright.h"
-#include "accounts/ktcuruserright.h"
+#include "services/ktchannelright.h"
+#include "services/ktcuruserright.h"
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"

@@ -9,7 +9,7 @@
 #include "comm/qdevdataevent.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
-#include "localrecord/files/filenaming.h"
+#include "services/filenaming.h"
 #include "localrecord/playback/widget_localplayback_timectrl.h"
 #include "localrecord/playback/widget_localplayback_video.h"
 #include "localrecord/recording/ktlocalmanualrecordfileinfotable.h"

@@ -14,7 +14,7 @@
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "core/skinresource.h"
-#include "localrecord/files/filenaming.h"
+#include "services/filenaming.h"
 #include "playback/ktpbdownloadfiledelegate.h"
 #include "playback/ktpbdownloadfilemodel.h"
 #include "playback/widget_playback_downloadrecord_file.h"

@@ -2,7 +2,7 @@
 // bar buttons an operator may press, the synchronous group's speed steps and
 // the request texts, first as plain rules, then on a page whose windows play
 // through a device object without network.
-#include "accounts/ktcuruserright.h"
+#include "services/ktcuruserright.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/devopcode.h"
 #include "comm/qdevdataevent.h"

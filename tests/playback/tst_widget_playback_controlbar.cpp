@@ -2,8 +2,8 @@
 // when it goes, which buttons it offers for the window under the pointer,
 // what its buttons do, and that it holds at most one override cursor and
 // gives it back.
-#include "accounts/ktchannelright.h"
-#include "accounts/ktcuruserright.h"
+#include "services/ktchannelright.h"
+#include "services/ktcuruserright.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/ktdevparamwrap.h"
 #include "core/alarmbarhook.h"

@@ -13,7 +13,7 @@
 // download their range into files that play locally; too little free space,
 // a channel without the download right and a logout while the download
 // dialog is open each end as the operator is told.
-#include "accounts/ktcuruserright.h"
+#include "services/ktcuruserright.h"
 #include "comm/devlocalplay.h"
 #include "model/ktgroupdata.h"
 #include "playback/ktindexobject.h"

@@ -8,13 +8,13 @@
 // does not list), a start the recorder leaves unanswered, a recorder that
 // goes away for a moment, a logout while the dialog is open and an account
 // without the download right each end as the operator is told.
-#include "accounts/ktcuruserright.h"
+#include "services/ktcuruserright.h"
 #include "comm/devlocalplay.h"
 #include "comm/devopcode.h"
 #include "comm/devicewatch.h"
 #include "comm/devregistry.h"
 #include "localrecord/files/filecopyworker.h"
-#include "localrecord/files/filenaming.h"
+#include "services/filenaming.h"
 #include "localrecord/files/ktfilesearch.h"
 #include "localrecord/files/recordfilekind.h"
 #include "playback/ktindexobject.h"

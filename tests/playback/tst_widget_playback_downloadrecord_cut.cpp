@@ -4,14 +4,14 @@
 // dialog over a device object without network (windows, refusals, failures,
 // late results, a logout; a window's file takes its record's name only when
 // whole) and the page's clip button with its rights checks.
-#include "accounts/ktchannelright.h"
-#include "accounts/ktcuruserright.h"
+#include "services/ktchannelright.h"
+#include "services/ktcuruserright.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/devrequests.h"
 #include "comm/qdevdataevent.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
-#include "localrecord/files/filenaming.h"
+#include "services/filenaming.h"
 #include "model/ktchanneldata.h"
 #include "playback/recorddownloadstatus.h"
 #include "playback/widget_playback.h"

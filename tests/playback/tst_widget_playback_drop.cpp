@@ -1,5 +1,5 @@
-#include "accounts/ktchannelright.h"
-#include "accounts/ktcuruserright.h"
+#include "services/ktchannelright.h"
+#include "services/ktcuruserright.h"
 #include "comm/devopcode.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/ktdevparamwrap.h"

@@ -2,8 +2,8 @@
 // itself: the tests post the device layer's search results and read the
 // request, the timeline row, the opened stream, the notices and the window's
 // success report. Also the rules it keeps apart from its widgets.
-#include "accounts/ktchannelright.h"
-#include "accounts/ktcuruserright.h"
+#include "services/ktchannelright.h"
+#include "services/ktcuruserright.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/ktdevparamwrap.h"
 #include "comm/qdevdataevent.h"

@@ -4,7 +4,7 @@
 // the relay limit, drops, device logout and the window's end; and the tools
 // on the played recording: zoom, region cut, fisheye mouse, the outline the
 // player draws, snapshot, local recording and tags.
-#include "accounts/ktcuruserright.h"
+#include "services/ktcuruserright.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/devopcode.h"
 #include "comm/devregistry.h"

@@ -1,5 +1,5 @@
-#include "accounts/ktchannelright.h"
-#include "accounts/ktcuruserright.h"
+#include "services/ktchannelright.h"
+#include "services/ktcuruserright.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/httpobj.h"
 #include "comm/ktdevparamwrap.h"

@@ -4,7 +4,7 @@
 // drag source, a payload of the wrong length, a row outside the list or the
 // device) opens nothing and leaves a running restore alone. Synthetic drop
 // events name no source, so only a real drag reaches the checks after it.
-#include "accounts/ktcuruserright.h"
+#include "services/ktcuruserright.h"
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"

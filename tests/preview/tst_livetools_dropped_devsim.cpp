@@ -3,8 +3,8 @@
 // refused. The cell pauses and its hover bar goes with it; the bar's tools,
 // the PTZ panel and the light switches then send the camera nothing, neither
 // while it is away nor once it takes connections again.
-#include "accounts/ktchannelright.h"
-#include "accounts/ktcuruserright.h"
+#include "services/ktchannelright.h"
+#include "services/ktcuruserright.h"
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"

@@ -9,7 +9,7 @@
 // back by themselves; stop all empties the grid and the recorder's media
 // sessions; a new page restores the saved cells; deleting the recorder asks
 // with its in-use text and closes its cells.
-#include "accounts/ktcuruserright.h"
+#include "services/ktcuruserright.h"
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"

@@ -3,8 +3,8 @@
 // for a played time, the seek of a release, the played-time buffer, the
 // search and playback sequence driven by posted device results, and the cell
 // frames that open it and return to live view.
-#include "accounts/ktchannelright.h"
-#include "accounts/ktcuruserright.h"
+#include "services/ktchannelright.h"
+#include "services/ktcuruserright.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/ktdevparamwrap.h"
 #include "comm/qdevdataevent.h"

@@ -7,7 +7,7 @@
 // recording returns the cell to live view; a refused search gives 183, a
 // window without recordings 155 (the 30 s wait shortened), and opening the
 // playback on a second cell returns the first cell to live view.
-#include "accounts/ktcuruserright.h"
+#include "services/ktcuruserright.h"
 #include "comm/devbase.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/ktdevparamwrap.h"

@@ -2,8 +2,8 @@
 // request: the search and play windows of both variants, the option texts as
 // the device receives them, speed steps, the relay limit, status events,
 // logout and deletion of the channel's device, sound and full screen.
-#include "accounts/ktchannelright.h"
-#include "accounts/ktcuruserright.h"
+#include "services/ktchannelright.h"
+#include "services/ktcuruserright.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/ktdevparamwrap.h"
 #include "comm/qdevdataevent.h"

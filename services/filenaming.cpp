@@ -1,4 +1,4 @@
-#include "localrecord/files/filenaming.h"
+#include "services/filenaming.h"
 
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "accounts/ktchannelright.h"
+#include "services/ktchannelright.h"
 
 #include <QList>
 #include <QObject>

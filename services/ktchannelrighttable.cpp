@@ -1,6 +1,6 @@
-#include "accounts/ktchannelrighttable.h"
+#include "services/ktchannelrighttable.h"
 
-#include "accounts/ktcuruserright.h"
+#include "services/ktcuruserright.h"
 #include "model/ktchanneldata.h"
 #include "storage/databasewrap.h"
 #include "storage/ktdatabase.h"

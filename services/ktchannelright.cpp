@@ -1,4 +1,4 @@
-#include "accounts/ktchannelright.h"
+#include "services/ktchannelright.h"
 
 KTChannelRight::KTChannelRight(QObject *parent)
     : QObject(parent)

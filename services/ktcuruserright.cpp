@@ -1,8 +1,8 @@
-#include "accounts/ktcuruserright.h"
+#include "services/ktcuruserright.h"
 
 #include "core/model_servicelocator.h"
 
-#include "accounts/ktchannelrighttable.h"
+#include "services/ktchannelrighttable.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/jsonword.h"
 #include "comm/ktdevparamwrap.h"
