@@ -5,11 +5,10 @@
 #include "comm/deviceiteminfo.h"
 #include "comm/devicewatch.h"
 #include "comm/httpobj.h"
-#include "comm/ktdevparamwrap.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "core/skinresource.h"
-#include "devices/devicelistfile.h"
+#include "devices/devicelisttransfer.h"
 #include "devices/devicepasswordpolicy.h"
 #include "devices/devicepasswordrequests.h"
 #include "devices/devicepasswordsecurity.h"
@@ -38,8 +37,6 @@
 #include "storage/sqltransactionguard.h"
 #include "switch/ktremoteswitchsetting.h"
 #include "widgets/dialogs/dialog_base.h"
-#include "widgets/dialogs/ktfiledialog.h"
-#include "widgets/tables/ktitemdelegate.h"
 #include "widgets/dialogs/model_msghelper.h"
 #include "widgets/dialogs/widget_changepwd.h"
 #include "widgets/dialogs/widget_confirmbox.h"
@@ -48,25 +45,16 @@
 #include <QDomDocument>
 #include <QDomElement>
 #include <QDomNodeList>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QFileDialog>
-#include <QFutureWatcher>
 #include <QGridLayout>
-#include <QHash>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIcon>
 #include <QJsonArray>
 #include <QPushButton>
-#include <QSet>
 #include <QTableView>
-#include <QTextStream>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QXmlStreamReader>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace DeviceTablePage {
 
@@ -85,40 +73,7 @@ public:
     using QTableView::sizeHintForColumn;
 };
 
-// A configured device as the device list reader compares with it: copied
-// when the reading starts, so that the comparison holds for the whole file.
-struct KnownDevice
-{
-    QString name;
-    QString address;
-    int port = 0;
-    QString p2pId;
-};
-
 } // namespace DeviceTablePage
-
-struct widget_device_table::ImportRead
-{
-    ImportRead(const QSet<QString> &deviceNamesTaken, const QSet<QString> &groupNamesTaken)
-        : deviceNames(deviceNamesTaken)
-        , groupNames(groupNamesTaken)
-    {
-    }
-
-    // Keeps the nodes alive while they are read.
-    QDomDocument document;
-    QDomNodeList children;
-    int next = 0;
-    QList<DeviceTablePage::KnownDevice> configured;
-    QSet<QString> configuredNames;
-    QSet<QString> treeGroupNames;
-    DeviceListFile::ImportNames deviceNames;
-    DeviceListFile::ImportNames groupNames;
-    bool legacyLayout = false;
-    QList<DeviceIteminfo *> legacyDevices;
-    // File group id of a renamed device -> the device's new name.
-    QHash<qint64, QString> renamedDeviceGroups;
-};
 
 widget_device_table::widget_device_table(QWidget *parent)
     : QWidget(parent)
@@ -152,6 +107,15 @@ widget_device_table::widget_device_table(QWidget *parent)
     m_headView->setMinimumSectionSize(20);
 
     m_model = Model_ServiceLocator::getEquipmentModel();
+    // Legacy list devices are registered and stored as added ones are.
+    m_listFile = std::make_unique<DeviceListTransfer>(
+        this, m_model,
+        DeviceListTransfer::NewDeviceStore{[this] { return !m_pending.isEmpty(); },
+                                           [this](const QList<DeviceIteminfo *> &devices) {
+                                               for (DeviceIteminfo *device : devices)
+                                                   registerNewDevice(device);
+                                               KTEquipmentTable().addDevices(m_pending, this);
+                                           }});
     if (m_model != nullptr) {
         m_tableView->setModel(m_model);
         m_tableView->resizeColumnsToContents();
@@ -198,10 +162,6 @@ widget_device_table::widget_device_table(QWidget *parent)
 widget_device_table::~widget_device_table()
 {
     closeRemoteWindows();
-    if (m_importRead != nullptr)
-        qDeleteAll(m_importRead->legacyDevices);
-    m_importRead.reset();
-    clearImport();
 }
 
 void widget_device_table::buildForm()
@@ -1306,495 +1266,39 @@ void widget_device_table::recvRecoverPswAuthSet(int index, QJsonObject obj, int 
     showPasswordNotice(LanguageTable::text(276), NoticeKind::Success);
 }
 
-
 // ---- the device list file ----------------------------------------------------
 
-namespace DeviceListPage {
-
-// Reading runs in turns of the event loop of about this length, so the window
-// keeps answering while a large list comes in.
-constexpr qint64 ReadTurnNs = 15 * 1000 * 1000;
-
-QString attribute(const QDomElement &element, const char *name)
+void widget_device_table::setFileChooser(const FileChooser &chooser)
 {
-    return element.attribute(QLatin1String(name));
+    m_listFile->setFileChooser(chooser);
 }
 
-qint64 number(const QDomElement &element, const char *name)
+bool widget_device_table::isReadingDeviceList() const
 {
-    return attribute(element, name).toLongLong();
-}
-
-// Every value of the attribute on the children with that tag.
-QSet<QString> valuesOf(const QDomNodeList &children, const QString &tag, const char *name)
-{
-    QSet<QString> values;
-    for (int i = 0; i < children.size(); ++i) {
-        const QDomElement element = children.item(i).toElement();
-        if (!element.isNull() && element.tagName() == tag)
-            values.insert(attribute(element, name));
-    }
-    return values;
-}
-
-struct ParsedList
-{
-    bool ok = false;
-    QDomDocument document;
-};
-
-// On a worker thread: unreadable, oversized or malformed files give nothing.
-ParsedList parseList(const QString &path)
-{
-    ParsedList parsed;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return parsed;
-    const QByteArray content = file.read(DeviceListFile::MaxImportBytes + 1);
-    if (content.size() > DeviceListFile::MaxImportBytes)
-        return parsed;
-    // Through the stream reader: on a thread of its own this is several
-    // times quicker than the default reader, and just as strict.
-    QXmlStreamReader reader(content);
-    parsed.ok = parsed.document.setContent(&reader, true);
-    return parsed;
-}
-
-} // namespace DeviceListPage
-
-QString widget_device_table::chooseFile(bool save)
-{
-    if (m_chooseFile)
-        return m_chooseFile(save);
-    if (save) {
-        QFileDialog dialog(this);
-        dialog.setFileMode(QFileDialog::AnyFile);
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setNameFilter(tr("xml(*.xml)"));
-        dialog.setViewMode(QFileDialog::Detail);
-        dialog.setItemDelegate(new KtItemDelegate(&dialog));
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return QString();
-        return dialog.selectedFiles().first();
-    }
-    KTFileDialog dialog;
-    dialog.nameFilter = QStringLiteral("*.xml");
-    dialog.fileMode = QFileDialog::ExistingFile;
-    dialog.exec();
-    return dialog.selectedFile;
+    return m_listFile->isReading();
 }
 
 void widget_device_table::exportDevice()
 {
-    const QString chosen = chooseFile(true);
-    if (chosen.isEmpty())
-        return;
-    const QString path = DeviceListFile::exportPath(chosen);
-    QDomDocument document;
-    QDomElement root = document.createElement(QStringLiteral("tree"));
-    document.appendChild(root);
-    const QList<DeviceIteminfo *> devices = m_model != nullptr ? m_model->deviceList() : QList<DeviceIteminfo *>();
-    for (const DeviceIteminfo *device : devices) {
-        QDomElement element = document.createElement(QStringLiteral("Devices"));
-        element.setAttribute(QStringLiteral("DeviceName"), device->Name);
-        element.setAttribute(QStringLiteral("IP"), device->Address);
-        element.setAttribute(QStringLiteral("DeviceType"), device->EquipmentType);
-        element.setAttribute(QStringLiteral("Protocol"), QString::number(device->FactoryType));
-        element.setAttribute(QStringLiteral("AgreementType"), device->AgreementType);
-        // The port the device logs in on, not its media port.
-        element.setAttribute(QStringLiteral("MediaPort"), QString::number(device->Port));
-        element.setAttribute(QStringLiteral("ChannelNum"), QString::number(device->ChannelNum));
-        element.setAttribute(QStringLiteral("P2PID"), device->P2PID);
-        element.setAttribute(QStringLiteral("m_nLoginType"), QString::number(device->LoginType));
-        element.setAttribute(QStringLiteral("nID"), QString::number(device->ID));
-        element.setAttribute(QStringLiteral("GroupID"), QString::number(device->GroupID));
-        // The credentials are always written scrambled.
-        element.setAttribute(QStringLiteral("encode"), QStringLiteral("1"));
-        element.setAttribute(QStringLiteral("Password"), DeviceListFile::scrambledCredential(device->Password));
-        element.setAttribute(QStringLiteral("UserName"), DeviceListFile::scrambledCredential(device->User));
-        root.appendChild(element);
-    }
-    exportGroupsAndChannels(document, root);
-
-    QByteArray content;
-    {
-        QTextStream stream(&content, QIODevice::WriteOnly);
-        stream.setCodec("UTF-8");
-        document.save(stream, 4);
-    }
-    // The file holds every device's credentials, under a key every
-    // installation knows: nobody but its owner may read it.
-    if (!DeviceListFile::writeOwnerOnly(path, content)) {
-        qWarning() << "widget_device_table: the device list was not written";
-        return;
-    }
-    if (Model_MsgHelper *toast = Model_MsgHelper::instance())
-        toast->showTypedMessage(path, NoticeContent::ExportFile, NoticeKind::Success);
+    m_listFile->exportList();
 }
 
 void widget_device_table::exportGroupsAndChannels(QDomDocument &document, QDomElement root)
 {
-    ktTreeModel *tree = Model_ServiceLocator::getTreeModel();
-    if (tree == nullptr)
-        return;
-    auto isCustom = [](const ktGroupData *group) {
-        return group != nullptr && (group->itemType() == 2 || group->m_groupType == 2);
-    };
-    for (const ktGroupData *group : tree->allGroups()) {
-        if (group == nullptr || isCustom(group))
-            continue;
-        QDomElement element = document.createElement(QStringLiteral("Groups"));
-        element.setAttribute(QStringLiteral("GroupName"), group->name());
-        element.setAttribute(QStringLiteral("ID"), QString::number(group->m_id));
-        element.setAttribute(QStringLiteral("ParentID"), QString::number(group->m_parentId));
-        root.appendChild(element);
-    }
-    const QMap<qulonglong, ktChannelData *> channels = tree->channelMap();
-    for (const ktChannelData *channel : channels) {
-        if (channel == nullptr || isCustom(tree->findGroup(channel->m_groupId)))
-            continue;
-        QDomElement element = document.createElement(QStringLiteral("Channels"));
-        element.setAttribute(QStringLiteral("ID"), QString::number(channel->m_id));
-        element.setAttribute(QStringLiteral("GroupID"), QString::number(channel->m_groupId));
-        element.setAttribute(QStringLiteral("DeviceID"), QString::number(channel->m_deviceId));
-        element.setAttribute(QStringLiteral("ChannelName"), channel->name());
-        element.setAttribute(QStringLiteral("number"), QString::number(channel->m_channelNo));
-        element.setAttribute(QStringLiteral("StreamType"), QString::number(channel->m_streamType));
-        root.appendChild(element);
-    }
+    DeviceListTransfer::appendGroupsAndChannels(document, root);
 }
 
 void widget_device_table::importDevice()
 {
-    ktTreeModel *tree = Model_ServiceLocator::getTreeModel();
-    if (isReadingDeviceList() || (tree != nullptr && tree->isImporting()))
-        return;
-    const QString path = chooseFile(false);
-    if (path.isEmpty())
-        return;
-    // A large file takes long to parse: the window goes on meanwhile.
-    m_parsingList = true;
-    auto *watcher = new QFutureWatcher<DeviceListPage::ParsedList>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
-        m_parsingList = false;
-        const DeviceListPage::ParsedList parsed = watcher->result();
-        watcher->deleteLater();
-        if (parsed.ok)
-            importDeviceList(parsed.document.documentElement().childNodes());
-    });
-    watcher->setFuture(QtConcurrent::run(&DeviceListPage::parseList, path));
-}
-
-void widget_device_table::clearImport()
-{
-    for (DeviceIteminfo *device : qAsConst(m_importDevices))
-        delete device;
-    qDeleteAll(m_importGroups);
-    qDeleteAll(m_importChannels);
-    m_importDevices.clear();
-    m_importGroups.clear();
-    m_importChannels.clear();
-    m_droppedGroups.clear();
-    m_newDeviceNames.clear();
+    m_listFile->importList();
 }
 
 void widget_device_table::importDeviceList(const QDomNodeList &children)
 {
-    if (children.isEmpty())
-        return;
-    ktTreeModel *tree = Model_ServiceLocator::getTreeModel();
-    // One import at a time, and none while new devices are being stored:
-    // both hand their working set to a database task.
-    if (m_importRead != nullptr || (tree != nullptr && tree->isImporting()) || !m_pending.isEmpty()) {
-        qWarning() << "widget_device_table: an import or a store is still running; the list is not read";
-        return;
-    }
-    clearImport();
-    QSet<QString> configuredNames;
-    QList<DeviceTablePage::KnownDevice> configured;
-    if (m_model != nullptr) {
-        for (const DeviceIteminfo *device : m_model->deviceList()) {
-            configuredNames.insert(device->Name);
-            configured.append({device->Name, device->Address, int(device->Port), device->P2PID});
-        }
-    }
-    QSet<QString> treeGroupNames;
-    if (tree != nullptr) {
-        for (const ktGroupData *group : tree->allGroups())
-            treeGroupNames.insert(group->name());
-    }
-    // A new name must differ from every configured name, every name of the
-    // file and every name given before it.
-    m_importRead = std::make_unique<ImportRead>(
-        configuredNames + DeviceListPage::valuesOf(children, QStringLiteral("Devices"), "DeviceName"),
-        treeGroupNames + DeviceListPage::valuesOf(children, QStringLiteral("Groups"), "GroupName"));
-    m_importRead->document = children.item(0).ownerDocument();
-    m_importRead->children = children;
-    m_importRead->configured = configured;
-    m_importRead->configuredNames = configuredNames;
-    m_importRead->treeGroupNames = treeGroupNames;
-    m_importRead->legacyLayout = LocalConfig::instance()->isBrand(QStringLiteral("BRAND_003"));
-    readDeviceListSlice();
-}
-
-void widget_device_table::readDeviceListSlice()
-{
-    ImportRead *read = m_importRead.get();
-    if (read == nullptr)
-        return;
-    QElapsedTimer turn;
-    turn.start();
-    while (read->next < read->children.size()) {
-        if (turn.nsecsElapsed() > DeviceListPage::ReadTurnNs) {
-            QTimer::singleShot(0, this, &widget_device_table::readDeviceListSlice);
-            return;
-        }
-        const QDomElement element = read->children.item(read->next++).toElement();
-        if (element.isNull())
-            continue;
-        const QString tag = element.tagName();
-        if (tag == QLatin1String("Devices")) {
-            readDevicesElement(element);
-        } else if (tag == QLatin1String("Groups")) {
-            readGroupsElement(element);
-        } else if (tag == QLatin1String("Channels")) {
-            readChannelsElement(element);
-        } else if (tag == QLatin1String("Group") && read->legacyLayout && !readLegacyGroup(element)) {
-            // An empty legacy list ends the whole import where it stands.
-            qDeleteAll(read->legacyDevices);
-            m_importRead.reset();
-            clearImport();
-            return;
-        }
-    }
-    finishDeviceListRead();
-}
-
-void widget_device_table::readDevicesElement(const QDomElement &element)
-{
-    using DeviceListPage::attribute;
-    using DeviceListPage::number;
-    ImportRead &read = *m_importRead;
-    const QString address = attribute(element, "IP");
-    const QString portText = attribute(element, "MediaPort");
-    const QString p2pId = attribute(element, "P2PID");
-    const int loginType = attribute(element, "m_nLoginType").toInt();
-    const qint64 fileId = number(element, "nID");
-    const qint64 groupId = number(element, "GroupID");
-    for (const DeviceTablePage::KnownDevice &known : qAsConst(read.configured)) {
-        const bool sameAddress = known.address == address && known.port == portText.toInt();
-        const bool sameP2pId = loginType != 0 && !p2pId.isEmpty() && known.p2pId == p2pId;
-        if (sameAddress || sameP2pId) {
-            // Configured already: its own group and channels stay out too.
-            m_droppedGroups.insert(groupId, fileId);
-            return;
-        }
-    }
-    QString name = attribute(element, "DeviceName");
-    if (read.configuredNames.contains(name)) {
-        name = read.deviceNames.suffixed(name);
-        m_newDeviceNames.insert(fileId, name);
-        read.renamedDeviceGroups.insert(groupId, name);
-    }
-    const bool scrambled = attribute(element, "encode") == QLatin1String("1");
-    auto *device = new DeviceIteminfo(true);
-    device->Name = name;
-    device->Address = address;
-    device->Port = portText.toUShort();
-    device->User = DeviceListFile::plainCredential(attribute(element, "UserName"), scrambled);
-    device->Password = DeviceListFile::plainCredential(attribute(element, "Password"), scrambled);
-    // The device reports its channels when it logs in; a count no device
-    // has reads as none.
-    const int channels = attribute(element, "ChannelNum").toInt();
-    device->ChannelNum = channels >= 0 && channels <= KTDevParamWrap::maxChannelRecords ? channels : 0;
-    device->FactoryType = attribute(element, "Protocol").toInt();
-    device->AgreementType = attribute(element, "AgreementType");
-    device->P2PID = p2pId;
-    device->m_bHasP2PID = !p2pId.isEmpty();
-    device->EquipmentType = attribute(element, "DeviceType");
-    device->LoginType = loginType;
-    device->GroupID = groupId;
-    device->ID = static_cast<qulonglong>(fileId);
-    delete m_importDevices.value(fileId, nullptr);
-    m_importDevices.insert(fileId, device);
-}
-
-void widget_device_table::readGroupsElement(const QDomElement &element)
-{
-    using DeviceListPage::attribute;
-    using DeviceListPage::number;
-    ImportRead &read = *m_importRead;
-    const qint64 id = number(element, "ID");
-    if (id == 1 || m_droppedGroups.contains(id))
-        return;
-    QString name = attribute(element, "GroupName");
-    // A renamed device's own group carries the device's new name.
-    const QString deviceName = read.renamedDeviceGroups.value(id);
-    if (!deviceName.isEmpty())
-        name = deviceName;
-    else if (read.treeGroupNames.contains(name))
-        name = read.groupNames.suffixed(name);
-    auto *group = new ktGroupData;
-    group->setName(name);
-    group->m_groupName = name;
-    group->m_id = static_cast<qulonglong>(id);
-    group->m_parentId = static_cast<qulonglong>(number(element, "ParentID"));
-    delete m_importGroups.value(id, nullptr);
-    m_importGroups.insert(id, group);
-}
-
-void widget_device_table::readChannelsElement(const QDomElement &element)
-{
-    using DeviceListPage::attribute;
-    using DeviceListPage::number;
-    const qint64 id = number(element, "ID");
-    auto *channel = new ktChannelData;
-    channel->m_groupId = static_cast<qulonglong>(number(element, "GroupID"));
-    channel->m_deviceId = static_cast<qulonglong>(number(element, "DeviceID"));
-    channel->setName(attribute(element, "ChannelName"));
-    channel->m_channelNo = static_cast<qulonglong>(qMax<qint64>(0, number(element, "number")));
-    channel->m_sortKey = channel->m_channelNo;
-    channel->m_streamType = static_cast<qulonglong>(qMax<qint64>(0, number(element, "StreamType")));
-    channel->m_id = static_cast<qulonglong>(id);
-    delete m_importChannels.value(id, nullptr);
-    m_importChannels.insert(id, channel);
-}
-
-bool widget_device_table::readLegacyGroup(const QDomElement &element)
-{
-    using DeviceListPage::attribute;
-    if (!element.hasChildNodes())
-        return false;
-    ImportRead &read = *m_importRead;
-    for (QDomElement row = element.firstChildElement(QStringLiteral("NO")); !row.isNull();
-         row = row.nextSiblingElement(QStringLiteral("NO"))) {
-        const QString ip = attribute(row, "IP");
-        const quint16 port = attribute(row, "MediaPort").toUShort();
-        bool known = false;
-        for (const DeviceTablePage::KnownDevice &device : qAsConst(read.configured))
-            known = known || (device.address == ip && device.port == port);
-        if (known)
-            continue;
-        auto *device = new DeviceIteminfo(true);
-        device->Port = port;
-        if (!ip.contains(QLatin1Char('.'))) {
-            // A P2P id: its form gives the login type, and may change the port.
-            QString id = ip;
-            int idPort = port;
-            int type = 0;
-            classifyDeviceLoginId(id, idPort, type);
-            device->P2PID = id;
-            device->m_bHasP2PID = true;
-            device->LoginType = type;
-            device->Port = static_cast<quint16>(idPort);
-        } else {
-            device->Address = ip;
-            device->LoginType = 0;
-        }
-        device->Name = attribute(row, "DeviceName");
-        device->User = attribute(row, "UserName");
-        device->Password = DeviceListFile::plainCredential(attribute(row, "Password"),
-                                                           attribute(row, "encode") == QLatin1String("1"));
-        device->FactoryType = attribute(row, "Factory").toInt();
-        device->AgreementType = LanguageTable::text(584);
-        device->EquipmentType.clear();
-        read.legacyDevices.append(device);
-    }
-    return true;
-}
-
-void widget_device_table::finishDeviceListRead()
-{
-    const QList<DeviceIteminfo *> legacyDevices = m_importRead->legacyDevices;
-    m_importRead.reset();
-    if (!m_importGroups.isEmpty())
-        resolveDroppedGroups();
-    // The channels of a skipped device stay with the configured one.
-    QSet<qint64> skippedDevices;
-    for (qint64 fileId : qAsConst(m_droppedGroups)) {
-        if (fileId != 0)
-            skippedDevices.insert(fileId);
-    }
-    for (auto it = m_importChannels.begin(); it != m_importChannels.end();) {
-        ktChannelData *channel = it.value();
-        if (skippedDevices.contains(static_cast<qint64>(channel->m_deviceId))) {
-            delete channel;
-            it = m_importChannels.erase(it);
-            continue;
-        }
-        const auto renamed = m_newDeviceNames.constFind(static_cast<qint64>(channel->m_deviceId));
-        if (renamed != m_newDeviceNames.constEnd())
-            channel->m_deviceName = renamed.value();
-        ++it;
-    }
-    qCDebug(lcDevices) << "import dev:" << m_importDevices.size() << "import group:" << m_importGroups.size()
-                       << "import chs:" << m_importChannels.size();
-
-    if (!legacyDevices.isEmpty()) {
-        // A store that began while the file was read owns the pending list.
-        if (m_pending.isEmpty()) {
-            for (DeviceIteminfo *device : legacyDevices)
-                registerNewDevice(device);
-            KTEquipmentTable().addDevices(m_pending, this);
-        } else {
-            qWarning() << "widget_device_table: devices of the legacy list not added while others are stored";
-            qDeleteAll(legacyDevices);
-        }
-    }
-    ktTreeModel *tree = Model_ServiceLocator::getTreeModel();
-    if (m_importDevices.isEmpty() && m_importGroups.isEmpty() && m_importChannels.isEmpty())
-        return;
-    if (tree == nullptr || tree->isImporting()) {
-        clearImport();
-        return;
-    }
-    QMap<qulonglong, DeviceIteminfo *> &devices = tree->importedDevices();
-    QMap<qulonglong, ktGroupData *> &groups = tree->importedGroups();
-    QMap<qulonglong, ktChannelData *> &channels = tree->importedChannels();
-    devices.clear();
-    groups.clear();
-    channels.clear();
-    for (auto it = m_importDevices.cbegin(); it != m_importDevices.cend(); ++it)
-        devices.insert(static_cast<qulonglong>(it.key()), it.value());
-    for (auto it = m_importGroups.cbegin(); it != m_importGroups.cend(); ++it)
-        groups.insert(static_cast<qulonglong>(it.key()), it.value());
-    for (auto it = m_importChannels.cbegin(); it != m_importChannels.cend(); ++it)
-        channels.insert(static_cast<qulonglong>(it.key()), it.value());
-    // The nodes and sessions are the tree's now.
-    m_importDevices.clear();
-    m_importGroups.clear();
-    m_importChannels.clear();
-    tree->importDeviceList();
+    m_listFile->readList(children);
 }
 
 void widget_device_table::resolveDroppedGroups()
 {
-    QSet<qint64> deviceGroups;
-    for (const DeviceIteminfo *device : qAsConst(m_importDevices))
-        deviceGroups.insert(device->GroupID);
-    QHash<qint64, QList<qint64>> children;
-    for (auto it = m_importGroups.cbegin(); it != m_importGroups.cend(); ++it)
-        children[static_cast<qint64>(it.value()->m_parentId)].append(it.key());
-    // From every dropped group down: a device's own group moves under the
-    // root, any other goes and its children are looked at in turn. Each
-    // group is decided once, so groups that run in a circle end too.
-    QList<qint64> dropped = m_droppedGroups.keys();
-    QSet<qint64> decided;
-    while (!dropped.isEmpty()) {
-        const qint64 parent = dropped.takeLast();
-        for (qint64 id : children.value(parent)) {
-            ktGroupData *group = m_importGroups.value(id, nullptr);
-            if (group == nullptr || decided.contains(id))
-                continue;
-            decided.insert(id);
-            if (deviceGroups.contains(id)) {
-                group->m_parentId = 1;
-                continue;
-            }
-            m_droppedGroups.insert(id, 0);
-            m_importGroups.remove(id);
-            delete group;
-            dropped.append(id);
-        }
-    }
+    m_listFile->resolveDroppedGroups();
 }

@@ -14,6 +14,7 @@
 #include <memory>
 
 class DeviceIteminfo;
+class DeviceListTransfer;
 class DeviceReplyWait;
 class DevicePasswordPolicy;
 class DevicePasswordSecurity;
@@ -27,8 +28,6 @@ class QDomElement;
 class QDomNodeList;
 class QPushButton;
 class QTableView;
-class ktChannelData;
-class ktGroupData;
 class recoverPswUsePage;
 
 // The table of all configured devices: add, delete, reconnect, modify and
@@ -64,7 +63,7 @@ public:
     // target, false for the file to import; an empty path cancels. Tests
     // choose the path.
     using FileChooser = std::function<QString(bool save)>;
-    void setFileChooser(const FileChooser &chooser) { m_chooseFile = chooser; }
+    void setFileChooser(const FileChooser &chooser);
 
     // Reads the children of a device list file's document element into the
     // import's working set and hands it to the tree's import. The elements
@@ -72,11 +71,12 @@ public:
     // file on a worker thread first.
     void importDeviceList(const QDomNodeList &children);
     // A file is being parsed or read: a second import waits for the end.
-    bool isReadingDeviceList() const { return m_parsingList || m_importRead != nullptr; }
+    bool isReadingDeviceList() const;
     // The Groups and Channels elements of an export, custom groups left out.
     void exportGroupsAndChannels(QDomDocument &document, QDomElement root);
-    // Groups below the own group of a skipped device: a device's own group
-    // moves under the root, any other goes (and so do the groups below it).
+    // Groups below the own group of a skipped device, in the list being
+    // read: a device's own group moves under the root, any other goes (and
+    // so do the groups below it).
     void resolveDroppedGroups();
 
     QTableView *tableView() const { return m_tableView; }
@@ -156,18 +156,6 @@ private:
     bool confirm(const QString &text, const QString &title);
     void devicesStored();
     void emitWaitAtTable();
-    QString chooseFile(bool save);
-    // Frees what the last import read and did not hand over.
-    void clearImport();
-    // The reader's state between turns of the event loop.
-    struct ImportRead;
-    void readDeviceListSlice();
-    void finishDeviceListRead();
-    void readDevicesElement(const QDomElement &element);
-    void readGroupsElement(const QDomElement &element);
-    void readChannelsElement(const QDomElement &element);
-    // False when the legacy list is empty: the whole import ends there.
-    bool readLegacyGroup(const QDomElement &element);
 
     // The password flows' helpers.
     // The device a reply came from (its sender, taken before the handler
@@ -200,18 +188,8 @@ private:
     QPointer<ktRemoteParameterSetting> m_onvifWindow;
     DialogRunner m_runDialog;
     bool m_columnFitPending = false;
-    FileChooser m_chooseFile;
-    bool m_parsingList = false;
-    std::unique_ptr<ImportRead> m_importRead;
-    // The import's working set, by the file's ids.
-    QMap<qint64, DeviceIteminfo *> m_importDevices;
-    QMap<qint64, ktGroupData *> m_importGroups;
-    QMap<qint64, ktChannelData *> m_importChannels;
-    // File group id of a skipped device -> that device's file id (0 for a
-    // group dropped because its parent was).
-    QMap<qint64, qint64> m_droppedGroups;
-    // File device id -> the name the import gave it.
-    QMap<qint64, QString> m_newDeviceNames;
+    // The device list file's export and import, and the import's working set.
+    std::unique_ptr<DeviceListTransfer> m_listFile;
 
     // The password flows: the device each runs for (by id, so a re-sorted
     // table does not change it) and its reply count.

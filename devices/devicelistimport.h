@@ -1,0 +1,117 @@
+#pragma once
+
+#include "devices/devicelistfile.h"
+
+#include <QDomDocument>
+#include <QDomNodeList>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QSet>
+#include <QString>
+
+class DeviceIteminfo;
+class QDomElement;
+class ktChannelData;
+class ktGroupData;
+
+// What one import of a device list file makes of the file: the devices,
+// groups and channels to hand to the tree's import, by the file's ids.
+// A device configured already (same address and port, or same P2P id when
+// it logs in by P2P id) is skipped with its own group, the groups below that
+// group that hold no imported device and its channels; a taken name gets
+// "(n)". The legacy layout's devices are registered directly by the caller.
+// No window and no database: values in, sessions and nodes out, owned here
+// until taken.
+class DeviceListImport
+{
+public:
+    // A configured device as the reader compares with it: copied when the
+    // reading starts, so that the comparison holds for the whole file.
+    struct KnownDevice
+    {
+        QString name;
+        QString address;
+        int port = 0;
+        QString p2pId;
+    };
+
+    // The file's text as a document; false for text that is not XML or is
+    // longer than DeviceListFile::MaxImportBytes.
+    static bool parse(const QByteArray &content, QDomDocument &document);
+    // The file at path, read and parsed as parse does; runs on a worker
+    // thread. False for a file that cannot be read.
+    static bool parseFile(const QString &path, QDomDocument &document);
+
+    // children: those of the file's document element (the reader keeps the
+    // document alive); groupNames: the names of the tree's groups;
+    // legacyLayout: the older "Group" layout is read, else ignored.
+    DeviceListImport(const QDomNodeList &children, const QList<KnownDevice> &configured,
+                     const QSet<QString> &groupNames, bool legacyLayout);
+    ~DeviceListImport();
+    DeviceListImport(const DeviceListImport &) = delete;
+    DeviceListImport &operator=(const DeviceListImport &) = delete;
+
+    enum class Progress
+    {
+        Reading, // elements are left: call read again
+        Read,    // every element is read and what it left settled
+        Stopped, // an empty legacy list ended the import: nothing is kept
+    };
+    // Reads elements in file order for about budgetNs, at least one (a
+    // negative budget reads to the end). After the last element the groups below dropped
+    // ones are resolved and the channels of skipped devices leave.
+    Progress read(qint64 budgetNs = -1);
+
+    // Groups below the own group of a skipped device: a device's own group
+    // moves under the root, any other goes (and so do the groups below it).
+    void resolveDroppedGroups();
+
+    // The working set, by the file's ids.
+    const QMap<qint64, DeviceIteminfo *> &devices() const { return m_devices; }
+    const QMap<qint64, ktGroupData *> &groups() const { return m_groups; }
+    const QMap<qint64, ktChannelData *> &channels() const { return m_channels; }
+    // File group id of a skipped device -> that device's file id (0 for a
+    // group dropped because its parent was).
+    const QMap<qint64, qint64> &droppedGroups() const { return m_droppedGroups; }
+    // File device id -> the name the import gave it.
+    const QMap<qint64, QString> &newDeviceNames() const { return m_newDeviceNames; }
+    const QList<DeviceIteminfo *> &legacyDevices() const { return m_legacyDevices; }
+    bool isEmpty() const { return m_devices.isEmpty() && m_groups.isEmpty() && m_channels.isEmpty(); }
+
+    // The caller owns them from then on.
+    QList<DeviceIteminfo *> takeLegacyDevices();
+    // Moves the devices, groups and channels into the tree's import maps
+    // (emptied first).
+    void handOver(QMap<qulonglong, DeviceIteminfo *> &devices, QMap<qulonglong, ktGroupData *> &groups,
+                  QMap<qulonglong, ktChannelData *> &channels);
+
+private:
+    void readDevicesElement(const QDomElement &element);
+    void readGroupsElement(const QDomElement &element);
+    void readChannelsElement(const QDomElement &element);
+    // False when the legacy list is empty: the whole import ends there.
+    bool readLegacyGroup(const QDomElement &element);
+    void settle();
+    void clear();
+
+    // Keeps the nodes alive while they are read.
+    QDomDocument m_document;
+    QDomNodeList m_children;
+    int m_next = 0;
+    QList<KnownDevice> m_configured;
+    QSet<QString> m_configuredNames;
+    QSet<QString> m_treeGroupNames;
+    DeviceListFile::ImportNames m_deviceNames;
+    DeviceListFile::ImportNames m_groupNames;
+    bool m_legacyLayout = false;
+    // File group id of a renamed device -> the device's new name.
+    QHash<qint64, QString> m_renamedDeviceGroups;
+
+    QMap<qint64, DeviceIteminfo *> m_devices;
+    QMap<qint64, ktGroupData *> m_groups;
+    QMap<qint64, ktChannelData *> m_channels;
+    QMap<qint64, qint64> m_droppedGroups;
+    QMap<qint64, QString> m_newDeviceNames;
+    QList<DeviceIteminfo *> m_legacyDevices;
+};

@@ -1,0 +1,201 @@
+#include "devices/devicelisttransfer.h"
+
+#include "comm/deviceiteminfo.h"
+#include "core/model_servicelocator.h"
+#include "core/noticekind.h"
+#include "devices/devicelistexport.h"
+#include "devices/devicelistfile.h"
+#include "devices/devicelistimport.h"
+#include "devices/deviceslogging.h"
+#include "devices/ktequipmentmodel.h"
+#include "model/ktgroupdata.h"
+#include "model/kttreemodel.h"
+#include "storage/localconfig.h"
+#include "widgets/dialogs/ktfiledialog.h"
+#include "widgets/tables/ktitemdelegate.h"
+#include "widgets/dialogs/model_msghelper.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDomDocument>
+#include <QFileDialog>
+#include <QFutureWatcher>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace DeviceListTransferSteps {
+
+// Reading runs in turns of the event loop of about this length, so the window
+// keeps answering while a large list comes in.
+constexpr qint64 ReadTurnNs = 15 * 1000 * 1000;
+
+struct ParsedList
+{
+    bool ok = false;
+    QDomDocument document;
+};
+
+// On a worker thread: unreadable, oversized or malformed files give nothing.
+ParsedList parseList(const QString &path)
+{
+    ParsedList parsed;
+    parsed.ok = DeviceListImport::parseFile(path, parsed.document);
+    return parsed;
+}
+
+} // namespace DeviceListTransferSteps
+
+DeviceListTransfer::DeviceListTransfer(QWidget *page, KTEquipmentModel *devices, NewDeviceStore store)
+    : m_page(page)
+    , m_devices(devices)
+    , m_store(std::move(store))
+{
+}
+
+DeviceListTransfer::~DeviceListTransfer() = default;
+
+QString DeviceListTransfer::chooseFile(bool save)
+{
+    if (m_chooseFile)
+        return m_chooseFile(save);
+    if (save) {
+        QFileDialog dialog(m_page);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        // The page's own text, as it always was.
+        dialog.setNameFilter(QCoreApplication::translate("widget_device_table", "xml(*.xml)"));
+        dialog.setViewMode(QFileDialog::Detail);
+        dialog.setItemDelegate(new KtItemDelegate(&dialog));
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return QString();
+        return dialog.selectedFiles().first();
+    }
+    KTFileDialog dialog;
+    dialog.nameFilter = QStringLiteral("*.xml");
+    dialog.fileMode = QFileDialog::ExistingFile;
+    dialog.exec();
+    return dialog.selectedFile;
+}
+
+void DeviceListTransfer::exportList()
+{
+    const QString chosen = chooseFile(true);
+    if (chosen.isEmpty())
+        return;
+    const QString path = DeviceListFile::exportPath(chosen);
+    DeviceListExport list;
+    list.addDevices(m_devices != nullptr ? m_devices->deviceList() : QList<DeviceIteminfo *>());
+    appendGroupsAndChannels(list.document(), list.root());
+    // The file holds every device's credentials, under a key every
+    // installation knows: nobody but its owner may read it.
+    if (!DeviceListFile::writeOwnerOnly(path, list.text())) {
+        qWarning() << "widget_device_table: the device list was not written";
+        return;
+    }
+    if (Model_MsgHelper *toast = Model_MsgHelper::instance())
+        toast->showTypedMessage(path, NoticeContent::ExportFile, NoticeKind::Success);
+}
+
+void DeviceListTransfer::appendGroupsAndChannels(QDomDocument &document, QDomElement root)
+{
+    ktTreeModel *tree = Model_ServiceLocator::getTreeModel();
+    if (tree == nullptr)
+        return;
+    DeviceListExport::appendGroupsAndChannels(document, root, tree->allGroups(), tree->channelMap(),
+                                              [tree](qulonglong id) { return tree->findGroup(id); });
+}
+
+void DeviceListTransfer::importList()
+{
+    ktTreeModel *tree = Model_ServiceLocator::getTreeModel();
+    if (isReading() || (tree != nullptr && tree->isImporting()))
+        return;
+    const QString path = chooseFile(false);
+    if (path.isEmpty())
+        return;
+    // A large file takes long to parse: the window goes on meanwhile.
+    m_parsing = true;
+    using DeviceListTransferSteps::ParsedList;
+    auto *watcher = new QFutureWatcher<ParsedList>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        m_parsing = false;
+        const ParsedList parsed = watcher->result();
+        watcher->deleteLater();
+        if (parsed.ok)
+            readList(parsed.document.documentElement().childNodes());
+    });
+    watcher->setFuture(QtConcurrent::run(&DeviceListTransferSteps::parseList, path));
+}
+
+void DeviceListTransfer::readList(const QDomNodeList &children)
+{
+    if (children.isEmpty())
+        return;
+    ktTreeModel *tree = Model_ServiceLocator::getTreeModel();
+    // One import at a time, and none while new devices are being stored:
+    // both hand their working set to a database task.
+    if (m_read != nullptr || (tree != nullptr && tree->isImporting()) || (m_store.running && m_store.running())) {
+        qWarning() << "widget_device_table: an import or a store is still running; the list is not read";
+        return;
+    }
+    QList<DeviceListImport::KnownDevice> configured;
+    if (m_devices != nullptr) {
+        for (const DeviceIteminfo *device : m_devices->deviceList())
+            configured.append({device->Name, device->Address, int(device->Port), device->P2PID});
+    }
+    QSet<QString> groupNames;
+    if (tree != nullptr) {
+        for (const ktGroupData *group : tree->allGroups())
+            groupNames.insert(group->name());
+    }
+    m_read = std::make_unique<DeviceListImport>(children, configured, groupNames,
+                                                LocalConfig::instance()->isBrand(QStringLiteral("BRAND_003")));
+    readSlice();
+}
+
+void DeviceListTransfer::readSlice()
+{
+    if (m_read == nullptr)
+        return;
+    switch (m_read->read(DeviceListTransferSteps::ReadTurnNs)) {
+    case DeviceListImport::Progress::Reading:
+        QTimer::singleShot(0, this, &DeviceListTransfer::readSlice);
+        break;
+    case DeviceListImport::Progress::Stopped:
+        m_read.reset();
+        break;
+    case DeviceListImport::Progress::Read:
+        finishRead();
+        break;
+    }
+}
+
+void DeviceListTransfer::resolveDroppedGroups()
+{
+    if (m_read != nullptr)
+        m_read->resolveDroppedGroups();
+}
+
+void DeviceListTransfer::finishRead()
+{
+    const std::unique_ptr<DeviceListImport> read = std::move(m_read);
+    const QList<DeviceIteminfo *> legacyDevices = read->takeLegacyDevices();
+    qCDebug(lcDevices) << "import dev:" << read->devices().size() << "import group:" << read->groups().size()
+                       << "import chs:" << read->channels().size();
+
+    if (!legacyDevices.isEmpty()) {
+        // A store that began while the file was read owns the pending list.
+        if (m_store.store && !(m_store.running && m_store.running())) {
+            m_store.store(legacyDevices);
+        } else {
+            qWarning() << "widget_device_table: devices of the legacy list not added while others are stored";
+            qDeleteAll(legacyDevices);
+        }
+    }
+    ktTreeModel *tree = Model_ServiceLocator::getTreeModel();
+    // What is not handed over goes with the reader.
+    if (read->isEmpty() || tree == nullptr || tree->isImporting())
+        return;
+    read->handOver(tree->importedDevices(), tree->importedGroups(), tree->importedChannels());
+    tree->importDeviceList();
+}
