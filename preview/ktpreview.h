@@ -1,6 +1,7 @@
 #pragma once
 
 #include "preview/mainviewstatus.h"
+#include "preview/previewcontrols.h"
 #include "preview/ptzrequests.h"
 
 #include <QFrame>
@@ -321,13 +322,20 @@ private:
     void initControls();
     void initLook();
     void initConnections();
-    void initDeviceLoginControls();
+    // Shows, hides and enables the controls as m_controls says, and makes the
+    // left panel's start tab current.
+    void applyControls();
     void connectGrid();
-    bool faceStripAllowed() const;
+    // What the page's controls follow: the login mode, the build's brand
+    // among those whose page differs, and the login device.
+    static LoginMode loginMode();
+    static QString buildBrand();
+    static LoginDeviceFacts loginDeviceFacts();
     // The tree's current item in the tree model, or null.
     ktItemData *currentTreeItem() const;
-    // Defined with the current-cell controls: the stream buttons of device
-    // login, the initial stream choice, and the connections of those controls.
+    // Defined with the current-cell controls: the stream buttons' texts of
+    // device login, the initial stream choice, and the connections of those
+    // controls.
     void initStreamControls();
     void initStreamChoice();
     void connectCurrentCellControls();
@@ -361,6 +369,7 @@ private:
     void openOrMaximiseChannel(ktChannelData *ch, bool pageGridOnly);
     // Drops the links to the current channel's device and video.
     void unlinkCurrentChannel();
+    void showLightButtons(const CellLightButtons &lights);
     // Steps the PTZ panels through the device SDK or the HTTP JSON interface.
     void retargetSdkPtzPanels(ktChannelData *ch);
     void retargetHttpPtzPanels(ktChannelData *ch);
@@ -390,6 +399,8 @@ private:
 private:
     // end of current cell, streams and controls (private)
 
+    // The controls of this login mode, brand and login device.
+    PreviewControls m_controls;
     int m_nLayoutIndex = 1;
     int m_nTourIndex = 0;
     bool m_bTouring = false;
