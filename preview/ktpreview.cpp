@@ -185,6 +185,9 @@ LoginDeviceFacts KTPreview::loginDeviceFacts()
     const QString product = wrap != nullptr ? wrap->productName() : QString();
     facts.specialProduct = isSpecialBrand001Product(product);
     facts.productA = isBrand001ProductA(product);
+    facts.forceSubStream = wrap != nullptr && wrap->forceSubStream();
+    facts.hasPreviewNum = device->m_bHasPreviewNum;
+    facts.previewNum = device->m_PreviewNum;
     return facts;
 }
 
@@ -730,11 +733,6 @@ KTDevParamWrap *paramWrapOf(DeviceIteminfo *device)
     return device != nullptr ? device->m_ParamWrap : nullptr;
 }
 
-bool inRelayMode(const DeviceIteminfo *device)
-{
-    return device != nullptr && device->m_bRelayMode != 0;
-}
-
 // The window count of a layout index: the page's list for the presets, the
 // layout itself for the custom layouts past its end; 0 for no layout.
 int windowCountOf(const QVector<int> &windowCounts, int index)
@@ -838,29 +836,20 @@ void KTPreview::connectCurrentCellControls()
 // Device-login mode: the stream buttons follow the new layout index.
 void KTPreview::applyLayoutStreamRules(int index)
 {
-    DeviceIteminfo *device = KTPreviewControls::loginDevice();
     const int windows = KTPreviewControls::windowCountOf(m_windowCounts, index);
-    if (device == nullptr || windows <= 0)
-        return;
-    const QString product = loginProductName();
-    QToolButton *mainButton = m_pUi->m_pBtnMainStream;
-    if (device->m_bHasPreviewNum) {
-        if (device->m_PreviewNum < windows)
-            mainButton->setEnabled(false);
-        else if (!(isBrand001() && KTPreviewControls::inRelayMode(device)))
-            mainButton->setEnabled(true);
-        else if (isBrand001ProductA(product))
-            mainButton->setEnabled(true);
-    }
-    KTDevParamWrap *wrap = KTPreviewControls::paramWrapOf(device);
-    if (isBrand001() && wrap != nullptr && !isBrand001ProductA(product) && wrap->forceSubStream()) {
-        if (index == 0) {
-            mainButton->setEnabled(true);
-        } else {
-            m_pUi->m_pBtnSubStream->click();
-            mainButton->setEnabled(false);
-        }
-    }
+    applyStreamButtonChange(streamButtonsForLayout(buildBrand(), loginDeviceFacts(), index, windows));
+}
+
+void KTPreview::applyStreamButtonChange(const StreamButtonChange &change)
+{
+    if (change.chooseSubStream)
+        m_pUi->m_pBtnSubStream->click();
+    if (change.mainStreamEnabled)
+        m_pUi->m_pBtnMainStream->setEnabled(*change.mainStreamEnabled);
+    if (change.checkMainStream)
+        m_pUi->m_pBtnMainStream->setChecked(true);
+    if (change.checkSubStream)
+        m_pUi->m_pBtnSubStream->setChecked(true);
 }
 
 void KTPreview::streamButtonClicked(int type)
@@ -887,50 +876,18 @@ void KTPreview::doRelayModeStream(bool bRelayMode)
 
 void KTPreview::UpdateStreamBtnStatusRsp(bool bLayoutOne)
 {
-    QToolButton *mainButton = m_pUi->m_pBtnMainStream;
-    DeviceIteminfo *device = KTPreviewControls::loginDevice();
-    if (deviceLoginMode == 0 || device == nullptr) {
-        if (!bLayoutOne)
-            m_pUi->m_pBtnSubStream->setChecked(true);
-        return;
-    }
-    const QString product = loginProductName();
-    const bool productA = isBrand001ProductA(product);
-    KTDevParamWrap *wrap = KTPreviewControls::paramWrapOf(device);
-    if (bLayoutOne) {
-        if (isBrand001() && KTPreviewControls::inRelayMode(device)
-            && !(wrap != nullptr && isSpecialBrand001Product(product)))
-            return;
-        mainButton->setEnabled(true);
-        mainButton->setChecked(true);
-        return;
-    }
     const int windows = KTPreviewControls::windowCountOf(m_windowCounts, m_nLayoutIndex);
-    if (device->m_bHasPreviewNum && device->m_PreviewNum < windows) {
-        if (!(isBrand001() && productA))
-            mainButton->setEnabled(false);
-    } else if (!(isBrand001() && KTPreviewControls::inRelayMode(device)) || productA) {
-        mainButton->setEnabled(true);
-    }
-    if (isBrand001() && wrap != nullptr && wrap->forceSubStream() && !productA) {
-        mainButton->setEnabled(false);
-        m_pUi->m_pBtnSubStream->click();
-    }
-    if (!isBrand001() || !productA)
-        m_pUi->m_pBtnSubStream->setChecked(true);
+    applyStreamButtonChange(
+        streamButtonsForGridView(loginMode(), buildBrand(), loginDeviceFacts(), bLayoutOne, windows));
 }
 
 void KTPreview::doUpdata4kStreamType()
 {
-    DeviceIteminfo *device = KTPreviewControls::loginDevice();
-    KTDevParamWrap *wrap = KTPreviewControls::paramWrapOf(device);
-    if (!isBrand001() || wrap == nullptr || wrap->forceSubStream() || isBrand001ProductA(loginProductName()))
-        return;
-    if (m_nLayoutIndex != 0) {
-        m_pUi->m_pBtnSubStream->click();
-        m_pUi->m_pBtnMainStream->setEnabled(false);
-    }
-    wrap->m_ForceSubStream = true;
+    const StreamButtonChange change = streamButtonsFor4kChannel(buildBrand(), loginDeviceFacts(), m_nLayoutIndex);
+    applyStreamButtonChange(change);
+    if (KTDevParamWrap *wrap = KTPreviewControls::paramWrapOf(KTPreviewControls::loginDevice());
+        wrap != nullptr && change.startForcingSubStream)
+        wrap->m_ForceSubStream = true;
 }
 
 void KTPreview::mainStream(ktChannelData *ch)
@@ -1471,20 +1428,9 @@ void KTPreview::doSyncChannelReq(int row)
         list->setCurrentRow(row);
 }
 
-bool KTPreview::isBrand001()
-{
-    return LocalConfig::instance()->isBrand(QStringLiteral("BRAND_001"));
-}
-
 bool KTPreview::isBrand001ProductA(const QString &productName)
 {
     // No product of the build needs the special rules yet.
     static const QStringList productA;
     return !productName.isEmpty() && productA.contains(productName);
-}
-
-QString KTPreview::loginProductName()
-{
-    KTDevParamWrap *wrap = KTPreviewControls::paramWrapOf(KTPreviewControls::loginDevice());
-    return wrap != nullptr ? wrap->productName() : QString();
 }

@@ -340,6 +340,7 @@ private:
     void initStreamChoice();
     void connectCurrentCellControls();
     void applyLayoutStreamRules(int index);
+    void applyStreamButtonChange(const StreamButtonChange &change);
 
     // current cell, streams and controls (private)
 private slots:
@@ -385,11 +386,8 @@ private:
     // Stop all, sound off, then the cells in the layout; false (nothing
     // touched, a notice) when the layout index names no layout.
     bool openViewCells(const QMap<qint64, ViewCellChannel> &cells, int layoutIndex);
-    static bool isBrand001();
     // Special product A of the BRAND_001 build (the login reply's product name).
     static bool isBrand001ProductA(const QString &productName);
-    // The login device's capability wrapper's product name; empty without one.
-    static QString loginProductName();
 
     // The device session and capability wrapper whose PTZ replies and pushed
     // alarms the page listens to; at most one device at a time.

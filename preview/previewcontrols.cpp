@@ -102,3 +102,71 @@ SdkPtzPanel sdkPtzPanelFor(const QString &brand, bool channelPtzShown, bool auto
         return SdkPtzPanel::PtzWithLensModes;
     return autoFocus ? SdkPtzPanel::Lens : SdkPtzPanel::Ptz;
 }
+
+StreamButtonChange streamButtonsForLayout(const QString &brand, const LoginDeviceFacts &device, int index,
+                                          int windows)
+{
+    StreamButtonChange change;
+    if (!device.present || windows <= 0)
+        return change;
+    const bool isBrand001 = brand == QLatin1String(brand001);
+    // More windows than main streams the device sends: sub streams only.
+    if (device.hasPreviewNum) {
+        if (device.previewNum < windows)
+            change.mainStreamEnabled = false;
+        else if (!(isBrand001 && device.relayMode) || device.productA)
+            change.mainStreamEnabled = true;
+    }
+    if (isBrand001 && device.hasParamWrap && !device.productA && device.forceSubStream) {
+        if (index == 0) {
+            change.mainStreamEnabled = true;
+        } else {
+            change.chooseSubStream = true;
+            change.mainStreamEnabled = false;
+        }
+    }
+    return change;
+}
+
+StreamButtonChange streamButtonsForGridView(LoginMode mode, const QString &brand, const LoginDeviceFacts &device,
+                                            bool singleCell, int windows)
+{
+    StreamButtonChange change;
+    if (mode == LoginMode::ClientAccount || !device.present) {
+        change.checkSubStream = !singleCell;
+        return change;
+    }
+    const bool isBrand001 = brand == QLatin1String(brand001);
+    if (singleCell) {
+        if (isBrand001 && device.relayMode && !(device.hasParamWrap && device.specialProduct))
+            return change;
+        change.mainStreamEnabled = true;
+        change.checkMainStream = true;
+        return change;
+    }
+    if (device.hasPreviewNum && device.previewNum < windows) {
+        if (!(isBrand001 && device.productA))
+            change.mainStreamEnabled = false;
+    } else if (!(isBrand001 && device.relayMode) || device.productA) {
+        change.mainStreamEnabled = true;
+    }
+    if (isBrand001 && device.hasParamWrap && device.forceSubStream && !device.productA) {
+        change.mainStreamEnabled = false;
+        change.chooseSubStream = true;
+    }
+    change.checkSubStream = !isBrand001 || !device.productA;
+    return change;
+}
+
+StreamButtonChange streamButtonsFor4kChannel(const QString &brand, const LoginDeviceFacts &device, int layoutIndex)
+{
+    StreamButtonChange change;
+    if (brand != QLatin1String(brand001) || !device.hasParamWrap || device.forceSubStream || device.productA)
+        return change;
+    if (layoutIndex != 0) {
+        change.chooseSubStream = true;
+        change.mainStreamEnabled = false;
+    }
+    change.startForcingSubStream = true;
+    return change;
+}

@@ -45,6 +45,12 @@ struct LoginDeviceFacts
     // or its product A (keeps the main stream in relay mode).
     bool specialProduct = false;
     bool productA = false;
+    // These change over time: the device asks for sub streams outside the
+    // single window (it has a 4K channel); it states how many main streams
+    // it sends at once.
+    bool forceSubStream = false;
+    bool hasPreviewNum = false;
+    int previewNum = 0;
 };
 
 // The page's controls fixed when it is built. True: the control shows (or,
@@ -118,3 +124,29 @@ CellLightButtons cellLightButtonsFor(LoginMode mode, CurrentCell cell, const Cha
 // lens panel of a motorised lens.
 enum class SdkPtzPanel { Disabled, Ptz, PtzWithLensModes, Lens };
 SdkPtzPanel sdkPtzPanelFor(const QString &brand, bool channelPtzShown, bool autoFocus);
+
+// How the stream buttons of device-login mode change when the layout or the
+// grid's view changes, or a 4K channel is found: what the login device sends
+// at once.
+struct StreamButtonChange
+{
+    // Empty: the main stream button stays as it is.
+    std::optional<bool> mainStreamEnabled;
+    // The sub stream is chosen as its button's click chooses it (the cells
+    // switch streams).
+    bool chooseSubStream = false;
+    // Only a button's check mark moves.
+    bool checkMainStream = false;
+    bool checkSubStream = false;
+    // The device is marked as asking for sub streams from now on.
+    bool startForcingSubStream = false;
+};
+// The grid changes to layout index, of windows windows (0: no layout).
+StreamButtonChange streamButtonsForLayout(const QString &brand, const LoginDeviceFacts &device, int index,
+                                          int windows);
+// The grid maximised one cell (singleCell) or returned to its layout of
+// windows windows.
+StreamButtonChange streamButtonsForGridView(LoginMode mode, const QString &brand, const LoginDeviceFacts &device,
+                                            bool singleCell, int windows);
+// The grid found a 4K channel while the layout index is shown.
+StreamButtonChange streamButtonsFor4kChannel(const QString &brand, const LoginDeviceFacts &device, int layoutIndex);

@@ -1,5 +1,6 @@
 #include "preview/previewcontrols.h"
 
+#include <QRegularExpression>
 #include <QtTest>
 
 namespace PreviewControlsRulesTest {
@@ -41,6 +42,16 @@ LoginDeviceFacts loginDevice(const QString &kind)
         device.productA = true;
     if (kind.contains(QLatin1String("8 channels")))
         device.channelCount = 8;
+    if (kind.contains(QLatin1String("without wrapper")))
+        device.hasParamWrap = false;
+    if (kind.contains(QLatin1String("4K")))
+        device.forceSubStream = true;
+    // "n main streams": the device states how many it sends at once.
+    const QRegularExpressionMatch count = QRegularExpression(QStringLiteral("(\\d+) main streams")).match(kind);
+    if (count.hasMatch()) {
+        device.hasPreviewNum = true;
+        device.previewNum = count.captured(1).toInt();
+    }
     return device;
 }
 
@@ -96,6 +107,23 @@ QString panelName(SdkPtzPanel panel)
     return QString();
 }
 
+// A stream button change in words, empty for none.
+QString changeText(const StreamButtonChange &change)
+{
+    QStringList parts;
+    if (change.chooseSubStream)
+        parts << QStringLiteral("sub chosen");
+    if (change.mainStreamEnabled)
+        parts << (*change.mainStreamEnabled ? QStringLiteral("main enabled") : QStringLiteral("main disabled"));
+    if (change.checkMainStream)
+        parts << QStringLiteral("main checked");
+    if (change.checkSubStream)
+        parts << QStringLiteral("sub checked");
+    if (change.startForcingSubStream)
+        parts << QStringLiteral("forces sub streams");
+    return parts.join(QLatin1String(", "));
+}
+
 CurrentCell cellOf(const QString &name)
 {
     if (name == QLatin1String("none"))
@@ -118,6 +146,12 @@ private slots:
     void lightButtonsOfTheCurrentCell();
     void sdkPtzPanel_data();
     void sdkPtzPanel();
+    void streamButtonsOnLayoutChange_data();
+    void streamButtonsOnLayoutChange();
+    void streamButtonsOnGridView_data();
+    void streamButtonsOnGridView();
+    void streamButtonsOn4kChannel_data();
+    void streamButtonsOn4kChannel();
 };
 
 void tst_PreviewControls::controlsByLoginModeBrandAndDevice_data()
@@ -313,6 +347,127 @@ void tst_PreviewControls::sdkPtzPanel()
     QFETCH(bool, autoFocus);
     QFETCH(QString, panel);
     QCOMPARE(panelName(sdkPtzPanelFor(brand, ptzShown, autoFocus)), panel);
+}
+
+void tst_PreviewControls::streamButtonsOnLayoutChange_data()
+{
+    QTest::addColumn<QString>("brand");
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("windows");
+    QTest::addColumn<QString>("change");
+    QTest::newRow("no layout: nothing") << QString() << "recorder 2 main streams" << 30 << 0 << "";
+    QTest::newRow("no login device: nothing") << QString() << "none" << 2 << 6 << "";
+    QTest::newRow("no stated main stream count: nothing") << QString() << "recorder" << 2 << 6 << "";
+    QTest::newRow("more windows than main streams: main disabled")
+        << QString() << "recorder 4 main streams" << 2 << 6 << "main disabled";
+    QTest::newRow("as many main streams as windows: main enabled")
+        << QString() << "recorder 6 main streams" << 2 << 6 << "main enabled";
+    QTest::newRow("relayed, enough main streams: main enabled")
+        << QString() << "relayed recorder 6 main streams" << 2 << 6 << "main enabled";
+    QTest::newRow("relayed, enough main streams, BRAND_001: main stays")
+        << "BRAND_001" << "relayed recorder 6 main streams" << 2 << 6 << "";
+    QTest::newRow("relayed product A, enough main streams, BRAND_001: main enabled")
+        << "BRAND_001" << "relayed recorder product A 6 main streams" << 2 << 6 << "main enabled";
+    QTest::newRow("4K, BRAND_001, single window: main enabled") << "BRAND_001" << "4K recorder" << 0 << 1
+                                                                << "main enabled";
+    QTest::newRow("4K, BRAND_001, 6 windows: sub chosen, main disabled")
+        << "BRAND_001" << "4K recorder" << 2 << 6 << "sub chosen, main disabled";
+    QTest::newRow("4K, BRAND_001, enough main streams: the 4K rule wins")
+        << "BRAND_001" << "4K recorder 64 main streams" << 2 << 6 << "sub chosen, main disabled";
+    QTest::newRow("4K, plain build: nothing") << QString() << "4K recorder" << 2 << 6 << "";
+    QTest::newRow("4K product A, BRAND_001: nothing") << "BRAND_001" << "4K recorder product A" << 2 << 6 << "";
+    QTest::newRow("4K without wrapper, BRAND_001: nothing") << "BRAND_001" << "4K recorder without wrapper" << 2
+                                                            << 6 << "";
+}
+
+void tst_PreviewControls::streamButtonsOnLayoutChange()
+{
+    QFETCH(QString, brand);
+    QFETCH(QString, device);
+    QFETCH(int, index);
+    QFETCH(int, windows);
+    QFETCH(QString, change);
+    QCOMPARE(changeText(streamButtonsForLayout(brand, loginDevice(device), index, windows)), change);
+}
+
+void tst_PreviewControls::streamButtonsOnGridView_data()
+{
+    QTest::addColumn<bool>("deviceLogin");
+    QTest::addColumn<QString>("brand");
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<bool>("singleCell");
+    QTest::addColumn<int>("windows");
+    QTest::addColumn<QString>("change");
+    QTest::newRow("account, one cell maximised: nothing") << false << QString() << "none" << true << 4 << "";
+    QTest::newRow("account, back to the layout: sub checked") << false << QString() << "none" << false << 4
+                                                              << "sub checked";
+    QTest::newRow("account, BRAND_001, back to the layout: sub checked")
+        << false << "BRAND_001" << "recorder" << false << 4 << "sub checked";
+    QTest::newRow("device login without device, back: sub checked") << true << QString() << "none" << false << 4
+                                                                    << "sub checked";
+
+    QTest::newRow("one cell: main enabled and checked") << true << QString() << "recorder" << true << 4
+                                                        << "main enabled, main checked";
+    QTest::newRow("one cell, relayed: main enabled and checked") << true << QString() << "relayed recorder" << true
+                                                                 << 4 << "main enabled, main checked";
+    QTest::newRow("one cell, relayed, BRAND_001: nothing") << true << "BRAND_001" << "relayed recorder" << true << 4
+                                                           << "";
+    QTest::newRow("one cell, relayed special product, BRAND_001: main enabled and checked")
+        << true << "BRAND_001" << "relayed recorder special product" << true << 4 << "main enabled, main checked";
+
+    QTest::newRow("back to 4 windows: main enabled, sub checked") << true << QString() << "recorder" << false << 4
+                                                                  << "main enabled, sub checked";
+    QTest::newRow("back to 4 windows, 2 main streams: main disabled, sub checked")
+        << true << QString() << "recorder 2 main streams" << false << 4 << "main disabled, sub checked";
+    QTest::newRow("back to 4 windows, 2 main streams, product A, BRAND_001: nothing")
+        << true << "BRAND_001" << "recorder product A 2 main streams" << false << 4 << "";
+    QTest::newRow("back to 4 windows, relayed, BRAND_001: sub checked")
+        << true << "BRAND_001" << "relayed recorder" << false << 4 << "sub checked";
+    QTest::newRow("back to 4 windows, relayed product A, BRAND_001: main enabled")
+        << true << "BRAND_001" << "relayed recorder product A" << false << 4 << "main enabled";
+    QTest::newRow("back to 4 windows, 4K, BRAND_001: sub chosen, main disabled")
+        << true << "BRAND_001" << "4K recorder" << false << 4 << "sub chosen, main disabled, sub checked";
+    QTest::newRow("back to 4 windows, 4K, plain build: main enabled") << true << QString() << "4K recorder" << false
+                                                                      << 4 << "main enabled, sub checked";
+}
+
+void tst_PreviewControls::streamButtonsOnGridView()
+{
+    QFETCH(bool, deviceLogin);
+    QFETCH(QString, brand);
+    QFETCH(QString, device);
+    QFETCH(bool, singleCell);
+    QFETCH(int, windows);
+    QFETCH(QString, change);
+    const LoginMode mode = deviceLogin ? LoginMode::Device : LoginMode::ClientAccount;
+    QCOMPARE(changeText(streamButtonsForGridView(mode, brand, loginDevice(device), singleCell, windows)), change);
+}
+
+void tst_PreviewControls::streamButtonsOn4kChannel_data()
+{
+    QTest::addColumn<QString>("brand");
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<int>("layoutIndex");
+    QTest::addColumn<QString>("change");
+    QTest::newRow("plain build: nothing") << QString() << "recorder" << 2 << "";
+    QTest::newRow("BRAND_001, 6 windows: sub chosen, main disabled, forcing")
+        << "BRAND_001" << "recorder" << 2 << "sub chosen, main disabled, forces sub streams";
+    QTest::newRow("BRAND_001, single window: forcing only") << "BRAND_001" << "recorder" << 0
+                                                            << "forces sub streams";
+    QTest::newRow("BRAND_001, forcing already: nothing") << "BRAND_001" << "4K recorder" << 2 << "";
+    QTest::newRow("BRAND_001, product A: nothing") << "BRAND_001" << "recorder product A" << 2 << "";
+    QTest::newRow("BRAND_001, without wrapper: nothing") << "BRAND_001" << "recorder without wrapper" << 2 << "";
+    QTest::newRow("BRAND_001, no login device: nothing") << "BRAND_001" << "none" << 2 << "";
+}
+
+void tst_PreviewControls::streamButtonsOn4kChannel()
+{
+    QFETCH(QString, brand);
+    QFETCH(QString, device);
+    QFETCH(int, layoutIndex);
+    QFETCH(QString, change);
+    QCOMPARE(changeText(streamButtonsFor4kChannel(brand, loginDevice(device), layoutIndex)), change);
 }
 
 QTEST_GUILESS_MAIN(tst_PreviewControls)
