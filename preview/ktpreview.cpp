@@ -109,40 +109,16 @@ KTPreview::KTPreview(QWidget *parent)
     filter->addAction(m_pSearchAction, QLineEdit::TrailingPosition);
     // Typing, Return and clearing search as the magnifier does.
     connect(new SearchFieldTrigger(filter, this), &SearchFieldTrigger::searchRequested, this, &KTPreview::SearchFilter);
-    if (deviceLoginMode != 0)
-        filter->hide();
 
     // Background by build.
     fillPageBackground(this);
 
-    // Controls of one login mode only.
-    if (deviceLoginMode != 0) {
-        m_pUi->m_pGroupTree->hide();
-        m_pUi->m_pBtnView->hide();
-        m_pUi->m_pBtnSaveView->hide();
-        m_pUi->m_pComSwitch->hide();
-        m_pUi->m_pBtnAutoSwitchScreen->hide();
-        m_pUi->m_pComSwitchScale->hide();
-    } else {
-        m_pUi->frame->hide();
-        m_pUi->m_pListCh->hide();
-        m_pUi->m_pBtnOpenAll->hide();
-    }
-    m_pUi->m_pBtnLight->hide();
-    m_pUi->m_pBtnBuzzer->hide();
-    m_pUi->m_pBtnDevTalk->hide();
-    m_pUi->m_pBtnRBLight->hide();
-    m_pUi->m_pShowFace->show();
-    if (!faceStripAllowed() || !LocalConfig::instance()->faceReportSwitch)
-        m_pUi->m_pShowFace->hide();
-    m_pUi->m_peasyMode->setVisible(KTPreviewLook::isBrand("BRAND_020"));
-
+    m_controls = previewControlsFor(loginMode(), buildBrand(), loginDeviceFacts(),
+                                    LocalConfig::instance()->faceReportSwitch);
     initControls();
     initLook();
     initConnections();
-    m_pUi->m_pBtnGroup->click();
-    if (deviceLoginMode != 0 && Model_ServiceLocator::getLoginDevice() != nullptr)
-        initDeviceLoginControls();
+    applyControls();
 }
 
 KTPreview::~KTPreview()
@@ -174,13 +150,45 @@ KTPreview::~KTPreview()
     m_pTreeProxy = nullptr;
 }
 
-bool KTPreview::faceStripAllowed() const
+LoginMode KTPreview::loginMode()
 {
-    // The login device of device-login mode has started its face alarm report.
-    if (deviceLoginMode == 0)
-        return false;
-    const DeviceIteminfo *device = Model_ServiceLocator::getLoginDevice();
-    return device != nullptr && device->m_FaceAlarmSession != nullptr;
+    return deviceLoginMode != 0 ? LoginMode::Device : LoginMode::ClientAccount;
+}
+
+QString KTPreview::buildBrand()
+{
+    for (const QString &brand : previewControlBrands()) {
+        if (LocalConfig::instance()->isBrand(brand))
+            return brand;
+    }
+    return QString();
+}
+
+LoginDeviceFacts KTPreview::loginDeviceFacts()
+{
+    LoginDeviceFacts facts;
+    const DeviceIteminfo *device = deviceLoginMode != 0 ? Model_ServiceLocator::getLoginDevice() : nullptr;
+    if (device == nullptr)
+        return facts;
+    const KTDevParamWrap *wrap = device->m_ParamWrap;
+    facts.present = true;
+    facts.isIpc = device->isIpc();
+    facts.hasParamWrap = wrap != nullptr;
+    facts.ptzShown = wrap != nullptr && wrap->isPtzShown();
+    facts.lowTypeSeries = wrap != nullptr && wrap->isLowTypeSeries();
+    facts.talkback = wrap != nullptr && wrap->supportTalkback();
+    facts.mobileStream = wrap != nullptr && wrap->supportMobileStream(0);
+    facts.analogOnly = device->m_DevKind != 3 && device->m_DevKind != 4 && device->ChannelNum == device->AnalogNum;
+    facts.relayMode = device->m_bRelayMode != 0;
+    facts.faceAlarmReport = device->m_FaceAlarmSession != nullptr;
+    facts.channelCount = device->ChannelNum;
+    const QString product = wrap != nullptr ? wrap->productName() : QString();
+    facts.specialProduct = isSpecialBrand001Product(product);
+    facts.productA = isBrand001ProductA(product);
+    facts.forceSubStream = wrap != nullptr && wrap->forceSubStream();
+    facts.hasPreviewNum = device->m_bHasPreviewNum;
+    facts.previewNum = device->m_PreviewNum;
+    return facts;
 }
 
 void KTPreview::initControls()
@@ -206,7 +214,7 @@ void KTPreview::initControls()
     }
 
     m_windowCounts = {1, 4, 6, 8, 9, 10, 10, 13, 13, 14, 16, 17, 19, 22, 25, 32, 48, 64};
-    if (deviceLoginMode == 0 && !KTPreviewLook::isBrand("BRAND_001"))
+    if (m_controls.layout128Windows)
         m_windowCounts.append(128);
 
     auto *streams = new QButtonGroup(this);
@@ -345,26 +353,50 @@ void KTPreview::initConnections()
     connectPtzPanels();
 }
 
-void KTPreview::initDeviceLoginControls()
+void KTPreview::applyControls()
 {
-    DeviceIteminfo *device = Model_ServiceLocator::getLoginDevice();
-    const KTDevParamWrap *params = device->m_ParamWrap;
-    const bool ptzShown = params != nullptr && params->isPtzShown();
-    if (device->isIpc()) {
-        m_pUi->m_pBtnGroup->hide();
-        m_pUi->m_pBtnPTZ->click();
-        if (!ptzShown) {
-            m_pUi->m_pBtnShow->click();
-            m_pUi->m_pBtnShow->hide();
-        }
+    const PreviewControls &shown = m_controls;
+    KTPreviewUi *ui = m_pUi;
+    // Controls of one login mode only. A control that shows in every case is
+    // left as the form made it.
+    const auto hideUnless = [](QWidget *control, bool visible) {
+        if (!visible)
+            control->hide();
+    };
+    hideUnless(ui->m_FilterEdit, shown.searchBox);
+    hideUnless(ui->m_pGroupTree, shown.deviceTree);
+    hideUnless(ui->m_pListCh, shown.channelList);
+    hideUnless(ui->m_pBtnGroup, shown.treeTab);
+    hideUnless(ui->m_pBtnView, shown.viewTab);
+    hideUnless(ui->m_pBtnPTZ, shown.ptzTab);
+    hideUnless(ui->frame, shown.streamButtons);
+    hideUnless(ui->m_pBtnMainStream, shown.mainStreamButton);
+    hideUnless(ui->m_pBtnSubStream, shown.subStreamButton);
+    hideUnless(ui->m_pBtnMobileStream, shown.mobileStreamButton);
+    if (!shown.mainStreamEnabled)
+        ui->m_pBtnMainStream->setEnabled(false);
+    hideUnless(ui->m_pBtnOpenAll, shown.openAll);
+    hideUnless(ui->m_pBtnSaveView, shown.saveView);
+    hideUnless(ui->m_pComSwitch, shown.tourChooser);
+    hideUnless(ui->m_pBtnAutoSwitchScreen, shown.autoSwitch);
+    hideUnless(ui->m_pComSwitchScale, shown.scaleChooser);
+    ui->m_pBtnDevTalk->setVisible(shown.deviceTalk);
+    ui->m_pShowFace->setVisible(shown.faceStrip);
+    ui->m_peasyMode->setVisible(shown.simpleMode);
+    // The light buttons follow the current cell; there is none yet.
+    ui->m_pBtnLight->hide();
+    ui->m_pBtnBuzzer->hide();
+    ui->m_pBtnRBLight->hide();
+    if (shown.layoutMenuMaxScreens)
+        m_pLayoutMenu->setMaxScreenCount(*shown.layoutMenuMaxScreens);
+
+    ui->m_pBtnGroup->click();
+    if (shown.startsOnPtzTab)
+        ui->m_pBtnPTZ->click();
+    if (shown.leftPanelFolded) {
+        ui->m_pBtnShow->click();
+        ui->m_pBtnShow->hide();
     }
-    const bool special = KTPreviewLook::isBrand("BRAND_001") && params != nullptr
-                         && isSpecialBrand001Product(params->m_DeviceNameType);
-    if (!ptzShown || (params != nullptr && params->isLowTypeSeries()) || special)
-        m_pUi->m_pBtnPTZ->hide();
-    m_pLayoutMenu->setMaxScreenCount(device->ChannelNum == 8 ? 9 : device->ChannelNum);
-    if (params != nullptr && params->supportTalkback())
-        m_pUi->m_pBtnDevTalk->show();
 }
 
 // Window manager.
@@ -514,13 +546,13 @@ void KTPreview::refreshChannelNames()
 
 void KTPreview::showLayoutMenu()
 {
-    if (deviceLoginMode == 0)
+    if (m_controls.layoutMenuAllLayouts)
         m_pLayoutMenu->setMaxScreenCount(128);
     QToolButton *button = m_pUi->m_pBtnLayout;
     const QPoint topLeft = button->mapToGlobal(QPoint(0, 0));
     m_pLayoutMenu->move(topLeft.x() + button->width() - m_pLayoutMenu->width(),
                         topLeft.y() - m_pLayoutMenu->height());
-    if (deviceLoginMode == 0)
+    if (m_controls.layoutMenuAllLayouts)
         m_pLayoutMenu->showCustomButtons();
     m_pLayoutMenu->show();
 }
@@ -701,11 +733,6 @@ KTDevParamWrap *paramWrapOf(DeviceIteminfo *device)
     return device != nullptr ? device->m_ParamWrap : nullptr;
 }
 
-bool inRelayMode(const DeviceIteminfo *device)
-{
-    return device != nullptr && device->m_bRelayMode != 0;
-}
-
 // The window count of a layout index: the page's list for the presets, the
 // layout itself for the custom layouts past its end; 0 for no layout.
 int windowCountOf(const QVector<int> &windowCounts, int index)
@@ -729,7 +756,7 @@ PreviewVideo *KTPreview::currentVideo() const
     return m_pCurVideo;
 }
 
-// The stream buttons of device login and their relay rule.
+// The stream buttons' texts of device login and their relay rule.
 void KTPreview::initStreamControls()
 {
     DeviceIteminfo *device = KTPreviewControls::loginDevice();
@@ -740,41 +767,13 @@ void KTPreview::initStreamControls()
     m_pUi->m_pBtnMainStream->setText(hdSd ? QStringLiteral("HD") : LanguageTable::text(839));
     m_pUi->m_pBtnSubStream->setText(hdSd ? QStringLiteral("SD") : LanguageTable::text(840));
     m_pUi->m_pBtnMobileStream->setText(LanguageTable::text(884));
-
-    const bool noIpChannels = device->m_DevKind != 3 && device->m_DevKind != 4
-                              && device->ChannelNum == device->AnalogNum;
-    const bool ipcWithoutMobile = device->isIpc() && (wrap == nullptr || !wrap->supportMobileStream(0));
-    const bool lowType = wrap != nullptr && wrap->isLowTypeSeries();
-    if (noIpChannels || ipcWithoutMobile || lowType)
-        m_pUi->m_pBtnMobileStream->hide();
-
-    if (isBrand001()) {
-        if (lowType)
-            m_pUi->m_pBtnOpenAll->hide();
-        if (isSpecialBrand001Product(loginProductName())) {
-            m_pUi->m_pBtnMainStream->hide();
-            m_pUi->m_pBtnSubStream->hide();
-            m_pUi->m_pBtnMobileStream->hide();
-        } else if (KTPreviewControls::inRelayMode(device)) {
-            m_pUi->m_pBtnMainStream->setEnabled(false);
-        }
-    }
     connect(device, &DeviceIteminfo::setRelayModeStream, this, &KTPreview::doRelayModeStream);
 }
 
 // The stream the grid opens channels in at start.
 void KTPreview::initStreamChoice()
 {
-    int type = KTPreviewControls::SubStream;
-    DeviceIteminfo *device = KTPreviewControls::loginDevice();
-    if (device != nullptr) {
-        const QString product = loginProductName();
-        if (device->isIpc() || (isBrand001() && isSpecialBrand001Product(product)))
-            type = KTPreviewControls::MainStream;
-        if (isBrand001() && KTPreviewControls::paramWrapOf(device) != nullptr && !isBrand001ProductA(product)
-            && KTPreviewControls::inRelayMode(device))
-            type = KTPreviewControls::SubStream;
-    }
+    const int type = m_controls.initialStream;
     QToolButton *button = type == KTPreviewControls::MainStream ? m_pUi->m_pBtnMainStream : m_pUi->m_pBtnSubStream;
     button->setChecked(true);
     if (m_pVideoScreen != nullptr)
@@ -837,29 +836,20 @@ void KTPreview::connectCurrentCellControls()
 // Device-login mode: the stream buttons follow the new layout index.
 void KTPreview::applyLayoutStreamRules(int index)
 {
-    DeviceIteminfo *device = KTPreviewControls::loginDevice();
     const int windows = KTPreviewControls::windowCountOf(m_windowCounts, index);
-    if (device == nullptr || windows <= 0)
-        return;
-    const QString product = loginProductName();
-    QToolButton *mainButton = m_pUi->m_pBtnMainStream;
-    if (device->m_bHasPreviewNum) {
-        if (device->m_PreviewNum < windows)
-            mainButton->setEnabled(false);
-        else if (!(isBrand001() && KTPreviewControls::inRelayMode(device)))
-            mainButton->setEnabled(true);
-        else if (isBrand001ProductA(product))
-            mainButton->setEnabled(true);
-    }
-    KTDevParamWrap *wrap = KTPreviewControls::paramWrapOf(device);
-    if (isBrand001() && wrap != nullptr && !isBrand001ProductA(product) && wrap->forceSubStream()) {
-        if (index == 0) {
-            mainButton->setEnabled(true);
-        } else {
-            m_pUi->m_pBtnSubStream->click();
-            mainButton->setEnabled(false);
-        }
-    }
+    applyStreamButtonChange(streamButtonsForLayout(buildBrand(), loginDeviceFacts(), index, windows));
+}
+
+void KTPreview::applyStreamButtonChange(const StreamButtonChange &change)
+{
+    if (change.chooseSubStream)
+        m_pUi->m_pBtnSubStream->click();
+    if (change.mainStreamEnabled)
+        m_pUi->m_pBtnMainStream->setEnabled(*change.mainStreamEnabled);
+    if (change.checkMainStream)
+        m_pUi->m_pBtnMainStream->setChecked(true);
+    if (change.checkSubStream)
+        m_pUi->m_pBtnSubStream->setChecked(true);
 }
 
 void KTPreview::streamButtonClicked(int type)
@@ -886,50 +876,18 @@ void KTPreview::doRelayModeStream(bool bRelayMode)
 
 void KTPreview::UpdateStreamBtnStatusRsp(bool bLayoutOne)
 {
-    QToolButton *mainButton = m_pUi->m_pBtnMainStream;
-    DeviceIteminfo *device = KTPreviewControls::loginDevice();
-    if (deviceLoginMode == 0 || device == nullptr) {
-        if (!bLayoutOne)
-            m_pUi->m_pBtnSubStream->setChecked(true);
-        return;
-    }
-    const QString product = loginProductName();
-    const bool productA = isBrand001ProductA(product);
-    KTDevParamWrap *wrap = KTPreviewControls::paramWrapOf(device);
-    if (bLayoutOne) {
-        if (isBrand001() && KTPreviewControls::inRelayMode(device)
-            && !(wrap != nullptr && isSpecialBrand001Product(product)))
-            return;
-        mainButton->setEnabled(true);
-        mainButton->setChecked(true);
-        return;
-    }
     const int windows = KTPreviewControls::windowCountOf(m_windowCounts, m_nLayoutIndex);
-    if (device->m_bHasPreviewNum && device->m_PreviewNum < windows) {
-        if (!(isBrand001() && productA))
-            mainButton->setEnabled(false);
-    } else if (!(isBrand001() && KTPreviewControls::inRelayMode(device)) || productA) {
-        mainButton->setEnabled(true);
-    }
-    if (isBrand001() && wrap != nullptr && wrap->forceSubStream() && !productA) {
-        mainButton->setEnabled(false);
-        m_pUi->m_pBtnSubStream->click();
-    }
-    if (!isBrand001() || !productA)
-        m_pUi->m_pBtnSubStream->setChecked(true);
+    applyStreamButtonChange(
+        streamButtonsForGridView(loginMode(), buildBrand(), loginDeviceFacts(), bLayoutOne, windows));
 }
 
 void KTPreview::doUpdata4kStreamType()
 {
-    DeviceIteminfo *device = KTPreviewControls::loginDevice();
-    KTDevParamWrap *wrap = KTPreviewControls::paramWrapOf(device);
-    if (!isBrand001() || wrap == nullptr || wrap->forceSubStream() || isBrand001ProductA(loginProductName()))
-        return;
-    if (m_nLayoutIndex != 0) {
-        m_pUi->m_pBtnSubStream->click();
-        m_pUi->m_pBtnMainStream->setEnabled(false);
-    }
-    wrap->m_ForceSubStream = true;
+    const StreamButtonChange change = streamButtonsFor4kChannel(buildBrand(), loginDeviceFacts(), m_nLayoutIndex);
+    applyStreamButtonChange(change);
+    if (KTDevParamWrap *wrap = KTPreviewControls::paramWrapOf(KTPreviewControls::loginDevice());
+        wrap != nullptr && change.startForcingSubStream)
+        wrap->m_ForceSubStream = true;
 }
 
 void KTPreview::mainStream(ktChannelData *ch)
@@ -1207,20 +1165,12 @@ void KTPreview::doCurVideoStatusChanged(PreviewVideoFrame *frame)
     KtVolumeWidget *volume = m_pUi->m_volWid;
     // The light state read for the last cell is no state of the new one.
     forgetFloodlightState();
-    if (frame == nullptr) {
-        m_pUi->m_pBtnVolume->setEnabled(false);
-        m_pUi->m_pBtnLight->hide();
-        m_pUi->m_pBtnBuzzer->hide();
-        volume->hide();
-        return;
-    }
-    ktChannelData *ch = frame->channel();
+    ktChannelData *ch = frame != nullptr ? frame->channel() : nullptr;
     if (ch == nullptr) {
         m_pUi->m_pBtnVolume->setEnabled(false);
-        m_pUi->m_pBtnLight->hide();
-        m_pUi->m_pBtnBuzzer->hide();
-        m_pUi->m_pBtnRBLight->hide();
-        if (m_pVideoScreen != nullptr && m_pVideoScreen->hasNoChannel())
+        showLightButtons(cellLightButtonsFor(loginMode(), frame == nullptr ? CurrentCell::None
+                                                                            : CurrentCell::WithoutChannel, {}));
+        if (frame != nullptr && m_pVideoScreen != nullptr && m_pVideoScreen->hasNoChannel())
             setSoundButtonOff();
         volume->hide();
         return;
@@ -1235,22 +1185,18 @@ void KTPreview::doCurVideoStatusChanged(PreviewVideoFrame *frame)
         video->setSoundVolume(volume->slider()->value());
     }
 
-    if (deviceLoginMode != 0) {
-        KTDevParamWrap *wrap = KTPreviewControls::paramWrapOf(ch->device());
+    ChannelLights offered;
+    if (const KTDevParamWrap *wrap = deviceLoginMode != 0 ? KTPreviewControls::paramWrapOf(ch->device()) : nullptr) {
         const int number = int(ch->m_channelNo);
-        if (wrap != nullptr && wrap->supportFloodLight(number)) {
-            m_pUi->m_pBtnLight->show();
-            queryLightState();
-            m_bLightClickPending = false;
-            m_bRBLightClickPending = false;
-        } else {
-            m_pUi->m_pBtnLight->hide();
-        }
-        m_pUi->m_pBtnBuzzer->setVisible(wrap != nullptr && wrap->supportAudioAlarm(number));
-        m_pUi->m_pBtnRBLight->setVisible(wrap != nullptr && wrap->supportRedBlueLight(number));
-    } else {
-        m_pUi->m_pBtnLight->hide();
-        m_pUi->m_pBtnBuzzer->hide();
+        offered = {wrap->supportFloodLight(number), wrap->supportAudioAlarm(number),
+                   wrap->supportRedBlueLight(number)};
+    }
+    const CellLightButtons lights = cellLightButtonsFor(loginMode(), CurrentCell::WithChannel, offered);
+    showLightButtons(lights);
+    if (lights.floodlight) {
+        queryLightState();
+        m_bLightClickPending = false;
+        m_bRBLightClickPending = false;
     }
 
     if (video == nullptr || video->channel() == nullptr)
@@ -1267,6 +1213,14 @@ void KTPreview::doCurVideoStatusChanged(PreviewVideoFrame *frame)
         retargetSdkPtzPanels(m_pCurChannel);
     else
         retargetHttpPtzPanels(m_pCurChannel);
+}
+
+void KTPreview::showLightButtons(const CellLightButtons &lights)
+{
+    m_pUi->m_pBtnLight->setVisible(lights.floodlight);
+    m_pUi->m_pBtnBuzzer->setVisible(lights.siren);
+    if (lights.redBlueLight)
+        m_pUi->m_pBtnRBLight->setVisible(*lights.redBlueLight);
 }
 
 void KTPreview::unlinkCurrentChannel()
@@ -1293,22 +1247,27 @@ void KTPreview::retargetSdkPtzPanels(ktChannelData *ch)
     lens->setHttpMode(false);
 
     const bool ptzShown = wrap != nullptr && wrap->isChannelPtzShown(int(ch->m_channelNo));
+    const SdkPtzPanel panel = sdkPtzPanelFor(buildBrand(), ptzShown, ptzShown && wrap->supportAutoFocus() != 0);
     ptz->setEnabled(ptzShown);
     ptz->setPtzEnabled(ptzShown);
     ptz->setAfModeDisabled(!ptzShown);
     lens->setAfModeDisabled(!ptzShown);
-    if (!ptzShown)
+    switch (panel) {
+    case SdkPtzPanel::Disabled:
         return;
-    if (LocalConfig::instance()->isBrand(QStringLiteral("BRAND_003"))) {
+    case SdkPtzPanel::PtzWithLensModes:
         // The PTZ panel shows the lens modes, which the cell reads for it.
         if (m_pCurVideo != nullptr)
             m_pCurVideo->queryLensState(this);
-    } else if (wrap->supportAutoFocus()) {
+        break;
+    case SdkPtzPanel::Lens:
         ptz->hide();
         lens->show();
         lens->bindParamWrap(wrap);
         lens->refresh();
         return;
+    case SdkPtzPanel::Ptz:
+        break;
     }
     ptz->show();
     ptz->setCruiseTimeRange(wrap->isIpc());
@@ -1469,20 +1428,9 @@ void KTPreview::doSyncChannelReq(int row)
         list->setCurrentRow(row);
 }
 
-bool KTPreview::isBrand001()
-{
-    return LocalConfig::instance()->isBrand(QStringLiteral("BRAND_001"));
-}
-
 bool KTPreview::isBrand001ProductA(const QString &productName)
 {
     // No product of the build needs the special rules yet.
     static const QStringList productA;
     return !productName.isEmpty() && productA.contains(productName);
-}
-
-QString KTPreview::loginProductName()
-{
-    KTDevParamWrap *wrap = KTPreviewControls::paramWrapOf(KTPreviewControls::loginDevice());
-    return wrap != nullptr ? wrap->productName() : QString();
 }

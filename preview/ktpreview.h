@@ -1,6 +1,7 @@
 #pragma once
 
 #include "preview/grid/mainviewstatus.h"
+#include "preview/previewcontrols.h"
 #include "preview/ptz/ptzrequests.h"
 
 #include <QFrame>
@@ -321,17 +322,25 @@ private:
     void initControls();
     void initLook();
     void initConnections();
-    void initDeviceLoginControls();
+    // Shows, hides and enables the controls as m_controls says, and makes the
+    // left panel's start tab current.
+    void applyControls();
     void connectGrid();
-    bool faceStripAllowed() const;
+    // What the page's controls follow: the login mode, the build's brand
+    // among those whose page differs, and the login device.
+    static LoginMode loginMode();
+    static QString buildBrand();
+    static LoginDeviceFacts loginDeviceFacts();
     // The tree's current item in the tree model, or null.
     ktItemData *currentTreeItem() const;
-    // Defined with the current-cell controls: the stream buttons of device
-    // login, the initial stream choice, and the connections of those controls.
+    // Defined with the current-cell controls: the stream buttons' texts of
+    // device login, the initial stream choice, and the connections of those
+    // controls.
     void initStreamControls();
     void initStreamChoice();
     void connectCurrentCellControls();
     void applyLayoutStreamRules(int index);
+    void applyStreamButtonChange(const StreamButtonChange &change);
 
     // current cell, streams and controls (private)
 private slots:
@@ -361,6 +370,7 @@ private:
     void openOrMaximiseChannel(ktChannelData *ch, bool pageGridOnly);
     // Drops the links to the current channel's device and video.
     void unlinkCurrentChannel();
+    void showLightButtons(const CellLightButtons &lights);
     // Steps the PTZ panels through the device SDK or the HTTP JSON interface.
     void retargetSdkPtzPanels(ktChannelData *ch);
     void retargetHttpPtzPanels(ktChannelData *ch);
@@ -376,11 +386,8 @@ private:
     // Stop all, sound off, then the cells in the layout; false (nothing
     // touched, a notice) when the layout index names no layout.
     bool openViewCells(const QMap<qint64, ViewCellChannel> &cells, int layoutIndex);
-    static bool isBrand001();
     // Special product A of the BRAND_001 build (the login reply's product name).
     static bool isBrand001ProductA(const QString &productName);
-    // The login device's capability wrapper's product name; empty without one.
-    static QString loginProductName();
 
     // The device session and capability wrapper whose PTZ replies and pushed
     // alarms the page listens to; at most one device at a time.
@@ -390,6 +397,8 @@ private:
 private:
     // end of current cell, streams and controls (private)
 
+    // The controls of this login mode, brand and login device.
+    PreviewControls m_controls;
     int m_nLayoutIndex = 1;
     int m_nTourIndex = 0;
     bool m_bTouring = false;
