@@ -26,7 +26,7 @@
 #include "localrecord/recording/ktlocalrecordfileinfo.h"
 #include "model/ktchanneldata.h"
 #include "widgets/layouts/ktvideoscreenlayoutmanager.h"
-#include "preview/previewvideo/previewcelltools.h"
+#include "widgets/video/previewcelltools.h"
 #include "storage/devtime.h"
 #include "storage/localconfig.h"
 #include "widgets/dialogs/dialog_base.h"

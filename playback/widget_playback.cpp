@@ -14,7 +14,7 @@
 #include "playback/widget_playback_controlbar.h"
 #include "playback/widget_playback_option.h"
 #include "playback/widget_playback_optionl.h"
-#include "playback/widget_playback_playcontrol.h"
+#include "widgets/playback/widget_playback_playcontrol.h"
 #include "playback/widget_playback_searchconfig.h"
 #include "playback/widget_playback_timectrl.h"
 #include "playback/widget_playback_ui.h"

@@ -13,7 +13,7 @@
 #include "widgets/video/fisheyecontrolbar.h"
 #include "playback/playbacklogging.h"
 #include "playback/recsearchcontext.h"
-#include "playback/widget_playback_playcontrol.h"
+#include "widgets/playback/widget_playback_playcontrol.h"
 #include "playback/widget_playback_timectrl.h"
 #include "playback/widget_playback_video.h"
 #include "widgets/video/ktfisheyemodewidget.h"

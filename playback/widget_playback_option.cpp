@@ -2,7 +2,7 @@
 
 #include "core/model_servicelocator.h"
 #include "comm/deviceiteminfo.h"
-#include "playback/playbackoptionform.h"
+#include "widgets/playback/playbackoptionform.h"
 #include "playback/playbackrecordtypes.h"
 #include "storage/localconfig.h"
 #include "widgets/buttons/ktswitchcontrol.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "playback/timelinebars.h"
+#include "widgets/playback/timelinebars.h"
 #include "storage/devtime.h"
 #include "widgets/dialogs/dialog_base.h"
 

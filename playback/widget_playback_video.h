@@ -1,6 +1,6 @@
 #pragma once
 
-#include "playback/playbackselectionoverlay.h"
+#include "widgets/playback/playbackselectionoverlay.h"
 #include "widgets/dialogs/dialog_base.h"
 
 #include <QFrame>

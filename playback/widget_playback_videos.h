@@ -1,6 +1,6 @@
 #pragma once
 
-#include "playback/playbackpanegrid.h"
+#include "widgets/playback/playbackpanegrid.h"
 
 #include <QPointer>
 

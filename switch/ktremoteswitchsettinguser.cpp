@@ -2,7 +2,7 @@
 
 #include "widgets/inputs/widget_cipherstrength.h"
 #include "core/languagetable.h"
-#include "remote/ktverifypassword.h"
+#include "widgets/dialogs/ktverifypassword.h"
 #include "switch/switchpagebuttons.h"
 #include "widgets/inputs/ktlineedit.h"
 #include "widgets/dialogs/model_msghelper.h"

@@ -11,7 +11,7 @@
 #include "localrecord/files/localfileslogging.h"
 #include "localrecord/files/recordfilekind.h"
 #include "localrecord/playback/widget_localplayback_video.h"
-#include "playback/playbackcontrolrules.h"
+#include "widgets/playback/playbackcontrolrules.h"
 #include "widgets/video/ktfisheyemodewidget.h"
 #include "widgets/video/videowidgetrender.h"
 #include "storage/localconfig.h"

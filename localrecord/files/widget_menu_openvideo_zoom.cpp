@@ -1,6 +1,6 @@
 #include "localrecord/files/widget_menu_openvideo_zoom.h"
 
-#include "preview/previewvideo/previewcelltools.h"
+#include "widgets/video/previewcelltools.h"
 #include "sdk/wrapper_api.h"
 
 #include <cstdlib>

@@ -7,7 +7,7 @@
 #include "localrecord/playback/widget_localplayback_timectrl.h"
 #include "localrecord/playback/widget_localplayback_video.h"
 #include "widgets/video/fisheyecontrolbar.h"
-#include "playback/widget_playback_playcontrol.h"
+#include "widgets/playback/widget_playback_playcontrol.h"
 #include "widgets/video/ktfisheyemodewidget.h"
 #include "widgets/buttons/sstoolbutton.h"
 

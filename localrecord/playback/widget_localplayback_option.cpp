@@ -1,6 +1,6 @@
 #include "localrecord/playback/widget_localplayback_option.h"
 
-#include "playback/playbackoptionform.h"
+#include "widgets/playback/playbackoptionform.h"
 #include "widgets/inputs/widget_playback_checkbox.h"
 
 #include <QCoreApplication>

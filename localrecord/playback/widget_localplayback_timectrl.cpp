@@ -1,6 +1,6 @@
 #include "localrecord/playback/widget_localplayback_timectrl.h"
 
-#include "playback/timelinebars.h"
+#include "widgets/playback/timelinebars.h"
 
 #include "core/languagetable.h"
 #include "storage/localconfig.h"

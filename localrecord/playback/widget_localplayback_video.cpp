@@ -13,7 +13,7 @@
 #include "localrecord/recording/ktlocalrecordfileinfo.h"
 #include "localrecord/recording/repairrecfile.h"
 #include "model/ktchanneldata.h"
-#include "playback/playbackcontrolrules.h"
+#include "widgets/playback/playbackcontrolrules.h"
 #include "playback/widget_playback_video.h"
 #include "widgets/video/videowidgetrender.h"
 #include "storage/devtime.h"

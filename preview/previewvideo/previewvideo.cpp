@@ -16,7 +16,7 @@
 #include "model/iconhelper.h"
 #include "model/ktchanneldata.h"
 #include "preview/grid/previewcellregistry.h"
-#include "preview/previewvideo/previewcapturejobs.h"
+#include "widgets/video/previewcapturejobs.h"
 #include "widgets/video/previewlogging.h"
 #include "preview/previewvideo/previewcellstate.h"
 #include "preview/previewvideo/videoscreen.h"

@@ -13,7 +13,7 @@
 #include "alarms/dialog_alarm.h"
 #include "alarms/ktcopyalarmconfig.h"
 #include "app/widget_about.h"
-#include "remote/ktverifypassword.h"
+#include "widgets/dialogs/ktverifypassword.h"
 #include "storage/ktuser.h"
 #include "support/dialogcontrast.h"
 #include "preview/checkcurrentpassword.h"

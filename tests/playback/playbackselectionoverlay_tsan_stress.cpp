@@ -5,7 +5,7 @@
 // that is on is outlined), and no access may race.
 // Usage: playbackselectionoverlay_tsan_stress [publishes]; exit 0 when all is well.
 
-#include "playback/playbackselectionoverlay.h"
+#include "widgets/playback/playbackselectionoverlay.h"
 
 #include <QCoreApplication>
 

@@ -7,7 +7,7 @@
 #include "model/kttreemodel.h"
 #include "playback/widget_playback.h"
 #include "playback/widget_playback_controlbar.h"
-#include "playback/widget_playback_playcontrol.h"
+#include "widgets/playback/widget_playback_playcontrol.h"
 #include "playback/widget_playback_searchconfig.h"
 #include "playback/widget_playback_timectrl.h"
 #include "playback/widget_playback_ui.h"

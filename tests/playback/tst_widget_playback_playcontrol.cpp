@@ -1,6 +1,6 @@
 // The speed strip: which code a click announces, which button stays checked,
 // and how the page's view of the current speed is shown without a click.
-#include "playback/widget_playback_playcontrol.h"
+#include "widgets/playback/widget_playback_playcontrol.h"
 #include "widgets/buttons/sstoolbutton.h"
 
 #include <QPixmap>

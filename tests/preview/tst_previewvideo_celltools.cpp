@@ -1,7 +1,7 @@
 // The live cell's zoom arithmetic and its reading of the device's clock,
 // without a window: how a dragged selection maps onto the picture, which
 // selections leave the view as it was, and which date a device's reply names.
-#include "preview/previewvideo/previewcelltools.h"
+#include "widgets/video/previewcelltools.h"
 
 #include <QJsonObject>
 #include <QtTest>

@@ -8,7 +8,7 @@
 #include "core/model_servicelocator.h"
 #include "remote/kthttp.h"
 #include "remote/ktremoteparametersettingmaintain.h"
-#include "remote/ktverifypassword.h"
+#include "widgets/dialogs/ktverifypassword.h"
 #include "widgets/dialogs/model_msghelper.h"
 
 #include "support/devsimprocess.h"

@@ -3,7 +3,7 @@
 // save.
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
-#include "remote/ktverifypassword.h"
+#include "widgets/dialogs/ktverifypassword.h"
 #include "switch/ktremoteswitchsettinginfo.h"
 #include "switch/ktremoteswitchsettingnetwork.h"
 #include "switch/ktremoteswitchsettinguser.h"

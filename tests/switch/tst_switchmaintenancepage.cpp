@@ -3,7 +3,7 @@
 // progress and restart countdowns and the locking of its controls.
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
-#include "remote/ktverifypassword.h"
+#include "widgets/dialogs/ktverifypassword.h"
 #include "switch/ktremoteswitchsettingsysmain.h"
 #include "widgets/dialogs/model_msghelper.h"
 #include "widgets/dialogs/widget_popup.h"

@@ -1,4 +1,4 @@
-#include "preview/previewvideo/previewcelltools.h"
+#include "widgets/video/previewcelltools.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -1,4 +1,4 @@
-#include "remote/ktverifypassword.h"
+#include "widgets/dialogs/ktverifypassword.h"
 
 #include "core/languagetable.h"
 #include "core/skinresource.h"

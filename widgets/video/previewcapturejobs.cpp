@@ -1,4 +1,4 @@
-#include "preview/previewvideo/previewcapturejobs.h"
+#include "widgets/video/previewcapturejobs.h"
 
 #include "comm/devbase.h"
 

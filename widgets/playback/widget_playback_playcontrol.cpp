@@ -1,4 +1,4 @@
-#include "playback/widget_playback_playcontrol.h"
+#include "widgets/playback/widget_playback_playcontrol.h"
 
 #include "core/skinresource.h"
 #include "widgets/buttons/sstoolbutton.h"

@@ -1,4 +1,4 @@
-#include "playback/playbackselectionoverlay.h"
+#include "widgets/playback/playbackselectionoverlay.h"
 
 #include "sdk/wrapper_api.h"
 

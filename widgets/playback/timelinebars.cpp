@@ -1,4 +1,4 @@
-#include "playback/timelinebars.h"
+#include "widgets/playback/timelinebars.h"
 
 #include "core/languagetable.h"
 #include "core/skinresource.h"

@@ -1,4 +1,4 @@
-#include "playback/playbackcontrolrules.h"
+#include "widgets/playback/playbackcontrolrules.h"
 
 #include "comm/qdevdataevent.h"
 #include "params/paramjson.h"

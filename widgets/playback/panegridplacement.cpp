@@ -1,4 +1,4 @@
-#include "playback/panegridplacement.h"
+#include "widgets/playback/panegridplacement.h"
 
 #include "core/model_servicelocator.h"
 #include "model/kttreemodel.h"

@@ -1,4 +1,4 @@
-#include "playback/playbackpanegrid.h"
+#include "widgets/playback/playbackpanegrid.h"
 
 #include "core/languagetable.h"
 #include "core/skinresource.h"

@@ -1,4 +1,4 @@
-#include "playback/playbackoptionform.h"
+#include "widgets/playback/playbackoptionform.h"
 
 #include "core/languagetable.h"
 #include "core/skinresource.h"
