@@ -4,7 +4,7 @@
 #include "comm/ktdevparamwrap.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
-#include "model/iconhelper.h"
+#include "model/channelconnectstate.h"
 #include "model/ktchanneldata.h"
 #include "model/ktdevtablemodel.h"
 #include "model/ktgroupchtable.h"
@@ -13,201 +13,15 @@
 #include "model/ktlocalrecordplan.h"
 #include "model/kttreemodelservices.h"
 #include "model/treelogging.h"
-#include "storage/localconfig.h"
+#include "model/treemodelchecks.h"
+#include "model/treemodelrows.h"
+#include "model/treemodelstrategies.h"
+#include "model/treemoverules.h"
 
 #include <QDebug>
-#include <QJsonObject>
-#include <QJsonValue>
-#include <QSet>
-
-#include <functional>
 
 #include <algorithm>
-
-namespace TreeModelChecks {
-
-// The check value a role reads and writes on every node.
-int value(const ktItemData *item, int role)
-{
-    switch (role) {
-    case ktTreeModel::RemotePlaybackCheckRole:
-    case ktTreeModel::SilentPlaybackCheckRole:
-        return item->m_checkRemotePlayback;
-    case ktTreeModel::FaceDeviceCheckRole:
-        return int(item->m_checkFaceDevices);
-    case ktTreeModel::AccountRightCheckRole:
-        return int(item->m_checkAccountRights);
-    case ktTreeModel::AlarmConfigCheckRole:
-        return int(item->m_checkAlarmConfig);
-    case ktTreeModel::RecordStrategyCheckRole:
-        return int(item->m_checkRecordStrategy);
-    case ktTreeModel::LocalPlaybackCheckRole:
-        return item->m_checkLocalPlayback;
-    case ktTreeModel::PicturePlaybackCheckRole:
-        return item->m_checkPicturePlayback;
-    case ktTreeModel::HumanVehicleCheckRole:
-        return int(item->m_checkHumanVehicle);
-    case ktTreeModel::LogPageCheckRole:
-        return int(item->m_checkLogPage);
-    case ktTreeModel::AttendanceCheckRole:
-        return item->m_checkAttendance;
-    case ktTreeModel::RepeatVisitorsCheckRole:
-        return item->m_checkRepeatVisitors;
-    case ktTreeModel::HeatMapCheckRole:
-        return item->m_checkHeatMap;
-    case ktTreeModel::FaceStatisticsCheckRole:
-        return item->m_checkFaceStatistics;
-    case ktTreeModel::CrossLineCheckRole:
-        return item->m_checkCrossLine;
-    case ktTreeModel::TagPlaybackCheckRole:
-        return item->m_checkTagPlayback;
-    case ktTreeModel::CustomGroupAlarmCheckRole:
-        return int(item->m_checkCustomGroupAlarm);
-    default:
-        return 0;
-    }
-}
-
-void setValue(ktItemData *item, int role, uint v)
-{
-    const auto v16 = static_cast<quint16>(v);
-    const auto v32 = static_cast<quint32>(v);
-    switch (role) {
-    case ktTreeModel::RemotePlaybackCheckRole:
-    case ktTreeModel::SilentPlaybackCheckRole:
-        item->m_checkRemotePlayback = v16;
-        break;
-    case ktTreeModel::FaceDeviceCheckRole:
-        item->m_checkFaceDevices = v32;
-        break;
-    case ktTreeModel::AccountRightCheckRole:
-        item->m_checkAccountRights = v32;
-        break;
-    case ktTreeModel::AlarmConfigCheckRole:
-        item->m_checkAlarmConfig = v32;
-        break;
-    case ktTreeModel::RecordStrategyCheckRole:
-        item->m_checkRecordStrategy = v32;
-        break;
-    case ktTreeModel::LocalPlaybackCheckRole:
-        item->m_checkLocalPlayback = v16;
-        break;
-    case ktTreeModel::PicturePlaybackCheckRole:
-        item->m_checkPicturePlayback = v16;
-        break;
-    case ktTreeModel::HumanVehicleCheckRole:
-        item->m_checkHumanVehicle = v32;
-        break;
-    case ktTreeModel::LogPageCheckRole:
-        item->m_checkLogPage = v32;
-        break;
-    case ktTreeModel::AttendanceCheckRole:
-        item->m_checkAttendance = v16;
-        break;
-    case ktTreeModel::RepeatVisitorsCheckRole:
-        item->m_checkRepeatVisitors = v16;
-        break;
-    case ktTreeModel::HeatMapCheckRole:
-        item->m_checkHeatMap = v16;
-        break;
-    case ktTreeModel::FaceStatisticsCheckRole:
-        item->m_checkFaceStatistics = v16;
-        break;
-    case ktTreeModel::CrossLineCheckRole:
-        item->m_checkCrossLine = v16;
-        break;
-    case ktTreeModel::TagPlaybackCheckRole:
-        item->m_checkTagPlayback = v16;
-        break;
-    case ktTreeModel::CustomGroupAlarmCheckRole:
-        item->m_checkCustomGroupAlarm = v32;
-        break;
-    default:
-        break;
-    }
-}
-
-bool isChannel(const ktItemData *item)
-{
-    return item != nullptr && item->m_itemType == 4;
-}
-
-ktChannelData *asChannel(ktItemData *item)
-{
-    return isChannel(item) ? static_cast<ktChannelData *>(item) : nullptr;
-}
-
-ktGroupData *asGroup(ktItemData *item)
-{
-    return qobject_cast<ktGroupData *>(item);
-}
-
-// Every channel below the node, depth first in child order.
-void channelsBelow(ktItemData *item, QList<ktChannelData *> &out)
-{
-    if (item == nullptr)
-        return;
-    for (ktItemData *child : item->children()) {
-        if (ktChannelData *channel = asChannel(child))
-            out.append(channel);
-        else
-            channelsBelow(child, out);
-    }
-}
-
-// The node is top itself or lies below it.
-bool isWithin(const ktItemData *node, const ktItemData *top)
-{
-    for (const ktItemData *up = node; up != nullptr; up = up->parentItem()) {
-        if (up == top)
-            return true;
-    }
-    return false;
-}
-
-// A group of the tree a group or channel may be moved into: the two fixed
-// groups and the user's, custom and device groups; not the rows of the device
-// view or of the face pictures.
-bool isGroupTarget(const ktItemData *item)
-{
-    return item != nullptr && item->m_itemType >= 1 && item->m_itemType <= 3;
-}
-
-// Moving the child at row from to row (numbered before the move) of the same
-// parent leaves everything where it is.
-bool isNoOpMove(int from, int row)
-{
-    return row == from || row == from + 1;
-}
-
-} // namespace TreeModelChecks
-
-namespace TreeModelRows {
-
-// The configured devices in the order of their ids.
-QList<DeviceIteminfo *> configuredDevicesById()
-{
-    ktTreeModelServices *services = ktTreeModelServices::services();
-    QList<DeviceIteminfo *> devices;
-    if (services != nullptr)
-        devices = services->configuredDevices();
-    std::stable_sort(devices.begin(), devices.end(),
-                     [](const DeviceIteminfo *a, const DeviceIteminfo *b) { return a->ID < b->ID; });
-    return devices;
-}
-
-// A device's row for the root, of the item type.
-ktGroupData *newDeviceRow(const DeviceIteminfo *device, int itemType)
-{
-    auto *deviceRow = new ktGroupData(nullptr);
-    deviceRow->m_id = device->ID;
-    deviceRow->m_parentId = 0;
-    deviceRow->setName(device->Name);
-    deviceRow->setItemType(itemType);
-    return deviceRow;
-}
-
-} // namespace TreeModelRows
+#include <functional>
 
 ktTreeModel::ktTreeModel(QObject *parent)
     : QAbstractItemModel(parent)
@@ -299,10 +113,7 @@ QVariant ktTreeModel::data(const QModelIndex &index, int role) const
         DeviceIteminfo *device = services != nullptr ? services->findDeviceByRecord(item->m_id) : nullptr;
         if (device == nullptr)
             return tip;
-        tip += QLatin1Char('\n') + LanguageTable::text(583)
-            + LanguageTable::text(device->isP2pIdLogin() ? 1294 : 1295) + QLatin1Char('\n')
-            + LanguageTable::text(770) + device->loginStatusText();
-        return tip;
+        return TreeModelRows::deviceToolTip(tip, device->isP2pIdLogin(), device->loginStatusText());
     }
     case Qt::ForegroundRole:
         return QVariant(item->textColor());
@@ -318,13 +129,6 @@ QVariant ktTreeModel::data(const QModelIndex &index, int role) const
     case HeatMapCheckRole:
     case CrossLineCheckRole:
     case TagPlaybackCheckRole:
-        // The channel rows of the device view carry the channel-add dialog's
-        // tick in the remote playback check.
-        if (role == RemotePlaybackCheckRole && item->m_itemType == 7)
-            return TreeModelChecks::value(item, role);
-        if (!TreeModelChecks::isChannel(item))
-            return unShowCheckBox();
-        return TreeModelChecks::value(item, role);
     case FaceDeviceCheckRole:
     case AccountRightCheckRole:
     case HumanVehicleCheckRole:
@@ -332,12 +136,11 @@ QVariant ktTreeModel::data(const QModelIndex &index, int role) const
     case AttendanceCheckRole:
     case RepeatVisitorsCheckRole:
     case FaceStatisticsCheckRole:
-        if (item->m_itemType == 1)
-            return unShowCheckBox();
-        return TreeModelChecks::value(item, role);
     case AlarmConfigCheckRole:
     case RecordStrategyCheckRole:
     case CustomGroupAlarmCheckRole:
+        if (!TreeModelChecks::showsCheckBox(role, item->m_itemType))
+            return unShowCheckBox();
         return TreeModelChecks::value(item, role);
     default:
         return QVariant();
@@ -425,7 +228,7 @@ Qt::ItemFlags ktTreeModel::flags(const QModelIndex &index) const
         | Qt::ItemIsUserCheckable | Qt::ItemIsEnabled;
 }
 
-// ---- check rules -----------------------------------------------------------
+// ---- check rules (each page's tick: kttreemodelchecks.cpp) -----------------
 
 void ktTreeModel::notifyIndex(ktItemData *item)
 {
@@ -436,45 +239,19 @@ void ktTreeModel::notifyIndex(ktItemData *item)
 
 void ktTreeModel::spreadDown(ktItemData *item, int role, bool notify)
 {
-    const int v = TreeModelChecks::value(item, role);
-    for (ktItemData *child : item->children()) {
-        if (child->m_itemType != 4 && child->m_itemType != 3)
-            continue;
-        const bool changed = TreeModelChecks::value(child, role) != v;
-        TreeModelChecks::setValue(child, role, uint(v));
-        if (notify && changed)
-            notifyIndex(child);
-        if (child->m_itemType == 3)
-            spreadDown(child, role, notify);
+    std::function<void(ktItemData *, bool)> visited;
+    if (notify) {
+        visited = [this](ktItemData *child, bool changed) {
+            if (changed)
+                notifyIndex(child);
+        };
     }
+    TreeModelChecks::spreadDown(item, role, visited);
 }
 
 void ktTreeModel::recomputeGroup(ktItemData *group, int role)
 {
-    int counted = 0;
-    int c1 = 0;
-    int c2 = 0;
-    const bool recordVariant = role == RecordStrategyCheckRole || role == CustomGroupAlarmCheckRole;
-    for (ktItemData *child : group->children()) {
-        const int v = TreeModelChecks::value(child, role);
-        if (v == 1)
-            ++c1;
-        if (recordVariant) {
-            // Only channels the account may record, and groups, count.
-            auto *channel = TreeModelChecks::asChannel(child);
-            if (channel != nullptr && !canRecord(channel))
-                continue;
-        }
-        ++counted;
-        if (v == 2)
-            ++c2;
-    }
-    int result = 1;
-    if (c1 == 0 && c2 == 0)
-        result = 0;
-    else if (c2 == counted)
-        result = 2;
-    TreeModelChecks::setValue(group, role, uint(result));
+    TreeModelChecks::recomputeGroup(group, role, [this](ktChannelData *channel) { return canRecord(channel); });
 }
 
 void ktTreeModel::recomputeUp(ktItemData *item, int role, bool notify, ktItemData *stopAt)
@@ -507,459 +284,7 @@ ktGroupData *ktTreeModel::deviceRoot() const
     return devices != nullptr && devices->m_itemType == 1 && devices->parentItem() == m_root ? devices : nullptr;
 }
 
-bool ktTreeModel::setRemotePlayback(ktItemData *item, const QModelIndex &index, const QVariant &value, int role)
-{
-    const quint16 v = static_cast<quint16>(value.toUInt());
-    auto *channel = TreeModelChecks::asChannel(item);
-    if (v == 2) {
-        if (m_singleChannelPlayback && !m_playbackList.isEmpty()) {
-            showRefusal(1391);
-            return false;
-        }
-        if (m_playbackList.size() >= getMaxPlaybackChannels()) {
-            showRefusal(285);
-            return false;
-        }
-    }
-    item->m_checkRemotePlayback = v;
-    if (channel != nullptr) {
-        if (v == 2) {
-            if (!m_playbackList.contains(channel))
-                m_playbackList.append(channel);
-        } else {
-            m_playbackList.removeAll(channel);
-        }
-    }
-    emit dataChanged(index, index);
-    if (role == RemotePlaybackCheckRole)
-        emit SendCkBoxChangeToPB(channel);
-    return true;
-}
-
-bool ktTreeModel::setLocalPlayback(ktItemData *item, const QModelIndex &index, const QVariant &value)
-{
-    const int v = value.toInt();
-    auto *channel = TreeModelChecks::asChannel(item);
-    if (v == 2) {
-        if (m_localPlaybackList.size() >= getMaxPlaybackChannels()) {
-            showRefusal(285);
-            return false;
-        }
-        if (channel != nullptr && !m_localPlaybackList.contains(channel))
-            m_localPlaybackList.append(channel);
-        emit localPbMonthSearchReq(channel, true);
-    } else {
-        m_localPlaybackList.removeAll(channel);
-        emit localPbMonthSearchReq(channel, false);
-    }
-    item->m_checkLocalPlayback = static_cast<quint16>(v);
-    emit dataChanged(index, index);
-    return true;
-}
-
-bool ktTreeModel::setOneDevicePlayback(ktItemData *item, const QVariant &value, int role)
-{
-    ktChannelData *channel = TreeModelChecks::asChannel(item);
-    DeviceIteminfo *device = channel != nullptr ? channel->device() : nullptr;
-    if (device == nullptr)
-        return false;
-    TreeModelChecks::setValue(item, role, role == PicturePlaybackCheckRole ? value.toUInt() : uint(value.toInt()));
-    for (ktChannelData *other : qAsConst(m_channelMap)) {
-        if (other->device() != device)
-            TreeModelChecks::setValue(other, role, 0);
-    }
-    if (role == PicturePlaybackCheckRole)
-        emit UpdataImagePlayView();
-    else
-        emit UpdataTagPlayView();
-    return true;
-}
-
-bool ktTreeModel::setOneDeviceAnalysis(ktItemData *item, const QVariant &value, int role)
-{
-    if (item->m_itemType == 1)
-        return true;
-    DeviceIteminfo *selected = nullptr;
-    if (item->m_itemType == 3) {
-        auto *group = static_cast<ktGroupData *>(item);
-        if (group->m_state == 1)
-            return true;
-        TreeModelChecks::setValue(item, role, value.toUInt());
-        ktChannelData *first = nullptr;
-        for (ktItemData *child : item->children()) {
-            if ((first = TreeModelChecks::asChannel(child)) != nullptr)
-                break;
-        }
-        // A group without channels selects no device and spreads nothing.
-        if (first != nullptr) {
-            for (ktChannelData *other : qAsConst(m_channelMap)) {
-                if (other->m_groupId != item->m_id)
-                    TreeModelChecks::setValue(other, role, 0);
-            }
-            selected = first->device();
-            const uint childValue = TreeModelChecks::value(item, role) == 2 ? 2 : 0;
-            for (ktItemData *child : item->children()) {
-                if (!TreeModelChecks::isChannel(child))
-                    continue;
-                TreeModelChecks::setValue(child, role, childValue);
-                notifyIndex(child);
-            }
-        }
-    } else if (ktChannelData *channel = TreeModelChecks::asChannel(item)) {
-        auto *parentGroup = TreeModelChecks::asGroup(channel->parentItem());
-        if (parentGroup != nullptr && parentGroup->m_state == 1)
-            return true;
-        selected = channel->device();
-        TreeModelChecks::setValue(item, role, value.toUInt());
-        for (ktChannelData *other : qAsConst(m_channelMap)) {
-            if (other->m_deviceId != channel->m_deviceId)
-                TreeModelChecks::setValue(other, role, 0);
-        }
-        recomputeUp(item, role, true, nullptr);
-    } else {
-        TreeModelChecks::setValue(item, role, value.toUInt());
-    }
-    for (ktGroupData *group : qAsConst(m_groupMap)) {
-        if (group->childCount() == 0)
-            continue;
-        recomputeGroup(group, role);
-        notifyIndex(group);
-    }
-    if (TreeModelChecks::value(item, role) == 0)
-        selected = nullptr;
-    QList<ktChannelData *> *list = role == FaceStatisticsCheckRole ? &m_faceStatisticsList
-        : role == AttendanceCheckRole                              ? &m_attendanceList
-                                                                   : &m_repeatVisitorsList;
-    list->clear();
-    for (ktChannelData *channel : qAsConst(m_channelMap)) {
-        if (TreeModelChecks::value(channel, role) != 0)
-            list->append(channel);
-    }
-    if (role == FaceStatisticsCheckRole)
-        emit UpdataFaceStatistics(selected);
-    else if (role == AttendanceCheckRole)
-        emit UpdataAttendance(selected);
-    else
-        emit UpdataRepeatVisitors(selected);
-    return true;
-}
-
-bool ktTreeModel::setDeviceLimited(ktItemData *item, const QModelIndex &index, const QVariant &value, int role)
-{
-    if (item->m_itemType == 1)
-        return true;
-    auto *group = TreeModelChecks::asGroup(item);
-    if (group != nullptr && group->m_state == 1)
-        return true;
-    auto *parentGroup = TreeModelChecks::asGroup(item->parentItem());
-    if (parentGroup != nullptr && parentGroup->m_state == 1)
-        return true;
-    const int v = value.toInt();
-    int others = 0;
-    for (ktGroupData *g : qAsConst(m_groupMap)) {
-        if (g == item)
-            continue;
-        const int gv = TreeModelChecks::value(g, role);
-        if (gv == 1 || gv == 2) {
-            if (++others == 3)
-                break;
-        }
-    }
-    QList<ktChannelData *> &list = role == FaceDeviceCheckRole ? m_faceDeviceList : m_humanVehicleList;
-    if (item->m_itemType == 3 && v == 2) {
-        if (others == 3) {
-            showRefusal(750);
-            return false;
-        }
-        for (ktItemData *child : item->children()) {
-            if (child->m_itemType == 3) {
-                showRefusal(751);
-                return false;
-            }
-        }
-    }
-    if (ktChannelData *channel = TreeModelChecks::asChannel(item)) {
-        if (v == 2) {
-            QSet<qulonglong> devices;
-            for (ktChannelData *listed : qAsConst(list))
-                devices.insert(listed->m_deviceId);
-            if (devices.size() >= 3 && !devices.contains(channel->m_deviceId)) {
-                showRefusal(752);
-                return false;
-            }
-            if (!list.contains(channel))
-                list.append(channel);
-        } else {
-            list.removeAll(channel);
-        }
-    }
-    TreeModelChecks::setValue(item, role, uint(v));
-    emit dataChanged(index, index);
-    if (item->m_itemType != 4 && item->childCount() > 0) {
-        ktChannelData *first = nullptr;
-        for (ktItemData *child : item->children()) {
-            if ((first = TreeModelChecks::asChannel(child)) != nullptr)
-                break;
-        }
-        // A group without channels has nothing to spread.
-        if (first != nullptr) {
-            for (ktItemData *child : item->children()) {
-                ktChannelData *channel = TreeModelChecks::asChannel(child);
-                if (channel == nullptr || channel->m_deviceId != first->m_deviceId)
-                    continue;
-                if (v == 2) {
-                    TreeModelChecks::setValue(channel, role, 2);
-                    if (!list.contains(channel))
-                        list.append(channel);
-                } else {
-                    TreeModelChecks::setValue(channel, role, 0);
-                    list.removeAll(channel);
-                }
-                notifyIndex(channel);
-            }
-        }
-    } else if (item->m_itemType == 4 && parentGroup != nullptr) {
-        int all2 = 0;
-        for (ktItemData *child : parentGroup->children()) {
-            if (TreeModelChecks::value(child, role) == 2)
-                ++all2;
-        }
-        const int result = all2 == 0 ? 0 : all2 == parentGroup->childCount() ? 2 : 1;
-        TreeModelChecks::setValue(parentGroup, role, uint(result));
-        notifyIndex(parentGroup);
-    }
-    if (role == FaceDeviceCheckRole)
-        emit createFaceDevBtnReq(true);
-    else
-        emit createHVObjDevBtnReq(false);
-    return true;
-}
-
-bool ktTreeModel::setLogPage(ktItemData *item, const QModelIndex &index, const QVariant &value)
-{
-    if (item->m_itemType == 1)
-        return true;
-    const int v = value.toInt();
-    item->m_checkLogPage = quint32(v);
-    emit dataChanged(index, index);
-    auto follow = [this, v](ktChannelData *channel) {
-        if (v == 2) {
-            if (!m_logPageList.contains(channel))
-                m_logPageList.append(channel);
-        } else {
-            m_logPageList.removeAll(channel);
-        }
-    };
-    if (item->childCount() > 0) {
-        std::function<void(ktItemData *)> walk = [&](ktItemData *node) {
-            for (ktItemData *child : node->children()) {
-                if (ktChannelData *channel = TreeModelChecks::asChannel(child)) {
-                    channel->m_checkLogPage = quint32(v);
-                    follow(channel);
-                    notifyIndex(channel);
-                } else if (child->m_itemType == 3) {
-                    child->m_checkLogPage = quint32(v);
-                    notifyIndex(child);
-                    walk(child);
-                }
-            }
-        };
-        walk(item);
-        recomputeUp(item, LogPageCheckRole, true, deviceRoot());
-    } else if (ktChannelData *channel = TreeModelChecks::asChannel(item)) {
-        recomputeUp(item, LogPageCheckRole, true, deviceRoot());
-        follow(channel);
-    }
-    return true;
-}
-
-// ---- selection operations ---------------------------------------------------
-
-void ktTreeModel::pictureChannels(QList<ktChannelData *> &out) const
-{
-    for (ktChannelData *channel : m_channelMap) {
-        if (channel->m_checkPicturePlayback == 2)
-            out.append(channel);
-    }
-}
-
-DeviceIteminfo *ktTreeModel::firstCheckedPictureDevice() const
-{
-    for (ktChannelData *channel : m_channelMap) {
-        if (channel->m_checkPicturePlayback == 2)
-            return channel->device();
-    }
-    return nullptr;
-}
-
-DeviceIteminfo *ktTreeModel::firstCheckedTagDevice() const
-{
-    for (ktChannelData *channel : m_channelMap) {
-        if (channel->m_checkTagPlayback == 2)
-            return channel->device();
-    }
-    return nullptr;
-}
-
-void ktTreeModel::tagChannelNumbers(QList<int> &out) const
-{
-    for (ktChannelData *channel : m_channelMap) {
-        if (channel->m_checkTagPlayback == 2)
-            out.append(static_cast<int>(channel->m_channelNo));
-    }
-}
-
-QList<ktChannelData *> ktTreeModel::tagChannels() const
-{
-    QList<ktChannelData *> channels;
-    for (ktChannelData *channel : m_channelMap) {
-        if (channel->m_checkTagPlayback == 2)
-            channels.append(channel);
-    }
-    return channels;
-}
-
-void ktTreeModel::clearPlaybackChecks()
-{
-    for (ktChannelData *channel : qAsConst(m_playbackList))
-        channel->m_checkRemotePlayback = 0;
-    m_playbackList.clear();
-}
-
-void ktTreeModel::clearLocalPlaybackTicks()
-{
-    const QList<ktChannelData *> ticked = m_localPlaybackList;
-    m_localPlaybackList.clear();
-    for (ktChannelData *channel : ticked) {
-        channel->m_checkLocalPlayback = 0;
-        notifyItemChanged(channel);
-    }
-}
-
-void ktTreeModel::clearPicturePlaybackChecks()
-{
-    for (ktChannelData *channel : qAsConst(m_channelMap))
-        channel->m_checkPicturePlayback = 0;
-}
-
-void ktTreeModel::clearTagPlaybackChecks()
-{
-    for (ktChannelData *channel : qAsConst(m_channelMap))
-        channel->m_checkTagPlayback = 0;
-}
-
-void ktTreeModel::clearFaceAnalysisChecks()
-{
-    for (ktChannelData *channel : qAsConst(m_faceStatisticsList)) {
-        channel->m_checkFaceStatistics = 0;
-        recomputeUp(channel, FaceStatisticsCheckRole, true, nullptr);
-    }
-    m_faceStatisticsList.clear();
-}
-
-void ktTreeModel::clearRepeatVisitorChecks()
-{
-    for (ktChannelData *channel : qAsConst(m_repeatVisitorsList)) {
-        channel->m_checkRepeatVisitors = 0;
-        recomputeUp(channel, RepeatVisitorsCheckRole, true, nullptr);
-    }
-    m_repeatVisitorsList.clear();
-}
-
-void ktTreeModel::clearLogPageChecks()
-{
-    for (ktChannelData *channel : qAsConst(m_logPageList)) {
-        channel->m_checkLogPage = 0;
-        notifyIndex(channel);
-        recomputeUp(channel, LogPageCheckRole, true, deviceRoot());
-    }
-    m_logPageList.clear();
-}
-
-void ktTreeModel::clearHeatMapCheck(ktChannelData *channel)
-{
-    if (channel == nullptr)
-        return;
-    channel->m_checkHeatMap = 0;
-    notifyIndex(channel);
-}
-
-void ktTreeModel::clearCrossLineCheck(ktChannelData *channel)
-{
-    if (channel == nullptr)
-        return;
-    channel->m_checkCrossLine = 0;
-    notifyIndex(channel);
-}
-
-void ktTreeModel::removeDeviceFromRepeatVisitorChannels(qulonglong deviceId)
-{
-    m_repeatVisitorsList.erase(std::remove_if(m_repeatVisitorsList.begin(), m_repeatVisitorsList.end(),
-                                              [deviceId](ktChannelData *c) { return c->m_deviceId == deviceId; }),
-                               m_repeatVisitorsList.end());
-}
-
-void ktTreeModel::clearFaceDeviceChecks(bool faceRole)
-{
-    clearFaceDeviceChecksUnder(deviceRoot(), faceRole);
-}
-
-void ktTreeModel::clearFaceDeviceChecksUnder(ktItemData *item, bool faceRole)
-{
-    if (item == nullptr)
-        return;
-    const int role = faceRole ? FaceDeviceCheckRole : HumanVehicleCheckRole;
-    QList<ktChannelData *> &list = faceRole ? m_faceDeviceList : m_humanVehicleList;
-    TreeModelChecks::setValue(item, role, 0);
-    for (ktItemData *child : item->children()) {
-        if (ktChannelData *channel = TreeModelChecks::asChannel(child)) {
-            TreeModelChecks::setValue(channel, role, 0);
-            list.removeAll(channel);
-        } else {
-            clearFaceDeviceChecksUnder(child, faceRole);
-        }
-    }
-}
-
-void ktTreeModel::clearAlarmConfigChecks()
-{
-    if (ktGroupData *devices = deviceRoot()) {
-        devices->m_checkAlarmConfig = 0;
-        spreadDown(devices, AlarmConfigCheckRole, false);
-    }
-}
-
-void ktTreeModel::checkAllChannelsForAccount()
-{
-    for (ktChannelData *channel : qAsConst(m_channelMap)) {
-        channel->m_checkAccountRights = 2;
-        setData(indexForItem(channel), 2, AccountRightCheckRole);
-    }
-}
-
-namespace TreeModelStrategies {
-
-// A channel's strategy id as the editor and the schedule rows name it.
-qulonglong widened(int strategyId)
-{
-    return qulonglong(qlonglong(strategyId));
-}
-
-// The recorder's worker reads a listed channel's strategy id and flags under
-// the lock of local recording; the tree writes them under it too.
-void writeRecordState(ktChannelData *channel, int strategyId, bool switchedOn)
-{
-    auto write = [channel, strategyId, switchedOn] {
-        channel->m_recordStrategyId = strategyId;
-        channel->m_localRecordFlag = switchedOn;
-    };
-    if (ktTreeModelServices *services = ktTreeModelServices::services())
-        services->underRecordLock(write);
-    else
-        write();
-}
-
-} // namespace TreeModelStrategies
+// ---- local recording ----------------------------------------------------------
 
 void ktTreeModel::showStrategyChannels(qulonglong strategyId)
 {
@@ -1036,11 +361,12 @@ void ktTreeModel::applySchedules(const QList<KTLocalRecordPlan *> &rows)
         ktChannelData *channel = findChannel(row->ChannelID);
         if (channel == nullptr)
             continue;
-        const bool allowed = canRecord(channel);
-        auto apply = [channel, row, allowed] {
-            channel->m_recordStrategyId = int(quint32(quint64(row->StrategyID)));
-            channel->m_localRecordState = row->IsChecked && allowed ? 2 : 0;
-            channel->m_localRecordFlag = row->IsStart && allowed;
+        const TreeModelStrategies::RecordState state =
+            TreeModelStrategies::fromSchedule(row->StrategyID, row->IsChecked, row->IsStart, canRecord(channel));
+        auto apply = [channel, state] {
+            channel->m_recordStrategyId = state.strategyId;
+            channel->m_localRecordState = state.checkState;
+            channel->m_localRecordFlag = state.switchedOn;
         };
         if (services != nullptr)
             services->underRecordLock(apply);
@@ -1061,28 +387,15 @@ void ktTreeModel::applyAlarmManualSchedules(const QList<KTLocalRecordPlan *> &ro
         if (channel == nullptr)
             continue;
         auto apply = [channel, row] {
-            if (row->StrategyID == -1)
-                channel->m_recordStrategyId = 1000;
-            channel->m_localRecordState = row->IsChecked ? 2 : 0;
+            const TreeModelStrategies::RecordState state = TreeModelStrategies::fromAlarmManualSchedule(
+                channel->m_recordStrategyId, row->StrategyID, row->IsChecked);
+            channel->m_recordStrategyId = state.strategyId;
+            channel->m_localRecordState = state.checkState;
         };
         if (services != nullptr)
             services->underRecordLock(apply);
         else
             apply();
-    }
-}
-
-void ktTreeModel::removePlaybackChannel(qulonglong deviceId, int channelNo)
-{
-    for (int i = m_playbackList.size() - 1; i >= 0; --i) {
-        ktChannelData *channel = m_playbackList.at(i);
-        if (channel->m_deviceId != deviceId)
-            continue;
-        if (channelNo != -1 && channel->m_channelNo != qulonglong(channelNo))
-            continue;
-        channel->m_checkRemotePlayback = 0;
-        m_playbackList.removeAt(i);
-        notifyIndex(channel);
     }
 }
 
@@ -1113,11 +426,7 @@ void ktTreeModel::rebuildGroupMap(QMap<qulonglong, ktGroupData *> *groups, bool 
         if (group == nullptr)
             continue;
         if (recreate) {
-            auto *copy = new ktGroupData(nullptr);
-            copy->m_id = group->m_id;
-            copy->m_parentId = group->m_parentId;
-            copy->m_itemName = group->m_itemName;
-            copy->m_groupType = group->m_groupType;
+            ktGroupData *copy = TreeModelRows::copyOfLoadedGroup(group);
             delete group;
             group = copy;
         }
@@ -1145,14 +454,7 @@ void ktTreeModel::recreateChannels()
     for (ktChannelData *channel : loaded) {
         if (channel == nullptr)
             continue;
-        auto *copy = new ktChannelData(nullptr);
-        copy->m_id = channel->m_id;
-        copy->m_deviceId = channel->m_deviceId;
-        copy->m_groupId = channel->m_groupId;
-        copy->m_channelNo = channel->m_channelNo;
-        copy->m_itemName = channel->m_itemName;
-        copy->m_streamType = channel->m_streamType;
-        copy->m_domeFlag = channel->m_domeFlag;
+        ktChannelData *copy = TreeModelRows::copyOfLoadedChannel(channel);
         delete channel;
         m_channelMap.insert(copy->m_id, copy);
     }
@@ -1517,14 +819,9 @@ void ktTreeModel::updateChStates(DeviceIteminfo *device, int channelNo, bool per
         int offline = device->m_ConnState;
         if (perChannel) {
             const int status = device->channelConnectStatus(number);
-            int state = 2;
-            if (status == 2 || status == 3)
-                state = 0;
-            else if (status == 6)
-                state = 3;
             if (type == 0)
-                channel->syncStatusWithDevice(state);
-            offline = state == 2 ? 2 : 0;
+                channel->syncStatusWithDevice(ChannelConnectState::deviceState(status));
+            offline = ChannelConnectState::switchAlarmOffline(status);
         } else if (type == 0) {
             channel->syncStatusWithDevice(device->m_ConnState);
         }
@@ -1548,10 +845,8 @@ void ktTreeModel::applySwitchAlarmStates(DeviceIteminfo *device, int channelNo, 
         const int number = static_cast<int>(row->m_channelNo);
         const int flag = device->m_ParamWrap != nullptr ? device->m_ParamWrap->channelStatusFlag(number) : -1;
         int offline = device->m_ConnState;
-        if (useConnectState) {
-            const int status = device->channelConnectStatus(number);
-            offline = status == 2 || status == 3 ? 0 : 2;
-        }
+        if (useConnectState)
+            offline = ChannelConnectState::deviceViewOffline(device->channelConnectStatus(number));
         row->setSwitchAlarmStatus(offline, flag);
         notifyItemChanged(row);
     }
@@ -1747,21 +1042,7 @@ void ktTreeModel::removeDeviceChannels(qulonglong deviceId, QList<qulonglong> &r
     ktTreeModelServices *services = ktTreeModelServices::services();
     const QList<ktChannelData *> channels = channelsOfDevice(deviceId);
     for (ktChannelData *channel : channels) {
-        auto *copy = new ktChannelData(nullptr);
-        copy->m_id = channel->m_id;
-        copy->m_itemName = channel->m_itemName;
-        copy->m_deviceId = channel->m_deviceId;
-        copy->m_channelNo = channel->m_channelNo;
-        copy->m_streamType = channel->m_streamType;
-        copy->m_domeFlag = channel->m_domeFlag;
-        copy->m_deviceName = channel->deviceName();
-        if (copy->m_deviceName.isEmpty())
-            copy->m_deviceName = channel->m_deviceName;
-        if (ktGroupData *group = findGroup(channel->m_groupId)) {
-            copy->m_groupName = group->name();
-            copy->m_groupId = group->m_id;
-            copy->m_keptGroupId = group->m_id;
-        }
+        ktChannelData *copy = TreeModelRows::keptCopy(channel, findGroup(channel->m_groupId));
         kept.append(copy);
         if (keptCopies != nullptr)
             keptCopies->append(copy);
@@ -1896,27 +1177,33 @@ bool ktTreeModel::dragNodes(const QModelIndex &source, const QModelIndex &target
     return !TreeModelChecks::isWithin(*onto, *moved);
 }
 
+namespace {
+
+// A drag inside the tree as the move rules take it.
+TreeMoveRules::Drag dragOf(ktItemData *moved, ktItemData *onto)
+{
+    TreeMoveRules::Drag drag;
+    drag.movedType = moved->m_itemType;
+    drag.ontoType = onto->m_itemType;
+    drag.sameParent = moved->parentItem() == onto;
+    drag.movedRow = moved->row();
+    drag.sortedRow = onto->insertRowFor(moved);
+    return drag;
+}
+
+} // namespace
+
 void ktTreeModel::dragInModRes(const QModelIndex &source, const QModelIndex &target)
 {
     ktItemData *moved = nullptr;
     ktItemData *onto = nullptr;
     if (!dragNodes(source, target, &moved, &onto))
         return;
-    if (moved->m_itemType != 3 && moved->m_itemType != 4)
-        return;
-    if (TreeModelChecks::isChannel(onto)) {
+    const TreeMoveRules::Move move = TreeMoveRules::inTree(dragOf(moved, onto));
+    if (move.kind == TreeMoveRules::Move::AfterChannel)
         placeAfter(moved, onto);
-        return;
-    }
-    if (!TreeModelChecks::isGroupTarget(onto))
-        return;
-    const bool sameParent = moved->parentItem() == onto;
-    if (sameParent && moved->row() == 0)
-        return;
-    const int row = onto->insertRowFor(moved);
-    if (sameParent && TreeModelChecks::isNoOpMove(moved->row(), row))
-        return;
-    moveSaved(moved, onto, onto->m_id, row);
+    else if (move.kind == TreeMoveRules::Move::IntoGroup)
+        moveSaved(moved, onto, onto->m_id, move.row);
 }
 
 void ktTreeModel::dragItemRes(const QModelIndex &source, const QModelIndex &target)
@@ -1925,48 +1212,19 @@ void ktTreeModel::dragItemRes(const QModelIndex &source, const QModelIndex &targ
     ktItemData *onto = nullptr;
     if (!dragNodes(source, target, &moved, &onto))
         return;
-    if (moved->m_itemType == 3) {
-        // A group is never placed among channels here.
-        if (!TreeModelChecks::isGroupTarget(onto))
-            return;
-        const int row = onto->insertRowFor(moved);
-        if (moved->parentItem() == onto && TreeModelChecks::isNoOpMove(moved->row(), row))
-            return;
-        moveSaved(moved, onto, onto->m_id, row);
-        return;
-    }
-    if (moved->m_itemType != 4)
-        return;
-    if (TreeModelChecks::isChannel(onto)) {
+    const TreeMoveRules::Move move = TreeMoveRules::inChannelAddTree(dragOf(moved, onto));
+    if (move.kind == TreeMoveRules::Move::AfterChannel)
         placeAfter(moved, onto);
-        return;
-    }
-    if (!TreeModelChecks::isGroupTarget(onto))
-        return;
-    // Dropped on a group, the channel becomes its first child.
-    if (moved->parentItem() == onto && moved->row() == 0)
-        return;
-    moveSaved(moved, onto, onto->m_id, 0);
+    else if (move.kind == TreeMoveRules::Move::IntoGroup)
+        moveSaved(moved, onto, onto->m_id, move.row);
 }
 
 void ktTreeModel::insertUnderRoot(ktItemData *item)
 {
-    // Before the first row of its kind with a greater name, else after the
-    // last of its kind; the first of its kind goes last.
-    int row = -1;
-    int afterKind = -1;
-    for (int i = 0; i < m_root->childCount(); ++i) {
-        const ktItemData *child = m_root->childAt(i);
-        if (child->m_itemType != item->m_itemType)
-            continue;
-        if (item->name() < child->name()) {
-            row = i;
-            break;
-        }
-        afterKind = i + 1;
-    }
-    if (row < 0)
-        row = afterKind >= 0 ? afterKind : m_root->childCount();
+    QList<TreeMoveRules::RootRow> rows;
+    for (const ktItemData *child : m_root->children())
+        rows.append({child->m_itemType, child->name()});
+    const int row = TreeMoveRules::rootInsertRow(rows, {item->m_itemType, item->name()});
     beginInsertRows(QModelIndex(), row, row);
     m_root->insertChild(item, row);
     endInsertRows();
@@ -1984,16 +1242,10 @@ void ktTreeModel::buildDeviceView()
 
         // The count comes from the database or the device: no more rows than
         // a device can have channel records.
-        const int count = qBound(0, device->ChannelNum, int(KTDevParamWrap::maxChannelRecords));
+        const int count = TreeModelRows::deviceViewRowCount(device->ChannelNum);
         QList<ktItemData *> rows;
         for (int number = 0; number < count; ++number) {
-            auto *row = new ktChannelData(nullptr);
-            row->m_deviceId = device->ID;
-            row->m_channelNo = qulonglong(number);
-            row->m_streamType = 1;
-            row->setName(getChannelDefaultName(row, device));
-            row->m_deviceName = device->Name;
-            row->setItemType(7);
+            ktChannelData *row = TreeModelRows::newDeviceViewRow(device, number);
             QList<ktChannelData *> same;
             findChannelsOfDevice(device->ID, same, number);
             if (!same.isEmpty())
@@ -2021,32 +1273,11 @@ void ktTreeModel::addFacePictureItems()
         m_faceDevices.insert(device->ID, deviceRow);
         insertUnderRoot(deviceRow);
 
+        const QList<ktChannelData *> faceRows = TreeModelRows::newFacePictureRows(device);
+        m_faceRows.append(faceRows);
         QList<ktItemData *> rows;
-        auto *snapped = new ktChannelData(nullptr);
-        snapped->m_deviceId = device->ID;
-        snapped->m_channelNo = 0;
-        snapped->m_online = true;
-        snapped->m_snappedFacesRow = true;
-        // A fixed English text of the system, as the devices name the row.
-        snapped->setName(QStringLiteral("Snapped faces"));
-        snapped->setItemType(5);
-        rows.append(snapped);
-        for (auto it = device->faceGroups.cbegin(); it != device->faceGroups.cend(); ++it) {
-            const QString name = it.value().value(QStringLiteral("Name")).toString();
-            if (name == QLatin1String("Stranger") || it.key() == 4)
-                continue;
-            const QJsonValue id = it.value().value(QStringLiteral("Id"));
-            const int number = id.isString() ? id.toString().toInt() : id.toInt();
-            auto *row = new ktChannelData(nullptr);
-            row->m_deviceId = device->ID;
-            row->setName(name);
-            row->m_channelNo = qulonglong(qMax(0, number));
-            row->m_online = true;
-            row->setItemType(5);
+        for (ktChannelData *row : faceRows)
             rows.append(row);
-        }
-        for (ktItemData *row : qAsConst(rows))
-            m_faceRows.append(static_cast<ktChannelData *>(row));
         setChildrenOf(rows, deviceRow);
     }
 }
