@@ -1,6 +1,6 @@
 #include "alarms/ktcopyalarmconfig.h"
 
-#include "alarms/ktalarmconfigdelege.h"
+#include "widgets/tables/ktalarmconfigdelege.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "model/kttreemodel.h"

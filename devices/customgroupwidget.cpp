@@ -1,7 +1,7 @@
 #include "devices/customgroupwidget.h"
 
 #include "services/ktchannelrighttable.h"
-#include "alarms/ktalarmconfigdelege.h"
+#include "widgets/tables/ktalarmconfigdelege.h"
 #include "alarms/ktchannelalarmconfigtable.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/ktdevparamwrap.h"

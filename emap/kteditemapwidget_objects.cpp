@@ -8,7 +8,7 @@
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "emap/emapcolor.h"
-#include "emap/emapgeometry.h"
+#include "widgets/maps/emapgeometry.h"
 #include "emap/emaplogging.h"
 #include "emap/ktemap.h"
 #include "emap/ktemapobject.h"

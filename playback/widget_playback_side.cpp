@@ -7,7 +7,7 @@
 #include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
 #include "model/kttreemodelproxy.h"
-#include "playback/ktplaybackmodeldelege.h"
+#include "widgets/tables/ktplaybackmodeldelege.h"
 #include "playback/widget_playback_searchconfig.h"
 #include "playback/widget_playback_ui.h"
 #include "storage/localconfig.h"

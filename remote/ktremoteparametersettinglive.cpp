@@ -12,7 +12,7 @@
 #include "core/skinresource.h"
 #include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
-#include "preview/panels/previewpicstream.h"
+#include "widgets/video/previewpicstream.h"
 #include "remote/webpicturepacer.h"
 #include "widgets/dialogs/model_msghelper.h"
 

@@ -2,8 +2,8 @@
 
 #include "core/languagetable.h"
 #include "core/skinresource.h"
-#include "emap/emapgeometry.h"
-#include "emap/widget_emap_movepanel.h"
+#include "widgets/maps/emapgeometry.h"
+#include "widgets/maps/widget_emap_movepanel.h"
 #include "emap/widget_emap_object.h"
 #include "ai/faceidlogging.h"
 #include "ai/occupancy/ktscenegroupemap.h"

@@ -1,7 +1,7 @@
 #include "localrecord/recording/localrecordschedulewidget.h"
 
 #include "accounts/ktaccounttablemodel.h"
-#include "alarms/ktalarmconfigdelege.h"
+#include "widgets/tables/ktalarmconfigdelege.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "core/skinresource.h"

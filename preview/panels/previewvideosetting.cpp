@@ -14,7 +14,7 @@
 #include "core/languagetable.h"
 #include "core/skinresource.h"
 #include "model/ktchanneldata.h"
-#include "preview/panels/previewpicstream.h"
+#include "widgets/video/previewpicstream.h"
 #include "preview/panels/previewvideosetting_ui.h"
 #include "storage/localconfig.h"
 #include "widgets/inputs/ktxpcombobox.h"

@@ -8,7 +8,7 @@
 #include "core/model_servicelocator.h"
 #include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
-#include "preview/panels/previewpicstream.h"
+#include "widgets/video/previewpicstream.h"
 #include "preview/panels/orderedjson.h"
 #include "preview/panels/previewvideosetting_ui.h"
 #include "widgets/inputs/ktxpcombobox.h"

@@ -2,7 +2,7 @@
 
 #include "core/languagetable.h"
 #include "core/skinresource.h"
-#include "preview/panels/previewpicstream.h"
+#include "widgets/video/previewpicstream.h"
 #include "widgets/inputs/ktxpcombobox.h"
 
 #include <QCheckBox>

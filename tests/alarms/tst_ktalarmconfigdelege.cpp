@@ -2,7 +2,7 @@
 // schedule trees: which press toggles which role, which events the delegate
 // takes, and which signal follows a toggle.
 
-#include "alarms/ktalarmconfigdelege.h"
+#include "widgets/tables/ktalarmconfigdelege.h"
 #include "model/kttreemodel.h"
 
 #include "support/checkdelegateprobe.h"

@@ -2,7 +2,7 @@
 // click on a channel's box sets in the tree, and the result each button ends
 // the dialog with.
 
-#include "alarms/ktalarmconfigdelege.h"
+#include "widgets/tables/ktalarmconfigdelege.h"
 #include "alarms/ktcopyalarmconfig.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"

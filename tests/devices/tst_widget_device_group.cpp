@@ -10,7 +10,7 @@
 #include "model/ktgroupchtable.h"
 #include "model/ktgroupdata.h"
 #include "model/kttreemodelproxy.h"
-#include "preview/panels/ktaddchanneltreeview.h"
+#include "devices/ktaddchanneltreeview.h"
 #include "storage/qdatabaseevent.h"
 #include "widgets/tables/checkboxheaderview.h"
 #include "devices/checkboxtableview.h"

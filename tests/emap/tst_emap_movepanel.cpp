@@ -2,7 +2,7 @@
 #include "emap/ktemap.h"
 #include "emap/ktemapobject.h"
 #include "emap/ktemapobjecttable.h"
-#include "emap/widget_emap_movepanel.h"
+#include "widgets/maps/widget_emap_movepanel.h"
 #include "emap/widget_emap_object.h"
 #include "emap/widget_emap_thumbnails_preview.h"
 #include "storage/databasewrap.h"

@@ -15,7 +15,7 @@
 #include "emap/widget_emap_addhotregion.h"
 #include "emap/widget_emap_modify_object.h"
 #include "widgets/inputs/ktxpcombobox.h"
-#include "emap/widget_emap_movepanel.h"
+#include "widgets/maps/widget_emap_movepanel.h"
 #include "emap/widget_emap_object.h"
 #include "emap/widget_emap_thumbnails_preview.h"
 #include "model/ktchanneldata.h"

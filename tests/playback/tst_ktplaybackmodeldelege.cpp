@@ -2,7 +2,7 @@
 // role, which events the delegate takes, and that rows show no focus frame.
 
 #include "model/kttreemodel.h"
-#include "playback/ktplaybackmodeldelege.h"
+#include "widgets/tables/ktplaybackmodeldelege.h"
 
 #include "support/checkdelegateprobe.h"
 

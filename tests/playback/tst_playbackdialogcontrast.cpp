@@ -9,7 +9,7 @@
 #include "playback/ktopenplaybackpic.h"
 #include "playback/ktplaybackscreenshotpic.h"
 #include "playback/kttagplaybackwidget.h"
-#include "playback/kttagwidget.h"
+#include "widgets/playback/kttagwidget.h"
 #include "playback/widget_playback_downloadrecord_cut.h"
 #include "playback/widget_playback_downloadrecord_file.h"
 #include "playback/widget_playback_fisheye.h"

@@ -7,7 +7,7 @@
 // its own.
 #include "comm/httpobj.h"
 #include "playback/kttagplaybackwidget.h"
-#include "playback/kttagwidget.h"
+#include "widgets/playback/kttagwidget.h"
 #include "playback/playbacktags.h"
 #include "playback/widget_playback_fisheye.h"
 #include "playback/widget_playback_timectrl.h"

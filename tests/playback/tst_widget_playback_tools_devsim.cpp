@@ -14,7 +14,7 @@
 #include "localrecord/recording/ktlocalmanualrecordfileinfotable.h"
 #include "localrecord/recording/ktlocalrecordfileinfo.h"
 #include "playback/ktplaybackscreenshotpic.h"
-#include "playback/kttagwidget.h"
+#include "widgets/playback/kttagwidget.h"
 #include "playback/widget_playback_timectrl.h"
 #include "sdk/maker/local_playback.h"
 #include "sdk/wrapper_api.h"

@@ -18,7 +18,7 @@
 #include "model/ktgroupdata.h"
 #include "playback/ktindexobject.h"
 #include "playback/ktplaybackscreenshotpic.h"
-#include "playback/kttagwidget.h"
+#include "widgets/playback/kttagwidget.h"
 #include "playback/widget_playback_timectrl.h"
 #include "playback/widget_playback_video.h"
 #include "storage/databasewrap.h"

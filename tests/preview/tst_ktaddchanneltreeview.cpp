@@ -7,7 +7,7 @@
 #include "model/ktchanneldata.h"
 #include "model/ktgroupdata.h"
 #include "model/kttreemodel.h"
-#include "preview/panels/ktaddchanneltreeview.h"
+#include "devices/ktaddchanneltreeview.h"
 #include "storage/localconfig.h"
 #include "storage/qdatabaseevent.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"

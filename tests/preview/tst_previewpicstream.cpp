@@ -2,7 +2,7 @@
 // drag treats the edges, the clock texts of both owners and the picture.
 
 #include "core/skinresource.h"
-#include "preview/panels/previewpicstream.h"
+#include "widgets/video/previewpicstream.h"
 
 #include <QBuffer>
 #include <QColor>

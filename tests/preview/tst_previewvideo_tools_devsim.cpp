@@ -13,7 +13,7 @@
 #include "localrecord/recording/ktlocalrecordfileinfo.h"
 #include "model/iconhelper.h"
 #include "model/ktchanneldata.h"
-#include "playback/kttagwidget.h"
+#include "widgets/playback/kttagwidget.h"
 #include "preview/previewvideo/previewvideo.h"
 #include "preview/previewvideo/videoscreen.h"
 #include "storage/databasewrap.h"

@@ -7,7 +7,7 @@
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "model/ktchanneldata.h"
-#include "preview/panels/previewpicstream.h"
+#include "widgets/video/previewpicstream.h"
 #include "preview/panels/previewvideosetting.h"
 #include "preview/panels/previewvideosetting_ui.h"
 #include "storage/localconfig.h"

@@ -14,7 +14,7 @@
 #include "core/model_servicelocator.h"
 #include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
-#include "preview/panels/previewpicstream.h"
+#include "widgets/video/previewpicstream.h"
 #include "remote/ktremoteparametersettinglive.h"
 #include "remote/webpicturepacer.h"
 #include "widgets/dialogs/model_msghelper.h"

@@ -11,7 +11,7 @@
 #include "core/model_servicelocator.h"
 #include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
-#include "preview/panels/previewpicstream.h"
+#include "widgets/video/previewpicstream.h"
 #include "remote/ktremoteparametersettinglive.h"
 #include "support/blockstripreader.h"
 #include "support/devsimprocess.h"

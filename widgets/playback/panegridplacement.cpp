@@ -1,6 +1,7 @@
 #include "widgets/playback/panegridplacement.h"
 
 #include "core/model_servicelocator.h"
+#include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
 #include "model/kttreemodelproxy.h"
 #include "widgets/layouts/ktvideoscreenlayout.h"

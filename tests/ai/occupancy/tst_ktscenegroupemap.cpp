@@ -1,4 +1,4 @@
-#include "emap/widget_emap_movepanel.h"
+#include "widgets/maps/widget_emap_movepanel.h"
 #include "ai/occupancy/kteditscenegroupemapwidget.h"
 #include "ai/occupancy/ktscenegroupemap.h"
 #include "ai/occupancy/sceneemapgeometry.h"

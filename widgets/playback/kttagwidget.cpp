@@ -1,4 +1,4 @@
-#include "playback/kttagwidget.h"
+#include "widgets/playback/kttagwidget.h"
 
 #include "core/languagetable.h"
 #include "widgets/dialogs/model_msghelper.h"

@@ -1,4 +1,4 @@
-#include "playback/playbacktagrequests.h"
+#include "services/playbacktagrequests.h"
 
 #include "comm/deviceiteminfo.h"
 #include "comm/httpobj.h"

@@ -1,4 +1,4 @@
-#include "emap/emapgeometry.h"
+#include "widgets/maps/emapgeometry.h"
 
 #include <QtGlobal>
 

@@ -1,4 +1,4 @@
-#include "alarms/ktalarmconfigdelege.h"
+#include "widgets/tables/ktalarmconfigdelege.h"
 
 #include "model/kttreemodel.h"
 #include "widgets/tables/checkindicator.h"

@@ -1,4 +1,4 @@
-#include "emap/widget_emap_movepanel.h"
+#include "widgets/maps/widget_emap_movepanel.h"
 
 #include "core/skinresource.h"
 #include "widgets/buttons/sstoolbutton.h"

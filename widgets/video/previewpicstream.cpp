@@ -1,4 +1,4 @@
-#include "preview/panels/previewpicstream.h"
+#include "widgets/video/previewpicstream.h"
 
 #include <QLabel>
 #include <QLocale>

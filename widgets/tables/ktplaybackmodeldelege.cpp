@@ -1,4 +1,4 @@
-#include "playback/ktplaybackmodeldelege.h"
+#include "widgets/tables/ktplaybackmodeldelege.h"
 
 #include "model/kttreemodel.h"
 #include "widgets/tables/checkindicator.h"

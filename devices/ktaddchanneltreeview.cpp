@@ -1,4 +1,4 @@
-#include "preview/panels/ktaddchanneltreeview.h"
+#include "devices/ktaddchanneltreeview.h"
 
 #include "services/ktchannelrighttable.h"
 #include "core/model_servicelocator.h"
