@@ -1,7 +1,6 @@
 #include "playback/widget_playback_video.h"
 
 #include "services/ktcuruserright.h"
-#include "alarms/ktlog.h"
 #include "comm/devbase.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/devicewatch.h"
@@ -19,6 +18,7 @@
 #include "playback/widget_playback_smartrect.h"
 #include "playback/widget_playback_timectrl.h"
 #include "preview/previewvideo/previewcapturejobs.h"
+#include "services/ktlog.h"
 #include "widgets/video/videowidgetrender.h"
 #include "storage/localconfig.h"
 #include "widgets/tables/dragpayload.h"
