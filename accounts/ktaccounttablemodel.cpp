@@ -1,10 +1,7 @@
 #include "accounts/ktaccounttablemodel.h"
 
+#include "services/ktalarmlogtable.h"
 #include "services/ktchannelrighttable.h"
-#include "alarms/ktalarmlogtable.h"
-#include "alarms/ktlog.h"
-#include "alarms/ktoperationlogtable.h"
-#include "alarms/ktsystemlogtable.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "model/ktchanneldata.h"
@@ -12,6 +9,9 @@
 #include "preview/grid/previewcellregistry.h"
 #include "preview/previewvideo/previewvideo.h"
 #include "preview/grid/previewvideoframe.h"
+#include "services/ktlog.h"
+#include "services/ktoperationlogtable.h"
+#include "services/ktsystemlogtable.h"
 #include "storage/databasewrap.h"
 #include "storage/ktuser.h"
 #include "storage/ktusertable.h"
@@ -408,6 +408,14 @@ void ktAccountTableModel::userNames(QStringList &names) const
 {
     for (const KTUser *user : m_users)
         names.append(user->Name);
+}
+
+QHash<qint64, QString> ktAccountTableModel::accountNames() const
+{
+    QHash<qint64, QString> names;
+    for (const KTUser *user : m_users)
+        names.insert(user->ID, user->Name);
+    return names;
 }
 
 KTUser *ktAccountTableModel::adminUser() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QSortFilterProxyModel>
@@ -68,6 +69,8 @@ public:
     bool isDefaultPassword(KTUser *user) const { return isRememberedPasswordValid(user); }
     bool containsName(const QString &name) const;
     void userNames(QStringList &names) const;
+    // The listed accounts' names by ID: whom the log searches name as the author of a row.
+    QHash<qint64, QString> accountNames() const;
     // The administrator read afresh from TUser; the caller owns it; null when none.
     KTUser *adminUser() const;
     KTUser *findUserById(qint64 id) const;

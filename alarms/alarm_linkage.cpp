@@ -7,7 +7,6 @@
 
 #include "alarms/alarm_modelitem.h"
 #include "alarms/alarmcapturequeue.h"
-#include "alarms/alarmslogging.h"
 #include "alarms/alarmvideoscreen.h"
 #include "comm/devbase.h"
 #include "comm/deviceiteminfo.h"
@@ -19,6 +18,7 @@
 #include "comm/qdevdataevent.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
+#include "services/alarmslogging.h"
 #include "services/filenaming.h"
 #include "localrecord/recording/alarmdownloadrec.h"
 #include "localrecord/recording/ktdiskworkthreadwrap.h"

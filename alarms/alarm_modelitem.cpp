@@ -1,14 +1,14 @@
 #include "alarms/alarm_modelitem.h"
 
 #include "alarms/alarm_tablemodel.h"
-#include "alarms/alarmslogging.h"
 #include "alarms/alarmtypenames.h"
-#include "alarms/ktlog.h"
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
+#include "services/alarmslogging.h"
+#include "services/ktlog.h"
 #include "storage/localconfig.h"
 
 #include <QJsonDocument>

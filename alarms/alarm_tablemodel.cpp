@@ -3,9 +3,7 @@
 #include "alarms/alarm_modelitem.h"
 #include "alarms/alarmcapturequeue.h"
 #include "alarms/alarmgroup.h"
-#include "alarms/alarmslogging.h"
 #include "alarms/devmsgdistributor.h"
-#include "alarms/ktalarmlogtable.h"
 #include "alarms/ktchannelalarm.h"
 #include "alarms/ktchannelalarmconfig.h"
 #include "comm/deviceiteminfo.h"
@@ -14,6 +12,8 @@
 #include "localrecord/recording/ktdiskworkthreadwrap.h"
 #include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
+#include "services/alarmslogging.h"
+#include "services/ktalarmlogtable.h"
 #include "storage/localconfig.h"
 
 #include <QApplication>

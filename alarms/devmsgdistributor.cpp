@@ -1,7 +1,6 @@
 #include "alarms/devmsgdistributor.h"
 
 #include "alarms/alarm_tablemodel.h"
-#include "alarms/ktalarmlogtable.h"
 #include "comm/devbase.h"
 #include "comm/deviceiteminfo.h"
 #include "core/model_servicelocator.h"
@@ -9,6 +8,7 @@
 #include "model/kttreemodel.h"
 #include "preview/grid/previewcellregistry.h"
 #include "preview/previewvideo/previewvideo.h"
+#include "services/ktalarmlogtable.h"
 #include "storage/localconfig.h"
 
 #include <QAudioDeviceInfo>

@@ -1,7 +1,7 @@
 #include "alarms/dialog_alarmbar.h"
 
-#include "alarms/alarmslogging.h"
 #include "core/skinresource.h"
+#include "services/alarmslogging.h"
 
 #include <QDebug>
 #include <QHBoxLayout>

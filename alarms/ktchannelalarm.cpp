@@ -1,11 +1,11 @@
 #include "alarms/ktchannelalarm.h"
 
 #include "alarms/alarmgroup.h"
-#include "alarms/alarmslogging.h"
 #include "alarms/ktchannelalarmconfig.h"
 #include "alarms/ktchannelalarmconfigtable.h"
 #include "core/languagetable.h"
 #include "model/ktchanneldata.h"
+#include "services/alarmslogging.h"
 #include "widgets/dialogs/model_msghelper.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "alarms/ktchannelalarmconfigtable.h"
 
-#include "alarms/alarmslogging.h"
 #include "alarms/ktchannelalarm.h"
+#include "services/alarmslogging.h"
 #include "storage/databasewrap.h"
 #include "storage/ktdatabase.h"
 

@@ -1,7 +1,7 @@
 #include "alarms/ktlocallogsmodel.h"
 
-#include "alarms/ktlogrecords.h"
 #include "core/languagetable.h"
+#include "services/ktlogrecords.h"
 
 KTLocalLogsModel::KTLocalLogsModel(QObject *parent)
     : QAbstractTableModel(parent)

@@ -2,8 +2,6 @@
 
 #include "accounts/ktaccounttablemodel.h"
 #include "alarms/ktlocallogsmodel.h"
-#include "alarms/ktlog.h"
-#include "alarms/ktlogrecords.h"
 #include "alarms/ktlogsearchdelege.h"
 #include "alarms/ktremotelogobj.h"
 #include "alarms/qlinedelegate.h"
@@ -16,6 +14,8 @@
 #include "model/ktgroupdata.h"
 #include "model/kttreemodel.h"
 #include "model/kttreemodelproxy.h"
+#include "services/ktlog.h"
+#include "services/ktlogrecords.h"
 #include "storage/ktuser.h"
 #include "storage/xlsxworkbook.h"
 #include "widgets/inputs/ktdatetimeedit.h"

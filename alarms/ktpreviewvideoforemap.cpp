@@ -2,11 +2,11 @@
 
 #include "alarms/alarm_modelitem.h"
 #include "alarms/alarmgroup.h"
-#include "alarms/ktlog.h"
 #include "alarms/ktvideocontrolbar.h"
 #include "core/languagetable.h"
 #include "model/ktchanneldata.h"
 #include "preview/previewvideo/previewvideo.h"
+#include "services/ktlog.h"
 
 #include <QEvent>
 #include <QLabel>

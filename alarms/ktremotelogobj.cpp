@@ -1,8 +1,6 @@
 #include "alarms/ktremotelogobj.h"
 
-#include "alarms/alarmslogging.h"
 #include "alarms/alarmtypenames.h"
-#include "alarms/ktlogrecords.h"
 #include "comm/devbase.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/devopcode.h"
@@ -12,6 +10,8 @@
 #include "comm/qdevdataevent.h"
 #include "core/callbackowners.h"
 #include "core/languagetable.h"
+#include "services/alarmslogging.h"
+#include "services/ktlogrecords.h"
 
 #include <QCoreApplication>
 #include <QHash>

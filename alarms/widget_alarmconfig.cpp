@@ -1,6 +1,5 @@
 #include "alarms/widget_alarmconfig.h"
 
-#include "alarms/alarmslogging.h"
 #include "alarms/ktchannelalarm.h"
 #include "alarms/ktchannelalarmconfig.h"
 #include "alarms/ktcopyalarmconfig.h"
@@ -15,6 +14,7 @@
 #include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
 #include "model/kttreemodelproxy.h"
+#include "services/alarmslogging.h"
 #include "widgets/buttons/ktswitchcontrol.h"
 #include "widgets/dialogs/model_msghelper.h"
 #include "widgets/pagebackground.h"

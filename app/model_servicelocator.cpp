@@ -7,9 +7,6 @@
 #include "alarms/devmsgdistributor.h"
 #include "alarms/ktchannelalarm.h"
 #include "alarms/ktchannelalarmconfigtable.h"
-#include "alarms/ktlog.h"
-#include "alarms/ktlogsearch.h"
-#include "alarms/ktlogtimer.h"
 #include "app/applogging.h"
 #include "app/devicesessionservices.h"
 #include "app/treemodelservices.h"
@@ -50,6 +47,9 @@
 #include "preview/views/ktcruiseplantable.h"
 #include "preview/views/kttreeviewtable.h"
 #include "preview/views/ktviewtable.h"
+#include "services/ktlog.h"
+#include "services/ktlogsearch.h"
+#include "services/ktlogtimer.h"
 #include "settings/widget_config_general.h"
 #include "storage/databasewrap.h"
 #include "storage/ktdatabase.h"
@@ -226,6 +226,11 @@ void Model_ServiceLocator::createCoreObjects(Model_ServiceLocator *locator)
     });
     widget_channel_modify::setModifiedLog(
         [](ktChannelData *channel) { KTLog::instance()->logChannelModified(channel); });
+    // The log searches name the accounts of the account list, made below.
+    LogSearch::setAccountNameReader([]() -> QHash<qint64, QString> {
+        const ktAccountTableModel *accounts = Model_ServiceLocator::getAccountTableModel();
+        return accounts != nullptr ? accounts->accountNames() : QHash<qint64, QString>();
+    });
     // The decoder count is offered only with a graphics adapter of large video memory.
     Widget_Config_General::setVideoMemoryProbe(
         [] { return KTSizeWidget::instance()->hasLargeVideoMemoryAdapter(); });

@@ -1,7 +1,6 @@
 #include "app/titlebar.h"
 
 #include "accounts/widget_userlogin.h"
-#include "alarms/ktlog.h"
 #include "app/firmwarenotice.h"
 #include "app/ktpushbutton.h"
 #include "app/kttab.h"
@@ -17,6 +16,7 @@
 #include "core/model_servicelocator.h"
 #include "core/skinresource.h"
 #include "devices/ktdeviceupdatewidget.h"
+#include "services/ktlog.h"
 #include "storage/ktusertable.h"
 #include "storage/localconfig.h"
 #include "widgets/dialogs/dialog_base.h"

@@ -4,7 +4,6 @@
 #include "services/ktcuruserright.h"
 #include "alarms/alarm_tablemodel.h"
 #include "alarms/ktchannelalarmconfigtable.h"
-#include "alarms/ktlog.h"
 #include "comm/deviceiteminfo.h"
 #include "core/model_servicelocator.h"
 #include "devices/ktequipmentmodel.h"
@@ -14,6 +13,7 @@
 #include "localrecord/recording/localrecshowmodel.h"
 #include "preview/grid/previewcellregistry.h"
 #include "preview/previewvideo/previewvideo.h"
+#include "services/ktlog.h"
 #include "widgets/dialogs/model_msghelper.h"
 
 #include <QMutexLocker>

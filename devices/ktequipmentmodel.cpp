@@ -13,7 +13,7 @@
 #include "core/model_servicelocator.h"
 #include "alarms/alarm_tablemodel.h"
 #include "alarms/devmsgdistributor.h"
-#include "alarms/ktlog.h"
+#include "services/ktlog.h"
 #include "devices/dev_info_s.h"
 #include "devices/deviceslogging.h"
 #include "devices/ktequipmenttable.h"

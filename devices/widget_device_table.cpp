@@ -1,7 +1,7 @@
 #include "devices/widget_device_table.h"
 
 #include "alarms/ktchannelalarmconfigtable.h"
-#include "alarms/ktlog.h"
+#include "services/ktlog.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/devicewatch.h"
 #include "comm/httpobj.h"

@@ -1,7 +1,6 @@
 #include "playback/widget_playback_video.h"
 
 #include "services/ktcuruserright.h"
-#include "alarms/ktlog.h"
 #include "comm/devbase.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/devicewatch.h"
@@ -18,6 +17,7 @@
 #include "widgets/playback/playbackcontrolrules.h"
 #include "playback/widget_playback_smartrect.h"
 #include "playback/widget_playback_timectrl.h"
+#include "services/ktlog.h"
 #include "widgets/video/previewcapturejobs.h"
 #include "widgets/video/videowidgetrender.h"
 #include "storage/localconfig.h"

@@ -1,7 +1,6 @@
 #include "preview/ktpreview.h"
 
 #include "services/ktcuruserright.h"
-#include "alarms/ktlog.h"
 #include "comm/devbase.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/devopcode.h"
@@ -14,6 +13,7 @@
 #include "preview/ktpreviewui.h"
 #include "preview/grid/ktvideoscreen.h"
 #include "preview/ptz/lenscallbackregistry.h"
+#include "services/ktlog.h"
 #include "widgets/video/previewlogging.h"
 #include "preview/ptz/previewptz.h"
 #include "preview/previewvideo/previewvideo.h"

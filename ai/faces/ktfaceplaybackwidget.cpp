@@ -1,7 +1,6 @@
 #include "ai/faces/ktfaceplaybackwidget.h"
 
 #include "services/ktcuruserright.h"
-#include "alarms/ktlog.h"
 #include "comm/devbase.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/devrequests.h"
@@ -15,6 +14,7 @@
 #include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
 #include "params/paramjson.h"
+#include "services/ktlog.h"
 #include "widgets/video/videowidgetrender.h"
 #include "storage/localconfig.h"
 #include "widgets/video/ktvolumewidget.h"

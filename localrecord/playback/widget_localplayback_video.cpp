@@ -1,6 +1,5 @@
 #include "localrecord/playback/widget_localplayback_video.h"
 
-#include "alarms/ktlog.h"
 #include "comm/devdispatch.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/devlocalplay.h"
@@ -15,6 +14,7 @@
 #include "model/ktchanneldata.h"
 #include "widgets/playback/playbackcontrolrules.h"
 #include "playback/widget_playback_video.h"
+#include "services/ktlog.h"
 #include "widgets/video/videowidgetrender.h"
 #include "storage/devtime.h"
 #include "widgets/dialogs/model_msghelper.h"

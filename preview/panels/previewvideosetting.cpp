@@ -1,6 +1,5 @@
 #include "preview/panels/previewvideosetting.h"
 
-#include "alarms/ktlog.h"
 #include "comm/devbase.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/devopcode.h"
@@ -16,6 +15,7 @@
 #include "model/ktchanneldata.h"
 #include "widgets/video/previewpicstream.h"
 #include "preview/panels/previewvideosetting_ui.h"
+#include "services/ktlog.h"
 #include "storage/localconfig.h"
 #include "widgets/inputs/ktxpcombobox.h"
 #include "widgets/dialogs/model_msghelper.h"

@@ -1,12 +1,12 @@
 #include "preview/panels/previewvideosetting.h"
 
-#include "alarms/ktlog.h"
 #include "comm/devbase.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/qdevdataevent.h"
 #include "core/languagetable.h"
 #include "model/ktchanneldata.h"
 #include "preview/panels/previewvideosetting_ui.h"
+#include "services/ktlog.h"
 
 #include <QGroupBox>
 #include <QJsonDocument>

@@ -4,13 +4,13 @@
 // changes leaves as one set.
 #include "preview/panels/previewvideosetting.h"
 
-#include "alarms/ktlog.h"
 #include "comm/devbase.h"
 #include "comm/qdevdataevent.h"
 #include "core/languagetable.h"
 #include "model/ktchanneldata.h"
 #include "preview/panels/orderedjson.h"
 #include "preview/panels/previewvideosetting_ui.h"
+#include "services/ktlog.h"
 #include "widgets/inputs/ktxpcombobox.h"
 
 #include <QGroupBox>

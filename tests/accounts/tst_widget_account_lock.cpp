@@ -1,9 +1,9 @@
 #include "accounts/widget_account_lock.h"
 
-#include "alarms/ktlog.h"
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
+#include "services/ktlog.h"
 #include "storage/databasewrap.h"
 #include "storage/ktuser.h"
 #include "storage/localconfig.h"

@@ -1,6 +1,6 @@
-#include "alarms/ktlog.h"
 #include "core/model_servicelocator.h"
 #include "model/ktchanneldata.h"
+#include "services/ktlog.h"
 #include "storage/databasewrap.h"
 #include "storage/ktdatabase.h"
 #include "storage/ktuser.h"

@@ -1,7 +1,5 @@
 #include "alarms/ktlocallogsmodel.h"
-#include "alarms/ktlog.h"
 #include "alarms/ktlogpage.h"
-#include "alarms/ktlogrecords.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/ktdevparamwrap.h"
 #include "core/languagetable.h"
@@ -11,6 +9,8 @@
 #include "localrecord/playback/ktdeltreeview.h"
 #include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
+#include "services/ktlog.h"
+#include "services/ktlogrecords.h"
 #include "storage/qdatabaseevent.h"
 #include "widgets/dialogs/waitingdialog.h"
 

@@ -4,7 +4,6 @@
 // as the device library's do: one result per search, the rows of a replaced
 // search never mixed into the next, the running query stopped first.
 #include "alarms/alarmtypenames.h"
-#include "alarms/ktlogrecords.h"
 #include "alarms/ktremotelogobj.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/devopcode.h"
@@ -13,6 +12,7 @@
 #include "comm/ktdevparamwrap.h"
 #include "comm/qdevdataevent.h"
 #include "core/languagetable.h"
+#include "services/ktlogrecords.h"
 
 #include "support/logresultcatcher.h"
 

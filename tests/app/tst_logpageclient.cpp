@@ -5,10 +5,10 @@
 // type and content, its alarm log the rows written here for two ticked
 // channels only, its import reads a log file; each result is read back from
 // the workbook Backup writes.
-#include "alarms/ktlog.h"
-#include "alarms/ktlogrecords.h"
-#include "alarms/ktlogtypeinfo.h"
 #include "core/languagetable.h"
+#include "services/ktlog.h"
+#include "services/ktlogrecords.h"
+#include "services/ktlogtypeinfo.h"
 #include "storage/databasewrap.h"
 #include "storage/ktdatabase.h"
 #include "storage/ktuser.h"

@@ -2,13 +2,13 @@
 
 #include "benchspread.h"
 
-#include "alarms/ktalarmlogtable.h"
-#include "alarms/ktlog.h"
-#include "alarms/ktlogrecords.h"
-#include "alarms/ktlogsearch.h"
-#include "alarms/ktsystemlogtable.h"
 #include "core/model_servicelocator.h"
 #include "model/ktchanneldata.h"
+#include "services/ktalarmlogtable.h"
+#include "services/ktlog.h"
+#include "services/ktlogrecords.h"
+#include "services/ktlogsearch.h"
+#include "services/ktsystemlogtable.h"
 #include "storage/databasewrap.h"
 #include "storage/ktuser.h"
 

@@ -5,13 +5,13 @@
 // failing (time-out, a reply that is no JSON, a refused page, a reply that
 // never ends) and replies of an earlier search arriving late.
 #include "alarms/alarmtypenames.h"
-#include "alarms/ktlogrecords.h"
 #include "alarms/ktremotelogobj.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/httpobj.h"
 #include "comm/ktdevparamwrap.h"
 #include "comm/ktdevwrap.h"
 #include "core/languagetable.h"
+#include "services/ktlogrecords.h"
 #include "storage/databasewrap.h"
 #include "storage/localconfig.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"

@@ -1,5 +1,5 @@
-#include "alarms/ktlog.h"
 #include "core/model_servicelocator.h"
+#include "services/ktlog.h"
 #include "storage/databasework.h"
 #include "storage/databasewrap.h"
 #include "storage/ktdatabase.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "alarms/ktlogrecords.h"
+#include "services/ktlogrecords.h"
 
 #include <QEvent>
 #include <QList>

@@ -1,3 +1,3 @@
-#include "alarms/alarmslogging.h"
+#include "services/alarmslogging.h"
 
 Q_LOGGING_CATEGORY(lcAlarms, "zelvo.alarms", QtWarningMsg)

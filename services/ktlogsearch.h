@@ -46,6 +46,12 @@ qint64 searchedUserId(const KTUser *user);
 // Account names by ID, copied from the account list at the call.
 QHash<qint64, QString> accountNames();
 
+// Reads the account list for accountNames(). The account list sits above the
+// logs: start-up registers a reader of it where it creates the list; without
+// one, only the current account is known.
+using AccountNameReader = std::function<QHash<qint64, QString>()>;
+void setAccountNameReader(const AccountNameReader &reader);
+
 // "GroupChannelID IN(?,?)" with the channel ids in list order, and
 // "GroupID IN(?,?)" with the distinct group ids in ascending order.
 QString channelPart(const QVector<LogChannelEntry> &entries, QVariantList &values);

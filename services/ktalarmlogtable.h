@@ -1,6 +1,6 @@
 #pragma once
 
-#include "alarms/ktlogsearch.h"
+#include "services/ktlogsearch.h"
 #include "storage/sqlstatement.h"
 
 #include <QList>

@@ -1,4 +1,4 @@
-#include "alarms/ktlogtypeinfo.h"
+#include "services/ktlogtypeinfo.h"
 
 #include "core/languagetable.h"
 #include "storage/localconfig.h"

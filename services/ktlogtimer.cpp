@@ -1,6 +1,6 @@
-#include "alarms/ktlogtimer.h"
+#include "services/ktlogtimer.h"
 
-#include "alarms/ktlog.h"
+#include "services/ktlog.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,8 +1,8 @@
-#include "alarms/ktsystemlogtable.h"
+#include "services/ktsystemlogtable.h"
 
-#include "alarms/ktlogrecords.h"
-#include "alarms/ktlogsearch.h"
-#include "alarms/ktlogtypeinfo.h"
+#include "services/ktlogrecords.h"
+#include "services/ktlogsearch.h"
+#include "services/ktlogtypeinfo.h"
 #include "storage/databasewrap.h"
 #include "storage/ktdatabase.h"
 #include "storage/localconfig.h"

@@ -1,8 +1,8 @@
-#include "alarms/ktalarmlogtable.h"
+#include "services/ktalarmlogtable.h"
 
-#include "alarms/alarmslogging.h"
-#include "alarms/ktlogrecords.h"
-#include "alarms/ktlogtypeinfo.h"
+#include "services/alarmslogging.h"
+#include "services/ktlogrecords.h"
+#include "services/ktlogtypeinfo.h"
 #include "storage/databasewrap.h"
 #include "storage/ktdatabase.h"
 #include "storage/localconfig.h"

@@ -1,12 +1,10 @@
-#include "alarms/ktlogsearch.h"
+#include "services/ktlogsearch.h"
 
-#include "accounts/ktaccounttablemodel.h"
-#include "alarms/alarmslogging.h"
-#include "alarms/ktlogrecords.h"
 #include "core/model_servicelocator.h"
 #include "model/ktchanneldata.h"
 #include "model/ktgroupdata.h"
 #include "model/kttreemodel.h"
+#include "services/ktlogrecords.h"
 #include "storage/databasewrap.h"
 #include "storage/ktdatabase.h"
 #include "storage/ktuser.h"
@@ -61,13 +59,26 @@ qint64 searchedUserId(const KTUser *user)
     return -1;
 }
 
+namespace {
+
+AccountNameReader &accountNameReader()
+{
+    static AccountNameReader reader;
+    return reader;
+}
+
+} // namespace
+
+void setAccountNameReader(const AccountNameReader &reader)
+{
+    accountNameReader() = reader;
+}
+
 QHash<qint64, QString> accountNames()
 {
     QHash<qint64, QString> names;
-    if (const ktAccountTableModel *accounts = Model_ServiceLocator::getAccountTableModel()) {
-        for (const KTUser *user : accounts->users())
-            names.insert(user->ID, user->Name);
-    }
+    if (const AccountNameReader &reader = accountNameReader())
+        names = reader();
     // An ordinary account lists only itself; the current account is always known.
     if (const KTUser *current = Model_ServiceLocator::getCurrentUser())
         names.insert(current->ID, current->Name);

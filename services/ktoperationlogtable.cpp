@@ -1,7 +1,7 @@
-#include "alarms/ktoperationlogtable.h"
+#include "services/ktoperationlogtable.h"
 
-#include "alarms/ktlogrecords.h"
-#include "alarms/ktlogtypeinfo.h"
+#include "services/ktlogrecords.h"
+#include "services/ktlogtypeinfo.h"
 #include "storage/databasewrap.h"
 #include "storage/ktdatabase.h"
 #include "storage/localconfig.h"

@@ -1,4 +1,4 @@
-#include "alarms/ktlogrecords.h"
+#include "services/ktlogrecords.h"
 
 KTLogBaseClass::~KTLogBaseClass() = default;
 
