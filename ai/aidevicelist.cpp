@@ -3,7 +3,7 @@
 #include "comm/deviceiteminfo.h"
 #include "core/model_servicelocator.h"
 #include "core/skinresource.h"
-#include "devices/ktequipmentmodel.h"
+#include "services/ktequipmentmodel.h"
 #include "model/iconhelper.h"
 #include "model/ktgroupdata.h"
 #include "model/kttreemodel.h"

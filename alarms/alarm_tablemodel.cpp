@@ -97,15 +97,22 @@ alarm_tablemodel::alarm_tablemodel()
     m_endTimer->start(defaultEndIntervalMs);
     setHeader();
     liveInstance = this;
+    DeviceForgetting::add(DeviceForgetting::AlarmLinkage, this);
 }
 
 alarm_tablemodel::~alarm_tablemodel()
 {
+    DeviceForgetting::remove(this);
     liveInstance = nullptr;
     tearDownLinkage();
     m_itemModel->clear();
     qDeleteAll(m_rows);
     m_rows.clear();
+}
+
+void alarm_tablemodel::forgetDevice(DeviceIteminfo *device, int flag)
+{
+    detachDevice(device, flag);
 }
 
 quint64 alarm_tablemodel::alarmKey(const ktChannelData *channel)

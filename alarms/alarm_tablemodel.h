@@ -2,6 +2,7 @@
 
 #include "alarms/devmsgdistributor.h"
 #include "alarms/alarmlinkstate.h"
+#include "services/deviceforgetting.h"
 #include "storage/sqlstatement.h"
 
 #include <QDateTime>
@@ -31,8 +32,9 @@ class ktDiskWorkThreadWrap;
 // row per report and channel, drops repeated starts and ends without a start,
 // runs the channel's alarm linkage and ends alarms whose end never comes.
 // Made on first use and kept until exit; everything but the picture work runs
-// on the GUI thread.
-class alarm_tablemodel : public QObject
+// on the GUI thread. Ends a device's linkage when the device list changes
+// or deletes it (DeviceForgetting::AlarmLinkage).
+class alarm_tablemodel : public QObject, public DeviceForgetting
 {
     Q_OBJECT
 public:
@@ -145,6 +147,9 @@ signals:
     void SetTableColumnWidth();
 
 private:
+    // detachDevice, for the device list.
+    void forgetDevice(DeviceIteminfo *device, int flag) override;
+
     struct ActiveAlarm
     {
         QDateTime receivedAt;

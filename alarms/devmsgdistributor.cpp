@@ -85,9 +85,13 @@ DevMsgDistributor::DevMsgDistributor(QObject *parent)
     m_drainTimer->setInterval(500);
     connect(m_drainTimer, &QTimer::timeout, this, &DevMsgDistributor::processAlarmCache);
     m_drainTimer->start();
+    DeviceForgetting::add(DeviceForgetting::AlarmReports, this);
 }
 
-DevMsgDistributor::~DevMsgDistributor() = default;
+DevMsgDistributor::~DevMsgDistributor()
+{
+    DeviceForgetting::remove(this);
+}
 
 DevMsgDistributor *DevMsgDistributor::instance()
 {
@@ -266,6 +270,11 @@ void DevMsgDistributor::removeDevice(DeviceIteminfo *device)
     m_cache.remove(device);
     if (device != nullptr && device == m_drainingDevice)
         m_drainingDeviceRemoved = true;
+}
+
+void DevMsgDistributor::forgetDevice(DeviceIteminfo *device, int)
+{
+    removeDevice(device);
 }
 
 QList<DevMsgDistributor::CachedAlarm> DevMsgDistributor::cachedAlarms(const DeviceIteminfo *device) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/deviceforgetting.h"
 #include "storage/devtime.h"
 #include "storage/sqlstatement.h"
 
@@ -47,8 +48,10 @@ public:
 // and every 500 ms hands them to the alarm list in one pass, with one batched
 // log write per pass. Two live at once: the service locator's (channel
 // alarms, the dock's sound and pop-up switches) and the function-static one
-// (device offline / online, JSON alarms, device-login disk alarms).
-class DevMsgDistributor : public QObject
+// (device offline / online, JSON alarms, device-login disk alarms). Each
+// drops a device's reports when the device list deletes it
+// (DeviceForgetting::AlarmReports).
+class DevMsgDistributor : public QObject, public DeviceForgetting
 {
     Q_OBJECT
 public:
@@ -140,6 +143,8 @@ private:
     };
     void enqueue(DeviceIteminfo *device, const Entry &entry);
     void forgetDestroyedDevice(QObject *device);
+    // removeDevice, for the device list.
+    void forgetDevice(DeviceIteminfo *device, int flag) override;
 
     QTimer *m_drainTimer = nullptr;
     QVector<DeviceIteminfo *> m_pendingDevices;

@@ -9,7 +9,7 @@
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "core/skinresource.h"
-#include "devices/ktequipmentmodel.h"
+#include "services/ktequipmentmodel.h"
 #include "localrecord/playback/ktdeltreeview.h"
 #include "model/ktgroupdata.h"
 #include "model/kttreemodel.h"

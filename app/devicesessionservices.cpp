@@ -15,7 +15,7 @@
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "devices/ktdeviceupdatewidget.h"
-#include "devices/ktequipmentmodel.h"
+#include "services/ktequipmentmodel.h"
 #include "ai/faces/faceoperateobj.h"
 #include "localrecord/recording/alarmdownloadrec.h"
 #include "model/iconhelper.h"

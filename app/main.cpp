@@ -17,7 +17,7 @@
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "core/skinresource.h"
-#include "devices/ktequipmentmodel.h"
+#include "services/ktequipmentmodel.h"
 #include "localrecord/recording/localdatabaseupgrade.h"
 #include "services/ktlog.h"
 #include "storage/databasewrap.h"

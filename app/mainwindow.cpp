@@ -33,7 +33,7 @@
 #include "core/model_servicelocator.h"
 #include "core/skinresource.h"
 #include "devices/ktequipmentmanagement.h"
-#include "devices/ktequipmentmodel.h"
+#include "services/ktequipmentmodel.h"
 #include "emap/ktemappage.h"
 #include "ai/faces/diskthreadwrap.h"
 #include "ai/occupancy/ktaiscene.h"

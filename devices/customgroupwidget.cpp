@@ -7,7 +7,7 @@
 #include "comm/ktdevparamwrap.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
-#include "devices/deviceslogging.h"
+#include "services/deviceslogging.h"
 #include "devices/ktdevtreeview.h"
 #include "devices/storedchannels.h"
 #include "model/ktchanneldata.h"

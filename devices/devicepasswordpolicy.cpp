@@ -1,7 +1,7 @@
 #include "devices/devicepasswordpolicy.h"
 
 #include "curvebox/curvebox.h"
-#include "devices/dev_info_s.h"
+#include "services/dev_info_s.h"
 #include "devices/devicepasswordrules.h"
 
 DevicePasswordPolicy::DevicePasswordPolicy()

@@ -3,7 +3,7 @@
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
-#include "devices/deviceslogging.h"
+#include "services/deviceslogging.h"
 #include "devices/widget_group_add.h"
 #include "model/ktchanneldata.h"
 #include "model/ktgroupdata.h"

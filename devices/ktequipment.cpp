@@ -1,6 +1,6 @@
 #include "devices/ktequipment.h"
 
-#include "devices/dev_info_s.h"
+#include "services/dev_info_s.h"
 
 KTEquipment::KTEquipment(QObject *parent)
     : KTModel_Base(1, parent)

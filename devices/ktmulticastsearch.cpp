@@ -1,6 +1,6 @@
 #include "devices/ktmulticastsearch.h"
 
-#include "devices/deviceslogging.h"
+#include "services/deviceslogging.h"
 
 #include <QDateTime>
 #include <QHostAddress>

@@ -2,10 +2,10 @@
 
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
-#include "devices/dev_info_s.h"
-#include "devices/deviceslogging.h"
+#include "services/dev_info_s.h"
+#include "services/deviceslogging.h"
 #include "devices/ktequipment.h"
-#include "devices/ktequipmentmodel.h"
+#include "services/ktequipmentmodel.h"
 #include "storage/localconfig.h"
 
 #include <QBrush>

@@ -1,6 +1,6 @@
 #include "devices/multicastdatagram.h"
 
-#include "devices/deviceslogging.h"
+#include "services/deviceslogging.h"
 #include "devices/multicast.pb.h"
 
 #include <google/protobuf/stubs/logging.h>

@@ -5,7 +5,7 @@
 #include "core/languagetable.h"
 #include "devices/devicepasswordrequests.h"
 #include "devices/devicerecoverycontext.h"
-#include "devices/deviceslogging.h"
+#include "services/deviceslogging.h"
 #include "widgets/tables/ktitemdelegate.h"
 #include "widgets/dialogs/model_msghelper.h"
 

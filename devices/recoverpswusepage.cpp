@@ -3,7 +3,7 @@
 #include "widgets/inputs/widget_cipherstrength.h"
 #include "core/languagetable.h"
 #include "core/skinresource.h"
-#include "devices/deviceslogging.h"
+#include "services/deviceslogging.h"
 #include "widgets/dialogs/ktfiledialog.h"
 #include "widgets/inputs/ktlineedit.h"
 

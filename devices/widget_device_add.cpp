@@ -7,7 +7,7 @@
 #include "core/skinresource.h"
 #include "devices/credentialfieldvalidator.h"
 #include "devices/deviceloginid.h"
-#include "devices/ktequipmentmodel.h"
+#include "services/ktequipmentmodel.h"
 #include "storage/localconfig.h"
 #include "storage/passwordcipher.h"
 #include "widgets/inputs/ktlineedit.h"

@@ -5,7 +5,7 @@
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "core/skinresource.h"
-#include "devices/deviceslogging.h"
+#include "services/deviceslogging.h"
 #include "devices/ktdevtreeview.h"
 #include "devices/widget_channel_add.h"
 #include "model/ktchanneldata.h"

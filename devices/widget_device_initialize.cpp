@@ -2,7 +2,7 @@
 
 #include "widgets/inputs/widget_cipherstrength.h"
 #include "core/languagetable.h"
-#include "devices/dev_info_s.h"
+#include "services/dev_info_s.h"
 #include "widgets/buttons/ktalarmconfigbtn.h"
 #include "widgets/dialogs/model_msghelper.h"
 

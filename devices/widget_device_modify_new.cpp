@@ -1,7 +1,7 @@
 #include "devices/widget_device_modify_new.h"
 
 #include "core/languagetable.h"
-#include "devices/dev_info_s.h"
+#include "services/dev_info_s.h"
 #include "widgets/dialogs/model_msghelper.h"
 
 #include <QCheckBox>

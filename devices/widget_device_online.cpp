@@ -8,11 +8,11 @@
 #include "comm/qdevdataevent.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
-#include "devices/dev_info_s.h"
-#include "devices/deviceslogging.h"
+#include "services/dev_info_s.h"
+#include "services/deviceslogging.h"
 #include "devices/ktequipment.h"
 #include "widgets/tables/ktequipmentheadview.h"
-#include "devices/ktequipmentmodel.h"
+#include "services/ktequipmentmodel.h"
 #include "devices/ktmulticastsearch.h"
 #include "devices/ktonlinedevicesdelegate.h"
 #include "devices/ktonlinedevicesmodel.h"
@@ -88,7 +88,7 @@ QString onlinePageText(const std::string &bytes)
 } // namespace
 
 Widget_Device_Online::Widget_Device_Online(QWidget *parent)
-    : QWidget(parent)
+    : LanSearchPage(parent)
 {
     MulticastDatagram::routeLibraryLog();
 

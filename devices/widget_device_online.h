@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devices/devicepasswordsecurity.h"
+#include "services/lansearchpage.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -10,7 +11,6 @@
 #include <QPoint>
 #include <QPointer>
 #include <QString>
-#include <QWidget>
 
 #include <deque>
 #include <functional>
@@ -48,7 +48,7 @@ class DecReply_UpdateInfo;
 // devices, gives a new device its first password, changes a device's
 // network settings, resets a forgotten password or shows the P2P id.
 // The page owns every found record until clearResults.
-class Widget_Device_Online : public QWidget
+class Widget_Device_Online : public LanSearchPage
 {
     Q_OBJECT
 public:
@@ -56,7 +56,7 @@ public:
     ~Widget_Device_Online() override;
 
     // True while no search runs (the searching timer is stopped).
-    bool isSearchIdle() const;
+    bool isSearchIdle() const override;
     QList<KTEquipment *> rowsToAdd() const { return m_addList; }
     QPoint tableCenter() const;
     void markRowsAdded();

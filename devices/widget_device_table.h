@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/noticekind.h"
-#include "devices/ktequipmenttable.h"
+#include "services/ktequipmenttable.h"
 #include "remote/ktremoteparametersetting.h"
 #include "remote/ktwebpage.h"
 

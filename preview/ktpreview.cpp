@@ -6,7 +6,7 @@
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "core/skinresource.h"
-#include "devices/ktequipmentmodel.h"
+#include "services/ktequipmentmodel.h"
 #include "ai/faces/ktfacealarmreport.h"
 #include "model/ktchanneldata.h"
 #include "model/ktgroupdata.h"

@@ -11,7 +11,7 @@
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "core/skinresource.h"
-#include "devices/ktequipmentmodel.h"
+#include "services/ktequipmentmodel.h"
 #include "model/ktitemdata.h"
 #include "model/kttreemodel.h"
 #include "model/kttreemodelproxy.h"

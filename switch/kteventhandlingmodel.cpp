@@ -18,9 +18,13 @@ ktEventHandlingModel::ktEventHandlingModel(QObject *parent)
 {
     m_headers << tr(" ") << LanguageTable::text(157) << LanguageTable::text(2001) << LanguageTable::text(2002)
               << LanguageTable::text(2003) << LanguageTable::text(2004);
+    DeviceForgetting::add(DeviceForgetting::SwitchEvents, this);
 }
 
-ktEventHandlingModel::~ktEventHandlingModel() = default;
+ktEventHandlingModel::~ktEventHandlingModel()
+{
+    DeviceForgetting::remove(this);
+}
 
 int ktEventHandlingModel::rowCount(const QModelIndex &parent) const
 {
@@ -194,6 +198,11 @@ void ktEventHandlingModel::removeDeviceEvents(DeviceIteminfo *device)
         ktSwitchAlarmEventTable().removeDeviceEvents(device->ID);
     if (device == m_currentDevice)
         setCurrentDevice(nullptr);
+}
+
+void ktEventHandlingModel::forgetDevice(DeviceIteminfo *device, int)
+{
+    removeDeviceEvents(device);
 }
 
 void ktEventHandlingModel::setCurrentDevice(DeviceIteminfo *device)

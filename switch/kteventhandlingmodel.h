@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/deviceforgetting.h"
+
 #include <QAbstractTableModel>
 #include <QJsonObject>
 #include <QList>
@@ -43,8 +45,9 @@ struct SwitchPortState
 // Every change of the event lists is committed to the "Alarm" database before
 // the call that made it returns (new events inserted, cleared and removed ones
 // deleted), so a killed client loses nothing; the shutdown still writes the
-// whole set once more.
-class ktEventHandlingModel : public QAbstractTableModel
+// whole set once more. A switch's events go when the device list deletes it
+// (DeviceForgetting::SwitchEvents).
+class ktEventHandlingModel : public QAbstractTableModel, public DeviceForgetting
 {
     Q_OBJECT
 public:
@@ -90,6 +93,8 @@ public slots:
     void clearSelectData();
 
 private:
+    // removeDeviceEvents, for the device list.
+    void forgetDevice(DeviceIteminfo *device, int flag) override;
     void loadStoredEvents();
     // Whether changes are written to the database: not in device-login mode,
     // and only while the "Alarm" worker runs.

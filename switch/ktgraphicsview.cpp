@@ -5,7 +5,7 @@
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "core/skinresource.h"
-#include "devices/ktequipmentmodel.h"
+#include "services/ktequipmentmodel.h"
 #include "switch/ktdevicestatuspage.h"
 #include "switch/kteventhandling.h"
 #include "switch/ktexportimage.h"

@@ -6,7 +6,7 @@
 #include "core/logmask.h"
 #include "core/model_servicelocator.h"
 #include "core/skinresource.h"
-#include "devices/ktequipmenttable.h"
+#include "services/ktequipmenttable.h"
 #include "model/ktgroupdata.h"
 #include "model/kttreemodel.h"
 #include "switch/ktremoteswitchsettingattriconfig.h"

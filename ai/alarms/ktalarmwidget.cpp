@@ -9,7 +9,7 @@
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "core/skinresource.h"
-#include "devices/ktequipmentmodel.h"
+#include "services/ktequipmentmodel.h"
 #include "ai/aidevicelist.h"
 #include "ai/aitabdialog.h"
 #include "ai/faceidlogging.h"

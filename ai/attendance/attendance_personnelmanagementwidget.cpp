@@ -4,7 +4,7 @@
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "widgets/tables/ktequipmentheadview.h"
-#include "devices/ktequipmentmodel.h"
+#include "services/ktequipmentmodel.h"
 #include "ai/faceidlogging.h"
 #include "ai/faces/faceoperateobj.h"
 #include "ai/attendance/ktaiattendancefillcheck.h"

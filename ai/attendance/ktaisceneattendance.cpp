@@ -6,7 +6,7 @@
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "core/skinresource.h"
-#include "devices/ktequipmentmodel.h"
+#include "services/ktequipmentmodel.h"
 #include "ai/attendance/attendancepersonrecord.h"
 #include "ai/attendance/ktaisceneattendancecards.h"
 #include "ai/occupancy/ktaiscenescreen.h"

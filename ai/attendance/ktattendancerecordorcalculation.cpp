@@ -5,7 +5,7 @@
 #include "core/model_servicelocator.h"
 #include "core/skinresource.h"
 #include "widgets/tables/ktequipmentheadview.h"
-#include "devices/ktequipmentmodel.h"
+#include "services/ktequipmentmodel.h"
 #include "ai/aidevicelist.h"
 #include "ai/attendance/attendanceworkbooks.h"
 #include "ai/faceidlogging.h"

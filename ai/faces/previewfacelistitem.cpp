@@ -5,7 +5,7 @@
 #include "comm/ktdevparamwrap.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
-#include "devices/ktequipmentmodel.h"
+#include "services/ktequipmentmodel.h"
 #include "ai/faces/facepagenames.h"
 #include "ai/faces/ktfacepicwidget.h"
 #include "storage/devtime.h"

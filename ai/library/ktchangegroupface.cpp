@@ -5,7 +5,7 @@
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "core/skinresource.h"
-#include "devices/ktequipmentmodel.h"
+#include "services/ktequipmentmodel.h"
 #include "ai/faces/faceoperateobj.h"
 #include "ai/library/ktapplytodevicemodel.h"
 #include "ai/library/ktchangegroupface_form.h"

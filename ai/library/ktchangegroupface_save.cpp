@@ -8,7 +8,7 @@
 #include "core/languagetable.h"
 #include "core/logmask.h"
 #include "core/model_servicelocator.h"
-#include "devices/ktequipmentmodel.h"
+#include "services/ktequipmentmodel.h"
 #include "ai/faceidlogging.h"
 #include "ai/faces/faceoperateobj.h"
 #include "ai/library/ktchangegroupface_form.h"

@@ -3,7 +3,7 @@
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
-#include "devices/ktequipmentmodel.h"
+#include "services/ktequipmentmodel.h"
 
 #include <QGridLayout>
 #include <QLabel>

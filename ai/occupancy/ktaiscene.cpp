@@ -5,7 +5,7 @@
 #include "core/languagetable.h"
 #include "core/logmask.h"
 #include "core/model_servicelocator.h"
-#include "devices/ktequipmentmodel.h"
+#include "services/ktequipmentmodel.h"
 #include "ai/aidevicelist.h"
 #include "ai/faceidlogging.h"
 #include "ai/occupancy/ktscenegroupchannel.h"

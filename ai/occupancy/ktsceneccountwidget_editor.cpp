@@ -11,7 +11,7 @@
 #include "comm/ktdevparamwrap.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
-#include "devices/ktequipmentmodel.h"
+#include "services/ktequipmentmodel.h"
 #include "ai/rules/aisetuppage.h"
 #include "ai/ailivestream.h"
 #include "ai/occupancy/crosscountdata.h"

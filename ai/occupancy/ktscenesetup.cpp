@@ -4,7 +4,7 @@
 #include "core/entryrefusal.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
-#include "devices/ktequipmentmodel.h"
+#include "services/ktequipmentmodel.h"
 #include "ai/occupancy/ktscenealarmwidget.h"
 #include "ai/occupancy/ktsceneccountwidget.h"
 #include "ai/occupancy/ktscenechannelmodel.h"

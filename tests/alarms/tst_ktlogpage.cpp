@@ -4,7 +4,7 @@
 #include "comm/ktdevparamwrap.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
-#include "devices/ktequipmentmodel.h"
+#include "services/ktequipmentmodel.h"
 #include "localrecord/playback/ktdeltreemodel.h"
 #include "localrecord/playback/ktdeltreeview.h"
 #include "model/ktchanneldata.h"

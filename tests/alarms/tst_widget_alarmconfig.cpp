@@ -12,7 +12,7 @@
 #include "comm/devicewatch.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
-#include "devices/ktequipmentmodel.h"
+#include "services/ktequipmentmodel.h"
 #include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
 #include "storage/databasewrap.h"

@@ -3,7 +3,7 @@
 #include "services/ktcuruserright.h"
 #include "app/ktsplashscreen.h"
 #include "comm/deviceiteminfo.h"
-#include "devices/ktequipmentmodel.h"
+#include "services/ktequipmentmodel.h"
 #include "localrecord/playback/ktdeltreemodel.h"
 #include "model/kttreemodel.h"
 #include "storage/databasewrap.h"

@@ -4,7 +4,7 @@
 
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
-#include "devices/ktequipmentmodel.h"
+#include "services/ktequipmentmodel.h"
 #include "devices/widget_device_table.h"
 #include "model/kttreemodel.h"
 #include "storage/databasewrap.h"

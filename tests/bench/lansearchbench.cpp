@@ -4,7 +4,7 @@
 
 #include "core/languagetable.h"
 #include "curvebox/curvebox.h"
-#include "devices/dev_info_s.h"
+#include "services/dev_info_s.h"
 #include "devices/ktonlinedevicesmodel.h"
 #include "devices/multicast.pb.h"
 #include "devices/multicastdatagram.h"

@@ -8,7 +8,7 @@
 #include "alarms/devmsgdistributor.h"
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
-#include "devices/ktequipmentmodel.h"
+#include "services/ktequipmentmodel.h"
 #include "model/ktchanneldata.h"
 #include "model/ktgroupdata.h"
 #include "model/kttreemodel.h"

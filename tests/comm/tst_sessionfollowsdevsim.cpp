@@ -17,7 +17,7 @@
 #include "comm/ktdevwrap.h"
 #include "core/languagetable.h"
 #include "devices/ktdeviceupdatewidget.h"
-#include "devices/ktequipmentmodel.h"
+#include "services/ktequipmentmodel.h"
 #include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
 #include "storage/databasewrap.h"

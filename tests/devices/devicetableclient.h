@@ -6,7 +6,7 @@
 // device table page, and the add dialog filled as an operator fills it.
 #include "comm/deviceiteminfo.h"
 #include "core/model_servicelocator.h"
-#include "devices/ktequipmentmodel.h"
+#include "services/ktequipmentmodel.h"
 #include "devices/widget_device_add.h"
 #include "devices/widget_device_table.h"
 #include "storage/databasewrap.h"

@@ -1,6 +1,6 @@
 #include "core/languagetable.h"
 #include "curvebox/curvebox.h"
-#include "devices/dev_info_s.h"
+#include "services/dev_info_s.h"
 #include "devices/devicepasswordpolicy.h"
 #include "devices/devicepasswordsecurity.h"
 #include "widgets/dialogs/widget_changepwd.h"

@@ -2,7 +2,7 @@
 // filter, initialise, upgrade, groups, channels; the switch windows),
 // readable in both looks. Devices are offline records: nothing connects.
 #include "comm/deviceiteminfo.h"
-#include "devices/dev_info_s.h"
+#include "services/dev_info_s.h"
 #include "devices/recoverpswinitpage.h"
 #include "devices/recoverpswusepage.h"
 #include "devices/ktdeviceupdatewidget.h"

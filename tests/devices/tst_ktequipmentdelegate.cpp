@@ -3,7 +3,7 @@
 // has, and which clicks are reported.
 #include "core/languagetable.h"
 #include "devices/ktequipmentdelegate.h"
-#include "devices/ktequipmentmodel.h"
+#include "services/ktequipmentmodel.h"
 #include "devices/ktonlinedevicesdelegate.h"
 #include "devices/ktonlinedevicesmodel.h"
 

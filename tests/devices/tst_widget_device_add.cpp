@@ -4,7 +4,7 @@
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
-#include "devices/ktequipmentmodel.h"
+#include "services/ktequipmentmodel.h"
 #include "devices/widget_device_add.h"
 #include "widgets/inputs/ktlineedit.h"
 #include "widgets/inputs/ktxpcombobox.h"

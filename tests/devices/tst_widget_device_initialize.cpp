@@ -5,7 +5,7 @@
 #include "widgets/inputs/widget_cipherstrength.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
-#include "devices/dev_info_s.h"
+#include "services/dev_info_s.h"
 #include "devices/widget_device_initialize.h"
 #include "onlinedialogtestsupport.h"
 #include "widgets/buttons/ktalarmconfigbtn.h"

@@ -3,7 +3,7 @@
 // what an accepted form writes and asks the page to apply.
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
-#include "devices/dev_info_s.h"
+#include "services/dev_info_s.h"
 #include "devices/widget_device_modify_new.h"
 #include "onlinedialogtestsupport.h"
 

@@ -9,7 +9,7 @@
 #include "comm/qdevdataevent.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
-#include "devices/dev_info_s.h"
+#include "services/dev_info_s.h"
 #include "devices/ktequipment.h"
 #include "widgets/tables/ktequipmentheadview.h"
 #include "devices/ktonlinedevicesmodel.h"

@@ -9,7 +9,7 @@
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "devices/ktequipment.h"
-#include "devices/ktequipmentmodel.h"
+#include "services/ktequipmentmodel.h"
 #include "devices/ktonlinedevicesmodel.h"
 #include "devices/widget_device_initialize.h"
 #include "devices/widget_device_modify_new.h"

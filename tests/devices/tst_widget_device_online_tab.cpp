@@ -3,7 +3,7 @@
 // user adds reach the device table, which stores them in the device list.
 #include "comm/devopcode.h"
 #include "comm/qdevdataevent.h"
-#include "devices/dev_info_s.h"
+#include "services/dev_info_s.h"
 #include "devices/ktequipment.h"
 #include "devices/ktequipmentmanagement.h"
 #include "devices/ktonlinedevicesmodel.h"

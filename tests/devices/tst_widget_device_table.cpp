@@ -7,7 +7,7 @@
 #include "core/model_servicelocator.h"
 #include "devices/ktequipment.h"
 #include "widgets/tables/ktequipmentheadview.h"
-#include "devices/ktequipmentmodel.h"
+#include "services/ktequipmentmodel.h"
 #include "devices/widget_device_add.h"
 #include "devices/widget_device_table.h"
 #include "storage/databasewrap.h"

@@ -11,7 +11,7 @@
 #include "comm/devlocalplay.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
-#include "devices/ktequipmentmodel.h"
+#include "services/ktequipmentmodel.h"
 #include "localrecord/recording/alarmdownloadrec.h"
 #include "localrecord/recording/ktlocalalarmrecordfileinfotable.h"
 #include "localrecord/recording/ktlocalrecordfileinfo.h"

@@ -7,7 +7,7 @@
 #include "comm/devrequests.h"
 #include "core/entryrefusal.h"
 #include "core/utcmicroseconds.h"
-#include "devices/ktequipmentmodel.h"
+#include "services/ktequipmentmodel.h"
 #include "services/filenaming.h"
 #include "localrecord/recording/ktdiskworkthreadwrap.h"
 #include "localrecord/recording/ktlocaldiskdelegate.h"

@@ -11,7 +11,7 @@
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "core/utcmicroseconds.h"
-#include "devices/ktequipmentmodel.h"
+#include "services/ktequipmentmodel.h"
 #include "services/filenaming.h"
 #include "localrecord/recording/ktdiskworkthreadwrap.h"
 #include "localrecord/recording/ktlocaldiskmng.h"

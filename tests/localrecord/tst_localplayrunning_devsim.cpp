@@ -10,7 +10,7 @@
 #include "comm/devlocalplay.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
-#include "devices/ktequipmentmodel.h"
+#include "services/ktequipmentmodel.h"
 #include "localrecord/playback/widget_localplayback_timectrl.h"
 #include "localrecord/playback/widget_localplayback_video.h"
 #include "localrecord/recording/ktdiskworkthreadwrap.h"

@@ -7,7 +7,7 @@
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
-#include "devices/ktequipmentmodel.h"
+#include "services/ktequipmentmodel.h"
 #include "model/ktgroupdata.h"
 #include "model/kttreemodel.h"
 #include "preview/ktpreview.h"

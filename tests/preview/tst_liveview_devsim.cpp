@@ -13,7 +13,7 @@
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
-#include "devices/ktequipmentmodel.h"
+#include "services/ktequipmentmodel.h"
 #include "devices/widget_device_table.h"
 #include "support/testtimescale.h"
 #include "widgets/dialogs/widget_dialogbase.h"

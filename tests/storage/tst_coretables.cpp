@@ -1,7 +1,7 @@
 #include "app/devicesessionservices.h"
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
-#include "devices/ktequipmenttable.h"
+#include "services/ktequipmenttable.h"
 #include "model/ktchanneldata.h"
 #include "model/ktgroupchtable.h"
 #include "model/ktgroupdata.h"

@@ -13,7 +13,7 @@
 #include "comm/devopcode.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
-#include "devices/ktequipmentmodel.h"
+#include "services/ktequipmentmodel.h"
 #include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
 #include "storage/databasewrap.h"

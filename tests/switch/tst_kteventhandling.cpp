@@ -5,7 +5,7 @@
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "widgets/tables/ktequipmentheadview.h"
-#include "devices/ktequipmentmodel.h"
+#include "services/ktequipmentmodel.h"
 #include "switch/kteventhandling.h"
 #include "switch/kteventhandlingmodel.h"
 #include "widgets/dialogs/model_msghelper.h"

@@ -5,7 +5,7 @@
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
-#include "devices/ktequipmenttable.h"
+#include "services/ktequipmenttable.h"
 #include "devices/widget_device_table.h"
 #include "model/ktchanneldata.h"
 #include "model/ktgroupdata.h"

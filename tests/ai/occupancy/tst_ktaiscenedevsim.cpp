@@ -11,7 +11,7 @@
 #include "comm/httpobj.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
-#include "devices/ktequipmentmodel.h"
+#include "services/ktequipmentmodel.h"
 #include "ai/occupancy/ktaiscene.h"
 #include "ai/faceidlogging.h"
 #include "ai/occupancy/ktaiscenescreen.h"

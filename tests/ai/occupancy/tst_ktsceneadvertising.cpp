@@ -2,7 +2,7 @@
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "core/skinresource.h"
-#include "devices/ktequipmentmodel.h"
+#include "services/ktequipmentmodel.h"
 #include "ai/occupancy/displaynumbar.h"
 #include "ai/occupancy/ktsceneadvertising.h"
 #include "ai/occupancy/ktsceneimagewidget.h"

@@ -1,5 +1,6 @@
-#include "devices/ktequipmentmodel.h"
+#include "services/ktequipmentmodel.h"
 
+#include "services/ktlog.h"
 #include "comm/devbase.h"
 #include "comm/devicebrandconfig.h"
 #include "comm/deviceiteminfo.h"
@@ -11,18 +12,15 @@
 #include "comm/qdevdataevent.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
-#include "alarms/alarm_tablemodel.h"
-#include "alarms/devmsgdistributor.h"
-#include "services/ktlog.h"
-#include "devices/dev_info_s.h"
-#include "devices/deviceslogging.h"
-#include "devices/ktequipmenttable.h"
-#include "devices/widget_device_online.h"
 #include "model/ktchanneldata.h"
 #include "model/ktgroupdata.h"
 #include "model/kttreemodel.h"
+#include "services/dev_info_s.h"
+#include "services/deviceforgetting.h"
+#include "services/deviceslogging.h"
+#include "services/ktequipmenttable.h"
+#include "services/lansearchpage.h"
 #include "storage/localconfig.h"
-#include "switch/kteventhandlingmodel.h"
 #include "widgets/dialogs/model_msghelper.h"
 
 #include <QDebug>
@@ -543,18 +541,14 @@ bool KTEquipmentModel::isBusy(DeviceIteminfo *device) const
 
 void KTEquipmentModel::detachDevice(DeviceIteminfo *device, int flag)
 {
-    if (alarm_tablemodel *alarms = alarm_tablemodel::instance())
-        alarms->detachDevice(device, flag);
+    DeviceForgetting::forget(DeviceForgetting::AlarmLinkage, device, flag);
 }
 
 void KTEquipmentModel::forgetDeviceEvents(DeviceIteminfo *device, bool hadFaceList)
 {
-    if (ktEventHandlingModel *events = Model_ServiceLocator::getEventHandlingModel())
-        events->removeDeviceEvents(device);
+    DeviceForgetting::forget(DeviceForgetting::SwitchEvents, device);
     // Both distributors may hold its reports: no drain may hand on a freed session.
-    if (DevMsgDistributor *distributor = Model_ServiceLocator::getDevMsgDistributor())
-        distributor->removeDevice(device);
-    DevMsgDistributor::instance()->removeDevice(device);
+    DeviceForgetting::forget(DeviceForgetting::AlarmReports, device);
     if (hadFaceList) {
         if (ktTreeModel *tree = Model_ServiceLocator::getTreeModel())
             emit tree->removeFaceList(device);
@@ -842,7 +836,7 @@ void KTEquipmentModel::startOnvifSearch()
 {
     // The LAN search page runs its own search: this one waits a round.
     if (QObject *window = Model_ServiceLocator::getMainWindow()) {
-        for (const Widget_Device_Online *page : window->findChildren<Widget_Device_Online *>()) {
+        for (const LanSearchPage *page : window->findChildren<LanSearchPage *>()) {
             if (!page->isSearchIdle()) {
                 m_onvifTimer->start();
                 return;

@@ -1,4 +1,4 @@
-#include "localrecord/playback/ktdelgroupchannel.h"
+#include "services/ktdelgroupchannel.h"
 
 #include "model/ktchanneldata.h"
 #include "storage/databasewrap.h"

@@ -1,4 +1,4 @@
-#include "devices/dev_info_s.h"
+#include "services/dev_info_s.h"
 
 #include <QtTest>
 

@@ -1,9 +1,9 @@
-#include "devices/ktequipmenttable.h"
+#include "services/ktequipmenttable.h"
 
 #include "services/ktchannelrighttable.h"
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
-#include "localrecord/playback/ktdelgroupchannel.h"
+#include "services/ktdelgroupchannel.h"
 #include "model/ktchanneldata.h"
 #include "model/ktgroupchtable.h"
 #include "model/ktgroupdata.h"

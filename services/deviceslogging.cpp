@@ -1,3 +1,3 @@
-#include "devices/deviceslogging.h"
+#include "services/deviceslogging.h"
 
 Q_LOGGING_CATEGORY(lcDevices, "zelvo.devices", QtWarningMsg)

@@ -1,0 +1,6 @@
+#include "services/lansearchpage.h"
+
+LanSearchPage::LanSearchPage(QWidget *parent)
+    : QWidget(parent)
+{
+}
