@@ -11,7 +11,7 @@
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "core/skinresource.h"
-#include "devices/deviceloginid.h"
+#include "services/devicepassword/deviceloginid.h"
 #include "storage/localconfig.h"
 
 #include <QAction>

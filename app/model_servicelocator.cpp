@@ -13,7 +13,7 @@
 #include "app/ktsizewidget.h"
 #include "app/ktsplashscreen.h"
 #include "comm/deviceiteminfo.h"
-#include "devices/deviceloginid.h"
+#include "services/devicepassword/deviceloginid.h"
 #include "services/ktequipmentmodel.h"
 #include "services/ktequipmenttable.h"
 #include "emap/ktemapobjecttable.h"

@@ -3,7 +3,7 @@
 #include "comm/deviceiteminfo.h"
 #include "comm/ktdevparamwrap.h"
 #include "core/languagetable.h"
-#include "devices/deviceloginid.h"
+#include "services/devicepassword/deviceloginid.h"
 #include "model/ktchanneldata.h"
 #include "model/ktgroupdata.h"
 

@@ -6,7 +6,7 @@
 #include "core/model_servicelocator.h"
 #include "core/skinresource.h"
 #include "devices/credentialfieldvalidator.h"
-#include "devices/deviceloginid.h"
+#include "services/devicepassword/deviceloginid.h"
 #include "services/ktequipmentmodel.h"
 #include "storage/localconfig.h"
 #include "storage/passwordcipher.h"

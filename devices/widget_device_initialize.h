@@ -1,6 +1,6 @@
 #pragma once
 
-#include "devices/devicepasswordpolicy.h"
+#include "services/devicepassword/devicepasswordpolicy.h"
 #include "widgets/dialogs/widget_dialogbase.h"
 
 struct DEV_INFO_S;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "devices/devicepasswordsecurity.h"
+#include "services/devicepassword/devicepasswordsecurity.h"
 #include "services/lansearchpage.h"
 
 #include <QByteArray>

@@ -3,7 +3,7 @@
 #include "comm/deviceiteminfo.h"
 #include "comm/ktdevparamwrap.h"
 #include "preview/ktpreview.h"
-#include "preview/panels/previewdevlist.h"
+#include "widgets/inputs/previewdevlist.h"
 #include "preview/ptz/previewptz.h"
 #include "preview/panels/previewtree.h"
 #include "preview/views/previewtreelist.h"

@@ -13,7 +13,7 @@
 #include "model/ktgroupdata.h"
 #include "model/kttreemodel.h"
 #include "model/kttreemodelproxy.h"
-#include "preview/panels/selchannelwidget.h"
+#include "widgets/inputs/selchannelwidget.h"
 #include "widgets/inputs/ktdatetimeedit.h"
 #include "widgets/tables/ktitemdelegate.h"
 #include "widgets/tables/kttreeview.h"

@@ -10,7 +10,7 @@
 #include "ai/visitors/ktrepeatvisitors.h"
 #include "ai/faces/facepageflags.h"
 #include "ai/faces/ktsearchpicwidget.h"
-#include "preview/panels/selchannelwidget.h"
+#include "widgets/inputs/selchannelwidget.h"
 #include "widgets/inputs/ktdatetimeedit.h"
 #include "widgets/dialogs/model_msghelper.h"
 #include "widgets/buttons/sstoolbutton.h"

@@ -10,7 +10,7 @@
 #include "ai/faces/ktfacealarmreport.h"
 #include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
-#include "preview/panels/grouptreedrag.h"
+#include "widgets/tables/grouptreedrag.h"
 #include "widgets/layouts/ktvideoscreenlayout.h"
 #include "widgets/layouts/ktvideoscreenlayoutmanager.h"
 #include "widgets/video/ktwidgetaction.h"

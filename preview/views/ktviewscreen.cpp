@@ -6,7 +6,7 @@
 #include "model/ktchanneldata.h"
 #include "model/ktgroupdata.h"
 #include "model/kttreemodel.h"
-#include "preview/panels/grouptreedrag.h"
+#include "widgets/tables/grouptreedrag.h"
 #include "widgets/layouts/ktvideoscreenlayout.h"
 #include "widgets/layouts/ktvideoscreenlayoutmanager.h"
 #include "storage/localconfig.h"

@@ -5,7 +5,7 @@
 // proof given (the answers of the questions shown, the certificate file, the
 // super code), then OK.
 #include "core/languagetable.h"
-#include "devices/recoverpswusepage.h"
+#include "services/devicepassword/recoverpswusepage.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 // How a typed login id is classified: an address, or a P2P id of one of the
 // P2P types, by the customer prefixes (read from their one table).
-#include "devices/deviceloginid.h"
+#include "services/devicepassword/deviceloginid.h"
 
 #include <QtTest>
 

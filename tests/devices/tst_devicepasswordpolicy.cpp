@@ -1,8 +1,8 @@
 #include "core/languagetable.h"
 #include "curvebox/curvebox.h"
 #include "services/dev_info_s.h"
-#include "devices/devicepasswordpolicy.h"
-#include "devices/devicepasswordsecurity.h"
+#include "services/devicepassword/devicepasswordpolicy.h"
+#include "services/devicepassword/devicepasswordsecurity.h"
 #include "widgets/dialogs/widget_changepwd.h"
 #include "widgets/inputs/ktlineedit.h"
 

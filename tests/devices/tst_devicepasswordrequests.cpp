@@ -1,6 +1,6 @@
 #include "curvebox/curvebox.h"
-#include "devices/devicepasswordpolicy.h"
-#include "devices/devicepasswordrequests.h"
+#include "services/devicepassword/devicepasswordpolicy.h"
+#include "services/devicepassword/devicepasswordrequests.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
 #include "core/languagetable.h"
 #include "curvebox/curvebox.h"
-#include "devices/devicepasswordsecurity.h"
+#include "services/devicepassword/devicepasswordsecurity.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

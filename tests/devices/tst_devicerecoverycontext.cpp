@@ -1,5 +1,5 @@
 #include "curvebox/curvebox.h"
-#include "devices/devicerecoverycontext.h"
+#include "services/devicepassword/devicerecoverycontext.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -3,8 +3,8 @@
 // readable in both looks. Devices are offline records: nothing connects.
 #include "comm/deviceiteminfo.h"
 #include "services/dev_info_s.h"
-#include "devices/recoverpswinitpage.h"
-#include "devices/recoverpswusepage.h"
+#include "services/devicepassword/recoverpswinitpage.h"
+#include "services/devicepassword/recoverpswusepage.h"
 #include "devices/ktdeviceupdatewidget.h"
 #include "devices/widget_channel_add.h"
 #include "devices/widget_device_add.h"

@@ -5,8 +5,8 @@
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
-#include "devices/devicerecoverycontext.h"
-#include "devices/recoverpswinitpage.h"
+#include "services/devicepassword/devicerecoverycontext.h"
+#include "services/devicepassword/recoverpswinitpage.h"
 #include "widgets/dialogs/model_msghelper.h"
 #include "widgets/dialogs/widget_popup.h"
 

@@ -5,8 +5,8 @@
 // accepted that could not be hashed or sealed.
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
-#include "devices/devicepasswordsecurity.h"
-#include "devices/recoverpswusepage.h"
+#include "services/devicepassword/devicepasswordsecurity.h"
+#include "services/devicepassword/recoverpswusepage.h"
 #include "widgets/inputs/ktlineedit.h"
 #include "widgets/dialogs/model_msghelper.h"
 #include "widgets/dialogs/widget_popup.h"

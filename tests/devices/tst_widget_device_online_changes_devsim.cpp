@@ -13,7 +13,7 @@
 #include "devices/ktonlinedevicesmodel.h"
 #include "devices/widget_device_initialize.h"
 #include "devices/widget_device_modify_new.h"
-#include "devices/recoverpswusepage.h"
+#include "services/devicepassword/recoverpswusepage.h"
 #include "devices/widget_device_online.h"
 #include "onlinedialogtestsupport.h"
 #include "resetpagedriver.h"

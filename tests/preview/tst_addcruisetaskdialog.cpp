@@ -7,7 +7,7 @@
 #include "model/kttreemodel.h"
 #include "model/treefixture.h"
 #include "preview/views/addcruisetaskdialog.h"
-#include "preview/panels/grouptreedrag.h"
+#include "widgets/tables/grouptreedrag.h"
 #include "preview/views/kttreeitem.h"
 #include "widgets/layouts/ktvideoscreenlayout.h"
 #include "widgets/layouts/ktvideoscreenlayoutmanager.h"

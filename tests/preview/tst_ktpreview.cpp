@@ -8,7 +8,7 @@
 #include "widgets/layouts/ktvideoscreenlayout.h"
 #include "widgets/layouts/ktvideoscreenlayoutmanager.h"
 #include "widgets/layouts/ktvideoscreenlayoutmenu.h"
-#include "preview/panels/previewdevlist.h"
+#include "widgets/inputs/previewdevlist.h"
 #include "preview/panels/previewtree.h"
 #include "preview/previewvideo/previewvideo.h"
 #include "preview/grid/previewvideoframe.h"

@@ -14,7 +14,7 @@
 #include "preview/grid/ktvideoscreen.h"
 #include "widgets/layouts/ktvideoscreenlayoutmanager.h"
 #include "preview/grid/previewcellregistry.h"
-#include "preview/panels/previewdevlist.h"
+#include "widgets/inputs/previewdevlist.h"
 #include "preview/ptz/previewptz.h"
 #include "preview/panels/previewtree.h"
 #include "preview/previewvideo/previewvideo.h"

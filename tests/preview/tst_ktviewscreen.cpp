@@ -7,7 +7,7 @@
 #include "model/ktgroupdata.h"
 #include "model/kttreemodel.h"
 #include "model/treefixture.h"
-#include "preview/panels/grouptreedrag.h"
+#include "widgets/tables/grouptreedrag.h"
 #include "preview/views/ktviewscreen.h"
 #include "widgets/layouts/ktvideoscreenlayout.h"
 #include "widgets/layouts/ktvideoscreenlayoutmanager.h"

@@ -4,7 +4,7 @@
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "model/ktchanneldata.h"
-#include "preview/panels/previewdevlist.h"
+#include "widgets/inputs/previewdevlist.h"
 #include "storage/localconfig.h"
 
 #include <QAction>

@@ -4,7 +4,7 @@
 #include "model/ktgroupdata.h"
 #include "model/kttreemodel.h"
 #include "model/kttreemodelproxy.h"
-#include "preview/panels/ktpreviewmodeldelege.h"
+#include "widgets/tables/ktpreviewmodeldelege.h"
 #include "preview/livetreefixture.h"
 #include "preview/panels/previewtree.h"
 #include "storage/localconfig.h"

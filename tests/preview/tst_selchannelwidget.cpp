@@ -5,8 +5,8 @@
 #include "model/ktgroupdata.h"
 #include "model/iconhelper.h"
 #include "model/kttreemodel.h"
-#include "preview/panels/previewdevlist.h"
-#include "preview/panels/selchannelwidget.h"
+#include "widgets/inputs/previewdevlist.h"
+#include "widgets/inputs/selchannelwidget.h"
 
 #include <QCheckBox>
 #include <QPainter>

@@ -3,9 +3,9 @@
 
 #include "core/languagetable.h"
 #include "core/skinresource.h"
-#include "devices/devicepasswordpolicy.h"
-#include "preview/panels/previewdevlist.h"
-#include "preview/panels/selchannelwidget.h"
+#include "services/devicepassword/devicepasswordpolicy.h"
+#include "widgets/inputs/previewdevlist.h"
+#include "widgets/inputs/selchannelwidget.h"
 #include "preview/checkcurrentpassword.h"
 #include "widgets/dialogs/dialog_base.h"
 #include "ai/library/ktclearlineedit.h"

@@ -1,4 +1,4 @@
-#include "devices/devicepasswordrules.h"
+#include "services/devicepassword/devicepasswordrules.h"
 
 #include "core/languagetable.h"
 

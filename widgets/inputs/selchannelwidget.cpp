@@ -1,7 +1,7 @@
-#include "preview/panels/selchannelwidget.h"
+#include "widgets/inputs/selchannelwidget.h"
 
 #include "core/languagetable.h"
-#include "preview/panels/previewdevlist.h"
+#include "widgets/inputs/previewdevlist.h"
 #include "widgets/dialogs/closetohide.h"
 
 #include <QCheckBox>

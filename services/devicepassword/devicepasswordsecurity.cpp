@@ -1,7 +1,7 @@
-#include "devices/devicepasswordsecurity.h"
+#include "services/devicepassword/devicepasswordsecurity.h"
 
 #include "curvebox/curvebox.h"
-#include "devices/devicepasswordrules.h"
+#include "services/devicepassword/devicepasswordrules.h"
 
 #include <pbkdf.h>
 

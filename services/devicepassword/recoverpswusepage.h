@@ -1,7 +1,7 @@
 #pragma once
 
-#include "devices/devicepasswordsecurity.h"
-#include "devices/devicerecoverypage.h"
+#include "services/devicepassword/devicepasswordsecurity.h"
+#include "services/devicepassword/devicerecoverypage.h"
 
 #include <QJsonObject>
 

@@ -1,4 +1,4 @@
-#include "devices/recoverpswusepage.h"
+#include "services/devicepassword/recoverpswusepage.h"
 
 #include "widgets/inputs/widget_cipherstrength.h"
 #include "core/languagetable.h"

@@ -1,4 +1,4 @@
-#include "devices/devicerecoverycontext.h"
+#include "services/devicepassword/devicerecoverycontext.h"
 
 #include "curvebox/curvebox.h"
 

@@ -1,8 +1,8 @@
-#include "devices/devicepasswordpolicy.h"
+#include "services/devicepassword/devicepasswordpolicy.h"
 
 #include "curvebox/curvebox.h"
 #include "services/dev_info_s.h"
-#include "devices/devicepasswordrules.h"
+#include "services/devicepassword/devicepasswordrules.h"
 
 DevicePasswordPolicy::DevicePasswordPolicy()
     : m_context(createCurvebox())

@@ -1,4 +1,4 @@
-#include "preview/panels/ktpreviewmodeldelege.h"
+#include "widgets/tables/ktpreviewmodeldelege.h"
 
 #include "model/kttreemodel.h"
 #include "widgets/tables/ktitemdelegate.h"

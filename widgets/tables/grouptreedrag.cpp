@@ -1,11 +1,11 @@
-#include "preview/panels/grouptreedrag.h"
+#include "widgets/tables/grouptreedrag.h"
 
 #include "comm/deviceiteminfo.h"
 #include "core/model_servicelocator.h"
 #include "model/ktgroupdata.h"
 #include "model/ktitemdata.h"
 #include "model/kttreemodel.h"
-#include "preview/panels/previewdevlist.h"
+#include "widgets/inputs/previewdevlist.h"
 #include "widgets/tables/dragpayload.h"
 
 #include <QAbstractItemView>

@@ -1,4 +1,4 @@
-#include "preview/panels/previewdevlist.h"
+#include "widgets/inputs/previewdevlist.h"
 
 #include "comm/deviceiteminfo.h"
 #include "comm/ktdevmodellist.h"
@@ -8,8 +8,8 @@
 #include "core/skinresource.h"
 #include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
-#include "preview/panels/grouptreedrag.h"
-#include "preview/panels/ktpreviewmodeldelege.h"
+#include "widgets/tables/grouptreedrag.h"
+#include "widgets/tables/ktpreviewmodeldelege.h"
 #include "widgets/video/previewlogging.h"
 #include "storage/localconfig.h"
 #include "widgets/tables/dragpayload.h"

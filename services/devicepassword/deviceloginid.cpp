@@ -1,4 +1,4 @@
-#include "devices/deviceloginid.h"
+#include "services/devicepassword/deviceloginid.h"
 
 #include "storage/localconfig.h"
 

@@ -1,4 +1,4 @@
-#include "devices/devicerecoverypage.h"
+#include "services/devicepassword/devicerecoverypage.h"
 
 #include "core/languagetable.h"
 #include "widgets/dialogs/model_msghelper.h"

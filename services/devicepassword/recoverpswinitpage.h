@@ -1,6 +1,6 @@
 #pragma once
 
-#include "devices/devicerecoverypage.h"
+#include "services/devicepassword/devicerecoverypage.h"
 
 #include <QJsonObject>
 

@@ -1,4 +1,4 @@
-#include "devices/devicepasswordrequests.h"
+#include "services/devicepassword/devicepasswordrequests.h"
 
 #include <QJsonArray>
 #include <QJsonValue>

@@ -1,10 +1,10 @@
-#include "devices/recoverpswinitpage.h"
+#include "services/devicepassword/recoverpswinitpage.h"
 
 #include "comm/deviceiteminfo.h"
 #include "comm/httpobj.h"
 #include "core/languagetable.h"
-#include "devices/devicepasswordrequests.h"
-#include "devices/devicerecoverycontext.h"
+#include "services/devicepassword/devicepasswordrequests.h"
+#include "services/devicepassword/devicerecoverycontext.h"
 #include "services/deviceslogging.h"
 #include "widgets/tables/ktitemdelegate.h"
 #include "widgets/dialogs/model_msghelper.h"
