@@ -31,6 +31,7 @@
 #include "model/kttreemodel.h"
 #include "remote/ktremoteparametersetting.h"
 #include "remote/ktwebpage.h"
+#include "storage/brands.h"
 #include "storage/databasewrap.h"
 #include "storage/ktdatabase.h"
 #include "storage/localconfig.h"
@@ -1533,7 +1534,7 @@ void widget_device_table::importDeviceList(const QDomNodeList &children)
     m_importRead->configured = configured;
     m_importRead->configuredNames = configuredNames;
     m_importRead->treeGroupNames = treeGroupNames;
-    m_importRead->legacyLayout = LocalConfig::instance()->isBrand(QStringLiteral("BRAND_003"));
+    m_importRead->legacyLayout = Brands::customer003();
     readDeviceListSlice();
 }
 

@@ -33,6 +33,7 @@
 #include "preview/ptz/ptzcontrolwidget.h"
 #include "preview/ptz/ptzcontrolwidget.h"
 #include "preview/grid/videocontrolbarmanager.h"
+#include "storage/brands.h"
 #include "storage/localconfig.h"
 #include "widgets/video/ktvolumewidget.h"
 #include "widgets/inputs/ktxpcombobox.h"
@@ -58,17 +59,9 @@ int previewStreamType = 1;
 
 namespace KTPreviewLook {
 
-// The brand that shares BRAND_166's colours.
-const char greenBrand[] = "BRAND_281";
-
-bool isBrand(const char *token)
-{
-    return LocalConfig::instance()->isBrand(QString::fromLatin1(token));
-}
-
 bool greenBuild()
 {
-    return isBrand("BRAND_166") || isBrand(greenBrand);
+    return Brands::greenColours();
 }
 
 QIcon svgIcon(const char *name)
@@ -135,7 +128,7 @@ KTPreview::KTPreview(QWidget *parent)
     m_pUi->m_pShowFace->show();
     if (!faceStripAllowed() || !LocalConfig::instance()->faceReportSwitch)
         m_pUi->m_pShowFace->hide();
-    m_pUi->m_peasyMode->setVisible(KTPreviewLook::isBrand("BRAND_020"));
+    m_pUi->m_peasyMode->setVisible(Brands::customer020());
 
     initControls();
     initLook();
@@ -206,7 +199,7 @@ void KTPreview::initControls()
     }
 
     m_windowCounts = {1, 4, 6, 8, 9, 10, 10, 13, 13, 14, 16, 17, 19, 22, 25, 32, 48, 64};
-    if (deviceLoginMode == 0 && !KTPreviewLook::isBrand("BRAND_001"))
+    if (deviceLoginMode == 0 && !Brands::customer001())
         m_windowCounts.append(128);
 
     auto *streams = new QButtonGroup(this);
@@ -279,9 +272,9 @@ void KTPreview::initLook()
 
     if (KTPreviewLook::greenBuild())
         ui->m_pBtnShow->setStyleSheet(QStringLiteral("background-color: rgb(161, 196, 174); border:0px;"));
-    else if (KTPreviewLook::isBrand("BRAND_200"))
+    else if (Brands::darkStyle())
         ui->m_pBtnShow->setStyleSheet(QStringLiteral("background-color: rgb(65, 67, 69); border:0px;"));
-    else if (KTPreviewLook::isBrand("BRAND_206"))
+    else if (Brands::orangeStyle())
         ui->m_pBtnShow->setStyleSheet(QStringLiteral("background-color: rgb(135,135,135); border:0px;"));
     // Other builds: the skin's style sheet colours both strips.
     if (KTPreviewLook::greenBuild())
@@ -358,7 +351,7 @@ void KTPreview::initDeviceLoginControls()
             m_pUi->m_pBtnShow->hide();
         }
     }
-    const bool special = KTPreviewLook::isBrand("BRAND_001") && params != nullptr
+    const bool special = Brands::customer001() && params != nullptr
                          && isSpecialBrand001Product(params->m_DeviceNameType);
     if (!ptzShown || (params != nullptr && params->isLowTypeSeries()) || special)
         m_pUi->m_pBtnPTZ->hide();
@@ -1299,7 +1292,7 @@ void KTPreview::retargetSdkPtzPanels(ktChannelData *ch)
     lens->setAfModeDisabled(!ptzShown);
     if (!ptzShown)
         return;
-    if (LocalConfig::instance()->isBrand(QStringLiteral("BRAND_003"))) {
+    if (Brands::customer003()) {
         // The PTZ panel shows the lens modes, which the cell reads for it.
         if (m_pCurVideo != nullptr)
             m_pCurVideo->queryLensState(this);
@@ -1471,7 +1464,7 @@ void KTPreview::doSyncChannelReq(int row)
 
 bool KTPreview::isBrand001()
 {
-    return LocalConfig::instance()->isBrand(QStringLiteral("BRAND_001"));
+    return Brands::customer001();
 }
 
 bool KTPreview::isBrand001ProductA(const QString &productName)
