@@ -10,6 +10,7 @@
 #include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
 #include "model/kttreemodelproxy.h"
+#include "storage/brands.h"
 #include "storage/ktuser.h"
 #include "storage/localconfig.h"
 #include "widgets/dialogs/dialog_base.h"
@@ -185,7 +186,7 @@ Widget_Account_Add::Widget_Account_Add(bool addMode, KTUser *account, int row, Q
     showChannelChecks();
 
     m_pChkRecordOP->hide();
-    if (!LocalConfig::instance()->isBrand(QStringLiteral("BRAND_003")))
+    if (!Brands::customer003())
         m_pBtnCopy->hide();
 }
 
@@ -218,7 +219,7 @@ void Widget_Account_Add::buildForm()
     m_pEdtUserName->setObjectName(QStringLiteral("m_pEdtUserName"));
     m_pEdtUserName->setMaxLength(32);
     m_pEdtUserName->setMinimumSize(180, 30);
-    if (!LocalConfig::instance()->isBrand(QStringLiteral("BRAND_242"))) {
+    if (!Brands::oem242()) {
         m_pEdtUserName->setValidator(new QRegularExpressionValidator(
             QRegularExpression(QStringLiteral("^[A-Za-z0-9]+$")), m_pEdtUserName));
     }

@@ -2,6 +2,7 @@
 
 #include "core/languagetable.h"
 #include "core/skinresource.h"
+#include "storage/brands.h"
 #include "storage/localconfig.h"
 
 #include <QFont>
@@ -14,11 +15,6 @@ namespace {
 constexpr int kWizardDotStep = 6;
 constexpr int kWizardIconWidth = 44;
 constexpr int kWizardIconHeight = 32;
-
-bool wizardBrand(const char *token)
-{
-    return LocalConfig::instance()->isBrand(QLatin1String(token));
-}
 
 QVector<int> wizardDots(int firstX, int count)
 {
@@ -81,13 +77,13 @@ Widget_Register_Wizard::Layout Widget_Register_Wizard::layoutFor(int width, int 
 Widget_Register_Wizard::Colours Widget_Register_Wizard::brandColours()
 {
     Colours colours;
-    if (wizardBrand("BRAND_166") || wizardBrand("BRAND_281")) {
+    if (Brands::greenColours()) {
         colours.pen = QColor(0, 180, 80);
         colours.background = QColor(211, 229, 218);
-    } else if (wizardBrand("BRAND_200")) {
+    } else if (Brands::darkStyle()) {
         colours.pen = QColor(0, 180, 80);
         colours.background = QColor(129, 130, 132);
-    } else if (wizardBrand("BRAND_214")) {
+    } else if (Brands::redStyle()) {
         colours.pen = QColor(152, 27, 47);
         colours.background = QColor(QStringLiteral("#f6f4f4"));
     } else {
@@ -95,13 +91,13 @@ Widget_Register_Wizard::Colours Widget_Register_Wizard::brandColours()
         colours.background = QColor(213, 230, 239);
     }
 
-    if (wizardBrand("BRAND_166") || wizardBrand("BRAND_281")) {
+    if (Brands::greenColours()) {
         colours.label1 = QColor(0, 180, 80);
         colours.label2Pending = QColor(122, 153, 135);
-    } else if (wizardBrand("BRAND_003")) {
+    } else if (Brands::customer003()) {
         colours.label1 = QColor(0, 0, 0);
         colours.label2Pending = QColor(0, 0, 0);
-    } else if (wizardBrand("BRAND_214")) {
+    } else if (Brands::redStyle()) {
         colours.label1 = QColor(152, 27, 47);
         colours.label2Pending = QColor(152, 27, 47);
     } else {

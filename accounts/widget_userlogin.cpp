@@ -14,6 +14,7 @@
 #include "services/devicepassword/devicepasswordpolicy.h"
 #include "services/devicepassword/devicepasswordsecurity.h"
 #include "services/devicepassword/devicerecoverycontext.h"
+#include "storage/brands.h"
 #include "storage/ktuser.h"
 #include "storage/ktuserforcmslogintable.h"
 #include "storage/ktusertable.h"
@@ -42,11 +43,6 @@
 
 namespace {
 
-bool loginBrand(const char *token)
-{
-    return LocalConfig::instance()->isBrand(QLatin1String(token));
-}
-
 // A link's colour is its label's, from the style sheet (rich text paints an
 // anchor in the palette's link colour, which a sheet cannot reach); the
 // brand with its own orange keeps it.
@@ -54,7 +50,7 @@ QString loginLinkText(QLabel *label, const QString &text)
 {
     label->ensurePolished();
     QString colour = label->palette().color(QPalette::WindowText).name();
-    if (loginBrand("BRAND_206"))
+    if (Brands::orangeStyle())
         colour = QStringLiteral("#FA4616");
     return QStringLiteral("<style>a{text-decoration:none;}</style><a href=\"#\" style=\"color:%1;\"> %2</a>")
         .arg(colour, text.toHtmlEscaped());
@@ -347,8 +343,8 @@ void Widget_UserLogin::initWidgets()
     m_pChkAutoLogin->setText(LanguageTable::text(972));
     m_pBtnAccountLogin->setText(LanguageTable::text(973));
     m_pBtnDeviceLogin->setText(LanguageTable::text(973));
-    m_productLabel->setText(LanguageTable::text(loginBrand("BRAND_263") ? 1300 : 974));
-    if (loginBrand("BRAND_195") || loginBrand("BRAND_176"))
+    m_productLabel->setText(LanguageTable::text(Brands::ownProductLabel() ? 1300 : 974));
+    if (Brands::customer195or176())
         m_productLabel->hide();
 
     m_pChkRememberPwd->setObjectName(QStringLiteral("HeadercheckBox"));
@@ -380,7 +376,7 @@ void Widget_UserLogin::initWidgets()
     m_EdtDevicePwd->setPlaceholderText(LanguageTable::text(177));
     m_EdtDeviceIP->lineEdit()->setPlaceholderText(LanguageTable::text(65));
     m_EdtDevicePort->setPlaceholderText(LanguageTable::text(1844));
-    if (loginBrand("BRAND_206")) {
+    if (Brands::orangeStyle()) {
         m_EdtAccountName->setStyleSheet(QStringLiteral("background-color:rgb(236, 236, 236);"));
         m_EdtAccountPwd->setStyleSheet(QStringLiteral("background-color:rgb(236, 236, 236);"));
     }

@@ -12,6 +12,7 @@
 #include "core/model_servicelocator.h"
 #include "core/skinresource.h"
 #include "services/devicepassword/deviceloginid.h"
+#include "storage/brands.h"
 #include "storage/localconfig.h"
 
 #include <QAction>
@@ -56,7 +57,7 @@ std::function<void()> &deviceLoginCompanionStarter()
 
 bool deviceLoginBrand001()
 {
-    return LocalConfig::instance()->isBrand(QStringLiteral("BRAND_001"));
+    return Brands::customer001();
 }
 
 QString deviceLoginCompanionUrl(int port, const char *path)

@@ -27,6 +27,7 @@
 #include "model/ktchanneldata.h"
 #include "widgets/layouts/ktvideoscreenlayoutmanager.h"
 #include "widgets/video/previewcelltools.h"
+#include "storage/brands.h"
 #include "storage/devtime.h"
 #include "storage/localconfig.h"
 #include "widgets/dialogs/dialog_base.h"
@@ -257,7 +258,7 @@ AlarmLinkState *alarm_tablemodel::linkState(ktChannelData *channel)
 
 bool alarm_tablemodel::recordsByDownload(ktChannelData *channel) const
 {
-    if (channel == nullptr || !LocalConfig::instance()->isBrand(QStringLiteral("BRAND_200")))
+    if (channel == nullptr || !Brands::darkStyle())
         return false;
     DeviceIteminfo *session = channel->device();
     KTDevParamWrap *capabilities = session != nullptr ? session->m_ParamWrap : nullptr;
@@ -583,8 +584,7 @@ void alarm_tablemodel::showAlarmPopup(ktChannelData *channel, AlarmLinkState *st
     }
     if (!state->popupTimer->isActive()) {
         const AlarmLinkIntervals &intervals = linkIntervals;
-        state->popupTimer->start(LocalConfig::instance()->isBrand(QStringLiteral("BRAND_080")) ? intervals.longPopupMs
-                                                                                               : intervals.popupMs);
+        state->popupTimer->start(Brands::customer080() ? intervals.longPopupMs : intervals.popupMs);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "model/ktchanneldata.h"
 #include "widgets/layouts/ktvideoscreenlayout.h"
 #include "widgets/layouts/ktvideoscreenlayoutmanager.h"
+#include "storage/brands.h"
 #include "storage/localconfig.h"
 
 #include <QEvent>
@@ -20,8 +21,7 @@ KTVideoScreenLayout *preset(int index)
 
 QString selectedBorder()
 {
-    const LocalConfig *config = LocalConfig::instance();
-    if (config != nullptr && config->isBrand(QStringLiteral("BRAND_061")))
+    if (Brands::orangeEmapBorder())
         return QStringLiteral(".KTPreviewVideoForEmap { border:1px solid rgb(255,153,0); }");
     return QStringLiteral(".KTPreviewVideoForEmap { border:1px solid rgb(255,255,0); }");
 }

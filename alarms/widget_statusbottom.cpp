@@ -4,6 +4,7 @@
 #include "comm/ktdevparamwrap.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
+#include "storage/brands.h"
 #include "storage/localconfig.h"
 
 #include <QCheckBox>
@@ -35,7 +36,7 @@ Widget_StatusBottom::Widget_StatusBottom(QWidget *parent)
         alarmInputBox->setVisible(wrap && wrap->supportAlarmInput());
         humanBox->setVisible(device && (!wrap || !wrap->isLowTypeSeries()) && !device->isIpc());
     }
-    const bool brand001 = LocalConfig::instance()->isBrand(QStringLiteral("BRAND_001"));
+    const bool brand001 = Brands::customer001();
     if (brand001) {
         humanBox->hide();
         smartBox->hide();

@@ -25,6 +25,7 @@
 #include "model/kttreemodel.h"
 #include "playback/ktpicoperateobj.h"
 #include "playback/widget_playback.h"
+#include "storage/brands.h"
 #include "storage/databasewrap.h"
 #include "storage/ktdatabase.h"
 #include "storage/localconfig.h"
@@ -228,7 +229,7 @@ int DeviceSessionServices::newChannelStreamType(const DeviceIteminfo *device, in
     const KTDevParamWrap *wrap = device->m_ParamWrap;
     if (wrap != nullptr && wrap->isMainStreamOnly(channelNo))
         stream = 0;
-    if (config->isBrand(QStringLiteral("BRAND_001"))) {
+    if (Brands::customer001()) {
         if (wrap != nullptr && wrap->forceSubStream())
             stream = 1;
         if (wrap != nullptr && wrap->productName() != DeviceBrandConfig::relayMainStreamModels().first())

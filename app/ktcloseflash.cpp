@@ -2,6 +2,7 @@
 
 #include "core/languagetable.h"
 #include "core/skinresource.h"
+#include "storage/brands.h"
 #include "storage/localconfig.h"
 
 #include <QDebug>
@@ -18,12 +19,7 @@ namespace {
 
 bool closeFlashShowsLogo()
 {
-    const LocalConfig *config = LocalConfig::instance();
-    for (const char *token : {"BRAND_020", "BRAND_250", "BRAND_104", "BRAND_206", "BRAND_207", "BRAND_282"}) {
-        if (config->isBrand(QLatin1String(token)))
-            return true;
-    }
-    return false;
+    return Brands::svgLogo();
 }
 
 QHBoxLayout *closeFlashCentredRow(QWidget *widget)
@@ -77,7 +73,7 @@ KtCloseFlash::KtCloseFlash(QWidget *parent)
     m_startTime.start();
 
     setObjectName(QStringLiteral("myframe"));
-    const bool ownPicture = LocalConfig::instance()->isBrand(QStringLiteral("BRAND_001"));
+    const bool ownPicture = Brands::customer001();
     const QString picture = skinImagePath(ownPicture ? QStringLiteral("splash/splash_brand001")
                                                      : QStringLiteral("splash/splash"),
                                           true, QStringLiteral("png"));

@@ -5,6 +5,7 @@
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "core/skinresource.h"
+#include "storage/brands.h"
 #include "storage/localconfig.h"
 #include "widgets/buttons/hometoolbutton.h"
 
@@ -148,13 +149,12 @@ KTHomepage::KTHomepage(QWidget *parent)
     // Styling and filling.
     setObjectName(QStringLiteral("KTHomepage"));
     setAutoFillBackground(true);
-    const LocalConfig *config = LocalConfig::instance();
     QColor background(245, 247, 248);
-    if (config->isBrand(QStringLiteral("BRAND_200")))
+    if (Brands::darkStyle())
         background = QColor(119, 119, 119);
-    else if (config->isBrand(QStringLiteral("BRAND_010")))
+    else if (Brands::greyStyle())
         background = QColor(185, 185, 185);
-    else if (config->isBrand(QStringLiteral("BRAND_206")))
+    else if (Brands::orangeStyle())
         background = QColor(236, 236, 236);
     QPalette palette = this->palette();
     palette.setBrush(QPalette::All, QPalette::Window, background);
@@ -243,9 +243,7 @@ void KTHomepage::updateButtonVisibility()
             tileButton->setVisible(canOpenPage(page, rights));
     }
     tile(12)->setVisible(false);
-    const LocalConfig *config = LocalConfig::instance();
-    if (config->isBrand(QStringLiteral("BRAND_214")) || config->isBrand(QStringLiteral("BRAND_166"))
-        || config->isBrand(QStringLiteral("BRAND_413")))
+    if (Brands::redStyle() || Brands::greenStyle() || Brands::customer413())
         tile(13)->setVisible(false);
     tile(5)->setVisible(false);
 }

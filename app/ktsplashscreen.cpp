@@ -2,6 +2,7 @@
 
 #include "core/languagetable.h"
 #include "core/skinresource.h"
+#include "storage/brands.h"
 #include "storage/localconfig.h"
 
 #include <QHBoxLayout>
@@ -15,13 +16,7 @@ namespace {
 
 bool brandShowsSplashLogo()
 {
-    const LocalConfig *config = LocalConfig::instance();
-    for (const char *token : {"BRAND_020", "BRAND_206", "BRAND_207", "BRAND_104", "BRAND_250",
-                              "BRAND_282"}) {
-        if (config->isBrand(QLatin1String(token)))
-            return true;
-    }
-    return false;
+    return Brands::svgLogo();
 }
 
 QHBoxLayout *leftAlignedRow(QWidget *widget)
@@ -71,7 +66,7 @@ KtSplashScreen::KtSplashScreen(QWidget *parent)
 
     m_animation->start();
 
-    const bool ownPicture = LocalConfig::instance()->isBrand(QStringLiteral("BRAND_001"));
+    const bool ownPicture = Brands::customer001();
     setPixmap(QPixmap(skinImagePath(ownPicture ? QStringLiteral("splash/splash_brand001")
                                                : QStringLiteral("splash/splash"),
                                     true, QStringLiteral("png"))));

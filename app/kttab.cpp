@@ -8,6 +8,7 @@
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "core/skinresource.h"
+#include "storage/brands.h"
 #include "storage/localconfig.h"
 
 #include <QHBoxLayout>
@@ -73,7 +74,7 @@ KTTab::KTTab(const QString &icon, const QString &selectedIcon, const QString &ti
 
     m_svgIcon = new QSvgWidget(this);
     m_svgIcon->setAttribute(Qt::WA_TransparentForMouseEvents, true);
-    if (LocalConfig::instance()->isBrand(QStringLiteral("BRAND_001")) && deviceLoginMode == 1)
+    if (Brands::customer001() && deviceLoginMode == 1)
         m_svgIcon->setFixedSize(110, 46);
     else
         m_svgIcon->setFixedSize(32, 32);
@@ -144,7 +145,7 @@ void KTTab::setState(int state)
         m_numberLabel->setStyleSheet(QStringLiteral("background:transparent; color:#8193a3"));
         break;
     case 1:
-        if (LocalConfig::instance()->isBrand(QStringLiteral("BRAND_200")))
+        if (Brands::darkStyle())
             m_svgIcon->load(m_selectedIcon);
         m_numberLabel->setStyleSheet(QStringLiteral("background:transparent; color:white"));
         break;

@@ -20,6 +20,7 @@
 #include "services/ktequipmentmodel.h"
 #include "localrecord/recording/localdatabaseupgrade.h"
 #include "services/ktlog.h"
+#include "storage/brands.h"
 #include "storage/databasewrap.h"
 #include "storage/ktuser.h"
 #include "storage/localconfig.h"
@@ -252,7 +253,7 @@ int main(int argc, char *argv[])
         // 13. "default.ini": brand and version of this deployment.
         const QString defaultIniPath = programFolder + QStringLiteral("/default.ini");
         const QString defaultVersion = StartupSteps::applyDeploymentDefaults(defaultIniPath);
-        if (LocalConfig::instance()->isBrand(QStringLiteral("BRAND_001")))
+        if (Brands::customer001())
             getMaxPlaybackChannels() = 4;
         // A brand whose pages stand on another ground (the dark brand's grey)
         // adds its rules to the skin's: its texts keep reading.

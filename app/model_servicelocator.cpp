@@ -51,6 +51,7 @@
 #include "services/ktlogsearch.h"
 #include "services/ktlogtimer.h"
 #include "settings/widget_config_general.h"
+#include "storage/brands.h"
 #include "storage/databasewrap.h"
 #include "storage/ktdatabase.h"
 #include "storage/ktuser.h"
@@ -327,7 +328,7 @@ void Model_ServiceLocator::setLoginDeviceInfo(QObject *parent, QString address, 
     address.remove(QLatin1Char(' '));
     int loginType = 0;
     QString idText;
-    if (!LocalConfig::instance()->isBrand(QStringLiteral("BRAND_001"))) {
+    if (!Brands::customer001()) {
         idText = address;
         classifyDeviceLoginId(idText, port, loginType);
     }

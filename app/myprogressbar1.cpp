@@ -1,5 +1,6 @@
 #include "app/myprogressbar1.h"
 
+#include "storage/brands.h"
 #include "storage/localconfig.h"
 
 #include <QLinearGradient>
@@ -25,15 +26,14 @@ void myProgressBar1::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
 
-    const LocalConfig *config = LocalConfig::instance();
     QColor ground(80, 183, 250);
-    if (config->isBrand(QStringLiteral("BRAND_214")))
+    if (Brands::redStyle())
         ground = QColor(190, 42, 66);
-    else if (config->isBrand(QStringLiteral("BRAND_166")) || config->isBrand(QStringLiteral("BRAND_281")))
+    else if (Brands::greenColours())
         ground = QColor(141, 217, 175);
-    else if (config->isBrand(QStringLiteral("BRAND_200")))
+    else if (Brands::darkStyle())
         ground = QColor(65, 67, 69);
-    else if (config->isBrand(QStringLiteral("BRAND_206")))
+    else if (Brands::orangeStyle())
         ground = QColor(135, 135, 135);
     painter.setPen(Qt::NoPen);
     painter.fillRect(rect(), ground);

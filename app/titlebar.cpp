@@ -17,6 +17,7 @@
 #include "core/skinresource.h"
 #include "devices/ktdeviceupdatewidget.h"
 #include "services/ktlog.h"
+#include "storage/brands.h"
 #include "storage/ktusertable.h"
 #include "storage/localconfig.h"
 #include "widgets/dialogs/dialog_base.h"
@@ -75,10 +76,10 @@ TitleBar::TitleBar(QWidget *parent)
     setObjectName(QStringLiteral("TitleBar"));
     setAcceptDrops(true);
     TabDragRegistry::registerTitleBar(this);
-    if (LocalConfig::instance()->isBrand(QStringLiteral("BRAND_001")) && deviceLoginMode == 1)
+    if (Brands::customer001() && deviceLoginMode == 1)
         m_tabWidth = 120;
     m_dragFormat = QStringLiteral("tab-drag-data");
-    if (LocalConfig::instance()->isBrand(QStringLiteral("BRAND_020")))
+    if (Brands::customer020())
         m_logoRenderer = new QSvgRenderer(this);
 
     initButtons();
@@ -127,7 +128,7 @@ void TitleBar::initButtons()
 {
     m_viewButton = makeTitleButton(this, QStringLiteral("m_BtnView"),
                                    QStringLiteral("home/Header/view"), LanguageTable::text(1178));
-    m_viewButton->setVisible(!LocalConfig::instance()->isBrand(QStringLiteral("BRAND_001")));
+    m_viewButton->setVisible(!Brands::customer001());
     m_upgradeButton = makeTitleButton(this, QStringLiteral("m_BtnUpgrade"),
                                       QStringLiteral("home/Header/Upgrade"),
                                       LanguageTable::text(548));
@@ -829,7 +830,7 @@ void TitleBar::recvUpdateInfo(const QJsonObject &answer)
     const QString message = answer.value(QStringLiteral("message")).toString();
     ktUpgrade &upgrade = device->m_Upgrade;
     const FirmwareNoticeStep step = firmwareHttpAnswerStep(
-        upgrade.m_bAutoQuery, LocalConfig::instance()->isBrand(QStringLiteral("BRAND_001")), oldVersion,
+        upgrade.m_bAutoQuery, Brands::customer001(), oldVersion,
         newVersion);
     if (step.storeNotice)
         upgrade.m_StoredOffer = answer;
@@ -856,7 +857,7 @@ void TitleBar::recvFtpUpdateInfo(const QJsonObject &answer)
     stopWaitForDialg();
     ktUpgrade &upgrade = device->m_Upgrade;
     const FirmwareNoticeStep step = firmwareFtpAnswerStep(
-        upgrade.m_bAutoQuery, LocalConfig::instance()->isBrand(QStringLiteral("BRAND_001")),
+        upgrade.m_bAutoQuery, Brands::customer001(),
         ktUpgrade::ftpUpgradeReason(answer));
     if (step.storeNotice)
         upgrade.m_StoredOffer = answer;

@@ -3,6 +3,7 @@
 #include "core/languagetable.h"
 #include "core/skinresource.h"
 #include "ai/faces/ktfacepicwidget.h"
+#include "storage/brands.h"
 #include "storage/localconfig.h"
 
 #include <QBuffer>
@@ -73,7 +74,7 @@ Widget_About::Widget_About(QWidget *parent)
     const LocalConfig *config = LocalConfig::instance();
     const QString colon = QStringLiteral(":  ");
     m_LabVersion->setText(colon + config->defaultIniVersion);
-    if (config->isBrand(QStringLiteral("BRAND_096")))
+    if (Brands::fixedProductTitle())
         m_LabName->setText(QStringLiteral("Zelvo Pro Video Management"));
     else
         m_LabName->setText(colon + programName(QCoreApplication::applicationFilePath()));
@@ -88,13 +89,13 @@ Widget_About::Widget_About(QWidget *parent)
     m_LabIcon->setImageData(iconBytes);
     m_LabIcon->update();
 
-    const bool showEmail = config->isBrand(QStringLiteral("BRAND_100"));
+    const bool showEmail = Brands::customer100();
     m_EmailLab->setVisible(showEmail);
     m_LabEmail->setVisible(showEmail);
     if (showEmail)
         m_LabEmail->setText(colon + QStringLiteral("support@zelvo.example"));
 
-    const bool showToolkit = config->isBrand(QStringLiteral("BRAND_020"));
+    const bool showToolkit = Brands::customer020();
     m_label2->setVisible(showToolkit);
     m_label->setVisible(showToolkit);
     if (showToolkit) {

@@ -1,5 +1,6 @@
 #include "comm/devicebrandconfig.h"
 
+#include "storage/brands.h"
 #include "storage/localconfig.h"
 
 #include <QSettings>
@@ -21,7 +22,7 @@ QStringList DeviceBrandConfig::oemTypeWords()
 
 QString DeviceBrandConfig::oemEntry7Brand()
 {
-    return QStringLiteral("BRAND_902");
+    return QString::fromLatin1(Brands::token::oem902);
 }
 
 int DeviceBrandConfig::oemTypeForBuild()
@@ -29,13 +30,13 @@ int DeviceBrandConfig::oemTypeForBuild()
     const LocalConfig *config = LocalConfig::instance();
     // Tested in this order; the last that holds wins.
     int type = 0;
-    if (config->isBrand(QStringLiteral("BRAND_127")))
+    if (Brands::oem127())
         type = 6;
     if (config->isBrand(oemEntry7Brand()))
         type = 7;
-    if (config->isBrand(QStringLiteral("BRAND_242")))
+    if (Brands::oem242())
         type = 8;
-    if (config->isBrand(QStringLiteral("BRAND_124")))
+    if (Brands::oem124())
         type = 4;
     return type;
 }

@@ -20,6 +20,7 @@
 #include "core/model_servicelocator.h"
 #include "sdk/wrapper_api.h"
 #include "sdk/wrapper_json.h"
+#include "storage/brands.h"
 #include "storage/databasewrap.h"
 #include "storage/ktdatabase.h"
 #include "storage/ktuser.h"
@@ -501,7 +502,7 @@ QByteArray DeviceIteminfo::loginRequest(int flag, const QString &idText)
 
     const bool addressIsIpv4 = DeviceSession::isIpv4(Address);
     const QString rewritten = addressIsIpv4 ? normalizeIpv4() : QString();
-    if (LocalConfig::instance()->isBrand(QStringLiteral("BRAND_003")))
+    if (Brands::customer003())
         m_DdnsServer = DeviceBrandConfig::brand003DdnsServer();
 
     QString target;
@@ -705,7 +706,7 @@ QString DeviceIteminfo::deviceKindText() const
 QString DeviceIteminfo::defaultChannelName(int index) const
 {
     const int n = index + 1;
-    if (LocalConfig::instance()->isBrand(QStringLiteral("BRAND_001")))
+    if (Brands::customer001())
         return QStringLiteral("CH%1").arg(n);
     if (m_DevKind == 0 || m_DevKind == 3)
         return QStringLiteral("CH%1").arg(n);
@@ -1361,11 +1362,9 @@ bool DeviceIteminfo::refuseDefaultAdministrator()
 {
     if (DeviceSession::flagValue(m_DevInfo.value(QStringLiteral("ISAdmin"))) == false)
         return false;
-    const LocalConfig *config = LocalConfig::instance();
-    if (config->isBrand(QStringLiteral("BRAND_001")) && Password == DeviceBrandConfig::factoryPassword())
+    if (Brands::customer001() && Password == DeviceBrandConfig::factoryPassword())
         return true;
-    return Password.isEmpty()
-        && (config->isBrand(QStringLiteral("BRAND_176")) || config->isBrand(QStringLiteral("BRAND_195")));
+    return Password.isEmpty() && Brands::customer195or176();
 }
 
 void DeviceIteminfo::firstPasswordRequested()
@@ -1479,7 +1478,7 @@ void DeviceIteminfo::raiseOfflineAlarm(int state)
 
 void DeviceIteminfo::relayModeStream(bool on)
 {
-    if (!LocalConfig::instance()->isBrand(QStringLiteral("BRAND_001")) || m_ParamWrap == nullptr)
+    if (!Brands::customer001() || m_ParamWrap == nullptr)
         return;
     // Devices of the two listed models stay on their main stream.
     if (DeviceBrandConfig::relayMainStreamModels().contains(m_ParamWrap->productName()))
@@ -1539,7 +1538,7 @@ void DeviceIteminfo::queryDevInfo(bool &update)
             if (deviceLoginMode == 0)
                 wrap->sendMsg(FactoryType, m_conn->connection(), 502, text, this);
         }
-        if (LocalConfig::instance()->isBrand(QStringLiteral("BRAND_020"))
+        if (Brands::customer020()
             || readBoolSetting(LocalConfig::instance()->synchronize))
             queryChannelNames(1);
         m_Upgrade.releaseContext(m_conn, &m_UpgradeContext);
@@ -1750,7 +1749,7 @@ void DeviceIteminfo::addHddAlarm(QJsonObject Data)
         + LanguageTable::text(DeviceSession::diskStatusTextId(status));
     const QString time = Data.value(QStringLiteral("AlarmTime")).toString();
     showDiskAlarm(time, QDateTime::fromString(time, QStringLiteral("MM-dd-yyyy HH:mm:ss")), content,
-                  LocalConfig::instance()->isBrand(QStringLiteral("BRAND_080")));
+                  Brands::customer080());
 }
 
 void DeviceIteminfo::addHddStatusAlarm(int type)
@@ -1782,7 +1781,7 @@ void DeviceIteminfo::handleDeviceMessage(const char *json)
     else if (kind == QLatin1String("cancel"))
         content = LanguageTable::text(1780);
     const QDateTime current = now();
-    showDiskAlarm(current.toString(), current, content, LocalConfig::instance()->isBrand(QStringLiteral("BRAND_080")));
+    showDiskAlarm(current.toString(), current, content, Brands::customer080());
 }
 
 void DeviceIteminfo::showDiskAlarm(const QString &time, const QDateTime &logTime, const QString &content, bool sound)
@@ -2103,7 +2102,7 @@ void DeviceIteminfo::analyzeChnNameInfo(const QJsonObject &reply, int res)
         }
     }
     if (deviceLoginMode != 0) {
-        if (LocalConfig::instance()->isBrand(QStringLiteral("BRAND_020")))
+        if (Brands::customer020())
             services->updatePreviewChannelList(m_DevChnList);
     } else if (changed) {
         m_BaseTasksPending = true;
@@ -2235,7 +2234,7 @@ void DeviceIteminfo::adoptChannelNames()
         changed = true;
     }
     if (deviceLoginMode != 0) {
-        if (LocalConfig::instance()->isBrand(QStringLiteral("BRAND_020")))
+        if (Brands::customer020())
             services->updatePreviewChannelList(m_DevChnList);
         return;
     }

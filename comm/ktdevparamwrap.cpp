@@ -6,6 +6,7 @@
 #include "comm/ktdevmodellist.h"
 #include "core/logmask.h"
 #include "sdk/wrapper_json.h"
+#include "storage/brands.h"
 #include "storage/localconfig.h"
 
 #include <QDebug>
@@ -907,7 +908,7 @@ bool KTDevParamWrap::previewCount(int *out) const
     const quint32 high = word("HighType");
     const quint32 low = word("LowType");
     const int preview = intKey("PreviewNum");
-    if (LocalConfig::instance()->isBrand(QStringLiteral("BRAND_001"))
+    if (Brands::customer001()
         && ((high == 0x4B540609u && low == 0x00140500u) || (high == 0x4B540306u && low == 0x000E0301u))) {
         count = 8;
         named = true;
@@ -995,7 +996,7 @@ bool KTDevParamWrap::supportFtpUpgrade() const
 
 bool KTDevParamWrap::supportHttpUpgrade() const
 {
-    return LocalConfig::instance()->isBrand(QStringLiteral("BRAND_001")) || testControlBit(0, 25);
+    return Brands::customer001() || testControlBit(0, 25);
 }
 
 bool KTDevParamWrap::supportAlarmInput() const
@@ -1039,17 +1040,15 @@ bool KTDevParamWrap::supportPirRecord() const
 {
     if (m_IsApiDevice)
         return flagKey("support_pir_record");
-    const LocalConfig *config = LocalConfig::instance();
     const quint32 pageControl2 = word("PageControl2");
-    if (config->isBrand(QStringLiteral("BRAND_006"))
-        || (config->isBrand(QStringLiteral("BRAND_001")) && m_DeviceKind == 3 && !m_ModelFlag18))
+    if (Brands::customer006() || (Brands::customer001() && m_DeviceKind == 3 && !m_ModelFlag18))
         return (pageControl2 & 0x20u) != 0;
     return (pageControl2 & 0x1000u) != 0;
 }
 
 bool KTDevParamWrap::useHdSdStreamNames() const
 {
-    if (m_DeviceKind != 6 || !LocalConfig::instance()->isBrand(QStringLiteral("BRAND_001")))
+    if (m_DeviceKind != 6 || !Brands::customer001())
         return false;
     const quint32 high = word("HighType");
     const quint32 low = word("LowType");
@@ -1252,7 +1251,7 @@ bool KTDevParamWrap::supportRedBlueLight(int channel) const
     const ChannelRecord *target = record(channel);
     if (target == nullptr)
         return false;
-    if (LocalConfig::instance()->isBrand(QStringLiteral("BRAND_001"))
+    if (Brands::customer001()
         && isListedModel(KTDevModelList::noRedBlueLightModel()))
         return false;
     if (!isIpc())

@@ -10,6 +10,7 @@
 #include "services/ktequipmentmodel.h"
 #include "model/ktgroupdata.h"
 #include "model/kttreemodel.h"
+#include "storage/brands.h"
 #include "storage/localconfig.h"
 #include "widgets/dialogs/ktfiledialog.h"
 #include "widgets/tables/ktitemdelegate.h"
@@ -149,7 +150,7 @@ void DeviceListTransfer::readList(const QDomNodeList &children)
             groupNames.insert(group->name());
     }
     m_read = std::make_unique<DeviceListImport>(children, configured, groupNames,
-                                                LocalConfig::instance()->isBrand(QStringLiteral("BRAND_003")));
+                                                Brands::customer003());
     readSlice();
 }
 

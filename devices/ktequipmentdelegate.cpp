@@ -3,6 +3,7 @@
 #include "core/languagetable.h"
 #include "core/skinresource.h"
 #include "services/ktequipmentmodel.h"
+#include "storage/brands.h"
 #include "storage/localconfig.h"
 #include "widgets/buttons/sspushbutton.h"
 
@@ -45,7 +46,7 @@ bool isLeft(const QEvent *event)
 // One brand's table has no modify button; its place stays empty.
 bool modifyShown()
 {
-    return !LocalConfig::instance()->isBrand(QStringLiteral("BRAND_166"));
+    return !Brands::greenStyle();
 }
 
 } // namespace EquipmentDelegateParts

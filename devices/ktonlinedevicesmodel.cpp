@@ -6,6 +6,7 @@
 #include "services/deviceslogging.h"
 #include "devices/ktequipment.h"
 #include "services/ktequipmentmodel.h"
+#include "storage/brands.h"
 #include "storage/localconfig.h"
 
 #include <QBrush>
@@ -83,10 +84,9 @@ QVariant KTOnlineDevicesModel::data(const QModelIndex &index, int role) const
     case Qt::BackgroundRole: {
         if (index.row() != hoverRow())
             return QVariant();
-        const LocalConfig *config = LocalConfig::instance();
-        if (config->isBrand(QStringLiteral("BRAND_214")))
+        if (Brands::redStyle())
             return QBrush(QColor(255, 102, 102));
-        if (config->isBrand(QStringLiteral("BRAND_200")))
+        if (Brands::darkStyle())
             return QBrush(QColor(65, 67, 69));
         return QBrush(QColor(251, 251, 194));
     }

@@ -8,6 +8,7 @@
 #include "devices/credentialfieldvalidator.h"
 #include "services/devicepassword/deviceloginid.h"
 #include "services/ktequipmentmodel.h"
+#include "storage/brands.h"
 #include "storage/localconfig.h"
 #include "storage/passwordcipher.h"
 #include "widgets/inputs/ktlineedit.h"
@@ -83,8 +84,7 @@ Widget_Device_Add::Widget_Device_Add(DeviceIteminfo *device, QWidget *parent)
     m_pLoginType->addItem(LanguageTable::text(788));
     m_pLoginType->addItem(LanguageTable::text(580));
     m_pAgreementType->addItem(LanguageTable::text(584), 0);
-    const LocalConfig *config = LocalConfig::instance();
-    if (!config->isBrand(QStringLiteral("BRAND_010")) && !config->isBrand(QStringLiteral("BRAND_006")))
+    if (!Brands::greyStyle() && !Brands::customer006())
         m_pAgreementType->addItem(LanguageTable::text(586), 2);
     m_pAgreementType->addItem(LanguageTable::text(587), 3);
     m_pAgreementType->setCurrentIndex(0);

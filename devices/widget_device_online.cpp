@@ -21,6 +21,7 @@
 #include "devices/onlinedialogtexts.h"
 #include "devices/widget_device_online_add.h"
 #include "devices/widget_device_online_netfilter.h"
+#include "storage/brands.h"
 #include "storage/localconfig.h"
 #include "widgets/dialogs/dialog_base.h"
 #include "widgets/inputs/ktxpcombobox.h"
@@ -123,11 +124,10 @@ Widget_Device_Online::Widget_Device_Online(QWidget *parent)
 
     buildForm();
 
-    const LocalConfig *config = LocalConfig::instance();
-    m_oemType = config->isBrand(QStringLiteral("BRAND_127")) ? QStringLiteral("brand127") : QStringLiteral("default");
-    const bool brand006 = config->isBrand(QStringLiteral("BRAND_006"));
+    m_oemType = Brands::oem127() ? QStringLiteral("brand127") : QStringLiteral("default");
+    const bool brand006 = Brands::customer006();
     m_pComDevType->addItem(LanguageTable::text(584), 0);
-    if (!brand006 && !config->isBrand(QStringLiteral("BRAND_010")) && !config->isBrand(QStringLiteral("BRAND_281")))
+    if (!brand006 && !Brands::greyStyle() && !Brands::greenStylePartner())
         m_pComDevType->addItem(LanguageTable::text(586), 2);
     if (!brand006)
         m_pComDevType->addItem(LanguageTable::text(587), 3);

@@ -30,6 +30,7 @@
 #include "model/kttreemodel.h"
 #include "remote/ktremoteparametersetting.h"
 #include "remote/ktwebpage.h"
+#include "storage/brands.h"
 #include "storage/databasewrap.h"
 #include "storage/ktdatabase.h"
 #include "storage/localconfig.h"

@@ -11,6 +11,7 @@
 #include "model/kttreemodel.h"
 #include "model/kttreemodelservices.h"
 #include "model/treelogging.h"
+#include "storage/brands.h"
 #include "storage/devtime.h"
 #include "storage/localconfig.h"
 
@@ -267,7 +268,7 @@ void ktChannelData::setSwitchAlarmStatus(int offline, int flag)
         return;
     if (flag != 18 && record->smartState != 2)
         return;
-    if (!LocalConfig::instance()->isBrand(QStringLiteral("BRAND_001")))
+    if (!Brands::customer001())
         return;
     DeviceSessionListener *listener = DeviceSessionListener::listener();
     if (listener == nullptr || Model_ServiceLocator::getDevMsgDistributor() == nullptr)

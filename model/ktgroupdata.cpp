@@ -7,6 +7,7 @@
 #include "model/kttreemodel.h"
 #include "model/kttreemodelservices.h"
 #include "model/treelogging.h"
+#include "storage/brands.h"
 #include "storage/localconfig.h"
 
 #include <QRegExp>
@@ -52,8 +53,7 @@ QColor ktGroupData::textColor()
 
 bool ktGroupData::customGroupsEnabled()
 {
-    const LocalConfig *config = LocalConfig::instance();
-    return config->isBrand(QStringLiteral("BRAND_020")) || config->isBrand(QStringLiteral("BRAND_100"));
+    return Brands::customer020() || Brands::customer100();
 }
 
 bool ktGroupData::isHttpsDeviceGroup(qulonglong groupId)

@@ -7,6 +7,7 @@
 #include "playback/ktopenplaybackpic.h"
 #include "playback/playbacklogging.h"
 #include "playback/playbackpicturerules.h"
+#include "storage/brands.h"
 #include "storage/localconfig.h"
 #include "widgets/dialogs/model_msghelper.h"
 #include "widgets/buttons/sstoolbutton.h"
@@ -24,12 +25,6 @@ namespace {
 
 constexpr int kTileWidth = 154;
 constexpr int kTileHeight = 196;
-
-bool tileBrand(const char *token)
-{
-    LocalConfig *config = LocalConfig::instance();
-    return config != nullptr && config->isBrand(QString::fromLatin1(token));
-}
 
 } // namespace
 
@@ -128,9 +123,9 @@ QString KTPlayBackImageWidget::normalStyle()
 
 QString KTPlayBackImageWidget::selectedStyle()
 {
-    if (tileBrand("BRAND_200"))
+    if (Brands::darkStyle())
         return QStringLiteral("KTPlayBackImageWidget {border:2px solid #1b2026;}");
-    if (tileBrand("BRAND_166") || tileBrand("BRAND_281"))
+    if (Brands::greenColours())
         return QStringLiteral("KTPlayBackImageWidget {border:2px solid #00b450;}");
     return QStringLiteral("KTPlayBackImageWidget {border:2px solid #336ed3;}");
 }

@@ -22,6 +22,7 @@
 #include "playback/widget_playback_videos.h"
 #include "widgets/layouts/ktvideoscreenlayoutmanager.h"
 #include "widgets/layouts/ktvideoscreenlayoutmenu.h"
+#include "storage/brands.h"
 #include "storage/localconfig.h"
 #include "playback/checkcombobox.h"
 #include "widgets/inputs/ktcalendar.h"
@@ -54,14 +55,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// The brand whose builds share BRAND_166's colours.
-const char playbackGreenBrand[] = "BRAND_281";
-
-bool playbackBrand(const char *token)
-{
-    return LocalConfig::instance()->isBrand(QString::fromLatin1(token));
-}
 
 void setPlaybackSprite(SSToolButton *button, const char *name, int tipId, int slice = 48,
                        const QString &format = QStringLiteral("svg"))
@@ -285,11 +278,11 @@ void Widget_Playback::buildFrame()
     ui->m_pBtnShow->setIcon(QIcon(skinImagePath(QStringLiteral("preview/hide"), true, QStringLiteral("svg"))));
     ui->m_pBtnShow->setObjectName(QStringLiteral("showorhide"));
     QString showStyle = QStringLiteral("background-color: rgb(166, 191, 205); border:0px;");
-    if (playbackBrand("BRAND_166") || playbackBrand(playbackGreenBrand))
+    if (Brands::greenColours())
         showStyle = QStringLiteral("background-color: rgb(161, 196, 174); border:0px;");
-    else if (playbackBrand("BRAND_200"))
+    else if (Brands::darkStyle())
         showStyle = QStringLiteral("background-color: rgb(65, 67, 69); border:0px;");
-    else if (playbackBrand("BRAND_206"))
+    else if (Brands::orangeStyle())
         showStyle = QStringLiteral("background-color: rgb(135,135,135); border:0px;");
     ui->m_pBtnShow->setStyleSheet(showStyle);
 }
@@ -360,7 +353,7 @@ void Widget_Playback::applyTexts()
         button->setObjectName(QStringLiteral("tablebtn"));
     ui->m_pRadioVideo->setChecked(true);
 
-    if (playbackBrand("BRAND_001"))
+    if (Brands::customer001())
         ui->m_pBtnSmartSearch->hide();
     bool fisheyeShown = LocalConfig::instance()->fisheyeEnabled;
     if (deviceLoginMode != 0) {
@@ -488,7 +481,7 @@ void Widget_Playback::connectPage()
 
 KtCalendar *Widget_Playback::dateCalendar() const
 {
-    if (deviceLoginLayout && calendar != nullptr && playbackBrand("BRAND_001"))
+    if (deviceLoginLayout && calendar != nullptr && Brands::customer001())
         return calendar;
     periodDateTimePopup *popup = ui->periodLineEdit->popup();
     return popup != nullptr ? popup->calendar() : nullptr;

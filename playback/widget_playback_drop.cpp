@@ -15,6 +15,7 @@
 #include "playback/widget_playback_ui.h"
 #include "playback/widget_playback_video.h"
 #include "playback/widget_playback_videos.h"
+#include "storage/brands.h"
 #include "storage/localconfig.h"
 #include "widgets/inputs/ktcalendar.h"
 #include "widgets/dialogs/model_msghelper.h"
@@ -309,8 +310,7 @@ void Widget_Playback::startDroppedSyncGroup(ktChannelData *first, const QList<vo
 
 KtCalendar *Widget_Playback::syncDateCalendar() const
 {
-    LocalConfig *config = LocalConfig::instance();
-    if (deviceLoginLayout && config != nullptr && config->isBrand(QStringLiteral("BRAND_001")))
+    if (deviceLoginLayout && Brands::customer001())
         return calendar;
     if (ui == nullptr || ui->periodLineEdit == nullptr || ui->periodLineEdit->popup() == nullptr)
         return nullptr;

@@ -4,6 +4,7 @@
 #include "comm/deviceiteminfo.h"
 #include "widgets/playback/playbackoptionform.h"
 #include "playback/playbackrecordtypes.h"
+#include "storage/brands.h"
 #include "storage/localconfig.h"
 #include "widgets/buttons/ktswitchcontrol.h"
 #include "widgets/inputs/widget_playback_checkbox.h"
@@ -67,8 +68,7 @@ Widget_Playback_Option::~Widget_Playback_Option()
 void Widget_Playback_Option::initUi()
 {
     using namespace PlaybackRecordTypes;
-    LocalConfig *config = LocalConfig::instance();
-    const bool brand001 = config->isBrand(QStringLiteral("BRAND_001"));
+    const bool brand001 = Brands::customer001();
 
     ui->applyInitialState(optionBoxLooks, BoxCount);
     ui->m_pCbSubStreamType->setHidden(true);

@@ -7,6 +7,7 @@
 #include "comm/ktdevmodellist.h"
 #include "comm/ktdevparamwrap.h"
 #include "playback/playbackrecordtypes.h"
+#include "storage/brands.h"
 #include "storage/localconfig.h"
 #include "widgets/buttons/ktswitchcontrol.h"
 
@@ -56,7 +57,7 @@ QTimeEdit *makeCompactTimeEdit(const char *name, QWidget *parent)
 PlaybackRecordTypes::DeviceTraits loginDeviceTraits(const DeviceIteminfo *device)
 {
     PlaybackRecordTypes::DeviceTraits traits;
-    traits.brand001 = LocalConfig::instance()->isBrand(QStringLiteral("BRAND_001"));
+    traits.brand001 = Brands::customer001();
     if (device == nullptr)
         return traits;
     traits.deviceKind = device->m_DevKind;

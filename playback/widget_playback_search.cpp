@@ -16,6 +16,7 @@
 #include "playback/widget_playback_timectrl.h"
 #include "playback/widget_playback_ui.h"
 #include "playback/widget_playback_video.h"
+#include "storage/brands.h"
 #include "storage/localconfig.h"
 #include "playback/checkcombobox.h"
 #include "widgets/inputs/ktcalendar.h"
@@ -67,8 +68,7 @@ void showSearchNotice(int id, NoticeKind kind)
 
 bool brand001()
 {
-    LocalConfig *config = LocalConfig::instance();
-    return config != nullptr && config->isBrand(QStringLiteral("BRAND_001"));
+    return Brands::customer001();
 }
 
 // Contexts whose run has ended, freed when this event comes round: every

@@ -10,6 +10,7 @@
 #include "widgets/tables/ktplaybackmodeldelege.h"
 #include "playback/widget_playback_searchconfig.h"
 #include "playback/widget_playback_ui.h"
+#include "storage/brands.h"
 #include "storage/localconfig.h"
 #include "playback/checkcombobox.h"
 #include "widgets/tables/devicetreefilter.h"
@@ -44,7 +45,7 @@ void Widget_Playback::buildSidePanel()
     QVBoxLayout *options = ui->verticalLayout_6;
     const bool loginMode = deviceLoginMode != 0;
 
-    if (loginMode && LocalConfig::instance()->isBrand(QStringLiteral("BRAND_001"))) {
+    if (loginMode && Brands::customer001()) {
         deviceLoginLayout = true;
         options->insertWidget(0, calendar);
         if (embeddedOption) {

@@ -3,6 +3,7 @@
 #include "playback/ktmodifydownloadtime.h"
 
 #include "core/languagetable.h"
+#include "storage/brands.h"
 #include "storage/localconfig.h"
 #include "widgets/buttons/sstoolbutton.h"
 
@@ -36,11 +37,6 @@ int secsOfDay(const QTime &t)
 bool insideExclusive(const QRect &area, const QPoint &p)
 {
     return area.contains(p, true);
-}
-
-bool isBrand(const char *token)
-{
-    return LocalConfig::instance()->isBrand(QLatin1String(token));
 }
 
 QString clockText(int secs)
@@ -471,8 +467,8 @@ void Widget_Playback_TimeCtrl::paintEvent(QPaintEvent *)
     now.singleWindowCopy = m_singleWindowCopy;
     now.currentWindow = m_currentWindow;
     now.rowCount = m_rows.size();
-    now.dark = tcd::isBrand("BRAND_200");
-    now.green = tcd::isBrand("BRAND_166");
+    now.dark = Brands::darkStyle();
+    now.green = Brands::greenStyle();
     const bool changed = !m_staticLayer || !m_staticLayer->sameAs(now);
     if (changed)
         m_staticLayer = std::make_unique<StaticLayer>(std::move(now));

@@ -33,6 +33,7 @@
 #include "preview/ptz/ptzcontrolwidget.h"
 #include "preview/ptz/ptzcontrolwidget.h"
 #include "preview/grid/videocontrolbarmanager.h"
+#include "storage/brands.h"
 #include "storage/localconfig.h"
 #include "widgets/video/ktvolumewidget.h"
 #include "widgets/inputs/ktxpcombobox.h"
@@ -58,17 +59,9 @@ int previewStreamType = 1;
 
 namespace KTPreviewLook {
 
-// The brand that shares BRAND_166's colours.
-const char greenBrand[] = "BRAND_281";
-
-bool isBrand(const char *token)
-{
-    return LocalConfig::instance()->isBrand(QString::fromLatin1(token));
-}
-
 bool greenBuild()
 {
-    return isBrand("BRAND_166") || isBrand(greenBrand);
+    return Brands::greenColours();
 }
 
 QIcon svgIcon(const char *name)
@@ -287,9 +280,9 @@ void KTPreview::initLook()
 
     if (KTPreviewLook::greenBuild())
         ui->m_pBtnShow->setStyleSheet(QStringLiteral("background-color: rgb(161, 196, 174); border:0px;"));
-    else if (KTPreviewLook::isBrand("BRAND_200"))
+    else if (Brands::darkStyle())
         ui->m_pBtnShow->setStyleSheet(QStringLiteral("background-color: rgb(65, 67, 69); border:0px;"));
-    else if (KTPreviewLook::isBrand("BRAND_206"))
+    else if (Brands::orangeStyle())
         ui->m_pBtnShow->setStyleSheet(QStringLiteral("background-color: rgb(135,135,135); border:0px;"));
     // Other builds: the skin's style sheet colours both strips.
     if (KTPreviewLook::greenBuild())

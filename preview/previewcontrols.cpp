@@ -1,10 +1,12 @@
 #include "preview/previewcontrols.h"
 
+#include "storage/brands.h"
+
 namespace {
 
-const char brand001[] = "BRAND_001";
-const char brand003[] = "BRAND_003";
-const char brand020[] = "BRAND_020";
+const char *const brand001 = Brands::token::customer001;
+const char *const brand003 = Brands::token::customer003;
+const char *const brand020 = Brands::token::customer020;
 
 } // namespace
 

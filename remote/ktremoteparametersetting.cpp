@@ -9,6 +9,7 @@
 #include "remote/ktremoteparametersettingnetwork.h"
 #include "remote/onvifcallrunner.h"
 #include "remote/onvifparamsections.h"
+#include "storage/brands.h"
 #include "storage/localconfig.h"
 #include "widgets/buttons/ktfacedevbtn.h"
 #include "widgets/dialogs/model_msghelper.h"
@@ -181,12 +182,10 @@ void ktRemoteParameterSetting::applyLook()
 {
     setFixedSize(870, 630);
     QColor background(214, 226, 236);
-    if (const LocalConfig *config = LocalConfig::instance()) {
-        if (config->isBrand(QStringLiteral("BRAND_200")))
-            background = QColor(119, 119, 119);
-        else if (config->isBrand(QStringLiteral("BRAND_010")))
-            background = QColor(185, 185, 185);
-    }
+    if (Brands::darkStyle())
+        background = QColor(119, 119, 119);
+    else if (Brands::greyStyle())
+        background = QColor(185, 185, 185);
     QPalette look = palette();
     look.setColor(QPalette::All, QPalette::Window, background);
     setPalette(look);

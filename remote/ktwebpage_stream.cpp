@@ -12,6 +12,7 @@
 #include "remote/ktwebview.h"
 #include "remote/weblogging.h"
 #include "remote/webpicturepacer.h"
+#include "storage/brands.h"
 #include "storage/localconfig.h"
 
 #include <QCoreApplication>
@@ -137,7 +138,7 @@ int ktWebPage::pictureStreamType(int channel, int type) const
         return type;
     if (!wrap->supportMobileStream(channel))
         type = 1;
-    if (LocalConfig::instance()->isBrand(QStringLiteral("BRAND_001"))
+    if (Brands::customer001()
         && DeviceBrandConfig::relayMainStreamModels().contains(wrap->productName()))
         type = 0;
     return type;

@@ -3,6 +3,7 @@
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
 #include "model/ktchanneldata.h"
+#include "storage/brands.h"
 #include "storage/devtime.h"
 #include "storage/localconfig.h"
 #include "widgets/dialogs/model_msghelper.h"
@@ -154,7 +155,7 @@ QString makeRecordFilePath(const QDateTime &time, const ktChannelData *channel, 
     LocalConfig *config = LocalConfig::instance();
     switch (config != nullptr ? getSettingInt(config->recordType) : 0) {
     case 0:
-        return path + (config != nullptr && config->isBrand(QStringLiteral("BRAND_001")) ? QStringLiteral(".lf") : QStringLiteral(".rf"));
+        return path + (Brands::customer001() ? QStringLiteral(".lf") : QStringLiteral(".rf"));
     case 1:
         return path + QStringLiteral(".avi");
     case 2:

@@ -20,6 +20,7 @@
 #include "services/deviceslogging.h"
 #include "services/ktequipmenttable.h"
 #include "services/lansearchpage.h"
+#include "storage/brands.h"
 #include "storage/localconfig.h"
 #include "widgets/dialogs/model_msghelper.h"
 
@@ -848,9 +849,9 @@ void KTEquipmentModel::startOnvifSearch()
     if (m_oemTypes.isEmpty()) {
         m_oemTypes = DeviceIteminfo::oemTypeTable();
         const LocalConfig *config = LocalConfig::instance();
-        if (config->isBrand(QStringLiteral("BRAND_127")))
+        if (Brands::oem127())
             m_oemTypeIndex = 6;
-        else if (config->isBrand(QStringLiteral("BRAND_242")))
+        else if (Brands::oem242())
             m_oemTypeIndex = 8;
         else if (config->isBrand(DeviceBrandConfig::oemEntry7Brand()))
             m_oemTypeIndex = 7;

@@ -6,6 +6,7 @@
 #include "core/model_servicelocator.h"
 #include "core/skinresource.h"
 #include "settings/configpagerules.h"
+#include "storage/brands.h"
 #include "storage/localconfig.h"
 #include "widgets/inputs/ktfilecombobox.h"
 #include "widgets/inputs/ktxpcombobox.h"
@@ -187,7 +188,7 @@ Widget_Config_File::Widget_Config_File(QWidget *parent)
     personRow.box->hide();
     personRow.button->hide();
 
-    const bool brand001 = config->isBrand(QStringLiteral("BRAND_001"));
+    const bool brand001 = Brands::customer001();
     bool lowTypeSeries = false;
     bool ipcOrLowType = false;
     bool personModel = false;

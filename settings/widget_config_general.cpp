@@ -3,6 +3,7 @@
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "settings/configpagerules.h"
+#include "storage/brands.h"
 #include "storage/ktuser.h"
 #include "storage/localconfig.h"
 #include "widgets/inputs/ktxpcombobox.h"
@@ -159,33 +160,33 @@ Widget_Config_General::Widget_Config_General(QWidget *parent)
 
     m_loaded.liveViewStatus = readBoolSetting(config->liveViewStatus);
     statuecheckBox->setChecked(m_loaded.liveViewStatus);
-    if (config->isBrand(QStringLiteral("Brand068")))
+    if (Brands::noLiveViewStatus())
         statuecheckBox->hide();
 
     m_loaded.synchronize = readBoolSetting(config->synchronize);
-    if (config->isBrand(QStringLiteral("BRAND_020")))
+    if (Brands::customer020())
         SynccheckBox->hide();
     else
         SynccheckBox->setChecked(m_loaded.synchronize);
 
     m_loaded.autoLive = readBoolSetting(config->autoLive);
     autoLivecheckBox->setChecked(m_loaded.autoLive);
-    autoLivecheckBox->setVisible(config->isBrand(QStringLiteral("BRAND_222")));
+    autoLivecheckBox->setVisible(Brands::autoLiveChoice());
 
     m_loaded.autoSwitch = readBoolSetting(config->autoSwitch);
     streamcheckBox->setChecked(m_loaded.autoSwitch);
-    streamcheckBox->setVisible(config->isBrand(QStringLiteral("BRAND_002")));
+    streamcheckBox->setVisible(Brands::autoSwitchStreamChoice());
 
     m_loaded.subStream = readBoolSetting(config->subStream);
     substreamCheckBox->setChecked(m_loaded.subStream);
-    substreamCheckBox->setVisible(config->isBrand(QStringLiteral("BRAND_403")));
+    substreamCheckBox->setVisible(Brands::subStreamChoice());
 
     m_loaded.autoStart = readBoolSetting(config->autoStart);
-    AutostartcheckBox->setVisible(config->isBrand(QStringLiteral("BRAND_100")));
+    AutostartcheckBox->setVisible(Brands::customer100());
     AutostartcheckBox->setChecked(m_loaded.autoStart);
 
     m_loaded.liveDefaultStream = getSettingInt(config->liveDefaultStream);
-    const bool streamRowShown = config->isBrand(QStringLiteral("BRAND_010"));
+    const bool streamRowShown = Brands::greyStyle();
     m_pLabDefailtStream->setVisible(streamRowShown);
     m_pRadioBtnMain->setVisible(streamRowShown);
     m_pRadioBtnSub->setVisible(streamRowShown);
@@ -303,7 +304,7 @@ void Widget_Config_General::setDefaults()
     logincheckBox->setChecked(false);
     autoLivecheckBox->setChecked(false);
     SynccheckBox->setChecked(false);
-    statuecheckBox->setChecked(!config->isBrand(QStringLiteral("Brand068")));
+    statuecheckBox->setChecked(!Brands::noLiveViewStatus());
     streamcheckBox->setChecked(true);
     m_pRadioBtnSub->setChecked(true);
 }

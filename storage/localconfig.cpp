@@ -1,5 +1,7 @@
 #include "storage/localconfig.h"
 
+#include "storage/brands.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -138,30 +140,6 @@ bool compareVersionText(const QString &defaultVersion, const QString &fileVersio
     return false;
 }
 
-static const char *const knownBrandTokens[] = {
-    "BRAND_034", "BRAND_001", "BRAND_020", "BRAND_250", "BRAND_008", "BRAND_215", "BRAND_401",
-    "BRAND_219", "BRAND_100", "BRAND_220", "BRAND_003", "BRAND_041", "BRAND_055", "BRAND_223",
-    "BRAND_062", "BRAND_222", "BRAND_061", "BRAND_225", "BRAND_096", "BRAND_402", "BRAND_403",
-    "BRAND_040", "BRAND_226", "Brand068",  "BRAND_227", "BRAND_091", "BRAND_405", "BRAND_406",
-    "BRAND_117", "BRAND_031", "BRAND_217", "BRAND_089", "BRAND_232", "BRAND_070", "BRAND_080",
-    "BRAND_081", "BRAND_088", "BRAND_074", "BRAND_099", "BRAND_407", "BRAND_006", "BRAND_002",
-    "BRAND_408", "BRAND_104", "BRAND_066", "BRAND_114", "BRAND_083", "BRAND_097", "BRAND_119",
-    "BRAND_124", "BRAND_016", "BRAND_102", "BRAND_409", "BRAND_410", "BRAND_229", "BRAND_118",
-    "BRAND_127", "BRAND_153", "BRAND_122", "BRAND_116", "BRAND_011", "BRAND_010", "BRAND_411",
-    "BRAND_168", "BRAND_166", "BRAND_412", "BRAND_059", "BRAND_182", "BRAND_148", "BRAND_164",
-    "BRAND_189", "BRAND_214", "BRAND_195", "BRAND_176", "BRAND_200", "BRAND_413", "BRAND_190",
-    "BRAND_277", "BRAND_414", "BRAND_415", "BRAND_206", "BRAND_281", "BRAND_193", "BRAND_207",
-    "BRAND_196", "BRAND_417", "BRAND_418", "BRAND_282", "BRAND_242", "BRAND_420",
-};
-
-static const char *const fisheyeBrandTokens[] = {
-    "BRAND_020", "BRAND_100", "BRAND_220", "BRAND_003", "BRAND_061", "BRAND_403", "BRAND_226",
-    "BRAND_117", "BRAND_074", "BRAND_002", "BRAND_104", "BRAND_066", "BRAND_102", "BRAND_410",
-    "BRAND_010", "BRAND_166", "BRAND_059", "BRAND_164", "BRAND_214", "BRAND_200", "BRAND_413",
-    "BRAND_190", "BRAND_277", "BRAND_414", "BRAND_415", "BRAND_206", "BRAND_281", "BRAND_193",
-    "BRAND_207", "BRAND_196", "BRAND_418",
-};
-
 LocalConfig *LocalConfig::instance()
 {
     static LocalConfig config;
@@ -298,31 +276,33 @@ LocalConfig::LocalConfig()
 void LocalConfig::applyBrandDefaults(const QString &brand, const QString &version, bool alarmSoundOn,
                                      bool fullVersion)
 {
-    for (const char *token : knownBrandTokens) {
+    for (const char *token : Brands::token::known) {
         if (brand != QLatin1String(token))
             continue;
-        if (brand == QLatin1String("BRAND_402"))
+        if (brand == QLatin1String(Brands::token::withoutFlag))
             break;
         m_brandFlag = brand;
-        extendedAlarmTypes = brand == QLatin1String("BRAND_010") ? 1 : 0;
-        for (const char *fisheye : fisheyeBrandTokens) {
+        extendedAlarmTypes = brand == QLatin1String(Brands::token::greyStyle) ? 1 : 0;
+        for (const char *fisheye : Brands::token::fisheye) {
             if (brand == QLatin1String(fisheye))
                 fisheyeEnabled = true;
         }
-        if (brand == QLatin1String("BRAND_006") || brand == QLatin1String("BRAND_189")
-            || brand == QLatin1String("BRAND_195")) {
+        if (brand == QLatin1String(Brands::token::customer006)
+            || brand == QLatin1String(Brands::token::customer189)
+            || brand == QLatin1String(Brands::token::customer195)) {
             recordType.defaultValue = 2;
-        } else if (brand == QLatin1String("BRAND_176")) {
+        } else if (brand == QLatin1String(Brands::token::customer176)) {
             captureType.defaultValue = 0;
             recordType.defaultValue = 2;
-        } else if (brand == QLatin1String("BRAND_074") || brand == QLatin1String("BRAND_190")) {
+        } else if (brand == QLatin1String(Brands::token::customer074)
+                   || brand == QLatin1String(Brands::token::customer190)) {
             recordType.defaultValue = 1;
-        } else if (brand == QLatin1String("BRAND_102")) {
+        } else if (brand == QLatin1String(Brands::token::customer102)) {
             getMaxPlaybackChannels() = 4;
-        } else if (brand == QLatin1String("BRAND_200")) {
+        } else if (brand == QLatin1String(Brands::token::darkStyle)) {
             languageDefault.defaultValue = 4096u;
             getUserSettings()->setValue(languageDefault.key, 4096u);
-        } else if (brand == QLatin1String("Brand068")) {
+        } else if (brand == QLatin1String(Brands::token::noLiveViewStatus)) {
             getUserSettings()->setValue(liveViewStatus.key, false);
         }
         break;

@@ -1,23 +1,10 @@
 #include "widgets/ktstylesheet.h"
 
+#include "storage/brands.h"
 #include "storage/localconfig.h"
 #include "widgets/dialogs/dialog_titlebar.h"
 
 #include <QPushButton>
-
-namespace {
-
-bool styleBrand(const char *token)
-{
-    return LocalConfig::instance()->isBrand(QLatin1String(token));
-}
-
-bool styleBrandAny(const char *first, const char *second)
-{
-    return styleBrand(first) || styleBrand(second);
-}
-
-} // namespace
 
 KTStyleSheet::KTStyleSheet(QObject *parent)
     : QObject(parent)
@@ -28,7 +15,7 @@ KTStyleSheet::~KTStyleSheet() = default;
 
 QString KTStyleSheet::titleBarStyle(int kind)
 {
-    if (styleBrand("BRAND_214")) {
+    if (Brands::redStyle()) {
         switch (kind) {
         case 0:
         case 2:
@@ -53,19 +40,19 @@ QString KTStyleSheet::titleBarStyle(int kind)
         return QString();
     }
 
-    if (styleBrandAny("BRAND_195", "BRAND_176"))
+    if (Brands::customer195or176())
         return QStringLiteral("background: rgb(23,23,23);color: white;");
-    if (styleBrandAny("BRAND_166", "BRAND_281"))
+    if (Brands::greenColours())
         return QStringLiteral("background: rgb(0, 180, 80);color: white;");
-    if (styleBrand("BRAND_200"))
+    if (Brands::darkStyle())
         return QStringLiteral("background: rgb(27, 32, 38);color: white;");
-    if (styleBrand("BRAND_010"))
+    if (Brands::greyStyle())
         return QStringLiteral("background: rgb(0,0,0);color: white;");
-    if (styleBrand("BRAND_206"))
+    if (Brands::orangeStyle())
         return QStringLiteral("background: rgb(74,74,74);color: white;");
-    if (styleBrand("BRAND_100"))
+    if (Brands::customer100())
         return QStringLiteral("background: rgb(51,51,51);color: white;");
-    if (styleBrand("BRAND_104"))
+    if (Brands::customer104())
         return QStringLiteral("background: rgb(255, 109, 0);color: white;");
     // No brand colour: an empty sheet leaves the title bar to the skin.
     return QStringLiteral("");
@@ -76,37 +63,37 @@ QString KTStyleSheet::pushButtonStyle(const QString &state, int type)
     if (state == QLatin1String("select_true")) {
         switch (type) {
         case 0:
-            if (styleBrand("BRAND_214"))
+            if (Brands::redStyle())
                 return QStringLiteral("QPushButton{border-color:rgb(135,135,135);border-radius:4px; color:black;}QPushButton:hover{background-color: rgb(203,163,168);}QPushButton:disabled{color:rgb(129,120,137)}");
-            if (styleBrandAny("BRAND_195", "BRAND_176"))
+            if (Brands::customer195or176())
                 return QStringLiteral("QPushButton{border-color:rgb(135,135,135);border-radius:4px; color:black;}QPushButton:hover{color: rgb(255,255,255);background-color: rgb(29,98,175);}QPushButton:disabled{color:rgb(129,120,137)}");
-            if (styleBrandAny("BRAND_166", "BRAND_281"))
+            if (Brands::greenColours())
                 return QStringLiteral("QPushButton{border-color:rgb(135,135,135);border-radius:4px; color:black;}QPushButton:hover{background-color: rgb(211, 229, 218);}QPushButton:disabled{color:rgb(129,120,137)}");
-            if (styleBrand("BRAND_200"))
+            if (Brands::darkStyle())
                 return QStringLiteral("QPushButton{border-color:rgb(135,135,135);border-radius:4px; color:white;}QPushButton:hover{background-color: rgb(65, 67, 69);}QPushButton:disabled{color:rgb(195, 195, 195)}");
             return QStringLiteral("QPushButton{border-color:rgb(135,135,135);border-radius:4px; color:black;}QPushButton:hover{background-color: rgb(172, 203, 219);}QPushButton:disabled{color:rgb(129,120,137)}");
         case 1:
-            if (styleBrandAny("BRAND_195", "BRAND_176"))
+            if (Brands::customer195or176())
                 return QStringLiteral("QPushButton{border-color:rgb(135,135,135);border-radius:4px;color:red;}QPushButton:hover{background-color: rgb(29,98,175);}QPushButton:disabled{color:rgb(129,120,137)}");
-            if (styleBrandAny("BRAND_166", "BRAND_281"))
+            if (Brands::greenColours())
                 return QStringLiteral("QPushButton{border-color:rgb(135,135,135);border-radius:4px;color:red;}QPushButton:hover{background-color: rgb(211, 229, 218);}QPushButton:disabled{color:rgb(129,120,137)}");
-            if (styleBrand("BRAND_200"))
+            if (Brands::darkStyle())
                 return QStringLiteral("QPushButton{border-color:rgb(135,135,135);border-radius:4px; color:red;}QPushButton:hover{background-color: rgb(65, 67, 69);}QPushButton:disabled{color:rgb(27, 32, 38)}");
             return QStringLiteral("QPushButton{border-color:rgb(135,135,135);border-radius:4px;color:red;}QPushButton:hover{background-color: rgb(172, 203, 219);}QPushButton:disabled{color:rgb(129,120,137)}");
         case 2:
-            if (styleBrand("BRAND_214"))
+            if (Brands::redStyle())
                 return QStringLiteral("QPushButton{border-color:rgb(135,135,135);border-radius:4px;background-color: rgb(152,27,47);color:rgb(255,255,255);}QPushButton:disabled{color:rgb(0,0,0)}");
-            if (styleBrandAny("BRAND_195", "BRAND_176"))
+            if (Brands::customer195or176())
                 return QStringLiteral("QPushButton{border-color:rgb(135,135,135);border-radius:4px;background-color: rgb(29,98,175);color:rgb(255,255,255);}QPushButton:disabled{color:rgb(0,0,0)}");
-            if (styleBrandAny("BRAND_166", "BRAND_281"))
+            if (Brands::greenColours())
                 return QStringLiteral("QPushButton{border-color:rgb(135,135,135);border-radius:4px;background-color: rgb(0,180,80);color:rgb(255,255,255);}QPushButton:disabled{color:rgb(0,0,0)}");
-            if (styleBrand("BRAND_200"))
+            if (Brands::darkStyle())
                 return QStringLiteral("QPushButton{border-color:rgb(135,135,135);border-radius:4px;background-color: rgb(27, 32, 38);color:rgb(255,255,255);}QPushButton:disabled{color:rgb(65, 67, 69)}");
-            if (styleBrand("BRAND_003"))
+            if (Brands::customer003())
                 return QStringLiteral("QPushButton{border-color:rgb(135,135,135);border-radius:4px;background-color: rgb(22, 39, 47);color:rgb(255,255,255);}QPushButton:disabled{color:rgb(65, 67, 69)}");
             return QStringLiteral("QPushButton{border-color:rgb(135,135,135);border-radius:4px;background-color: rgb(59,146,201);color:rgb(255,255,255);}QPushButton:disabled{color:rgb(0,0,0)}");
         case 3:
-            if (styleBrand("BRAND_200"))
+            if (Brands::darkStyle())
                 return QStringLiteral("QPushButton{border-color:rgb(135,135,135);border-radius:4px;color:rgb(195, 195, 195);}QPushButton:disabled{color:rgb(195, 195, 195)}");
             return QStringLiteral("QPushButton{border-color:rgb(135,135,135);border-radius:4px;color:rgb(129,120,137);}QPushButton:disabled{color:rgb(129,120,137)}");
         default:

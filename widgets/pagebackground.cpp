@@ -1,5 +1,6 @@
 #include "widgets/pagebackground.h"
 
+#include "storage/brands.h"
 #include "storage/localconfig.h"
 
 #include <QPalette>
@@ -11,7 +12,7 @@ void fillPageBackground(QWidget *page, const char *darkBrand)
     QColor background(245, 247, 248);
     if (config->isBrand(QString::fromLatin1(darkBrand)))
         background = QColor(119, 119, 119);
-    else if (config->isBrand(QStringLiteral("BRAND_010")))
+    else if (Brands::greyStyle())
         background = QColor(185, 185, 185);
     QPalette look = page->palette();
     look.setColor(QPalette::All, QPalette::Window, background);

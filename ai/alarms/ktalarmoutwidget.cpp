@@ -1,6 +1,7 @@
 #include "ai/alarms/ktalarmoutwidget.h"
 
 #include "core/languagetable.h"
+#include "storage/brands.h"
 #include "storage/localconfig.h"
 
 #include <QCheckBox>
@@ -78,10 +79,9 @@ QPoint ktAlarmOutWidget::gridPlace(int i, int count)
 
 QString ktAlarmOutWidget::buttonStyle()
 {
-    const LocalConfig *config = LocalConfig::instance();
-    if (config != nullptr && config->isBrand(QStringLiteral("BRAND_206")))
+    if (Brands::orangeStyle())
         return QStringLiteral("background-color:#fa4616");
-    if (config != nullptr && config->isBrand(QStringLiteral("BRAND_166")))
+    if (Brands::greenStyle())
         return QStringLiteral("background-color:#00b450; color:#ffffff");
     return QStringLiteral("background-color:#336ED3");
 }

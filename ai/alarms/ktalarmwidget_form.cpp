@@ -3,6 +3,7 @@
 #include "ai/alarms/ktalarmwidget.h"
 
 #include "core/languagetable.h"
+#include "storage/brands.h"
 #include "storage/localconfig.h"
 #include "widgets/buttons/ktalarmconfigbtn.h"
 #include "widgets/buttons/ktfacedevbtn.h"
@@ -367,12 +368,10 @@ void ktAlarmWidget::applyPalette()
 {
     setAutoFillBackground(true);
     QColor colour(214, 226, 236);
-    if (LocalConfig *config = LocalConfig::instance()) {
-        if (config->isBrand(QStringLiteral("BRAND_200")))
-            colour = QColor(119, 119, 119);
-        else if (config->isBrand(QStringLiteral("BRAND_010")))
-            colour = QColor(185, 185, 185);
-    }
+    if (Brands::darkStyle())
+        colour = QColor(119, 119, 119);
+    else if (Brands::greyStyle())
+        colour = QColor(185, 185, 185);
     QPalette look = palette();
     look.setColor(QPalette::Window, colour);
     setPalette(look);

@@ -2,6 +2,7 @@
 
 #include "core/languagetable.h"
 #include "ai/attendance/ktattendancescheduleframe.h"
+#include "storage/brands.h"
 #include "storage/localconfig.h"
 
 #include <QButtonGroup>
@@ -31,10 +32,9 @@ QLabel *overtimeLabel(const char *name, int textId, QWidget *parent)
 
 QColor overtimeBackground()
 {
-    LocalConfig *config = LocalConfig::instance();
-    if (config != nullptr && config->isBrand(QStringLiteral("BRAND_200")))
+    if (Brands::darkStyle())
         return QColor(119, 119, 119);
-    if (config != nullptr && config->isBrand(QStringLiteral("BRAND_010")))
+    if (Brands::greyStyle())
         return QColor(185, 185, 185);
     return QColor(214, 226, 236);
 }

@@ -7,6 +7,7 @@
 #include "ai/attendance/ktattendanceconfigtable.h"
 #include "ai/attendance/ktpersonelfillchecktable.h"
 #include "ai/attendance/kttransformwidget.h"
+#include "storage/brands.h"
 #include "storage/localconfig.h"
 #include "widgets/inputs/ktcalendar.h"
 #include "ai/attendance/ktpersonfillcheckdelegate.h"
@@ -237,11 +238,10 @@ void ktAIAttendanceFillCheck::setupUi()
     m_ptransWidget->setObjectName(QStringLiteral("m_ptransWidget"));
     m_ptransWidget->setFixedSize(350, 510);
     m_ptransWidget->setAutoFillBackground(true);
-    LocalConfig *config = LocalConfig::instance();
     QColor background(214, 226, 236);
-    if (config != nullptr && config->isBrand(QStringLiteral("BRAND_200")))
+    if (Brands::darkStyle())
         background = QColor(119, 119, 119);
-    else if (config != nullptr && config->isBrand(QStringLiteral("BRAND_010")))
+    else if (Brands::greyStyle())
         background = QColor(185, 185, 185);
     QPalette palette = m_ptransWidget->palette();
     palette.setColor(QPalette::Window, background);

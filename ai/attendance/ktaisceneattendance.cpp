@@ -16,6 +16,7 @@
 #include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
 #include "widgets/layouts/ktvideoscreenlayoutmanager.h"
+#include "storage/brands.h"
 #include "storage/localconfig.h"
 #include "widgets/dialogs/dialog_base.h"
 #include "widgets/buttons/sstoolbutton.h"
@@ -56,13 +57,9 @@ struct Sheets
 
 Sheets sheets()
 {
-    const LocalConfig *config = LocalConfig::instance();
-    const auto brand = [config](const char *name) {
-        return config != nullptr && config->isBrand(QString::fromLatin1(name));
-    };
     const QString darkFrame = QStringLiteral(".Dialog_Base{background-color: #2b3741; border:1px solid #0f4cb2;}");
     Sheets s;
-    if (brand("BRAND_206")) {
+    if (Brands::orangeStyle()) {
         s.background = QColor(QStringLiteral("#f0f0f0"));
         s.buttons = QStringLiteral("background-color: #f0f0f0; border:none");
         s.channelButton = s.buttons;
@@ -77,7 +74,7 @@ Sheets sheets()
         s.offline = QStringLiteral("font-size: 30px; color:#708090");
         s.groupFrame = darkFrame;
         s.channelFrame = darkFrame;
-    } else if (brand("BRAND_166")) {
+    } else if (Brands::greenStyle()) {
         s.background = QColor(QStringLiteral("#ffffff"));
         s.buttons = QStringLiteral("background-color: #ffffff; border:none");
         s.channelButton = s.buttons;
@@ -106,7 +103,7 @@ Sheets sheets()
         s.online = QStringLiteral("font-size: 30px; color:#5a9cf0;");
         s.offline = QStringLiteral("font-size: 30px; color:#ff0000;");
         s.groupFrame = darkFrame;
-        s.channelFrame = brand("BRAND_200")
+        s.channelFrame = Brands::darkStyle()
                              ? QStringLiteral(".Dialog_Base{background-color: #ffffff; border:1px solid #414345;}")
                              : darkFrame;
     }

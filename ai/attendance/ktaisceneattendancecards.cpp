@@ -3,6 +3,7 @@
 #include "core/languagetable.h"
 #include "core/skinresource.h"
 #include "widgets/layouts/ktflowlayout.h"
+#include "storage/brands.h"
 #include "storage/localconfig.h"
 
 #include <QCursor>
@@ -24,10 +25,9 @@ enum class Brand { Orange, Green, Dark };
 
 Brand brand()
 {
-    const LocalConfig *config = LocalConfig::instance();
-    if (config != nullptr && config->isBrand(QStringLiteral("BRAND_206")))
+    if (Brands::orangeStyle())
         return Brand::Orange;
-    if (config != nullptr && config->isBrand(QStringLiteral("BRAND_166")))
+    if (Brands::greenStyle())
         return Brand::Green;
     return Brand::Dark;
 }

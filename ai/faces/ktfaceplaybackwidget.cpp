@@ -16,6 +16,7 @@
 #include "params/paramjson.h"
 #include "services/ktlog.h"
 #include "widgets/video/videowidgetrender.h"
+#include "storage/brands.h"
 #include "storage/localconfig.h"
 #include "widgets/video/ktvolumewidget.h"
 #include "widgets/dialogs/model_msghelper.h"
@@ -247,8 +248,7 @@ void KTFacePlaybackWidget::notice(int textId, NoticeKind kind)
 
 bool KTFacePlaybackWidget::brand102()
 {
-    const LocalConfig *config = LocalConfig::instance();
-    return config != nullptr && config->isBrand(QStringLiteral("BRAND_102"));
+    return Brands::customer102();
 }
 
 bool KTFacePlaybackWidget::hasPlaybackRight() const

@@ -5,6 +5,7 @@
 #include "ai/attendance/ktattendancewidget.h"
 #include "ai/library/ktrecognition.h"
 #include "ai/setup/ktsetupwidget.h"
+#include "storage/brands.h"
 #include "storage/localconfig.h"
 
 #include <QHBoxLayout>
@@ -17,9 +18,8 @@ KTFaceConfig::KTFaceConfig(QWidget *parent)
 {
     buildForm();
 
-    LocalConfig *config = LocalConfig::instance();
-    const bool brand200 = config != nullptr && config->isBrand(QStringLiteral("BRAND_200"));
-    const bool brand010 = config != nullptr && config->isBrand(QStringLiteral("BRAND_010"));
+    const bool brand200 = Brands::darkStyle();
+    const bool brand010 = Brands::greyStyle();
     QPalette pal = palette();
     pal.setColor(QPalette::All, QPalette::Window, backgroundColour(brand200, brand010));
     setPalette(pal);

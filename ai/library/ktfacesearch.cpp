@@ -5,6 +5,7 @@
 #include "ai/statistics/ktdataanalysis.h"
 #include "ai/faces/ktfaceid.h"
 #include "ai/visitors/ktrepeatvisitors.h"
+#include "storage/brands.h"
 #include "storage/localconfig.h"
 
 #include <QCoreApplication>
@@ -142,10 +143,9 @@ ktFaceSearch::~ktFaceSearch()
 
 QColor ktFaceSearch::brandBackground()
 {
-    const LocalConfig *config = LocalConfig::instance();
-    if (config->isBrand(QStringLiteral("BRAND_200")))
+    if (Brands::darkStyle())
         return QColor(119, 119, 119);
-    if (config->isBrand(QStringLiteral("BRAND_010")))
+    if (Brands::greyStyle())
         return QColor(185, 185, 185);
     return QColor(214, 226, 236);
 }

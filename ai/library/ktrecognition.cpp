@@ -17,6 +17,7 @@
 #include "ai/library/ktfacemodelconfiguration.h"
 #include "model/ktgroupdata.h"
 #include "model/kttreemodel.h"
+#include "storage/brands.h"
 #include "storage/localconfig.h"
 #include "widgets/dialogs/dialog_base.h"
 #include "widgets/buttons/ktalarmconfigbtn.h"
@@ -74,8 +75,7 @@ ktRecognition::ktRecognition(QWidget *parent)
 
     QPushButton *pageButtons[] = {m_ui->m_pBtnModelPage, m_ui->m_pBtnGroupPage, m_ui->m_pBtnUploadPage};
     const int tips[] = {1524, 1525, 1526};
-    LocalConfig *config = LocalConfig::instance();
-    const bool brand206 = config != nullptr && config->isBrand(QStringLiteral("BRAND_206"));
+    const bool brand206 = Brands::orangeStyle();
     for (int i = 0; i < 3; ++i) {
         QPushButton *button = pageButtons[i];
         button->setObjectName(QStringLiteral("tabbutton"));

@@ -15,6 +15,7 @@
 #include "ai/occupancy/scenerequests.h"
 #include "model/ktgroupdata.h"
 #include "model/kttreemodel.h"
+#include "storage/brands.h"
 #include "storage/localconfig.h"
 #include "widgets/buttons/ktfacedevbtn.h"
 #include "widgets/dialogs/model_msghelper.h"
@@ -98,9 +99,8 @@ ktAIScene::~ktAIScene()
 
 void ktAIScene::buildForm()
 {
-    LocalConfig *config = LocalConfig::instance();
-    const bool dark = config != nullptr && config->isBrand(QStringLiteral("BRAND_200"));
-    const bool grey = config != nullptr && config->isBrand(QStringLiteral("BRAND_010"));
+    const bool dark = Brands::darkStyle();
+    const bool grey = Brands::greyStyle();
     QPalette pal = palette();
     pal.setColor(QPalette::All, QPalette::Window,
                  dark ? QColor(119, 119, 119) : grey ? QColor(185, 185, 185) : QColor(214, 226, 236));

@@ -5,6 +5,7 @@
 #include "core/skinresource.h"
 #include "ai/occupancy/ktscenegroupmodel.h"
 #include "ai/occupancy/scenerequests.h"
+#include "storage/brands.h"
 #include "storage/localconfig.h"
 #include "storage/xlsxworkbook.h"
 #include "widgets/inputs/ktdatetimeedit.h"
@@ -300,8 +301,7 @@ QList<QColor> ktSceneSearch::seriesColors()
 void ktSceneSearch::setUpPlots()
 {
     Form &f = *m_form;
-    const QColor canvas = LocalConfig::instance()->isBrand(QStringLiteral("BRAND_200")) ? QColor(119, 119, 119)
-                                                                                        : QColor(245, 246, 247);
+    const QColor canvas = Brands::darkStyle() ? QColor(119, 119, 119) : QColor(245, 246, 247);
     for (QwtPlot *plot : {f.qwtPlotBar, f.qwtPlotLine}) {
         plot->setTitle(QString());
         plot->setAxisTitle(QwtPlot::xBottom, QString());

@@ -5,6 +5,7 @@
 #include "services/ktequipmentmodel.h"
 #include "model/ktgroupdata.h"
 #include "model/kttreemodel.h"
+#include "storage/brands.h"
 #include "storage/localconfig.h"
 #include "widgets/dialogs/ktpopmenuwidget.h"
 
@@ -35,8 +36,7 @@ ktSelectDeviceLabel::ktSelectDeviceLabel(QWidget *parent)
     : QLabel(parent)
 {
     menu = new ktPopMenuWidget(this);
-    const LocalConfig *config = LocalConfig::instance();
-    const bool white = config != nullptr && config->isBrand(QStringLiteral("BRAND_206"));
+    const bool white = Brands::orangeStyle();
     menu->setStyleSheet(white ? QStringLiteral("background-color:#FFFFFF;font-size: 20px;")
                               : QStringLiteral("background-color:#2b3741;font-size: 20px;"));
     if (KTEquipmentModel *devices = Model_ServiceLocator::getEquipmentModel())

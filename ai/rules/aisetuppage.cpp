@@ -1,6 +1,7 @@
 #include "ai/rules/aisetuppage.h"
 
 #include "core/languagetable.h"
+#include "storage/brands.h"
 #include "storage/localconfig.h"
 
 #include <QJsonArray>
@@ -128,12 +129,8 @@ QColor pageBackground(bool darkStyle, bool greyStyle)
 void applyPalette(QWidget *page)
 {
     // The dark and grey looks are the two customer builds' brand flags.
-    bool dark = false;
-    bool grey = false;
-    if (LocalConfig *config = LocalConfig::instance()) {
-        dark = config->isBrand(QStringLiteral("BRAND_200"));
-        grey = config->isBrand(QStringLiteral("BRAND_010"));
-    }
+    const bool dark = Brands::darkStyle();
+    const bool grey = Brands::greyStyle();
     page->setAutoFillBackground(true);
     QPalette look = page->palette();
     look.setColor(QPalette::Window, pageBackground(dark, grey));

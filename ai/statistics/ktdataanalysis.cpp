@@ -9,6 +9,7 @@
 #include "ai/statistics/ktdataanalysisheatmap.h"
 #include "ai/statistics/ktdataanalysishumanvehicle.h"
 #include "model/kttreemodel.h"
+#include "storage/brands.h"
 #include "storage/localconfig.h"
 
 #include <QGridLayout>
@@ -27,12 +28,10 @@ ktDataAnalysis::ktDataAnalysis(QWidget *parent)
 
     setAutoFillBackground(true);
     QColor background(214, 226, 236);
-    if (LocalConfig *config = Model_ServiceLocator::getLocalConfig()) {
-        if (config->isBrand(QStringLiteral("BRAND_200")))
-            background = QColor(119, 119, 119);
-        else if (config->isBrand(QStringLiteral("BRAND_010")))
-            background = QColor(185, 185, 185);
-    }
+    if (Brands::darkStyle())
+        background = QColor(119, 119, 119);
+    else if (Brands::greyStyle())
+        background = QColor(185, 185, 185);
     QPalette look = palette();
     look.setBrush(QPalette::Window, QBrush(background));
     setPalette(look);

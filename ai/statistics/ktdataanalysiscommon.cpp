@@ -6,6 +6,7 @@
 #include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
 #include "model/kttreemodelproxy.h"
+#include "storage/brands.h"
 #include "storage/localconfig.h"
 #include "storage/xlsxworkbook.h"
 #include "widgets/tables/ktitemdelegate.h"
@@ -172,8 +173,7 @@ void setUpPlot(QwtPlot *plot, int titleTextId)
         draw->enableComponent(QwtAbstractScaleDraw::Backbone, false);
         draw->enableComponent(QwtAbstractScaleDraw::Ticks, false);
     }
-    LocalConfig *config = Model_ServiceLocator::getLocalConfig();
-    const bool dark = config && config->isBrand(QStringLiteral("BRAND_200"));
+    const bool dark = Brands::darkStyle();
     if (QWidget *canvas = plot->canvas())
         canvas->setPalette(QPalette(dark ? QColor(119, 119, 119) : QColor(245, 246, 247)));
 }

@@ -11,6 +11,7 @@
 #include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
 #include "model/kttreemodelproxy.h"
+#include "storage/brands.h"
 #include "storage/localconfig.h"
 #include "storage/xlsxworkbook.h"
 #include "widgets/inputs/ktdatetimeedit.h"
@@ -56,11 +57,10 @@ ktDataAnalysisFace::ktDataAnalysisFace(QWidget *parent)
     buildForm();
     Form &f = *m_form;
     if (m_colors.isEmpty()) {
-        LocalConfig *config = Model_ServiceLocator::getLocalConfig();
         QColor third(133, 123, 255);
-        if (config && config->isBrand(QStringLiteral("BRAND_127")))
+        if (Brands::oem127())
             third = QColor(200, 200, 200);
-        else if (config && config->isBrand(QStringLiteral("BRAND_232")))
+        else if (Brands::oem232())
             third = QColor(0, 255, 255);
         m_colors = {QColor(0, 51, 102),    QColor(255, 0, 0),     third,
                     QColor(204, 153, 0),   QColor(153, 51, 153),  QColor(102, 104, 0),

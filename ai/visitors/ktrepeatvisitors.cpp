@@ -14,6 +14,7 @@
 #include "ai/faces/ktsearchpicwidget.h"
 #include "model/kttreemodel.h"
 #include "model/kttreemodelproxy.h"
+#include "storage/brands.h"
 #include "storage/localconfig.h"
 #include "widgets/dialogs/dialog_base.h"
 #include "widgets/inputs/ktdatetimeedit.h"
@@ -362,8 +363,7 @@ void KTRepeatVisitors::setUpForm()
     m_pSnapInfoTable->horizontalHeader()->setStretchLastSection(true);
 
     m_PicWidget->setCurrentIndex(0);
-    LocalConfig *config = LocalConfig::instance();
-    if (config && config->isBrand(QStringLiteral("BRAND_200"))) {
+    if (Brands::darkStyle()) {
         for (QScrollArea *area : m_PicWidget->findChildren<QScrollArea *>()) {
             area->setBackgroundRole(QPalette::Window);
             area->setStyleSheet(QStringLiteral("background-color: #777777;"));

@@ -8,6 +8,7 @@
 #include "localrecord/files/widget_filesearch_video.h"
 #include "model/kttreemodel.h"
 #include "model/kttreemodelproxy.h"
+#include "storage/brands.h"
 #include "storage/localconfig.h"
 #include "widgets/tables/devicetreefilter.h"
 #include "widgets/tables/ktitemdelegate.h"
@@ -26,11 +27,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-bool isBrand(const char *token)
-{
-    return LocalConfig::instance()->isBrand(QString::fromLatin1(token));
-}
 
 QIcon svgIcon(const char *name)
 {
@@ -66,11 +62,11 @@ Widget_FileManagement::Widget_FileManagement(QWidget *parent)
     m_pBtnShow->setIcon(svgIcon("preview/hide"));
     m_pBtnShow->setObjectName(QStringLiteral("showorhide"));
     QString showStyle = QStringLiteral("background-color: rgb(166, 191, 205); border:0px;");
-    if (isBrand("BRAND_166") || isBrand("BRAND_281"))
+    if (Brands::greenColours())
         showStyle = QStringLiteral("background-color: rgb(161, 196, 174); border:0px;");
     else if (fileManagementDarkLook())
         showStyle = QStringLiteral("background-color: rgb(65, 67, 69); border:0px;");
-    else if (isBrand("BRAND_206"))
+    else if (Brands::orangeStyle())
         showStyle = QStringLiteral("background-color: rgb(135,135,135); border:0px;");
     m_pBtnShow->setStyleSheet(showStyle);
 

@@ -9,6 +9,7 @@
 #include "model/ktchanneldata.h"
 #include "model/ktgroupdata.h"
 #include "model/kttreemodel.h"
+#include "storage/brands.h"
 #include "storage/devtime.h"
 #include "storage/localconfig.h"
 #include "widgets/inputs/ktdatetimeedit.h"
@@ -82,15 +83,14 @@ QString devTimeText(const QDateTime &time)
 
 bool fileManagementDarkLook()
 {
-    return LocalConfig::instance()->isBrand(QStringLiteral("BRAND_200"))
-        || skinName().startsWith(QLatin1String("dark"));
+    return Brands::darkStyle() || skinName().startsWith(QLatin1String("dark"));
 }
 
 QColor fileManagementWindowColour(const QColor &dark)
 {
     if (fileManagementDarkLook())
         return dark;
-    if (LocalConfig::instance()->isBrand(QStringLiteral("BRAND_010")))
+    if (Brands::greyStyle())
         return QColor(185, 185, 185);
     return QColor(245, 247, 248);
 }
@@ -319,8 +319,7 @@ void Widget_FileSearch::prepareSaveAs()
     const QString first = selected.first();
     dialog.directory = first.left(first.lastIndexOf(QLatin1Char('/')));
     if (m_fileType == 1) {
-        const QString own = LocalConfig::instance()->isBrand(QStringLiteral("BRAND_001")) ? QStringLiteral("*.lf")
-                                                                                          : QStringLiteral("*.rf");
+        const QString own = Brands::customer001() ? QStringLiteral("*.lf") : QStringLiteral("*.rf");
         dialog.nameFilters = QStringList{own, QStringLiteral("*.mp4"), QStringLiteral("*.avi")};
     } else {
         dialog.nameFilters = QStringList{QStringLiteral("*.png"), QStringLiteral("*.bmp"), QStringLiteral("*.jpg"),

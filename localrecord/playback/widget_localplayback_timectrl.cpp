@@ -3,6 +3,7 @@
 #include "widgets/playback/timelinebars.h"
 
 #include "core/languagetable.h"
+#include "storage/brands.h"
 #include "storage/localconfig.h"
 #include "widgets/buttons/sstoolbutton.h"
 
@@ -42,11 +43,6 @@ int minutesOfDay(const QTime &t)
 QTime timeOfMinutes(int minutes)
 {
     return QTime(minutes / 60, minutes % 60);
-}
-
-bool isBrand(const char *token)
-{
-    return LocalConfig::instance()->isBrand(QLatin1String(token));
 }
 
 // Spans compare as whole date-times, field by field, and map by their times
@@ -484,8 +480,8 @@ void Widget_LocalPlayback_TimeCtrl::paintEvent(QPaintEvent *)
     now.rowMode = m_rowMode;
     now.currentRow = m_currentRow;
     now.rowCount = m_rows.size();
-    now.dark = ltd::isBrand("BRAND_200");
-    now.green = ltd::isBrand("BRAND_166") || ltd::isBrand("BRAND_281");
+    now.dark = Brands::darkStyle();
+    now.green = Brands::greenColours();
     const bool changed = !m_staticLayer || !(*m_staticLayer == now);
     if (changed)
         m_staticLayer = std::make_unique<StaticLayer>(std::move(now));

@@ -21,6 +21,7 @@
 #include "localrecord/recording/localrecordschedulemodelmng.h"
 #include "localrecord/recording/localrecshowmodel.h"
 #include "localrecord/recording/recorderlogging.h"
+#include "storage/brands.h"
 #include "storage/localconfig.h"
 #include "widgets/dialogs/model_msghelper.h"
 
@@ -216,7 +217,7 @@ QString KTLocalRecordOperator::makeLocalRecordFilePath(ktChannelData *channel, c
     const DeviceIteminfo *device = channel->device();
     LocalConfig *config = LocalConfig::instance();
     const int recordType = config != nullptr ? getSettingInt(config->recordType) : 0;
-    const bool lf = config != nullptr && config->isBrand(QStringLiteral("BRAND_001"));
+    const bool lf = Brands::customer001();
     return localRecordFilePath(root, t, channel->id(), channel->name(), device ? device->FactoryType : 4, recordType,
                                lf);
 }
@@ -375,7 +376,7 @@ void KTLocalRecordOperator::startFile(ChannelWork &work)
     const auto pathAt = [&](const QDateTime &t) {
         return localRecordFilePath(root, t, work.id, work.name, work.vendor,
                                    config != nullptr ? getSettingInt(config->recordType) : 0,
-                                   config != nullptr && config->isBrand(QStringLiteral("BRAND_001")));
+                                   Brands::customer001());
     };
     QString path = pathAt(started);
     // A device that dropped and came back within the second its file began

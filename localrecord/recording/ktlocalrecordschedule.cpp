@@ -3,6 +3,7 @@
 #include "core/languagetable.h"
 #include "localrecord/recording/ktlocalrecmanger.h"
 #include "localrecord/recording/localrecordschedulewidget.h"
+#include "storage/brands.h"
 #include "widgets/dialogs/model_msghelper.h"
 #include "widgets/pagebackground.h"
 
@@ -32,7 +33,7 @@ ktLocalRecordSchedule::ktLocalRecordSchedule(QWidget *parent)
     m_strategyEditor = new localrecordscheduleWidget(tabWidget);
     tabWidget->addTab(m_strategyEditor, LanguageTable::text(1150));
 
-    fillPageBackground(this, "BRAND_168");
+    fillPageBackground(this, Brands::token::greyRecordSchedule);
 }
 
 ktLocalRecordSchedule::~ktLocalRecordSchedule() = default;

@@ -5,6 +5,7 @@
 #include "localrecord/recording/ktlocaldiskdelegate.h"
 #include "localrecord/recording/ktlocaldiskmng.h"
 #include "localrecord/recording/ktlocalrecdiskmodel.h"
+#include "storage/brands.h"
 #include "storage/localconfig.h"
 #include "widgets/dialogs/ktfiledialog.h"
 #include "widgets/inputs/ktxpcombobox.h"
@@ -190,7 +191,7 @@ DiskParts setUpDiskRows(const DiskForm &form, QWidget *owner)
 {
     form.m_pLabOverWrite->setText(LanguageTable::text(1097));
     form.m_btnSaveDiskInfo->setText(LanguageTable::text(224));
-    fillOverwriteChoice(form.m_pComOverWrite, LocalConfig::instance()->isBrand(QStringLiteral("BRAND_003")));
+    fillOverwriteChoice(form.m_pComOverWrite, Brands::customer003());
 
     DiskParts parts;
     parts.header = new KTEquipmentHeadView(0, Qt::Horizontal, form.m_pTableDisk);

@@ -20,6 +20,7 @@
 #include "preview/grid/previewvideoframe.h"
 #include "preview/grid/videocontrolbarmanager.h"
 #include "preview/views/viewcellchannel.h"
+#include "storage/brands.h"
 #include "storage/localconfig.h"
 
 #include <QApplication>
@@ -54,8 +55,7 @@ const int kFaceStripWidth = 10;
 
 bool isBrand001()
 {
-    LocalConfig *config = LocalConfig::instance();
-    return config != nullptr && config->isBrand(QStringLiteral("BRAND_001"));
+    return Brands::customer001();
 }
 
 KTDevParamWrap *paramWrapOf(ktChannelData *channel)

@@ -19,6 +19,7 @@
 #include "preview/previewvideo/previewvideo.h"
 #include "preview/grid/previewvideoframe.h"
 #include "preview/grid/videocontrolbarmanager.h"
+#include "storage/brands.h"
 #include "storage/localconfig.h"
 #include "widgets/dialogs/model_msghelper.h"
 
@@ -31,8 +32,7 @@ namespace KTVideoScreenChannels {
 
 bool isBrand001()
 {
-    const LocalConfig *config = LocalConfig::instance();
-    return config != nullptr && config->isBrand(QStringLiteral("BRAND_001"));
+    return Brands::customer001();
 }
 
 bool mayLiveView(ktChannelData *channel)

@@ -12,6 +12,7 @@
 #include "widgets/video/previewlogging.h"
 #include "preview/grid/previewvideoframe.h"
 #include "widgets/video/videowidgetrender.h"
+#include "storage/brands.h"
 #include "storage/localconfig.h"
 #include "preview/ktslider.h"
 #include "widgets/dialogs/model_msghelper.h"
@@ -56,8 +57,7 @@ QByteArray compact(const QJsonObject &object)
 
 bool isBrand102()
 {
-    const LocalConfig *config = LocalConfig::instance();
-    return config != nullptr && config->isBrand(QStringLiteral("BRAND_102"));
+    return Brands::customer102();
 }
 
 void notice(int textId, NoticeKind kind)

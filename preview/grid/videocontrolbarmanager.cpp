@@ -15,6 +15,7 @@
 #include "preview/previewvideo/previewvideo.h"
 #include "preview/grid/previewvideoframe.h"
 #include "widgets/video/widget_video_controlbar.h"
+#include "storage/brands.h"
 #include "storage/localconfig.h"
 #include "widgets/dialogs/model_msghelper.h"
 #include "widgets/buttons/sstoolbutton.h"
@@ -335,8 +336,7 @@ void VideoControlBarManager::updateButtonStatus()
     facts.hasSession = video != nullptr && session != nullptr;
     if (facts.hasSession) {
         const int channelNo = int(channel->channelNo());
-        const LocalConfig *config = LocalConfig::instance();
-        const bool brand001 = config != nullptr && config->isBrand(QStringLiteral("BRAND_001"));
+        const bool brand001 = Brands::customer001();
         if (const KTDevParamWrap *wrap = session->m_ParamWrap) {
             facts.talkOffered = wrap->supportTalk(channelNo) && !brand001 && !wrap->isLowTypeSeries()
                                 && wrap->supportSound();

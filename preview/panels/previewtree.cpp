@@ -15,6 +15,7 @@
 #include "widgets/tables/ktpreviewmodeldelege.h"
 #include "widgets/video/previewlogging.h"
 #include "preview/previewvideo/previewvideo.h"
+#include "storage/brands.h"
 #include "storage/localconfig.h"
 #include "widgets/tables/dragpayload.h"
 
@@ -97,7 +98,7 @@ PreviewTree::PreviewTree(QWidget *parent)
     m_talk = m_groupMenu->addAction(LanguageTable::text(266));
     m_groupMenu->addSeparator();
     m_refreshNames = m_groupMenu->addAction(LanguageTable::text(1285));
-    const bool usbBrand = LocalConfig::instance()->isBrand(QStringLiteral("BRAND_010"));
+    const bool usbBrand = Brands::greyStyle();
     QAction *usbSeparator = m_groupMenu->addSeparator();
     m_usb = m_groupMenu->addAction(LanguageTable::text(1257));
     usbSeparator->setVisible(usbBrand);

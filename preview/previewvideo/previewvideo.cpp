@@ -22,6 +22,7 @@
 #include "preview/previewvideo/videoscreen.h"
 #include "preview/grid/previewvideoframe.h"
 #include "settings/widget_config_general.h"
+#include "storage/brands.h"
 #include "storage/localconfig.h"
 #include "widgets/dialogs/model_msghelper.h"
 
@@ -73,12 +74,6 @@ bool isSpecialProductB(const QString &productName)
     return !productName.isEmpty() && names.contains(productName);
 }
 
-bool isBrand(const char *token)
-{
-    const LocalConfig *config = LocalConfig::instance();
-    return config != nullptr && config->isBrand(QLatin1String(token));
-}
-
 void notice(int textId, NoticeKind kind)
 {
     if (Model_MsgHelper *toasts = Model_MsgHelper::instance())
@@ -111,8 +106,7 @@ PreviewVideo::PreviewVideo(PreviewVideoFrame *frame, QWidget *parent)
     , m_pFrame(frame)
 {
     m_pVideoScreen = new VideoScreen(this);
-    if (previewvideodetail::isBrand("BRAND_001") || previewvideodetail::isBrand("BRAND_088")
-        || previewvideodetail::isBrand("BRAND_200") || previewvideodetail::isBrand("BRAND_206")) {
+    if (Brands::customer001() || Brands::customer088() || Brands::darkStyle() || Brands::orangeStyle()) {
         m_pVideoScreen->setLogo(
             QPixmap(skinImagePath(QStringLiteral("CustomerLog/Brand001Logo"), true, QStringLiteral("png"))));
     }
@@ -313,7 +307,7 @@ void PreviewVideo::bindChannel(ktChannelData *channel)
 void PreviewVideo::applyBrandRule(int &type) const
 {
     const DeviceIteminfo *session = m_pDevInfo.data();
-    if (session == nullptr || session->m_ParamWrap == nullptr || !previewvideodetail::isBrand("BRAND_001"))
+    if (session == nullptr || session->m_ParamWrap == nullptr || !Brands::customer001())
         return;
     const QString product = session->m_ParamWrap->productName();
     if (previewvideodetail::isSpecialProductA(product) || previewvideodetail::isSpecialProductB(product))
@@ -433,7 +427,7 @@ void PreviewVideo::startStream()
         m_pRelayTimer->start();
     }
 
-    uploadOverlayPictures(previewvideodetail::isBrand("BRAND_001") || !session->isIpc());
+    uploadOverlayPictures(Brands::customer001() || !session->isIpc());
     m_bPlaying = true;
     if (!m_pChannel->m_activeAlarmTypes.isEmpty())
         setAlarmState(m_pChannel->m_activeAlarmTypes.last(), true);
@@ -901,7 +895,7 @@ void PreviewVideo::showAlarmIcons(bool hidden)
     m_bIconsHidden = hidden;
     const DeviceIteminfo *session = m_pDevInfo.data();
     if (m_pChannel != nullptr && session != nullptr && session->m_ParamWrap != nullptr && m_pDev != nullptr)
-        uploadOverlayPictures(previewvideodetail::isBrand("BRAND_001"));
+        uploadOverlayPictures(Brands::customer001());
     publishOverlay();
 }
 
@@ -1035,7 +1029,7 @@ void PreviewVideo::publishOverlay()
     state.device = m_pDev;
     state.handle = m_pPreviewHandle;
     state.hasChannel = m_pChannel != nullptr;
-    state.brand001 = previewvideodetail::isBrand("BRAND_001");
+    state.brand001 = Brands::customer001();
     state.zoomOn = m_bZoomOn;
     state.zoomSelection = m_zoomSelection;
     state.statusIds = m_statusPicIds;

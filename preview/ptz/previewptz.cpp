@@ -4,6 +4,7 @@
 #include "core/languagetable.h"
 #include "core/skinresource.h"
 #include "widgets/video/previewlogging.h"
+#include "storage/brands.h"
 #include "storage/localconfig.h"
 #include "widgets/inputs/ktxpcombobox.h"
 
@@ -113,7 +114,7 @@ void applyRange(QSlider *slider, const QJsonValue &range)
 
 bool isBrand003()
 {
-    return LocalConfig::instance()->isBrand(QStringLiteral("BRAND_003"));
+    return Brands::customer003();
 }
 
 } // namespace PreviewPtzForm

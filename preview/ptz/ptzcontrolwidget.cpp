@@ -3,6 +3,7 @@
 #include "core/languagetable.h"
 #include "core/skinresource.h"
 #include "preview/ptz/ptzpushbutton.h"
+#include "storage/brands.h"
 #include "storage/localconfig.h"
 #include "widgets/dialogs/dialog_base.h"
 #include "widgets/inputs/ktxpcombobox.h"
@@ -336,8 +337,7 @@ void PTZControlWidget::setupLooks()
 
     fillPageBackground(this);
 
-    const LocalConfig *config = LocalConfig::instance();
-    if (!config->isBrand(QStringLiteral("BRAND_003"))) {
+    if (!Brands::customer003()) {
         for (QWidget *w : {static_cast<QWidget *>(f.label_4), static_cast<QWidget *>(f.label_5),
                            static_cast<QWidget *>(f.label_6), static_cast<QWidget *>(f.btn_restore),
                            static_cast<QWidget *>(f.m_comboBoxAFMode),
@@ -708,7 +708,7 @@ void PTZControlWidget::setControlsVisible(bool visible)
     };
     for (QWidget *w : controls)
         w->setVisible(visible);
-    if (LocalConfig::instance()->isBrand(QStringLiteral("BRAND_003"))) {
+    if (Brands::customer003()) {
         for (QWidget *w : {static_cast<QWidget *>(f.label_4), static_cast<QWidget *>(f.label_5),
                            static_cast<QWidget *>(f.label_6), static_cast<QWidget *>(f.m_comboBoxAFMode),
                            static_cast<QWidget *>(f.m_comboBoxPowerMode),

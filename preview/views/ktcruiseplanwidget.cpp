@@ -11,6 +11,7 @@
 #include "preview/views/ktviewtable.h"
 #include "widgets/video/previewlogging.h"
 #include "preview/views/touringplans.h"
+#include "storage/brands.h"
 #include "storage/localconfig.h"
 #include "widgets/dialogs/model_msghelper.h"
 #include "widgets/dialogs/widget_confirmbox.h"
@@ -62,7 +63,7 @@ QList<KTCruiseTaskWidget *> KTCruisePlanWidget::taskTiles() const
 
 int KTCruisePlanWidget::taskLimit()
 {
-    return LocalConfig::instance()->isBrand(QStringLiteral("BRAND_200")) ? 64 : 16;
+    return Brands::darkStyle() ? 64 : 16;
 }
 
 void KTCruisePlanWidget::notify(int textId, NoticeKind kind)

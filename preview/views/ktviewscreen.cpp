@@ -9,6 +9,7 @@
 #include "widgets/tables/grouptreedrag.h"
 #include "widgets/layouts/ktvideoscreenlayout.h"
 #include "widgets/layouts/ktvideoscreenlayoutmanager.h"
+#include "storage/brands.h"
 #include "storage/localconfig.h"
 #include "widgets/dialogs/model_msghelper.h"
 
@@ -176,10 +177,7 @@ void KTViewFrame::dropEvent(QDropEvent *event)
 
 KTViewScreen::KTViewScreen(QWidget *parent) : QFrame(parent)
 {
-    const LocalConfig *config = LocalConfig::instance();
-    const QColor background = config != nullptr && config->isBrand(QStringLiteral("BRAND_206"))
-                                  ? QColor(0, 0, 0)
-                                  : QColor(18, 27, 35);
+    const QColor background = Brands::orangeStyle() ? QColor(0, 0, 0) : QColor(18, 27, 35);
     QPalette pal = palette();
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
         pal.setColor(group, QPalette::Window, background);

@@ -1,5 +1,6 @@
 #include "services/devicepassword/deviceloginid.h"
 
+#include "storage/brands.h"
 #include "storage/localconfig.h"
 
 #include <QString>
@@ -57,10 +58,9 @@ bool isPlainAlphabetId(const QString &text)
 
 int defaultType()
 {
-    const LocalConfig *config = LocalConfig::instance();
-    if (config->isBrand(QStringLiteral("BRAND_148")))
+    if (Brands::customer148())
         return 8;
-    if (config->isBrand(QStringLiteral("BRAND_207")))
+    if (Brands::customer207())
         return 4;
     return 2;
 }

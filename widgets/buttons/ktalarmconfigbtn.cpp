@@ -1,5 +1,6 @@
 #include "widgets/buttons/ktalarmconfigbtn.h"
 
+#include "storage/brands.h"
 #include "storage/localconfig.h"
 
 #include <QLabel>
@@ -23,27 +24,27 @@ struct BrandColour
 
 // Each table in the order its brands are tested.
 const BrandColour statusColours[] = {
-    {"BRAND_214", "background-color: rgba(190, 42, 66,255)", trackOff},
-    {"BRAND_200", "background-color: rgba(27, 32, 38,255)", trackOff},
-    {"BRAND_206", "background-color: rgba(250, 70, 22, 255)", trackOff},
-    {"BRAND_166", "background-color: rgba(0, 180, 80, 255)", trackOff},
-    {"BRAND_003", "background-color: rgba(22 ,39 ,47 ,255)", trackOff},
+    {Brands::token::redStyle, "background-color: rgba(190, 42, 66,255)", trackOff},
+    {Brands::token::darkStyle, "background-color: rgba(27, 32, 38,255)", trackOff},
+    {Brands::token::orangeStyle, "background-color: rgba(250, 70, 22, 255)", trackOff},
+    {Brands::token::greenStyle, "background-color: rgba(0, 180, 80, 255)", trackOff},
+    {Brands::token::customer003, "background-color: rgba(22 ,39 ,47 ,255)", trackOff},
     {nullptr, "background-color: rgba(51,97,211,255)", trackOff},
 };
 const BrandColour enabledColours[] = {
-    {"BRAND_214", "background-color: rgba(190, 42, 66,255)", trackOff},
-    {"BRAND_200", "background-color: rgba(27, 32, 38,255)", trackOff},
-    {"BRAND_206", "background-color: rgba(250, 70, 22,255)", trackOff},
-    {"BRAND_166", "background-color: rgba(0, 180, 50,255)", trackOff},
-    {"BRAND_003", "background-color: rgba(22,39,47,230)", trackOff},
+    {Brands::token::redStyle, "background-color: rgba(190, 42, 66,255)", trackOff},
+    {Brands::token::darkStyle, "background-color: rgba(27, 32, 38,255)", trackOff},
+    {Brands::token::orangeStyle, "background-color: rgba(250, 70, 22,255)", trackOff},
+    {Brands::token::greenStyle, "background-color: rgba(0, 180, 50,255)", trackOff},
+    {Brands::token::customer003, "background-color: rgba(22,39,47,230)", trackOff},
     {nullptr, "background-color: rgba(51,97,211,255)", trackOff},
 };
 const BrandColour disabledColours[] = {
-    {"BRAND_200", "background-color: rgba(27, 32, 38,255)", "background-color: rgba(136,136,136,255)"},
-    {"BRAND_214", "background-color: rgba(190, 42, 66,255)", "background-color: rgba(136,136,136,255)"},
-    {"BRAND_206", "background-color: rgba(250, 70, 22,255)", "background-color: rgba(136,136,136,255)"},
-    {"BRAND_166", "background-color: rgba(0, 180, 50,255)", "background-color: rgba(184,184,184,255)"},
-    {"BRAND_003", "background-color: rgba(22,39,47,255)", "background-color: rgba(136,136,136,255)"},
+    {Brands::token::darkStyle, "background-color: rgba(27, 32, 38,255)", "background-color: rgba(136,136,136,255)"},
+    {Brands::token::redStyle, "background-color: rgba(190, 42, 66,255)", "background-color: rgba(136,136,136,255)"},
+    {Brands::token::orangeStyle, "background-color: rgba(250, 70, 22,255)", "background-color: rgba(136,136,136,255)"},
+    {Brands::token::greenStyle, "background-color: rgba(0, 180, 50,255)", "background-color: rgba(184,184,184,255)"},
+    {Brands::token::customer003, "background-color: rgba(22,39,47,255)", "background-color: rgba(136,136,136,255)"},
     {nullptr, "background-color: rgba(34,68,157,255)", "background-color: rgba(136,136,136,255)"},
 };
 

@@ -1,6 +1,7 @@
 #include "widgets/buttons/ktfacedevbtn.h"
 
 #include "core/skinresource.h"
+#include "storage/brands.h"
 #include "storage/localconfig.h"
 #include "widgets/buttons/sstoolbutton.h"
 
@@ -21,12 +22,12 @@ struct DevBtnLabelStyle
     const char *unselected;
 };
 const DevBtnLabelStyle devBtnLabelStyles[] = {
-    {"BRAND_200", "color: #1B2026;", "color: #414345;"},
-    {"BRAND_214",
+    {Brands::token::darkStyle, "color: #1B2026;", "color: #414345;"},
+    {Brands::token::redStyle,
      "color: rgb(246,247,248);border-radius: 5px;padding: 5px;background-color: #971b2f",
      "color: rgb(246,247,248);border-radius: 5px;padding: 5px;background-color: #BC8F8F"},
-    {"BRAND_166", "color: #00b450;", "color: #a1c4ae;"},
-    {"BRAND_003", "color: #16272f;", nullptr},
+    {Brands::token::greenStyle, "color: #00b450;", "color: #a1c4ae;"},
+    {Brands::token::customer003, "color: #16272f;", nullptr},
     {nullptr, "color: #336ed3;", "color: #4d6b7f;"},
 };
 

@@ -1,6 +1,7 @@
 #include "widgets/charts/kthollowpiechart.h"
 
 #include "core/languagetable.h"
+#include "storage/brands.h"
 #include "storage/localconfig.h"
 
 #include <QGridLayout>
@@ -78,10 +79,9 @@ ktHollowPieChart::ktHollowPieChart(QWidget *parent)
     m_pLabTitle->setStyleSheet(QStringLiteral("font-size: 25px;"));
 
     QColor background(245, 247, 248);
-    const LocalConfig *config = LocalConfig::instance();
-    if (config->isBrand(QStringLiteral("BRAND_200")))
+    if (Brands::darkStyle())
         background = QColor(119, 119, 119);
-    else if (config->isBrand(QStringLiteral("BRAND_010")))
+    else if (Brands::greyStyle())
         background = QColor(185, 185, 185);
     QPalette pal = palette();
     pal.setColor(QPalette::All, QPalette::Window, background);

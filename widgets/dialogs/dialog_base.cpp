@@ -1,5 +1,6 @@
 #include "widgets/dialogs/dialog_base.h"
 
+#include "storage/brands.h"
 #include "storage/localconfig.h"
 #include "widgets/dialogs/dialog_titlebar.h"
 
@@ -56,7 +57,7 @@ Dialog_Base::Dialog_Base(QWidget *content, QString title, QWidget *parent, bool 
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
     setObjectName(QStringLiteral("dialog_base"));
-    if (LocalConfig::instance()->isBrand(QStringLiteral("BRAND_003")))
+    if (Brands::customer003())
         m_titleBar->setStyleSheet(QStringLiteral("background-color:#16272f;color: #f5f7f8;"));
 
     m_titleBar->setTitle(title);

@@ -2,6 +2,7 @@
 
 #include "core/model_servicelocator.h"
 #include "core/skinresource.h"
+#include "storage/brands.h"
 #include "storage/localconfig.h"
 #include "widgets/ktstylesheet.h"
 #include "widgets/buttons/sstoolbutton.h"
@@ -76,8 +77,7 @@ Dialog_TitleBar::Dialog_TitleBar(int kind, QWidget *parent)
         setIcon(QStringLiteral("common/CustomDialog/urgentAlarm"));
     else
         m_icon->hide();
-    const LocalConfig *config = LocalConfig::instance();
-    if (config->isBrand(QStringLiteral("BRAND_166")) || config->isBrand(QStringLiteral("BRAND_281")))
+    if (Brands::greenColours())
         m_icon->hide();
 
     if (KTStyleSheet *styles = Model_ServiceLocator::getStyleSheet())

@@ -2,6 +2,7 @@
 
 #include "core/filenaming.h"
 #include "core/skinresource.h"
+#include "storage/brands.h"
 #include "storage/localconfig.h"
 #include "widgets/dialogs/dialog_titlebar.h"
 #include "widgets/dialogs/showinfolder.h"
@@ -17,11 +18,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-bool brandIs(const char *token)
-{
-    return LocalConfig::instance()->isBrand(QLatin1String(token));
-}
 
 // The extensions a content kind accepts; empty for plain text and unknown kinds.
 QStringList acceptedExtensions(NoticeContent content)
@@ -57,18 +53,18 @@ QString noticeIconPath(NoticeKind kind)
 
 QString linkColourStyle(NoticeContent content)
 {
-    if (brandIs("BRAND_166")
-        || (content != NoticeContent::ExportedPicture && brandIs("BRAND_281")))
+    if (Brands::greenStyle()
+        || (content != NoticeContent::ExportedPicture && Brands::greenStylePartner()))
         return QStringLiteral("color:rgb(0, 180, 80);");
-    if (brandIs("BRAND_200"))
+    if (Brands::darkStyle())
         return QStringLiteral("color:rgb(27, 32, 38);");
-    if (brandIs("BRAND_206"))
+    if (Brands::orangeStyle())
         return QStringLiteral("color:rgb(74, 74, 74);");
-    if (brandIs("BRAND_100"))
+    if (Brands::customer100())
         return QStringLiteral("color:rgb(51, 51, 51);");
-    if (brandIs("BRAND_104"))
+    if (Brands::customer104())
         return QStringLiteral("color:rgb(255, 109, 0);");
-    if (brandIs("BRAND_003"))
+    if (Brands::customer003())
         return QStringLiteral("color:rgb(22, 39, 47);");
     // The skin's accent; a link without a colour takes the palette's blue.
     return QStringLiteral("color:#46c98a;");
@@ -161,20 +157,20 @@ void Widget_Popup::setLook(NoticeKind kind)
         // Neutral: the skin's text colour and the brand's plain title bar,
         // never the green of a success.
         m_textLabel->setStyleSheet(QString());
-        if (brandIs("BRAND_003"))
+        if (Brands::customer003())
             m_titleBar->setStyleSheet(QStringLiteral("background-color:#16272f;color: #f5f7f8;"));
-        else if (brandIs("BRAND_200"))
+        else if (Brands::darkStyle())
             m_titleBar->setStyleSheet(QStringLiteral("background-color:#1b2026;"));
         else
             m_titleBar->setStyleSheet(QString());
         return;
     }
-    if (brandIs("BRAND_166") || brandIs("BRAND_281")) {
+    if (Brands::greenColours()) {
         m_textLabel->setStyleSheet(QStringLiteral("color: #00b450;"));
         m_titleBar->setStyleSheet(QStringLiteral("background-color:#00b450;"));
-    } else if (brandIs("BRAND_003")) {
+    } else if (Brands::customer003()) {
         m_titleBar->setStyleSheet(QStringLiteral("background-color:#16272f;color: #f5f7f8;"));
-    } else if (brandIs("BRAND_200")) {
+    } else if (Brands::darkStyle()) {
         m_textLabel->setStyleSheet(QStringLiteral("color: black;"));
         m_titleBar->setStyleSheet(QStringLiteral("background-color:#1b2026;"));
     } else {
@@ -203,11 +199,11 @@ bool Widget_Popup::setContent(const QString &text, NoticeContent content)
         // The brand's text colour belongs to a success: a failure stays red and
         // an information neutral.
         if (m_kind == NoticeKind::Success) {
-            if (brandIs("BRAND_166") || brandIs("BRAND_281"))
+            if (Brands::greenColours())
                 m_textLabel->setStyleSheet(QStringLiteral("color: rgb(0, 180, 80);"));
-            else if (brandIs("BRAND_200"))
+            else if (Brands::darkStyle())
                 m_textLabel->setStyleSheet(QStringLiteral("color: rgb(27, 32, 38);"));
-            else if (brandIs("BRAND_003"))
+            else if (Brands::customer003())
                 m_textLabel->setStyleSheet(QStringLiteral("color: rgb(22, 39, 47);"));
         }
     } else {

@@ -1,6 +1,7 @@
 #include "widgets/inputs/ktcalendarbutton.h"
 
 #include "core/model_servicelocator.h"
+#include "storage/brands.h"
 #include "storage/localconfig.h"
 #include "widgets/inputs/ktcalendar.h"
 #include "widgets/ktstylesheet.h"
@@ -62,7 +63,7 @@ void KtCalendarButton::paintEvent(QPaintEvent *event)
         return;
     const int w = width();
     const int h = height();
-    const QColor colour = LocalConfig::instance()->isBrand(QStringLiteral("BRAND_214"))
+    const QColor colour = Brands::redStyle()
             ? QColor(102, 255, 0) : QColor(255, 85, 0);
     QPainter painter(this);
     painter.setPen(colour);

@@ -11,6 +11,7 @@
 #include "widgets/tables/grouptreedrag.h"
 #include "widgets/tables/ktpreviewmodeldelege.h"
 #include "widgets/video/previewlogging.h"
+#include "storage/brands.h"
 #include "storage/localconfig.h"
 #include "widgets/tables/dragpayload.h"
 
@@ -212,7 +213,7 @@ bool PreviewDevList::prepareStreamMenu(int row)
     // list was built.
     applyStreamNames();
     bool noStreamChoice = false;
-    if (LocalConfig::instance()->isBrand(QStringLiteral("BRAND_001"))) {
+    if (Brands::customer001()) {
         m_mainStream->setVisible(device->m_bRelayMode != 1);
         if (wrap != nullptr && wrap->forceSubStream())
             m_mainStream->setVisible(false);

@@ -2,6 +2,7 @@
 
 #include "comm/qdevdataevent.h"
 #include "params/paramjson.h"
+#include "storage/brands.h"
 #include "storage/localconfig.h"
 
 #include <QDateTime>
@@ -74,8 +75,7 @@ BarState barState(const BarInput &in)
 
 bool isBrand102Build()
 {
-    const LocalConfig *config = LocalConfig::instance();
-    return config != nullptr && config->isBrand(QStringLiteral("BRAND_102"));
+    return Brands::customer102();
 }
 
 QByteArray operationRequest(const QString &type, bool withBrandKey, bool brand102)

@@ -1,5 +1,6 @@
 #include "widgets/video/widget_video.h"
 
+#include "storage/brands.h"
 #include "storage/localconfig.h"
 
 #include <QPaintEvent>
@@ -14,7 +15,7 @@ void Widget_Video::paintEvent(QPaintEvent *event)
 {
     if (m_render)
         return;
-    const QColor colour = LocalConfig::instance()->isBrand(QStringLiteral("BRAND_206")) ? QColor(Qt::black)
+    const QColor colour = Brands::orangeStyle() ? QColor(Qt::black)
                                                                                        : QColor(18, 27, 35);
     QPainter painter(this);
     painter.fillRect(rect(), QBrush(colour, Qt::SolidPattern));
