@@ -1,7 +1,9 @@
 #include "comm/deviceiteminfo.h"
 
 #include "comm/commlogging.h"
+#include "comm/deviceaddress.h"
 #include "comm/devicebrandconfig.h"
+#include "comm/devicereplyparsers.h"
 #include "comm/devglobal.h"
 #include "comm/devicesessionlistener.h"
 #include "comm/devmessagerecords.h"
@@ -9,17 +11,17 @@
 #include "comm/devregistry.h"
 #include "comm/devrequests.h"
 #include "comm/httpobj.h"
-#include "comm/jsonword.h"
 #include "comm/ktdev.h"
 #include "comm/ktdevparamwrap.h"
 #include "comm/ktdevwrap.h"
+#include "comm/loginrequest.h"
+#include "comm/loginstatusrules.h"
 #include "comm/qalaramevent.h"
 #include "comm/qdevdataevent.h"
 #include "core/languagetable.h"
 #include "core/logmask.h"
 #include "core/model_servicelocator.h"
 #include "sdk/wrapper_api.h"
-#include "sdk/wrapper_json.h"
 #include "storage/brands.h"
 #include "storage/databasewrap.h"
 #include "storage/ktdatabase.h"
@@ -27,8 +29,6 @@
 #include "storage/localconfig.h"
 #include "storage/passwordcipher.h"
 #include "storage/qdatabaseevent.h"
-
-#include <json/writer.h>
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -38,17 +38,14 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QRegularExpression>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTimer>
 #include <QUrl>
 #include <QVariant>
-#include <QXmlStreamReader>
 
 #include <cstring>
-#include <limits>
 #include <memory>
 
 namespace DeviceSession {
@@ -66,115 +63,6 @@ bool bindDeviceCredential(QSqlQuery &query, const QString &placeholder, const QS
         return false;
     query.bindValue(placeholder, scrambled);
     return true;
-}
-
-// The jsoncpp compact form the device SDK reads: members in key order, one
-// line, a line feed at the end.
-std::string compactJson(const Json::Value &value)
-{
-    Json::StreamWriterBuilder builder;
-    builder["indentation"] = "";
-    builder["emitUTF8"] = true;
-    return Json::writeString(builder, value) + "\n";
-}
-
-// Matches a whole text that is a dotted IPv4 address.
-const QRegularExpression &ipv4Pattern()
-{
-    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(QStringLiteral(
-        "\\b(?:(?:25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)\\.){3}(?:25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)\\b")));
-    return pattern;
-}
-
-bool isIpv4(const QString &text)
-{
-    return ipv4Pattern().match(text).hasMatch();
-}
-
-// The octets of a dotted IPv4 address as numbers; the text must be one.
-QList<int> ipv4Octets(const QString &text)
-{
-    QList<int> octets;
-    for (const QString &octet : text.split(QLatin1Char('.')))
-        octets.append(octet.toInt());
-    return octets;
-}
-
-struct LoginStatusEntry
-{
-    const char *word;
-    int code;
-};
-
-// The status words in the order they are tested.
-const LoginStatusEntry loginStatusWords[] = {
-    {"close", 2},
-    {"connect fail", 2},
-    {"login_failed_or_block", 16},
-    {"unknown error", 3},
-    {"user logined", 4},
-    {"user or password error", 5},
-    {"user no right", 6},
-    {"ip filter", 7},
-    {"max user", 8},
-    {"user disabled", 9},
-    {"force change password", 10},
-    {"force close brower", 11},
-    {"forbidden ip", 12},
-    {"p2p mode", 13},
-    {"relay mode", 14},
-    {"connecting", 0},
-    {"illegal_param", 17},
-    {"lan mode", 18},
-};
-
-// UI text of each login status code; 12 carries two placeholders.
-int loginStatusTextId(int code)
-{
-    static const int ids[] = {66, 68, 67, 63, 301, 305, 316, 64, 290, 304,
-                              95, 126, 1302, 172, 174, 1845, 1900, 1905, 1906};
-    if (code < 0 || code >= int(sizeof(ids) / sizeof(ids[0])))
-        return 66;
-    return ids[code];
-}
-
-// Notice shown in device-login mode when a device that was online reports a code.
-int deviceLoginNoticeId(int code)
-{
-    switch (code) {
-    case 2: return 500;
-    case 5: return 495;
-    case 6: return 496;
-    case 8: return 497;
-    case 9: return 498;
-    case 12: return 499;
-    case 16: return 1850;
-    default: return -1;
-    }
-}
-
-// The device answered and will not let this client in (not: out of reach).
-bool isLoginRefusal(int code)
-{
-    switch (code) {
-    case 4: case 5: case 6: case 7: case 8: case 9: case 10: case 11: case 12: case 16: case 17:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool logsOutOnCode(int code)
-{
-    return code == 5 || code == 6 || code == 8 || code == 9 || code == 11 || code == 12 || code == 16;
-}
-
-// A member read as a bool whether the device sent a bool or a number.
-bool flagValue(const QJsonValue &value)
-{
-    if (value.isBool())
-        return value.toBool();
-    return value.toDouble() != 0;
 }
 
 struct SessionTimings
@@ -221,24 +109,6 @@ QSet<const void *> &liveSessions()
     return *sessions;
 }
 
-// UI text of a disk status code.
-int diskStatusTextId(int status)
-{
-    switch (status) {
-    case 0:
-    case 3:
-        return 412;
-    case 2:
-        return 103;
-    case 4:
-        return 98;
-    case 5:
-        return 26;
-    default:
-        return 78;
-    }
-}
-
 // A JSON object from length bytes that need not end with a zero byte.
 QJsonObject jsonObjectOf(const void *data, int length)
 {
@@ -246,16 +116,6 @@ QJsonObject jsonObjectOf(const void *data, int length)
         return QJsonObject();
     const QByteArray copy(static_cast<const char *>(data), length);
     return QJsonDocument::fromJson(QByteArray(copy.constData())).object();
-}
-
-// Qt's date format of a switch's "date_format".
-QString switchDateFormat(const QString &deviceFormat)
-{
-    if (deviceFormat == QLatin1String("YYYY-MM-DD"))
-        return QStringLiteral("yyyy-MM-dd");
-    if (deviceFormat == QLatin1String("DD/MM/YYYY"))
-        return QStringLiteral("dd/MM/yyyy");
-    return QStringLiteral("MM/dd/yyyy");
 }
 
 bool present(const QJsonValue &value)
@@ -491,37 +351,27 @@ bool DeviceIteminfo::insertRow(ktDataBase *db)
 
 QByteArray DeviceIteminfo::loginRequest(int flag, const QString &idText)
 {
-    Json::Value request(Json::objectValue);
-    const QStringList &oemTypes = oemTypeTable();
-    std::string oem = "default";
-    if (m_OemType >= 0 && m_OemType < oemTypes.size())
-        oem = oemTypes.at(m_OemType).toStdString();
-    request["oem type"] = oem;
-    request["user"] = User.toStdString();
-    request["password"] = Password.toStdString();
-
-    const bool addressIsIpv4 = DeviceSession::isIpv4(Address);
-    const QString rewritten = addressIsIpv4 ? normalizeIpv4() : QString();
     if (Brands::customer003())
         m_DdnsServer = DeviceBrandConfig::brand003DdnsServer();
-
-    QString target;
-    if (LoginType != 0)
-        target = idText.isEmpty() ? P2PID : idText;
-    else
-        target = addressIsIpv4 && !rewritten.isEmpty() ? rewritten : Address;
-    request["ip or id"] = target.toStdString();
-    request["media port"] = static_cast<int>(Port);
-
-    const QStringList &p2pTypes = p2pTypeTable();
-    QString p2pType = p2pTypes.first();
-    if (LoginType >= 0 && LoginType < p2pTypes.size())
-        p2pType = p2pTypes.at(LoginType);
-    request["p2p type"] = p2pType.toStdString();
-    request["ddns id server addr"] = m_DdnsServer.toStdString();
-    request["enable_http_check"] = FactoryType == 0 && (flag != 0 || EnableHttpCheck);
-    qCDebug(lcComm) << "ddns id server addr:" << m_DdnsServer << "p2p type:" << p2pType << "id:" << target;
-    return QByteArray::fromStdString(DeviceSession::compactJson(request));
+    LoginRequestFields fields;
+    fields.oemType = m_OemType;
+    fields.oemTypes = oemTypeTable();
+    fields.user = User;
+    fields.password = Password;
+    fields.loginType = LoginType;
+    fields.address = Address;
+    fields.p2pId = P2PID;
+    fields.idText = idText;
+    fields.mediaPort = Port;
+    fields.p2pTypes = p2pTypeTable();
+    fields.ddnsServer = m_DdnsServer;
+    fields.factoryType = FactoryType;
+    fields.forceHttpCheck = flag != 0;
+    fields.enableHttpCheck = EnableHttpCheck;
+    const LoginRequestText request = buildLoginRequest(fields);
+    qCDebug(lcComm) << "ddns id server addr:" << m_DdnsServer << "p2p type:" << request.p2pType
+                    << "id:" << request.target;
+    return request.json;
 }
 
 void DeviceIteminfo::login(int flag, int mode, const QString &idText)
@@ -642,7 +492,7 @@ void DeviceIteminfo::resetConnection()
 
 bool DeviceIteminfo::isOnline() const
 {
-    return m_LoginStatus == 1 || m_LoginStatus == 13 || m_LoginStatus == 14 || m_LoginStatus == 18;
+    return LoginStatusRules::isOnline(m_LoginStatus);
 }
 
 bool DeviceIteminfo::playbackAbilityFlag() const
@@ -652,75 +502,34 @@ bool DeviceIteminfo::playbackAbilityFlag() const
 
 bool DeviceIteminfo::isSpecialDeviceId() const
 {
-    static const char *const ids[] = {"aa46_3333_3333", "aa46_4444_4444", "AA46_A118_A118",
-                                      "AA46_A119_A119", "AA46_A120_A120"};
-    for (const char *id : ids) {
-        if (m_vpg.compare(QLatin1String(id), Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
+    return LoginStatusRules::isSpecialDeviceId(m_vpg);
 }
 
 int DeviceIteminfo::loginDeviceKind(int factoryType, int kind, int channels, int analog)
 {
-    // Dahua's adapter tells no analog count and names every kind itself: its
-    // 0 is a DVR, which the counts would take for an NVR.
-    if (kind != 0 || factoryType == 2)
-        return kind;
-    if (channels == 1)
-        return 4;
-    if (channels > 1 && analog == 0)
-        return 3;
-    return kind;
+    return ChannelRules::loginDeviceKind(factoryType, kind, channels, analog);
 }
 
 int DeviceIteminfo::loginAnalogCount(int factoryType, int reported, int stored, int channels)
 {
-    // Dahua's adapter reports no analog count (always 0): taken as the count
-    // it would turn a DVR's analog channels into IP channels and rename them.
-    // The count the device was stored with holds, within its channels.
-    if (factoryType != 2)
-        return reported;
-    return channels > 0 ? qBound(0, stored, channels) : stored;
+    return ChannelRules::loginAnalogCount(factoryType, reported, stored, channels);
 }
 
 QString DeviceIteminfo::deviceKindText() const
 {
-    switch (m_DevKind) {
-    case 0:
-    case 1:
-    case 2:
-    case 6:
-        return QStringLiteral("DVR");
-    case 3:
-        return QStringLiteral("NVR");
-    case 4:
-        return QStringLiteral("IPC");
-    case 7:
-        return QStringLiteral("SWITCH");
-    default:
-        return QStringLiteral("Unknown");
-    }
+    return ChannelRules::deviceKindText(m_DevKind);
 }
 
 QString DeviceIteminfo::defaultChannelName(int index) const
 {
-    const int n = index + 1;
-    if (Brands::customer001())
-        return QStringLiteral("CH%1").arg(n);
-    if (m_DevKind == 0 || m_DevKind == 3)
-        return QStringLiteral("CH%1").arg(n);
-    if (AnalogNum == 0)
-        return ChannelNum == 1 ? QStringLiteral("CH%1").arg(n) : QStringLiteral("IP_CH%1").arg(n);
-    if (index < AnalogNum)
-        return QStringLiteral("CH%1").arg(n);
-    return QStringLiteral("IP_CH%1").arg(index - AnalogNum + 1);
+    const bool plainNumbers = Brands::customer001();
+    return ChannelRules::defaultChannelName(index, plainNumbers, m_DevKind, ChannelNum, AnalogNum);
 }
 
 int DeviceIteminfo::channelConnectStatus(int channel) const
 {
     if (isIpc())
-        return m_bOnline ? 2 : -1;
+        return ChannelRules::cameraChannelStatus(m_bOnline);
     return m_ParamWrap != nullptr ? m_ParamWrap->channelConnectStatus(channel) : -1;
 }
 
@@ -742,25 +551,7 @@ ktChannelData *DeviceIteminfo::channelAt(int index) const
 
 DeviceChannelRights DeviceIteminfo::userChannelRights() const
 {
-    DeviceChannelRights rights;
-    const auto copyWords = [this](const char *key, std::array<quint32, 8> &words) {
-        const QJsonArray values = m_DevInfo.value(QLatin1String(key)).toArray();
-        for (int i = 0; i < values.size() && i < int(words.size()); ++i)
-            words[i] = jsonWord(values.at(i));
-    };
-    copyWords("PreviewChannel_EX", rights.PreviewChannel_EX);
-    copyWords("BackupChannel_EX", rights.BackupChannel_EX);
-    copyWords("PlayBackChannel_EX", rights.PlayBackChannel_EX);
-    copyWords("PtzControlChannel_Ex", rights.PtzControlChannel_Ex);
-    rights.BackupChannel = jsonWord(m_DevInfo.value(QStringLiteral("BackupChannel")));
-    rights.PlayBackChannel = jsonWord(m_DevInfo.value(QStringLiteral("PlayBackChannel")));
-    rights.PreviewChannel = jsonWord(m_DevInfo.value(QStringLiteral("PreviewChannel")));
-    rights.PtzControlChannel = jsonWord(m_DevInfo.value(QStringLiteral("PtzControlChannel")));
-    rights.UserPreview = DeviceSession::flagValue(m_DevInfo.value(QStringLiteral("UserPreview")));
-    rights.UserPlayBack = DeviceSession::flagValue(m_DevInfo.value(QStringLiteral("UserPlayBack")));
-    rights.UserPtzControl = DeviceSession::flagValue(m_DevInfo.value(QStringLiteral("UserPtzControl")));
-    rights.UserBackup = DeviceSession::flagValue(m_DevInfo.value(QStringLiteral("UserBackup")));
-    return rights;
+    return ChannelRules::rightsOf(m_DevInfo);
 }
 
 void DeviceIteminfo::checkStreamsInUse(int reason, bool *inUse)
@@ -790,21 +581,15 @@ bool DeviceIteminfo::checkFtpUpgrade()
 
 QString DeviceIteminfo::loginStatusText() const
 {
-    const int id = DeviceSession::loginStatusTextId(m_LoginStatus);
-    if (m_LoginStatus == 12)
-        return LanguageTable::text(id).arg(m_LoginLimitCount, m_LockRemain);
-    return LanguageTable::text(id);
+    const QString text = LanguageTable::text(LoginStatusRules::textId(m_LoginStatus));
+    if (LoginStatusRules::textTakesLockFigures(m_LoginStatus))
+        return text.arg(m_LoginLimitCount, m_LockRemain);
+    return text;
 }
 
 QString DeviceIteminfo::normalizeIpv4() const
 {
-    if (!DeviceSession::isIpv4(Address))
-        return Address;
-    QStringList octets;
-    for (int octet : DeviceSession::ipv4Octets(Address))
-        octets.append(QString::number(octet));
-    const QString rewritten = octets.join(QLatin1Char('.'));
-    return rewritten.isEmpty() ? Address : rewritten;
+    return DeviceAddress::normalized(Address);
 }
 
 void DeviceIteminfo::startOnlineUpgrade(int waitBy)
@@ -841,7 +626,7 @@ void DeviceIteminfo::updateChannelCount(int count, int analogCount)
 {
     // -1 (no connection) or 0 says nothing about the device's channels; taken
     // as a count it would remove every channel.
-    if (count <= 0)
+    if (!ChannelRules::isChannelCount(count))
         return;
     if (DeviceSessionListener *services = DeviceSession::listener()) {
         m_BaseTasksPending = true;
@@ -861,20 +646,7 @@ int DeviceIteminfo::sortColumn()
 
 int DeviceIteminfo::compareAddresses(const QString &a, const QString &b)
 {
-    const bool aIpv4 = DeviceSession::isIpv4(a);
-    const bool bIpv4 = DeviceSession::isIpv4(b);
-    if (aIpv4 && bIpv4) {
-        const QList<int> left = DeviceSession::ipv4Octets(a);
-        const QList<int> right = DeviceSession::ipv4Octets(b);
-        for (int i = 0; i < 4; ++i) {
-            if (left.at(i) != right.at(i))
-                return left.at(i) < right.at(i) ? -1 : 1;
-        }
-        return 0;
-    }
-    if (aIpv4 != bIpv4)
-        return aIpv4 ? -1 : 1;
-    return QString::compare(a, b);
+    return DeviceAddress::compare(a, b);
 }
 
 namespace DeviceSession {
@@ -1158,38 +930,25 @@ void DeviceIteminfo::handleLoginStatus(const QString &text)
         services->setHttpDeviceMark(this, false);
         services->setIpcMark(this, false);
     }
-    const QJsonObject root = QJsonDocument::fromJson(text.toUtf8()).object();
-    const QString status = root.value(QStringLiteral("status")).toString();
-    const QJsonValue vid = root.value(QStringLiteral("vid"));
-    const QJsonValue pid = root.value(QStringLiteral("pid"));
-    const QJsonValue gid = root.value(QStringLiteral("gid"));
-    const auto present = [](const QJsonValue &value) { return !value.isUndefined() && !value.isNull(); };
-    if (present(vid) && present(pid) && present(gid)) {
-        m_vpg = QStringLiteral("%1_%2_%3")
-                    .arg(QString::number(vid.toInt(), 16), QString::number(pid.toInt(), 16),
-                         QString::number(gid.toInt(), 16));
+    const LoginStatusRules::LoginReport report = LoginStatusRules::parseLoginReport(text);
+    if (!report.vpg.isEmpty()) {
+        m_vpg = report.vpg;
         qCDebug(lcComm) << "m_vpg:" << m_vpg;
     }
-
-    const QJsonObject info = root.value(QStringLiteral("info")).toObject();
-    QJsonObject channelStates;
-    if (!info.isEmpty()) {
-        storeLoginInfo(info);
-        channelStates =
-            QJsonDocument::fromJson(info.value(QStringLiteral("channel_info")).toString().toUtf8()).object();
-        // The device reports success once more, with its channel states.
-        if (status == QLatin1String("success") && channelStates.isEmpty())
+    if (!report.info.isEmpty()) {
+        storeLoginInfo(report.info);
+        if (report.awaitsChannelStates())
             return;
         if (services != nullptr)
             services->setHttpDeviceMark(this, true);
     }
 
-    if (status == QLatin1String("success"))
-        loginSucceeded(info, channelStates);
-    else if (status == QLatin1String("first_login_flag"))
+    if (report.status == QLatin1String("success"))
+        loginSucceeded(report.info, report.channelStates);
+    else if (report.status == QLatin1String("first_login_flag"))
         firstPasswordRequested();
     else
-        updateLoginStatus(status);
+        updateLoginStatus(report.status);
 }
 
 void DeviceIteminfo::storeLoginInfo(const QJsonObject &info)
@@ -1235,18 +994,14 @@ void DeviceIteminfo::loginSucceeded(const QJsonObject &info, const QJsonObject &
     m_DevKind = loginDeviceKind(FactoryType, m_conn->getDeviceInfoField(), channels, analog);
 
     if (httpApiDevice) {
-        // The 64-bit type word keeps every digit only through jsoncpp.
-        Json::Value typeInfo;
-        const std::string typeText = info.value(QStringLiteral("device_info")).toString().toStdString();
-        if (wrapperjson::parse(typeText, &typeInfo)) {
-            const Json::Value &type = wrapperjson::member(wrapperjson::member(typeInfo, "data"), "dev_type");
-            DevTypeULL = type.isUInt64() ? type.asUInt64() : 0;
-        }
+        quint64 typeWord = 0;
+        if (DeviceReplies::deviceTypeWord(info.value(QStringLiteral("device_info")).toString(), &typeWord))
+            DevTypeULL = typeWord;
         EquipmentType = m_DevInfo.value(QStringLiteral("device_type")).toString();
         m_MacAddr = m_DevInfo.value(QStringLiteral("mac_addr")).toString().replace(QLatin1Char(':'),
                                                                                  QLatin1Char('-'));
         const auto flag = [this](const char *key) {
-            return DeviceSession::flagValue(m_DevInfo.value(QLatin1String(key)));
+            return LoginStatusRules::flagValue(m_DevInfo.value(QLatin1String(key)));
         };
         support_ai_cc = flag("support_ai_cc");
         support_heat_map = flag("support_heat_map");
@@ -1294,12 +1049,10 @@ void DeviceIteminfo::loginSucceeded(const QJsonObject &info, const QJsonObject &
     if (m_ParamWrap != nullptr)
         m_bHasPreviewNum = m_ParamWrap->previewCount(&m_PreviewNum);
 
-    // A count of -1 (no connection) or 0 tells nothing about the channels.
-    const bool countsKnown = channels > 0;
     bool changed = false;
-    if ((countsKnown && (channels != ChannelNum || analog != AnalogNum)) || httpCheckChanged) {
+    if (ChannelRules::channelCountsChanged(channels, analog, ChannelNum, AnalogNum) || httpCheckChanged) {
         changed = true;
-        if (countsKnown)
+        if (ChannelRules::isChannelCount(channels))
             updateChannelCount(channels, analog);
         if (deviceLoginMode != 0)
             queryDevInfo(changed);
@@ -1360,7 +1113,7 @@ void DeviceIteminfo::loginSucceeded(const QJsonObject &info, const QJsonObject &
 
 bool DeviceIteminfo::refuseDefaultAdministrator()
 {
-    if (DeviceSession::flagValue(m_DevInfo.value(QStringLiteral("ISAdmin"))) == false)
+    if (LoginStatusRules::flagValue(m_DevInfo.value(QStringLiteral("ISAdmin"))) == false)
         return false;
     if (Brands::customer001() && Password == DeviceBrandConfig::factoryPassword())
         return true;
@@ -1379,31 +1132,15 @@ void DeviceIteminfo::firstPasswordRequested()
 void DeviceIteminfo::updateLoginStatus(const QString &status)
 {
     DeviceSessionListener *services = DeviceSession::listener();
-    if (status == QLatin1String("close")) {
-        if (m_bSecondLogin && m_bOnline && services != nullptr) {
-            Json::Value logInfo(Json::objectValue);
-            logInfo["MainType"] = 6;
-            logInfo["SubType"] = 0;
-            logInfo["Operation"] = 19;
-            Json::Value message(Json::objectValue);
-            message["logInfo"] = logInfo;
-            services->postJsonAlarm(this, QByteArray::fromStdString(DeviceSession::compactJson(message)));
-        }
-        ++m_CloseCount;
-        if (m_CloseCount < 3)
-            return;
-        m_CloseCount = 0;
-    } else if (status != QLatin1String("connecting")) {
-        m_CloseCount = 0;
-    }
+    if (status == QLatin1String("close") && m_bSecondLogin && m_bOnline && services != nullptr)
+        services->postJsonAlarm(this, LoginStatusRules::connectionClosedLogRecord());
+    // A close counts from the third in a row.
+    const LoginStatusRules::CloseCount closes = LoginStatusRules::countClose(status, m_CloseCount);
+    m_CloseCount = closes.count;
+    if (!closes.reported)
+        return;
 
-    int code = -1;
-    for (const DeviceSession::LoginStatusEntry &entry : DeviceSession::loginStatusWords) {
-        if (status == QLatin1String(entry.word)) {
-            code = entry.code;
-            break;
-        }
-    }
+    const int code = LoginStatusRules::codeOfStatus(status);
     if (code < 0)
         return;
     m_LoginStatus = code;
@@ -1415,20 +1152,18 @@ void DeviceIteminfo::updateLoginStatus(const QString &status)
         qCDebug(lcComm) << "Zelvo in forwarding mode";
     }
 
-    if (code != 13 && code != 14 && code != 18) {
+    if (!LoginStatusRules::isLinkedMode(code)) {
         m_ConnState = 2;
-        const bool connectionLost = status == QLatin1String("close")
-            || status == QLatin1String("login_failed_or_block") || status == QLatin1String("connect fail");
-        if (m_bOfflineAlarmArmed && connectionLost) {
+        if (m_bOfflineAlarmArmed && LoginStatusRules::losesConnection(status)) {
             m_bOfflineAlarmArmed = false;
             raiseOfflineAlarm(1);
         }
         emit sendSwitchStatus(2);
-        if (DeviceSession::logsOutOnCode(code))
+        if (LoginStatusRules::logsOut(code))
             logout(false);
         // The device answers no login until its lock-out passes: the session
         // tries once after it (the network library tries no more by itself).
-        if (code == 12 || code == 16)
+        if (LoginStatusRules::isLockout(code))
             armLockoutRetry();
         if (!m_bOfflineNotified) {
             if (deviceLoginMode != 0) {
@@ -1454,13 +1189,13 @@ void DeviceIteminfo::updateLoginStatus(const QString &status)
     emit loginStateChanged();
 
     if (deviceLoginMode != 0 && m_bSecondLogin && services != nullptr) {
-        const int notice = DeviceSession::deviceLoginNoticeId(code);
+        const int notice = LoginStatusRules::deviceLoginNoticeId(code);
         if (notice >= 0)
             services->showNotice(LanguageTable::text(notice), NoticeKind::Failure);
     }
     // The operator asked for this login and the device said no: in words,
     // once (a device merely out of reach is not a refusal).
-    if (m_OperatorLogin && DeviceSession::isLoginRefusal(code)) {
+    if (m_OperatorLogin && LoginStatusRules::isRefusal(code)) {
         m_OperatorLogin = false;
         if (services != nullptr && deviceLoginMode == 0)
             services->showNotice(LanguageTable::text(2188).arg(Name, loginStatusText()), NoticeKind::Failure);
@@ -1640,13 +1375,9 @@ void DeviceIteminfo::armLockoutRetry()
         connect(m_LockRetryTick, &QTimer::timeout, this, &DeviceIteminfo::loginStateChanged);
     }
     const DeviceSession::SessionTimings &timing = DeviceSession::timings();
-    const int remain = m_LoginStatus == 12 ? qMax(0, lockoutRemainingSeconds()) : 0;
-    // Half a second past the reported end: a device that rounds its
-    // seconds down has unlocked by then.
-    const qint64 wait = remain > 0 ? qint64(remain) * timing.perLockSecondMs + timing.perLockSecondMs / 2
-                                   : qint64(timing.lockoutRetryMs);
     m_LockRetryPaused = false;
-    m_LockRetryTimer->start(int(qBound<qint64>(0, wait, std::numeric_limits<int>::max())));
+    m_LockRetryTimer->start(LoginStatusRules::lockoutRetryWaitMs(m_LoginStatus, lockoutRemainingSeconds(),
+                                                                 timing.perLockSecondMs, timing.lockoutRetryMs));
     m_LockRetryTick->start();
     qCDebug(lcComm) << "DeviceIteminfo: locked out, next login in" << m_LockRetryTimer->interval() << "ms" << ID;
     emit loginStateChanged();
@@ -1696,7 +1427,7 @@ int DeviceIteminfo::lockoutRetrySeconds() const
 {
     if (m_LockRetryTimer == nullptr || !m_LockRetryTimer->isActive())
         return -1;
-    return (m_LockRetryTimer->remainingTime() + 999) / 1000;
+    return LoginStatusRules::secondsLeft(m_LockRetryTimer->remainingTime());
 }
 
 void DeviceIteminfo::lockoutRetry()
@@ -1736,17 +1467,10 @@ void DeviceIteminfo::addHddAlarm(QJsonObject Data)
     // A device repeats a disk's state as often as it likes; only a change is an alarm.
     const QString serial = Data.value(QStringLiteral("HddSN")).toString();
     const int status = Data.value(QStringLiteral("HddStatus")).toInt();
-    const auto known = m_DiskStates.constFind(serial);
-    if (known != m_DiskStates.constEnd() && known.value() == status)
+    if (!DeviceReplies::noteDiskState(m_DiskStates, serial, status))
         return;
-    // Serial numbers are the device's text: a device that makes up a new one
-    // each time gets no more memory than a large recorder's disks need.
-    constexpr int maxDisks = 128;
-    if (known == m_DiskStates.constEnd() && m_DiskStates.size() >= maxDisks)
-        m_DiskStates.clear();
-    m_DiskStates.insert(serial, status);
     const QString content = QStringLiteral("HddSN: ") + serial + QLatin1Char(' ')
-        + LanguageTable::text(DeviceSession::diskStatusTextId(status));
+        + LanguageTable::text(DeviceReplies::diskStatusTextId(status));
     const QString time = Data.value(QStringLiteral("AlarmTime")).toString();
     showDiskAlarm(time, QDateTime::fromString(time, QStringLiteral("MM-dd-yyyy HH:mm:ss")), content,
                   Brands::customer080());
@@ -1754,12 +1478,12 @@ void DeviceIteminfo::addHddAlarm(QJsonObject Data)
 
 void DeviceIteminfo::addHddStatusAlarm(int type)
 {
-    const bool repeated = type == m_DiskSummaryType;
+    const bool alarm = DeviceReplies::isDiskSummaryAlarm(type, m_DiskSummaryType);
     m_DiskSummaryType = type;
-    if (type <= 1 || repeated)
+    if (!alarm)
         return;
     const QString content = QStringLiteral("HddSN: ") + Name + QLatin1Char(' ')
-        + LanguageTable::text(DeviceSession::diskStatusTextId(type));
+        + LanguageTable::text(DeviceReplies::diskStatusTextId(type));
     const QDateTime current = now();
     showDiskAlarm(current.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), current, content, false);
 }
@@ -1772,14 +1496,8 @@ void DeviceIteminfo::handleDeviceMessage(const char *json)
         return;
     if (message.value(QStringLiteral("error_code")).toString() != QLatin1String("disk_changed"))
         return;
-    const QString kind = message.value(QStringLiteral("type")).toString();
-    QString content;
-    if (kind == QLatin1String("offline"))
-        content = LanguageTable::text(1778);
-    else if (kind == QLatin1String("changed"))
-        content = LanguageTable::text(1779);
-    else if (kind == QLatin1String("cancel"))
-        content = LanguageTable::text(1780);
+    const int textId = DeviceReplies::diskChangeTextId(message.value(QStringLiteral("type")).toString());
+    const QString content = textId >= 0 ? LanguageTable::text(textId) : QString();
     const QDateTime current = now();
     showDiskAlarm(current.toString(), current, content, Brands::customer080());
 }
@@ -2016,8 +1734,7 @@ void DeviceIteminfo::analyzeinformation(const QJsonObject &reply, int res)
         qCDebug(lcComm) << "DeviceIteminfo::analyzeinformation" << "get DevInfo failed";
         return;
     }
-    if (!reply.isEmpty() && reply.value(QStringLiteral("tunneltimeout")).toString() != QLatin1String("TunnelTimeout")
-        && reply.value(QStringLiteral("timeout")).toString() != QLatin1String("Timeout")) {
+    if (DeviceReplies::httpApiAnswered(reply)) {
         m_bHttpApiReady = true;
         if (deviceLoginMode == 0) {
             if (DeviceSessionListener *services = DeviceSession::listener())
@@ -2061,23 +1778,7 @@ void DeviceIteminfo::analyzeAIconfig(const QJsonObject &reply, int res)
         qCDebug(lcComm) << "DeviceIteminfo::analyzeAIconfig" << "get DevInfo failed";
         return;
     }
-    const QJsonArray pages = reply.value(QStringLiteral("data")).toObject().value(QStringLiteral("main")).toArray();
-    for (const QJsonValue &page : pages) {
-        const QJsonObject entry = page.toObject();
-        if (entry.value(QStringLiteral("title")).toString() == QLatin1String("AI"))
-            m_AiMenu = entry.value(QStringLiteral("sub")).toArray();
-    }
-}
-
-QMap<QString, QString> DeviceIteminfo::osdChannelNames() const
-{
-    QMap<QString, QString> names;
-    for (auto it = m_OsdChnInfo.constBegin(); it != m_OsdChnInfo.constEnd(); ++it) {
-        const QJsonObject name = it.value().toObject().value(QStringLiteral("name")).toObject();
-        if (!name.isEmpty())
-            names.insert(it.key(), name.value(QStringLiteral("text")).toString());
-    }
-    return names;
+    DeviceReplies::aiMenuOf(reply, &m_AiMenu);
 }
 
 void DeviceIteminfo::analyzeChnNameInfo(const QJsonObject &reply, int res)
@@ -2091,7 +1792,7 @@ void DeviceIteminfo::analyzeChnNameInfo(const QJsonObject &reply, int res)
         return;
     m_OsdChnInfo = reply.value(QStringLiteral("data")).toObject().value(QStringLiteral("channel_info")).toObject();
     m_DevChnList = deviceLoginMode != 0 ? m_ChnList : services->deviceChannels(this);
-    const QMap<QString, QString> names = osdChannelNames();
+    const QMap<QString, QString> names = ChannelRules::osdChannelNames(m_OsdChnInfo);
     bool changed = false;
     for (ktChannelData *channel : qAsConst(m_DevChnList)) {
         const QString key = defaultChannelName(services->channelNumber(channel));
@@ -2122,7 +1823,7 @@ void DeviceIteminfo::SetChnNameInfo(const QJsonObject &reply, int res)
     QJsonObject data = reply.value(QStringLiteral("data")).toObject();
     m_OsdChnInfo = data.value(QStringLiteral("channel_info")).toObject();
     m_DevChnList = deviceLoginMode != 0 ? m_ChnList : services->deviceChannels(this);
-    QMap<QString, QString> names = osdChannelNames();
+    QMap<QString, QString> names = ChannelRules::osdChannelNames(m_OsdChnInfo);
     bool changed = false;
     for (ktChannelData *channel : qAsConst(m_RenameChnList)) {
         const QString key = defaultChannelName(services->channelNumber(channel));
@@ -2135,15 +1836,7 @@ void DeviceIteminfo::SetChnNameInfo(const QJsonObject &reply, int res)
     }
     if (!changed)
         return;
-    QJsonObject channelInfo = m_OsdChnInfo;
-    for (auto it = names.constBegin(); it != names.constEnd(); ++it) {
-        QJsonObject channel = channelInfo.value(it.key()).toObject();
-        QJsonObject name = channel.value(QStringLiteral("name")).toObject();
-        name.insert(QStringLiteral("text"), it.value());
-        channel.insert(QStringLiteral("name"), name);
-        channelInfo.insert(it.key(), channel);
-    }
-    data.insert(QStringLiteral("channel_info"), channelInfo);
+    data.insert(QStringLiteral("channel_info"), ChannelRules::withOsdChannelNames(m_OsdChnInfo, names));
     QJsonObject body = reply;
     body.insert(QStringLiteral("data"), data);
     if (m_httpObj != nullptr) {
@@ -2200,8 +1893,7 @@ void DeviceIteminfo::applyChannelNames(QList<ktChannelData *> channels)
         if (n < 0 || n >= names.size())
             continue;
         QJsonObject element = names.at(n).toObject();
-        const bool newName = element.value(QStringLiteral("NewNameFlag")).toInt() == 165;
-        element.insert(newName ? QStringLiteral("NewChName") : QStringLiteral("ChnName"), services->channelName(channel));
+        element.insert(ChannelRules::nameKeyOf(element), services->channelName(channel));
         names.replace(n, element);
     }
     m_ChnNameDoc.setArray(names);
@@ -2217,14 +1909,8 @@ void DeviceIteminfo::adoptChannelNames()
     DeviceSessionListener *services = DeviceSession::listener();
     if (services == nullptr)
         return;
-    const QJsonArray list = m_ChnNameDoc.array();
     m_DevChnList = deviceLoginMode != 0 ? m_ChnList : services->deviceChannels(this);
-    QMap<int, QString> names;
-    for (int i = 0; i < list.size(); ++i) {
-        const QJsonObject element = list.at(i).toObject();
-        const bool newName = element.value(QStringLiteral("NewNameFlag")).toInt() == 165;
-        names.insert(i, element.value(newName ? QStringLiteral("NewChName") : QStringLiteral("ChnName")).toString());
-    }
+    const QMap<int, QString> names = ChannelRules::channelListNames(m_ChnNameDoc.array());
     bool changed = false;
     for (ktChannelData *channel : qAsConst(m_DevChnList)) {
         const auto found = names.constFind(services->channelNumber(channel));
@@ -2251,13 +1937,10 @@ void DeviceIteminfo::analyzeSwitchDevTime(const QJsonObject &reply, int res)
     qCDebug(lcComm) << "DeviceIteminfo::analyzeSwitchDevTime" << "GetDateTime:"
                     << maskSecretsInJson(QJsonDocument(reply).toJson(QJsonDocument::Compact));
     const QJsonObject data = reply.value(QStringLiteral("data")).toObject();
-    const QString dateFormat = DeviceSession::switchDateFormat(data.value(QStringLiteral("date_format")).toString());
-    const QDate date = QDate::fromString(data.value(QStringLiteral("date")).toString(), dateFormat);
-    const QTime time = QTime::fromString(data.value(QStringLiteral("time")).toString(), QStringLiteral("hh:mm:ss"));
-    const QDateTime deviceTime(date, time, Qt::LocalTime);
     const QDateTime current = now();
-    if (deviceTime.isValid() && qAbs(deviceTime.secsTo(current)) <= 60)
+    if (!DeviceReplies::switchClockNeedsSetting(DeviceReplies::switchClock(data), current))
         return;
+    const QString dateFormat = DeviceReplies::switchDateFormat(data.value(QStringLiteral("date_format")).toString());
     if (m_httpObj == nullptr)
         return;
     QJsonObject body{{QStringLiteral("date"), current.toString(dateFormat)},
@@ -2277,11 +1960,7 @@ void DeviceIteminfo::analyzeUpgradeReply(int index, const QJsonObject &reply, in
                 services->showNotice(reason, NoticeKind::Failure);
             return;
         }
-        const QJsonObject data = reply.value(QStringLiteral("data")).toObject();
-        recvUpgradeInfo(QJsonObject{{QStringLiteral("OldVersion"), data.value(QStringLiteral("firm_version"))},
-                                    {QStringLiteral("NewVersion"), data.value(QStringLiteral("new_version"))},
-                                    {QStringLiteral("model"), data.value(QStringLiteral("device_type"))},
-                                    {QStringLiteral("message"), QString()}});
+        recvUpgradeInfo(DeviceReplies::upgradeOfferOf(reply.value(QStringLiteral("data")).toObject()));
         return;
     }
     if (res != 0 || services == nullptr)
@@ -2304,18 +1983,8 @@ void DeviceIteminfo::getCustomerName()
         qCDebug(lcComm) << "DeviceIteminfo::getCustomerName"
                         << reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() << reply->error()
                         << maskSecretsInJson(body);
-        QXmlStreamReader xml(body);
-        while (!xml.atEnd()) {
-            if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("custom")) {
-                bool ok = false;
-                const int custom = xml.readElementText().trimmed().toInt(&ok);
-                if (ok) {
-                    m_CustomId = custom;
-                    qCDebug(lcComm) << "DeviceIteminfo::getCustomerName" << "custom:" << m_CustomId;
-                }
-                break;
-            }
-        }
+        if (DeviceReplies::customIdOf(body, &m_CustomId))
+            qCDebug(lcComm) << "DeviceIteminfo::getCustomerName" << "custom:" << m_CustomId;
     });
 }
 
@@ -2355,20 +2024,14 @@ void DeviceIteminfo::stopOnvifAbilityClient()
 
 void DeviceIteminfo::recvStopHttpClientOnvifParam(QJsonObject obj)
 {
-    QJsonParseError error;
-    const QJsonDocument body =
-        QJsonDocument::fromJson(obj.value(QStringLiteral("http_body")).toString().toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError)
+    const DeviceReplies::OnvifAbilities answer = DeviceReplies::onvifAbilitiesOf(obj);
+    if (!answer.readable)
         return;
-    // A device that lists no channel tells nothing: the abilities stay.
-    const QJsonArray channels = body.object().value(QStringLiteral("channel_info")).toArray();
-    if (!channels.isEmpty()) {
-        const QJsonValue ability = channels.at(0).toObject().value(QStringLiteral("ability"));
-        if (ability.isArray() && !ability.toArray().isEmpty()) {
-            m_AiMenu = ability.toArray();
-            if (m_ParamWrap != nullptr)
-                m_ParamWrap->m_OnvifAbility = m_AiMenu;
-        }
+    // A device that lists no ability tells nothing: the abilities stay.
+    if (!answer.abilities.isEmpty()) {
+        m_AiMenu = answer.abilities;
+        if (m_ParamWrap != nullptr)
+            m_ParamWrap->m_OnvifAbility = m_AiMenu;
     }
     stopOnvifAbilityClient();
 }

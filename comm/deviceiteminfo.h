@@ -1,5 +1,6 @@
 #pragma once
 
+#include "comm/channelrules.h"
 #include "comm/ktupgrade.h"
 #include "storage/devtime.h"
 
@@ -28,24 +29,6 @@ class devBase;
 class httpObj;
 class ktChannelData;
 class ktDataBase;
-
-// The channel rights of the logged-in device user, as the device information
-// of the login names them: bit n of a word is channel n.
-struct DeviceChannelRights
-{
-    quint32 PreviewChannel = 0;
-    quint32 PlayBackChannel = 0;
-    quint32 BackupChannel = 0;
-    quint32 PtzControlChannel = 0;
-    bool UserPreview = false;
-    bool UserPlayBack = false;
-    bool UserBackup = false;
-    bool UserPtzControl = false;
-    std::array<quint32, 8> PreviewChannel_EX{};
-    std::array<quint32, 8> PlayBackChannel_EX{};
-    std::array<quint32, 8> BackupChannel_EX{};
-    std::array<quint32, 8> PtzControlChannel_Ex{};
-};
 
 // The session of one configured device: the stored device record (a TDevice
 // row), the outcome of the last login, the device's HTTP API session and the
@@ -450,8 +433,6 @@ private:
     void handleDeviceMessageEvent(int type, const QString &name, const char *data);
     void showDiskAlarm(const QString &time, const QDateTime &logTime, const QString &content, bool sound);
     void playDeviceExceptionSound();
-    // The OSD reply's channel keys that carry a name, with that name.
-    QMap<QString, QString> osdChannelNames() const;
     void storePushSubscription(QJsonObject subscription);
     void stopOnvifAbilityClient();
     QString p2pIdOf(const QJsonObject &data, const char *idKey) const;
