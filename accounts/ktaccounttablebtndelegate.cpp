@@ -1,8 +1,8 @@
 #include "accounts/ktaccounttablebtndelegate.h"
 
 #include "accounts/ktaccounttablemodel.h"
-#include "widgets/tables/modeltablepushbuttondelegate.h"
 #include "widgets/buttons/sspushbutton.h"
+#include "widgets/tables/modeltablepushbuttondelegate.h"
 
 #include <QMouseEvent>
 

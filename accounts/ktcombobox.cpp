@@ -2,8 +2,8 @@
 
 #include "core/languagetable.h"
 #include "core/skinresource.h"
-#include "widgets/dialogs/dialog_base.h"
 #include "widgets/buttons/sstoolbutton.h"
+#include "widgets/dialogs/dialog_base.h"
 #include "widgets/dialogs/widget_confirmbox.h"
 
 #include <QHBoxLayout>

@@ -2,19 +2,19 @@
 
 #include "accounts/ktaccounttablemodel.h"
 #include "accounts/ktaccounttableview.h"
-#include "services/ktcuruserright.h"
 #include "accounts/widget_account_add.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "core/skinresource.h"
 #include "model/kttreemodel.h"
 #include "model/tableviewsortproxy.h"
+#include "services/ktcuruserright.h"
 #include "storage/ktuser.h"
 #include "widgets/dialogs/dialog_base.h"
 #include "widgets/dialogs/model_msghelper.h"
-#include "widgets/toolwindowflags.h"
 #include "widgets/dialogs/waitingdialog.h"
 #include "widgets/dialogs/widget_confirmbox.h"
+#include "widgets/toolwindowflags.h"
 
 #include <QHBoxLayout>
 #include <QIcon>

@@ -3,13 +3,13 @@
 #include "accounts/accountformparts.h"
 #include "accounts/ktaccounttablemodel.h"
 #include "accounts/securityquestions.h"
-#include "widgets/inputs/widget_cipherstrength.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "storage/ktuser.h"
 #include "storage/ktusertable.h"
 #include "widgets/dialogs/dialog_base.h"
 #include "widgets/inputs/ktlineedit.h"
+#include "widgets/inputs/widget_cipherstrength.h"
 
 #include <QGridLayout>
 #include <QLabel>

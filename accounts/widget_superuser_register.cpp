@@ -2,14 +2,14 @@
 
 #include "accounts/accountformparts.h"
 #include "accounts/securityquestions.h"
-#include "widgets/inputs/widget_cipherstrength.h"
 #include "accounts/widget_register_wizard.h"
 #include "core/languagetable.h"
 #include "storage/ktuserpwdtable.h"
 #include "storage/passwordcipher.h"
+#include "widgets/dialogs/model_msghelper.h"
 #include "widgets/inputs/ktlineedit.h"
 #include "widgets/inputs/ktxpcombobox.h"
-#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/inputs/widget_cipherstrength.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/noticekind.h"
 #include "accounts/devicepasswordreplyjoin.h"
+#include "core/noticekind.h"
 #include "widgets/dialogs/widget_dialogbase.h"
 
 #include <QJsonArray>

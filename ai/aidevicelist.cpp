@@ -3,10 +3,10 @@
 #include "comm/deviceiteminfo.h"
 #include "core/model_servicelocator.h"
 #include "core/skinresource.h"
-#include "services/ktequipmentmodel.h"
 #include "model/iconhelper.h"
 #include "model/ktgroupdata.h"
 #include "model/kttreemodel.h"
+#include "services/ktequipmentmodel.h"
 
 #include <QFontMetrics>
 #include <QListWidget>

@@ -2,10 +2,10 @@
 
 #include "alarms/ktpreviewvideoforemap.h"
 #include "model/ktchanneldata.h"
-#include "widgets/layouts/ktvideoscreenlayout.h"
-#include "widgets/layouts/ktvideoscreenlayoutmanager.h"
 #include "storage/brands.h"
 #include "storage/localconfig.h"
+#include "widgets/layouts/ktvideoscreenlayout.h"
+#include "widgets/layouts/ktvideoscreenlayoutmanager.h"
 
 #include <QEvent>
 #include <QGridLayout>

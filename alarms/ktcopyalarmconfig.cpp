@@ -1,10 +1,10 @@
 #include "alarms/ktcopyalarmconfig.h"
 
-#include "widgets/tables/ktalarmconfigdelege.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "model/kttreemodel.h"
 #include "model/kttreemodelproxy.h"
+#include "widgets/tables/ktalarmconfigdelege.h"
 #include "widgets/tables/kttreeview.h"
 
 #include <QGridLayout>

@@ -1,12 +1,12 @@
 #include "alarms/ktvideocontrolbar.h"
 
-#include "services/ktcuruserright.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "core/skinresource.h"
 #include "preview/previewvideo/previewvideo.h"
-#include "widgets/dialogs/model_msghelper.h"
+#include "services/ktcuruserright.h"
 #include "widgets/buttons/sstoolbutton.h"
+#include "widgets/dialogs/model_msghelper.h"
 
 #include <QHBoxLayout>
 

@@ -10,15 +10,15 @@
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "core/skinresource.h"
-#include "services/ktequipmentmodel.h"
 #include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
 #include "model/kttreemodelproxy.h"
 #include "services/alarmslogging.h"
+#include "services/ktequipmentmodel.h"
 #include "widgets/buttons/ktswitchcontrol.h"
 #include "widgets/dialogs/model_msghelper.h"
-#include "widgets/pagebackground.h"
 #include "widgets/dialogs/waitingdialog.h"
+#include "widgets/pagebackground.h"
 
 #include <QAction>
 #include <QCheckBox>

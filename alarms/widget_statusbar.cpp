@@ -5,8 +5,8 @@
 #include "core/model_servicelocator.h"
 #include "core/skinresource.h"
 #include "storage/localconfig.h"
-#include "widgets/dialogs/model_msghelper.h"
 #include "widgets/buttons/sstoolbutton.h"
+#include "widgets/dialogs/model_msghelper.h"
 
 #include <QHBoxLayout>
 #include <QIcon>

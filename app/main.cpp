@@ -4,8 +4,8 @@
 #include "alarms/alarmtypenames.h"
 #include "app/applogging.h"
 #include "app/crashhandler.h"
-#include "app/devicelibraries.h"
 #include "app/csingleapp.h"
+#include "app/devicelibraries.h"
 #include "app/ktdoublecheckpross.h"
 #include "app/ktsizewidget.h"
 #include "app/ktsplashscreen.h"
@@ -17,8 +17,8 @@
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "core/skinresource.h"
-#include "services/ktequipmentmodel.h"
 #include "localrecord/recording/localdatabaseupgrade.h"
+#include "services/ktequipmentmodel.h"
 #include "services/ktlog.h"
 #include "storage/brands.h"
 #include "storage/databasewrap.h"
@@ -28,8 +28,8 @@
 #include "widgets/dialogs/dialog_base.h"
 #include "widgets/dialogs/dialog_titlebar.h"
 #include "widgets/dialogs/model_msghelper.h"
-#include "widgets/toolwindowflags.h"
 #include "widgets/dialogs/widget_popup.h"
+#include "widgets/toolwindowflags.h"
 
 #include <ktnet/ktnet.h>
 #include <ktplay/ktplay.h>

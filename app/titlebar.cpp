@@ -20,12 +20,12 @@
 #include "storage/brands.h"
 #include "storage/ktusertable.h"
 #include "storage/localconfig.h"
+#include "widgets/buttons/sstoolbutton.h"
 #include "widgets/dialogs/dialog_base.h"
 #include "widgets/dialogs/dialog_titlebar.h"
 #include "widgets/dialogs/model_msghelper.h"
-#include "widgets/buttons/sstoolbutton.h"
-#include "widgets/toolwindowflags.h"
 #include "widgets/dialogs/waitingdialog.h"
+#include "widgets/toolwindowflags.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 #include "app/widget_about.h"
 
+#include "ai/faces/ktfacepicwidget.h"
 #include "core/languagetable.h"
 #include "core/skinresource.h"
-#include "ai/faces/ktfacepicwidget.h"
 #include "storage/brands.h"
 #include "storage/localconfig.h"
 

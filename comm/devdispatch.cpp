@@ -3,14 +3,14 @@
 #include "comm/devdispatch.h"
 
 #include "sdk/adapter_connection.h"
-#include "sdk/maker/base_instance.h"
 #include "sdk/dahua/dh_api.h"
 #include "sdk/dahua/dh_base_instance.h"
 #include "sdk/hikvision/hik_api.h"
 #include "sdk/hikvision/hik_base_instance.h"
+#include "sdk/maker/base_instance.h"
+#include "sdk/maker/wrapper_connection.h"
 #include "sdk/onvif/onvif_api.h"
 #include "sdk/onvif/onvif_base_instance.h"
-#include "sdk/maker/wrapper_connection.h"
 
 #include <cstring>
 

@@ -1,10 +1,10 @@
 #include "comm/deviceiteminfo.h"
 
 #include "comm/commlogging.h"
+#include "comm/devglobal.h"
 #include "comm/deviceaddress.h"
 #include "comm/devicebrandconfig.h"
 #include "comm/devicereplyparsers.h"
-#include "comm/devglobal.h"
 #include "comm/devicesessionlistener.h"
 #include "comm/devmessagerecords.h"
 #include "comm/devopcode.h"

@@ -6,12 +6,12 @@
 #include "model/ktdevtablemodel.h"
 #include "model/ktrowobjectmodel.h"
 #include "model/kttreemodelservices.h"
-#include "widgets/tables/checkboxheaderview.h"
 #include "widgets/dialogs/dialog_base.h"
 #include "widgets/dialogs/model_msghelper.h"
-#include "widgets/tables/modeltablepushbuttondelegate.h"
 #include "widgets/dialogs/widget_channel_modify.h"
 #include "widgets/dialogs/widget_confirmbox.h"
+#include "widgets/tables/checkboxheaderview.h"
+#include "widgets/tables/modeltablepushbuttondelegate.h"
 
 #include <QMetaObject>
 #include <QPointer>

@@ -3,9 +3,9 @@
 #include "comm/deviceiteminfo.h"
 #include "comm/ktdevparamwrap.h"
 #include "core/languagetable.h"
-#include "services/devicepassword/deviceloginid.h"
 #include "model/ktchanneldata.h"
 #include "model/ktgroupdata.h"
+#include "services/devicepassword/deviceloginid.h"
 
 #include <QDomElement>
 #include <QElapsedTimer>

@@ -6,15 +6,15 @@
 #include "devices/devicelistexport.h"
 #include "devices/devicelistfile.h"
 #include "devices/devicelistimport.h"
-#include "services/deviceslogging.h"
-#include "services/ktequipmentmodel.h"
 #include "model/ktgroupdata.h"
 #include "model/kttreemodel.h"
+#include "services/deviceslogging.h"
+#include "services/ktequipmentmodel.h"
 #include "storage/brands.h"
 #include "storage/localconfig.h"
 #include "widgets/dialogs/ktfiledialog.h"
-#include "widgets/tables/ktitemdelegate.h"
 #include "widgets/dialogs/model_msghelper.h"
+#include "widgets/tables/ktitemdelegate.h"
 
 #include <QCoreApplication>
 #include <QDebug>

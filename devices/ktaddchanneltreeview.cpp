@@ -1,14 +1,14 @@
 #include "devices/ktaddchanneltreeview.h"
 
-#include "services/ktchannelrighttable.h"
 #include "core/model_servicelocator.h"
 #include "model/iconhelper.h"
 #include "model/ktchanneldata.h"
 #include "model/ktgroupchtable.h"
 #include "model/kttreemodel.h"
-#include "widgets/video/previewlogging.h"
+#include "services/ktchannelrighttable.h"
 #include "storage/databasewrap.h"
 #include "storage/sqltransactionguard.h"
+#include "widgets/video/previewlogging.h"
 
 #include <QDebug>
 #include <QDragMoveEvent>

@@ -3,16 +3,16 @@
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
-#include "services/deviceslogging.h"
 #include "devices/widget_group_add.h"
 #include "model/ktchanneldata.h"
 #include "model/ktgroupdata.h"
 #include "model/kttreemodel.h"
 #include "model/kttreemodelservices.h"
+#include "services/deviceslogging.h"
 #include "widgets/dialogs/dialog_base.h"
-#include "widgets/tables/dragpayload.h"
 #include "widgets/dialogs/model_msghelper.h"
 #include "widgets/dialogs/widget_confirmbox.h"
+#include "widgets/tables/dragpayload.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -7,8 +7,8 @@
 #include "devices/widget_device_online.h"
 #include "devices/widget_device_table.h"
 #include "model/ktgroupdata.h"
-#include "widgets/pagebackground.h"
 #include "widgets/dialogs/waitingdialog.h"
+#include "widgets/pagebackground.h"
 
 #include <QColor>
 #include <QGridLayout>

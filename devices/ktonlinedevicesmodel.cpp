@@ -2,9 +2,9 @@
 
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
+#include "devices/ktequipment.h"
 #include "services/dev_info_s.h"
 #include "services/deviceslogging.h"
-#include "devices/ktequipment.h"
 #include "services/ktequipmentmodel.h"
 #include "storage/brands.h"
 #include "storage/localconfig.h"

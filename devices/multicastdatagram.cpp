@@ -1,7 +1,7 @@
 #include "devices/multicastdatagram.h"
 
-#include "services/deviceslogging.h"
 #include "devices/multicast.pb.h"
+#include "services/deviceslogging.h"
 
 #include <google/protobuf/stubs/logging.h>
 

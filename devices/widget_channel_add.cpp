@@ -2,16 +2,16 @@
 
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
-#include "devices/storedchannels.h"
-#include "model/kttreemodel.h"
-#include "model/kttreemodelproxy.h"
-#include "widgets/tables/ktplaybackmodeldelege.h"
 #include "devices/ktaddchanneltreeview.h"
-#include "storage/qdatabaseevent.h"
-#include "widgets/tables/kttreeview.h"
-#include "widgets/dialogs/model_msghelper.h"
+#include "devices/storedchannels.h"
 #include "devices/treeviewlinedelegate.h"
 #include "devices/waitpoint.h"
+#include "model/kttreemodel.h"
+#include "model/kttreemodelproxy.h"
+#include "storage/qdatabaseevent.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/tables/ktplaybackmodeldelege.h"
+#include "widgets/tables/kttreeview.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

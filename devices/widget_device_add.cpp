@@ -11,9 +11,9 @@
 #include "storage/brands.h"
 #include "storage/localconfig.h"
 #include "storage/passwordcipher.h"
+#include "widgets/dialogs/model_msghelper.h"
 #include "widgets/inputs/ktlineedit.h"
 #include "widgets/inputs/ktxpcombobox.h"
-#include "widgets/dialogs/model_msghelper.h"
 
 #include <QAction>
 #include <QGridLayout>

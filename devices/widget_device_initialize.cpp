@@ -1,10 +1,10 @@
 #include "devices/widget_device_initialize.h"
 
-#include "widgets/inputs/widget_cipherstrength.h"
 #include "core/languagetable.h"
 #include "services/dev_info_s.h"
 #include "widgets/buttons/ktalarmconfigbtn.h"
 #include "widgets/dialogs/model_msghelper.h"
+#include "widgets/inputs/widget_cipherstrength.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

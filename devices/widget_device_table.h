@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/noticekind.h"
-#include "services/ktequipmenttable.h"
 #include "remote/ktremoteparametersetting.h"
 #include "remote/ktwebpage.h"
+#include "services/ktequipmenttable.h"
 
 #include <QJsonObject>
 #include <QMap>

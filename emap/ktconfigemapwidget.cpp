@@ -2,8 +2,8 @@
 
 #include "core/languagetable.h"
 #include "core/skinresource.h"
-#include "emap/ktemap.h"
 #include "emap/kteditemapwidget.h"
+#include "emap/ktemap.h"
 #include "widgets/buttons/sstoolbutton.h"
 
 #include <QFrame>

@@ -6,15 +6,15 @@
 #include "alarms/alarm_modelitem.h"
 #include "alarms/alarm_tablemodel.h"
 #include "core/model_servicelocator.h"
-#include "widgets/maps/emapgeometry.h"
 #include "emap/emaplogging.h"
 #include "emap/ktemap.h"
 #include "emap/ktemapobject.h"
 #include "emap/ktemapobjecttable.h"
-#include "widgets/maps/widget_emap_movepanel.h"
 #include "emap/widget_emap_object.h"
 #include "emap/widget_emap_thumbnails_preview.h"
 #include "model/kttreemodel.h"
+#include "widgets/maps/emapgeometry.h"
+#include "widgets/maps/widget_emap_movepanel.h"
 
 #include <QFile>
 #include <QMouseEvent>

@@ -3,12 +3,10 @@
 // saved state.
 #include "emap/kteditemapwidget.h"
 
-#include "services/ktcuruserright.h"
 #include "alarms/ktpreviewvideoforemap.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "emap/emapcolor.h"
-#include "widgets/maps/emapgeometry.h"
 #include "emap/emaplogging.h"
 #include "emap/ktemap.h"
 #include "emap/ktemapobject.h"
@@ -22,10 +20,12 @@
 #include "emap/widget_emap_thumbnails_preview.h"
 #include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
+#include "services/ktcuruserright.h"
 #include "widgets/dialogs/dialog_titlebar.h"
-#include "widgets/tables/dragpayload.h"
 #include "widgets/dialogs/model_msghelper.h"
 #include "widgets/dialogs/widget_confirmbox.h"
+#include "widgets/maps/emapgeometry.h"
+#include "widgets/tables/dragpayload.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>

@@ -1,7 +1,6 @@
 #include "emap/ktemapsmodel.h"
 
 #include "core/model_servicelocator.h"
-#include "services/ktequipmentmodel.h"
 #include "emap/emaplogging.h"
 #include "emap/ktemap.h"
 #include "emap/ktemapobject.h"
@@ -11,6 +10,7 @@
 #include "model/ktchanneldata.h"
 #include "model/ktdevtablemodel.h"
 #include "model/kttreemodel.h"
+#include "services/ktequipmentmodel.h"
 
 #include <QSet>
 

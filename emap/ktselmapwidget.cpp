@@ -7,8 +7,8 @@
 #include "emap/ktemap.h"
 #include "emap/ktemapsmodel.h"
 #include "preview/views/ktcruisetaskwidget.h"
-#include "widgets/layouts/ktflowlayout.h"
 #include "widgets/dialogs/widget_confirmbox.h"
+#include "widgets/layouts/ktflowlayout.h"
 
 #include <QEvent>
 #include <QMouseEvent>

@@ -1,9 +1,9 @@
 #include "playback/ktpbdownloadfiledelegate.h"
 
 #include "playback/ktpbdownloadfilemodel.h"
+#include "widgets/dialogs/showinfolder.h"
 #include "widgets/tables/checkboxrect.h"
 #include "widgets/tables/downloadfiletable.h"
-#include "widgets/dialogs/showinfolder.h"
 
 #include <QApplication>
 #include <QMouseEvent>

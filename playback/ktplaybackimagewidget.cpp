@@ -1,16 +1,16 @@
 #include "playback/ktplaybackimagewidget.h"
 
+#include "ai/faces/ktfacepicwidget.h"
 #include "core/languagetable.h"
 #include "core/skinresource.h"
-#include "ai/faces/ktfacepicwidget.h"
-#include "services/filenaming.h"
 #include "playback/ktopenplaybackpic.h"
 #include "playback/playbacklogging.h"
 #include "playback/playbackpicturerules.h"
+#include "services/filenaming.h"
 #include "storage/brands.h"
 #include "storage/localconfig.h"
-#include "widgets/dialogs/model_msghelper.h"
 #include "widgets/buttons/sstoolbutton.h"
+#include "widgets/dialogs/model_msghelper.h"
 
 #include <QCheckBox>
 #include <QDir>

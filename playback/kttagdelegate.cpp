@@ -1,8 +1,8 @@
 #include "playback/kttagdelegate.h"
 
+#include "widgets/buttons/sspushbutton.h"
 #include "widgets/tables/cellbuttonhover.h"
 #include "widgets/tables/modeltablepushbuttondelegate.h"
-#include "widgets/buttons/sspushbutton.h"
 
 #include <QEvent>
 

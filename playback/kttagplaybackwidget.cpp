@@ -5,16 +5,16 @@
 #include "core/model_servicelocator.h"
 #include "core/skinresource.h"
 #include "model/kttreemodel.h"
-#include "widgets/playback/kttagwidget.h"
+#include "playback/kttagdelegate.h"
 #include "playback/playbacklogging.h"
-#include "services/playbacktagrequests.h"
 #include "playback/playbacktags.h"
 #include "playback/widget_playback_fisheye.h"
-#include "playback/kttagdelegate.h"
-#include "widgets/inputs/ktxpcombobox.h"
+#include "services/playbacktagrequests.h"
 #include "widgets/buttons/sspushbutton.h"
 #include "widgets/dialogs/waitingdialog.h"
 #include "widgets/dialogs/widget_confirmbox.h"
+#include "widgets/inputs/ktxpcombobox.h"
+#include "widgets/playback/kttagwidget.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,6 +1,5 @@
 #include "playback/widget_playback.h"
 
-#include "services/ktcuruserright.h"
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
@@ -11,9 +10,10 @@
 #include "playback/widget_playback_timectrl.h"
 #include "playback/widget_playback_ui.h"
 #include "playback/widget_playback_video.h"
-#include "widgets/inputs/ktcalendar.h"
-#include "widgets/dialogs/model_msghelper.h"
+#include "services/ktcuruserright.h"
 #include "widgets/buttons/sstoolbutton.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/inputs/ktcalendar.h"
 
 #include <QDateTime>
 #include <QPointer>

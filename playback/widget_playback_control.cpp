@@ -1,6 +1,5 @@
 #include "playback/widget_playback.h"
 
-#include "services/ktcuruserright.h"
 #include "comm/devbase.h"
 #include "comm/devrequests.h"
 #include "core/languagetable.h"
@@ -10,19 +9,20 @@
 #include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
 #include "model/kttreemodelproxy.h"
-#include "widgets/playback/playbackcontrolrules.h"
+#include "playback/perioddatetimeedit.h"
+#include "playback/perioddatetimepopup.h"
 #include "playback/playbacklogging.h"
-#include "widgets/playback/widget_playback_playcontrol.h"
 #include "playback/widget_playback_timectrl.h"
 #include "playback/widget_playback_ui.h"
 #include "playback/widget_playback_video.h"
+#include "services/ktcuruserright.h"
+#include "widgets/buttons/sstoolbutton.h"
+#include "widgets/dialogs/model_msghelper.h"
 #include "widgets/inputs/ktcalendar.h"
+#include "widgets/playback/playbackcontrolrules.h"
+#include "widgets/playback/widget_playback_playcontrol.h"
 #include "widgets/tables/kttreeview.h"
 #include "widgets/video/ktvolumewidget.h"
-#include "widgets/dialogs/model_msghelper.h"
-#include "playback/perioddatetimeedit.h"
-#include "playback/perioddatetimepopup.h"
-#include "widgets/buttons/sstoolbutton.h"
 
 #include <QDateTime>
 #include <QFrame>

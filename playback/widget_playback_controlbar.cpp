@@ -1,6 +1,5 @@
 #include "playback/widget_playback_controlbar.h"
 
-#include "services/ktcuruserright.h"
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
 #include "core/skinresource.h"
@@ -9,9 +8,10 @@
 #include "playback/playbacklogging.h"
 #include "playback/widget_playback_video.h"
 #include "playback/widget_playback_videos.h"
-#include "widgets/video/widget_video_controlbar.h"
+#include "services/ktcuruserright.h"
 #include "storage/localconfig.h"
 #include "widgets/buttons/sstoolbutton.h"
+#include "widgets/video/widget_video_controlbar.h"
 
 #include <QCursor>
 #include <QEvent>

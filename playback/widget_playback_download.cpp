@@ -1,12 +1,12 @@
 #include "playback/widget_playback.h"
 
-#include "services/ktcuruserright.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "model/ktchanneldata.h"
 #include "playback/widget_playback_downloadrecord_file.h"
 #include "playback/widget_playback_timectrl.h"
 #include "playback/widget_playback_video.h"
+#include "services/ktcuruserright.h"
 #include "widgets/dialogs/dialog_base.h"
 
 #include <QPointer>

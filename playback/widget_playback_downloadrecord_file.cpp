@@ -1,24 +1,24 @@
 #include "playback/widget_playback_downloadrecord_file.h"
 
 #include "comm/devbase.h"
-#include "comm/devopcode.h"
-#include "comm/devrequests.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/devicewatch.h"
+#include "comm/devopcode.h"
+#include "comm/devrequests.h"
 #include "comm/qdevdataevent.h"
 #include "core/languagetable.h"
-#include "services/filenaming.h"
 #include "localrecord/recording/ktlocaldiskinfo.h"
 #include "model/ktchanneldata.h"
 #include "playback/ktpbdownloadfiledelegate.h"
 #include "playback/ktpbdownloadfilemodel.h"
 #include "playback/playbacklogging.h"
 #include "playback/recorddownloadstatus.h"
+#include "services/filenaming.h"
 #include "storage/devtime.h"
 #include "storage/localconfig.h"
-#include "widgets/tables/downloadfiletable.h"
 #include "widgets/dialogs/ktfiledialog.h"
 #include "widgets/dialogs/model_msghelper.h"
+#include "widgets/tables/downloadfiletable.h"
 
 #include <QCheckBox>
 #include <QFileDialog>

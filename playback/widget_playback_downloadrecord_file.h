@@ -1,7 +1,7 @@
 #pragma once
 
-#include "widgets/tables/downloadfiletable.h"
 #include "widgets/dialogs/widget_dialogbase.h"
+#include "widgets/tables/downloadfiletable.h"
 
 #include <QDateTime>
 #include <QList>

@@ -1,6 +1,5 @@
 #include "playback/widget_playback.h"
 
-#include "services/ktcuruserright.h"
 #include "comm/devbase.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/devrequests.h"
@@ -10,18 +9,19 @@
 #include "model/ktchanneldata.h"
 #include "model/ktgroupdata.h"
 #include "model/kttreemodel.h"
+#include "playback/perioddatetimeedit.h"
+#include "playback/perioddatetimepopup.h"
 #include "playback/widget_playback_searchconfig.h"
 #include "playback/widget_playback_timectrl.h"
 #include "playback/widget_playback_ui.h"
 #include "playback/widget_playback_video.h"
 #include "playback/widget_playback_videos.h"
+#include "services/ktcuruserright.h"
 #include "storage/brands.h"
 #include "storage/localconfig.h"
-#include "widgets/inputs/ktcalendar.h"
-#include "widgets/dialogs/model_msghelper.h"
-#include "playback/perioddatetimeedit.h"
-#include "playback/perioddatetimepopup.h"
 #include "widgets/buttons/sstoolbutton.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/inputs/ktcalendar.h"
 
 #include <QDateTime>
 #include <QPushButton>

@@ -1,6 +1,5 @@
 #include "playback/widget_playback_fisheye.h"
 
-#include "services/ktcuruserright.h"
 #include "comm/devbase.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/devrequests.h"
@@ -10,16 +9,17 @@
 #include "core/model_servicelocator.h"
 #include "core/skinresource.h"
 #include "model/ktchanneldata.h"
-#include "widgets/video/fisheyecontrolbar.h"
 #include "playback/playbacklogging.h"
 #include "playback/recsearchcontext.h"
-#include "widgets/playback/widget_playback_playcontrol.h"
 #include "playback/widget_playback_timectrl.h"
 #include "playback/widget_playback_video.h"
+#include "services/ktcuruserright.h"
+#include "widgets/buttons/sstoolbutton.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/playback/widget_playback_playcontrol.h"
+#include "widgets/video/fisheyecontrolbar.h"
 #include "widgets/video/ktfisheyemodewidget.h"
 #include "widgets/video/ktvolumewidget.h"
-#include "widgets/dialogs/model_msghelper.h"
-#include "widgets/buttons/sstoolbutton.h"
 
 #include <QCoreApplication>
 #include <QCursor>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "widgets/video/fisheyecontrolbar.h"
 #include "playback/ktindexobject.h"
-#include "widgets/overridecursorguard.h"
 #include "widgets/dialogs/widget_dialogbase.h"
+#include "widgets/overridecursorguard.h"
+#include "widgets/video/fisheyecontrolbar.h"
 
 #include <QColor>
 #include <QDateTime>

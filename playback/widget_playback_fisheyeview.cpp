@@ -9,8 +9,8 @@
 #include "playback/widget_playback_ui.h"
 #include "playback/widget_playback_video.h"
 #include "playback/widget_playback_videos.h"
-#include "widgets/dialogs/model_msghelper.h"
 #include "widgets/buttons/sstoolbutton.h"
+#include "widgets/dialogs/model_msghelper.h"
 
 #include <QStackedWidget>
 

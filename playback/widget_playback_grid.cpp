@@ -4,17 +4,17 @@
 #include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
 #include "model/kttreemodelproxy.h"
-#include "widgets/playback/panegridplacement.h"
 #include "playback/widget_playback_timectrl.h"
 #include "playback/widget_playback_ui.h"
 #include "playback/widget_playback_video.h"
 #include "playback/widget_playback_videos.h"
+#include "widgets/buttons/sstoolbutton.h"
 #include "widgets/layouts/ktvideoscreenlayout.h"
 #include "widgets/layouts/ktvideoscreenlayoutmanager.h"
 #include "widgets/layouts/ktvideoscreenlayoutmenu.h"
+#include "widgets/playback/panegridplacement.h"
 #include "widgets/tables/kttreeview.h"
 #include "widgets/video/ktvolumewidget.h"
-#include "widgets/buttons/sstoolbutton.h"
 
 #include <QFrame>
 #include <QGridLayout>

@@ -1,13 +1,13 @@
 #include "playback/widget_playback_option.h"
 
-#include "core/model_servicelocator.h"
 #include "comm/deviceiteminfo.h"
-#include "widgets/playback/playbackoptionform.h"
+#include "core/model_servicelocator.h"
 #include "playback/playbackrecordtypes.h"
 #include "storage/brands.h"
 #include "storage/localconfig.h"
 #include "widgets/buttons/ktswitchcontrol.h"
 #include "widgets/inputs/widget_playback_checkbox.h"
+#include "widgets/playback/playbackoptionform.h"
 
 #include <QCoreApplication>
 #include <QRadioButton>

@@ -4,13 +4,12 @@
 // tree filter, selection and backup of the thumbnails.
 #include "playback/widget_playback.h"
 
-#include "services/ktcuruserright.h"
+#include "ai/library/ktexportfacepicdlg.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/httpobj.h"
 #include "comm/ktdevparamwrap.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
-#include "ai/library/ktexportfacepicdlg.h"
 #include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
 #include "model/kttreemodelproxy.h"
@@ -19,10 +18,11 @@
 #include "playback/playbacklogging.h"
 #include "playback/playbackpicturerules.h"
 #include "playback/widget_playback_ui.h"
+#include "services/ktcuruserright.h"
+#include "widgets/buttons/sstoolbutton.h"
+#include "widgets/dialogs/model_msghelper.h"
 #include "widgets/inputs/ktcalendar.h"
 #include "widgets/tables/kttreeview.h"
-#include "widgets/dialogs/model_msghelper.h"
-#include "widgets/buttons/sstoolbutton.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -13,8 +13,8 @@
 #include "playback/widget_playback_video.h"
 #include "playback/widget_playback_videos.h"
 #include "storage/localconfig.h"
-#include "widgets/dialogs/model_msghelper.h"
 #include "widgets/buttons/sstoolbutton.h"
+#include "widgets/dialogs/model_msghelper.h"
 
 #include <QCheckBox>
 #include <QPointer>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "widgets/playback/timelinebars.h"
 #include "storage/devtime.h"
 #include "widgets/dialogs/dialog_base.h"
+#include "widgets/playback/timelinebars.h"
 
 #include <QColor>
 #include <QList>

@@ -1,12 +1,12 @@
 #include "playback/widget_playback_ui.h"
 
-#include "playback/ktpicplaybackwidget.h"
 #include "playback/checkcombobox.h"
+#include "playback/ktpicplaybackwidget.h"
+#include "playback/perioddatetimeedit.h"
+#include "widgets/buttons/sstoolbutton.h"
 #include "widgets/inputs/ktdatetimeedit.h"
 #include "widgets/tables/kttreeview.h"
 #include "widgets/video/ktvolumewidget.h"
-#include "playback/perioddatetimeedit.h"
-#include "widgets/buttons/sstoolbutton.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,5 @@
 #include "playback/widget_playback_video.h"
 
-#include "services/ktcuruserright.h"
 #include "comm/devbase.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/devicewatch.h"
@@ -14,15 +13,16 @@
 #include "model/ktgroupdata.h"
 #include "model/kttreemodel.h"
 #include "playback/ktindexobject.h"
-#include "widgets/playback/playbackcontrolrules.h"
 #include "playback/widget_playback_smartrect.h"
 #include "playback/widget_playback_timectrl.h"
+#include "services/ktcuruserright.h"
 #include "services/ktlog.h"
+#include "storage/localconfig.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/playback/playbackcontrolrules.h"
+#include "widgets/tables/dragpayload.h"
 #include "widgets/video/previewcapturejobs.h"
 #include "widgets/video/videowidgetrender.h"
-#include "storage/localconfig.h"
-#include "widgets/tables/dragpayload.h"
-#include "widgets/dialogs/model_msghelper.h"
 #include "widgets/video/widget_video.h"
 
 #include <QApplication>

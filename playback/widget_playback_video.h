@@ -1,7 +1,7 @@
 #pragma once
 
-#include "widgets/playback/playbackselectionoverlay.h"
 #include "widgets/dialogs/dialog_base.h"
+#include "widgets/playback/playbackselectionoverlay.h"
 
 #include <QFrame>
 #include <QMetaObject>

@@ -1,11 +1,11 @@
 #include "playback/widget_playback_videos.h"
 
-#include "services/ktcuruserright.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "playback/widget_playback_video.h"
-#include "widgets/video/ktwidgetaction.h"
+#include "services/ktcuruserright.h"
 #include "widgets/video/fullscreenswitch.h"
+#include "widgets/video/ktwidgetaction.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>

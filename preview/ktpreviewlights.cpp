@@ -10,15 +10,15 @@
 #include "comm/qdevdataevent.h"
 #include "core/languagetable.h"
 #include "model/ktchanneldata.h"
-#include "preview/ptz/floodlightrules.h"
-#include "preview/ktpreviewui.h"
 #include "preview/grid/ktvideoscreen.h"
-#include "widgets/video/previewlogging.h"
 #include "preview/grid/previewvideoframe.h"
-#include "widgets/video/ktvolumewidget.h"
+#include "preview/ktpreviewui.h"
+#include "preview/ptz/floodlightrules.h"
 #include "widgets/buttons/sstoolbutton.h"
 #include "widgets/dialogs/widget_confirmbox.h"
 #include "widgets/dialogs/widget_dialogbase.h"
+#include "widgets/video/ktvolumewidget.h"
+#include "widgets/video/previewlogging.h"
 
 #include <QDebug>
 #include <QJsonDocument>

@@ -1,6 +1,5 @@
 #include "preview/ktpreview.h"
 
-#include "services/ktcuruserright.h"
 #include "comm/devbase.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/devopcode.h"
@@ -10,17 +9,18 @@
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "model/ktchanneldata.h"
-#include "preview/ktpreviewui.h"
 #include "preview/grid/ktvideoscreen.h"
-#include "preview/ptz/lenscallbackregistry.h"
-#include "services/ktlog.h"
-#include "widgets/video/previewlogging.h"
-#include "preview/ptz/previewptz.h"
-#include "preview/previewvideo/previewvideo.h"
 #include "preview/grid/previewvideoframe.h"
-#include "preview/ptz/ptzcontrolwidget.h"
 #include "preview/grid/videocontrolbarmanager.h"
+#include "preview/ktpreviewui.h"
+#include "preview/previewvideo/previewvideo.h"
+#include "preview/ptz/lenscallbackregistry.h"
+#include "preview/ptz/previewptz.h"
+#include "preview/ptz/ptzcontrolwidget.h"
+#include "services/ktcuruserright.h"
+#include "services/ktlog.h"
 #include "widgets/dialogs/model_msghelper.h"
+#include "widgets/video/previewlogging.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

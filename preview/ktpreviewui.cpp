@@ -3,14 +3,14 @@
 #include "comm/deviceiteminfo.h"
 #include "comm/ktdevparamwrap.h"
 #include "preview/ktpreview.h"
-#include "widgets/inputs/previewdevlist.h"
-#include "preview/ptz/previewptz.h"
 #include "preview/panels/previewtree.h"
-#include "preview/views/previewtreelist.h"
+#include "preview/ptz/previewptz.h"
 #include "preview/ptz/ptzcontrolwidget.h"
-#include "widgets/video/ktvolumewidget.h"
-#include "widgets/inputs/ktxpcombobox.h"
+#include "preview/views/previewtreelist.h"
 #include "widgets/buttons/sstoolbutton.h"
+#include "widgets/inputs/ktxpcombobox.h"
+#include "widgets/inputs/previewdevlist.h"
+#include "widgets/video/ktvolumewidget.h"
 
 #include <QFont>
 #include <QHBoxLayout>

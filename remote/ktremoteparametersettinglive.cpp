@@ -12,9 +12,9 @@
 #include "core/skinresource.h"
 #include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
-#include "widgets/video/previewpicstream.h"
 #include "remote/webpicturepacer.h"
 #include "widgets/dialogs/model_msghelper.h"
+#include "widgets/video/previewpicstream.h"
 
 #include <QCheckBox>
 #include <QComboBox>

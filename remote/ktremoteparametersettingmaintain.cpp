@@ -4,8 +4,8 @@
 #include "core/languagetable.h"
 #include "core/wholefile.h"
 #include "remote/kthttp.h"
-#include "widgets/dialogs/ktverifypassword.h"
 #include "widgets/dialogs/ktfiledialog.h"
+#include "widgets/dialogs/ktverifypassword.h"
 #include "widgets/dialogs/model_msghelper.h"
 
 #include <QGridLayout>

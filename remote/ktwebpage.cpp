@@ -1,8 +1,8 @@
 #include "remote/ktwebpage.h"
 
 #include "comm/devbase.h"
-#include "comm/devicewatch.h"
 #include "comm/deviceiteminfo.h"
+#include "comm/devicewatch.h"
 #include "comm/ktdevparamwrap.h"
 #include "comm/ktdevwrap.h"
 #include "comm/qdevdataevent.h"

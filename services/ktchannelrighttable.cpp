@@ -1,7 +1,7 @@
 #include "services/ktchannelrighttable.h"
 
-#include "services/ktcuruserright.h"
 #include "model/ktchanneldata.h"
+#include "services/ktcuruserright.h"
 #include "storage/databasewrap.h"
 #include "storage/ktdatabase.h"
 #include "storage/ktuser.h"

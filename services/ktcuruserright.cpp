@@ -2,11 +2,11 @@
 
 #include "core/model_servicelocator.h"
 
-#include "services/ktchannelrighttable.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/jsonword.h"
 #include "comm/ktdevparamwrap.h"
 #include "model/ktchanneldata.h"
+#include "services/ktchannelrighttable.h"
 #include "storage/ktuser.h"
 #include "storage/localconfig.h"
 

@@ -1,6 +1,5 @@
 #include "services/ktequipmentmodel.h"
 
-#include "services/ktlog.h"
 #include "comm/devbase.h"
 #include "comm/devicebrandconfig.h"
 #include "comm/deviceiteminfo.h"
@@ -19,6 +18,7 @@
 #include "services/deviceforgetting.h"
 #include "services/deviceslogging.h"
 #include "services/ktequipmenttable.h"
+#include "services/ktlog.h"
 #include "services/lansearchpage.h"
 #include "storage/brands.h"
 #include "storage/localconfig.h"

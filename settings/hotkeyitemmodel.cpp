@@ -1,8 +1,8 @@
 #include "settings/hotkeyitemmodel.h"
 
 #include "core/languagetable.h"
-#include "storage/localconfig.h"
 #include "settings/hotkeynames.h"
+#include "storage/localconfig.h"
 
 HotkeyItemModel::HotkeyItemModel(QObject *parent)
     : QAbstractTableModel(parent)

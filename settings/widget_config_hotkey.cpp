@@ -2,11 +2,11 @@
 
 #include "core/languagetable.h"
 #include "settings/configpagerules.h"
+#include "settings/hotkeyitemdelegate.h"
 #include "settings/hotkeyitemmodel.h"
+#include "settings/hotkeynames.h"
 #include "storage/configitem.h"
 #include "storage/localconfig.h"
-#include "settings/hotkeyitemdelegate.h"
-#include "settings/hotkeynames.h"
 #include "widgets/dialogs/model_msghelper.h"
 
 #include <QGridLayout>

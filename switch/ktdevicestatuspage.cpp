@@ -3,11 +3,11 @@
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
 #include "switch/ktdevicedetails.h"
+#include "switch/ktdevicestatusdelegate.h"
 #include "switch/ktdevicestatusmodel.h"
 #include "switch/ktdevstatusmodel.h"
 #include "switch/switchlogging.h"
 #include "widgets/tables/headerfit.h"
-#include "switch/ktdevicestatusdelegate.h"
 
 #include <QComboBox>
 #include <QDebug>

@@ -2,9 +2,9 @@
 
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
-#include "widgets/tables/ktequipmentheadview.h"
 #include "switch/kteventhandlingmodel.h"
 #include "widgets/tables/headerfit.h"
+#include "widgets/tables/ktequipmentheadview.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

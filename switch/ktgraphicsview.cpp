@@ -16,8 +16,8 @@
 #include "switch/ktswitchconfig.h"
 #include "switch/ktunknowndevlist.h"
 #include "switch/switchlogging.h"
-#include "widgets/dialogs/model_msghelper.h"
 #include "widgets/buttons/sstoolbutton.h"
+#include "widgets/dialogs/model_msghelper.h"
 #include "widgets/dialogs/waitingdialog.h"
 
 #include <QAction>

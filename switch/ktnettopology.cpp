@@ -1,10 +1,10 @@
 #include "switch/ktnettopology.h"
 
+#include "ai/faces/faceoperateobj.h"
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "core/skinresource.h"
-#include "ai/faces/faceoperateobj.h"
 #include "switch/ktgraphicsscene.h"
 #include "switch/ktgraphicsview.h"
 #include "switch/ktlineitem.h"

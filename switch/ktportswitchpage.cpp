@@ -1,9 +1,9 @@
 #include "switch/ktportswitchpage.h"
 
 #include "core/languagetable.h"
+#include "switch/ktpoeorlongconfigdelegate.h"
 #include "switch/ktpoeorlongdistanceconfigmodel.h"
 #include "switch/ktremoteswitchsettingattriconfig.h"
-#include "switch/ktpoeorlongconfigdelegate.h"
 #include "widgets/dialogs/model_msghelper.h"
 
 #include <QLabel>

@@ -6,9 +6,9 @@
 #include "core/logmask.h"
 #include "core/model_servicelocator.h"
 #include "core/skinresource.h"
-#include "services/ktequipmenttable.h"
 #include "model/ktgroupdata.h"
 #include "model/kttreemodel.h"
+#include "services/ktequipmenttable.h"
 #include "switch/ktremoteswitchsettingattriconfig.h"
 #include "switch/ktremoteswitchsettinginfo.h"
 #include "switch/ktremoteswitchsettinglog.h"
@@ -17,8 +17,8 @@
 #include "switch/ktremoteswitchsettingpoeportconfig.h"
 #include "switch/ktremoteswitchsettingsysmain.h"
 #include "switch/ktremoteswitchsettinguser.h"
-#include "switch/switchlogging.h"
 #include "switch/ktswitchbtn.h"
+#include "switch/switchlogging.h"
 #include "widgets/dialogs/model_msghelper.h"
 
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "switch/ktremoteswitchsettingattriconfig.h"
 
 #include "core/languagetable.h"
-#include "switch/ktpropertyconfigmodel.h"
 #include "switch/ktpropertyconfigdelegate.h"
+#include "switch/ktpropertyconfigmodel.h"
 #include "widgets/dialogs/model_msghelper.h"
 
 #include <QComboBox>

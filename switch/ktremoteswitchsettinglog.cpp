@@ -3,9 +3,9 @@
 #include "core/languagetable.h"
 #include "storage/xlsxworkbook.h"
 #include "switch/switchlogging.h"
-#include "widgets/tables/headerfit.h"
 #include "widgets/inputs/ktdatetimeedit.h"
 #include "widgets/inputs/ktxpcombobox.h"
+#include "widgets/tables/headerfit.h"
 
 #include <QDate>
 #include <QDateTime>

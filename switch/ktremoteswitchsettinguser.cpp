@@ -1,11 +1,11 @@
 #include "switch/ktremoteswitchsettinguser.h"
 
-#include "widgets/inputs/widget_cipherstrength.h"
 #include "core/languagetable.h"
-#include "widgets/dialogs/ktverifypassword.h"
 #include "switch/switchpagebuttons.h"
-#include "widgets/inputs/ktlineedit.h"
+#include "widgets/dialogs/ktverifypassword.h"
 #include "widgets/dialogs/model_msghelper.h"
+#include "widgets/inputs/ktlineedit.h"
+#include "widgets/inputs/widget_cipherstrength.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -1,11 +1,11 @@
 #include "ai/alarms/ktalarmfddelegate.h"
 
-#include "core/languagetable.h"
-#include "core/skinresource.h"
-#include "widgets/dialogs/dialog_base.h"
-#include "widgets/buttons/ktalarmconfigbtn.h"
 #include "ai/alarms/ktfacealarmenable.h"
 #include "ai/alarms/ktfacealarmsimilarity.h"
+#include "core/languagetable.h"
+#include "core/skinresource.h"
+#include "widgets/buttons/ktalarmconfigbtn.h"
+#include "widgets/dialogs/dialog_base.h"
 #include "widgets/dialogs/widget_dialogbase.h"
 
 #include <QApplication>

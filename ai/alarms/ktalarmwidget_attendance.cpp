@@ -8,10 +8,10 @@
 // value from a widget.
 #include "ai/alarms/ktalarmwidget.h"
 
-#include "comm/deviceiteminfo.h"
-#include "core/languagetable.h"
 #include "ai/alarms/ailinkagerules.h"
 #include "ai/faces/facepagenames.h"
+#include "comm/deviceiteminfo.h"
+#include "core/languagetable.h"
 #include "widgets/buttons/ktalarmconfigbtn.h"
 #include "widgets/dialogs/waitingdialog.h"
 

@@ -3,10 +3,10 @@
 // them go to each target in turn, one request at a time.
 #include "ai/alarms/ktalarmwidget.h"
 
+#include "ai/alarms/ktalarmcopywidget.h"
+#include "ai/faceidlogging.h"
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
-#include "ai/faceidlogging.h"
-#include "ai/alarms/ktalarmcopywidget.h"
 
 #include <QListWidget>
 

@@ -4,12 +4,12 @@
 // are in ailinkagerules.
 #include "ai/alarms/ktalarmwidget.h"
 
-#include "comm/deviceiteminfo.h"
-#include "core/channelorder.h"
-#include "core/languagetable.h"
 #include "ai/alarms/ailinkagerules.h"
 #include "ai/alarms/ktalarmcopywidget.h"
 #include "ai/alarms/ktalarmoutwidget.h"
+#include "comm/deviceiteminfo.h"
+#include "core/channelorder.h"
+#include "core/languagetable.h"
 #include "widgets/buttons/ktalarmconfigbtn.h"
 #include "widgets/dialogs/waitingdialog.h"
 

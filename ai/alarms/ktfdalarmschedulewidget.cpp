@@ -1,7 +1,7 @@
 #include "ai/alarms/ktfdalarmschedulewidget.h"
 
-#include "core/languagetable.h"
 #include "ai/alarms/ktalarmfddelegate.h"
+#include "core/languagetable.h"
 #include "widgets/schedules/ktscheduleframe.h"
 
 #include <QComboBox>

@@ -1,10 +1,10 @@
 #include "ai/alarms/ktfdalarmwidget.h"
 
-#include "core/languagetable.h"
 #include "ai/alarms/ktalarmcopywidget.h"
-#include "ai/alarms/ktalarmoutwidget.h"
-#include "widgets/buttons/ktalarmconfigbtn.h"
 #include "ai/alarms/ktalarmfddelegate.h"
+#include "ai/alarms/ktalarmoutwidget.h"
+#include "core/languagetable.h"
+#include "widgets/buttons/ktalarmconfigbtn.h"
 
 #include <QComboBox>
 #include <QGridLayout>

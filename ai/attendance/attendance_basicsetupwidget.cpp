@@ -1,7 +1,7 @@
 #include "ai/attendance/attendance_basicsetupwidget.h"
 
-#include "core/languagetable.h"
 #include "ai/faceidlogging.h"
+#include "core/languagetable.h"
 #include "widgets/dialogs/model_msghelper.h"
 
 #include <QCheckBox>

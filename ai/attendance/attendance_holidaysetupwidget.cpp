@@ -1,12 +1,12 @@
 #include "ai/attendance/attendance_holidaysetupwidget.h"
 
-#include "core/languagetable.h"
-#include "core/skinresource.h"
 #include "ai/attendance/attendanceholidays.h"
 #include "ai/attendance/ktholidayaddwidget.h"
 #include "ai/attendance/ktholidaycalendar.h"
 #include "ai/attendance/ktholidaysetupdelegate.h"
 #include "ai/attendance/ktholidaysetupheaderview.h"
+#include "core/languagetable.h"
+#include "core/skinresource.h"
 #include "widgets/dialogs/model_msghelper.h"
 
 #include <QGridLayout>

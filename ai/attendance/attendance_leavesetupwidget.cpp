@@ -1,10 +1,10 @@
 #include "ai/attendance/attendance_leavesetupwidget.h"
 
-#include "core/languagetable.h"
-#include "core/skinresource.h"
 #include "ai/attendance/ktleavetypedelegate.h"
 #include "ai/attendance/ktleavetypeheaderview.h"
 #include "ai/attendance/ktleavetypelistwidgetdelegate.h"
+#include "core/languagetable.h"
+#include "core/skinresource.h"
 
 #include <QAction>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "ai/attendance/attendance_workovertimesetupwidget.h"
 
-#include "core/languagetable.h"
 #include "ai/attendance/ktattendancescheduleframe.h"
+#include "core/languagetable.h"
 #include "storage/brands.h"
 #include "storage/localconfig.h"
 

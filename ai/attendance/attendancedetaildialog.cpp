@@ -1,9 +1,9 @@
 #include "ai/attendance/attendancedetaildialog.h"
 
-#include "core/languagetable.h"
 #include "ai/attendance/ktattendancecalculationmodel.h"
-#include "ai/library/ktfacedetailinfoobj.h"
 #include "ai/attendance/ktpersonnelmanagementtable.h"
+#include "ai/library/ktfacedetailinfoobj.h"
+#include "core/languagetable.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "ai/attendance/attendanceworkbooks.h"
 
-#include "core/languagetable.h"
 #include "ai/attendance/ktattendancecalculationmodel.h"
 #include "ai/attendance/ktattendancedatamodel.h"
+#include "core/languagetable.h"
 #include "storage/xlsxworkbook.h"
 
 #include <QCoreApplication>

@@ -1,19 +1,19 @@
 #include "ai/attendance/ktaiattendancefillcheck.h"
 
+#include "ai/attendance/ktattendanceconfigtable.h"
+#include "ai/attendance/ktpersonelfillchecktable.h"
+#include "ai/attendance/ktpersonfillcheckdelegate.h"
+#include "ai/attendance/kttransformwidget.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "core/skinresource.h"
-#include "widgets/tables/ktequipmentheadview.h"
-#include "ai/attendance/ktattendanceconfigtable.h"
-#include "ai/attendance/ktpersonelfillchecktable.h"
-#include "ai/attendance/kttransformwidget.h"
 #include "storage/brands.h"
 #include "storage/localconfig.h"
-#include "widgets/inputs/ktcalendar.h"
-#include "ai/attendance/ktpersonfillcheckdelegate.h"
-#include "widgets/inputs/ktxpcombobox.h"
-#include "widgets/dialogs/model_msghelper.h"
 #include "widgets/buttons/sspushbutton.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/inputs/ktcalendar.h"
+#include "widgets/inputs/ktxpcombobox.h"
+#include "widgets/tables/ktequipmentheadview.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

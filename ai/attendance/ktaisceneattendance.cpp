@@ -2,24 +2,24 @@
 // layouts, card paging, the pickers and the buttons to the other AI pages.
 #include "ai/attendance/ktaisceneattendance.h"
 
+#include "ai/alarms/ktalarmoutwidget.h"
+#include "ai/attendance/attendancepersonrecord.h"
+#include "ai/attendance/ktaisceneattendancecards.h"
+#include "ai/attendance/ktattentdancescenetable.h"
+#include "ai/occupancy/ktaiscenescreen.h"
+#include "ai/occupancy/ktselectdevicelabel.h"
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "core/skinresource.h"
-#include "services/ktequipmentmodel.h"
-#include "ai/attendance/attendancepersonrecord.h"
-#include "ai/attendance/ktaisceneattendancecards.h"
-#include "ai/occupancy/ktaiscenescreen.h"
-#include "ai/alarms/ktalarmoutwidget.h"
-#include "ai/attendance/ktattentdancescenetable.h"
-#include "ai/occupancy/ktselectdevicelabel.h"
 #include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
-#include "widgets/layouts/ktvideoscreenlayoutmanager.h"
+#include "services/ktequipmentmodel.h"
 #include "storage/brands.h"
 #include "storage/localconfig.h"
-#include "widgets/dialogs/dialog_base.h"
 #include "widgets/buttons/sstoolbutton.h"
+#include "widgets/dialogs/dialog_base.h"
+#include "widgets/layouts/ktvideoscreenlayoutmanager.h"
 
 #include <QDate>
 #include <QDateTime>

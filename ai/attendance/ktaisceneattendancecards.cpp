@@ -2,9 +2,9 @@
 
 #include "core/languagetable.h"
 #include "core/skinresource.h"
-#include "widgets/layouts/ktflowlayout.h"
 #include "storage/brands.h"
 #include "storage/localconfig.h"
+#include "widgets/layouts/ktflowlayout.h"
 
 #include <QCursor>
 #include <QEvent>

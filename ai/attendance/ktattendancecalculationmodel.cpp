@@ -1,11 +1,11 @@
 #include "ai/attendance/ktattendancecalculationmodel.h"
 
-#include "core/languagetable.h"
-#include "core/model_servicelocator.h"
 #include "ai/attendance/attendanceholidays.h"
-#include "ai/faceidlogging.h"
 #include "ai/attendance/ktpersonelfillchecktable.h"
 #include "ai/attendance/ktpersonnelmanagementtable.h"
+#include "ai/faceidlogging.h"
+#include "core/languagetable.h"
+#include "core/model_servicelocator.h"
 
 #include <QHash>
 #include <QJsonValue>

@@ -1,12 +1,12 @@
 #include "ai/attendance/ktattendancedataanalysis.h"
 
+#include "ai/attendance/ktattendancerecordorcalculation.h"
+#include "ai/attendance/ktpersonmanagementmodel.h"
+#include "ai/faceidlogging.h"
+#include "ai/faces/faceoperateobj.h"
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
-#include "ai/faceidlogging.h"
-#include "ai/faces/faceoperateobj.h"
-#include "ai/attendance/ktattendancerecordorcalculation.h"
-#include "ai/attendance/ktpersonmanagementmodel.h"
 #include "widgets/buttons/ktfacedevbtn.h"
 #include "widgets/dialogs/model_msghelper.h"
 

@@ -1,8 +1,5 @@
 #include "ai/attendance/ktattendancewidget.h"
 
-#include "comm/deviceiteminfo.h"
-#include "core/languagetable.h"
-#include "core/model_servicelocator.h"
 #include "ai/attendance/attendance_basicsetupwidget.h"
 #include "ai/attendance/attendance_holidaysetupwidget.h"
 #include "ai/attendance/attendance_leavesetupwidget.h"
@@ -10,6 +7,9 @@
 #include "ai/attendance/attendance_workovertimesetupwidget.h"
 #include "ai/attendance/attendanceleavedatastore.h"
 #include "ai/attendance/ktattendanceconfigtable.h"
+#include "comm/deviceiteminfo.h"
+#include "core/languagetable.h"
+#include "core/model_servicelocator.h"
 #include "widgets/buttons/ktfacedevbtn.h"
 #include "widgets/dialogs/model_msghelper.h"
 

@@ -1,8 +1,8 @@
 #include "ai/attendance/ktholidayaddwidget.h"
 
 #include "core/languagetable.h"
-#include "widgets/inputs/ktdatetimeedit.h"
 #include "widgets/dialogs/model_msghelper.h"
+#include "widgets/inputs/ktdatetimeedit.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -1,8 +1,8 @@
 #include "ai/attendance/ktholidaycalendar.h"
 
+#include "ai/attendance/attendanceholidays.h"
 #include "core/languagetable.h"
 #include "core/skinresource.h"
-#include "ai/attendance/attendanceholidays.h"
 #include "widgets/ktstylesheet.h"
 
 #include <QFontMetrics>

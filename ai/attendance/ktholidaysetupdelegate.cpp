@@ -1,8 +1,8 @@
 #include "ai/attendance/ktholidaysetupdelegate.h"
 
+#include "widgets/buttons/sspushbutton.h"
 #include "widgets/tables/cellbuttonhover.h"
 #include "widgets/tables/modeltablepushbuttondelegate.h"
-#include "widgets/buttons/sspushbutton.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>

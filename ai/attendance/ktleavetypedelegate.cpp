@@ -1,7 +1,7 @@
 #include "ai/attendance/ktleavetypedelegate.h"
 
-#include "widgets/tables/modeltablepushbuttondelegate.h"
 #include "widgets/buttons/sspushbutton.h"
+#include "widgets/tables/modeltablepushbuttondelegate.h"
 
 #include <QLineEdit>
 #include <QMouseEvent>

@@ -1,8 +1,8 @@
 #include "ai/attendance/ktleavetypelistwidgetdelegate.h"
 
 #include "core/skinresource.h"
-#include "widgets/tables/modeltablepushbuttondelegate.h"
 #include "widgets/buttons/sspushbutton.h"
+#include "widgets/tables/modeltablepushbuttondelegate.h"
 
 #include <QApplication>
 #include <QLineEdit>

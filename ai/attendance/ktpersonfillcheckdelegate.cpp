@@ -1,9 +1,9 @@
 #include "ai/attendance/ktpersonfillcheckdelegate.h"
 
 #include "ai/attendance/attendancecheckcell.h"
+#include "widgets/buttons/sspushbutton.h"
 #include "widgets/tables/cellbuttonhover.h"
 #include "widgets/tables/modeltablepushbuttondelegate.h"
-#include "widgets/buttons/sspushbutton.h"
 
 #include <QEvent>
 

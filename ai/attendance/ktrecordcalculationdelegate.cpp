@@ -1,8 +1,8 @@
 #include "ai/attendance/ktrecordcalculationdelegate.h"
 
 #include "core/skinresource.h"
-#include "widgets/tables/modeltablepushbuttondelegate.h"
 #include "widgets/buttons/sspushbutton.h"
+#include "widgets/tables/modeltablepushbuttondelegate.h"
 
 #include <QEvent>
 #include <QMouseEvent>

@@ -1,7 +1,7 @@
 #include "ai/faces/addfacetogrpwidget.h"
 
-#include "core/languagetable.h"
 #include "ai/faces/facegroupfilter.h"
+#include "core/languagetable.h"
 #include "widgets/inputs/ktxpcombobox.h"
 
 #include <QPushButton>

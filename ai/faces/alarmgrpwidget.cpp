@@ -1,8 +1,8 @@
 #include "ai/faces/alarmgrpwidget.h"
 
+#include "ai/faces/facegroupfilter.h"
 #include "core/languagetable.h"
 #include "core/skinresource.h"
-#include "ai/faces/facegroupfilter.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #include "ai/faces/diskthreadwrap.h"
 
-#include "core/model_servicelocator.h"
 #include "ai/faceidlogging.h"
 #include "ai/faces/faceoperateobj.h"
+#include "core/model_servicelocator.h"
 
 #include <QDebug>
 #include <QElapsedTimer>

@@ -1,22 +1,22 @@
 #include "ai/faces/faceiteminfo.h"
 
-#include "comm/deviceiteminfo.h"
-#include "core/languagetable.h"
+#include "ai/faceidlogging.h"
 #include "ai/faces/addfacetogrpwidget.h"
 #include "ai/faces/addoptiondialog.h"
-#include "ai/faceidlogging.h"
 #include "ai/faces/faceoperateobj.h"
 #include "ai/faces/facepageflags.h"
 #include "ai/faces/facepagenames.h"
 #include "ai/faces/ktcomparepicwidget.h"
 #include "ai/faces/ktfacepicwidget.h"
 #include "ai/faces/seldevfacepicdialog.h"
+#include "comm/deviceiteminfo.h"
+#include "core/languagetable.h"
 // The picker's header needs these complete for its inline accessors.
 #include "model/ktchanneldata.h"
-#include "widgets/dialogs/waitingdialog.h"
 #include "widgets/dialogs/ktfiledialog.h"
-#include "widgets/inputs/ktxpcombobox.h"
 #include "widgets/dialogs/model_msghelper.h"
+#include "widgets/dialogs/waitingdialog.h"
+#include "widgets/inputs/ktxpcombobox.h"
 
 #include <QBuffer>
 #include <QDateTime>

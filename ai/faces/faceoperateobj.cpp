@@ -1,5 +1,7 @@
 #include "ai/faces/faceoperateobj.h"
 
+#include "ai/faceidlogging.h"
+#include "ai/faces/diskthreadwrap.h"
 #include "comm/devbase.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/devicewatch.h"
@@ -8,8 +10,6 @@
 #include "comm/qdevdataevent.h"
 #include "core/languagetable.h"
 #include "core/logmask.h"
-#include "ai/faces/diskthreadwrap.h"
-#include "ai/faceidlogging.h"
 #include "storage/localconfig.h"
 #include "widgets/dialogs/model_msghelper.h"
 

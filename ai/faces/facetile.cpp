@@ -1,7 +1,7 @@
 #include "ai/faces/facetile.h"
 
-#include "core/skinresource.h"
 #include "ai/faces/facetilelook.h"
+#include "core/skinresource.h"
 
 #include <QFontMetrics>
 #include <QHelpEvent>

@@ -1,9 +1,9 @@
 #include "ai/faces/groupwidget.h"
 
+#include "ai/faces/facegroupfilter.h"
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
-#include "ai/faces/facegroupfilter.h"
 #include "model/ktgroupdata.h"
 #include "model/kttreemodel.h"
 

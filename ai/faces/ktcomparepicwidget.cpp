@@ -1,10 +1,10 @@
 #include "ai/faces/ktcomparepicwidget.h"
 
-#include "core/languagetable.h"
 #include "ai/faces/ktattendancefaceimagewidget.h"
-#include "widgets/layouts/ktflowlayout.h"
+#include "core/languagetable.h"
 #include "widgets/dialogs/ktpopmenuwidget.h"
 #include "widgets/dialogs/model_msghelper.h"
+#include "widgets/layouts/ktflowlayout.h"
 
 #include <QAction>
 #include <QMetaType>

@@ -1,7 +1,7 @@
 #include "ai/faces/ktfacealarmreport.h"
 
-#include "core/skinresource.h"
 #include "ai/faces/previewfacelist.h"
+#include "core/skinresource.h"
 #include "preview/grid/ktvideoscreen.h"
 
 #include <QEvent>

@@ -2,14 +2,14 @@
 // the compare strip.
 #include "ai/faces/ktfaceid.h"
 
-#include "comm/deviceiteminfo.h"
-#include "core/languagetable.h"
 #include "ai/faceidlogging.h"
 #include "ai/faces/facepageflags.h"
 #include "ai/faces/ktcomparepicwidget.h"
 #include "ai/faces/ktfacepicwidget.h"
 #include "ai/faces/ktfaceplaybackwidget.h"
 #include "ai/faces/seldevfacepicdialog.h"
+#include "comm/deviceiteminfo.h"
+#include "core/languagetable.h"
 #include "widgets/dialogs/ktfiledialog.h"
 
 #include <QCheckBox>

@@ -6,10 +6,10 @@
 // page on show is read again by itself.
 #include "ai/faces/ktfaceid.h"
 
-#include "comm/deviceiteminfo.h"
-#include "core/languagetable.h"
 #include "ai/faceidlogging.h"
 #include "ai/faces/faceoperateobj.h"
+#include "comm/deviceiteminfo.h"
+#include "core/languagetable.h"
 #include "widgets/buttons/ktfacedevbtn.h"
 #include "widgets/notcurrentmark.h"
 

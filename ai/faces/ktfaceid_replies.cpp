@@ -5,10 +5,10 @@
 // page again.
 #include "ai/faces/ktfaceid.h"
 
-#include "comm/deviceiteminfo.h"
 #include "ai/faceidlogging.h"
 #include "ai/faces/faceoperateobj.h"
 #include "ai/faces/facepageflags.h"
+#include "comm/deviceiteminfo.h"
 #include "widgets/buttons/ktfacedevbtn.h"
 #include "widgets/inputs/ktxpcombobox.h"
 

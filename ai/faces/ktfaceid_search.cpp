@@ -2,20 +2,20 @@
 // their results.
 #include "ai/faces/ktfaceid.h"
 
-#include "comm/deviceiteminfo.h"
 #include "ai/faceidlogging.h"
 #include "ai/faces/faceoperateobj.h"
 #include "ai/faces/facepageflags.h"
-#include "ai/library/ktattributeswidget.h"
 #include "ai/faces/ktcomparepicwidget.h"
 #include "ai/faces/ktfacepicwidget.h"
 #include "ai/faces/ktfaceplaybackwidget.h"
 #include "ai/faces/ktsearchpicwidget.h"
+#include "ai/library/ktattributeswidget.h"
+#include "comm/deviceiteminfo.h"
 #include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
+#include "widgets/buttons/sstoolbutton.h"
 #include "widgets/inputs/ktdatetimeedit.h"
 #include "widgets/inputs/ktxpcombobox.h"
-#include "widgets/buttons/sstoolbutton.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -4,15 +4,15 @@
 // search (tree filter, object search type).
 #include "ai/faces/ktfaceid.h"
 
-#include "comm/deviceiteminfo.h"
 #include "ai/faces/faceoperateobj.h"
-#include "ai/faces/kthvobjectmodeldelege.h"
 #include "ai/faces/ktfaceidmodeldelege.h"
 #include "ai/faces/ktfaceplaybackwidget.h"
+#include "ai/faces/kthvobjectmodeldelege.h"
 #include "ai/faces/ktsearchpicwidget.h"
+#include "comm/deviceiteminfo.h"
 #include "model/ktgroupdata.h"
-#include "model/kttreemodelproxy.h"
 #include "model/kttreemodel.h"
+#include "model/kttreemodelproxy.h"
 #include "widgets/buttons/ktfacedevbtn.h"
 
 #include <QCheckBox>

@@ -2,15 +2,15 @@
 // that put a device's results on screen.
 #include "ai/faces/ktfaceid.h"
 
-#include "comm/deviceiteminfo.h"
 #include "ai/faces/ktcomparepicwidget.h"
 #include "ai/faces/ktfacepicwidget.h"
 #include "ai/faces/ktfaceplaybackwidget.h"
 #include "ai/faces/ktsearchpicwidget.h"
-#include "widgets/inputs/ktdatetimeedit.h"
+#include "comm/deviceiteminfo.h"
 #include "widgets/buttons/ktfacedevbtn.h"
-#include "widgets/inputs/ktxpcombobox.h"
 #include "widgets/buttons/sstoolbutton.h"
+#include "widgets/inputs/ktdatetimeedit.h"
+#include "widgets/inputs/ktxpcombobox.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -1,12 +1,12 @@
 #include "ai/faces/ktsearchpicwidget.h"
 
-#include "core/languagetable.h"
 #include "ai/faces/facepageflags.h"
 #include "ai/faces/ktfaceimagewidget.h"
 #include "ai/visitors/repeatvisitorrecord.h"
+#include "core/languagetable.h"
 #include "services/filenaming.h"
-#include "widgets/layouts/ktflowlayout.h"
 #include "widgets/dialogs/ktpopmenuwidget.h"
+#include "widgets/layouts/ktflowlayout.h"
 
 #include <QAction>
 #include <QDateTime>

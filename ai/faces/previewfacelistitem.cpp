@@ -1,13 +1,13 @@
 #include "ai/faces/previewfacelistitem.h"
 
+#include "ai/faces/facepagenames.h"
+#include "ai/faces/ktfacepicwidget.h"
 #include "alarms/devmsgdistributor.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/ktdevparamwrap.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "services/ktequipmentmodel.h"
-#include "ai/faces/facepagenames.h"
-#include "ai/faces/ktfacepicwidget.h"
 #include "storage/devtime.h"
 #include "storage/localconfig.h"
 

@@ -1,7 +1,7 @@
 #include "ai/library/ktapplytodevicedelegate.h"
 
-#include "core/skinresource.h"
 #include "ai/library/ktapplytodevicemodel.h"
+#include "core/skinresource.h"
 #include "widgets/tables/checkboxrect.h"
 
 #include <QApplication>

@@ -3,13 +3,13 @@
 // extra pictures of the edited person in the picture strip.
 #include "ai/library/ktchangegroupface.h"
 
-#include "comm/deviceiteminfo.h"
-#include "core/languagetable.h"
 #include "ai/faces/facepageflags.h"
 #include "ai/library/ktchangegroupface_form.h"
 #include "ai/library/ktfaceconfigaddfacedialog.h"
 #include "ai/library/ktpicselwidget.h"
 #include "ai/visitors/ktrepeatselsnapedfacepicdialog.h"
+#include "comm/deviceiteminfo.h"
+#include "core/languagetable.h"
 
 void ktChangeGroupFace::getRemotePicSLOT()
 {

@@ -2,9 +2,9 @@
 // and the person's picture widget.
 #include "ai/library/ktchangegroupface.h"
 
+#include "ai/library/ktchangegroupface_form.h"
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
-#include "ai/library/ktchangegroupface_form.h"
 #include "widgets/dialogs/waitingdialog.h" // before the delete dialog's header, which returns one
 #include "ai/library/ktfaceconfigdevicedialog.h"
 #include "ai/library/ktfaceconfigwidget.h"

@@ -1,10 +1,10 @@
 #include "ai/library/ktchangegroupface_form.h"
 
-#include "core/languagetable.h"
-#include "ai/library/ktpicselwidget.h"
 #include "ai/faces/ktsearchpicwidget.h"
-#include "widgets/inputs/ktxpcombobox.h"
+#include "ai/library/ktpicselwidget.h"
+#include "core/languagetable.h"
 #include "widgets/buttons/sstoolbutton.h"
+#include "widgets/inputs/ktxpcombobox.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -2,15 +2,15 @@
 // 84 to the page's own device and their replies.
 #include "ai/library/ktchangegroupface.h"
 
+#include "ai/faceidlogging.h"
+#include "ai/faces/ktsearchpicwidget.h"
+#include "ai/library/ktchangegroupface_form.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/httpobj.h"
 #include "core/languagetable.h"
 #include "core/logmask.h"
-#include "ai/faceidlogging.h"
-#include "ai/library/ktchangegroupface_form.h"
-#include "ai/faces/ktsearchpicwidget.h"
-#include "widgets/dialogs/model_msghelper.h"
 #include "widgets/buttons/sstoolbutton.h"
+#include "widgets/dialogs/model_msghelper.h"
 
 #include <QCheckBox>
 #include <QJsonArray>

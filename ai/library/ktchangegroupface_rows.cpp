@@ -2,11 +2,11 @@
 // its ticks and the status texts the page writes into its rows.
 #include "ai/library/ktchangegroupface.h"
 
-#include "comm/deviceiteminfo.h"
-#include "core/model_servicelocator.h"
 #include "ai/library/ktapplytodevicedelegate.h"
 #include "ai/library/ktapplytodevicemodel.h"
 #include "ai/library/ktchangegroupface_form.h"
+#include "comm/deviceiteminfo.h"
+#include "core/model_servicelocator.h"
 
 #include <QCheckBox>
 #include <QTableView>

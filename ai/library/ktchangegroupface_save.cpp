@@ -3,16 +3,16 @@
 // and each device's reply sets its row of the device table.
 #include "ai/library/ktchangegroupface.h"
 
+#include "ai/faceidlogging.h"
+#include "ai/faces/faceoperateobj.h"
+#include "ai/library/ktchangegroupface_form.h"
+#include "ai/library/ktpicselwidget.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/httpobj.h"
 #include "core/languagetable.h"
 #include "core/logmask.h"
 #include "core/model_servicelocator.h"
 #include "services/ktequipmentmodel.h"
-#include "ai/faceidlogging.h"
-#include "ai/faces/faceoperateobj.h"
-#include "ai/library/ktchangegroupface_form.h"
-#include "ai/library/ktpicselwidget.h"
 #include "widgets/inputs/ktxpcombobox.h"
 
 #include <QJsonArray>

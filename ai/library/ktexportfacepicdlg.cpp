@@ -1,7 +1,7 @@
 #include "ai/library/ktexportfacepicdlg.h"
 
-#include "core/languagetable.h"
 #include "ai/faceidlogging.h"
+#include "core/languagetable.h"
 #include "localrecord/recording/ktdiskworkthreadwrap.h"
 #include "widgets/dialogs/model_msghelper.h"
 

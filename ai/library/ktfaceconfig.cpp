@@ -1,10 +1,10 @@
 #include "ai/library/ktfaceconfig.h"
 
-#include "core/languagetable.h"
 #include "ai/alarms/ktalarmwidget.h"
 #include "ai/attendance/ktattendancewidget.h"
 #include "ai/library/ktrecognition.h"
 #include "ai/setup/ktsetupwidget.h"
+#include "core/languagetable.h"
 #include "storage/brands.h"
 #include "storage/localconfig.h"
 

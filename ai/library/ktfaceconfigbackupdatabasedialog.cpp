@@ -1,13 +1,13 @@
 #include "ai/library/ktfaceconfigbackupdatabasedialog.h"
 
+#include "ai/faceidlogging.h"
+#include "ai/faces/faceoperateobj.h"
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
 #include "core/skinresource.h"
-#include "ai/faceidlogging.h"
-#include "ai/faces/faceoperateobj.h"
+#include "widgets/buttons/sstoolbutton.h"
 #include "widgets/dialogs/ktfiledialog.h"
 #include "widgets/dialogs/model_msghelper.h"
-#include "widgets/buttons/sstoolbutton.h"
 
 #include <QFileDialog>
 #include <QFutureWatcher>

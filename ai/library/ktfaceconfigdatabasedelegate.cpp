@@ -2,8 +2,8 @@
 
 #include "core/languagetable.h"
 #include "core/skinresource.h"
-#include "widgets/tables/modeltablepushbuttondelegate.h"
 #include "widgets/buttons/sspushbutton.h"
+#include "widgets/tables/modeltablepushbuttondelegate.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -1,13 +1,13 @@
 #include "ai/library/ktfaceconfigdevicedialog.h"
 
-#include "comm/deviceiteminfo.h"
-#include "core/languagetable.h"
-#include "core/model_servicelocator.h"
-#include "services/ktequipmentmodel.h"
 #include "ai/faceidlogging.h"
 #include "ai/faces/faceoperateobj.h"
 #include "ai/library/ktapplytodevicedelegate.h"
 #include "ai/library/ktapplytodevicemodel.h"
+#include "comm/deviceiteminfo.h"
+#include "core/languagetable.h"
+#include "core/model_servicelocator.h"
+#include "services/ktequipmentmodel.h"
 #include "widgets/dialogs/model_msghelper.h"
 #include "widgets/tables/headerfit.h"
 

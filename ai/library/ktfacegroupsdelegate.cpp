@@ -1,10 +1,10 @@
 #include "ai/library/ktfacegroupsdelegate.h"
 
-#include "widgets/tables/cellbuttonhover.h"
-#include "widgets/buttons/ktalarmconfigbtn.h"
 #include "ai/library/ktclearlineedit.h"
-#include "widgets/tables/modeltablepushbuttondelegate.h"
+#include "widgets/buttons/ktalarmconfigbtn.h"
 #include "widgets/buttons/sspushbutton.h"
+#include "widgets/tables/cellbuttonhover.h"
+#include "widgets/tables/modeltablepushbuttondelegate.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,10 +1,10 @@
 #include "ai/library/ktfacesearch.h"
 
+#include "ai/faces/ktfaceid.h"
+#include "ai/statistics/ktdataanalysis.h"
+#include "ai/visitors/ktrepeatvisitors.h"
 #include "core/languagetable.h"
 #include "core/skinresource.h"
-#include "ai/statistics/ktdataanalysis.h"
-#include "ai/faces/ktfaceid.h"
-#include "ai/visitors/ktrepeatvisitors.h"
 #include "storage/brands.h"
 #include "storage/localconfig.h"
 

@@ -3,14 +3,14 @@
 // whether it holds any enrolled faces.
 #include "ai/library/ktrecognition.h"
 
-#include "comm/deviceiteminfo.h"
-#include "comm/httpobj.h"
-#include "core/languagetable.h"
 #include "ai/faceidlogging.h"
 #include "ai/faces/faceoperateobj.h"
 #include "ai/library/ktfaceconfigbackupdatabasedialog.h"
 #include "ai/library/ktfaceconfigdatabasedelegate.h"
 #include "ai/library/ktfaceconfigdatebasemodel.h"
+#include "comm/deviceiteminfo.h"
+#include "comm/httpobj.h"
+#include "core/languagetable.h"
 
 #include <QJsonArray>
 #include <QTableView>

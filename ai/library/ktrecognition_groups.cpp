@@ -3,12 +3,12 @@
 // saving all at once, removing one, and opening the group face editor.
 #include "ai/library/ktrecognition.h"
 
-#include "comm/deviceiteminfo.h"
-#include "core/languagetable.h"
 #include "ai/library/ktchangegroupface.h"
 #include "ai/library/ktfacegroupsconfigmodel.h"
-#include "widgets/buttons/ktalarmconfigbtn.h"
 #include "ai/library/ktfacegroupsdelegate.h"
+#include "comm/deviceiteminfo.h"
+#include "core/languagetable.h"
+#include "widgets/buttons/ktalarmconfigbtn.h"
 #include "widgets/tables/persistenteditor.h"
 
 #include <QGridLayout>

@@ -2,12 +2,12 @@
 // channel with its models and the switch that enables face recognition.
 #include "ai/library/ktrecognition.h"
 
+#include "ai/library/ktfaceconfigurationdelegate.h"
+#include "ai/library/ktfacemodelconfiguration.h"
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
-#include "ai/library/ktfacemodelconfiguration.h"
 #include "widgets/buttons/ktalarmconfigbtn.h"
-#include "ai/library/ktfaceconfigurationdelegate.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

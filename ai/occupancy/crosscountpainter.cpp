@@ -1,9 +1,9 @@
 #include "ai/occupancy/crosscountpainter.h"
 
-#include "core/languagetable.h"
 #include "ai/occupancy/crosscountengine.h"
 #include "ai/occupancy/ktsceneccountwidget.h"
 #include "ai/rules/rulecanvas.h"
+#include "core/languagetable.h"
 
 #include <QBrush>
 #include <QFont>

@@ -1,7 +1,7 @@
 #include "ai/occupancy/ktaiscenescreen.h"
 
-#include "comm/deviceiteminfo.h"
 #include "ai/occupancy/ktscenepreview.h"
+#include "comm/deviceiteminfo.h"
 #include "model/ktchanneldata.h"
 #include "widgets/layouts/ktvideoscreenlayout.h"
 #include "widgets/layouts/ktvideoscreenlayoutmanager.h"

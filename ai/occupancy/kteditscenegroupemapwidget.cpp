@@ -1,14 +1,14 @@
 #include "ai/occupancy/kteditscenegroupemapwidget.h"
 
-#include "core/languagetable.h"
-#include "core/skinresource.h"
-#include "widgets/maps/emapgeometry.h"
-#include "widgets/maps/widget_emap_movepanel.h"
-#include "emap/widget_emap_object.h"
 #include "ai/faceidlogging.h"
 #include "ai/occupancy/ktscenegroupemap.h"
 #include "ai/occupancy/sceneemapgeometry.h"
+#include "core/languagetable.h"
+#include "core/skinresource.h"
+#include "emap/widget_emap_object.h"
 #include "widgets/dialogs/model_msghelper.h"
+#include "widgets/maps/emapgeometry.h"
+#include "widgets/maps/widget_emap_movepanel.h"
 
 #include <QEvent>
 #include <QGridLayout>

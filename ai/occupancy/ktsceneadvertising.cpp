@@ -1,8 +1,8 @@
 #include "ai/occupancy/ktsceneadvertising.h"
 
+#include "ai/occupancy/displaynumbar.h"
 #include "core/languagetable.h"
 #include "core/skinresource.h"
-#include "ai/occupancy/displaynumbar.h"
 
 #include <QFont>
 #include <QGridLayout>

@@ -1,7 +1,7 @@
 #include "ai/occupancy/ktscenealarmwidget.h"
 
-#include "core/languagetable.h"
 #include "ai/occupancy/ktscenepopupwidget.h"
+#include "core/languagetable.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -3,6 +3,12 @@
 // rule, and the mouse editing and painting shared with the AI set-up page.
 #include "ai/occupancy/ktsceneccountwidget.h"
 
+#include "ai/ailivestream.h"
+#include "ai/faceidlogging.h"
+#include "ai/occupancy/crosscountdata.h"
+#include "ai/occupancy/crosscountpainter.h"
+#include "ai/occupancy/ktsceneccountwidget_form.h"
+#include "ai/rules/aisetuppage.h"
 #include "comm/devbase.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/devregistry.h"
@@ -12,12 +18,6 @@
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "services/ktequipmentmodel.h"
-#include "ai/rules/aisetuppage.h"
-#include "ai/ailivestream.h"
-#include "ai/occupancy/crosscountdata.h"
-#include "ai/occupancy/crosscountpainter.h"
-#include "ai/faceidlogging.h"
-#include "ai/occupancy/ktsceneccountwidget_form.h"
 #include "widgets/buttons/ktalarmconfigbtn.h"
 #include "widgets/dialogs/model_msghelper.h"
 

@@ -1,10 +1,5 @@
 #include "ai/occupancy/ktscenegroupchannel.h"
 
-#include "comm/deviceiteminfo.h"
-#include "core/languagetable.h"
-#include "core/logmask.h"
-#include "core/model_servicelocator.h"
-#include "core/skinresource.h"
 #include "ai/faceidlogging.h"
 #include "ai/faces/faceoperateobj.h"
 #include "ai/occupancy/ktaiscenescreen.h"
@@ -13,13 +8,18 @@
 #include "ai/occupancy/ktscenelive.h"
 #include "ai/occupancy/ktscenepreview.h"
 #include "ai/occupancy/scenerequests.h"
+#include "comm/deviceiteminfo.h"
+#include "core/languagetable.h"
+#include "core/logmask.h"
+#include "core/model_servicelocator.h"
+#include "core/skinresource.h"
 #include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
+#include "storage/localconfig.h"
+#include "widgets/buttons/sstoolbutton.h"
+#include "widgets/inputs/ktxpcombobox.h"
 #include "widgets/layouts/ktvideoscreenlayoutmanager.h"
 #include "widgets/layouts/ktvideoscreenlayoutmenu.h"
-#include "storage/localconfig.h"
-#include "widgets/inputs/ktxpcombobox.h"
-#include "widgets/buttons/sstoolbutton.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

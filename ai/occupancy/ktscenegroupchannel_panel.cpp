@@ -3,13 +3,13 @@
 
 #include "ai/occupancy/ktscenegroupchannel.h"
 
-#include "core/languagetable.h"
-#include "core/skinresource.h"
 #include "ai/occupancy/ktsceneadvertising.h"
 #include "ai/occupancy/ktscenelive.h"
 #include "ai/occupancy/scenerequests.h"
-#include "widgets/notcurrentmark.h"
+#include "core/languagetable.h"
+#include "core/skinresource.h"
 #include "widgets/buttons/sstoolbutton.h"
+#include "widgets/notcurrentmark.h"
 
 #include <QGridLayout>
 #include <QGuiApplication>

@@ -1,10 +1,10 @@
 #include "ai/occupancy/ktscenegroupdelegate.h"
 
-#include "core/skinresource.h"
-#include "widgets/tables/cellbuttonhover.h"
 #include "ai/occupancy/ktscenechanneldelegate.h"
-#include "widgets/tables/modeltablepushbuttondelegate.h"
+#include "core/skinresource.h"
 #include "widgets/buttons/sspushbutton.h"
+#include "widgets/tables/cellbuttonhover.h"
+#include "widgets/tables/modeltablepushbuttondelegate.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,10 +1,10 @@
 #include "ai/occupancy/ktscenegroupemap.h"
 
-#include "core/skinresource.h"
 #include "ai/faceidlogging.h"
 #include "ai/occupancy/kteditscenegroupemapwidget.h"
-#include "widgets/dialogs/ktfiledialog.h"
+#include "core/skinresource.h"
 #include "widgets/buttons/sstoolbutton.h"
+#include "widgets/dialogs/ktfiledialog.h"
 
 #include <QApplication>
 #include <QFile>

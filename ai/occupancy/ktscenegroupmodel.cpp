@@ -1,7 +1,7 @@
 #include "ai/occupancy/ktscenegroupmodel.h"
 
-#include "core/languagetable.h"
 #include "ai/occupancy/ktscenechannelmodel.h"
+#include "core/languagetable.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

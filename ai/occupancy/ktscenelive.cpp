@@ -1,7 +1,7 @@
 #include "ai/occupancy/ktscenelive.h"
 
-#include "core/languagetable.h"
 #include "ai/occupancy/ktscenegroupmodel.h"
+#include "core/languagetable.h"
 
 #include <QBrush>
 #include <QColor>

@@ -1,12 +1,12 @@
 #include "ai/occupancy/ktscenepreview.h"
 
+#include "ai/ailivestream.h"
+#include "ai/faceidlogging.h"
 #include "comm/devbase.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/devrequests.h"
 #include "comm/ktdevparamwrap.h"
 #include "core/skinresource.h"
-#include "ai/ailivestream.h"
-#include "ai/faceidlogging.h"
 #include "model/ktchanneldata.h"
 
 #include <QGridLayout>

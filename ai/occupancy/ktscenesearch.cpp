@@ -1,20 +1,20 @@
 #include "ai/occupancy/ktscenesearch.h"
 
+#include "ai/occupancy/ktscenegroupmodel.h"
+#include "ai/occupancy/scenerequests.h"
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
 #include "core/skinresource.h"
-#include "ai/occupancy/ktscenegroupmodel.h"
-#include "ai/occupancy/scenerequests.h"
 #include "storage/brands.h"
 #include "storage/localconfig.h"
 #include "storage/xlsxworkbook.h"
-#include "widgets/inputs/ktdatetimeedit.h"
 #include "widgets/charts/kthollowpiechart.h"
-#include "widgets/tables/ktitemdelegate.h"
 #include "widgets/charts/ktpieproportionitem.h"
-#include "widgets/inputs/ktxpcombobox.h"
-#include "widgets/dialogs/model_msghelper.h"
 #include "widgets/charts/statisticschart.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/inputs/ktdatetimeedit.h"
+#include "widgets/inputs/ktxpcombobox.h"
+#include "widgets/tables/ktitemdelegate.h"
 
 #include <qwt_plot.h>
 #include <qwt_plot_curve.h>

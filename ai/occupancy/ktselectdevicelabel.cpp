@@ -2,9 +2,9 @@
 
 #include "comm/deviceiteminfo.h"
 #include "core/model_servicelocator.h"
-#include "services/ktequipmentmodel.h"
 #include "model/ktgroupdata.h"
 #include "model/kttreemodel.h"
+#include "services/ktequipmentmodel.h"
 #include "storage/brands.h"
 #include "storage/localconfig.h"
 #include "widgets/dialogs/ktpopmenuwidget.h"

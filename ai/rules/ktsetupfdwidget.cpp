@@ -1,9 +1,9 @@
 #include "ai/rules/ktsetupfdwidget.h"
 
-#include "core/channelorder.h"
-#include "core/languagetable.h"
 #include "ai/faceidlogging.h"
 #include "ai/occupancy/ktsceneccountwidget.h"
+#include "core/channelorder.h"
+#include "core/languagetable.h"
 #include "widgets/buttons/ktalarmconfigbtn.h"
 #include "widgets/dialogs/model_msghelper.h"
 

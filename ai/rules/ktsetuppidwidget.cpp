@@ -1,7 +1,7 @@
 #include "ai/rules/ktsetuppidwidget.h"
 
-#include "core/languagetable.h"
 #include "ai/occupancy/ktsceneccountwidget.h"
+#include "core/languagetable.h"
 #include "widgets/buttons/ktalarmconfigbtn.h"
 
 #include <QComboBox>

@@ -1,8 +1,8 @@
 #include "ai/rules/numberedrulepage.h"
 
+#include "ai/occupancy/ktsceneccountwidget.h"
 #include "core/channelorder.h"
 #include "core/languagetable.h"
-#include "ai/occupancy/ktsceneccountwidget.h"
 #include "widgets/buttons/ktalarmconfigbtn.h"
 
 #include <QComboBox>

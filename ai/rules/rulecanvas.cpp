@@ -1,7 +1,7 @@
 #include "ai/rules/rulecanvas.h"
 
-#include "core/languagetable.h"
 #include "ai/occupancy/ktsceneccountwidget.h"
+#include "core/languagetable.h"
 
 #include <QFont>
 #include <QFontMetrics>

@@ -1,10 +1,10 @@
 #include "ai/setup/ktsetupccountwidget.h"
 
-#include "core/channelorder.h"
-#include "core/languagetable.h"
 #include "ai/occupancy/crosscountdata.h"
 #include "ai/occupancy/crosscountpainter.h"
 #include "ai/occupancy/ktsceneccountwidget.h"
+#include "core/channelorder.h"
+#include "core/languagetable.h"
 #include "widgets/buttons/ktalarmconfigbtn.h"
 
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ai/rules/aisetuppage.h"
 #include "ai/occupancy/crosscountengine.h"
+#include "ai/rules/aisetuppage.h"
 
 #include <QJsonObject>
 #include <QMap>

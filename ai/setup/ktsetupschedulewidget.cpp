@@ -1,11 +1,11 @@
 #include "ai/setup/ktsetupschedulewidget.h"
 
-#include "core/languagetable.h"
-#include "ai/rules/aisetuppage.h"
 #include "ai/faceidlogging.h"
-#include "widgets/dialogs/dialog_base.h"
+#include "ai/rules/aisetuppage.h"
 #include "ai/setup/ktsetupcopywidget.h"
 #include "ai/setup/ktsetupscheduleframe.h"
+#include "core/languagetable.h"
+#include "widgets/dialogs/dialog_base.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

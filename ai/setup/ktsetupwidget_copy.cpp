@@ -5,13 +5,13 @@
 // as a queue of request indexes the reply routing moves on.
 #include "ai/setup/ktsetupwidget.h"
 
-#include "comm/deviceiteminfo.h"
-#include "core/languagetable.h"
 #include "ai/aidevicelist.h"
 #include "ai/aitabdialog.h"
-#include "ai/faceidlogging.h"
 #include "ai/alarms/ktalarmcopywidget.h"
+#include "ai/faceidlogging.h"
 #include "ai/setup/ktsetupwidget_form.h"
+#include "comm/deviceiteminfo.h"
+#include "core/languagetable.h"
 
 #include <QCheckBox>
 #include <QComboBox>

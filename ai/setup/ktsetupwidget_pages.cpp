@@ -2,7 +2,6 @@
 // operations the tab calls on it, and its refresh, save and channel signals.
 #include "ai/setup/ktsetupwidget.h"
 
-#include "ai/setup/ktsetupccountwidget.h"
 #include "ai/rules/ktsetupcdwidget.h"
 #include "ai/rules/ktsetupfdwidget.h"
 #include "ai/rules/ktsetuphmwidget.h"
@@ -10,6 +9,7 @@
 #include "ai/rules/ktsetuppidwidget.h"
 #include "ai/rules/ktsetuppvdwidget.h"
 #include "ai/rules/ktsetuprsdwidget.h"
+#include "ai/setup/ktsetupccountwidget.h"
 #include "ai/setup/ktsetupschedulewidget.h"
 #include "ai/setup/ktsetupwidget_form.h"
 

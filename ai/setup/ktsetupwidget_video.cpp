@@ -5,13 +5,13 @@
 // to the current page as its drawing background.
 #include "ai/setup/ktsetupwidget.h"
 
+#include "ai/ailivestream.h"
+#include "ai/faceidlogging.h"
 #include "comm/devbase.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/devregistry.h"
 #include "comm/devrequests.h"
 #include "comm/ktdevparamwrap.h"
-#include "ai/ailivestream.h"
-#include "ai/faceidlogging.h"
 
 #include <QImage>
 #include <QPixmap>

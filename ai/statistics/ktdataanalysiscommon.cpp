@@ -9,10 +9,10 @@
 #include "storage/brands.h"
 #include "storage/localconfig.h"
 #include "storage/xlsxworkbook.h"
+#include "widgets/charts/statisticschart.h"
+#include "widgets/dialogs/model_msghelper.h"
 #include "widgets/tables/ktitemdelegate.h"
 #include "widgets/tables/kttreeview.h"
-#include "widgets/dialogs/model_msghelper.h"
-#include "widgets/charts/statisticschart.h"
 
 #include <qwt_plot.h>
 #include <qwt_plot_grid.h>

@@ -1,19 +1,19 @@
 #include "ai/statistics/ktdataanalysiscross.h"
 
+#include "ai/faceidlogging.h"
+#include "ai/statistics/ktcrossdelegate.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/httpobj.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "core/skinresource.h"
-#include "ai/faceidlogging.h"
 #include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
 #include "model/kttreemodelproxy.h"
-#include "ai/statistics/ktcrossdelegate.h"
-#include "widgets/inputs/ktdatetimeedit.h"
-#include "widgets/tables/kttreeview.h"
-#include "widgets/inputs/ktxpcombobox.h"
 #include "widgets/charts/statisticschart.h"
+#include "widgets/inputs/ktdatetimeedit.h"
+#include "widgets/inputs/ktxpcombobox.h"
+#include "widgets/tables/kttreeview.h"
 
 #include <qwt_plot.h>
 #include <qwt_plot_curve.h>

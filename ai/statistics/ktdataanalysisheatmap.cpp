@@ -1,20 +1,20 @@
 #include "ai/statistics/ktdataanalysisheatmap.h"
 
+#include "ai/faceidlogging.h"
+#include "ai/statistics/ktheatmapdelegate.h"
+#include "ai/statistics/ktheatmapviewer.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/httpobj.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "core/skinresource.h"
-#include "ai/faceidlogging.h"
-#include "ai/statistics/ktheatmapviewer.h"
 #include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
 #include "model/kttreemodelproxy.h"
-#include "widgets/inputs/ktdatetimeedit.h"
-#include "ai/statistics/ktheatmapdelegate.h"
-#include "widgets/tables/kttreeview.h"
-#include "widgets/inputs/ktxpcombobox.h"
 #include "widgets/charts/statisticschart.h"
+#include "widgets/inputs/ktdatetimeedit.h"
+#include "widgets/inputs/ktxpcombobox.h"
+#include "widgets/tables/kttreeview.h"
 
 #include <qwt_plot.h>
 

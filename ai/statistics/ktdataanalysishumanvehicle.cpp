@@ -1,19 +1,19 @@
 #include "ai/statistics/ktdataanalysishumanvehicle.h"
 
+#include "ai/faceidlogging.h"
+#include "ai/statistics/ktfacestatisticsdelegate.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/httpobj.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "core/skinresource.h"
-#include "ai/faceidlogging.h"
 #include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
 #include "model/kttreemodelproxy.h"
 #include "storage/xlsxworkbook.h"
-#include "widgets/inputs/ktdatetimeedit.h"
-#include "ai/statistics/ktfacestatisticsdelegate.h"
-#include "widgets/tables/kttreeview.h"
 #include "widgets/charts/statisticschart.h"
+#include "widgets/inputs/ktdatetimeedit.h"
+#include "widgets/tables/kttreeview.h"
 
 #include <qwt_plot.h>
 

@@ -1,19 +1,19 @@
 #include "ai/visitors/ktrepeatselsnapedfacepicdialog.h"
 
+#include "ai/faceidlogging.h"
+#include "ai/faces/faceoperateobj.h"
+#include "ai/faces/facepageflags.h"
+#include "ai/faces/ktsearchpicwidget.h"
+#include "ai/library/ktpicselwidget.h"
+#include "ai/visitors/ktrepeatvisitors.h"
 #include "comm/deviceiteminfo.h"
 #include "core/entryrefusal.h"
 #include "core/languagetable.h"
 #include "core/skinresource.h"
-#include "ai/faceidlogging.h"
-#include "ai/faces/faceoperateobj.h"
-#include "ai/library/ktpicselwidget.h"
-#include "ai/visitors/ktrepeatvisitors.h"
-#include "ai/faces/facepageflags.h"
-#include "ai/faces/ktsearchpicwidget.h"
-#include "widgets/inputs/selchannelwidget.h"
-#include "widgets/inputs/ktdatetimeedit.h"
-#include "widgets/dialogs/model_msghelper.h"
 #include "widgets/buttons/sstoolbutton.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/inputs/ktdatetimeedit.h"
+#include "widgets/inputs/selchannelwidget.h"
 
 #include <QCheckBox>
 #include <QComboBox>

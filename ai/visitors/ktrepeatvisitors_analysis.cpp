@@ -3,22 +3,22 @@
 
 #include "ai/visitors/ktrepeatvisitors.h"
 
-#include "comm/deviceiteminfo.h"
-#include "core/languagetable.h"
-#include "core/model_servicelocator.h"
 #include "ai/faceidlogging.h"
 #include "ai/faces/faceoperateobj.h"
 #include "ai/faces/facepageflags.h"
+#include "ai/faces/ktsearchpicwidget.h"
 #include "ai/library/ktattributeswidget.h"
 #include "ai/library/ktexportfacepicdlg.h"
 #include "ai/visitors/ktrepeatvisitorstablemodel.h"
-#include "ai/faces/ktsearchpicwidget.h"
-#include "services/filenaming.h"
+#include "comm/deviceiteminfo.h"
+#include "core/languagetable.h"
+#include "core/model_servicelocator.h"
 #include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
-#include "widgets/inputs/ktdatetimeedit.h"
+#include "services/filenaming.h"
 #include "widgets/buttons/ktfacedevbtn.h"
 #include "widgets/dialogs/model_msghelper.h"
+#include "widgets/inputs/ktdatetimeedit.h"
 
 #include <QHash>
 #include <QLineEdit>

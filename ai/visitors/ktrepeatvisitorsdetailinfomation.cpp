@@ -1,8 +1,5 @@
 #include "ai/visitors/ktrepeatvisitorsdetailinfomation.h"
 
-#include "comm/deviceiteminfo.h"
-#include "core/languagetable.h"
-#include "core/model_servicelocator.h"
 #include "ai/faces/addoptiondialog.h"
 #include "ai/faces/faceoperateobj.h"
 #include "ai/faces/facepageflags.h"
@@ -10,14 +7,17 @@
 #include "ai/library/ktpicselwidget.h"
 #include "ai/visitors/ktrepeatselsnapedfacepicdialog.h"
 #include "ai/visitors/ktrepeatvisitorsfaceimage.h"
+#include "comm/deviceiteminfo.h"
+#include "core/languagetable.h"
+#include "core/model_servicelocator.h"
 #include "model/iconhelper.h"
 #include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
-#include "widgets/dialogs/dialog_base.h"
 #include "widgets/buttons/ktfacedevbtn.h"
+#include "widgets/dialogs/dialog_base.h"
 #include "widgets/dialogs/ktfiledialog.h"
-#include "widgets/inputs/ktxpcombobox.h"
 #include "widgets/dialogs/model_msghelper.h"
+#include "widgets/inputs/ktxpcombobox.h"
 
 #include <QFile>
 #include <QGridLayout>

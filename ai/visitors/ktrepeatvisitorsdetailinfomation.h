@@ -1,7 +1,7 @@
 #pragma once
 
-#include "comm/devicewatch.h"
 #include "ai/visitors/repeatvisitorrecord.h"
+#include "comm/devicewatch.h"
 #include "widgets/dialogs/modalwait.h"
 #include "widgets/dialogs/widget_dialogbase.h"
 

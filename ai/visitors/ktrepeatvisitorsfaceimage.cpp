@@ -1,10 +1,10 @@
 #include "ai/visitors/ktrepeatvisitorsfaceimage.h"
 
-#include "core/skinresource.h"
 #include "ai/faces/ktfacepicwidget.h"
-#include "widgets/buttons/sstoolbutton.h"
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
+#include "core/skinresource.h"
+#include "widgets/buttons/sstoolbutton.h"
 #include "widgets/inputs/ktxpcombobox.h"
 
 #include <QGridLayout>

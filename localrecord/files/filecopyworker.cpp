@@ -1,7 +1,7 @@
 #include "localrecord/files/filecopyworker.h"
 
-#include "services/filenaming.h"
 #include "localrecord/files/localfileslogging.h"
+#include "services/filenaming.h"
 #include "storage/devtime.h"
 #include "storage/localconfig.h"
 

@@ -2,9 +2,9 @@
 
 #include "core/languagetable.h"
 #include "core/skinresource.h"
-#include "services/filenaming.h"
 #include "localrecord/files/localfileslogging.h"
 #include "localrecord/files/thumbnailloader.h"
+#include "services/filenaming.h"
 #include "widgets/dialogs/showinfolder.h"
 
 #include <QAction>

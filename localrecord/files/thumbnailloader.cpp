@@ -1,8 +1,8 @@
 #include "localrecord/files/thumbnailloader.h"
 
 #include "core/skinresource.h"
-#include "services/filenaming.h"
 #include "localrecord/files/localfileslogging.h"
+#include "services/filenaming.h"
 
 #include <QFileInfo>
 #include <QImageReader>

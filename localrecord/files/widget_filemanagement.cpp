@@ -10,10 +10,10 @@
 #include "model/kttreemodelproxy.h"
 #include "storage/brands.h"
 #include "storage/localconfig.h"
+#include "widgets/buttons/sstoolbutton.h"
 #include "widgets/tables/devicetreefilter.h"
 #include "widgets/tables/ktitemdelegate.h"
 #include "widgets/tables/kttreeview.h"
-#include "widgets/buttons/sstoolbutton.h"
 
 #include <QAction>
 #include <QGridLayout>

@@ -3,19 +3,19 @@
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "core/skinresource.h"
-#include "services/filenaming.h"
 #include "localrecord/files/ktpictureview.h"
 #include "localrecord/files/widget_filesearch_paging.h"
 #include "model/ktchanneldata.h"
 #include "model/ktgroupdata.h"
 #include "model/kttreemodel.h"
+#include "services/filenaming.h"
 #include "storage/brands.h"
 #include "storage/devtime.h"
 #include "storage/localconfig.h"
-#include "widgets/inputs/ktdatetimeedit.h"
 #include "widgets/dialogs/ktfiledialog.h"
-#include "widgets/inputs/ktxpcombobox.h"
 #include "widgets/dialogs/model_msghelper.h"
+#include "widgets/inputs/ktdatetimeedit.h"
+#include "widgets/inputs/ktxpcombobox.h"
 
 #include <QFileDialog>
 #include <QGridLayout>

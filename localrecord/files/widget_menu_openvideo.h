@@ -1,9 +1,9 @@
 #pragma once
 
 #include "localrecord/files/widget_menu_openvideo_zoom.h"
-#include "widgets/video/fisheyecombtype.h"
-#include "widgets/overridecursorguard.h"
 #include "widgets/dialogs/widget_dialogbase.h"
+#include "widgets/overridecursorguard.h"
+#include "widgets/video/fisheyecombtype.h"
 
 #include <QHash>
 #include <QMap>

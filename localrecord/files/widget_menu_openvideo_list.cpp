@@ -8,8 +8,8 @@
 #include "core/skinresource.h"
 #include "localrecord/files/ktplayerlistitem.h"
 #include "storage/localconfig.h"
-#include "widgets/dialogs/ktfiledialog.h"
 #include "widgets/buttons/sstoolbutton.h"
+#include "widgets/dialogs/ktfiledialog.h"
 #include "widgets/video/widget_video.h"
 
 #include <QDir>

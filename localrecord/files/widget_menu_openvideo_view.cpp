@@ -5,9 +5,9 @@
 
 #include "comm/devlocalplay.h"
 #include "localrecord/playback/widget_localplayback_video.h"
-#include "widgets/video/ktfisheyemodewidget.h"
 #include "sdk/wrapper_api.h"
 #include "widgets/buttons/sstoolbutton.h"
+#include "widgets/video/ktfisheyemodewidget.h"
 #include "widgets/video/widget_video.h"
 
 #include <QListWidget>

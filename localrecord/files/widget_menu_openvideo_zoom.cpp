@@ -1,7 +1,7 @@
 #include "localrecord/files/widget_menu_openvideo_zoom.h"
 
-#include "widgets/video/previewcelltools.h"
 #include "sdk/wrapper_api.h"
+#include "widgets/video/previewcelltools.h"
 
 #include <cstdlib>
 

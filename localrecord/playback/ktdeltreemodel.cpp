@@ -1,6 +1,5 @@
 #include "localrecord/playback/ktdeltreemodel.h"
 
-#include "services/ktcuruserright.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "localrecord/recording/localrecordschedulemodelmng.h"
@@ -8,6 +7,7 @@
 #include "model/ktchanneldata.h"
 #include "model/ktitemdata.h"
 #include "model/ktlocalrecordplan.h"
+#include "services/ktcuruserright.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 #include "localrecord/playback/ktlodownloadfiledelegate.h"
 
 #include "localrecord/playback/ktlodownloadfilemodel.h"
+#include "widgets/dialogs/showinfolder.h"
 #include "widgets/tables/checkboxrect.h"
 #include "widgets/tables/downloadfiletable.h"
-#include "widgets/dialogs/showinfolder.h"
 
 #include <QMouseEvent>
 

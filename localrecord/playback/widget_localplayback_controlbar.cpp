@@ -1,13 +1,13 @@
 #include "localrecord/playback/widget_localplayback_controlbar.h"
 
-#include "services/ktcuruserright.h"
 #include "core/languagetable.h"
 #include "core/skinresource.h"
 #include "localrecord/playback/widget_localplayback_video.h"
 #include "localrecord/playback/widget_localplayback_videos.h"
 #include "model/iconhelper.h"
-#include "widgets/video/widget_video_controlbar.h"
+#include "services/ktcuruserright.h"
 #include "widgets/buttons/sstoolbutton.h"
+#include "widgets/video/widget_video_controlbar.h"
 
 #include <QCursor>
 #include <QEvent>

@@ -1,15 +1,15 @@
 #include "localrecord/playback/widget_localplayback_fisheye.h"
 
-#include "services/ktcuruserright.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "core/skinresource.h"
 #include "localrecord/playback/widget_localplayback_timectrl.h"
 #include "localrecord/playback/widget_localplayback_video.h"
-#include "widgets/video/fisheyecontrolbar.h"
-#include "widgets/playback/widget_playback_playcontrol.h"
-#include "widgets/video/ktfisheyemodewidget.h"
+#include "services/ktcuruserright.h"
 #include "widgets/buttons/sstoolbutton.h"
+#include "widgets/playback/widget_playback_playcontrol.h"
+#include "widgets/video/fisheyecontrolbar.h"
+#include "widgets/video/ktfisheyemodewidget.h"
 
 #include <QCoreApplication>
 #include <QFrame>

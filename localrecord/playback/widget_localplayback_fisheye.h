@@ -1,7 +1,7 @@
 #pragma once
 
-#include "widgets/video/fisheyecontrolbar.h"
 #include "widgets/dialogs/widget_dialogbase.h"
+#include "widgets/video/fisheyecontrolbar.h"
 
 #include <QSize>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "localrecord/playback/widget_localplayback_option.h"
 
-#include "widgets/playback/playbackoptionform.h"
 #include "widgets/inputs/widget_playback_checkbox.h"
+#include "widgets/playback/playbackoptionform.h"
 
 #include <QCoreApplication>
 #include <QRadioButton>

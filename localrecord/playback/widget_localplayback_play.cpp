@@ -11,14 +11,14 @@
 #include "localrecord/playback/widget_localplayback_videos.h"
 #include "localrecord/recording/ktlocalrecordfileinfo.h"
 #include "model/ktchanneldata.h"
+#include "sdk/wrapper_api.h"
+#include "widgets/buttons/sstoolbutton.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/inputs/ktcalendar.h"
 #include "widgets/playback/playbackcontrolrules.h"
 #include "widgets/playback/widget_playback_playcontrol.h"
-#include "widgets/video/widget_video_controlbar.h"
-#include "sdk/wrapper_api.h"
-#include "widgets/inputs/ktcalendar.h"
 #include "widgets/video/ktvolumewidget.h"
-#include "widgets/dialogs/model_msghelper.h"
-#include "widgets/buttons/sstoolbutton.h"
+#include "widgets/video/widget_video_controlbar.h"
 
 #include <QDateTime>
 #include <QLoggingCategory>

@@ -1,6 +1,5 @@
 #include "localrecord/playback/widget_localplayback.h"
 
-#include "services/ktcuruserright.h"
 #include "comm/qlocalpbdataevent.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
@@ -14,9 +13,10 @@
 #include "model/ktchanneldata.h"
 #include "model/ktgroupdata.h"
 #include "model/kttreemodel.h"
-#include "widgets/inputs/ktcalendar.h"
-#include "widgets/dialogs/model_msghelper.h"
+#include "services/ktcuruserright.h"
 #include "widgets/buttons/sstoolbutton.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/inputs/ktcalendar.h"
 
 #include <QLoggingCategory>
 #include <QPushButton>

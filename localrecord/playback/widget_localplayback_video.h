@@ -1,7 +1,7 @@
 #pragma once
 
-#include "widgets/playback/playbackselectionoverlay.h"
 #include "widgets/overridecursorguard.h"
+#include "widgets/playback/playbackselectionoverlay.h"
 
 #include <QDateTime>
 #include <QFrame>

@@ -9,9 +9,9 @@
 #include "model/ktchanneldata.h"
 #include "model/ktgroupdata.h"
 #include "model/kttreemodel.h"
-#include "widgets/video/previewcelltools.h"
 #include "sdk/wrapper_api.h"
 #include "widgets/tables/dragpayload.h"
+#include "widgets/video/previewcelltools.h"
 #include "widgets/video/widget_video.h"
 
 #include <QApplication>

@@ -1,11 +1,11 @@
 #include "localrecord/playback/widget_localplayback_videos.h"
 
-#include "services/ktcuruserright.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "localrecord/playback/widget_localplayback_video.h"
-#include "widgets/video/ktwidgetaction.h"
+#include "services/ktcuruserright.h"
 #include "widgets/video/fullscreenswitch.h"
+#include "widgets/video/ktwidgetaction.h"
 
 #include <QKeyEvent>
 #include <QStackedWidget>

@@ -5,10 +5,10 @@
 #include "comm/devlocalplay.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
-#include "services/filenaming.h"
 #include "localrecord/recording/ktlocalmanualrecordfileinfotable.h"
 #include "localrecord/recording/ktlocalrecordfileinfo.h"
 #include "model/ktchanneldata.h"
+#include "services/filenaming.h"
 #include "storage/devtime.h"
 #include "widgets/dialogs/model_msghelper.h"
 

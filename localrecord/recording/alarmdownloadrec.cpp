@@ -7,10 +7,10 @@
 #include "comm/devrequests.h"
 #include "comm/qdevdataevent.h"
 #include "core/model_servicelocator.h"
-#include "services/filenaming.h"
 #include "localrecord/recording/ktlocalalarmrecordfileinfotable.h"
 #include "localrecord/recording/ktlocalrecordfileinfo.h"
 #include "model/ktchanneldata.h"
+#include "services/filenaming.h"
 #include "storage/devtime.h"
 
 #include <QJsonDocument>

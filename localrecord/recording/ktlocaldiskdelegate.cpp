@@ -1,7 +1,7 @@
 #include "localrecord/recording/ktlocaldiskdelegate.h"
 
-#include "widgets/tables/modeltablepushbuttondelegate.h"
 #include "widgets/buttons/sspushbutton.h"
+#include "widgets/tables/modeltablepushbuttondelegate.h"
 
 #include <QMouseEvent>
 

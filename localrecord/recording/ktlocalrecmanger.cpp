@@ -1,7 +1,6 @@
 #include "localrecord/recording/ktlocalrecmanger.h"
 
 #include "core/languagetable.h"
-#include "widgets/tables/ktequipmentheadview.h"
 #include "localrecord/recording/ktlocaldiskdelegate.h"
 #include "localrecord/recording/ktlocaldiskmng.h"
 #include "localrecord/recording/ktlocalrecdiskmodel.h"
@@ -9,8 +8,9 @@
 #include "localrecord/recording/localrecdelegate.h"
 #include "localrecord/recording/localrecoperatmodel.h"
 #include "storage/localconfig.h"
-#include "widgets/inputs/ktxpcombobox.h"
 #include "widgets/dialogs/model_msghelper.h"
+#include "widgets/inputs/ktxpcombobox.h"
+#include "widgets/tables/ktequipmentheadview.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -2,9 +2,9 @@
 
 #include "comm/deviceiteminfo.h"
 #include "core/utcmicroseconds.h"
-#include "services/filenaming.h"
 #include "localrecord/recording/ktlocalrecordfileinfotable.h"
 #include "model/ktchanneldata.h"
+#include "services/filenaming.h"
 
 #include <QMutexLocker>
 

@@ -1,12 +1,12 @@
 #include "localrecord/recording/ktlocalsetrecpath.h"
 
 #include "core/languagetable.h"
-#include "widgets/tables/ktequipmentheadview.h"
 #include "localrecord/recording/ktlocaldiskdelegate.h"
 #include "localrecord/recording/ktlocaldiskmng.h"
 #include "localrecord/recording/ktlocalrecdiskmodel.h"
 #include "storage/localconfig.h"
 #include "widgets/inputs/ktxpcombobox.h"
+#include "widgets/tables/ktequipmentheadview.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,12 +1,12 @@
 #include "localrecord/recording/localrecoperatmodel.h"
 
-#include "services/ktcuruserright.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "localrecord/recording/ktlocalrecordstrategy.h"
 #include "localrecord/recording/localrecordschedulemodelmng.h"
 #include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
+#include "services/ktcuruserright.h"
 #include "storage/databasewrap.h"
 #include "storage/ktdatabase.h"
 

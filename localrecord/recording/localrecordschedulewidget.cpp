@@ -1,7 +1,6 @@
 #include "localrecord/recording/localrecordschedulewidget.h"
 
 #include "accounts/ktaccounttablemodel.h"
-#include "widgets/tables/ktalarmconfigdelege.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "core/skinresource.h"
@@ -11,12 +10,13 @@
 #include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
 #include "model/kttreemodelproxy.h"
-#include "widgets/schedules/ktscheduleframe.h"
-#include "widgets/tables/kttreeview.h"
-#include "widgets/inputs/ktxpcombobox.h"
 #include "widgets/dialogs/model_msghelper.h"
 #include "widgets/dialogs/waitingdialog.h"
 #include "widgets/dialogs/widget_confirmbox.h"
+#include "widgets/inputs/ktxpcombobox.h"
+#include "widgets/schedules/ktscheduleframe.h"
+#include "widgets/tables/ktalarmconfigdelege.h"
+#include "widgets/tables/kttreeview.h"
 
 #include <QAction>
 #include <QFontMetrics>

@@ -1,15 +1,15 @@
 #include "localrecord/recording/recorddisktable.h"
 
 #include "core/languagetable.h"
-#include "widgets/tables/ktequipmentheadview.h"
 #include "localrecord/recording/ktlocaldiskdelegate.h"
 #include "localrecord/recording/ktlocaldiskmng.h"
 #include "localrecord/recording/ktlocalrecdiskmodel.h"
 #include "storage/brands.h"
 #include "storage/localconfig.h"
 #include "widgets/dialogs/ktfiledialog.h"
-#include "widgets/inputs/ktxpcombobox.h"
 #include "widgets/dialogs/model_msghelper.h"
+#include "widgets/inputs/ktxpcombobox.h"
+#include "widgets/tables/ktequipmentheadview.h"
 
 #include <zelvoos/diskvolumes.h>
 

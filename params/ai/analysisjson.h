@@ -7,8 +7,8 @@
 // writes go through AlarmRecordWriter, which refuses values of the wrong
 // kind and never writes past a field.
 
-#include "params/alarmrecordwriter.h"
 #include "params/ai/analysisrecords.h"
+#include "params/alarmrecordwriter.h"
 
 #include <json/value.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "params/alarmrecordpage.h"
 #include "params/ai/analysisrecords.h"
+#include "params/alarmrecordpage.h"
 
 #include <json/value.h>
 

@@ -1,7 +1,7 @@
 #include "params/alarm/alarmmotion.h"
 
-#include "params/alarmrecordwriter.h"
 #include "params/alarm/alarmregion.h"
+#include "params/alarmrecordwriter.h"
 
 #include <algorithm>
 

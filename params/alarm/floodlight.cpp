@@ -1,7 +1,7 @@
 #include "params/alarm/floodlight.h"
 
-#include "params/alarmrecordwriter.h"
 #include "params/alarm/alarmregion.h"
+#include "params/alarmrecordwriter.h"
 #include "params/weekschedule.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "params/image/channelrecords.h"
 #include "params/connectionstate.h"
 #include "params/cparambase.h"
+#include "params/image/channelrecords.h"
 
 #include <json/value.h>
 

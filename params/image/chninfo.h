@@ -1,7 +1,7 @@
 #pragma once
 
-#include "params/image/channelrecords.h"
 #include "params/cparambase.h"
+#include "params/image/channelrecords.h"
 
 #include <json/value.h>
 

@@ -1,8 +1,8 @@
 #include "params/platform/brand006closto.h"
 
 #include "params/alarmrecordwriter.h"
-#include "params/platform/cloudpagejson.h"
 #include "params/paramjson.h"
+#include "params/platform/cloudpagejson.h"
 
 #include <algorithm>
 

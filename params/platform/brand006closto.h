@@ -1,8 +1,8 @@
 #pragma once
 
-#include "params/platform/cloudrecords.h"
 #include "params/connectionstate.h"
 #include "params/cparambase.h"
+#include "params/platform/cloudrecords.h"
 
 #include <cstdint>
 #include <string>

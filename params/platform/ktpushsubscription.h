@@ -1,7 +1,7 @@
 #pragma once
 
-#include "params/platform/cloudrecords.h"
 #include "params/cparambase.h"
+#include "params/platform/cloudrecords.h"
 
 #include <cstdint>
 #include <string>

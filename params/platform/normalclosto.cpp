@@ -1,8 +1,8 @@
 #include "params/platform/normalclosto.h"
 
 #include "params/alarmrecordwriter.h"
-#include "params/platform/cloudpagejson.h"
 #include "params/paramjson.h"
+#include "params/platform/cloudpagejson.h"
 
 NormalCloSto::NormalCloSto() = default;
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "params/platform/cloudrecords.h"
 #include "params/devicerecordpage.h"
+#include "params/platform/cloudrecords.h"
 
 #include <cstdint>
 #include <string>

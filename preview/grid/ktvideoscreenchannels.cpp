@@ -4,24 +4,24 @@
 
 #include "preview/grid/ktvideoscreen.h"
 
-#include "services/ktcuruserright.h"
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "model/iconhelper.h"
 #include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
-#include "preview/ktpreview.h"
-#include "widgets/layouts/ktvideoscreenlayout.h"
-#include "widgets/layouts/ktvideoscreenlayoutmanager.h"
 #include "preview/grid/previewcellregistry.h"
-#include "widgets/video/previewlogging.h"
-#include "preview/previewvideo/previewvideo.h"
 #include "preview/grid/previewvideoframe.h"
 #include "preview/grid/videocontrolbarmanager.h"
+#include "preview/ktpreview.h"
+#include "preview/previewvideo/previewvideo.h"
+#include "services/ktcuruserright.h"
 #include "storage/brands.h"
 #include "storage/localconfig.h"
 #include "widgets/dialogs/model_msghelper.h"
+#include "widgets/layouts/ktvideoscreenlayout.h"
+#include "widgets/layouts/ktvideoscreenlayoutmanager.h"
+#include "widgets/video/previewlogging.h"
 
 #include <QCoreApplication>
 #include <QDebug>

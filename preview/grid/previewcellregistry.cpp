@@ -1,8 +1,8 @@
 #include "preview/grid/previewcellregistry.h"
 
 #include "model/ktchanneldata.h"
-#include "widgets/video/previewlogging.h"
 #include "preview/previewvideo/previewvideo.h"
+#include "widgets/video/previewlogging.h"
 
 #include <QDebug>
 #include <QHash>

@@ -1,18 +1,18 @@
 #include "preview/grid/previewvideoframe.h"
 
-#include "services/ktcuruserright.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "core/skinresource.h"
 #include "model/ktchanneldata.h"
 #include "preview/grid/ktvideoscreen.h"
 #include "preview/grid/previewcellregistry.h"
-#include "services/ktlog.h"
-#include "widgets/video/previewlogging.h"
 #include "preview/previewvideo/previewvideo.h"
+#include "services/ktcuruserright.h"
+#include "services/ktlog.h"
+#include "widgets/dialogs/model_msghelper.h"
 #include "widgets/tables/dragpayload.h"
 #include "widgets/tables/mimedata.h"
-#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/video/previewlogging.h"
 
 #include <QApplication>
 #include <QDebug>

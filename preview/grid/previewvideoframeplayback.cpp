@@ -1,12 +1,12 @@
 #include "preview/grid/previewvideoframe.h"
 
-#include "services/ktcuruserright.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "model/ktchanneldata.h"
 #include "preview/grid/ktvideoscreen.h"
-#include "preview/previewvideo/previewvideo.h"
 #include "preview/grid/simpplayback.h"
+#include "preview/previewvideo/previewvideo.h"
+#include "services/ktcuruserright.h"
 #include "services/ktlog.h"
 #include "widgets/dialogs/model_msghelper.h"
 

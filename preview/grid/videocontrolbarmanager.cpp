@@ -1,6 +1,5 @@
 #include "preview/grid/videocontrolbarmanager.h"
 
-#include "services/ktcuruserright.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/ktdevparamwrap.h"
 #include "core/alarmbarhook.h"
@@ -9,16 +8,17 @@
 #include "core/skinresource.h"
 #include "model/iconhelper.h"
 #include "model/ktchanneldata.h"
-#include "preview/ktpreview.h"
 #include "preview/grid/ktvideoscreen.h"
-#include "widgets/video/previewlogging.h"
-#include "preview/previewvideo/previewvideo.h"
 #include "preview/grid/previewvideoframe.h"
-#include "widgets/video/widget_video_controlbar.h"
+#include "preview/ktpreview.h"
+#include "preview/previewvideo/previewvideo.h"
+#include "services/ktcuruserright.h"
 #include "storage/brands.h"
 #include "storage/localconfig.h"
-#include "widgets/dialogs/model_msghelper.h"
 #include "widgets/buttons/sstoolbutton.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/video/previewlogging.h"
+#include "widgets/video/widget_video_controlbar.h"
 
 #include <QCursor>
 #include <QDebug>

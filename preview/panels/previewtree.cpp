@@ -6,18 +6,18 @@
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "core/skinresource.h"
-#include "services/ktequipmentmodel.h"
 #include "model/ktchanneldata.h"
 #include "model/ktgroupdata.h"
 #include "model/kttreemodel.h"
-#include "widgets/tables/grouptreedrag.h"
 #include "preview/ktpreview.h"
-#include "widgets/tables/ktpreviewmodeldelege.h"
-#include "widgets/video/previewlogging.h"
 #include "preview/previewvideo/previewvideo.h"
+#include "services/ktequipmentmodel.h"
 #include "storage/brands.h"
 #include "storage/localconfig.h"
 #include "widgets/tables/dragpayload.h"
+#include "widgets/tables/grouptreedrag.h"
+#include "widgets/tables/ktpreviewmodeldelege.h"
+#include "widgets/video/previewlogging.h"
 
 #include <QAction>
 #include <QActionGroup>

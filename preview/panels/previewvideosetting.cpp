@@ -13,12 +13,12 @@
 #include "core/languagetable.h"
 #include "core/skinresource.h"
 #include "model/ktchanneldata.h"
-#include "widgets/video/previewpicstream.h"
 #include "preview/panels/previewvideosetting_ui.h"
 #include "services/ktlog.h"
 #include "storage/localconfig.h"
-#include "widgets/inputs/ktxpcombobox.h"
 #include "widgets/dialogs/model_msghelper.h"
+#include "widgets/inputs/ktxpcombobox.h"
+#include "widgets/video/previewpicstream.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -8,10 +8,10 @@
 #include "core/model_servicelocator.h"
 #include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
-#include "widgets/video/previewpicstream.h"
 #include "preview/panels/orderedjson.h"
 #include "preview/panels/previewvideosetting_ui.h"
 #include "widgets/inputs/ktxpcombobox.h"
+#include "widgets/video/previewpicstream.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

@@ -2,8 +2,8 @@
 
 #include "core/languagetable.h"
 #include "core/skinresource.h"
-#include "widgets/video/previewpicstream.h"
 #include "widgets/inputs/ktxpcombobox.h"
+#include "widgets/video/previewpicstream.h"
 
 #include <QCheckBox>
 #include <QFrame>

@@ -2,9 +2,9 @@
 
 #include "alarms/devmsgdistributor.h"
 #include "comm/devbase.h"
+#include "comm/devdispatch.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/devicewatch.h"
-#include "comm/devdispatch.h"
 #include "comm/devregistry.h"
 #include "comm/devrequests.h"
 #include "comm/ktdevparamwrap.h"
@@ -16,15 +16,15 @@
 #include "model/iconhelper.h"
 #include "model/ktchanneldata.h"
 #include "preview/grid/previewcellregistry.h"
-#include "widgets/video/previewcapturejobs.h"
-#include "widgets/video/previewlogging.h"
+#include "preview/grid/previewvideoframe.h"
 #include "preview/previewvideo/previewcellstate.h"
 #include "preview/previewvideo/videoscreen.h"
-#include "preview/grid/previewvideoframe.h"
 #include "settings/widget_config_general.h"
 #include "storage/brands.h"
 #include "storage/localconfig.h"
 #include "widgets/dialogs/model_msghelper.h"
+#include "widgets/video/previewcapturejobs.h"
+#include "widgets/video/previewlogging.h"
 
 #include <QBoxLayout>
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "widgets/video/fisheyemodeselection.h"
 #include "preview/previewvideo/previewoverlay.h"
+#include "widgets/video/fisheyemodeselection.h"
 
 #include <QDateTime>
 #include <QHash>

@@ -4,9 +4,9 @@
 #include "model/iconhelper.h"
 #include "model/ktchanneldata.h"
 #include "preview/ptz/fisheyewidget.h"
-#include "widgets/video/previewlogging.h"
 #include "widgets/dialogs/dialog_base.h"
 #include "widgets/dialogs/model_msghelper.h"
+#include "widgets/video/previewlogging.h"
 
 #include <QPointer>
 

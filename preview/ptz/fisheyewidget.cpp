@@ -6,13 +6,13 @@
 #include "core/languagetable.h"
 #include "core/skinresource.h"
 #include "model/ktchanneldata.h"
+#include "preview/ptz/ptzcontrolwidget.h"
+#include "widgets/buttons/ssradiobutton.h"
+#include "widgets/buttons/sstoolbutton.h"
+#include "widgets/dialogs/model_msghelper.h"
 #include "widgets/video/fisheyemodeselection.h"
 #include "widgets/video/ktfisheyemodewidget.h"
 #include "widgets/video/previewlogging.h"
-#include "preview/ptz/ptzcontrolwidget.h"
-#include "widgets/dialogs/model_msghelper.h"
-#include "widgets/buttons/ssradiobutton.h"
-#include "widgets/buttons/sstoolbutton.h"
 
 #include <QBoxLayout>
 #include <QFrame>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "widgets/video/fisheyecombtype.h"
 #include "widgets/dialogs/widget_dialogbase.h"
+#include "widgets/video/fisheyecombtype.h"
 
 #include <QPoint>
 #include <QPointer>

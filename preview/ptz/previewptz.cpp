@@ -3,10 +3,10 @@
 #include "comm/ktdevparamwrap.h"
 #include "core/languagetable.h"
 #include "core/skinresource.h"
-#include "widgets/video/previewlogging.h"
 #include "storage/brands.h"
 #include "storage/localconfig.h"
 #include "widgets/inputs/ktxpcombobox.h"
+#include "widgets/video/previewlogging.h"
 
 #include <QComboBox>
 #include <QEvent>

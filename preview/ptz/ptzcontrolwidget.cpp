@@ -5,11 +5,11 @@
 #include "preview/ptz/ptzpushbutton.h"
 #include "storage/brands.h"
 #include "storage/localconfig.h"
+#include "widgets/buttons/sspushbutton.h"
 #include "widgets/dialogs/dialog_base.h"
+#include "widgets/dialogs/widget_confirmbox.h"
 #include "widgets/inputs/ktxpcombobox.h"
 #include "widgets/pagebackground.h"
-#include "widgets/buttons/sspushbutton.h"
-#include "widgets/dialogs/widget_confirmbox.h"
 
 #include <QComboBox>
 #include <QGridLayout>

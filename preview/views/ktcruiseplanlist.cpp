@@ -7,8 +7,8 @@
 #include "preview/views/ktcruiseplans.h"
 #include "preview/views/ktmodifynamedialog.h"
 #include "preview/views/touringplans.h"
-#include "widgets/dialogs/model_msghelper.h"
 #include "widgets/buttons/sstoolbutton.h"
+#include "widgets/dialogs/model_msghelper.h"
 
 #include <QCheckBox>
 #include <QEvent>

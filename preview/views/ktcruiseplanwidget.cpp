@@ -6,15 +6,15 @@
 #include "preview/views/addcruisetaskdialog.h"
 #include "preview/views/ktcruiseplan.h"
 #include "preview/views/ktcruisetaskwidget.h"
-#include "widgets/layouts/ktflowlayout.h"
 #include "preview/views/ktview.h"
 #include "preview/views/ktviewtable.h"
-#include "widgets/video/previewlogging.h"
 #include "preview/views/touringplans.h"
 #include "storage/brands.h"
 #include "storage/localconfig.h"
 #include "widgets/dialogs/model_msghelper.h"
 #include "widgets/dialogs/widget_confirmbox.h"
+#include "widgets/layouts/ktflowlayout.h"
+#include "widgets/video/previewlogging.h"
 
 #include <QMouseEvent>
 

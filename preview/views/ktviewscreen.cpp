@@ -1,17 +1,17 @@
 #include "preview/views/ktviewscreen.h"
 
-#include "services/ktcuruserright.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "model/ktchanneldata.h"
 #include "model/ktgroupdata.h"
 #include "model/kttreemodel.h"
-#include "widgets/tables/grouptreedrag.h"
-#include "widgets/layouts/ktvideoscreenlayout.h"
-#include "widgets/layouts/ktvideoscreenlayoutmanager.h"
+#include "services/ktcuruserright.h"
 #include "storage/brands.h"
 #include "storage/localconfig.h"
 #include "widgets/dialogs/model_msghelper.h"
+#include "widgets/layouts/ktvideoscreenlayout.h"
+#include "widgets/layouts/ktvideoscreenlayoutmanager.h"
+#include "widgets/tables/grouptreedrag.h"
 
 #include <QAction>
 #include <QApplication>

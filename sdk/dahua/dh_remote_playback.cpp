@@ -1,7 +1,7 @@
 #include "sdk/dahua/dh_remote_playback.h"
 
-#include "sdk/date_time_text.h"
 #include "sdk/dahua/dh_connection.h"
+#include "sdk/date_time_text.h"
 #include "sdk/sdklogging.h"
 #include "sdk/session_reports.h"
 #include "sdk/wrapper_json.h"

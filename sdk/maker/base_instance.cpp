@@ -1,7 +1,7 @@
 #include "sdk/maker/base_instance.h"
 
-#include "sdk/session_reports.h"
 #include "sdk/maker/wrapper_connection.h"
+#include "sdk/session_reports.h"
 
 #include <ktplay/ktplay.h>
 

@@ -1,8 +1,8 @@
 #include "sdk/maker/channel_status.h"
 
 #include "sdk/maker/wrapper_connection.h"
-#include "sdk/wrapper_json.h"
 #include "sdk/maker/wrapper_log.h"
+#include "sdk/wrapper_json.h"
 
 #include <ktnet/ktnet_messages.h>
 

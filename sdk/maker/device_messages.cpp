@@ -2,8 +2,8 @@
 
 #include "sdk/maker/channel_status.h"
 #include "sdk/maker/device_info_json.h"
-#include "sdk/record_text.h"
 #include "sdk/maker/wrapper_connection.h"
+#include "sdk/record_text.h"
 #include "sdk/wrapper_json.h"
 
 #include <ktnet/ktnet.h>

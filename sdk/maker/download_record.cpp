@@ -1,10 +1,10 @@
 #include "sdk/maker/download_record.h"
 
 #include "sdk/date_time_text.h"
-#include "sdk/session_reports.h"
 #include "sdk/maker/wrapper_connection.h"
-#include "sdk/wrapper_json.h"
 #include "sdk/maker/wrapper_log.h"
+#include "sdk/session_reports.h"
+#include "sdk/wrapper_json.h"
 
 #include <ktnet/ktnet.h>
 

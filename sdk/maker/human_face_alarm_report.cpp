@@ -1,9 +1,9 @@
 #include "sdk/maker/human_face_alarm_report.h"
 
 #include "sdk/maker/face_snapshot_report.h"
-#include "sdk/session_reports.h"
 #include "sdk/maker/wrapper_connection.h"
 #include "sdk/maker/wrapper_log.h"
+#include "sdk/session_reports.h"
 
 #include <ktnet/ktnet.h>
 

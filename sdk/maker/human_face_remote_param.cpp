@@ -1,8 +1,8 @@
 #include "sdk/maker/human_face_remote_param.h"
 
-#include "sdk/session_reports.h"
 #include "sdk/maker/wrapper_connection.h"
 #include "sdk/maker/wrapper_log.h"
+#include "sdk/session_reports.h"
 
 #include <ktnet/ktnet.h>
 

@@ -1,9 +1,9 @@
 #include "sdk/maker/lan_search.h"
 
+#include "sdk/maker/wrapper_log.h"
 #include "sdk/session_reports.h"
 #include "sdk/wrapper_api.h"
 #include "sdk/wrapper_json.h"
-#include "sdk/maker/wrapper_log.h"
 
 #include <ktnet/ktnet.h>
 

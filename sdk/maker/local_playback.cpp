@@ -1,9 +1,9 @@
 #include "sdk/maker/local_playback.h"
 
 #include "sdk/date_time_text.h"
+#include "sdk/maker/wrapper_log.h"
 #include "sdk/session_reports.h"
 #include "sdk/wrapper_json.h"
-#include "sdk/maker/wrapper_log.h"
 
 #include <ktplay/ktplay.h>
 

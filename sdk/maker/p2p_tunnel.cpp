@@ -1,8 +1,8 @@
 #include "sdk/maker/p2p_tunnel.h"
 
+#include "sdk/maker/wrapper_log.h"
 #include "sdk/session_reports.h"
 #include "sdk/wrapper_json.h"
-#include "sdk/maker/wrapper_log.h"
 
 #include <ktnet/ktnet.h>
 

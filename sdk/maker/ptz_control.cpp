@@ -1,9 +1,9 @@
 #include "sdk/maker/ptz_control.h"
 
-#include "sdk/sdklogging.h"
 #include "sdk/maker/wrapper_connection.h"
-#include "sdk/wrapper_json.h"
 #include "sdk/maker/wrapper_log.h"
+#include "sdk/sdklogging.h"
+#include "sdk/wrapper_json.h"
 
 #include <ktnet/ktnet.h>
 

@@ -2,8 +2,8 @@
 
 #include "sdk/maker/recordreader.h"
 #include "sdk/maker/wrapper_connection.h"
-#include "sdk/wrapper_json.h"
 #include "sdk/maker/wrapper_notify.h"
+#include "sdk/wrapper_json.h"
 
 #include <ktnet/ktnet.h>
 

@@ -1,8 +1,8 @@
 #include "sdk/maker/sync_playback.h"
 
 #include "sdk/maker/local_playback.h"
-#include "sdk/session_reports.h"
 #include "sdk/maker/wrapper_log.h"
+#include "sdk/session_reports.h"
 
 #include <ktplay/ktplay.h>
 

@@ -1,10 +1,10 @@
 #include "sdk/maker/talk.h"
 
+#include "sdk/maker/wrapper_connection.h"
+#include "sdk/maker/wrapper_log.h"
 #include "sdk/sdklogging.h"
 #include "sdk/session_reports.h"
-#include "sdk/maker/wrapper_connection.h"
 #include "sdk/wrapper_json.h"
-#include "sdk/maker/wrapper_log.h"
 
 #include <ktnet/ktnet.h>
 #include <ktplay/ktplay.h>

@@ -1,9 +1,9 @@
 #include "sdk/maker/upgrade.h"
 
-#include "sdk/session_reports.h"
 #include "sdk/maker/wrapper_connection.h"
-#include "sdk/wrapper_json.h"
 #include "sdk/maker/wrapper_log.h"
+#include "sdk/session_reports.h"
+#include "sdk/wrapper_json.h"
 
 #include <ktnet/ktnet.h>
 

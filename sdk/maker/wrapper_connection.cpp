@@ -6,11 +6,11 @@
 #include "sdk/maker/device_info_json.h"
 #include "sdk/maker/device_messages.h"
 #include "sdk/maker/param_registry.h"
-#include "sdk/record_text.h"
 #include "sdk/maker/remote_test.h"
-#include "sdk/wrapper_json.h"
 #include "sdk/maker/wrapper_log.h"
 #include "sdk/maker/wrapper_notify.h"
+#include "sdk/record_text.h"
+#include "sdk/wrapper_json.h"
 
 #include <ktnet/ktnet.h>
 

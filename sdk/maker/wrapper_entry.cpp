@@ -6,8 +6,8 @@
 #include "sdk/maker/device_info_json.h"
 #include "sdk/maker/wrapper_connection.h"
 #include "sdk/maker/wrapper_init.h"
-#include "sdk/wrapper_json.h"
 #include "sdk/maker/wrapper_log.h"
+#include "sdk/wrapper_json.h"
 
 #include <ktnet/ktnet.h>
 #include <ktplay/ktplay.h>

@@ -1,7 +1,7 @@
 #include "sdk/maker/wrapper_http_client.h"
 
-#include "sdk/wrapper_json.h"
 #include "sdk/maker/wrapper_log.h"
+#include "sdk/wrapper_json.h"
 
 #include <ktnet/ktnet.h>
 

@@ -5,8 +5,8 @@
 
 #include "sdk/wrapper_api.h"
 
-#include "sdk/maker/base_instance.h"
 #include "sdk/date_time_text.h"
+#include "sdk/maker/base_instance.h"
 #include "sdk/wrapper_json.h"
 
 #include <ktplay/ktplay.h>

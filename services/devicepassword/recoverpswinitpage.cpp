@@ -6,8 +6,8 @@
 #include "services/devicepassword/devicepasswordrequests.h"
 #include "services/devicepassword/devicerecoverycontext.h"
 #include "services/deviceslogging.h"
-#include "widgets/tables/ktitemdelegate.h"
 #include "widgets/dialogs/model_msghelper.h"
+#include "widgets/tables/ktitemdelegate.h"
 
 #include <QCheckBox>
 #include <QComboBox>

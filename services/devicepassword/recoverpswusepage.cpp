@@ -1,11 +1,11 @@
 #include "services/devicepassword/recoverpswusepage.h"
 
-#include "widgets/inputs/widget_cipherstrength.h"
 #include "core/languagetable.h"
 #include "core/skinresource.h"
 #include "services/deviceslogging.h"
 #include "widgets/dialogs/ktfiledialog.h"
 #include "widgets/inputs/ktlineedit.h"
+#include "widgets/inputs/widget_cipherstrength.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -2,9 +2,9 @@
 // the login's device information: the "User…" flag comes as a JSON number and
 // the channel word (or its extension words past channel 31) names the
 // channels.
-#include "services/ktcuruserright.h"
 #include "comm/deviceiteminfo.h"
 #include "model/ktchanneldata.h"
+#include "services/ktcuruserright.h"
 #include "storage/ktuser.h"
 #include "storage/localconfig.h"
 

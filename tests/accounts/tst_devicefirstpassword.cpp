@@ -16,10 +16,10 @@
 #include "services/devicepassword/recoverpswusepage.h"
 #include "storage/localconfig.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
-#include "widgets/inputs/ktlineedit.h"
 #include "widgets/dialogs/model_msghelper.h"
 #include "widgets/dialogs/widget_changepwd.h"
 #include "widgets/dialogs/widget_popup.h"
+#include "widgets/inputs/ktlineedit.h"
 
 #include <QCheckBox>
 #include <QComboBox>

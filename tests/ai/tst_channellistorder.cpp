@@ -2,15 +2,15 @@
 // recorder reads CH1, CH2, ..., CH10, ..., CH16 in every channel picker,
 // although the device's replies and the pages' maps hold the channels keyed
 // by name, in text order (CH1, CH10, ..., CH16, CH2, ...).
-#include "comm/deviceiteminfo.h"
-#include "core/channelorder.h"
-#include "core/languagetable.h"
 #include "ai/alarms/ktalarmcopywidget.h"
 #include "ai/alarms/ktalarmwidget.h"
-#include "ai/setup/ktsetupccountwidget.h"
 #include "ai/rules/ktsetupfdwidget.h"
 #include "ai/rules/ktsetuphmwidget.h"
 #include "ai/rules/ktsetuprsdwidget.h"
+#include "ai/setup/ktsetupccountwidget.h"
+#include "comm/deviceiteminfo.h"
+#include "core/channelorder.h"
+#include "core/languagetable.h"
 #include "widgets/dialogs/waitingdialog.h"
 
 #include <QComboBox>

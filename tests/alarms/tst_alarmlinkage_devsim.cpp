@@ -14,7 +14,6 @@
 #include "comm/httpobj.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
-#include "support/linkageobjects.h"
 #include "localrecord/recording/ktlocalalarmrecordfileinfotable.h"
 #include "localrecord/recording/ktlocalrecordfileinfo.h"
 #include "model/iconhelper.h"
@@ -23,6 +22,7 @@
 #include "storage/ktdatabase.h"
 #include "storage/localconfig.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
+#include "support/linkageobjects.h"
 #include "widgets/dialogs/dialog_base.h"
 
 #include <QFileInfo>

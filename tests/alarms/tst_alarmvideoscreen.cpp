@@ -2,8 +2,6 @@
 // growth as channels alarm, the maximised pane and the page it returns to, the
 // selection border, the panes freed when their pop-up time is over, the hover
 // bar's rights, and the map's fixed-size window.
-#include "services/ktchannelright.h"
-#include "services/ktcuruserright.h"
 #include "alarms/alarm_modelitem.h"
 #include "alarms/alarmvideoscreen.h"
 #include "alarms/ktpreviewvideoforemap.h"
@@ -11,15 +9,17 @@
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "model/ktchanneldata.h"
-#include "widgets/layouts/ktvideoscreenlayout.h"
-#include "widgets/layouts/ktvideoscreenlayoutmanager.h"
 #include "preview/previewvideo/previewvideo.h"
+#include "services/ktchannelright.h"
+#include "services/ktcuruserright.h"
 #include "storage/ktuser.h"
 #include "storage/localconfig.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
-#include "widgets/dialogs/model_msghelper.h"
 #include "widgets/buttons/sstoolbutton.h"
+#include "widgets/dialogs/model_msghelper.h"
 #include "widgets/dialogs/widget_popup.h"
+#include "widgets/layouts/ktvideoscreenlayout.h"
+#include "widgets/layouts/ktvideoscreenlayoutmanager.h"
 
 #include <QLabel>
 #include <QLayout>

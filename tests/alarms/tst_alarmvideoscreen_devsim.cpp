@@ -13,11 +13,11 @@
 #include "core/model_servicelocator.h"
 #include "model/iconhelper.h"
 #include "model/ktchanneldata.h"
-#include "widgets/layouts/ktvideoscreenlayoutmanager.h"
 #include "preview/previewvideo/previewvideo.h"
 #include "storage/localconfig.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
 #include "support/testtimescale.h"
+#include "widgets/layouts/ktvideoscreenlayoutmanager.h"
 
 #include <QJsonArray>
 #include <QPointer>

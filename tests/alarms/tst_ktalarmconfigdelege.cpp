@@ -2,8 +2,8 @@
 // schedule trees: which press toggles which role, which events the delegate
 // takes, and which signal follows a toggle.
 
-#include "widgets/tables/ktalarmconfigdelege.h"
 #include "model/kttreemodel.h"
+#include "widgets/tables/ktalarmconfigdelege.h"
 
 #include "support/checkdelegateprobe.h"
 

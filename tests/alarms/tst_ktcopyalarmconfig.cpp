@@ -2,7 +2,6 @@
 // click on a channel's box sets in the tree, and the result each button ends
 // the dialog with.
 
-#include "widgets/tables/ktalarmconfigdelege.h"
 #include "alarms/ktcopyalarmconfig.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
@@ -10,6 +9,7 @@
 #include "model/ktgroupdata.h"
 #include "model/kttreemodel.h"
 #include "model/kttreemodelproxy.h"
+#include "widgets/tables/ktalarmconfigdelege.h"
 #include "widgets/tables/kttreeview.h"
 
 #include <QGridLayout>

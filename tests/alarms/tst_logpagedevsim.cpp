@@ -13,8 +13,8 @@
 #include "storage/localconfig.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
 #include "widgets/dialogs/model_msghelper.h"
-#include "widgets/inputs/ktdatetimeedit.h"
 #include "widgets/dialogs/widget_popup.h"
+#include "widgets/inputs/ktdatetimeedit.h"
 
 #include <QDir>
 #include <QPainter>

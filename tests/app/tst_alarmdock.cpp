@@ -1,4 +1,3 @@
-#include "services/ktcuruserright.h"
 #include "alarms/alarm_tablemodel.h"
 #include "alarms/alarm_widget.h"
 #include "alarms/dialog_alarm.h"
@@ -16,9 +15,10 @@
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "preview/grid/previewvideoframe.h"
-#include "widgets/buttons/sstoolbutton.h"
+#include "services/ktcuruserright.h"
 #include "storage/ktuser.h"
 #include "storage/localconfig.h"
+#include "widgets/buttons/sstoolbutton.h"
 
 #include <QCheckBox>
 #include <QPushButton>

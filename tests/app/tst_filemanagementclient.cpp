@@ -12,8 +12,8 @@
 // in the record-file player (slider, speeds, single frame, snapshot, its end);
 // files dropped onto the player from another program are taken or refused;
 // and once the DVR is deleted, a search of deleted channels finds its files.
-#include "services/filenaming.h"
 #include "model/ktchanneldata.h"
+#include "services/filenaming.h"
 #include "storage/localconfig.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
 #include "support/blockstripreader.h"

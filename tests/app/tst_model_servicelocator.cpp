@@ -1,11 +1,11 @@
 #include "core/model_servicelocator.h"
 
-#include "services/ktcuruserright.h"
 #include "app/ktsplashscreen.h"
 #include "comm/deviceiteminfo.h"
-#include "services/ktequipmentmodel.h"
 #include "localrecord/playback/ktdeltreemodel.h"
 #include "model/kttreemodel.h"
+#include "services/ktcuruserright.h"
+#include "services/ktequipmentmodel.h"
 #include "storage/databasewrap.h"
 #include "storage/ktdatabase.h"
 #include "storage/ktuser.h"

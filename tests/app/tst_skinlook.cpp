@@ -8,14 +8,14 @@
 #include "core/model_servicelocator.h"
 #include "localrecord/files/widget_menu_openvideo.h"
 #include "storage/ktuser.h"
-#include "support/colourcontrast.h"
 #include "storage/localconfig.h"
+#include "support/colourcontrast.h"
+#include "widgets/buttons/hometoolbutton.h"
 #include "widgets/dialogs/dialog_base.h"
 #include "widgets/dialogs/dialog_titlebar.h"
-#include "widgets/buttons/hometoolbutton.h"
-#include "widgets/ktstylesheet.h"
 #include "widgets/dialogs/model_msghelper.h"
 #include "widgets/dialogs/widget_popup.h"
+#include "widgets/ktstylesheet.h"
 #include "widgets/video/widget_video.h"
 
 #include <QAction>

@@ -4,14 +4,14 @@
 // the record-file player and the live view's face cards (an unknown face, a
 // face of an allowed group, a human). Every visible text reads at 3:1 at
 // least.
-#include "core/languagetable.h"
-#include "core/model_servicelocator.h"
-#include "core/skinresource.h"
 #include "ai/faces/ktfacealarmreport.h"
 #include "ai/faces/previewfacelist.h"
 #include "ai/faces/previewfacelistitem.h"
-#include "preview/grid/ktvideoscreen.h"
+#include "core/languagetable.h"
+#include "core/model_servicelocator.h"
+#include "core/skinresource.h"
 #include "localrecord/files/widget_menu_openvideo.h"
+#include "preview/grid/ktvideoscreen.h"
 #include "remote/ktremoteparametersetting.h"
 #include "storage/localconfig.h"
 #include "support/contrastscan.h"

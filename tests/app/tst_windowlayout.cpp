@@ -7,8 +7,8 @@
 #include "app/floatingwindowplacement.h"
 #include "app/shutdowncleanup.h"
 #include "app/windowlayout.h"
-#include "preview/ktpreview.h"
 #include "preview/grid/ktvideoscreen.h"
+#include "preview/ktpreview.h"
 #include "storage/localconfig.h"
 
 #include <QSettings>

@@ -2,13 +2,13 @@
 
 #include "benchspread.h"
 
-#include "core/languagetable.h"
-#include "core/model_servicelocator.h"
 #include "ai/attendance/attendanceworkbooks.h"
 #include "ai/attendance/ktattendancecalculationmodel.h"
 #include "ai/attendance/ktpersonelfillchecktable.h"
 #include "ai/attendance/ktpersonmanagementmodel.h"
 #include "ai/attendance/ktpersonnelmanagementtable.h"
+#include "core/languagetable.h"
+#include "core/model_servicelocator.h"
 #include "storage/databasewrap.h"
 #include "storage/ktdatabase.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"

@@ -3,9 +3,9 @@
 #include "benchheartbeat.h"
 #include "benchspread.h"
 
-#include "core/languagetable.h"
 #include "ai/faces/ktfaceimagewidget.h"
 #include "ai/faces/ktsearchpicwidget.h"
+#include "core/languagetable.h"
 
 #include <tools/devsim/media/facepicture.h>
 

@@ -1,8 +1,8 @@
 #include "facestatisticsbench.h"
 
+#include "ai/statistics/ktdataanalysisface.h"
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
-#include "ai/statistics/ktdataanalysisface.h"
 
 #include <qwt_plot.h>
 

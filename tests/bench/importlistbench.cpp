@@ -4,9 +4,9 @@
 
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
-#include "services/ktequipmentmodel.h"
 #include "devices/widget_device_table.h"
 #include "model/kttreemodel.h"
+#include "services/ktequipmentmodel.h"
 #include "storage/databasewrap.h"
 #include "storage/ktdatabase.h"
 #include "storage/localconfig.h"

@@ -4,11 +4,11 @@
 
 #include "core/languagetable.h"
 #include "curvebox/curvebox.h"
-#include "services/dev_info_s.h"
 #include "devices/ktonlinedevicesmodel.h"
 #include "devices/multicast.pb.h"
 #include "devices/multicastdatagram.h"
 #include "devices/widget_device_online.h"
+#include "services/dev_info_s.h"
 
 #include <support/multicastdevice.h>
 

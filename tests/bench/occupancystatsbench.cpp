@@ -1,11 +1,11 @@
 #include "occupancystatsbench.h"
 
+#include "ai/occupancy/ktscenesearch.h"
+#include "ai/occupancy/scenerequests.h"
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
-#include "ai/occupancy/scenerequests.h"
-#include "widgets/inputs/ktdatetimeedit.h"
-#include "ai/occupancy/ktscenesearch.h"
 #include "widgets/charts/kthollowpiechart.h"
+#include "widgets/inputs/ktdatetimeedit.h"
 #include "widgets/inputs/ktxpcombobox.h"
 
 #include <qwt_plot.h>

@@ -1,8 +1,8 @@
 #include "repeatvisitorsbench.h"
 
-#include "core/languagetable.h"
-#include "ai/visitors/ktrepeatvisitors.h"
 #include "ai/faces/ktsearchpicwidget.h"
+#include "ai/visitors/ktrepeatvisitors.h"
+#include "core/languagetable.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -4,10 +4,10 @@
 #include "benchheartbeat.h"
 #include "benchspread.h"
 
+#include "ai/faces/faceoperateobj.h"
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
-#include "ai/faces/faceoperateobj.h"
 #include "storage/localconfig.h"
 #include "switch/ktexportimage.h"
 #include "switch/ktgraphicsscene.h"

@@ -7,9 +7,9 @@
 #include "comm/devopcode.h"
 #include "comm/devregistry.h"
 #include "localrecord/files/recordfilekind.h"
-#include "sdk/maker/base_instance.h"
 #include "sdk/dahua/dh_base_instance.h"
 #include "sdk/hikvision/hik_base_instance.h"
+#include "sdk/maker/base_instance.h"
 
 #include "eventcatcher.h"
 #include "support/logcapture.h"

@@ -4,6 +4,7 @@
 // messages; disk alarms into the urgent alarm dialog and the alarm log; the
 // mobile-device and push-subscription replies of SDK threads; the firmware
 // offer kept from the automatic check or shown on the operator's request.
+#include "ai/faces/faceoperateobj.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/ktdevparamwrap.h"
 #include "comm/ktupgrade.h"
@@ -11,7 +12,6 @@
 #include "comm/qdevdataevent.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
-#include "ai/faces/faceoperateobj.h"
 #include "storage/databasewrap.h"
 #include "storage/ktdatabase.h"
 #include "storage/ktuser.h"

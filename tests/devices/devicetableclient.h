@@ -6,9 +6,9 @@
 // device table page, and the add dialog filled as an operator fills it.
 #include "comm/deviceiteminfo.h"
 #include "core/model_servicelocator.h"
-#include "services/ktequipmentmodel.h"
 #include "devices/widget_device_add.h"
 #include "devices/widget_device_table.h"
+#include "services/ktequipmentmodel.h"
 #include "storage/databasewrap.h"
 #include "storage/localconfig.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"

@@ -8,9 +8,9 @@
 #include "devices/ktdevtreeview.h"
 #include "model/ktgroupdata.h"
 #include "model/kttreemodelproxy.h"
-#include "widgets/tables/kttreeview.h"
 #include "widgets/dialogs/model_msghelper.h"
 #include "widgets/dialogs/widget_popup.h"
+#include "widgets/tables/kttreeview.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -11,9 +11,9 @@
 #include "core/languagetable.h"
 #include "core/skinresource.h"
 #include "devices/ktequipmentdelegate.h"
+#include "support/testtimescale.h"
 #include "widgets/dialogs/model_msghelper.h"
 #include "widgets/dialogs/widget_popup.h"
-#include "support/testtimescale.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -2,9 +2,6 @@
 // filter, initialise, upgrade, groups, channels; the switch windows),
 // readable in both looks. Devices are offline records: nothing connects.
 #include "comm/deviceiteminfo.h"
-#include "services/dev_info_s.h"
-#include "services/devicepassword/recoverpswinitpage.h"
-#include "services/devicepassword/recoverpswusepage.h"
 #include "devices/ktdeviceupdatewidget.h"
 #include "devices/widget_channel_add.h"
 #include "devices/widget_device_add.h"
@@ -15,6 +12,9 @@
 #include "devices/widget_group_add.h"
 #include "devices/widget_qbarcode.h"
 #include "model/ktchanneldata.h"
+#include "services/dev_info_s.h"
+#include "services/devicepassword/recoverpswinitpage.h"
+#include "services/devicepassword/recoverpswusepage.h"
 #include "support/dialogcontrast.h"
 #include "switch/ktdevicedetails.h"
 #include "switch/ktdevicestatuspage.h"

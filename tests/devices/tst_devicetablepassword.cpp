@@ -13,10 +13,10 @@
 #include "services/devicepassword/recoverpswinitpage.h"
 #include "services/devicepassword/recoverpswusepage.h"
 #include "support/testtimescale.h"
-#include "widgets/inputs/ktlineedit.h"
 #include "widgets/dialogs/model_msghelper.h"
 #include "widgets/dialogs/widget_changepwd.h"
 #include "widgets/dialogs/widget_popup.h"
+#include "widgets/inputs/ktlineedit.h"
 
 #include <QCheckBox>
 #include <QComboBox>

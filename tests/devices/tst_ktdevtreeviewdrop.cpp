@@ -6,10 +6,10 @@
 // groups) asks for no move. Synthetic drop events name no source, so only a
 // real drag reaches the checks behind it.
 
+#include "devices/ktdevtreeview.h"
 #include "model/ktchanneldata.h"
 #include "model/ktgroupdata.h"
 #include "model/kttreemodel.h"
-#include "devices/ktdevtreeview.h"
 #include "widgets/tables/dragpayload.h"
 #include "widgets/tables/tableview.h"
 

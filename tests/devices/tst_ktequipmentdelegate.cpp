@@ -3,9 +3,9 @@
 // has, and which clicks are reported.
 #include "core/languagetable.h"
 #include "devices/ktequipmentdelegate.h"
-#include "services/ktequipmentmodel.h"
 #include "devices/ktonlinedevicesdelegate.h"
 #include "devices/ktonlinedevicesmodel.h"
+#include "services/ktequipmentmodel.h"
 
 #include <QJsonObject>
 #include <QMouseEvent>

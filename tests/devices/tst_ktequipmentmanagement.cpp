@@ -9,10 +9,10 @@
 #include "devices/widget_device_group.h"
 #include "devices/widget_device_online.h"
 #include "devices/widget_device_table.h"
-#include "widgets/inputs/ktlineedit.h"
 #include "model/ktdevtablemodel.h"
 #include "widgets/dialogs/model_msghelper.h"
 #include "widgets/dialogs/waitingdialog.h"
+#include "widgets/inputs/ktlineedit.h"
 
 #include <QLineEdit>
 #include <QPointer>

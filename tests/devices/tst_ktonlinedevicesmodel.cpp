@@ -1,9 +1,9 @@
 // The found-device table's model: repeats merge by MAC address (a record
 // without one merges with nothing), the header and the selected count follow
 // the checks, and sorting touches only its three columns.
-#include "services/dev_info_s.h"
 #include "devices/ktequipment.h"
 #include "devices/ktonlinedevicesmodel.h"
+#include "services/dev_info_s.h"
 
 #include <QSignalSpy>
 #include <QtTest>

@@ -7,9 +7,9 @@
 #include "core/model_servicelocator.h"
 #include "services/devicepassword/devicepasswordsecurity.h"
 #include "services/devicepassword/recoverpswusepage.h"
-#include "widgets/inputs/ktlineedit.h"
 #include "widgets/dialogs/model_msghelper.h"
 #include "widgets/dialogs/widget_popup.h"
+#include "widgets/inputs/ktlineedit.h"
 
 #include <QAction>
 #include <QComboBox>

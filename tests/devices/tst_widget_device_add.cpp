@@ -4,8 +4,8 @@
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
-#include "services/ktequipmentmodel.h"
 #include "devices/widget_device_add.h"
+#include "services/ktequipmentmodel.h"
 #include "widgets/inputs/ktlineedit.h"
 #include "widgets/inputs/ktxpcombobox.h"
 

@@ -3,6 +3,8 @@
 // clicked node, the hidden edit buttons and their actions (deleting checked
 // channels, synchronising names, the channel-add dialog), and the waiting
 // dialog ended by the database's report.
+#include "devices/checkboxtableview.h"
+#include "devices/ktaddchanneltreeview.h"
 #include "devices/ktdevtreeview.h"
 #include "devices/widget_channel_add.h"
 #include "devices/widget_device_group.h"
@@ -10,14 +12,12 @@
 #include "model/ktgroupchtable.h"
 #include "model/ktgroupdata.h"
 #include "model/kttreemodelproxy.h"
-#include "devices/ktaddchanneltreeview.h"
 #include "storage/qdatabaseevent.h"
-#include "widgets/tables/checkboxheaderview.h"
-#include "devices/checkboxtableview.h"
-#include "widgets/tables/kttreeview.h"
 #include "widgets/dialogs/model_msghelper.h"
 #include "widgets/dialogs/widget_confirmbox.h"
 #include "widgets/dialogs/widget_popup.h"
+#include "widgets/tables/checkboxheaderview.h"
+#include "widgets/tables/kttreeview.h"
 
 #include <QAction>
 #include <QLabel>

@@ -2,11 +2,11 @@
 // set-ups (first password, no network support, activated device), every
 // refusal with its notice and an untouched record, and what an accepted form
 // writes into the record and hands back.
-#include "widgets/inputs/widget_cipherstrength.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
-#include "services/dev_info_s.h"
 #include "devices/widget_device_initialize.h"
+#include "services/dev_info_s.h"
+#include "widgets/inputs/widget_cipherstrength.h"
 #include "onlinedialogtestsupport.h"
 #include "widgets/buttons/ktalarmconfigbtn.h"
 

@@ -3,8 +3,8 @@
 // what an accepted form writes and asks the page to apply.
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
-#include "services/dev_info_s.h"
 #include "devices/widget_device_modify_new.h"
+#include "services/dev_info_s.h"
 #include "onlinedialogtestsupport.h"
 
 #include <QCheckBox>

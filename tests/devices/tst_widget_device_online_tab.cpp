@@ -3,13 +3,13 @@
 // user adds reach the device table, which stores them in the device list.
 #include "comm/devopcode.h"
 #include "comm/qdevdataevent.h"
-#include "services/dev_info_s.h"
 #include "devices/ktequipment.h"
 #include "devices/ktequipmentmanagement.h"
 #include "devices/ktonlinedevicesmodel.h"
 #include "devices/onlinedialogtexts.h"
 #include "devices/widget_device_online.h"
 #include "devices/widget_device_table.h"
+#include "services/dev_info_s.h"
 #include "widgets/dialogs/model_msghelper.h"
 
 #include <QTabWidget>

@@ -6,14 +6,14 @@
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "devices/ktequipment.h"
-#include "widgets/tables/ktequipmentheadview.h"
-#include "services/ktequipmentmodel.h"
 #include "devices/widget_device_add.h"
 #include "devices/widget_device_table.h"
+#include "services/ktequipmentmodel.h"
 #include "storage/databasewrap.h"
 #include "storage/ktdatabase.h"
 #include "storage/localconfig.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
+#include "widgets/tables/ktequipmentheadview.h"
 
 #include <QFile>
 #include <QHeaderView>

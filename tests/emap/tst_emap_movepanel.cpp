@@ -2,12 +2,12 @@
 #include "emap/ktemap.h"
 #include "emap/ktemapobject.h"
 #include "emap/ktemapobjecttable.h"
-#include "widgets/maps/widget_emap_movepanel.h"
 #include "emap/widget_emap_object.h"
 #include "emap/widget_emap_thumbnails_preview.h"
 #include "storage/databasewrap.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
 #include "widgets/buttons/sstoolbutton.h"
+#include "widgets/maps/widget_emap_movepanel.h"
 
 #include <QCoreApplication>
 #include <QImage>

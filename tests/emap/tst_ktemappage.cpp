@@ -8,11 +8,11 @@
 #include "emap/ktselmapwidget.h"
 #include "model/kttreemodelproxy.h"
 #include "preview/views/ktcruisetaskwidget.h"
-#include "widgets/layouts/ktflowlayout.h"
-#include "widgets/dialogs/widget_dialogbase.h"
-#include "widgets/tables/dragpayload.h"
 #include "widgets/buttons/sstoolbutton.h"
 #include "widgets/dialogs/widget_confirmbox.h"
+#include "widgets/dialogs/widget_dialogbase.h"
+#include "widgets/layouts/ktflowlayout.h"
+#include "widgets/tables/dragpayload.h"
 
 #include <QAction>
 #include <QApplication>

@@ -17,11 +17,9 @@
 // manager, icons and the tree): none of them is reached but the locator and
 // the disk manager's signal.
 
-#include "services/ktcuruserright.h"
 #include "comm/deviceiteminfo.h"
 #include "core/model_servicelocator.h"
 #include "core/skinresource.h"
-#include "services/ktequipmentmodel.h"
 #include "localrecord/recording/ktdiskworkthreadwrap.h"
 #include "localrecord/recording/ktlocaldiskmng.h"
 #include "localrecord/recording/ktlocalrecdiskmodel.h"
@@ -35,6 +33,8 @@
 #include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
 #include "model/kttreemodelservices.h"
+#include "services/ktcuruserright.h"
+#include "services/ktequipmentmodel.h"
 #include "widgets/dialogs/model_msghelper.h"
 
 #include "support/fakedevice.h"

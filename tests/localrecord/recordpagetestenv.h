@@ -7,10 +7,10 @@
 
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
-#include "widgets/tables/ktequipmentheadview.h"
 #include "storage/localconfig.h"
 #include "widgets/dialogs/model_msghelper.h"
 #include "widgets/dialogs/widget_popup.h"
+#include "widgets/tables/ktequipmentheadview.h"
 
 #include <zelvoos/diskvolumes.h>
 

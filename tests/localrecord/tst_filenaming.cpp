@@ -6,8 +6,8 @@
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
 #include "core/utcmicroseconds.h"
-#include "services/filenaming.h"
 #include "model/ktchanneldata.h"
+#include "services/filenaming.h"
 #include "storage/devtime.h"
 #include "storage/localconfig.h"
 

@@ -2,8 +2,6 @@
 // their files go, when a file is switched and what reaches the record-file
 // index, how failures show, and that the GUI thread never waits for a tick
 // that is stuck in a device call.
-#include "services/ktchannelright.h"
-#include "services/ktcuruserright.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/devrequests.h"
 #include "comm/ktdevparamwrap.h"
@@ -11,8 +9,6 @@
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "core/utcmicroseconds.h"
-#include "services/ktequipmentmodel.h"
-#include "services/filenaming.h"
 #include "localrecord/recording/ktdiskworkthreadwrap.h"
 #include "localrecord/recording/ktlocaldiskmng.h"
 #include "localrecord/recording/ktlocalrecdiskmodel.h"
@@ -22,6 +18,10 @@
 #include "localrecord/recording/localrecoperatmodel.h"
 #include "localrecord/recording/localrecordschedulemodelmng.h"
 #include "localrecord/recording/localrecshowmodel.h"
+#include "services/filenaming.h"
+#include "services/ktchannelright.h"
+#include "services/ktcuruserright.h"
+#include "services/ktequipmentmodel.h"
 #include "storage/databasewrap.h"
 #include "storage/ktdatabase.h"
 #include "storage/ktuser.h"

@@ -11,8 +11,8 @@
 #include "core/skinresource.h"
 #include "services/filenaming.h"
 #include "storage/localconfig.h"
-#include "widgets/inputs/ktfilecombobox.h"
 #include "widgets/dialogs/showinfolder.h"
+#include "widgets/inputs/ktfilecombobox.h"
 
 #include <QApplication>
 #include <QHelpEvent>

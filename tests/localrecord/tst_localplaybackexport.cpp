@@ -12,10 +12,10 @@
 #include "model/ktchanneldata.h"
 #include "storage/devtime.h"
 #include "storage/localconfig.h"
-#include "widgets/tables/checkboxrect.h"
 #include "widgets/dialogs/model_msghelper.h"
 #include "widgets/dialogs/showinfolder.h"
 #include "widgets/dialogs/widget_popup.h"
+#include "widgets/tables/checkboxrect.h"
 
 #include <zelvoos/diskvolumes.h>
 

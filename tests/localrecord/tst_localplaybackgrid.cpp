@@ -5,8 +5,6 @@
 // files, its buttons, mode chooser and timeline, and handing the pane back.
 // This executable defines the maker's player entries itself; the client
 // library binds to them.
-#include "services/ktchannelright.h"
-#include "services/ktcuruserright.h"
 #include "comm/deviceiteminfo.h"
 #include "core/alarmbarhook.h"
 #include "core/languagetable.h"
@@ -18,18 +16,20 @@
 #include "localrecord/playback/widget_localplayback_videos.h"
 #include "localrecord/recording/ktlocalrecordfileinfo.h"
 #include "model/ktchanneldata.h"
-#include "widgets/video/ktfisheyemodewidget.h"
-#include "widgets/video/ktwidgetaction.h"
-#include "widgets/video/ktwidgetactionwidget.h"
-#include "widgets/video/widget_video_controlbar.h"
-#include "widgets/video/widget_video_controlbar_menu.h"
 #include "sdk/maker/base_instance.h"
 #include "sdk/wrapper_api.h"
+#include "services/ktchannelright.h"
+#include "services/ktcuruserright.h"
 #include "storage/ktuser.h"
 #include "storage/localconfig.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
 #include "widgets/buttons/ssradiobutton.h"
 #include "widgets/buttons/sstoolbutton.h"
+#include "widgets/video/ktfisheyemodewidget.h"
+#include "widgets/video/ktwidgetaction.h"
+#include "widgets/video/ktwidgetactionwidget.h"
+#include "widgets/video/widget_video_controlbar.h"
+#include "widgets/video/widget_video_controlbar_menu.h"
 
 #include "support/basequeries.h"
 

@@ -2,8 +2,6 @@
 // delegate: status texts, the header check, switching checked channels on,
 // the rows the tree gives, and the strategy editor's save, which never makes
 // the GUI thread wait for the database.
-#include "services/ktchannelright.h"
-#include "services/ktcuruserright.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "localrecord/recording/localrecdelegate.h"
@@ -13,6 +11,8 @@
 #include "model/ktchanneldata.h"
 #include "model/ktgroupdata.h"
 #include "model/kttreemodel.h"
+#include "services/ktchannelright.h"
+#include "services/ktcuruserright.h"
 #include "storage/databasewrap.h"
 #include "storage/ktdatabase.h"
 #include "storage/ktuser.h"

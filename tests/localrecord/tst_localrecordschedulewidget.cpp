@@ -3,7 +3,6 @@
 // and saved with their week and channels; the save's waiting dialog always
 // ends, also when the schedule rows are never confirmed.
 
-#include "services/ktcuruserright.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "localrecord/recording/ktlocalrecordstrategy.h"
@@ -14,15 +13,16 @@
 #include "model/ktchanneldata.h"
 #include "model/ktgroupdata.h"
 #include "model/kttreemodel.h"
+#include "services/ktcuruserright.h"
 #include "storage/databasewrap.h"
 #include "storage/ktdatabase.h"
 #include "storage/ktuser.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
-#include "widgets/schedules/ktscheduleboard.h"
-#include "widgets/schedules/ktscheduleframe.h"
 #include "widgets/dialogs/model_msghelper.h"
 #include "widgets/dialogs/waitingdialog.h"
 #include "widgets/dialogs/widget_popup.h"
+#include "widgets/schedules/ktscheduleboard.h"
+#include "widgets/schedules/ktscheduleframe.h"
 
 #include "support/basequeries.h"
 

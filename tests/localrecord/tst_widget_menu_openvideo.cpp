@@ -9,11 +9,11 @@
 #include "localrecord/files/ktplayerlistitem.h"
 #include "localrecord/files/widget_menu_openvideo.h"
 #include "localrecord/files/widget_menu_openvideo_zoom.h"
-#include "widgets/video/ktfisheyemodewidget.h"
 #include "sdk/maker/base_instance.h"
 #include "sdk/wrapper_api.h"
 #include "storage/localconfig.h"
 #include "widgets/buttons/sstoolbutton.h"
+#include "widgets/video/ktfisheyemodewidget.h"
 #include "widgets/video/widget_video.h"
 
 #include "recordpagetestenv.h"

@@ -9,9 +9,9 @@
 // account page (505, one masking its passwords, one not) and the recording
 // schedule page (520) for a connection each.
 
-#include "params/image/chlive.h"
-#include "params/cparambase.h"
 #include "params/alarm/floodlight.h"
+#include "params/cparambase.h"
+#include "params/image/chlive.h"
 #include "params/jsonpage.h"
 #include "params/paramjson.h"
 #include "params/record/recplan.h"

@@ -8,9 +8,9 @@
 #include "recordfixtures.h"
 
 #include "params/image/analogch.h"
-#include "params/record/captureset.h"
 #include "params/image/chninfo.h"
 #include "params/paramjson.h"
+#include "params/record/captureset.h"
 
 #include <QtTest>
 

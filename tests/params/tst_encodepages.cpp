@@ -5,8 +5,8 @@
 #include "params/image/alarmencode.h"
 #include "params/image/mainencode.h"
 #include "params/image/mobileencode.h"
-#include "params/paramjson.h"
 #include "params/image/subencode.h"
+#include "params/paramjson.h"
 #include "support/fakektnet.h"
 #include "testparamconnection.h"
 

@@ -9,8 +9,8 @@
 
 #include "params/image/fisheye.h"
 #include "params/image/imgctrl.h"
-#include "params/record/intelligentplan.h"
 #include "params/paramjson.h"
+#include "params/record/intelligentplan.h"
 #include "sdk/maker/wrapper_connection.h"
 
 #include <ktnet/ktnet.h>

@@ -9,15 +9,15 @@
 #include "recordfixtures.h"
 
 #include "params/ai/brand150fd.h"
-#include "params/alarm/lensshade.h"
-#include "params/paramjson.h"
 #include "params/ai/peoplecrosscounting.h"
 #include "params/ai/perimeterline.h"
 #include "params/ai/redmantledetection.h"
-#include "params/image/ptzschedule.h"
-#include "params/image/sysparamptz.h"
 #include "params/ai/showintell.h"
 #include "params/ai/typemeterrecognition.h"
+#include "params/alarm/lensshade.h"
+#include "params/image/ptzschedule.h"
+#include "params/image/sysparamptz.h"
+#include "params/paramjson.h"
 
 #include <QtTest>
 

@@ -15,8 +15,8 @@
 #include "params/network/netemail.h"
 #include "params/network/netfilter.h"
 #include "params/network/newnetemail.h"
-#include "params/paramjson.h"
 #include "params/network/rtsp.h"
+#include "params/paramjson.h"
 
 #include <QtTest>
 

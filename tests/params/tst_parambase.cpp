@@ -5,8 +5,8 @@
 
 #include "params/cparambase.h"
 #include "params/image/fisheye.h"
-#include "params/paramjson.h"
 #include "params/image/videoroi.h"
+#include "params/paramjson.h"
 #include "params/weekschedule.h"
 #include "support/fakektnet.h"
 #include "testparamconnection.h"

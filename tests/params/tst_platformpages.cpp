@@ -8,13 +8,13 @@
 #include "paramdevsim.h"
 #include "recordfixtures.h"
 
-#include "params/platform/eplatform.h"
+#include "params/alarm/ioalarmmanage.h"
 #include "params/network/ftp.h"
+#include "params/network/ieeex.h"
+#include "params/paramjson.h"
+#include "params/platform/eplatform.h"
 #include "params/platform/gb28181.h"
 #include "params/platform/httpset.h"
-#include "params/network/ieeex.h"
-#include "params/alarm/ioalarmmanage.h"
-#include "params/paramjson.h"
 #include "support/logcapture.h"
 
 #include <QScopeGuard>

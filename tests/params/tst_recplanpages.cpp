@@ -7,13 +7,13 @@
 #include "paramdevsim.h"
 #include "recordfixtures.h"
 
+#include "params/alarm/soundalarm.h"
 #include "params/record/ftpplan.h"
 #include "params/record/recconfig.h"
 #include "params/record/recinfo.h"
 #include "params/record/recplan.h"
 #include "params/record/recplanipc.h"
 #include "params/record/recplansmart.h"
-#include "params/alarm/soundalarm.h"
 
 #include <QtTest>
 

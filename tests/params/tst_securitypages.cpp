@@ -9,14 +9,14 @@
 #include "recordfixtures.h"
 #include "support/logcapture.h"
 
-#include "params/system/cgetsetparam.h"
 #include "params/localfile.h"
 #include "params/network/netvpn.h"
-#include "params/platform/platformset.h"
 #include "params/network/sendcertificate.h"
 #include "params/network/snmp.h"
 #include "params/network/ssl.h"
 #include "params/network/sxhttps.h"
+#include "params/platform/platformset.h"
+#include "params/system/cgetsetparam.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -10,10 +10,10 @@
 #include "support/logcapture.h"
 
 #include "comm/ktdev.h"
+#include "params/record/sysinfhdd.h"
 #include "params/system/csysinfbase.h"
 #include "params/system/csysmaintain.h"
 #include "params/system/csystemid.h"
-#include "params/record/sysinfhdd.h"
 #include "params/system/sysparamserial.h"
 #include "params/system/sysparamuser.h"
 

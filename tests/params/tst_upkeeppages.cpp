@@ -7,10 +7,10 @@
 #include "paramdevsim.h"
 #include "recordfixtures.h"
 
-#include "params/system/autoupgrade.h"
-#include "params/platform/brand068report.h"
-#include "params/system/defaultparam.h"
 #include "params/paramjson.h"
+#include "params/platform/brand068report.h"
+#include "params/system/autoupgrade.h"
+#include "params/system/defaultparam.h"
 
 #include <QDate>
 #include <QtTest>

@@ -4,8 +4,8 @@
 
 #include "recordfixtures.h"
 
-#include "params/paramjson.h"
 #include "params/image/useraf.h"
+#include "params/paramjson.h"
 #include "support/fakektnet.h"
 #include "testparamconnection.h"
 

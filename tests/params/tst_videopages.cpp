@@ -7,12 +7,12 @@
 #include "paramdevsim.h"
 #include "recordfixtures.h"
 
-#include "params/paramjson.h"
 #include "params/image/videocover.h"
-#include "params/system/videooutput.h"
 #include "params/image/videoroi.h"
 #include "params/image/voicectrl.h"
 #include "params/image/zerochannel.h"
+#include "params/paramjson.h"
+#include "params/system/videooutput.h"
 
 #include <ktplay/ktplay.h>
 

@@ -5,8 +5,8 @@
 
 #include "recordfixtures.h"
 
-#include "params/paramjson.h"
 #include "params/image/videoset.h"
+#include "params/paramjson.h"
 #include "support/fakektnet.h"
 #include "testparamconnection.h"
 

@@ -1,8 +1,8 @@
 // The clip mark time dialog: what it shows, which times it accepts for the
 // start and the end mark, and the notice it gives for a time it refuses.
-#include "playback/ktmodifydownloadtime.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
+#include "playback/ktmodifydownloadtime.h"
 #include "widgets/dialogs/model_msghelper.h"
 #include "widgets/dialogs/widget_popup.h"
 

@@ -14,17 +14,17 @@
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "core/skinresource.h"
-#include "services/filenaming.h"
 #include "playback/ktpbdownloadfiledelegate.h"
 #include "playback/ktpbdownloadfilemodel.h"
 #include "playback/widget_playback_downloadrecord_file.h"
 #include "playback/widget_playback_timectrl.h"
+#include "services/filenaming.h"
 #include "storage/devtime.h"
 #include "storage/localconfig.h"
-#include "widgets/tables/checkboxrect.h"
 #include "widgets/dialogs/model_msghelper.h"
 #include "widgets/dialogs/showinfolder.h"
 #include "widgets/dialogs/widget_popup.h"
+#include "widgets/tables/checkboxrect.h"
 
 #include <zelvoos/diskvolumes.h>
 

@@ -4,16 +4,16 @@
 // the tag playback dialog's spans and its wait.
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
+#include "playback/kttagdelegate.h"
 #include "playback/kttagplaybackwidget.h"
-#include "widgets/playback/kttagwidget.h"
-#include "services/playbacktagrequests.h"
 #include "playback/playbacktags.h"
 #include "playback/widget_playback_fisheye.h"
+#include "services/playbacktagrequests.h"
 #include "storage/localconfig.h"
 #include "widgets/dialogs/dialog_base.h"
-#include "playback/kttagdelegate.h"
-#include "widgets/inputs/ktxpcombobox.h"
 #include "widgets/dialogs/waitingdialog.h"
+#include "widgets/inputs/ktxpcombobox.h"
+#include "widgets/playback/kttagwidget.h"
 
 #include <QApplication>
 #include <QGuiApplication>

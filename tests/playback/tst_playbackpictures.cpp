@@ -3,11 +3,11 @@
 // requester against a device object that keeps what is written into its
 // face parameter session, the thumbnails and their selection, the saved
 // file's name and the picture export.
+#include "ai/library/ktexportfacepicdlg.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/devopcode.h"
 #include "comm/ktdev.h"
 #include "comm/qdevdataevent.h"
-#include "ai/library/ktexportfacepicdlg.h"
 #include "playback/ktpicoperateobj.h"
 #include "playback/ktpicplaybackwidget.h"
 #include "playback/ktplaybackimagewidget.h"

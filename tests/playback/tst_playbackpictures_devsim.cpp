@@ -5,8 +5,8 @@
 // the 31st; the calendar marks the days with pictures; a thumbnail's download
 // writes the capture folder; selection and backup; a refused or garbled list
 // and a picture that never comes each end the wait as the operator is told.
-#include "comm/ktdevparamwrap.h"
 #include "ai/library/ktexportfacepicdlg.h"
+#include "comm/ktdevparamwrap.h"
 #include "playback/ktpicplaybackwidget.h"
 #include "playback/ktplaybackimagewidget.h"
 #include "widgets/buttons/sstoolbutton.h"

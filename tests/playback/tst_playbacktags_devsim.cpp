@@ -7,13 +7,13 @@
 // its own.
 #include "comm/httpobj.h"
 #include "playback/kttagplaybackwidget.h"
-#include "widgets/playback/kttagwidget.h"
 #include "playback/playbacktags.h"
 #include "playback/widget_playback_fisheye.h"
 #include "playback/widget_playback_timectrl.h"
 #include "widgets/dialogs/dialog_base.h"
-#include "widgets/inputs/ktdatetimeedit.h"
 #include "widgets/dialogs/widget_confirmbox.h"
+#include "widgets/inputs/ktdatetimeedit.h"
+#include "widgets/playback/kttagwidget.h"
 #include "widgets/tables/kttreeview.h"
 
 #include <QAction>

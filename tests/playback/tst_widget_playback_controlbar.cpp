@@ -2,8 +2,6 @@
 // when it goes, which buttons it offers for the window under the pointer,
 // what its buttons do, and that it holds at most one override cursor and
 // gives it back.
-#include "services/ktchannelright.h"
-#include "services/ktcuruserright.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/ktdevparamwrap.h"
 #include "core/alarmbarhook.h"
@@ -15,13 +13,15 @@
 #include "playback/widget_playback_timectrl.h"
 #include "playback/widget_playback_video.h"
 #include "playback/widget_playback_videos.h"
-#include "widgets/video/widget_video_controlbar.h"
-#include "widgets/video/widget_video_controlbar_menu.h"
+#include "services/ktchannelright.h"
+#include "services/ktcuruserright.h"
 #include "storage/devtime.h"
 #include "storage/ktuser.h"
 #include "storage/localconfig.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
 #include "widgets/buttons/sstoolbutton.h"
+#include "widgets/video/widget_video_controlbar.h"
+#include "widgets/video/widget_video_controlbar_menu.h"
 
 #include "playbacktestdevice.h"
 #include "support/basequeries.h"

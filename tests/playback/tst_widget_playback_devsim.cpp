@@ -13,16 +13,16 @@
 // download their range into files that play locally; too little free space,
 // a channel without the download right and a logout while the download
 // dialog is open each end as the operator is told.
-#include "services/ktcuruserright.h"
 #include "comm/devlocalplay.h"
 #include "model/ktgroupdata.h"
 #include "playback/ktindexobject.h"
 #include "playback/widget_playback_downloadrecord_cut.h"
 #include "playback/widget_playback_timectrl.h"
 #include "sdk/maker/base_instance.h"
+#include "services/ktcuruserright.h"
 #include "storage/passwordcipher.h"
-#include "widgets/tables/kttreeview.h"
 #include "widgets/buttons/sstoolbutton.h"
+#include "widgets/tables/kttreeview.h"
 
 #include <ktplay/ktplay.h>
 #include <zelvoos/diskvolumes.h>

@@ -8,21 +8,21 @@
 // does not list), a start the recorder leaves unanswered, a recorder that
 // goes away for a moment, a logout while the dialog is open and an account
 // without the download right each end as the operator is told.
-#include "services/ktcuruserright.h"
+#include "comm/devicewatch.h"
 #include "comm/devlocalplay.h"
 #include "comm/devopcode.h"
-#include "comm/devicewatch.h"
 #include "comm/devregistry.h"
 #include "localrecord/files/filecopyworker.h"
-#include "services/filenaming.h"
 #include "localrecord/files/ktfilesearch.h"
 #include "localrecord/files/recordfilekind.h"
 #include "playback/ktindexobject.h"
 #include "playback/ktpbdownloadfilemodel.h"
 #include "playback/widget_playback_downloadrecord_file.h"
 #include "playback/widget_playback_timectrl.h"
-#include "widgets/dialogs/model_msghelper.h"
+#include "services/filenaming.h"
+#include "services/ktcuruserright.h"
 #include "widgets/buttons/sstoolbutton.h"
+#include "widgets/dialogs/model_msghelper.h"
 #include "widgets/dialogs/widget_popup.h"
 
 #include <QApplication>

@@ -4,14 +4,11 @@
 // dialog over a device object without network (windows, refusals, failures,
 // late results, a logout; a window's file takes its record's name only when
 // whole) and the page's clip button with its rights checks.
-#include "services/ktchannelright.h"
-#include "services/ktcuruserright.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/devrequests.h"
 #include "comm/qdevdataevent.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
-#include "services/filenaming.h"
 #include "model/ktchanneldata.h"
 #include "playback/recorddownloadstatus.h"
 #include "playback/widget_playback.h"
@@ -19,10 +16,13 @@
 #include "playback/widget_playback_timectrl.h"
 #include "playback/widget_playback_ui.h"
 #include "playback/widget_playback_video.h"
+#include "services/filenaming.h"
+#include "services/ktchannelright.h"
+#include "services/ktcuruserright.h"
 #include "storage/ktuser.h"
 #include "storage/localconfig.h"
-#include "widgets/dialogs/model_msghelper.h"
 #include "widgets/buttons/sstoolbutton.h"
+#include "widgets/dialogs/model_msghelper.h"
 #include "widgets/dialogs/widget_popup.h"
 
 #include "playbacktestdevice.h"

@@ -1,7 +1,5 @@
-#include "services/ktchannelright.h"
-#include "services/ktcuruserright.h"
-#include "comm/devopcode.h"
 #include "comm/deviceiteminfo.h"
+#include "comm/devopcode.h"
 #include "comm/ktdevparamwrap.h"
 #include "comm/qdevdataevent.h"
 #include "model/ktchanneldata.h"
@@ -12,11 +10,13 @@
 #include "playback/widget_playback_ui.h"
 #include "playback/widget_playback_video.h"
 #include "playback/widget_playback_videos.h"
+#include "services/ktchannelright.h"
+#include "services/ktcuruserright.h"
 #include "settings/settingstestenv.h"
-#include "widgets/tables/kttreeview.h"
-#include "widgets/dialogs/model_msghelper.h"
 #include "widgets/buttons/sstoolbutton.h"
+#include "widgets/dialogs/model_msghelper.h"
 #include "widgets/dialogs/widget_popup.h"
+#include "widgets/tables/kttreeview.h"
 
 #include <QAbstractProxyModel>
 #include <QJsonDocument>

@@ -2,8 +2,6 @@
 // itself: the tests post the device layer's search results and read the
 // request, the timeline row, the opened stream, the notices and the window's
 // success report. Also the rules it keeps apart from its widgets.
-#include "services/ktchannelright.h"
-#include "services/ktcuruserright.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/ktdevparamwrap.h"
 #include "comm/qdevdataevent.h"
@@ -13,13 +11,15 @@
 #include "playback/widget_playback_fisheye.h"
 #include "playback/widget_playback_timectrl.h"
 #include "playback/widget_playback_video.h"
-#include "widgets/video/ktfisheyemodewidget.h"
+#include "services/ktchannelright.h"
+#include "services/ktcuruserright.h"
 #include "storage/ktuser.h"
 #include "storage/localconfig.h"
-#include "widgets/video/ktvolumewidget.h"
-#include "widgets/dialogs/model_msghelper.h"
 #include "widgets/buttons/sstoolbutton.h"
+#include "widgets/dialogs/model_msghelper.h"
 #include "widgets/dialogs/widget_popup.h"
+#include "widgets/video/ktfisheyemodewidget.h"
+#include "widgets/video/ktvolumewidget.h"
 
 #include "playbacktestdevice.h"
 

@@ -8,8 +8,8 @@
 #include "playback/widget_playback_fisheye.h"
 #include "playback/widget_playback_timectrl.h"
 #include "playback/widget_playback_videos.h"
-#include "widgets/dialogs/dialog_base.h"
 #include "widgets/buttons/sstoolbutton.h"
+#include "widgets/dialogs/dialog_base.h"
 
 #include <QPointer>
 #include <QStackedWidget>

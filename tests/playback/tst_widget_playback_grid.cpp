@@ -1,5 +1,3 @@
-#include "services/ktchannelright.h"
-#include "services/ktcuruserright.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/ktdevparamwrap.h"
 #include "model/ktchanneldata.h"
@@ -8,12 +6,14 @@
 #include "playback/widget_playback_ui.h"
 #include "playback/widget_playback_video.h"
 #include "playback/widget_playback_videos.h"
+#include "services/ktchannelright.h"
+#include "services/ktcuruserright.h"
+#include "settings/settingstestenv.h"
+#include "widgets/buttons/sstoolbutton.h"
 #include "widgets/layouts/ktvideoscreenlayoutmenu.h"
+#include "widgets/video/ktvolumewidget.h"
 #include "widgets/video/ktwidgetaction.h"
 #include "widgets/video/ktwidgetactionwidget.h"
-#include "settings/settingstestenv.h"
-#include "widgets/video/ktvolumewidget.h"
-#include "widgets/buttons/sstoolbutton.h"
 
 #include <QApplication>
 #include <QGridLayout>

@@ -1,7 +1,7 @@
 // The speed strip: which code a click announces, which button stays checked,
 // and how the page's view of the current speed is shown without a click.
-#include "widgets/playback/widget_playback_playcontrol.h"
 #include "widgets/buttons/sstoolbutton.h"
+#include "widgets/playback/widget_playback_playcontrol.h"
 
 #include <QPixmap>
 #include <QPushButton>

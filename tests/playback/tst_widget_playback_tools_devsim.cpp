@@ -14,11 +14,11 @@
 #include "localrecord/recording/ktlocalmanualrecordfileinfotable.h"
 #include "localrecord/recording/ktlocalrecordfileinfo.h"
 #include "playback/ktplaybackscreenshotpic.h"
-#include "widgets/playback/kttagwidget.h"
 #include "playback/widget_playback_timectrl.h"
 #include "sdk/maker/local_playback.h"
 #include "sdk/wrapper_api.h"
 #include "storage/databasewrap.h"
+#include "widgets/playback/kttagwidget.h"
 
 #include <ktplay/ktplay.h>
 

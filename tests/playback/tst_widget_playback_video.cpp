@@ -4,7 +4,6 @@
 // the relay limit, drops, device logout and the window's end; and the tools
 // on the played recording: zoom, region cut, fisheye mouse, the outline the
 // player draws, snapshot, local recording and tags.
-#include "services/ktcuruserright.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/devopcode.h"
 #include "comm/devregistry.h"
@@ -18,19 +17,20 @@
 #include "model/ktgroupdata.h"
 #include "playback/ktindexobject.h"
 #include "playback/ktplaybackscreenshotpic.h"
-#include "widgets/playback/kttagwidget.h"
 #include "playback/widget_playback_timectrl.h"
 #include "playback/widget_playback_video.h"
+#include "services/ktcuruserright.h"
 #include "storage/databasewrap.h"
 #include "storage/devtime.h"
 #include "storage/ktdatabase.h"
 #include "storage/ktuser.h"
 #include "storage/localconfig.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
-#include "widgets/tables/dragpayload.h"
-#include "widgets/tables/kttreeview.h"
 #include "widgets/dialogs/model_msghelper.h"
 #include "widgets/dialogs/widget_popup.h"
+#include "widgets/playback/kttagwidget.h"
+#include "widgets/tables/dragpayload.h"
+#include "widgets/tables/kttreeview.h"
 #include "widgets/video/widget_video.h"
 
 #include "playbacktestdevice.h"

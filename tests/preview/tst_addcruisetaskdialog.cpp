@@ -7,17 +7,17 @@
 #include "model/kttreemodel.h"
 #include "model/treefixture.h"
 #include "preview/views/addcruisetaskdialog.h"
-#include "widgets/tables/grouptreedrag.h"
 #include "preview/views/kttreeitem.h"
-#include "widgets/layouts/ktvideoscreenlayout.h"
-#include "widgets/layouts/ktvideoscreenlayoutmanager.h"
-#include "widgets/layouts/ktvideoscreenlayoutmenu.h"
 #include "preview/views/ktview.h"
 #include "preview/views/ktviewscreen.h"
 #include "storage/ktuser.h"
 #include "widgets/dialogs/model_msghelper.h"
 #include "widgets/dialogs/widget_confirmbox.h"
 #include "widgets/dialogs/widget_popup.h"
+#include "widgets/layouts/ktvideoscreenlayout.h"
+#include "widgets/layouts/ktvideoscreenlayoutmanager.h"
+#include "widgets/layouts/ktvideoscreenlayoutmenu.h"
+#include "widgets/tables/grouptreedrag.h"
 
 #include <QAction>
 #include <QApplication>

@@ -13,8 +13,8 @@
 #include "preview/views/ktmodifynamedialog.h"
 #include "preview/views/touringplans.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
-#include "widgets/dialogs/model_msghelper.h"
 #include "widgets/buttons/sstoolbutton.h"
+#include "widgets/dialogs/model_msghelper.h"
 #include "widgets/dialogs/widget_popup.h"
 
 #include <QCheckBox>

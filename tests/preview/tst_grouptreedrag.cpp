@@ -5,12 +5,12 @@
 #include "model/ktgroupdata.h"
 #include "model/kttreemodel.h"
 #include "model/kttreemodelproxy.h"
-#include "widgets/tables/grouptreedrag.h"
 #include "preview/livetreefixture.h"
-#include "widgets/inputs/previewdevlist.h"
 #include "preview/panels/previewtree.h"
 #include "storage/localconfig.h"
+#include "widgets/inputs/previewdevlist.h"
 #include "widgets/tables/dragpayload.h"
+#include "widgets/tables/grouptreedrag.h"
 
 #include <QApplication>
 #include <QDrag>

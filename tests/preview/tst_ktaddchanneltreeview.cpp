@@ -4,10 +4,10 @@
 
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
+#include "devices/ktaddchanneltreeview.h"
 #include "model/ktchanneldata.h"
 #include "model/ktgroupdata.h"
 #include "model/kttreemodel.h"
-#include "devices/ktaddchanneltreeview.h"
 #include "storage/localconfig.h"
 #include "storage/qdatabaseevent.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"

@@ -14,11 +14,11 @@
 #include "preview/views/touringplans.h"
 #include "storage/localconfig.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
-#include "widgets/dialogs/model_msghelper.h"
+#include "support/basequeries.h"
 #include "widgets/buttons/sstoolbutton.h"
+#include "widgets/dialogs/model_msghelper.h"
 #include "widgets/dialogs/widget_confirmbox.h"
 #include "widgets/dialogs/widget_popup.h"
-#include "support/basequeries.h"
 
 #include <QLabel>
 #include <QPointer>

@@ -2,11 +2,11 @@
 // which changes of the grid reach the layouts' list.
 
 #include "core/languagetable.h"
+#include "widgets/dialogs/widget_confirmbox.h"
+#include "widgets/inputs/ktxpcombobox.h"
 #include "widgets/layouts/ktaddcustomlayout.h"
 #include "widgets/layouts/ktcustomcutwidget.h"
 #include "widgets/layouts/ktcustomscreen.h"
-#include "widgets/inputs/ktxpcombobox.h"
-#include "widgets/dialogs/widget_confirmbox.h"
 
 #include <QLineEdit>
 #include <QListWidget>

@@ -1,10 +1,10 @@
 // Custom layouts: the drawing grid's selection, merges and splits, and the
 // layout file they are kept in, with the split layouts it fills.
 
+#include "storage/localconfig.h"
 #include "widgets/layouts/ktcustomscreen.h"
 #include "widgets/layouts/ktvideoscreenlayout.h"
 #include "widgets/layouts/ktvideoscreenlayoutmanager.h"
-#include "storage/localconfig.h"
 
 #include <QDir>
 #include <QDomDocument>

@@ -2,8 +2,8 @@
 // its mount-and-mode value, switching mounts announces the mode kept on the
 // new page, the resets, and a panel that announces nothing while it is built.
 #include "core/languagetable.h"
-#include "widgets/video/ktfisheyemodewidget.h"
 #include "widgets/buttons/ssradiobutton.h"
+#include "widgets/video/ktfisheyemodewidget.h"
 
 #include <QAbstractButton>
 #include <QSignalSpy>

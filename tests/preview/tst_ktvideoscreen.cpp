@@ -1,17 +1,17 @@
+#include "ai/faces/ktfacealarmreport.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/ktdevparamwrap.h"
 #include "core/model_servicelocator.h"
-#include "ai/faces/ktfacealarmreport.h"
 #include "model/ktchanneldata.h"
 #include "preview/grid/ktvideoscreen.h"
-#include "widgets/layouts/ktvideoscreenlayout.h"
-#include "widgets/layouts/ktvideoscreenlayoutmanager.h"
-#include "widgets/video/ktwidgetaction.h"
-#include "preview/previewvideo/previewvideo.h"
 #include "preview/grid/previewvideoframe.h"
+#include "preview/previewvideo/previewvideo.h"
 #include "preview/views/viewcellchannel.h"
 #include "storage/ktuser.h"
 #include "storage/localconfig.h"
+#include "widgets/layouts/ktvideoscreenlayout.h"
+#include "widgets/layouts/ktvideoscreenlayoutmanager.h"
+#include "widgets/video/ktwidgetaction.h"
 
 #include <QDropEvent>
 #include <QGridLayout>

@@ -1,5 +1,3 @@
-#include "services/ktchannelright.h"
-#include "services/ktcuruserright.h"
 #include "app/windowlayout.h"
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
@@ -7,17 +5,19 @@
 #include "model/ktchanneldata.h"
 #include "model/ktgroupdata.h"
 #include "model/kttreemodel.h"
-#include "preview/ktpreview.h"
 #include "preview/grid/ktvideoscreen.h"
-#include "widgets/layouts/ktvideoscreenlayout.h"
-#include "widgets/layouts/ktvideoscreenlayoutmanager.h"
 #include "preview/grid/previewvideoframe.h"
+#include "preview/ktpreview.h"
+#include "services/ktchannelright.h"
+#include "services/ktcuruserright.h"
 #include "storage/databasewrap.h"
 #include "storage/ktuser.h"
 #include "storage/localconfig.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
 #include "widgets/dialogs/model_msghelper.h"
 #include "widgets/dialogs/widget_popup.h"
+#include "widgets/layouts/ktvideoscreenlayout.h"
+#include "widgets/layouts/ktvideoscreenlayoutmanager.h"
 
 #include <QJsonObject>
 #include <QLabel>

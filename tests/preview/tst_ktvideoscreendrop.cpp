@@ -4,24 +4,24 @@
 // drag source, a payload of the wrong length, a row outside the list or the
 // device) opens nothing and leaves a running restore alone. Synthetic drop
 // events name no source, so only a real drag reaches the checks after it.
-#include "services/ktcuruserright.h"
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
-#include "widgets/tables/grouptreedrag.h"
 #include "preview/grid/ktvideoscreen.h"
-#include "widgets/layouts/ktvideoscreenlayoutmanager.h"
-#include "preview/livetreefixture.h"
-#include "widgets/inputs/previewdevlist.h"
-#include "preview/panels/previewtree.h"
 #include "preview/grid/previewvideoframe.h"
+#include "preview/livetreefixture.h"
+#include "preview/panels/previewtree.h"
+#include "services/ktcuruserright.h"
 #include "storage/ktuser.h"
 #include "storage/localconfig.h"
 #include "support/privatexdisplay.h"
 #include "support/testtimescale.h"
 #include "support/xtestpointer.h"
+#include "widgets/inputs/previewdevlist.h"
+#include "widgets/layouts/ktvideoscreenlayoutmanager.h"
+#include "widgets/tables/grouptreedrag.h"
 
 #include <QApplication>
 #include <QDrag>

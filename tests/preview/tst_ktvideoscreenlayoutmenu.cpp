@@ -1,10 +1,10 @@
 #include "core/languagetable.h"
+#include "widgets/inputs/ktxpcombobox.h"
 #include "widgets/layouts/ktcustomcutwidget.h"
 #include "widgets/layouts/ktcustomscreen.h"
 #include "widgets/layouts/ktvideoscreenlayout.h"
 #include "widgets/layouts/ktvideoscreenlayoutmanager.h"
 #include "widgets/layouts/ktvideoscreenlayoutmenu.h"
-#include "widgets/inputs/ktxpcombobox.h"
 
 #include <QFile>
 #include <QGridLayout>

@@ -1,5 +1,3 @@
-#include "services/ktchannelright.h"
-#include "services/ktcuruserright.h"
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
@@ -7,15 +5,17 @@
 #include "model/ktgroupdata.h"
 #include "model/kttreemodel.h"
 #include "model/treefixture.h"
-#include "widgets/tables/grouptreedrag.h"
-#include "preview/views/ktviewscreen.h"
-#include "widgets/layouts/ktvideoscreenlayout.h"
-#include "widgets/layouts/ktvideoscreenlayoutmanager.h"
 #include "preview/panels/previewtree.h"
+#include "preview/views/ktviewscreen.h"
+#include "services/ktchannelright.h"
+#include "services/ktcuruserright.h"
 #include "storage/ktuser.h"
 #include "storage/localconfig.h"
 #include "widgets/dialogs/model_msghelper.h"
 #include "widgets/dialogs/widget_popup.h"
+#include "widgets/layouts/ktvideoscreenlayout.h"
+#include "widgets/layouts/ktvideoscreenlayoutmanager.h"
+#include "widgets/tables/grouptreedrag.h"
 
 #include <QAction>
 #include <QCursor>

@@ -1,6 +1,6 @@
+#include "support/colourcontrast.h"
 #include "widgets/video/ktwidgetaction.h"
 #include "widgets/video/ktwidgetactionwidget.h"
-#include "support/colourcontrast.h"
 
 #include <QApplication>
 #include <QFile>

@@ -13,14 +13,14 @@
 #include "comm/ktdevparamwrap.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
-#include "services/ktequipmentmodel.h"
 #include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
-#include "preview/ktpreview.h"
 #include "preview/grid/ktvideoscreen.h"
 #include "preview/grid/mainviewstatus.h"
-#include "preview/previewvideo/previewvideo.h"
 #include "preview/grid/previewvideoframe.h"
+#include "preview/ktpreview.h"
+#include "preview/previewvideo/previewvideo.h"
+#include "services/ktequipmentmodel.h"
 #include "storage/databasewrap.h"
 #include "storage/ktdatabase.h"
 #include "storage/ktuser.h"
@@ -40,10 +40,10 @@
 #include <cstdio>
 
 #include "support/basequeries.h"
-#include "support/storedrecorder.h"
 #include "support/blockstripreader.h"
 #include "support/devsimprocess.h"
 #include "support/privatexdisplay.h"
+#include "support/storedrecorder.h"
 
 namespace LiveStatesTest {
 

@@ -3,27 +3,27 @@
 // refused. The cell pauses and its hover bar goes with it; the bar's tools,
 // the PTZ panel and the light switches then send the camera nothing, neither
 // while it is away nor once it takes connections again.
-#include "services/ktchannelright.h"
-#include "services/ktcuruserright.h"
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "model/iconhelper.h"
 #include "model/ktchanneldata.h"
+#include "preview/grid/ktvideoscreen.h"
+#include "preview/grid/previewvideoframe.h"
+#include "preview/grid/videocontrolbarmanager.h"
 #include "preview/ktpreview.h"
 #include "preview/ktpreviewui.h"
-#include "preview/grid/ktvideoscreen.h"
 #include "preview/previewvideo/previewvideo.h"
-#include "preview/grid/previewvideoframe.h"
 #include "preview/ptz/ptzcontrolwidget.h"
-#include "preview/grid/videocontrolbarmanager.h"
-#include "widgets/video/widget_video_controlbar.h"
+#include "services/ktchannelright.h"
+#include "services/ktcuruserright.h"
 #include "storage/databasewrap.h"
 #include "storage/ktuser.h"
 #include "storage/localconfig.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
 #include "support/testtimescale.h"
 #include "widgets/dialogs/model_msghelper.h"
+#include "widgets/video/widget_video_controlbar.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -9,33 +9,33 @@
 // back by themselves; stop all empties the grid and the recorder's media
 // sessions; a new page restores the saved cells; deleting the recorder asks
 // with its in-use text and closes its cells.
-#include "services/ktcuruserright.h"
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
-#include "services/ktequipmentmodel.h"
 #include "devices/widget_device_table.h"
-#include "support/testtimescale.h"
-#include "widgets/dialogs/widget_dialogbase.h"
 #include "model/ktchanneldata.h"
 #include "model/ktgroupdata.h"
 #include "model/kttreemodel.h"
-#include "preview/ktpreview.h"
-#include "preview/ktpreviewui.h"
 #include "preview/grid/ktvideoscreen.h"
 #include "preview/grid/mainviewstatus.h"
 #include "preview/grid/previewcellregistry.h"
+#include "preview/grid/previewvideoframe.h"
+#include "preview/ktpreview.h"
+#include "preview/ktpreviewui.h"
 #include "preview/panels/previewtree.h"
 #include "preview/previewvideo/previewvideo.h"
 #include "preview/previewvideo/videoscreen.h"
-#include "preview/grid/previewvideoframe.h"
+#include "services/ktcuruserright.h"
+#include "services/ktequipmentmodel.h"
 #include "storage/databasewrap.h"
 #include "storage/ktdatabase.h"
 #include "storage/ktuser.h"
 #include "storage/localconfig.h"
 #include "storage/passwordcipher.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
+#include "support/testtimescale.h"
 #include "widgets/dialogs/model_msghelper.h"
+#include "widgets/dialogs/widget_dialogbase.h"
 #include "widgets/dialogs/widget_popup.h"
 
 #include <QApplication>
@@ -54,10 +54,10 @@
 #include <cstdio>
 
 #include "support/basequeries.h"
-#include "support/storedrecorder.h"
 #include "support/blockstripreader.h"
 #include "support/devsimprocess.h"
 #include "support/privatexdisplay.h"
+#include "support/storedrecorder.h"
 
 namespace LiveViewTest {
 

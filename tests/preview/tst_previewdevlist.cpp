@@ -4,8 +4,8 @@
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "model/ktchanneldata.h"
-#include "widgets/inputs/previewdevlist.h"
 #include "storage/localconfig.h"
+#include "widgets/inputs/previewdevlist.h"
 
 #include <QAction>
 #include <QMenu>

@@ -4,10 +4,10 @@
 #include "model/ktgroupdata.h"
 #include "model/kttreemodel.h"
 #include "model/kttreemodelproxy.h"
-#include "widgets/tables/ktpreviewmodeldelege.h"
 #include "preview/livetreefixture.h"
 #include "preview/panels/previewtree.h"
 #include "storage/localconfig.h"
+#include "widgets/tables/ktpreviewmodeldelege.h"
 
 #include <QAction>
 #include <QMenu>

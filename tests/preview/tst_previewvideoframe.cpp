@@ -1,5 +1,3 @@
-#include "services/ktchannelright.h"
-#include "services/ktcuruserright.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/ktdevparamwrap.h"
 #include "comm/qdevdataevent.h"
@@ -8,12 +6,14 @@
 #include "model/ktchanneldata.h"
 #include "preview/grid/ktvideoscreen.h"
 #include "preview/grid/previewcellregistry.h"
-#include "preview/previewvideo/previewvideo.h"
 #include "preview/grid/previewvideoframe.h"
+#include "preview/previewvideo/previewvideo.h"
+#include "services/ktchannelright.h"
+#include "services/ktcuruserright.h"
 #include "storage/ktuser.h"
-#include "widgets/tables/dragpayload.h"
 #include "widgets/dialogs/model_msghelper.h"
 #include "widgets/dialogs/widget_popup.h"
+#include "widgets/tables/dragpayload.h"
 
 #include <QApplication>
 #include <QDrag>

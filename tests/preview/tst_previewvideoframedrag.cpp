@@ -1,6 +1,6 @@
 #include "model/ktchanneldata.h"
-#include "preview/previewvideo/previewvideo.h"
 #include "preview/grid/previewvideoframe.h"
+#include "preview/previewvideo/previewvideo.h"
 #include "support/privatexdisplay.h"
 #include "support/xtestpointer.h"
 

@@ -9,13 +9,13 @@
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "model/ktchanneldata.h"
-#include "widgets/video/previewpicstream.h"
 #include "preview/panels/previewvideosetting.h"
 #include "preview/panels/previewvideosetting_ui.h"
 #include "storage/localconfig.h"
-#include "widgets/inputs/ktxpcombobox.h"
 #include "widgets/dialogs/model_msghelper.h"
 #include "widgets/dialogs/widget_popup.h"
+#include "widgets/inputs/ktxpcombobox.h"
+#include "widgets/video/previewpicstream.h"
 
 #include "support/scriptedhttpdevice.h"
 

@@ -4,8 +4,8 @@
 // through the real device object and HTTP client against the simulator, a
 // recorder over its HTTP JSON interface and a camera over parameter 508.
 #include "comm/devbase.h"
-#include "comm/devopcode.h"
 #include "comm/deviceiteminfo.h"
+#include "comm/devopcode.h"
 #include "comm/httpobj.h"
 #include "comm/ktdev.h"
 #include "comm/qdevdataevent.h"

@@ -7,11 +7,11 @@
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "model/ktchanneldata.h"
-#include "widgets/video/previewpicstream.h"
 #include "preview/panels/previewvideosetting.h"
 #include "preview/panels/previewvideosetting_ui.h"
 #include "storage/localconfig.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
+#include "widgets/video/previewpicstream.h"
 
 #include "devsimrecordersession.h"
 #include "support/basequeries.h"

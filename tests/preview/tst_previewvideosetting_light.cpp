@@ -14,9 +14,9 @@
 #include "preview/panels/previewvideosetting_ui.h"
 #include "storage/localconfig.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
-#include "widgets/inputs/ktxpcombobox.h"
-#include "widgets/dialogs/model_msghelper.h"
 #include "support/testtimescale.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/inputs/ktxpcombobox.h"
 
 #include <QGroupBox>
 #include <QJsonArray>

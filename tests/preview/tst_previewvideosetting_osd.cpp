@@ -11,14 +11,14 @@
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "model/ktchanneldata.h"
-#include "widgets/video/previewpicstream.h"
 #include "preview/panels/previewvideosetting.h"
 #include "preview/panels/previewvideosetting_ui.h"
 #include "storage/localconfig.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
 #include "support/testtimescale.h"
-#include "widgets/inputs/ktxpcombobox.h"
 #include "widgets/dialogs/model_msghelper.h"
+#include "widgets/inputs/ktxpcombobox.h"
+#include "widgets/video/previewpicstream.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

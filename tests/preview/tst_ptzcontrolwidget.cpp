@@ -6,9 +6,9 @@
 #include "core/skinresource.h"
 #include "preview/ptz/ptzcontrolwidget.h"
 #include "preview/ptz/ptzpushbutton.h"
-#include "widgets/inputs/ktxpcombobox.h"
 #include "widgets/buttons/sspushbutton.h"
 #include "widgets/dialogs/widget_confirmbox.h"
+#include "widgets/inputs/ktxpcombobox.h"
 
 #include <QComboBox>
 #include <QJsonArray>

@@ -3,8 +3,6 @@
 // for a played time, the seek of a release, the played-time buffer, the
 // search and playback sequence driven by posted device results, and the cell
 // frames that open it and return to live view.
-#include "services/ktchannelright.h"
-#include "services/ktcuruserright.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/ktdevparamwrap.h"
 #include "comm/qdevdataevent.h"
@@ -12,16 +10,18 @@
 #include "core/model_servicelocator.h"
 #include "model/ktchanneldata.h"
 #include "preview/grid/ktvideoscreen.h"
-#include "preview/previewvideo/previewvideo.h"
 #include "preview/grid/previewvideoframe.h"
 #include "preview/grid/simpplayback.h"
-#include "storage/ktuser.h"
 #include "preview/ktslider.h"
-#include "widgets/dialogs/model_msghelper.h"
+#include "preview/previewvideo/previewvideo.h"
+#include "services/ktchannelright.h"
+#include "services/ktcuruserright.h"
+#include "storage/ktuser.h"
 #include "widgets/buttons/sspushbutton.h"
 #include "widgets/buttons/sstoolbutton.h"
-#include "widgets/video/widget_video.h"
+#include "widgets/dialogs/model_msghelper.h"
 #include "widgets/dialogs/widget_popup.h"
+#include "widgets/video/widget_video.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

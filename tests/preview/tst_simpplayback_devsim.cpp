@@ -7,7 +7,6 @@
 // recording returns the cell to live view; a refused search gives 183, a
 // window without recordings 155 (the 30 s wait shortened), and opening the
 // playback on a second cell returns the first cell to live view.
-#include "services/ktcuruserright.h"
 #include "comm/devbase.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/ktdevparamwrap.h"
@@ -16,17 +15,18 @@
 #include "model/iconhelper.h"
 #include "model/ktchanneldata.h"
 #include "preview/grid/ktvideoscreen.h"
-#include "preview/previewvideo/previewvideo.h"
 #include "preview/grid/previewvideoframe.h"
 #include "preview/grid/simpplayback.h"
+#include "preview/previewvideo/previewvideo.h"
+#include "services/ktcuruserright.h"
 #include "storage/ktuser.h"
 #include "storage/localconfig.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
 #include "devsimrecordersession.h"
-#include "support/testtimescale.h"
 #include "preview/ktslider.h"
-#include "widgets/dialogs/model_msghelper.h"
+#include "support/testtimescale.h"
 #include "widgets/buttons/sstoolbutton.h"
+#include "widgets/dialogs/model_msghelper.h"
 #include "widgets/dialogs/widget_popup.h"
 #include "widgets/video/widget_video.h"
 

@@ -3,8 +3,8 @@
 // dialog frame it runs in.
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
-#include "widgets/dialogs/ktverifypassword.h"
 #include "widgets/dialogs/dialog_base.h"
+#include "widgets/dialogs/ktverifypassword.h"
 #include "widgets/dialogs/model_msghelper.h"
 #include "widgets/dialogs/widget_popup.h"
 

@@ -14,11 +14,11 @@
 #include "core/model_servicelocator.h"
 #include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
-#include "widgets/video/previewpicstream.h"
 #include "remote/ktremoteparametersettinglive.h"
 #include "remote/webpicturepacer.h"
 #include "widgets/dialogs/model_msghelper.h"
 #include "widgets/dialogs/widget_popup.h"
+#include "widgets/video/previewpicstream.h"
 
 #include "support/fakedevice.h"
 #include "support/testtimescale.h"

@@ -11,11 +11,11 @@
 #include "core/model_servicelocator.h"
 #include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
-#include "widgets/video/previewpicstream.h"
 #include "remote/ktremoteparametersettinglive.h"
 #include "support/blockstripreader.h"
 #include "support/devsimprocess.h"
 #include "support/testtimescale.h"
+#include "widgets/video/previewpicstream.h"
 
 #include <zuziredi.h>
 

@@ -8,10 +8,10 @@
 // while the device is away, and the status panel shows itself not current.
 #include "comm/devbase.h"
 #include "comm/deviceiteminfo.h"
-#include "comm/eventcatcher.h"
-#include "comm/ktdevwrap.h"
 #include "comm/devicewatch.h"
+#include "comm/eventcatcher.h"
 #include "comm/ktdevparamwrap.h"
+#include "comm/ktdevwrap.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "remote/ktwebpage.h"

@@ -7,9 +7,9 @@
 #include "recordfixtures.h"
 
 #include "sdk/maker/download_record.h"
-#include "sdk/wrapper_api.h"
 #include "sdk/maker/wrapper_connection.h"
 #include "sdk/maker/wrapper_log.h"
+#include "sdk/wrapper_api.h"
 #include "support/fakektnet.h"
 
 #include <ktnet/ktnet_records.h>

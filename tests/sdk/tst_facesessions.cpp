@@ -5,8 +5,8 @@
 // session (messages both ways), their status texts and their stops.
 #include "sdk/maker/face_snapshot_report.h"
 #include "sdk/maker/human_face_alarm_report.h"
-#include "sdk/wrapper_api.h"
 #include "sdk/maker/wrapper_connection.h"
+#include "sdk/wrapper_api.h"
 #include "sdk/wrapper_json.h"
 
 #include "support/facereportbuilder.h"

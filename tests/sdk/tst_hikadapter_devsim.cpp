@@ -2,9 +2,9 @@
 // "hikvision" vendor: login outcomes, device information, the channel
 // report, alarms, PTZ, day search and download.
 
+#include "sdk/adapter_connection.h"
 #include "sdk/hikvision/hik_api.h"
 #include "sdk/hikvision/hik_base_instance.h"
-#include "sdk/adapter_connection.h"
 #include "support/blockstripreader.h"
 #include "support/devsimprocess.h"
 #include "support/testtimescale.h"

@@ -6,8 +6,8 @@
 
 #include "sdk/maker/local_playback.h"
 #include "sdk/maker/sync_playback.h"
-#include "sdk/wrapper_api.h"
 #include "sdk/maker/wrapper_log.h"
+#include "sdk/wrapper_api.h"
 #include "support/testtimescale.h"
 #include "tests/support/testmediastream.h"
 

@@ -8,8 +8,8 @@
 
 #include "sdk/maker/base_instance.h"
 #include "sdk/maker/local_playback.h"
-#include "sdk/wrapper_api.h"
 #include "sdk/maker/wrapper_log.h"
+#include "sdk/wrapper_api.h"
 #include "support/fakektplay.h"
 
 #include <ktplay/ktplay.h>

@@ -5,8 +5,8 @@
 #include "params/cparambase.h"
 #include "params/jsonpage.h"
 #include "sdk/maker/param_registry.h"
-#include "sdk/wrapper_api.h"
 #include "sdk/maker/wrapper_connection.h"
+#include "sdk/wrapper_api.h"
 #include "support/devsimprocess.h"
 
 #include <ktnet/ktnet.h>

@@ -6,9 +6,9 @@
 #include "params/cparambase.h"
 #include "params/jsonpage.h"
 #include "sdk/maker/param_registry.h"
-#include "sdk/wrapper_api.h"
 #include "sdk/maker/wrapper_connection.h"
 #include "sdk/maker/wrapper_notify.h"
+#include "sdk/wrapper_api.h"
 #include "support/fakektnet.h"
 
 #include <QtTest>

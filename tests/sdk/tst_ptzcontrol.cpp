@@ -2,8 +2,8 @@
 // of the maker's wrapper against the network library fake: the commands and
 // records sent, the results, the log lines, and that no answer reaches a
 // caller after its stop.
-#include "sdk/wrapper_api.h"
 #include "sdk/maker/wrapper_log.h"
+#include "sdk/wrapper_api.h"
 #include "support/fakektnet.h"
 
 #include "wrapperfixtures.h"

@@ -7,8 +7,8 @@
 
 #include "sdk/maker/murmur_hash3.h"
 #include "sdk/maker/record_file_store.h"
-#include "sdk/wrapper_api.h"
 #include "sdk/maker/wrapper_connection.h"
+#include "sdk/wrapper_api.h"
 #include "support/fakektnet.h"
 
 #include <ktnet/ktnet_records.h>

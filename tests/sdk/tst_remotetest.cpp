@@ -4,8 +4,8 @@
 // ids and their refusals, and the JSON made of replies at their edges
 // (empty, short, long, item walks that must end inside the reply).
 #include "sdk/maker/remote_test.h"
-#include "sdk/wrapper_api.h"
 #include "sdk/maker/wrapper_connection.h"
+#include "sdk/wrapper_api.h"
 #include "support/fakektnet.h"
 
 #include "remotetestfixtures.h"

@@ -6,8 +6,8 @@
 // device never answers at logout, PIR replies whose item walk must end inside
 // the reply, and passwords kept out of the call log and the listing.
 #include "sdk/maker/remote_test.h"
-#include "sdk/wrapper_api.h"
 #include "sdk/maker/wrapper_connection.h"
+#include "sdk/wrapper_api.h"
 #include "support/devsimprocess.h"
 #include "support/testtimescale.h"
 

@@ -8,10 +8,10 @@
 
 #include "sdk/maker/record_file_store.h"
 #include "sdk/maker/search_record.h"
-#include "sdk/wrapper_api.h"
 #include "sdk/maker/wrapper_connection.h"
-#include "sdk/wrapper_json.h"
 #include "sdk/maker/wrapper_log.h"
+#include "sdk/wrapper_api.h"
+#include "sdk/wrapper_json.h"
 #include "support/fakektnet.h"
 
 #include <ktnet/ktnet_records.h>

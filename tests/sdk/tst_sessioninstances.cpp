@@ -7,9 +7,9 @@
 
 #include "sdk/maker/base_instance.h"
 #include "sdk/maker/preview.h"
-#include "sdk/wrapper_api.h"
 #include "sdk/maker/wrapper_connection.h"
 #include "sdk/maker/wrapper_log.h"
+#include "sdk/wrapper_api.h"
 #include "support/fakektnet.h"
 #include "support/fakektplay.h"
 

@@ -13,9 +13,9 @@
 #include "sdk/maker/local_playback.h"
 #include "sdk/maker/remote_playback.h"
 #include "sdk/maker/sync_playback.h"
-#include "sdk/wrapper_api.h"
 #include "sdk/maker/wrapper_connection.h"
 #include "sdk/maker/wrapper_log.h"
+#include "sdk/wrapper_api.h"
 #include "support/fakektnet.h"
 #include "support/fakektplay.h"
 

@@ -2,8 +2,8 @@
 // records built from the caller's JSON, the order of the library calls, the
 // callbacks that carry audio between the libraries, and the texts that reach
 // the caller (and none after the stop).
-#include "sdk/wrapper_api.h"
 #include "sdk/maker/wrapper_log.h"
+#include "sdk/wrapper_api.h"
 #include "support/fakektnet.h"
 #include "support/fakektplay.h"
 

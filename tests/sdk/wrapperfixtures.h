@@ -6,8 +6,8 @@
 // caller's callback inside a report so that a stop, release, delete or logout
 // can be raced against it.
 
-#include "sdk/wrapper_api.h"
 #include "sdk/maker/wrapper_log.h"
+#include "sdk/wrapper_api.h"
 
 #include <QByteArray>
 #include <QByteArrayList>

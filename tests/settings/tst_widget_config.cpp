@@ -1,9 +1,9 @@
+#include "settings/autostartentry.h"
 #include "settings/hotkeyitemmodel.h"
 #include "settings/widget_config.h"
 #include "settings/widget_config_file.h"
 #include "settings/widget_config_general.h"
 #include "settings/widget_config_hotkey.h"
-#include "settings/autostartentry.h"
 #include "settingstestenv.h"
 #include "widgets/inputs/ktfilecombobox.h"
 

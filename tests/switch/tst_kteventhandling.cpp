@@ -4,12 +4,12 @@
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
-#include "widgets/tables/ktequipmentheadview.h"
 #include "services/ktequipmentmodel.h"
 #include "switch/kteventhandling.h"
 #include "switch/kteventhandlingmodel.h"
 #include "widgets/dialogs/model_msghelper.h"
 #include "widgets/dialogs/widget_popup.h"
+#include "widgets/tables/ktequipmentheadview.h"
 
 #include <QJsonArray>
 #include <QLabel>

@@ -3,10 +3,10 @@
 // save.
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
-#include "widgets/dialogs/ktverifypassword.h"
 #include "switch/ktremoteswitchsettinginfo.h"
 #include "switch/ktremoteswitchsettingnetwork.h"
 #include "switch/ktremoteswitchsettinguser.h"
+#include "widgets/dialogs/ktverifypassword.h"
 #include "widgets/dialogs/model_msghelper.h"
 #include "widgets/dialogs/widget_popup.h"
 

@@ -10,7 +10,6 @@
 #include "comm/httpobj.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
-#include "widgets/dialogs/ktverifypassword.h"
 #include "storage/passwordcipher.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
 #include "support/basequeries.h"
@@ -29,6 +28,7 @@
 #include "switch/ktremoteswitchsettingsysmain.h"
 #include "switch/ktremoteswitchsettinguser.h"
 #include "switch/ktswitchbtn.h"
+#include "widgets/dialogs/ktverifypassword.h"
 #include "widgets/dialogs/model_msghelper.h"
 #include "widgets/dialogs/widget_popup.h"
 

@@ -3,8 +3,8 @@
 // progress and restart countdowns and the locking of its controls.
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
-#include "widgets/dialogs/ktverifypassword.h"
 #include "switch/ktremoteswitchsettingsysmain.h"
+#include "widgets/dialogs/ktverifypassword.h"
 #include "widgets/dialogs/model_msghelper.h"
 #include "widgets/dialogs/widget_popup.h"
 

@@ -8,10 +8,10 @@
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "core/skinresource.h"
+#include "storage/localconfig.h"
 #include "switch/ktgraphicsview.h"
 #include "switch/ktnettopology.h"
 #include "switch/ktrectitem.h"
-#include "storage/localconfig.h"
 #include "widgets/dialogs/model_msghelper.h"
 #include "widgets/dialogs/widget_popup.h"
 

@@ -1,6 +1,6 @@
-#include "core/languagetable.h"
 #include "ai/occupancy/ktscenepopupwidget.h"
 #include "ai/setup/ktsetupcopywidget.h"
+#include "core/languagetable.h"
 
 #include <QCheckBox>
 #include <QComboBox>

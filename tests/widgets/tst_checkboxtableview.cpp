@@ -4,20 +4,20 @@
 #include "comm/ktdev.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
+#include "devices/checkboxtableview.h"
 #include "model/ktchanneldata.h"
 #include "model/ktdevtablemodel.h"
 #include "model/ktrowobjectmodel.h"
 #include "model/tableviewsortproxy.h"
 #include "storage/databasewrap.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
-#include "widgets/tables/checkboxheaderview.h"
-#include "devices/checkboxtableview.h"
 #include "widgets/dialogs/dialog_base.h"
 #include "widgets/dialogs/dialog_titlebar.h"
 #include "widgets/dialogs/model_msghelper.h"
-#include "widgets/tables/modeltablepushbuttondelegate.h"
 #include "widgets/dialogs/widget_channel_modify.h"
 #include "widgets/dialogs/widget_popup.h"
+#include "widgets/tables/checkboxheaderview.h"
+#include "widgets/tables/modeltablepushbuttondelegate.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>

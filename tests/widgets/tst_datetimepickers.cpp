@@ -1,8 +1,8 @@
+#include "playback/perioddatetimeedit.h"
+#include "playback/perioddatetimepopup.h"
 #include "widgets/inputs/ktcalendar.h"
 #include "widgets/inputs/ktdatetimeedit.h"
 #include "widgets/inputs/ktdatetimeeditpopup.h"
-#include "playback/perioddatetimeedit.h"
-#include "playback/perioddatetimepopup.h"
 #include "widgets/inputs/popupgeometry.h"
 
 #include <QAction>

@@ -1,10 +1,10 @@
 #include "model/ktchanneldata.h"
 #include "model/ktrowobjectmodel.h"
+#include "widgets/dialogs/showinfolder.h"
+#include "widgets/dialogs/widget_popup.h"
 #include "widgets/tables/checkboxrect.h"
 #include "widgets/tables/ktitemdelegate.h"
 #include "widgets/tables/modeltablepushbuttondelegate.h"
-#include "widgets/dialogs/showinfolder.h"
-#include "widgets/dialogs/widget_popup.h"
 
 #include <QAbstractTableModel>
 #include <QPainter>

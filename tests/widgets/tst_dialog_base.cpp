@@ -1,6 +1,6 @@
+#include "widgets/buttons/sstoolbutton.h"
 #include "widgets/dialogs/dialog_base.h"
 #include "widgets/dialogs/dialog_titlebar.h"
-#include "widgets/buttons/sstoolbutton.h"
 #include "widgets/dialogs/widget_confirmbox.h"
 #include "widgets/dialogs/widget_dialogbase.h"
 

@@ -1,10 +1,10 @@
-#include "core/languagetable.h"
-#include "widgets/tables/checkboxheaderview.h"
-#include "widgets/tables/headerviewrules.h"
 #include "ai/attendance/ktholidaysetupheaderview.h"
 #include "ai/attendance/ktleavetypeheaderview.h"
 #include "ai/occupancy/scenechannelheaderview.h"
 #include "ai/occupancy/scenegroupheaderview.h"
+#include "core/languagetable.h"
+#include "widgets/tables/checkboxheaderview.h"
+#include "widgets/tables/headerviewrules.h"
 
 #include <QAction>
 #include <QApplication>

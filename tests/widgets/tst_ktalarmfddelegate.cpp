@@ -1,9 +1,9 @@
 // The face-group alarm policy delegate on its own: channel bit masks and
 // output names, which presses it takes, the icons it paints, and how it
 // writes editor results back (extending arrays that are too short).
+#include "ai/alarms/ktalarmfddelegate.h"
 #include "core/languagetable.h"
 #include "widgets/dialogs/dialog_base.h"
-#include "ai/alarms/ktalarmfddelegate.h"
 #include "widgets/dialogs/widget_dialogbase.h"
 
 #include <QImage>

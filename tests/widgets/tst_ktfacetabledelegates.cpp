@@ -3,10 +3,10 @@
 // the button acts once, outside nothing; a hand over a shown button) and its
 // editors; the AI model table's switches with the one-model rule, automatic
 // selection and the switch list that forgets switches the view destroys.
-#include "widgets/buttons/ktalarmconfigbtn.h"
 #include "ai/library/ktclearlineedit.h"
 #include "ai/library/ktfaceconfigurationdelegate.h"
 #include "ai/library/ktfacegroupsdelegate.h"
+#include "widgets/buttons/ktalarmconfigbtn.h"
 
 #include <QSignalSpy>
 #include <QStandardItemModel>

@@ -1,5 +1,5 @@
-#include "widgets/inputs/ktfilecombobox.h"
 #include "widgets/dialogs/ktfiledialog.h"
+#include "widgets/inputs/ktfilecombobox.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -1,5 +1,5 @@
-#include "widgets/video/ktvolumewidget.h"
 #include "widgets/buttons/sstoolbutton.h"
+#include "widgets/video/ktvolumewidget.h"
 
 #include <QLabel>
 #include <QSignalSpy>

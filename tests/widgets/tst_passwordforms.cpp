@@ -1,9 +1,9 @@
+#include "ai/library/ktclearlineedit.h"
 #include "core/languagetable.h"
 #include "preview/checkcurrentpassword.h"
-#include "ai/library/ktclearlineedit.h"
-#include "widgets/inputs/ktlineedit.h"
 #include "widgets/dialogs/passwordpolicy.h"
 #include "widgets/dialogs/widget_changepwd.h"
+#include "widgets/inputs/ktlineedit.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,6 +1,6 @@
+#include "ai/setup/ktsetupscheduleframe.h"
 #include "widgets/schedules/ktscheduleboard.h"
 #include "widgets/schedules/ktscheduleframe.h"
-#include "ai/setup/ktsetupscheduleframe.h"
 #include "widgets/schedules/schedulegridrules.h"
 
 #include <QSignalSpy>

@@ -1,10 +1,10 @@
-#include "widgets/video/videowidgetrender.h"
-#include "storage/localconfig.h"
-#include "remote/base64decodetostring.h"
 #include "accounts/ktchannelrightdelega.h"
+#include "playback/widget_searchbox.h"
+#include "remote/base64decodetostring.h"
+#include "storage/localconfig.h"
 #include "widgets/buttons/ktswitchcontrol.h"
 #include "widgets/overridecursorguard.h"
-#include "playback/widget_searchbox.h"
+#include "widgets/video/videowidgetrender.h"
 #include "widgets/video/widget_video.h"
 
 #include <QAction>

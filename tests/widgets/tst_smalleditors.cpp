@@ -1,8 +1,8 @@
-#include "widgets/buttons/ktalarmconfigbtn.h"
 #include "ai/alarms/ktfacealarmenable.h"
 #include "ai/alarms/ktfacealarmsimilarity.h"
-#include "widgets/dialogs/ktpopmenuwidget.h"
 #include "preview/ktslider.h"
+#include "widgets/buttons/ktalarmconfigbtn.h"
+#include "widgets/dialogs/ktpopmenuwidget.h"
 
 #include <QAction>
 #include <QLabel>

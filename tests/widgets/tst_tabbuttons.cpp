@@ -1,6 +1,6 @@
 #include "storage/localconfig.h"
-#include "widgets/buttons/ktfacedevbtn.h"
 #include "switch/ktswitchbtn.h"
+#include "widgets/buttons/ktfacedevbtn.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,9 +1,9 @@
 #include "devices/ktonlinedevicesdelegate.h"
+#include "devices/kttableview.h"
 #include "model/ktchanneldata.h"
 #include "model/tableviewsortproxy.h"
 #include "widgets/tables/dragpayload.h"
 #include "widgets/tables/kttablemodel.h"
-#include "devices/kttableview.h"
 #include "widgets/tables/mimedata.h"
 #include "widgets/tables/tableview.h"
 

@@ -1,8 +1,8 @@
 // The rows of the group trees: a two-pixel black drop line along the edge
 // the tree model's drop mark names, and no focus frame.
 
-#include "model/kttreemodel.h"
 #include "devices/treeviewlinedelegate.h"
+#include "model/kttreemodel.h"
 
 #include "model/treefixture.h"
 

@@ -1,13 +1,13 @@
 #include "gallery.h"
 #include "galleryareas.h"
 
+#include "widgets/buttons/sstoolbutton.h"
 #include "widgets/dialogs/dialog_base.h"
 #include "widgets/dialogs/dialog_titlebar.h"
-#include "widgets/tables/ktitemdelegate.h"
-#include "widgets/buttons/sstoolbutton.h"
 #include "widgets/dialogs/waitingdialog.h"
 #include "widgets/dialogs/widget_confirmbox.h"
 #include "widgets/dialogs/widget_dialogbase.h"
+#include "widgets/tables/ktitemdelegate.h"
 
 #include <QFile>
 #include <QFileDialog>

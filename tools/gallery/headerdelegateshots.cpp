@@ -1,16 +1,16 @@
 #include "gallery.h"
 #include "galleryareas.h"
 
+#include "ai/attendance/ktholidaysetupheaderview.h"
+#include "ai/attendance/ktleavetypeheaderview.h"
+#include "ai/occupancy/scenechannelheaderview.h"
+#include "ai/occupancy/scenegroupheaderview.h"
 #include "model/ktchanneldata.h"
 #include "model/ktrowobjectmodel.h"
 #include "widgets/tables/checkboxheaderview.h"
 #include "widgets/tables/headerviewrules.h"
-#include "ai/attendance/ktholidaysetupheaderview.h"
 #include "widgets/tables/ktitemdelegate.h"
-#include "ai/attendance/ktleavetypeheaderview.h"
 #include "widgets/tables/modeltablepushbuttondelegate.h"
-#include "ai/occupancy/scenechannelheaderview.h"
-#include "ai/occupancy/scenegroupheaderview.h"
 
 #include <QAbstractTableModel>
 #include <QMenu>

@@ -1,18 +1,18 @@
 #include "gallery.h"
 #include "galleryareas.h"
 
-#include "core/languagetable.h"
-#include "core/skinresource.h"
-#include "services/devicepassword/devicepasswordpolicy.h"
-#include "widgets/inputs/previewdevlist.h"
-#include "widgets/inputs/selchannelwidget.h"
-#include "preview/checkcurrentpassword.h"
-#include "widgets/dialogs/dialog_base.h"
 #include "ai/library/ktclearlineedit.h"
-#include "widgets/inputs/ktlineedit.h"
 #include "ai/occupancy/ktscenepopupwidget.h"
 #include "ai/setup/ktsetupcopywidget.h"
+#include "core/languagetable.h"
+#include "core/skinresource.h"
+#include "preview/checkcurrentpassword.h"
+#include "services/devicepassword/devicepasswordpolicy.h"
+#include "widgets/dialogs/dialog_base.h"
 #include "widgets/dialogs/widget_changepwd.h"
+#include "widgets/inputs/ktlineedit.h"
+#include "widgets/inputs/previewdevlist.h"
+#include "widgets/inputs/selchannelwidget.h"
 
 #include <QCheckBox>
 #include <QComboBox>

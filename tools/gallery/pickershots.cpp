@@ -1,16 +1,16 @@
 #include "gallery.h"
 #include "galleryareas.h"
 
+#include "ai/setup/ktsetupscheduleframe.h"
 #include "playback/checkcombobox.h"
+#include "playback/ktrecordtypewidget.h"
+#include "playback/perioddatetimeedit.h"
+#include "playback/perioddatetimepopup.h"
 #include "widgets/inputs/ktcalendar.h"
 #include "widgets/inputs/ktcalendarbutton.h"
 #include "widgets/inputs/ktdatetimeedit.h"
 #include "widgets/inputs/ktdatetimeeditpopup.h"
-#include "playback/perioddatetimeedit.h"
-#include "playback/perioddatetimepopup.h"
-#include "playback/ktrecordtypewidget.h"
 #include "widgets/schedules/ktscheduleframe.h"
-#include "ai/setup/ktsetupscheduleframe.h"
 #include "widgets/schedules/schedulegridrules.h"
 
 #include <vector>

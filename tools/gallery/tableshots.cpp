@@ -2,18 +2,18 @@
 #include "galleryareas.h"
 
 #include "core/languagetable.h"
+#include "devices/checkboxtableview.h"
+#include "devices/kttableview.h"
 #include "model/ktchanneldata.h"
 #include "model/ktgroupdata.h"
 #include "model/ktrowobjectmodel.h"
 #include "model/kttreemodel.h"
 #include "model/tableviewsortproxy.h"
-#include "widgets/tables/checkboxheaderview.h"
-#include "devices/checkboxtableview.h"
 #include "widgets/dialogs/dialog_base.h"
-#include "widgets/tables/kttablemodel.h"
-#include "devices/kttableview.h"
-#include "widgets/tables/kttreeview.h"
 #include "widgets/dialogs/widget_channel_modify.h"
+#include "widgets/tables/checkboxheaderview.h"
+#include "widgets/tables/kttablemodel.h"
+#include "widgets/tables/kttreeview.h"
 
 #include <QApplication>
 #include <QBrush>

@@ -4,8 +4,8 @@
 #include "core/skinresource.h"
 #include "storage/brands.h"
 #include "storage/localconfig.h"
-#include "widgets/ktstylesheet.h"
 #include "widgets/buttons/sstoolbutton.h"
+#include "widgets/ktstylesheet.h"
 
 #include <QAction>
 #include <QHBoxLayout>

@@ -3,8 +3,8 @@
 #include "core/languagetable.h"
 #include "core/skinresource.h"
 #include "widgets/dialogs/dialog_base.h"
-#include "widgets/inputs/ktlineedit.h"
 #include "widgets/dialogs/model_msghelper.h"
+#include "widgets/inputs/ktlineedit.h"
 
 #include <QAction>
 #include <QHBoxLayout>

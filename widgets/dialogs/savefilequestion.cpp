@@ -2,8 +2,8 @@
 
 #include "core/languagetable.h"
 #include "widgets/dialogs/dialog_base.h"
-#include "widgets/tables/ktitemdelegate.h"
 #include "widgets/dialogs/widget_confirmbox.h"
+#include "widgets/tables/ktitemdelegate.h"
 
 #include <QDir>
 #include <QFileDialog>

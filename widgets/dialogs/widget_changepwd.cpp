@@ -2,8 +2,8 @@
 
 #include "core/languagetable.h"
 #include "core/skinresource.h"
-#include "widgets/inputs/ktlineedit.h"
 #include "widgets/dialogs/passwordpolicy.h"
+#include "widgets/inputs/ktlineedit.h"
 
 #include <QAction>
 #include <QGridLayout>

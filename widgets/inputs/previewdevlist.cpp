@@ -8,12 +8,12 @@
 #include "core/skinresource.h"
 #include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
-#include "widgets/tables/grouptreedrag.h"
-#include "widgets/tables/ktpreviewmodeldelege.h"
-#include "widgets/video/previewlogging.h"
 #include "storage/brands.h"
 #include "storage/localconfig.h"
 #include "widgets/tables/dragpayload.h"
+#include "widgets/tables/grouptreedrag.h"
+#include "widgets/tables/ktpreviewmodeldelege.h"
+#include "widgets/video/previewlogging.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "widgets/inputs/selchannelwidget.h"
 
 #include "core/languagetable.h"
-#include "widgets/inputs/previewdevlist.h"
 #include "widgets/dialogs/closetohide.h"
+#include "widgets/inputs/previewdevlist.h"
 
 #include <QCheckBox>
 #include <QVBoxLayout>

@@ -1,10 +1,10 @@
 #include "widgets/layouts/ktcustomcutwidget.h"
 
 #include "core/languagetable.h"
+#include "widgets/dialogs/widget_confirmbox.h"
+#include "widgets/inputs/ktxpcombobox.h"
 #include "widgets/layouts/ktaddcustomlayout.h"
 #include "widgets/layouts/ktcustomscreen.h"
-#include "widgets/inputs/ktxpcombobox.h"
-#include "widgets/dialogs/widget_confirmbox.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,9 +1,9 @@
 #include "widgets/layouts/ktcustomscreen.h"
 
+#include "storage/localconfig.h"
 #include "widgets/layouts/ktvideoscreenlayout.h"
 #include "widgets/layouts/ktvideoscreenlayoutmanager.h"
 #include "widgets/video/previewlogging.h"
-#include "storage/localconfig.h"
 
 #include <QDir>
 #include <QDomDocument>

@@ -2,8 +2,8 @@
 
 #include "core/languagetable.h"
 #include "core/skinresource.h"
-#include "widgets/video/ktwidgetaction.h"
 #include "storage/localconfig.h"
+#include "widgets/video/ktwidgetaction.h"
 
 #include <QGridLayout>
 #include <QIcon>

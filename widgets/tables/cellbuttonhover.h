@@ -1,7 +1,7 @@
 #pragma once
 
-#include "widgets/tables/modeltablepushbuttondelegate.h"
 #include "widgets/overridecursorguard.h"
+#include "widgets/tables/modeltablepushbuttondelegate.h"
 
 #include <QObject>
 #include <QPoint>

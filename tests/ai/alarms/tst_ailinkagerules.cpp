@@ -2,8 +2,8 @@
 // labels and their inverse, alarm types, channel names, the Range and Get
 // readers and the Set bodies.
 
-#include "core/languagetable.h"
 #include "ai/alarms/ailinkagerules.h"
+#include "core/languagetable.h"
 
 #include <QFile>
 #include <QJsonArray>

@@ -4,16 +4,16 @@
 // policy combo and icon of the first three rows, similarity and alarm
 // switches, the linkage editor on channel 2, the schedule editor's day copy
 // and the channel picker's bits.
-#include "core/languagetable.h"
+#include "ai/alarms/ktalarmfddelegate.h"
 #include "ai/alarms/ktalarmfdmodel.h"
 #include "ai/alarms/ktalarmoutwidget.h"
-#include "ai/alarms/ktfdalarmschedulewidget.h"
-#include "ai/alarms/ktfdalarmwidget.h"
-#include "widgets/dialogs/dialog_base.h"
-#include "widgets/buttons/ktalarmconfigbtn.h"
-#include "ai/alarms/ktalarmfddelegate.h"
 #include "ai/alarms/ktfacealarmenable.h"
 #include "ai/alarms/ktfacealarmsimilarity.h"
+#include "ai/alarms/ktfdalarmschedulewidget.h"
+#include "ai/alarms/ktfdalarmwidget.h"
+#include "core/languagetable.h"
+#include "widgets/buttons/ktalarmconfigbtn.h"
+#include "widgets/dialogs/dialog_base.h"
 #include "widgets/schedules/ktscheduleframe.h"
 
 #include <QCheckBox>

@@ -4,15 +4,15 @@
 // reply, and the copy of every setting from one device to others. Requests
 // are recorded in place of the HTTP client; the test answers them as the
 // device would.
-#include "comm/deviceiteminfo.h"
-#include "core/languagetable.h"
-#include "storage/localconfig.h"
-#include "widgets/buttons/ktalarmconfigbtn.h"
 #include "ai/alarms/ktalarmcopywidget.h"
 #include "ai/alarms/ktalarmfdmodel.h"
 #include "ai/alarms/ktalarmwidget.h"
+#include "comm/deviceiteminfo.h"
+#include "core/languagetable.h"
+#include "storage/localconfig.h"
 #include "support/logcapture.h"
 #include "support/testtimescale.h"
+#include "widgets/buttons/ktalarmconfigbtn.h"
 #include "widgets/buttons/ktfacedevbtn.h"
 #include "widgets/dialogs/waitingdialog.h"
 

@@ -3,11 +3,11 @@
 // then Get), the page edited, channels copied, and Save sends one Set. The
 // requests are recorded in place of the HTTP client and the device's replies
 // are handed to the tab's reply slot.
-#include "comm/deviceiteminfo.h"
-#include "core/languagetable.h"
 #include "ai/alarms/ktalarmcopywidget.h"
 #include "ai/alarms/ktalarmoutwidget.h"
 #include "ai/alarms/ktalarmwidget.h"
+#include "comm/deviceiteminfo.h"
+#include "core/languagetable.h"
 #include "widgets/buttons/ktalarmconfigbtn.h"
 #include "widgets/dialogs/waitingdialog.h"
 

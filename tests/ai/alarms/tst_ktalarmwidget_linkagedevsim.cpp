@@ -2,11 +2,11 @@
 // simulated recorder on the HTTP route: what the operator sets reaches the
 // recorder with Save, channel copies included, and a channel the recorder
 // refuses is never written.
+#include "ai/alarms/ktalarmcopywidget.h"
+#include "ai/alarms/ktalarmwidget.h"
 #include "app/devicesessionservices.h"
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
-#include "ai/alarms/ktalarmcopywidget.h"
-#include "ai/alarms/ktalarmwidget.h"
 #include "storage/databasewrap.h"
 #include "storage/localconfig.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"

@@ -4,12 +4,12 @@
 // refusal; a recorder without groups; an unreadable reply and a logged-out
 // recorder; the copy of A's settings to B and C: the reads of A, then the
 // writes to each target in turn, and a copy that stops at a refused write.
-#include "app/devicesessionservices.h"
-#include "comm/deviceiteminfo.h"
-#include "core/languagetable.h"
 #include "ai/alarms/ktalarmcopywidget.h"
 #include "ai/alarms/ktalarmfdmodel.h"
 #include "ai/alarms/ktalarmwidget.h"
+#include "app/devicesessionservices.h"
+#include "comm/deviceiteminfo.h"
+#include "core/languagetable.h"
 #include "storage/databasewrap.h"
 #include "storage/localconfig.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"

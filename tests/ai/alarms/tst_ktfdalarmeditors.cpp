@@ -3,11 +3,11 @@
 // week schedule editor (schedule bits, day and channel copies), the copy
 // dialog (counts, source switching) and the output picker (placement,
 // select-all).
-#include "core/languagetable.h"
 #include "ai/alarms/ktalarmcopywidget.h"
 #include "ai/alarms/ktalarmoutwidget.h"
 #include "ai/alarms/ktfdalarmschedulewidget.h"
 #include "ai/alarms/ktfdalarmwidget.h"
+#include "core/languagetable.h"
 #include "support/colourcontrast.h"
 #include "widgets/buttons/ktalarmconfigbtn.h"
 #include "widgets/schedules/ktscheduleframe.h"

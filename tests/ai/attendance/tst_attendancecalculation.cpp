@@ -1,9 +1,9 @@
 // The attendance of a person's day from the device's clock times, the
 // fill-check entries and the rules; and the calculation's table.
-#include "core/languagetable.h"
 #include "ai/attendance/ktattendancecalculationmodel.h"
 #include "ai/attendance/ktpersonelfillchecktable.h"
 #include "ai/attendance/ktpersonnelmanagementtable.h"
+#include "core/languagetable.h"
 
 #include <QJsonObject>
 #include <QSignalSpy>

@@ -3,12 +3,12 @@
 // (the n-th weekday rule, its refusals, the round trip of a weekday holiday
 // of any year) and the holiday page (which holidays a year lists, overlaps,
 // sorting and marks, adding, modifying and deleting, the details panel).
-#include "core/languagetable.h"
-#include "core/model_servicelocator.h"
 #include "ai/attendance/attendance_holidaysetupwidget.h"
 #include "ai/attendance/ktholidayaddwidget.h"
 #include "ai/attendance/ktholidaycalendar.h"
 #include "ai/attendance/ktholidaysetupheaderview.h"
+#include "core/languagetable.h"
+#include "core/model_servicelocator.h"
 #include "widgets/dialogs/model_msghelper.h"
 #include "widgets/dialogs/widget_popup.h"
 

@@ -3,14 +3,14 @@
 // a rename in place leave under which type, the checked sub-types and their
 // header box; and the delegates of the leave list, the sub-type table and the
 // holiday table: which presses toggle a box, which releases ask for an editor.
-#include "core/languagetable.h"
 #include "ai/attendance/attendance_holidaysetupwidget.h"
 #include "ai/attendance/attendance_leavesetupwidget.h"
-#include "widgets/tables/headerviewrules.h"
 #include "ai/attendance/ktholidaysetupdelegate.h"
 #include "ai/attendance/ktleavetypedelegate.h"
 #include "ai/attendance/ktleavetypeheaderview.h"
 #include "ai/attendance/ktleavetypelistwidgetdelegate.h"
+#include "core/languagetable.h"
+#include "widgets/tables/headerviewrules.h"
 
 #include "../../support/checkdelegateprobe.h"
 

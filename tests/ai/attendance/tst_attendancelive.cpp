@@ -1,15 +1,15 @@
 // The live attendance screen with a scripted device behind its request road,
 // its cards, and the person model on a copy of the base template.
-#include "comm/deviceiteminfo.h"
-#include "core/languagetable.h"
-#include "core/model_servicelocator.h"
-#include "ai/faces/faceoperateobj.h"
 #include "ai/attendance/attendancepersonrecord.h"
 #include "ai/attendance/ktaisceneattendance.h"
 #include "ai/attendance/ktaisceneattendancecards.h"
-#include "ai/attendance/ktpersonmanagementmodel.h"
 #include "ai/attendance/ktpersonelfillchecktable.h"
+#include "ai/attendance/ktpersonmanagementmodel.h"
 #include "ai/attendance/ktpersonnelmanagementtable.h"
+#include "ai/faces/faceoperateobj.h"
+#include "comm/deviceiteminfo.h"
+#include "core/languagetable.h"
+#include "core/model_servicelocator.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
 
 #include <QDateTime>

@@ -2,20 +2,20 @@
 // personnel and correction tables, and a person's correction dialog over the
 // base database: entries listed, added, rewritten and deleted, the dates an
 // entry selects, and the rows a stored person does not have.
-#include "core/languagetable.h"
-#include "core/model_servicelocator.h"
-#include "core/skinresource.h"
 #include "ai/attendance/attendance_personnelmanagementwidget.h"
-#include "ai/attendance/ktaiattendancefillcheck.h"
 #include "ai/attendance/attendance_workovertimesetupwidget.h"
+#include "ai/attendance/ktaiattendancefillcheck.h"
 #include "ai/attendance/ktattendanceconfigtable.h"
 #include "ai/attendance/ktattendancewidget.h"
 #include "ai/attendance/ktpersonelfillchecktable.h"
-#include "ai/attendance/kttransformwidget.h"
-#include "storage/sqlcipher/sqlcipherdriver.h"
-#include "widgets/inputs/ktcalendar.h"
 #include "ai/attendance/ktpersonfillcheckdelegate.h"
 #include "ai/attendance/ktpersonnelmanagementdelegate.h"
+#include "ai/attendance/kttransformwidget.h"
+#include "core/languagetable.h"
+#include "core/model_servicelocator.h"
+#include "core/skinresource.h"
+#include "storage/sqlcipher/sqlcipherdriver.h"
+#include "widgets/inputs/ktcalendar.h"
 
 #include <QComboBox>
 #include <QHeaderView>

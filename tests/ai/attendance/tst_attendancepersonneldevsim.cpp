@@ -5,16 +5,16 @@
 // and its stored row; a deleted face leaves the recorder and the list is read
 // again; and what refusals, failures, an offline or deleted device and
 // another device's persons leave behind.
+#include "ai/attendance/attendance_personnelmanagementwidget.h"
+#include "ai/attendance/ktpersonmanagementmodel.h"
+#include "ai/attendance/ktpersonnelmanagementtable.h"
+#include "ai/library/ktfaceconfigaddfacedialog.h"
 #include "app/devicesessionservices.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/devicewatch.h"
 #include "comm/httpobj.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
-#include "ai/attendance/attendance_personnelmanagementwidget.h"
-#include "ai/library/ktfaceconfigaddfacedialog.h"
-#include "ai/attendance/ktpersonmanagementmodel.h"
-#include "ai/attendance/ktpersonnelmanagementtable.h"
 #include "storage/localconfig.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
 #include "widgets/dialogs/model_msghelper.h"

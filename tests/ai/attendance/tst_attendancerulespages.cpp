@@ -3,14 +3,14 @@
 // basic rules page's links and save check, the flip widget's faces and turns,
 // the tab's page switching, its load order and what a save stores, and the
 // rewrite of the leave data, which keeps the stored rows when it fails.
-#include "core/languagetable.h"
-#include "ai/attendance/attendanceleavedatastore.h"
 #include "ai/attendance/attendance_basicsetupwidget.h"
 #include "ai/attendance/attendance_workovertimesetupwidget.h"
+#include "ai/attendance/attendanceleavedatastore.h"
 #include "ai/attendance/ktattendanceconfigtable.h"
 #include "ai/attendance/ktattendancescheduleframe.h"
 #include "ai/attendance/ktattendancewidget.h"
 #include "ai/attendance/kttransformwidget.h"
+#include "core/languagetable.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
 #include "support/basequeries.h"
 #include "widgets/buttons/ktfacedevbtn.h"

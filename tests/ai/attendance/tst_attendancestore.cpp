@@ -1,13 +1,13 @@
 // The attendance tables of the base database: rules, scenes, persons and
 // their fill-check entries, read back as the pages and the calculation see
 // them; and the sightings a live screen files per person.
-#include "core/model_servicelocator.h"
 #include "ai/attendance/attendanceholidays.h"
 #include "ai/attendance/attendancepersonrecord.h"
 #include "ai/attendance/ktattendanceconfigtable.h"
 #include "ai/attendance/ktattentdancescenetable.h"
 #include "ai/attendance/ktpersonelfillchecktable.h"
 #include "ai/attendance/ktpersonnelmanagementtable.h"
+#include "core/model_servicelocator.h"
 #include "storage/qdatabaseevent.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
 

@@ -1,5 +1,5 @@
-#include "core/languagetable.h"
 #include "ai/faces/addoptiondialog.h"
+#include "core/languagetable.h"
 #include "widgets/dialogs/dialog_base.h"
 #include "widgets/dialogs/dialog_titlebar.h"
 

@@ -1,6 +1,6 @@
-#include "comm/deviceiteminfo.h"
 #include "ai/faces/addfacetogrpwidget.h"
 #include "ai/faces/groupwidget.h"
+#include "comm/deviceiteminfo.h"
 #include "widgets/dialogs/dialog_base.h"
 #include "widgets/inputs/ktxpcombobox.h"
 

@@ -2,21 +2,21 @@
 // editor, what the show dialog makes of a snapshot, the requests its buttons
 // send, and how it answers replies: only to its own requests, never to those
 // of a nested dialog of the same device.
-#include "app/devicesessionservices.h"
-#include "comm/deviceiteminfo.h"
-#include "core/languagetable.h"
 #include "ai/faces/addoptiondialog.h"
 #include "ai/faces/faceiteminfo.h"
 #include "ai/faces/faceoperateobj.h"
+#include "ai/faces/facepageflags.h"
 #include "ai/faces/ktattendancefaceimagewidget.h"
 #include "ai/faces/ktcomparepicwidget.h"
 #include "ai/faces/ktfacepicwidget.h"
-#include "ai/library/ktpicselwidget.h"
-#include "ai/faces/facepageflags.h"
 #include "ai/faces/seldevfacepicdialog.h"
+#include "ai/library/ktpicselwidget.h"
+#include "app/devicesessionservices.h"
+#include "comm/deviceiteminfo.h"
+#include "core/languagetable.h"
 #include "model/ktchanneldata.h"
-#include "widgets/dialogs/waitingdialog.h"
 #include "widgets/dialogs/ktfiledialog.h"
+#include "widgets/dialogs/waitingdialog.h"
 #include "widgets/inputs/ktxpcombobox.h"
 
 #include "support/fakedevice.h"

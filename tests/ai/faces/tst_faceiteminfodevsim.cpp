@@ -5,17 +5,17 @@
 // and removed end up in the device's store; a nested modify leaves the show
 // dialog open; a refused or lost request leaves the edit dialog open with
 // notice 1312 for another try.
-#include "app/devicesessionservices.h"
-#include "comm/deviceiteminfo.h"
-#include "comm/httpobj.h"
-#include "core/languagetable.h"
-#include "core/model_servicelocator.h"
 #include "ai/faces/addfacetogrpwidget.h"
 #include "ai/faces/addoptiondialog.h"
 #include "ai/faces/faceiteminfo.h"
 #include "ai/faces/faceoperateobj.h"
 #include "ai/faces/ktattendancefaceimagewidget.h"
 #include "ai/faces/ktcomparepicwidget.h"
+#include "app/devicesessionservices.h"
+#include "comm/deviceiteminfo.h"
+#include "comm/httpobj.h"
+#include "core/languagetable.h"
+#include "core/model_servicelocator.h"
 #include "storage/databasewrap.h"
 #include "storage/localconfig.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"

@@ -1,10 +1,10 @@
 // The names the face pages show a device's face groups and channels by: the
 // device's own group names and the tree's channel names, plain words where
 // neither is known, never the device's bare numbers.
+#include "ai/faces/facepagenames.h"
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
-#include "ai/faces/facepagenames.h"
 #include "model/kttreemodel.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
 

@@ -1,10 +1,10 @@
 // Pushed face records on their way to the live face list: each written to its
 // own file by the disk thread, read back at most five per tick in the order
 // they arrived, files gone after the read, the backlog bounded.
-#include "comm/deviceiteminfo.h"
-#include "core/model_servicelocator.h"
 #include "ai/faces/diskthreadwrap.h"
 #include "ai/faces/faceoperateobj.h"
+#include "comm/deviceiteminfo.h"
+#include "core/model_servicelocator.h"
 #include "storage/localconfig.h"
 #include "support/testtimescale.h"
 

@@ -2,12 +2,12 @@
 // signal, failed replies become Req_Failed, group answers refill the
 // session's group cache, and the session's HTTP replies reach the hub their
 // request index names.
+#include "ai/faces/faceoperateobj.h"
 #include "app/devicesessionservices.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/devopcode.h"
 #include "comm/qdevdataevent.h"
 #include "core/model_servicelocator.h"
-#include "ai/faces/faceoperateobj.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,11 +1,11 @@
 // How a face request leaves the client: the envelope and its MsgId, the path
 // of each operation on the HTTP route, the route the session's flag picks,
 // and a request that cannot be sent ending the page's wait at once.
+#include "ai/faces/faceoperateobj.h"
 #include "app/devicesessionservices.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/httpobj.h"
 #include "core/model_servicelocator.h"
-#include "ai/faces/faceoperateobj.h"
 #include "support/fakedevice.h"
 #include "support/scriptedhttpdevice.h"
 #include "support/testtimescale.h"

@@ -3,11 +3,11 @@
 // comes back as its page's signal or as Req_Failed when the device refuses or
 // garbles it, and pushed store snapshots reach the live face list in the
 // order the device sent them, their files gone.
+#include "ai/faces/faceoperateobj.h"
 #include "app/devicesessionservices.h"
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
-#include "ai/faces/faceoperateobj.h"
 #include "storage/databasewrap.h"
 #include "storage/localconfig.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"

@@ -1,6 +1,6 @@
-#include "core/skinresource.h"
 #include "ai/faces/ktfacealarmreport.h"
 #include "ai/faces/previewfacelist.h"
+#include "core/skinresource.h"
 #include "preview/grid/ktvideoscreen.h"
 
 #include "../../support/testtimescale.h"

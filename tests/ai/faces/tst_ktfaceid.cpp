@@ -1,25 +1,25 @@
 // The face search page: its widget tree, the result pager's page count, the
 // order of a page's snapshots, the waiting dialog, the full-screen playback
 // window's life and the stop requests the page sends when it closes.
+#include "ai/faces/faceoperateobj.h"
+#include "ai/faces/ktfaceid.h"
+#include "ai/faces/ktfaceimagewidget.h"
+#include "ai/faces/ktsearchpicwidget.h"
+#include "ai/library/ktattributeswidget.h"
+#include "ai/library/ktexportfacepicdlg.h"
 #include "app/devicesessionservices.h"
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
-#include "ai/faces/faceoperateobj.h"
-#include "ai/library/ktattributeswidget.h"
-#include "ai/library/ktexportfacepicdlg.h"
-#include "ai/faces/ktfaceimagewidget.h"
-#include "ai/faces/ktfaceid.h"
-#include "ai/faces/ktsearchpicwidget.h"
 #include "model/ktchanneldata.h"
-#include "playback/widget_playback_fisheye.h"
 #include "model/treefixture.h"
+#include "playback/widget_playback_fisheye.h"
 #include "support/fakedevice.h"
 #include "support/testtimescale.h"
-#include "widgets/inputs/ktdatetimeedit.h"
 #include "widgets/buttons/ktfacedevbtn.h"
-#include "widgets/inputs/ktxpcombobox.h"
 #include "widgets/buttons/sstoolbutton.h"
 #include "widgets/dialogs/waitingdialog.h"
+#include "widgets/inputs/ktdatetimeedit.h"
+#include "widgets/inputs/ktxpcombobox.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

@@ -2,27 +2,27 @@
 // strip's pages and pager buttons, removal and check updates by face id, the
 // page entry's range, the requests of the manual compare and of the compare
 // search, the texts of the detail panels and the picture files an add takes.
-#include "app/devicesessionservices.h"
-#include "comm/deviceiteminfo.h"
-#include "core/languagetable.h"
-#include "ai/faces/faceoperateobj.h"
 #include "ai/faces/addoptiondialog.h"
+#include "ai/faces/faceoperateobj.h"
 #include "ai/faces/facepageflags.h"
 #include "ai/faces/groupwidget.h"
-#include "ai/library/ktattributeswidget.h"
-#include "ai/faces/ktcomparepicwidget.h"
 #include "ai/faces/ktattendancefaceimagewidget.h"
+#include "ai/faces/ktcomparepicwidget.h"
 #include "ai/faces/ktfaceid.h"
 #include "ai/faces/ktsearchpicwidget.h"
 #include "ai/faces/seldevfacepicdialog.h"
+#include "ai/library/ktattributeswidget.h"
+#include "app/devicesessionservices.h"
+#include "comm/deviceiteminfo.h"
+#include "core/languagetable.h"
 #include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
 #include "model/treefixture.h"
 #include "support/fakedevice.h"
-#include "widgets/inputs/ktdatetimeedit.h"
-#include "widgets/dialogs/ktfiledialog.h"
 #include "widgets/buttons/sstoolbutton.h"
+#include "widgets/dialogs/ktfiledialog.h"
 #include "widgets/dialogs/waitingdialog.h"
+#include "widgets/inputs/ktdatetimeedit.h"
 
 #include <QCheckBox>
 #include <QJsonArray>

@@ -4,16 +4,16 @@
 // the page of full records, the compare-picture replies, a failed request and
 // the page boxes' Enter key. Requests are recorded by the devices' fake
 // face parameter sessions.
-#include "app/devicesessionservices.h"
-#include "comm/deviceiteminfo.h"
-#include "comm/devicewatch.h"
-#include "comm/httpobj.h"
-#include "core/languagetable.h"
 #include "ai/faces/faceoperateobj.h"
 #include "ai/faces/facepageflags.h"
 #include "ai/faces/ktfaceid.h"
 #include "ai/faces/ktfaceimagewidget.h"
 #include "ai/faces/ktsearchpicwidget.h"
+#include "app/devicesessionservices.h"
+#include "comm/deviceiteminfo.h"
+#include "comm/devicewatch.h"
+#include "comm/httpobj.h"
+#include "core/languagetable.h"
 #include "model/ktchanneldata.h"
 #include "model/treefixture.h"
 #include "support/fakedevice.h"
@@ -21,9 +21,9 @@
 #include "support/scriptedhttpdevice.h"
 #include "support/testtimescale.h"
 #include "widgets/buttons/ktfacedevbtn.h"
+#include "widgets/dialogs/waitingdialog.h"
 #include "widgets/inputs/ktxpcombobox.h"
 #include "widgets/notcurrentmark.h"
-#include "widgets/dialogs/waitingdialog.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

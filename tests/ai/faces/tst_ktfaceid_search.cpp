@@ -3,28 +3,28 @@
 // which notice stops a search, and how tabs follow closing, type switches
 // and deleted devices; and that nothing on the page moves while the detail
 // panel's event player plays.
+#include "ai/faces/faceoperateobj.h"
+#include "ai/faces/facepageflags.h"
+#include "ai/faces/ktfaceid.h"
+#include "ai/faces/ktfaceplaybackwidget.h"
+#include "ai/faces/ktsearchpicwidget.h"
+#include "ai/library/ktattributeswidget.h"
 #include "app/devicesessionservices.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/devrequests.h"
 #include "comm/qdevdataevent.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
-#include "ai/faces/faceoperateobj.h"
-#include "ai/faces/facepageflags.h"
-#include "ai/library/ktattributeswidget.h"
-#include "ai/faces/ktfaceid.h"
-#include "ai/faces/ktfaceplaybackwidget.h"
-#include "ai/faces/ktsearchpicwidget.h"
 #include "model/ktchanneldata.h"
 #include "model/kttreemodelproxy.h"
 #include "model/treefixture.h"
 #include "storage/ktuser.h"
 #include "support/fakedevice.h"
 #include "support/testtimescale.h"
-#include "widgets/inputs/ktdatetimeedit.h"
 #include "widgets/buttons/ktfacedevbtn.h"
-#include "widgets/inputs/ktxpcombobox.h"
 #include "widgets/buttons/sstoolbutton.h"
+#include "widgets/inputs/ktdatetimeedit.h"
+#include "widgets/inputs/ktxpcombobox.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

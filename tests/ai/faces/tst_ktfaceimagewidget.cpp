@@ -1,7 +1,7 @@
-#include "core/languagetable.h"
 #include "ai/faces/facetilelook.h"
 #include "ai/faces/ktattendancefaceimagewidget.h"
 #include "ai/faces/ktfaceimagewidget.h"
+#include "core/languagetable.h"
 #include "widgets/dialogs/ktpopmenuwidget.h"
 
 #include <QAction>

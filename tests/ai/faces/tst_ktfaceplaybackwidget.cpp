@@ -2,21 +2,21 @@
 // request: the search and play windows of both variants, the option texts as
 // the device receives them, speed steps, the relay limit, status events,
 // logout and deletion of the channel's device, sound and full screen.
-#include "services/ktchannelright.h"
-#include "services/ktcuruserright.h"
+#include "ai/faces/ktfacepicwidget.h"
+#include "ai/faces/ktfaceplaybackwidget.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/ktdevparamwrap.h"
 #include "comm/qdevdataevent.h"
 #include "core/languagetable.h"
-#include "ai/faces/ktfacepicwidget.h"
-#include "ai/faces/ktfaceplaybackwidget.h"
 #include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
+#include "services/ktchannelright.h"
+#include "services/ktcuruserright.h"
 #include "settings/settingstestenv.h"
-#include "widgets/video/ktvolumewidget.h"
-#include "widgets/dialogs/model_msghelper.h"
 #include "widgets/buttons/sstoolbutton.h"
+#include "widgets/dialogs/model_msghelper.h"
 #include "widgets/dialogs/widget_popup.h"
+#include "widgets/video/ktvolumewidget.h"
 #include "widgets/video/widget_video.h"
 
 #include <QLabel>

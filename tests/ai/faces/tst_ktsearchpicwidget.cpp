@@ -1,8 +1,8 @@
-#include "core/languagetable.h"
 #include "ai/faces/facepageflags.h"
 #include "ai/faces/ktfaceimagewidget.h"
 #include "ai/faces/ktsearchpicwidget.h"
 #include "ai/visitors/repeatvisitorrecord.h"
+#include "core/languagetable.h"
 #include "widgets/dialogs/ktpopmenuwidget.h"
 
 #include <QAction>

@@ -3,14 +3,14 @@
 // application-wide hub and the face picture store and become cards, newest
 // on top, coloured by group, showing the pushed pictures; deleting the device
 // takes its cards at once.
-#include "app/devicesessionservices.h"
-#include "comm/deviceiteminfo.h"
-#include "core/languagetable.h"
-#include "core/model_servicelocator.h"
 #include "ai/faces/faceoperateobj.h"
 #include "ai/faces/ktfacepicwidget.h"
 #include "ai/faces/previewfacelist.h"
 #include "ai/faces/previewfacelistitem.h"
+#include "app/devicesessionservices.h"
+#include "comm/deviceiteminfo.h"
+#include "core/languagetable.h"
+#include "core/model_servicelocator.h"
 #include "storage/databasewrap.h"
 #include "storage/localconfig.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"

@@ -6,19 +6,19 @@
 // backup is still intact; a refused chunk is not kept and a damaged file is
 // refused, each with a notice; an import that B never answers, or during
 // which B drops off, ends within its time-out as a failure.
-#include "app/devicesessionservices.h"
-#include "comm/deviceiteminfo.h"
-#include "comm/devicewatch.h"
-#include "core/languagetable.h"
 #include "ai/faces/faceoperateobj.h"
 #include "ai/library/ktfaceconfigbackupdatabasedialog.h"
 #include "ai/library/ktfaceconfigdatebasemodel.h"
 #include "ai/library/ktrecognition.h"
+#include "app/devicesessionservices.h"
+#include "comm/deviceiteminfo.h"
+#include "comm/devicewatch.h"
+#include "core/languagetable.h"
 #include "storage/databasewrap.h"
 #include "storage/localconfig.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
-#include "widgets/dialogs/ktfiledialog.h"
 #include "widgets/buttons/sstoolbutton.h"
+#include "widgets/dialogs/ktfiledialog.h"
 #include "widgets/dialogs/waitingdialog.h"
 
 #include <QCryptographicHash>

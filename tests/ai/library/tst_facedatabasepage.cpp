@@ -2,13 +2,13 @@
 // listed and how, which row button a click on the view reaches, and what the
 // tab's upload and download do with the device of a row: which device acts,
 // what it is asked, and when the backup or import dialog opens.
-#include "comm/deviceiteminfo.h"
-#include "core/languagetable.h"
 #include "ai/faces/faceoperateobj.h"
 #include "ai/library/ktfaceconfigbackupdatabasedialog.h"
 #include "ai/library/ktfaceconfigdatabasedelegate.h"
 #include "ai/library/ktfaceconfigdatebasemodel.h"
 #include "ai/library/ktrecognition.h"
+#include "comm/deviceiteminfo.h"
+#include "core/languagetable.h"
 #include "widgets/dialogs/waitingdialog.h"
 
 #include "support/fakedevice.h"

@@ -2,11 +2,11 @@
 // (64 bits, the first of a name in Id order), and what it does without
 // groups; the picture source menu of the group face editor: which buttons
 // open it, which entry signals what, and how it paints its picture.
+#include "ai/library/ktfaceconfigwidget.h"
+#include "ai/library/ktselectfacegroupdialog.h"
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
-#include "ai/library/ktfaceconfigwidget.h"
-#include "ai/library/ktselectfacegroupdialog.h"
 #include "widgets/dialogs/ktpopmenuwidget.h"
 #include "widgets/dialogs/model_msghelper.h"
 #include "widgets/dialogs/widget_popup.h"

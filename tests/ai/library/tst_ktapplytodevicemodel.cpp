@@ -2,16 +2,16 @@
 // header state they report, the delegate's tick box and online icons, and the
 // delete-on-devices dialog's header box and its answer when nothing usable is
 // ticked.
-#include "comm/deviceiteminfo.h"
-#include "core/languagetable.h"
-#include "core/model_servicelocator.h"
-#include "core/skinresource.h"
 #include "ai/faces/faceoperateobj.h"
 #include "ai/library/ktapplytodevicedelegate.h"
 #include "ai/library/ktapplytodevicemodel.h"
 #include "ai/library/ktfaceconfigdevicedialog.h"
-#include "widgets/tables/checkboxrect.h"
+#include "comm/deviceiteminfo.h"
+#include "core/languagetable.h"
+#include "core/model_servicelocator.h"
+#include "core/skinresource.h"
 #include "widgets/dialogs/waitingdialog.h"
+#include "widgets/tables/checkboxrect.h"
 
 #include <QCheckBox>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "core/languagetable.h"
-#include "core/skinresource.h"
 #include "ai/library/ktattributeswidget.h"
 #include "ai/statistics/ktdataanalysis.h"
+#include "core/languagetable.h"
+#include "core/skinresource.h"
 
 #include <QCheckBox>
 #include <QFile>

@@ -5,22 +5,22 @@
 // another group and a face deleted from the tile menu leave A's store; a
 // tile delete that A never answers, or during which A drops off, ends with
 // one failure within the request's time-out and the face stays.
+#include "ai/faces/faceoperateobj.h"
+#include "ai/faces/ktsearchpicwidget.h"
+#include "ai/library/ktapplytodevicemodel.h"
+#include "ai/library/ktchangegroupface.h"
+#include "ai/library/ktchangegroupface_form.h"
+#include "ai/library/ktselectfacegroupdialog.h"
 #include "app/devicesessionservices.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/devicewatch.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
-#include "ai/faces/faceoperateobj.h"
-#include "ai/library/ktapplytodevicemodel.h"
-#include "ai/library/ktchangegroupface.h"
-#include "ai/library/ktchangegroupface_form.h"
-#include "ai/faces/ktsearchpicwidget.h"
-#include "ai/library/ktselectfacegroupdialog.h"
 #include "storage/databasewrap.h"
 #include "storage/localconfig.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
-#include "widgets/dialogs/ktfiledialog.h"
 #include "widgets/buttons/sstoolbutton.h"
+#include "widgets/dialogs/ktfiledialog.h"
 
 #include <QComboBox>
 #include <QDir>

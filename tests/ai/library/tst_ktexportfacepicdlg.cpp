@@ -1,6 +1,6 @@
+#include "ai/library/ktexportfacepicdlg.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
-#include "ai/library/ktexportfacepicdlg.h"
 #include "widgets/dialogs/model_msghelper.h"
 #include "widgets/dialogs/widget_popup.h"
 

@@ -2,13 +2,13 @@
 // the lazy building of every page but the first, the quick-open onto the
 // attendance tab's personnel list, the calls that must do nothing before
 // the attendance tab was shown, and the brand colours.
-#include "comm/deviceiteminfo.h"
-#include "core/languagetable.h"
 #include "ai/alarms/ktalarmwidget.h"
 #include "ai/attendance/ktattendancewidget.h"
 #include "ai/library/ktfaceconfig.h"
 #include "ai/library/ktrecognition.h"
 #include "ai/setup/ktsetupwidget.h"
+#include "comm/deviceiteminfo.h"
+#include "core/languagetable.h"
 
 #include <QHeaderView>
 #include <QJsonArray>

@@ -3,14 +3,14 @@
 // exactly the accepted bytes in order (pauses, refusals, lost replies and a
 // re-login included), that the digest decides the outcome in either case, and
 // that an import sends the file once, in order, and stops on any refusal.
+#include "ai/faces/faceoperateobj.h"
+#include "ai/library/ktfaceconfigbackupdatabasedialog.h"
 #include "app/devicesessionservices.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/devicewatch.h"
 #include "core/languagetable.h"
-#include "ai/faces/faceoperateobj.h"
-#include "ai/library/ktfaceconfigbackupdatabasedialog.h"
-#include "widgets/dialogs/ktfiledialog.h"
 #include "widgets/buttons/sstoolbutton.h"
+#include "widgets/dialogs/ktfiledialog.h"
 
 #include "support/fakedevice.h"
 

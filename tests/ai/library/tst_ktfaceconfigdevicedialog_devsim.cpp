@@ -8,15 +8,15 @@
 // the face hub adds none, not even when the HTTP client gives the request up
 // later; a request no page waits on is still told by the hub. Each row's
 // online mark follows its device while the dialog is open.
+#include "ai/faces/faceoperateobj.h"
+#include "ai/library/ktapplytodevicemodel.h"
+#include "ai/library/ktfaceconfigdevicedialog.h"
 #include "app/devicesessionservices.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/devicewatch.h"
 #include "comm/httpobj.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
-#include "ai/faces/faceoperateobj.h"
-#include "ai/library/ktapplytodevicemodel.h"
-#include "ai/library/ktfaceconfigdevicedialog.h"
 #include "storage/databasewrap.h"
 #include "storage/localconfig.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"

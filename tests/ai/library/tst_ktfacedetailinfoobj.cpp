@@ -2,9 +2,9 @@
 // record, the sex reads female only for 1, the group name comes from the
 // person's device (none when the device or the group is gone), and no field
 // takes input.
+#include "ai/library/ktfacedetailinfoobj.h"
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
-#include "ai/library/ktfacedetailinfoobj.h"
 
 #include <QLabel>
 #include <QLineEdit>

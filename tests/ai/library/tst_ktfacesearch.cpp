@@ -1,14 +1,14 @@
 // The AI search window: pages made on their first showing and kept, only the
 // snapshot search page on show taking the face hubs' replies, the tab marks
 // and icons, and the window colour of each brand.
-#include "app/devicesessionservices.h"
-#include "comm/deviceiteminfo.h"
-#include "core/languagetable.h"
-#include "core/skinresource.h"
 #include "ai/faces/faceoperateobj.h"
 #include "ai/faces/ktfaceid.h"
 #include "ai/library/ktfacesearch.h"
 #include "ai/visitors/ktrepeatvisitors.h"
+#include "app/devicesessionservices.h"
+#include "comm/deviceiteminfo.h"
+#include "core/languagetable.h"
+#include "core/skinresource.h"
 #include "storage/localconfig.h"
 #include "support/fakedevice.h"
 #include "widgets/dialogs/waitingdialog.h"

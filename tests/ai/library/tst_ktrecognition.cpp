@@ -3,17 +3,17 @@
 // index, the model page's one-model rule and Set body, the groups page's
 // "Group N" numbering, group limit, reads, saves and removals, and the
 // stop request on closing. Requests are recorded in place of the HTTP client.
-#include "comm/deviceiteminfo.h"
 #include "ai/faces/faceoperateobj.h"
+#include "ai/library/ktfaceconfigurationdelegate.h"
 #include "ai/library/ktfacegroupsconfigmodel.h"
+#include "ai/library/ktfacegroupsdelegate.h"
 #include "ai/library/ktfacemodelconfiguration.h"
 #include "ai/library/ktrecognition.h"
+#include "comm/deviceiteminfo.h"
 #include "support/fakedevice.h"
 #include "support/logcapture.h"
 #include "support/testtimescale.h"
 #include "widgets/buttons/ktalarmconfigbtn.h"
-#include "ai/library/ktfaceconfigurationdelegate.h"
-#include "ai/library/ktfacegroupsdelegate.h"
 #include "widgets/dialogs/waitingdialog.h"
 
 #include <QJsonArray>

@@ -3,17 +3,17 @@
 // the groups page adds "Group 3", renames and switches a group only with
 // Save, removes a group, and every read refreshes the session's group map;
 // refusals of the recorder give their notices and end the wait.
-#include "app/devicesessionservices.h"
-#include "comm/deviceiteminfo.h"
-#include "core/languagetable.h"
+#include "ai/library/ktfaceconfigurationdelegate.h"
 #include "ai/library/ktfacegroupsconfigmodel.h"
 #include "ai/library/ktfacemodelconfiguration.h"
 #include "ai/library/ktrecognition.h"
+#include "app/devicesessionservices.h"
+#include "comm/deviceiteminfo.h"
+#include "core/languagetable.h"
 #include "storage/databasewrap.h"
 #include "storage/localconfig.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
 #include "widgets/buttons/ktalarmconfigbtn.h"
-#include "ai/library/ktfaceconfigurationdelegate.h"
 #include "widgets/dialogs/waitingdialog.h"
 
 #include <QDir>

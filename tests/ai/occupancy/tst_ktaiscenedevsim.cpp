@@ -6,23 +6,22 @@
 // advertising pictures load one by one, a missing one skipped; upload and
 // deletion; what offline and broken replies show; the wait dialog runs no
 // loop of its own and survives nothing it should not.
+#include "ai/aidevicelist.h"
+#include "ai/faceidlogging.h"
+#include "ai/occupancy/ktaiscene.h"
+#include "ai/occupancy/ktaiscenescreen.h"
+#include "ai/occupancy/ktscenegroupchannel.h"
+#include "ai/occupancy/ktsceneimagewidget.h"
+#include "ai/occupancy/ktscenesearch.h"
+#include "ai/occupancy/ktscenesetup.h"
+#include "ai/occupancy/scenerequests.h"
 #include "app/devicesessionservices.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/httpobj.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
-#include "services/ktequipmentmodel.h"
-#include "ai/occupancy/ktaiscene.h"
-#include "ai/faceidlogging.h"
-#include "ai/occupancy/ktaiscenescreen.h"
-#include "ai/aidevicelist.h"
-#include "ai/occupancy/ktscenegroupchannel.h"
-#include "ai/occupancy/ktsceneimagewidget.h"
-#include "widgets/notcurrentmark.h"
-#include "ai/occupancy/ktscenesearch.h"
-#include "ai/occupancy/ktscenesetup.h"
-#include "ai/occupancy/scenerequests.h"
 #include "model/ktchanneldata.h"
+#include "services/ktequipmentmodel.h"
 #include "storage/databasewrap.h"
 #include "storage/localconfig.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
@@ -30,6 +29,7 @@
 #include "widgets/dialogs/model_msghelper.h"
 #include "widgets/dialogs/waitingdialog.h"
 #include "widgets/dialogs/widget_popup.h"
+#include "widgets/notcurrentmark.h"
 
 #include <QDateTime>
 #include <QDir>

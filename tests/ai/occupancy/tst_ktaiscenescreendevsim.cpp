@@ -3,15 +3,15 @@
 // only the shown page streams, and the streams close when the screen is
 // cleared and when the recorder logs out, the cells then staying idle with
 // their set-up button.
-#include "app/devicesessionservices.h"
-#include "comm/deviceiteminfo.h"
 #include "ai/occupancy/ktaiscenescreen.h"
 #include "ai/occupancy/ktscenepreview.h"
+#include "app/devicesessionservices.h"
+#include "comm/deviceiteminfo.h"
 #include "model/ktchanneldata.h"
-#include "widgets/layouts/ktvideoscreenlayoutmanager.h"
 #include "storage/databasewrap.h"
 #include "storage/localconfig.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
+#include "widgets/layouts/ktvideoscreenlayoutmanager.h"
 
 #include <QDir>
 #include <QImage>

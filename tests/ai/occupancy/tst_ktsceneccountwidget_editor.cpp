@@ -4,9 +4,9 @@
 // frame of an editor that went dropped with it; the replies read by hand: a
 // channel the device did not read, equal times, the Set body's other
 // channels; no session sends nothing.
-#include "core/languagetable.h"
 #include "ai/occupancy/ktsceneccountwidget.h"
 #include "ai/occupancy/ktsceneccountwidget_form.h"
+#include "core/languagetable.h"
 
 #include <QBuffer>
 #include <QComboBox>

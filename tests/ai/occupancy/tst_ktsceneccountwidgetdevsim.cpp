@@ -6,18 +6,18 @@
 // because another function excludes cross counting names it; a Range that
 // fails hides the form; closing the dialog, or the recorder's deletion, ends
 // the stream and what the editor sends.
+#include "ai/occupancy/crosscountengine.h"
+#include "ai/occupancy/ktsceneccountwidget.h"
+#include "ai/occupancy/ktsceneccountwidget_form.h"
 #include "app/devicesessionservices.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/httpobj.h"
 #include "core/languagetable.h"
-#include "ai/occupancy/crosscountengine.h"
-#include "ai/occupancy/ktsceneccountwidget.h"
-#include "ai/occupancy/ktsceneccountwidget_form.h"
 #include "storage/databasewrap.h"
 #include "storage/localconfig.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
-#include "widgets/dialogs/dialog_base.h"
 #include "widgets/buttons/ktalarmconfigbtn.h"
+#include "widgets/dialogs/dialog_base.h"
 
 #include <QApplication>
 #include <QComboBox>

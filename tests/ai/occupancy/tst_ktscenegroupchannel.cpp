@@ -3,21 +3,21 @@
 // bands and the counter panel, the group combo and its selection, the clear
 // requests, the group map's query and configuration, typed pages, the layout
 // pop-up's limit, full screen, and what a deleted device leaves behind.
-#include "comm/deviceiteminfo.h"
-#include "core/languagetable.h"
-#include "core/skinresource.h"
-#include "ai/occupancy/displaynumbar.h"
 #include "ai/faces/faceoperateobj.h"
+#include "ai/occupancy/displaynumbar.h"
 #include "ai/occupancy/ktaiscenescreen.h"
 #include "ai/occupancy/ktsceneadvertising.h"
 #include "ai/occupancy/ktscenegroupchannel.h"
 #include "ai/occupancy/ktscenegroupemap.h"
 #include "ai/occupancy/ktscenepreview.h"
 #include "ai/occupancy/scenerequests.h"
+#include "comm/deviceiteminfo.h"
+#include "core/languagetable.h"
+#include "core/skinresource.h"
 #include "model/ktchanneldata.h"
-#include "widgets/layouts/ktvideoscreenlayoutmenu.h"
 #include "storage/localconfig.h"
 #include "support/logcapture.h"
+#include "widgets/layouts/ktvideoscreenlayoutmenu.h"
 
 #include <QBuffer>
 #include <QComboBox>

@@ -5,16 +5,16 @@
 // empties the recorder's counters, and a moved map marker reaches the
 // recorder's map in reference coordinates (a map without a reference size
 // keeps its positions as they are).
-#include "app/devicesessionservices.h"
-#include "comm/deviceiteminfo.h"
-#include "comm/httpobj.h"
-#include "core/languagetable.h"
-#include "core/model_servicelocator.h"
 #include "ai/occupancy/ktaiscenescreen.h"
 #include "ai/occupancy/ktscenegroupchannel.h"
 #include "ai/occupancy/ktscenegroupemap.h"
 #include "ai/occupancy/ktscenepreview.h"
 #include "ai/occupancy/scenerequests.h"
+#include "app/devicesessionservices.h"
+#include "comm/deviceiteminfo.h"
+#include "comm/httpobj.h"
+#include "core/languagetable.h"
+#include "core/model_servicelocator.h"
 #include "model/ktchanneldata.h"
 #include "storage/databasewrap.h"
 #include "storage/localconfig.h"

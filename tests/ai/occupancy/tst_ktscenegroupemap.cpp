@@ -1,9 +1,9 @@
-#include "widgets/maps/widget_emap_movepanel.h"
 #include "ai/occupancy/kteditscenegroupemapwidget.h"
 #include "ai/occupancy/ktscenegroupemap.h"
 #include "ai/occupancy/sceneemapgeometry.h"
-#include "widgets/dialogs/ktfiledialog.h"
 #include "widgets/buttons/sstoolbutton.h"
+#include "widgets/dialogs/ktfiledialog.h"
+#include "widgets/maps/widget_emap_movepanel.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -2,8 +2,8 @@
 // real-time record stays in effect, which groups get a name, how a pushed
 // group changes the stored one, the map scale, the counter panel's caption
 // and look, and the day table's 26 columns.
-#include "core/languagetable.h"
 #include "ai/occupancy/ktscenelive.h"
+#include "core/languagetable.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

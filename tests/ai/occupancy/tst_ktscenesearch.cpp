@@ -3,16 +3,16 @@
 // labels, the channel and group lists and their selection rules, the checks
 // before a search, how a reply fills the pies, the combo, the charts and the
 // table, and the XLSX export.
+#include "ai/occupancy/ktscenesearch.h"
+#include "ai/occupancy/scenerequests.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/httpobj.h"
 #include "core/languagetable.h"
 #include "core/skinresource.h"
-#include "ai/occupancy/ktscenesearch.h"
-#include "ai/occupancy/scenerequests.h"
-#include "widgets/inputs/ktdatetimeedit.h"
 #include "widgets/charts/kthollowpiechart.h"
-#include "widgets/inputs/ktxpcombobox.h"
 #include "widgets/charts/statisticschart.h"
+#include "widgets/inputs/ktdatetimeedit.h"
+#include "widgets/inputs/ktxpcombobox.h"
 
 #include <qwt_plot.h>
 #include <qwt_plot_curve.h>

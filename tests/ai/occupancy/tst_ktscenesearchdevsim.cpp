@@ -4,23 +4,23 @@
 // the first channel; a search the recorder never answers ends in 1515 and
 // leaves the page as it was. Set ZELVO_STATS_GRABS to a folder outside the
 // tree to keep a grab of each chart.
+#include "ai/aidevicelist.h"
+#include "ai/occupancy/ktaiscene.h"
+#include "ai/occupancy/ktscenesearch.h"
+#include "ai/occupancy/scenerequests.h"
 #include "app/devicesessionservices.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/httpobj.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
-#include "ai/aidevicelist.h"
-#include "ai/occupancy/ktaiscene.h"
-#include "ai/occupancy/ktscenesearch.h"
-#include "ai/occupancy/scenerequests.h"
 #include "storage/databasewrap.h"
 #include "storage/localconfig.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
-#include "widgets/inputs/ktdatetimeedit.h"
 #include "widgets/charts/kthollowpiechart.h"
-#include "widgets/inputs/ktxpcombobox.h"
-#include "widgets/dialogs/model_msghelper.h"
 #include "widgets/charts/statisticschart.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/inputs/ktdatetimeedit.h"
+#include "widgets/inputs/ktxpcombobox.h"
 
 #include <qwt_plot.h>
 #include <qwt_scale_div.h>

@@ -4,15 +4,15 @@
 // counting hours Apply refuses, the advertising values shown and told to the
 // live page, the camera picker, and the dialogs the page runs (titles, what
 // they write back, and a device that goes while one is open).
-#include "comm/deviceiteminfo.h"
-#include "core/languagetable.h"
 #include "ai/occupancy/ktscenealarmwidget.h"
 #include "ai/occupancy/ktsceneccountwidget.h"
 #include "ai/occupancy/ktscenechannelmodel.h"
 #include "ai/occupancy/ktscenegroupmodel.h"
 #include "ai/occupancy/ktsceneimagewidget.h"
-#include "ai/occupancy/ktscenesetup.h"
 #include "ai/occupancy/ktscenepopupwidget.h"
+#include "ai/occupancy/ktscenesetup.h"
+#include "comm/deviceiteminfo.h"
+#include "core/languagetable.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -3,12 +3,12 @@
 // the device's own strings whatever the language texts are, the header's
 // all-on that leaves grouped channels alone, edits that add the missing entry,
 // group membership from the camera pop-up, and the pop-up's value forms.
-#include "comm/deviceiteminfo.h"
-#include "core/languagetable.h"
 #include "ai/occupancy/ktscenealarmwidget.h"
 #include "ai/occupancy/ktscenechannelmodel.h"
 #include "ai/occupancy/ktscenegroupmodel.h"
 #include "ai/occupancy/ktscenepopupwidget.h"
+#include "comm/deviceiteminfo.h"
+#include "core/languagetable.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -3,9 +3,9 @@
 // length a new line needs, the quadrant a corner must keep, refused whole
 // moves and end moves, and where the side letters and the badge go.
 
-#include "core/languagetable.h"
 #include "ai/occupancy/crosscountengine.h"
 #include "ai/occupancy/crosscountpainter.h"
+#include "core/languagetable.h"
 
 #include <QImage>
 #include <QJsonObject>

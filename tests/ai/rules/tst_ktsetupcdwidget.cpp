@@ -3,8 +3,8 @@
 // the channel picture, and the Set body carries every channel with the
 // polygon as the device must get it.
 
-#include "core/languagetable.h"
 #include "ai/rules/ktsetupcdwidget.h"
+#include "core/languagetable.h"
 #include "widgets/buttons/ktalarmconfigbtn.h"
 
 #include <QApplication>

@@ -3,9 +3,9 @@
 // do not leave room are refused, and the rule is drawn over the picture as a
 // quadrilateral or as a directed line and sent as the device must get it.
 
+#include "ai/rules/ktsetupfdwidget.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
-#include "ai/rules/ktsetupfdwidget.h"
 #include "widgets/buttons/ktalarmconfigbtn.h"
 #include "widgets/dialogs/model_msghelper.h"
 #include "widgets/dialogs/widget_popup.h"

@@ -3,8 +3,8 @@
 // and the Set body carries every channel with the rule as the device must
 // get it.
 
-#include "core/languagetable.h"
 #include "ai/rules/ktsetuphmwidget.h"
+#include "core/languagetable.h"
 #include "widgets/buttons/ktalarmconfigbtn.h"
 
 #include <QApplication>

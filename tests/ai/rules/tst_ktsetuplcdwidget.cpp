@@ -3,8 +3,8 @@
 // four numbered lines drawn with the mouse, and where each line's letters,
 // arrows and number badge go.
 
-#include "core/languagetable.h"
 #include "ai/rules/ktsetuplcdwidget.h"
+#include "core/languagetable.h"
 #include "widgets/buttons/ktalarmconfigbtn.h"
 
 #include <QApplication>

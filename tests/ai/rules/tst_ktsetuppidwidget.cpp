@@ -3,8 +3,8 @@
 // area failing the quadrilateral check as empty while the shown rule keeps
 // what was drawn.
 
-#include "core/languagetable.h"
 #include "ai/rules/ktsetuppidwidget.h"
+#include "core/languagetable.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -5,8 +5,8 @@
 // the detection covers the whole picture, and the Set body carries every
 // channel as the device must get it.
 
-#include "core/languagetable.h"
 #include "ai/rules/ktsetuppvdwidget.h"
+#include "core/languagetable.h"
 #include "widgets/buttons/ktalarmconfigbtn.h"
 
 #include <QApplication>

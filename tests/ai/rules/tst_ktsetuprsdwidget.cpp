@@ -2,8 +2,8 @@
 // Range reply, values its Get reply, and saving sends every channel's edits
 // in one Set body.
 
-#include "core/languagetable.h"
 #include "ai/rules/ktsetuprsdwidget.h"
+#include "core/languagetable.h"
 #include "widgets/buttons/ktalarmconfigbtn.h"
 
 #include <QCheckBox>

@@ -2,8 +2,8 @@
 // pixels and back, placing a quadrilateral corner by corner, what a press
 // hits, the move threshold, the refused whole shift, and what is painted.
 
-#include "core/languagetable.h"
 #include "ai/rules/rulecanvas.h"
+#include "core/languagetable.h"
 
 #include <QImage>
 #include <QJsonDocument>

@@ -4,8 +4,8 @@
 // and its one-shot counter reset, and the rule drawn and edited with the
 // mouse over the channel picture.
 
-#include "core/languagetable.h"
 #include "ai/setup/ktsetupccountwidget.h"
+#include "core/languagetable.h"
 #include "widgets/buttons/ktalarmconfigbtn.h"
 
 #include <QApplication>

@@ -3,10 +3,10 @@
 // kind's row, days copy between channels, and the Set body is the device's
 // Get with each time value replaced by the edited cell.
 
-#include "core/languagetable.h"
-#include "ai/setup/ktsetupschedulewidget.h"
 #include "ai/setup/ktsetupcopywidget.h"
 #include "ai/setup/ktsetupscheduleframe.h"
+#include "ai/setup/ktsetupschedulewidget.h"
+#include "core/languagetable.h"
 
 #include <QApplication>
 #include <QCheckBox>

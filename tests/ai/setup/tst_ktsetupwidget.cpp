@@ -5,15 +5,15 @@
 // channel, the paced pictures handed over from a device thread, and the
 // reply log. Requests are recorded in place of the HTTP client and answered
 // by the test as the recorder would; device objects record their streams.
-#include "comm/deviceiteminfo.h"
-#include "core/languagetable.h"
-#include "storage/localconfig.h"
 #include "ai/aidevicelist.h"
 #include "ai/rules/ktsetupfdwidget.h"
 #include "ai/rules/ktsetuphmwidget.h"
 #include "ai/rules/ktsetuppvdwidget.h"
 #include "ai/setup/ktsetupwidget.h"
 #include "ai/setup/ktsetupwidget_form.h"
+#include "comm/deviceiteminfo.h"
+#include "core/languagetable.h"
+#include "storage/localconfig.h"
 #include "support/fakedevice.h"
 #include "support/logcapture.h"
 #include "widgets/buttons/ktfacedevbtn.h"

@@ -6,12 +6,12 @@
 // taken up again by ID. Requests are recorded in place of the HTTP client
 // and answered by the test as the recorders would; the pages' operations are
 // replaced by ones that record and build fixed Set bodies.
-#include "comm/deviceiteminfo.h"
-#include "core/languagetable.h"
 #include "ai/aidevicelist.h"
 #include "ai/alarms/ktalarmcopywidget.h"
 #include "ai/setup/ktsetupwidget.h"
 #include "ai/setup/ktsetupwidget_form.h"
+#include "comm/deviceiteminfo.h"
+#include "core/languagetable.h"
 #include "widgets/dialogs/waitingdialog.h"
 
 #include <QCheckBox>

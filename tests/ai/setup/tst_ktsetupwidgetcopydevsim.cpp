@@ -6,14 +6,14 @@
 // A is taken up again with its face-detection page read. B offline ends the
 // copy before anything is sent; a heat-map Set B refuses ends it there,
 // with C asked nothing.
-#include "app/devicesessionservices.h"
-#include "comm/deviceiteminfo.h"
-#include "core/languagetable.h"
 #include "ai/aidevicelist.h"
 #include "ai/alarms/ktalarmcopywidget.h"
 #include "ai/setup/ktsetupschedulewidget.h"
 #include "ai/setup/ktsetupwidget.h"
 #include "ai/setup/ktsetupwidget_form.h"
+#include "app/devicesessionservices.h"
+#include "comm/deviceiteminfo.h"
+#include "core/languagetable.h"
 #include "storage/databasewrap.h"
 #include "storage/localconfig.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"

@@ -5,13 +5,13 @@
 // read never answered (the HTTP client's clock moved past its 20 s) and an
 // answer that is not JSON; the stream closed when the recorder is deleted,
 // and when a refill drops it.
+#include "ai/aidevicelist.h"
+#include "ai/setup/ktsetupwidget.h"
+#include "ai/setup/ktsetupwidget_form.h"
 #include "app/devicesessionservices.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/httpobj.h"
 #include "core/languagetable.h"
-#include "ai/aidevicelist.h"
-#include "ai/setup/ktsetupwidget.h"
-#include "ai/setup/ktsetupwidget_form.h"
 #include "storage/databasewrap.h"
 #include "storage/localconfig.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"

@@ -2,24 +2,24 @@
 // the periods and labels of the searches, the heat-map viewer's colours and
 // overlay, the tree check boxes of the pages, and how each page reads its
 // replies, fills its charts, legend and table and writes its workbook.
-#include "comm/deviceiteminfo.h"
-#include "core/languagetable.h"
+#include "ai/faces/alarmgrpwidget.h"
+#include "ai/statistics/ktcrossdelegate.h"
 #include "ai/statistics/ktdataanalysiscommon.h"
 #include "ai/statistics/ktdataanalysiscross.h"
 #include "ai/statistics/ktdataanalysisface.h"
 #include "ai/statistics/ktdataanalysisheatmap.h"
 #include "ai/statistics/ktdataanalysishumanvehicle.h"
-#include "ai/faces/alarmgrpwidget.h"
-#include "ai/statistics/ktheatmapviewer.h"
-#include "model/ktchanneldata.h"
-#include "ai/statistics/ktcrossdelegate.h"
-#include "widgets/inputs/ktdatetimeedit.h"
 #include "ai/statistics/ktfacestatisticsdelegate.h"
 #include "ai/statistics/ktheatmapdelegate.h"
+#include "ai/statistics/ktheatmapviewer.h"
+#include "comm/deviceiteminfo.h"
+#include "core/languagetable.h"
+#include "model/ktchanneldata.h"
 #include "widgets/charts/kthollowpiechart.h"
 #include "widgets/charts/ktpieproportionitem.h"
-#include "widgets/inputs/ktxpcombobox.h"
 #include "widgets/charts/statisticschart.h"
+#include "widgets/inputs/ktdatetimeedit.h"
+#include "widgets/inputs/ktxpcombobox.h"
 
 #include <qwt_plot.h>
 #include <qwt_plot_curve.h>
