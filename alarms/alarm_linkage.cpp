@@ -3,10 +3,8 @@
 // channel's live video and the alarm sound queue; and the freeing of that
 // state when a channel or device goes.
 
-#include "alarms/alarm_tablemodel.h"
+#include "services/alarms/alarm_tablemodel.h"
 
-#include "alarms/alarm_modelitem.h"
-#include "alarms/alarmcapturequeue.h"
 #include "alarms/alarmvideoscreen.h"
 #include "comm/devbase.h"
 #include "comm/deviceiteminfo.h"
@@ -19,12 +17,14 @@
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "localrecord/recording/alarmdownloadrec.h"
-#include "localrecord/recording/ktdiskworkthreadwrap.h"
 #include "localrecord/recording/ktlocalalarmrecordfileinfotable.h"
 #include "localrecord/recording/ktlocalrecordfileinfo.h"
 #include "model/ktchanneldata.h"
+#include "services/alarms/alarm_modelitem.h"
+#include "services/alarms/alarmcapturequeue.h"
 #include "services/alarmslogging.h"
 #include "services/filenaming.h"
+#include "services/ktdiskworkthreadwrap.h"
 #include "storage/brands.h"
 #include "storage/devtime.h"
 #include "storage/localconfig.h"

@@ -1,12 +1,12 @@
 #include "alarms/alarm_widget.h"
 
-#include "alarms/alarm_modelitem.h"
-#include "alarms/alarm_tablemodel.h"
 #include "alarms/alarm_tableview.h"
-#include "alarms/devmsgdistributor.h"
 #include "alarms/widget_statusbottom.h"
 #include "core/languagetable.h"
 #include "localrecord/files/widget_menu_openpicture.h"
+#include "services/alarms/alarm_modelitem.h"
+#include "services/alarms/alarm_tablemodel.h"
+#include "services/alarms/devmsgdistributor.h"
 #include "widgets/dialogs/dialog_base.h"
 #include "widgets/dialogs/model_msghelper.h"
 

@@ -1,11 +1,11 @@
 #include "alarms/ktpreviewvideoforemap.h"
 
-#include "alarms/alarm_modelitem.h"
-#include "alarms/alarmgroup.h"
 #include "alarms/ktvideocontrolbar.h"
 #include "core/languagetable.h"
 #include "model/ktchanneldata.h"
 #include "preview/previewvideo/previewvideo.h"
+#include "services/alarms/alarm_modelitem.h"
+#include "services/alarms/alarmgroup.h"
 #include "services/ktlog.h"
 
 #include <QEvent>

@@ -1,6 +1,5 @@
 #include "alarms/ktremotelogobj.h"
 
-#include "alarms/alarmtypenames.h"
 #include "comm/devbase.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/devopcode.h"
@@ -10,6 +9,7 @@
 #include "comm/qdevdataevent.h"
 #include "core/callbackowners.h"
 #include "core/languagetable.h"
+#include "services/alarms/alarmtypenames.h"
 #include "services/alarmslogging.h"
 #include "services/ktlogrecords.h"
 

@@ -1,7 +1,5 @@
 #include "alarms/widget_alarmconfig.h"
 
-#include "alarms/ktchannelalarm.h"
-#include "alarms/ktchannelalarmconfig.h"
 #include "alarms/ktcopyalarmconfig.h"
 #include "alarms/ktfacealarmconfigmodel.h"
 #include "comm/devbase.h"
@@ -13,6 +11,8 @@
 #include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
 #include "model/kttreemodelproxy.h"
+#include "services/alarms/ktchannelalarm.h"
+#include "services/alarms/ktchannelalarmconfig.h"
 #include "services/alarmslogging.h"
 #include "services/ktequipmentmodel.h"
 #include "widgets/buttons/ktswitchcontrol.h"

@@ -1,9 +1,9 @@
 #include "alarms/widget_statusbar.h"
 
-#include "alarms/devmsgdistributor.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "core/skinresource.h"
+#include "services/alarms/devmsgdistributor.h"
 #include "storage/localconfig.h"
 #include "widgets/buttons/sstoolbutton.h"
 #include "widgets/dialogs/model_msghelper.h"

@@ -1,7 +1,5 @@
 #include "app/treemodelservices.h"
 
-#include "alarms/alarm_tablemodel.h"
-#include "alarms/ktchannelalarmconfigtable.h"
 #include "comm/deviceiteminfo.h"
 #include "core/model_servicelocator.h"
 #include "localrecord/recording/ktlocalrecordoperator.h"
@@ -9,6 +7,8 @@
 #include "localrecord/recording/localrecshowmodel.h"
 #include "preview/grid/previewcellregistry.h"
 #include "preview/previewvideo/previewvideo.h"
+#include "services/alarms/alarm_tablemodel.h"
+#include "services/alarms/ktchannelalarmconfigtable.h"
 #include "services/ktchannelrighttable.h"
 #include "services/ktcuruserright.h"
 #include "services/ktdelgroupchannel.h"

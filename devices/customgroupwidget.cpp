@@ -1,6 +1,5 @@
 #include "devices/customgroupwidget.h"
 
-#include "alarms/ktchannelalarmconfigtable.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/ktdevparamwrap.h"
 #include "core/languagetable.h"
@@ -14,6 +13,7 @@
 #include "model/ktgroupdata.h"
 #include "model/kttreemodel.h"
 #include "model/kttreemodelproxy.h"
+#include "services/alarms/ktchannelalarmconfigtable.h"
 #include "services/deviceslogging.h"
 #include "services/ktchannelrighttable.h"
 #include "storage/databasewrap.h"

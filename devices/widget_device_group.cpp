@@ -1,6 +1,5 @@
 #include "devices/widget_device_group.h"
 
-#include "alarms/alarm_tablemodel.h"
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
@@ -15,6 +14,7 @@
 #include "model/kttreemodel.h"
 #include "model/kttreemodelproxy.h"
 #include "model/tableviewsortproxy.h"
+#include "services/alarms/alarm_tablemodel.h"
 #include "services/deviceslogging.h"
 #include "storage/qdatabaseevent.h"
 #include "widgets/dialogs/dialog_base.h"

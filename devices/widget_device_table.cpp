@@ -1,6 +1,5 @@
 #include "devices/widget_device_table.h"
 
-#include "alarms/ktchannelalarmconfigtable.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/devicewatch.h"
 #include "comm/httpobj.h"
@@ -19,6 +18,7 @@
 #include "model/kttreemodel.h"
 #include "remote/ktremoteparametersetting.h"
 #include "remote/ktwebpage.h"
+#include "services/alarms/ktchannelalarmconfigtable.h"
 #include "services/devicepassword/deviceloginid.h"
 #include "services/devicepassword/devicepasswordpolicy.h"
 #include "services/devicepassword/devicepasswordrequests.h"

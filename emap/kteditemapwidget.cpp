@@ -3,8 +3,6 @@
 // kteditemapwidget_objects.cpp.
 #include "emap/kteditemapwidget.h"
 
-#include "alarms/alarm_modelitem.h"
-#include "alarms/alarm_tablemodel.h"
 #include "core/model_servicelocator.h"
 #include "emap/emaplogging.h"
 #include "emap/ktemap.h"
@@ -13,6 +11,8 @@
 #include "emap/widget_emap_object.h"
 #include "emap/widget_emap_thumbnails_preview.h"
 #include "model/kttreemodel.h"
+#include "services/alarms/alarm_modelitem.h"
+#include "services/alarms/alarm_tablemodel.h"
 #include "widgets/maps/emapgeometry.h"
 #include "widgets/maps/widget_emap_movepanel.h"
 

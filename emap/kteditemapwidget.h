@@ -4,7 +4,7 @@
 
 // The generated meta-object code registers the pointer types of slot
 // arguments, which needs them complete.
-#include "alarms/alarm_modelitem.h"
+#include "services/alarms/alarm_modelitem.h"
 #include "widgets/dialogs/dialog_base.h"
 
 #include <QList>

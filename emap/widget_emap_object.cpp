@@ -1,10 +1,10 @@
 #include "emap/widget_emap_object.h"
 
-#include "alarms/alarm_modelitem.h"
 #include "core/skinresource.h"
 #include "emap/emapcolor.h"
 #include "emap/ktemapobject.h"
 #include "emap/ktlabelforalarm.h"
+#include "services/alarms/alarm_modelitem.h"
 
 #include <QEvent>
 #include <QFont>

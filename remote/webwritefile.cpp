@@ -5,9 +5,9 @@
 #include "comm/ktdevwrap.h"
 #include "comm/qdevdataevent.h"
 #include "core/callbackowners.h"
-#include "localrecord/recording/ktdiskworkthreadwrap.h"
 #include "params/paramjson.h"
 #include "remote/weblogging.h"
+#include "services/ktdiskworkthreadwrap.h"
 
 #include <QDir>
 #include <QFile>

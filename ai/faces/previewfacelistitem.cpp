@@ -2,11 +2,11 @@
 
 #include "ai/faces/facepagenames.h"
 #include "ai/faces/ktfacepicwidget.h"
-#include "alarms/devmsgdistributor.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/ktdevparamwrap.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
+#include "services/alarms/devmsgdistributor.h"
 #include "services/ktequipmentmodel.h"
 #include "storage/devtime.h"
 #include "storage/localconfig.h"

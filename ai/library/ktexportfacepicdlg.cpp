@@ -2,7 +2,7 @@
 
 #include "ai/faceidlogging.h"
 #include "core/languagetable.h"
-#include "localrecord/recording/ktdiskworkthreadwrap.h"
+#include "services/ktdiskworkthreadwrap.h"
 #include "widgets/dialogs/model_msghelper.h"
 
 #include <QDir>

@@ -1,6 +1,5 @@
 #include "localrecord/recording/alarmdownloadrec.h"
 
-#include "alarms/alarm_modelitem.h"
 #include "comm/devbase.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/devlocalplay.h"
@@ -10,6 +9,7 @@
 #include "localrecord/recording/ktlocalalarmrecordfileinfotable.h"
 #include "localrecord/recording/ktlocalrecordfileinfo.h"
 #include "model/ktchanneldata.h"
+#include "services/alarms/alarm_modelitem.h"
 #include "services/filenaming.h"
 #include "storage/devtime.h"
 

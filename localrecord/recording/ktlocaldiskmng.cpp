@@ -1,7 +1,6 @@
 #include "localrecord/recording/ktlocaldiskmng.h"
 
 #include "core/model_servicelocator.h"
-#include "localrecord/recording/ktdiskworkthreadwrap.h"
 #include "localrecord/recording/ktlocalrecdiskmodel.h"
 #include "localrecord/recording/ktlocalrecordfileinfo.h"
 #include "localrecord/recording/ktlocalrecordfileinfosmng.h"
@@ -9,6 +8,7 @@
 #include "localrecord/recording/ktlocalrecordoperator.h"
 #include "localrecord/recording/localrecoperatmodel.h"
 #include "services/filenaming.h"
+#include "services/ktdiskworkthreadwrap.h"
 #include "storage/localconfig.h"
 
 #include <zelvoos/diskvolumes.h>

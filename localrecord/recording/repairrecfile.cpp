@@ -1,9 +1,9 @@
 #include "localrecord/recording/repairrecfile.h"
 
 #include "comm/devlocalplay.h"
-#include "localrecord/recording/ktdiskworkthreadwrap.h"
 #include "localrecord/recording/ktlocalrecordfileinfo.h"
 #include "localrecord/recording/ktlocalrecordfileinfotable.h"
+#include "services/ktdiskworkthreadwrap.h"
 #include "storage/databasewrap.h"
 #include "storage/devtime.h"
 

@@ -2,6 +2,7 @@
 
 #include "model/ktchanneldata.h"
 #include "preview/previewvideo/previewvideo.h"
+#include "services/alarms/alarmcells.h"
 #include "widgets/video/previewlogging.h"
 
 #include <QDebug>
@@ -59,6 +60,32 @@ DeviceChannelKey keyOf(const ktChannelData *channel)
 {
     return DeviceChannelKey(qint64(channel->m_deviceId), quint16(channel->m_channelNo));
 }
+
+// The registered cells as the alarm distributor reaches them.
+class RegisteredAlarmCells : public AlarmCells
+{
+protected:
+    void setAlarmState(ktChannelData *channel, int alarmType, bool active) override
+    {
+        for (PreviewVideo *cell : PreviewCellRegistry::previewCellsOfChannel(channel))
+            cell->setAlarmState(alarmType, active);
+    }
+    void setVideoLost(qint64 deviceId, quint16 channelNo, bool lost) override
+    {
+        const DeviceChannelKey key(deviceId, channelNo);
+        for (PreviewVideo *cell : PreviewCellRegistry::previewCellsOfDeviceChannel(key))
+            cell->videoLostForVideoScreen(lost);
+    }
+};
+
+// Provided with the first cell, unless other cells are provided already.
+// Never freed: a distributor may still mark cells while statics go at exit.
+void provideAlarmCells()
+{
+    static auto *cells = new RegisteredAlarmCells;
+    if (AlarmCells::provided() == nullptr)
+        AlarmCells::provide(cells);
+}
 } // namespace PreviewCellRegistryMaps
 
 void PreviewCellRegistry::registerPreviewCell(ktChannelData *channel, PreviewVideo *cell)
@@ -66,6 +93,7 @@ void PreviewCellRegistry::registerPreviewCell(ktChannelData *channel, PreviewVid
     namespace maps = PreviewCellRegistryMaps;
     if (channel == nullptr || cell == nullptr || maps::byChannel().contains(channel, cell))
         return;
+    maps::provideAlarmCells();
     maps::byChannel().insert(channel, cell);
     if (!maps::watchedCells().contains(cell)) {
         maps::watchedCells().insert(cell);

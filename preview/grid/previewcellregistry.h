@@ -28,7 +28,8 @@ struct DeviceChannelKey
 // The live grid cells bound to each channel, so that the tree, the alarm
 // distributor, the account switch and the pages reach the cells of a channel.
 // Only grid cells register. A key's cells come most recently registered first.
-// GUI thread only.
+// The first cell to register provides the cells to the alarm distributor
+// (AlarmCells). GUI thread only.
 class PreviewCellRegistry
 {
 public:

@@ -1,6 +1,5 @@
 #include "preview/grid/simpplayback.h"
 
-#include "alarms/devmsgdistributor.h"
 #include "comm/devbase.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/devrequests.h"
@@ -11,6 +10,7 @@
 #include "model/ktchanneldata.h"
 #include "preview/grid/previewvideoframe.h"
 #include "preview/ktslider.h"
+#include "services/alarms/devmsgdistributor.h"
 #include "storage/brands.h"
 #include "storage/localconfig.h"
 #include "widgets/buttons/sspushbutton.h"

@@ -1,6 +1,5 @@
 #include "preview/previewvideo/previewvideo.h"
 
-#include "alarms/devmsgdistributor.h"
 #include "comm/devbase.h"
 #include "comm/devdispatch.h"
 #include "comm/deviceiteminfo.h"
@@ -19,6 +18,7 @@
 #include "preview/grid/previewvideoframe.h"
 #include "preview/previewvideo/previewcellstate.h"
 #include "preview/previewvideo/videoscreen.h"
+#include "services/alarms/devmsgdistributor.h"
 #include "settings/widget_config_general.h"
 #include "storage/brands.h"
 #include "storage/localconfig.h"

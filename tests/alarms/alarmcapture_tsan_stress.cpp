@@ -12,7 +12,7 @@
 // The queue's lock and wait condition are Qt's: qtlocks.cpp (tests/tsan) makes
 // them visible.
 
-#include "alarms/alarmcapturequeue.h"
+#include "services/alarms/alarmcapturequeue.h"
 
 #include "tsan/qtlocks.h"
 

@@ -10,9 +10,9 @@
 // posted jobs: qtlocks.cpp (tests/tsan) makes both visible. The toasts the
 // save would show stand in below, unused.
 
-#include "alarms/ktchannelalarm.h"
-#include "alarms/ktchannelalarmconfig.h"
-#include "alarms/ktchannelalarmconfigtable.h"
+#include "services/alarms/ktchannelalarm.h"
+#include "services/alarms/ktchannelalarmconfig.h"
+#include "services/alarms/ktchannelalarmconfigtable.h"
 #include "storage/databasewrap.h"
 #include "storage/ktdatabase.h"
 #include "widgets/dialogs/model_msghelper.h"

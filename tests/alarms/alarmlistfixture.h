@@ -3,14 +3,14 @@
 #include "../model/treefixture.h"
 #include "alarmlogdb.h"
 
-#include "alarms/alarm_modelitem.h"
-#include "alarms/alarm_tablemodel.h"
-#include "alarms/alarmtypenames.h"
-#include "alarms/devmsgdistributor.h"
-#include "alarms/ktchannelalarm.h"
-#include "alarms/ktchannelalarmconfig.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
+#include "services/alarms/alarm_modelitem.h"
+#include "services/alarms/alarm_tablemodel.h"
+#include "services/alarms/alarmtypenames.h"
+#include "services/alarms/devmsgdistributor.h"
+#include "services/alarms/ktchannelalarm.h"
+#include "services/alarms/ktchannelalarmconfig.h"
 #include "storage/ktuser.h"
 
 #include <QStandardItemModel>

@@ -6,9 +6,6 @@
 // queue (unheard while the sound is off, an end taking its queued entry, one
 // sound heard once in a null sink), the pop-up held back by a counted
 // dialog, and detaching a device while its picture hangs.
-#include "alarms/alarm_modelitem.h"
-#include "alarms/alarm_tablemodel.h"
-#include "alarms/alarmlinkstate.h"
 #include "alarms/alarmvideoscreen.h"
 #include "alarms/ktpreviewvideoforemap.h"
 #include "comm/deviceiteminfo.h"
@@ -23,6 +20,9 @@
 #include "localrecord/recording/ktlocalalarmrecordfileinfotable.h"
 #include "localrecord/recording/ktlocalrecordfileinfo.h"
 #include "model/ktchanneldata.h"
+#include "services/alarms/alarm_modelitem.h"
+#include "services/alarms/alarm_tablemodel.h"
+#include "services/alarms/alarmlinkstate.h"
 #include "storage/databasewrap.h"
 #include "storage/ktdatabase.h"
 #include "storage/ktuser.h"

@@ -5,9 +5,6 @@
 // the PC's clock when the recorder never answers, each file in the day
 // index; the recorder's picture, and a refused one; and the recorder
 // detached while its picture hangs.
-#include "alarms/alarm_modelitem.h"
-#include "alarms/alarm_tablemodel.h"
-#include "alarms/alarmlinkstate.h"
 #include "alarms/alarmvideoscreen.h"
 #include "alarms/ktpreviewvideoforemap.h"
 #include "comm/deviceiteminfo.h"
@@ -18,6 +15,9 @@
 #include "localrecord/recording/ktlocalrecordfileinfo.h"
 #include "model/iconhelper.h"
 #include "model/ktchanneldata.h"
+#include "services/alarms/alarm_modelitem.h"
+#include "services/alarms/alarm_tablemodel.h"
+#include "services/alarms/alarmlinkstate.h"
 #include "storage/databasewrap.h"
 #include "storage/ktdatabase.h"
 #include "storage/localconfig.h"

@@ -1,5 +1,5 @@
-#include "alarms/alarmtypenames.h"
 #include "core/languagetable.h"
+#include "services/alarms/alarmtypenames.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -2,7 +2,6 @@
 // growth as channels alarm, the maximised pane and the page it returns to, the
 // selection border, the panes freed when their pop-up time is over, the hover
 // bar's rights, and the map's fixed-size window.
-#include "alarms/alarm_modelitem.h"
 #include "alarms/alarmvideoscreen.h"
 #include "alarms/ktpreviewvideoforemap.h"
 #include "alarms/ktvideocontrolbar.h"
@@ -10,6 +9,7 @@
 #include "core/model_servicelocator.h"
 #include "model/ktchanneldata.h"
 #include "preview/previewvideo/previewvideo.h"
+#include "services/alarms/alarm_modelitem.h"
 #include "services/ktchannelright.h"
 #include "services/ktcuruserright.h"
 #include "storage/ktuser.h"

@@ -4,7 +4,6 @@
 // grab), the pane stops when the pop-up time is over, a pane whose channel
 // was deleted shows the next alarming channel in a new cell, and a pane that
 // goes while it plays writes the stopped preview into the operation log.
-#include "alarms/alarm_modelitem.h"
 #include "alarms/alarmvideoscreen.h"
 #include "alarms/ktpreviewvideoforemap.h"
 #include "alarms/ktvideocontrolbar.h"
@@ -14,6 +13,7 @@
 #include "model/iconhelper.h"
 #include "model/ktchanneldata.h"
 #include "preview/previewvideo/previewvideo.h"
+#include "services/alarms/alarm_modelitem.h"
 #include "storage/localconfig.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
 #include "support/testtimescale.h"

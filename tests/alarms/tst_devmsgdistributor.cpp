@@ -1,9 +1,9 @@
-#include "alarms/alarm_tablemodel.h"
-#include "alarms/devmsgdistributor.h"
 #include "app/devicesessionservices.h"
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
 #include "model/ktchanneldata.h"
+#include "services/alarms/alarm_tablemodel.h"
+#include "services/alarms/devmsgdistributor.h"
 #include "storage/databasewrap.h"
 #include "storage/localconfig.h"
 

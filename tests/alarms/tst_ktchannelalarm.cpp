@@ -3,11 +3,11 @@
 // leaves flagged. Records made on the "Alarm" thread reach the map only on
 // the GUI thread, where alarms look it up.
 
-#include "alarms/ktchannelalarm.h"
-#include "alarms/ktchannelalarmconfig.h"
-#include "alarms/ktchannelalarmconfigtable.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
+#include "services/alarms/ktchannelalarm.h"
+#include "services/alarms/ktchannelalarmconfig.h"
+#include "services/alarms/ktchannelalarmconfigtable.h"
 #include "storage/databasewrap.h"
 #include "storage/ktdatabase.h"
 #include "widgets/dialogs/model_msghelper.h"

@@ -3,7 +3,6 @@
 // scripted device object whose reply chunks come from a thread of their own,
 // as the device library's do: one result per search, the rows of a replaced
 // search never mixed into the next, the running query stopped first.
-#include "alarms/alarmtypenames.h"
 #include "alarms/ktremotelogobj.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/devopcode.h"
@@ -12,6 +11,7 @@
 #include "comm/ktdevparamwrap.h"
 #include "comm/qdevdataevent.h"
 #include "core/languagetable.h"
+#include "services/alarms/alarmtypenames.h"
 #include "services/ktlogrecords.h"
 
 #include "support/logresultcatcher.h"

@@ -3,9 +3,6 @@
 // alarm inputs and a recorder that never answers. Saves write the linkage
 // records and send the devices' push subscriptions; a refused subscription
 // is sent again, a failed save keeps the records flagged.
-#include "alarms/ktchannelalarm.h"
-#include "alarms/ktchannelalarmconfig.h"
-#include "alarms/ktchannelalarmconfigtable.h"
 #include "alarms/ktcopyalarmconfig.h"
 #include "alarms/widget_alarmconfig.h"
 #include "comm/deviceiteminfo.h"
@@ -14,6 +11,9 @@
 #include "core/model_servicelocator.h"
 #include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
+#include "services/alarms/ktchannelalarm.h"
+#include "services/alarms/ktchannelalarmconfig.h"
+#include "services/alarms/ktchannelalarmconfigtable.h"
 #include "services/ktequipmentmodel.h"
 #include "storage/databasewrap.h"
 #include "storage/ktdatabase.h"

@@ -1,4 +1,3 @@
-#include "alarms/alarm_tablemodel.h"
 #include "alarms/alarm_widget.h"
 #include "alarms/dialog_alarm.h"
 #include "alarms/ktdockwidget.h"
@@ -15,6 +14,7 @@
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "preview/grid/previewvideoframe.h"
+#include "services/alarms/alarm_tablemodel.h"
 #include "services/ktcuruserright.h"
 #include "storage/ktuser.h"
 #include "storage/localconfig.h"

@@ -4,13 +4,13 @@
 // log search page 160608 of one that also lacks the query; with the device
 // failing (time-out, a reply that is no JSON, a refused page, a reply that
 // never ends) and replies of an earlier search arriving late.
-#include "alarms/alarmtypenames.h"
 #include "alarms/ktremotelogobj.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/httpobj.h"
 #include "comm/ktdevparamwrap.h"
 #include "comm/ktdevwrap.h"
 #include "core/languagetable.h"
+#include "services/alarms/alarmtypenames.h"
 #include "services/ktlogrecords.h"
 #include "storage/databasewrap.h"
 #include "storage/localconfig.h"

@@ -5,12 +5,12 @@
 #include "core/model_servicelocator.h"
 #include "support/testtimescale.h"
 
-#include "alarms/devmsgdistributor.h"
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
 #include "model/ktchanneldata.h"
 #include "model/ktgroupdata.h"
 #include "model/kttreemodel.h"
+#include "services/alarms/devmsgdistributor.h"
 #include "services/ktequipmentmodel.h"
 #include "storage/databasewrap.h"
 #include "storage/ktdatabase.h"

@@ -9,7 +9,6 @@
 #include "core/model_servicelocator.h"
 #include "support/testtimescale.h"
 
-#include "alarms/devmsgdistributor.h"
 #include "alarms/dialog_alarm.h"
 #include "comm/devbase.h"
 #include "comm/deviceiteminfo.h"
@@ -19,6 +18,7 @@
 #include "devices/ktdeviceupdatewidget.h"
 #include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
+#include "services/alarms/devmsgdistributor.h"
 #include "services/ktequipmentmodel.h"
 #include "storage/databasewrap.h"
 #include "storage/ktdatabase.h"

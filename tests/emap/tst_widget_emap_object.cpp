@@ -1,9 +1,9 @@
-#include "alarms/alarm_modelitem.h"
 #include "core/languagetable.h"
 #include "core/skinresource.h"
 #include "emap/ktemapobject.h"
 #include "emap/ktlabelforalarm.h"
 #include "emap/widget_emap_object.h"
+#include "services/alarms/alarm_modelitem.h"
 #include "support/testtimescale.h"
 
 #include <QImage>

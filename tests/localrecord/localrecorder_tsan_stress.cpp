@@ -20,7 +20,6 @@
 #include "comm/deviceiteminfo.h"
 #include "core/model_servicelocator.h"
 #include "core/skinresource.h"
-#include "localrecord/recording/ktdiskworkthreadwrap.h"
 #include "localrecord/recording/ktlocaldiskmng.h"
 #include "localrecord/recording/ktlocalrecdiskmodel.h"
 #include "localrecord/recording/ktlocalrecordfileinfosmng.h"
@@ -34,6 +33,7 @@
 #include "model/kttreemodel.h"
 #include "model/kttreemodelservices.h"
 #include "services/ktcuruserright.h"
+#include "services/ktdiskworkthreadwrap.h"
 #include "services/ktequipmentmodel.h"
 #include "widgets/dialogs/model_msghelper.h"
 

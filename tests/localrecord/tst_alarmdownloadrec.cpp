@@ -3,14 +3,14 @@
 // names, only "download ok" is a success, a job that cannot start is given
 // up after three ticks, and a device that logs out or goes away takes its
 // downloads with it.
-#include "alarms/alarm_modelitem.h"
-#include "alarms/alarm_tablemodel.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/devrequests.h"
 #include "comm/ktdev.h"
 #include "comm/qdevdataevent.h"
 #include "localrecord/recording/alarmdownloadrec.h"
 #include "model/ktchanneldata.h"
+#include "services/alarms/alarm_modelitem.h"
+#include "services/alarms/alarm_tablemodel.h"
 #include "storage/devtime.h"
 #include "storage/localconfig.h"
 #include "support/linkageobjects.h"

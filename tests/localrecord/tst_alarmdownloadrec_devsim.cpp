@@ -4,8 +4,6 @@
 // as alarm recordings of their day; a download the recorder drops and one
 // whose recorder logs out end as failed and the next one starts; a job whose
 // recorder is away is given up after three ticks.
-#include "alarms/alarm_modelitem.h"
-#include "alarms/alarm_tablemodel.h"
 #include "comm/devbase.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/devlocalplay.h"
@@ -16,6 +14,8 @@
 #include "localrecord/recording/ktlocalrecordfileinfo.h"
 #include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
+#include "services/alarms/alarm_modelitem.h"
+#include "services/alarms/alarm_tablemodel.h"
 #include "services/ktequipmentmodel.h"
 #include "storage/databasewrap.h"
 #include "storage/ktdatabase.h"

@@ -3,9 +3,9 @@
 // running rather than destroyed.
 #include <QtTest>
 
-#include "localrecord/recording/ktdiskworkthreadwrap.h"
 #include "localrecord/recording/ktlocalrecordoperator.h"
 #include "localrecord/recording/localrecoperatmodel.h"
+#include "services/ktdiskworkthreadwrap.h"
 #include "support/logcapture.h"
 
 #include <QAtomicInt>

@@ -2,9 +2,9 @@
 // files themselves: at start-up the newest day table's rows are repaired and
 // written back with progress for the splash screen; before playback the
 // caller's records are completed for the caller's range only.
-#include "localrecord/recording/ktdiskworkthreadwrap.h"
 #include "localrecord/recording/ktlocalrecordfileinfo.h"
 #include "localrecord/recording/repairrecfile.h"
+#include "services/ktdiskworkthreadwrap.h"
 #include "storage/databasewrap.h"
 #include "storage/ktdatabase.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"

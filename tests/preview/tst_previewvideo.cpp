@@ -1,4 +1,3 @@
-#include "alarms/devmsgdistributor.h"
 #include "comm/devbase.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/devicewatch.h"
@@ -15,6 +14,7 @@
 #include "preview/previewvideo/previewcellstate.h"
 #include "preview/previewvideo/previewvideo.h"
 #include "preview/previewvideo/videoscreen.h"
+#include "services/alarms/devmsgdistributor.h"
 #include "settings/widget_config_general.h"
 #include "storage/localconfig.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"

@@ -2,8 +2,8 @@
 // reaches its own holders in the order they came, a holder that has gone is
 // asked no more, the switch events and the alarm distributors join by being
 // made, and the device list asks at the moments of a change and a deletion.
-#include "alarms/devmsgdistributor.h"
 #include "comm/deviceiteminfo.h"
+#include "services/alarms/devmsgdistributor.h"
 #include "services/deviceforgetting.h"
 #include "services/ktequipmentmodel.h"
 #include "storage/qdatabaseevent.h"

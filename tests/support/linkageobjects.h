@@ -4,8 +4,8 @@
 // the model on the way (a QPointer follows them); what is left goes with
 // clear().
 
-#include "alarms/alarm_modelitem.h"
 #include "model/ktchanneldata.h"
+#include "services/alarms/alarm_modelitem.h"
 
 #include <QList>
 #include <QPointer>

@@ -1,6 +1,5 @@
 #include "demodeviceinstaller.h"
 
-#include "alarms/ktchannelalarmconfigtable.h"
 #include "app/startupsteps.h"
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
@@ -8,6 +7,7 @@
 #include "devices/widget_device_table.h"
 #include "model/ktchanneldata.h"
 #include "model/ktgroupdata.h"
+#include "services/alarms/ktchannelalarmconfigtable.h"
 #include "services/ktequipmenttable.h"
 #include "storage/databasewrap.h"
 #include "storage/ktdatabase.h"

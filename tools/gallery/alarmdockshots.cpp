@@ -1,11 +1,11 @@
 #include "gallery.h"
 #include "galleryareas.h"
 
-#include "alarms/alarm_tablemodel.h"
 #include "alarms/alarm_widget.h"
 #include "alarms/dialog_alarm.h"
 #include "alarms/ktdockwidget.h"
 #include "alarms/widget_statusbar.h"
+#include "services/alarms/alarm_tablemodel.h"
 
 #include <QStandardItemModel>
 

@@ -1,13 +1,12 @@
-#include "alarms/devmsgdistributor.h"
+#include "services/alarms/devmsgdistributor.h"
 
-#include "alarms/alarm_tablemodel.h"
 #include "comm/devbase.h"
 #include "comm/deviceiteminfo.h"
 #include "core/model_servicelocator.h"
 #include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
-#include "preview/grid/previewcellregistry.h"
-#include "preview/previewvideo/previewvideo.h"
+#include "services/alarms/alarm_tablemodel.h"
+#include "services/alarms/alarmcells.h"
 #include "services/ktalarmlogtable.h"
 #include "storage/localconfig.h"
 
@@ -218,9 +217,7 @@ void DevMsgDistributor::postAlarm(DeviceIteminfo *device, int code, qulonglong c
     if (device == nullptr || type < 0)
         return;
     if (code == 189 && chNo <= 0xFFFF) {
-        const DeviceChannelKey key(qint64(device->ID), quint16(chNo));
-        for (PreviewVideo *cell : PreviewCellRegistry::previewCellsOfDeviceChannel(key))
-            cell->videoLostForVideoScreen(state != 0);
+        AlarmCells::showVideoLoss(qint64(device->ID), quint16(chNo), state != 0);
     }
     Entry entry;
     entry.code = code;
@@ -343,8 +340,7 @@ void DevMsgDistributor::updateChannelAlarmStates(DeviceIteminfo *device, int cod
             channel->m_activeAlarmTypes.append(code);
         else
             channel->m_activeAlarmTypes.removeOne(code);
-        for (PreviewVideo *cell : PreviewCellRegistry::previewCellsOfChannel(channel))
-            cell->setAlarmState(code, active);
+        AlarmCells::showAlarmState(channel, code, active);
         emit channelAlarmChanged(channel, code, active);
     }
 }
@@ -360,12 +356,10 @@ void DevMsgDistributor::updateVideoLoss(DeviceIteminfo *device, int channelNo, b
         for (int channel = 0; channel < device->ChannelNum; ++channel)
             channels << channel;
     for (int channel : qAsConst(channels)) {
-        // The registry's key holds a 16-bit channel number.
+        // The live cells are found by a 16-bit channel number.
         if (channel > 0xFFFF)
             continue;
-        const DeviceChannelKey key(qint64(device->ID), quint16(channel));
-        for (PreviewVideo *cell : PreviewCellRegistry::previewCellsOfDeviceChannel(key))
-            cell->videoLostForVideoScreen(lost);
+        AlarmCells::showVideoLoss(qint64(device->ID), quint16(channel), lost);
     }
     emit videoLossChanged(device->ID, channelNo, lost);
 }

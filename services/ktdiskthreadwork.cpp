@@ -1,4 +1,4 @@
-#include "localrecord/recording/ktdiskthreadwork.h"
+#include "services/ktdiskthreadwork.h"
 
 #include <QTimer>
 

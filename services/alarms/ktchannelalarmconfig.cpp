@@ -1,4 +1,4 @@
-#include "alarms/ktchannelalarmconfig.h"
+#include "services/alarms/ktchannelalarmconfig.h"
 
 KTChannelAlarmConfig::KTChannelAlarmConfig(QObject *parent)
     : QObject(parent)

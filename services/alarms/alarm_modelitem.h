@@ -1,6 +1,6 @@
 #pragma once
 
-#include "alarms/devmsgdistributor.h"
+#include "services/alarms/devmsgdistributor.h"
 #include "storage/sqlstatement.h"
 
 #include <QDateTime>

@@ -1,4 +1,4 @@
-#include "alarms/alarmcapturequeue.h"
+#include "services/alarms/alarmcapturequeue.h"
 
 #include <QDeadlineTimer>
 

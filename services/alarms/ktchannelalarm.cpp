@@ -1,10 +1,10 @@
-#include "alarms/ktchannelalarm.h"
+#include "services/alarms/ktchannelalarm.h"
 
-#include "alarms/alarmgroup.h"
-#include "alarms/ktchannelalarmconfig.h"
-#include "alarms/ktchannelalarmconfigtable.h"
 #include "core/languagetable.h"
 #include "model/ktchanneldata.h"
+#include "services/alarms/alarmgroup.h"
+#include "services/alarms/ktchannelalarmconfig.h"
+#include "services/alarms/ktchannelalarmconfigtable.h"
 #include "services/alarmslogging.h"
 #include "widgets/dialogs/model_msghelper.h"
 

@@ -1,4 +1,4 @@
-#include "alarms/alarmtypenames.h"
+#include "services/alarms/alarmtypenames.h"
 
 #include "core/languagetable.h"
 

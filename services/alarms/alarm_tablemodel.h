@@ -1,7 +1,7 @@
 #pragma once
 
-#include "alarms/alarmlinkstate.h"
-#include "alarms/devmsgdistributor.h"
+#include "services/alarms/alarmlinkstate.h"
+#include "services/alarms/devmsgdistributor.h"
 #include "services/deviceforgetting.h"
 #include "storage/sqlstatement.h"
 

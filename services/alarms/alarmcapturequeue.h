@@ -5,7 +5,7 @@
 // them one after another and never holds the lock over the device call. The
 // queue never reads the channels: they are keys only.
 
-#include "alarms/alarmlinkstate.h"
+#include "services/alarms/alarmlinkstate.h"
 
 #include <QMap>
 #include <QMutex>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "localrecord/recording/ktdiskthreadwork.h"
+#include "services/ktdiskthreadwork.h"
 
 #include <QObject>
 

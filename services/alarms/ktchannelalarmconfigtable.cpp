@@ -1,6 +1,6 @@
-#include "alarms/ktchannelalarmconfigtable.h"
+#include "services/alarms/ktchannelalarmconfigtable.h"
 
-#include "alarms/ktchannelalarm.h"
+#include "services/alarms/ktchannelalarm.h"
 #include "services/alarmslogging.h"
 #include "storage/databasewrap.h"
 #include "storage/ktdatabase.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "alarms/ktchannelalarmconfig.h"
+#include "services/alarms/ktchannelalarmconfig.h"
 
 #include <QList>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "localrecord/recording/ktdiskworkthreadwrap.h"
+#include "services/ktdiskworkthreadwrap.h"
 
 #include <QDebug>
 #include <QThread>
