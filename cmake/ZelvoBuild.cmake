@@ -1,5 +1,5 @@
-# How the client library and the tests are compiled quickly (README,
-# "Developer notes"): our own moc step and unity batches per folder.
+# How the client library and the tests are compiled quickly
+# (docs/building.md): our own moc step and unity batches per folder.
 
 # The include folders moc searches: the clone and Qt's modules. moc reads
 # what a class's header includes to learn which argument types are QObjects

@@ -6,7 +6,7 @@
 // second per cell and the time from each open to its first painted picture
 // (all cells: median and maximum).
 //
-// A program run by hand (the README's developer notes), not a test.
+// A program run by hand (docs/benchmark.md), not a test.
 #include "benchevents.h"
 #include "benchspread.h"
 #include "benchtile.h"

@@ -712,7 +712,7 @@ void tst_AnalysisPages::defaultGetReadsTheFactoryRecords()
 
 void tst_AnalysisPages::namedDefaultSetIsReadAndWrittenAsThePage_data()
 {
-    // devsim's named sets (README): 873 frontal faces, 874 every side.
+    // devsim's named sets (docs/devsim/parameters.md): 873 frontal faces, 874 every side.
     QTest::addColumn<QString>("device");
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("snapModel");

@@ -107,7 +107,7 @@ QJsonObject smallMedia()
                        {"loop_seconds", 2}};
 }
 
-// The simulator's colour: ranges and factory values (README "Picture colour").
+// The simulator's colour: ranges and factory values (docs/devsim "Picture colour").
 const int kFactory[4] = {50, 128, 128, 128};
 const int kRangeMax[4] = {100, 255, 255, 255};
 

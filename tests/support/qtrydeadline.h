@@ -8,7 +8,7 @@
 // without it. QTRY_VERIFY and QTRY_COMPARE end as soon as their condition
 // holds; their deadline only bounds a test that fails. Qt's five seconds are
 // too short for a machine that runs other work beside the tests (a CI
-// runner, the stress check of the README, a sanitizer build), so without a
+// runner, the stress check of docs/testing.md, a sanitizer build), so without a
 // deadline of their own they wait up to 20 s (stretched by
 // ZELVO_TEST_TIME_SCALE).
 #undef QTRY_VERIFY

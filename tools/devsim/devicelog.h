@@ -11,7 +11,7 @@
 // The log a simulated device keeps, and its three ways out: the HTTP search
 // "/API/Maintenance/Log/Search", the JSON query "LOG_getlogInfo" answered in
 // parts, and the log search page 160608. Rows come from the configuration's
-// "logs" array (README "Device log"), without it a week of factory rows
+// "logs" array (docs/devsim "Device log"), without it a week of factory rows
 // (defaultRows); the control commands device_logs and log replace or add
 // rows.
 class DeviceLog

@@ -19,7 +19,7 @@ namespace {
 const char osdGetPath[] = "/API/ChannelConfig/OSD/Get";
 const char osdSetPath[] = "/API/ChannelConfig/OSD/Set";
 
-// Offsets in a 573 record (README "On-screen text").
+// Offsets in a 573 record (docs/devsim "On-screen text").
 const int osdRecordSize = 1696;
 const int namePosAt = 8;
 const int timePosAt = 12;

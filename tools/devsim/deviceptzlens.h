@@ -14,7 +14,7 @@ struct SimDeviceConfig;
 // the HTTP paths under "/API/PreviewChannel/PTZ/" (range, control, get,
 // progress) and the asynchronous JSON auto-focus pages "getAfocusInfo" and
 // "setAfocusInfo". What a channel offers comes from the device's "ptz_lens"
-// configuration (README "PTZ and lens"); the lens positions move with the
+// configuration (docs/devsim "PTZ and lens"); the lens positions move with the
 // client's commands, and a movement reports "isctl" after the configured
 // number of progress polls. State is kept per device id for the run.
 class DevicePtzLens
@@ -34,7 +34,7 @@ public:
     // True when the JSON page text asks for or sets the auto-focus information;
     // reply is the device's answer text.
     static bool handleAfocusJson(SimDevice *device, const std::string &text, std::string &reply);
-    // The control port's "http_ptz" command (README); false for other names.
+    // The control port's "http_ptz" command (docs/devsim/control-port.md); false for other names.
     static bool controlCommand(SimDevice *device, const QString &name, const QJsonObject &command,
                                QJsonObject &reply);
 };

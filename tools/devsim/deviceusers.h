@@ -8,7 +8,7 @@
 
 class SimDevice;
 
-// The device's own accounts as parameter page 505 (README "Device
+// The device's own accounts as parameter page 505 (docs/devsim "Device
 // accounts"): a 48-byte common record and one 272-byte record per account,
 // built from the device's users. A set that fits keeps the records and
 // takes the passwords they carry; the administrator's new password ends the

@@ -21,7 +21,7 @@ struct SimPicture
 };
 
 // The device's picture catalogue from the configuration's "pictures" blocks
-// (README "Pictures"), and its HTTP side: "/API/Playback/Picture/Get" (a
+// (docs/devsim "Pictures"), and its HTTP side: "/API/Playback/Picture/Get" (a
 // search, or one picture by its "pic_info") and "/API/Playback/SearchMonth/Get"
 // with "search_type" "Picture".
 namespace PictureCatalogue {

@@ -38,7 +38,7 @@ public:
     QJsonObject listCommand(const QJsonObject &command);
 
     // The device's own reply record of a request (test types of the table in
-    // tools/devsim/README.md; any other gets a 504-byte "ok").
+    // docs/devsim/remote-tests.md; any other gets a 504-byte "ok").
     static QByteArray defaultReply(const devsim::RemoteTestMessage &request, int channels);
     // The record as hex, two "*" for each byte of a password field.
     static QString maskedHex(int testType, const QByteArray &record);

@@ -24,7 +24,7 @@ struct SimUser
     QString level;        // ONVIF user level: "admin", "operator" or "user"
 };
 
-// The ONVIF side of a device with "vendor": "onvif" (README "ONVIF devices").
+// The ONVIF side of a device with "vendor": "onvif" (docs/devsim "ONVIF devices").
 struct SimOnvifConfig
 {
     bool httpDigest = false;  // "auth": "digest" (HTTP digest) or "wsse" (UsernameToken digest)
@@ -151,7 +151,7 @@ struct SimLanConfig
 };
 
 // Whose protocol a device speaks on its SDK port: the maker's own, or one of
-// the other vendors' (README "Vendors").
+// the other vendors' (docs/devsim "Vendors").
 enum class SimVendor
 {
     Maker,
@@ -193,18 +193,18 @@ struct SimDeviceConfig
     QJsonObject httpDeviceInfo; // laid over the "data" of the login's device information
     QJsonArray channelInfo;     // per channel, laid over the login's default channel items
     QJsonObject capabilities; // device information fields passed through as they stand
-    QJsonObject lights;         // floodlight, siren, red-blue light and USB state (README "Lights")
-    QJsonObject ptzLens;        // "ptz_lens": the channels' PTZ range and lens (README "PTZ and lens")
-    QJsonObject osd;            // "osd": the long name field and the clock block (README "On-screen text")
-    QJsonObject pushSubscribe;  // "push_subscribe": the alarm push subscription (README "Push subscription")
-    QJsonArray ipcSearch;       // "ipc_search": the IP devices a recorder finds on its network (README "Parameter pages")
-    QJsonObject ai;             // "ai": face groups, enrolled faces and snapshots (README "AI face store")
-    QJsonObject aiSetup;        // "ai_setup": the rule set-up of the AI functions (README "AI set-up")
-    QJsonObject occupancy;      // "occupancy": counted channels, groups, maps and pictures (README "Occupancy")
+    QJsonObject lights;         // floodlight, siren, red-blue light and USB state (docs/devsim "Lights")
+    QJsonObject ptzLens;        // "ptz_lens": the channels' PTZ range and lens (docs/devsim "PTZ and lens")
+    QJsonObject osd;            // "osd": the long name field and the clock block (docs/devsim "On-screen text")
+    QJsonObject pushSubscribe;  // "push_subscribe": the alarm push subscription (docs/devsim "Push subscription")
+    QJsonArray ipcSearch;       // "ipc_search": the IP devices a recorder finds on its network (docs/devsim "Parameter pages")
+    QJsonObject ai;             // "ai": face groups, enrolled faces and snapshots (docs/devsim "AI face store")
+    QJsonObject aiSetup;        // "ai_setup": the rule set-up of the AI functions (docs/devsim "AI set-up")
+    QJsonObject occupancy;      // "occupancy": counted channels, groups, maps and pictures (docs/devsim "Occupancy")
     bool hasOccupancy = false;
     bool httpApi = true;        // false: no "/API/"; the web port serves the customer-code page
     bool webUi = false;         // "web_ui": "GET /?zelvo=1" serves the device's web page
-    QJsonObject ipcParams;      // "ipc_params": IP-camera parameter blocks by channel (README "Web configuration")
+    QJsonObject ipcParams;      // "ipc_params": IP-camera parameter blocks by channel (docs/devsim "Web configuration")
     QString customText = QStringLiteral("0"); // the customer-code page's "custom" element
     QStringList channelNames;   // the device's own channel names; default: CH1, IP_CH1, ...
     QList<int> disks{1};        // disk states, one per disk (at most 8)
@@ -212,10 +212,10 @@ struct SimDeviceConfig
     SimUpgradeConfig upgrade;
     SimMediaConfig media;
     QList<SimRecordingBlock> recordings;
-    QList<SimPicture> pictures;   // the snapshot pictures it keeps (README "Pictures")
+    QList<SimPicture> pictures;   // the snapshot pictures it keeps (docs/devsim "Pictures")
     QList<SimUser> users;
     QMap<int, SimParamPageConfig> params; // by parameter id
-    QJsonArray logs;            // the device log's rows (README "Device log")
+    QJsonArray logs;            // the device log's rows (docs/devsim "Device log")
     bool hasLogs = false;       // "logs" given: without it the log holds a week of factory rows
     int logChunkRows = 50;      // rows per part of a "LOG_getlogInfo" reply
     SimPasswordConfig password;

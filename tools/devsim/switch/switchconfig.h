@@ -11,7 +11,7 @@
 #include <QString>
 
 // The managed PoE switch of a device of class "switch" (configuration key
-// "switch", README "Managed PoE switches"): its ports, its PoE budget, the
+// "switch", docs/devsim "Managed PoE switches"): its ports, its PoE budget, the
 // devices it sees behind each port and the faults its JSON interface shows.
 
 // A device the switch sees: behind one of its ports, or listed beside them.
