@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -123,7 +124,11 @@ void tst_PreViewFaceListDevsim::pushedSnapshotsBecomeCards()
     QTRY_COMPARE_WITH_TIMEOUT(
         m_devsim.control({{"cmd", "face_param_log"}, {"device", "sdk"}}).value("report_channels").toInt(), 1, waitMs);
     // The group names of the cards come from the session's group cache.
-    QTRY_VERIFY_WITH_TIMEOUT(session->faceGroupsLoaded, waitMs);
+    if (!QTest::qWaitFor([&] { return session->faceGroupsLoaded; }, waitMs)) {
+        const QJsonObject log = m_devsim.control({{"cmd", "face_param_log"}, {"device", "sdk"}});
+        QFAIL(qPrintable(QStringLiteral("no face groups; the recorder received: ")
+                         + QString::fromUtf8(QJsonDocument(log).toJson(QJsonDocument::Compact))));
+    }
 
     const QJsonObject sent = m_devsim.control(
         {{"cmd", "face_report"},
