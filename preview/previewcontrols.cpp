@@ -4,15 +4,15 @@
 
 namespace {
 
-const char *const brand001 = Brands::token::customer001;
-const char *const brand003 = Brands::token::customer003;
-const char *const brand020 = Brands::token::customer020;
+using Brands::token::customer001;
+using Brands::token::customer003;
+using Brands::token::customer020;
 
 } // namespace
 
 QStringList previewControlBrands()
 {
-    return {QLatin1String(brand001), QLatin1String(brand003), QLatin1String(brand020)};
+    return {QLatin1String(customer001), QLatin1String(customer003), QLatin1String(customer020)};
 }
 
 PreviewControls previewControlsFor(LoginMode mode, const QString &brand, const LoginDeviceFacts &device,
@@ -20,7 +20,7 @@ PreviewControls previewControlsFor(LoginMode mode, const QString &brand, const L
 {
     PreviewControls shown;
     const bool account = mode == LoginMode::ClientAccount;
-    const bool isBrand001 = brand == QLatin1String(brand001);
+    const bool isBrand001 = brand == QLatin1String(customer001);
 
     // An account sees every device through its tree, views and tours; a
     // device login sees the one device's channels and its stream buttons.
@@ -36,7 +36,7 @@ PreviewControls previewControlsFor(LoginMode mode, const QString &brand, const L
     shown.streamButtons = !account;
     shown.openAll = !account;
     shown.layout128Windows = account && !isBrand001;
-    shown.simpleMode = brand == QLatin1String(brand020);
+    shown.simpleMode = brand == QLatin1String(customer020);
     shown.faceStrip = !account && device.present && device.faceAlarmReport && faceSwitchOn;
     if (account || !device.present)
         return shown;
@@ -100,7 +100,7 @@ SdkPtzPanel sdkPtzPanelFor(const QString &brand, bool channelPtzShown, bool auto
 {
     if (!channelPtzShown)
         return SdkPtzPanel::Disabled;
-    if (brand == QLatin1String(brand003))
+    if (brand == QLatin1String(customer003))
         return SdkPtzPanel::PtzWithLensModes;
     return autoFocus ? SdkPtzPanel::Lens : SdkPtzPanel::Ptz;
 }
@@ -111,7 +111,7 @@ StreamButtonChange streamButtonsForLayout(const QString &brand, const LoginDevic
     StreamButtonChange change;
     if (!device.present || windows <= 0)
         return change;
-    const bool isBrand001 = brand == QLatin1String(brand001);
+    const bool isBrand001 = brand == QLatin1String(customer001);
     // More windows than main streams the device sends: sub streams only.
     if (device.hasPreviewNum) {
         if (device.previewNum < windows)
@@ -138,7 +138,7 @@ StreamButtonChange streamButtonsForGridView(LoginMode mode, const QString &brand
         change.checkSubStream = !singleCell;
         return change;
     }
-    const bool isBrand001 = brand == QLatin1String(brand001);
+    const bool isBrand001 = brand == QLatin1String(customer001);
     if (singleCell) {
         if (isBrand001 && device.relayMode && !(device.hasParamWrap && device.specialProduct))
             return change;
@@ -163,7 +163,7 @@ StreamButtonChange streamButtonsForGridView(LoginMode mode, const QString &brand
 StreamButtonChange streamButtonsFor4kChannel(const QString &brand, const LoginDeviceFacts &device, int layoutIndex)
 {
     StreamButtonChange change;
-    if (brand != QLatin1String(brand001) || !device.hasParamWrap || device.forceSubStream || device.productA)
+    if (brand != QLatin1String(customer001) || !device.hasParamWrap || device.forceSubStream || device.productA)
         return change;
     if (layoutIndex != 0) {
         change.chooseSubStream = true;
