@@ -1,5 +1,6 @@
 #include "devices/widget_device_modify_new.h"
 
+#include "comm/deviceaddress.h"
 #include "core/languagetable.h"
 #include "services/dev_info_s.h"
 #include "widgets/dialogs/model_msghelper.h"
@@ -11,7 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QSpacerItem>
 
 namespace OnlineModifyForm {
@@ -30,14 +30,6 @@ QLineEdit *field(const char *objectName, QWidget *parent)
     edit->setObjectName(QLatin1String(objectName));
     edit->setMinimumSize(180, 23);
     return edit;
-}
-
-// A dotted IPv4 address as a whole; leading zeros in a part are allowed.
-bool isAddress(const QString &text)
-{
-    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(QStringLiteral(
-        "\\b(?:(?:25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)\\.){3}(?:25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)\\b")));
-    return pattern.match(text).hasMatch();
 }
 
 // An empty field reads as 0; a text the validator would not let through
@@ -143,7 +135,7 @@ void widget_device_modify_new::ModifyOnlineDevInfo()
     if (m_record == nullptr)
         return;
     const QString address = IPAddressEdit->text();
-    if (!OnlineModifyForm::isAddress(address))
+    if (!DeviceAddress::isIpv4(address))
         return;
     quint16 webPort = 0;
     quint16 mediaPort = 0;

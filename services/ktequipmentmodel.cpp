@@ -1,6 +1,7 @@
 #include "services/ktequipmentmodel.h"
 
 #include "comm/devbase.h"
+#include "comm/deviceaddress.h"
 #include "comm/devicebrandconfig.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/devopcode.h"
@@ -194,18 +195,6 @@ int KTEquipmentModel::compareAddressParts(const QString &a, const QString &b)
             return left < right ? -1 : 1;
     }
     return 0;
-}
-
-QString KTEquipmentModel::normalizedAddress(const QString &address)
-{
-    static const QRegularExpression ipv4(QStringLiteral(
-        "^(?:(?:25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)\\.){3}(?:25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)$"));
-    if (!ipv4.match(address).hasMatch())
-        return address;
-    QStringList parts = address.split(QLatin1Char('.'));
-    for (QString &part : parts)
-        part = QString::number(part.toInt());
-    return parts.join(QLatin1Char('.'));
 }
 
 bool KTEquipmentModel::sortsBefore(const DeviceIteminfo *a, const DeviceIteminfo *b, int column,
@@ -705,11 +694,11 @@ int KTEquipmentModel::isNameUsed(const qulonglong *exceptId, const QString &name
 int KTEquipmentModel::findAddressPortOwner(const qulonglong *exceptId, const QString &address, int port,
                                            QString &ownerName) const
 {
-    const QString wanted = normalizedAddress(address);
+    const QString wanted = DeviceAddress::normalized(address);
     for (const DeviceIteminfo *device : m_listParam) {
         if (exceptId != nullptr && device->ID == *exceptId)
             continue;
-        if (normalizedAddress(device->Address) == wanted && device->Port == port) {
+        if (DeviceAddress::normalized(device->Address) == wanted && device->Port == port) {
             ownerName = device->Name;
             return 1;
         }

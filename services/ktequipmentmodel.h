@@ -141,9 +141,6 @@ public:
     static int compareAddressParts(const QString &a, const QString &b);
     // The status caption of a device (StatusCaptionRole).
     static QString statusCaption(const DeviceIteminfo *device);
-    // An IPv4 address with each part rewritten through toInt; anything else
-    // unchanged.
-    static QString normalizedAddress(const QString &address);
     // Whether the request thread still has work for the device; tests
     // replace it.
     void setBusyCheck(const std::function<bool(DeviceIteminfo *)> &check) { m_busyCheck = check; }
