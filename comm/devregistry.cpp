@@ -154,6 +154,17 @@ void deliverDeviceEvents(devBase *device)
         wakeDelivery(messages, device);
 }
 
+// A face session's context is entered before its start (the library may
+// report the session's status from its own thread before the start returns):
+// it takes its own kind's callbacks from then on. A context still waiting for
+// a session of another kind takes none.
+bool faceContextLive(const Registries &r, DevCallbackContext *context, int kind)
+{
+    if (!context || !r.contextMap.contains(context) || !context->device)
+        return false;
+    return context->opCode == kind || r.contextMap.value(context) != nullptr;
+}
+
 } // namespace devregistry
 
 bool deviceMessageStats(devBase *device, DeviceMessageStats *stats)
@@ -315,6 +326,13 @@ void *startTask(devBase *device, int code, const char *requestJson, QObject *rec
     qCDebug(lcComm) << "type:" << code << "preview:" << static_cast<void *>(context) << "r:" << instance;
     r.contextMap.insert(context, instance);
     return instance;
+}
+
+void unregisterContext(DevCallbackContext *context)
+{
+    devregistry::Registries &r = devregistry::registries();
+    std::unique_lock<std::mutex> lock(r.contextMutex);
+    r.contextMap.remove(context);
 }
 
 void registerContext(DevCallbackContext *context, void *instance)
@@ -652,7 +670,7 @@ void onFaceReportData(const uint8_t *bytes, int32_t length, const char *text, vo
     auto *context = static_cast<DevCallbackContext *>(user);
     devregistry::Registries &r = devregistry::registries();
     std::unique_lock<std::mutex> lock(r.contextMutex);
-    if (!context || r.contextMap.value(context) == nullptr || !context->device)
+    if (!devregistry::faceContextLive(r, context, DevOpCode::FaceAlarmReport))
         return;
     devregistry::post(context->receiver, new QDevDataEvent(DevOpCode::FaceAlarmReport, text, bytes, length,
                                                            context->receiver));
@@ -670,7 +688,7 @@ void onFaceParamData(const uint8_t *bytes, int32_t length, void *user)
     auto *context = static_cast<DevCallbackContext *>(user);
     devregistry::Registries &r = devregistry::registries();
     std::unique_lock<std::mutex> lock(r.contextMutex);
-    if (!context || r.contextMap.value(context) == nullptr || !context->device)
+    if (!devregistry::faceContextLive(r, context, DevOpCode::FaceParamSession))
         return;
     devregistry::post(context->receiver,
                       new QDevDataEvent(DevOpCode::FaceParamSession, bytes, length, context->user));
@@ -681,7 +699,7 @@ void onFaceParamStatus(const char *text, void *user)
     auto *context = static_cast<DevCallbackContext *>(user);
     devregistry::Registries &r = devregistry::registries();
     std::unique_lock<std::mutex> lock(r.contextMutex);
-    if (!context || r.contextMap.value(context) == nullptr || !context->device)
+    if (!devregistry::faceContextLive(r, context, DevOpCode::FaceParamSession))
         return;
     devregistry::post(static_cast<QObject *>(context->user),
                       new QDevDataEvent(context->opCode, text, context->user));

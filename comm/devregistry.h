@@ -86,6 +86,8 @@ bool withStreamContext(void *context, const std::function<void(DevCallbackContex
 // Enters a context whose session the caller started (face sessions, tunnels,
 // synchronised playback, local playback).
 void registerContext(DevCallbackContext *context, void *instance);
+// Takes out a context entered before a start that failed; the caller frees it.
+void unregisterContext(DevCallbackContext *context);
 // Remote tasks (remote tests and upgrades).
 void registerRemoteTask(RemoteTestContext *context);
 void registerRemoteTask(UpgradeContext *context);

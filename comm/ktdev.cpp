@@ -410,8 +410,11 @@ void *ktDev::startFaceAlarmReport(QObject *receiver)
     record.firstCallback = reinterpret_cast<void *>(&onFaceReportData);
     record.statusCallback = onFaceReportStatus;
     record.user = context;
+    // Entered before the start, so that reports sent during it arrive.
+    registerContext(context, nullptr);
     void *session = devStartFaceAlarmReport(m_vendorType, &record);
     if (!session) {
+        unregisterContext(context);
         delete context;
         return nullptr;
     }
@@ -437,13 +440,17 @@ void *ktDev::startFaceParamSession(QObject *receiver, void *user)
     record.firstCallback = reinterpret_cast<void *>(&onFaceParamData);
     record.statusCallback = onFaceParamStatus;
     record.user = context;
+    // Its status texts go to the object given as user. Both are entered before
+    // the start: the library may say "success" from its own thread before the
+    // start returns, and the device's face groups are asked for on that word.
+    watchReceiver(static_cast<QObject *>(user));
+    registerContext(context, nullptr);
     void *session = devStartFaceParamSession(m_vendorType, &record);
     if (!session) {
+        unregisterContext(context);
         delete context;
         return nullptr;
     }
-    // Its status texts go to the object given as user.
-    watchReceiver(static_cast<QObject *>(user));
     registerContext(context, session);
     return session;
 }

@@ -66,6 +66,7 @@ private slots:
     void failedStreamStartFreesItsContext();
     void faceReportDataWaitsForItsSession();
     void faceParameterStatusGoesToTheUserObject();
+    void faceSessionsTakeWhatTheyReportDuringTheirStart();
     void statusForATakenContextIsDropped();
     void destroyedReceiverGetsNothing_data();
     void destroyedReceiverGetsNothing();
@@ -258,6 +259,55 @@ void tst_DevCallbacks::faceParameterStatusGoesToTheUserObject()
     QCoreApplication::processEvents();
     QCOMPARE(page.events.size(), 1);
     QCOMPARE(device->stopFaceParamSession(session), 0);
+    destroyDevice(&device);
+}
+
+// The library's session thread can say "success" before the start call has
+// returned; the device asks for its face groups on that word, so it must not
+// be lost. A refused start leaves nothing that takes callbacks.
+void tst_DevCallbacks::faceSessionsTakeWhatTheyReportDuringTheirStart()
+{
+    EventCatcher receiver;
+    EventCatcher page;
+    ktDev *device = createDevice(0);
+    fakewrapper::setDuringStart("wrapperStartFaceParamSession", [](fakewrapper::Session *session) {
+        std::thread sdk([session] { session->status("{\"status\":\"success\"}", session->user); });
+        sdk.join();
+    });
+    fakewrapper::setDuringStart("wrapperStartFaceAlarmReport", [](fakewrapper::Session *session) {
+        std::thread sdk([session] {
+            auto data = reinterpret_cast<void (*)(const uint8_t *, int32_t, const char *, void *)>(
+                session->firstCallback);
+            data(reinterpret_cast<const uint8_t *>("\x07"), 1, "first", session->user);
+        });
+        sdk.join();
+    });
+    void *param = device->startFaceParamSession(&receiver, &page);
+    QVERIFY(param);
+    QTRY_COMPARE(page.types(), QList<int>{1034});
+    QCOMPARE(page.events.first().data, QByteArray("{\"status\":\"success\"}"));
+    void *report = device->startFaceAlarmReport(&receiver);
+    QVERIFY(report);
+    QTRY_COMPARE(receiver.types(), QList<int>{1033});
+    QCOMPARE(receiver.events.first().text, QStringLiteral("first"));
+    // The started sessions are registered under their handles.
+    QVERIFY(isSessionRegistered(device, param));
+    QVERIFY(isSessionRegistered(device, report));
+    QCOMPARE(device->stopFaceAlarmReport(report), 0);
+    QCOMPARE(device->stopFaceParamSession(param), 0);
+
+    fakewrapper::setStartFails("wrapperStartFaceParamSession", true);
+    void *refused = nullptr;
+    fakewrapper::setDuringStart("wrapperStartFaceParamSession", [&refused](fakewrapper::Session *session) {
+        refused = session->user;
+    });
+    QVERIFY(!device->startFaceParamSession(&receiver, &page));
+    QVERIFY(refused);
+    // A status for the refused start's context is dropped (it names freed
+    // memory only as a key that is no longer in the map).
+    onFaceParamStatus("{\"status\":\"late\"}", refused);
+    QCoreApplication::processEvents();
+    QCOMPARE(page.events.size(), 1);
     destroyDevice(&device);
 }
 
