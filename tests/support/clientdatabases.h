@@ -1,11 +1,13 @@
 #pragma once
 
 // Reads a running client's databases, each query on a connection of its own:
-// "base.db" (encrypted with the key of the settings file beside it) and the
-// plain ones ("Alarm.db", "Local.db"). Needs the SQLCipher driver registered.
+// "base.db" (encrypted with the key of the settings file beside it, opened
+// with the key derived once per salt, SqlCipherKey) and the plain ones
+// ("Alarm.db", "Local.db"). Needs the SQLCipher driver registered.
 
 #include "storage/localconfig.h"
 #include "support/clientdriver.h"
+#include "support/sqlcipherkey.h"
 #include "support/testtimescale.h"
 
 #include <QList>
@@ -35,13 +37,23 @@ public:
             const bool base = file == QLatin1String("base.db");
             QSqlDatabase db =
                 QSqlDatabase::addDatabase(base ? QStringLiteral("SQLITECIPHER") : QStringLiteral("QSQLITE"), name);
-            db.setDatabaseName(m_folder + QLatin1Char('/') + file);
+            const QString path = m_folder + QLatin1Char('/') + file;
+            db.setDatabaseName(path);
+            QString passphrase;
             if (base) {
                 const ConfigItem &key = LocalConfig::instance()->databaseKey;
                 QSettings settings(m_folder + QStringLiteral("/zelvo pro.ini"), QSettings::IniFormat);
-                db.setPassword(settings.value(key.key, key.defaultValue).toString());
+                passphrase = settings.value(key.key, key.defaultValue).toString();
+                db.setPassword(SqlCipherKey::openingKey(path, passphrase));
             }
-            if (db.open()) {
+            bool open = db.open();
+            if (!open && base && db.password() != passphrase) {
+                // The derived key did not open it: the passphrase decides.
+                SqlCipherKey::forget(path, passphrase);
+                db.setPassword(passphrase);
+                open = db.open();
+            }
+            if (open) {
                 QSqlQuery query(db);
                 query.prepare(sql);
                 for (const QVariant &value : values)
