@@ -11,3 +11,8 @@ export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
 # The tests' shared precompiled header: ccache caches the compilations that
 # use it only with this sloppiness.
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+# A miss runs the compiler alone, not the preprocessor first: the cache key
+# comes from the sources and the headers the compiler's dependency file names
+# (the build's compilations all write one). A cold build compiles a few
+# percent faster; hits are the same.
+export CCACHE_DEPEND=true
