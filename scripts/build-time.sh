@@ -48,6 +48,9 @@ git clone -q --no-local "$ROOT" "$WORK/clone"
 cd "$WORK/clone"
 echo "build-time: $(git log -1 --format='%h %s' | cut -c1-70)"
 echo "build-time: $N cores ($CPUS), empty compiler cache, in $WORK"
+# The figures mean little without the load the other cores carried meanwhile.
+load() { cut -d' ' -f1-3 /proc/loadavg; }
+echo "build-time: $(nproc --all) cores in all, load average at the start $(load)"
 
 t0=$(now)
 ZELVO_CONFIGURE_ONLY=1 taskset -c "$CPUS" bash scripts/build.sh >"$WORK/configure.log" 2>&1
@@ -63,7 +66,7 @@ echo
 echo "configure  $(secs "$t0" "$t1") s"
 echo "build      $(secs "$t1" "$t2") s"
 echo "tests      $(secs "$t2" "$t3") s  ($(grep -E 'tests passed' "$WORK/ctest.log" | tail -1))"
-echo "total      $(secs "$t0" "$t3") s"
+echo "total      $(secs "$t0" "$t3") s  (load average at the end $(load))"
 logs=(build/.ninja_log)
 if [ -f build/tsan/.ninja_log ]; then logs+=(build/tsan/.ninja_log); fi
 units "${logs[@]}" >"$WORK/units.txt"
