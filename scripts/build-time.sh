@@ -10,6 +10,7 @@
 #           one filled, and print its build time (no tests)
 #   --keep  leave the temporary folder (clones, build logs, cache) in place
 # Needs the packages of scripts/setup.sh; measures HEAD, not uncommitted changes.
+# (No "head" in a pipeline: under pipefail its early exit would end the script.)
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 N="${1:?usage: build-time.sh N [--warm] [--keep]}"
@@ -79,11 +80,11 @@ fi
 echo "           ($tsan core-seconds of them in the ThreadSanitizer tree, built by ctest)"
 echo
 echo "slowest compile units (s):"
-head -10 "$WORK/units.txt" | sed 's/^/  /'
+sed -n '1,10s/^/  /p' "$WORK/units.txt"
 echo
 echo "slowest tests (s):"
 grep -E '^ *[0-9]+/[0-9]+ Test +#' "$WORK/ctest.log" |
-  sed -E 's/.*Test +#[0-9]+: ([^ ]+) .* ([0-9.]+) sec$/\2 \1/' | sort -rn | head -10 | sed 's/^/  /'
+  sed -E 's/.*Test +#[0-9]+: ([^ ]+) .* ([0-9.]+) sec$/\2 \1/' | sort -rn | sed -n '1,10s/^/  /p'
 if [ "$rc" != 0 ]; then
   echo
   grep -E 'tests failed|\(Failed\)|\(Timeout\)|\*\*\*' "$WORK/ctest.log" | tail -15
