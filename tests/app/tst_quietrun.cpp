@@ -16,6 +16,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -54,6 +55,29 @@ QStringList notWarnings(const QByteArray &output)
     return found;
 }
 
+// The value with every port number in it (a key "port" or "..._port", above
+// 0) made 0: any free port.
+QJsonValue anyPorts(const QJsonValue &value)
+{
+    if (value.isArray()) {
+        QJsonArray array;
+        for (const QJsonValue &item : value.toArray())
+            array.append(anyPorts(item));
+        return array;
+    }
+    if (!value.isObject())
+        return value;
+    QJsonObject object = value.toObject();
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const bool port = it.key() == QLatin1String("port") || it.key().endsWith(QLatin1String("_port"));
+        if (port && it.value().isDouble() && it.value().toInt() > 0)
+            it.value() = 0;
+        else
+            it.value() = anyPorts(it.value());
+    }
+    return object;
+}
+
 QString firstLines(const QStringList &lines)
 {
     return QStringLiteral("%1 line(s) besides warnings, the first:\n").arg(lines.size())
@@ -87,16 +111,9 @@ void tst_QuietRun::initTestCase()
 // before it serves: its standard output and error stay empty.
 void tst_QuietRun::devsimCodingVideoPrintsNothing()
 {
-    QJsonObject config = DemoConfig::small(320, 160);
-    config.insert(QStringLiteral("control_port"), 0);
-    QJsonArray devices = config.value(QLatin1String("devices")).toArray();
-    for (int i = 0; i < devices.size(); ++i) {
-        QJsonObject device = devices.at(i).toObject();
-        device.insert(QStringLiteral("port"), 0);
-        device.insert(QStringLiteral("http_port"), 0);
-        devices.replace(i, device);
-    }
-    config.insert(QStringLiteral("devices"), devices);
+    // Every port the demo names (control, devices, HTTP, RTSP, discovery) is
+    // taken free: another run of this test on the machine uses the same file.
+    const QJsonObject config = anyPorts(DemoConfig::small(320, 160)).toObject();
     const QString configPath = m_dir.filePath(QStringLiteral("devsim.json"));
     const QString portsPath = m_dir.filePath(QStringLiteral("ports.json"));
     const QString cache = m_dir.filePath(QStringLiteral("media-cache"));
@@ -110,7 +127,7 @@ void tst_QuietRun::devsimCodingVideoPrintsNothing()
     QVERIFY(devsim.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(portsPath) || devsim.state() == QProcess::NotRunning,
                              TestTimeScale::ms(120000));
-    QCOMPARE(devsim.state(), QProcess::Running);
+    QVERIFY2(devsim.state() == QProcess::Running, devsim.readAllStandardError().left(2000).constData());
     // The GOPs were coded in this run: the cache folder was new.
     int gops = 0;
     for (QDirIterator it(cache, {QStringLiteral("gop-*.bin")}, QDir::Files, QDirIterator::Subdirectories);
