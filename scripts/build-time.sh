@@ -88,6 +88,10 @@ grep -E '^ *[0-9]+/[0-9]+ Test +#' "$WORK/ctest.log" |
 if [ "$rc" != 0 ]; then
   echo
   grep -E 'tests failed|\(Failed\)|\(Timeout\)|\*\*\*' "$WORK/ctest.log" | tail -15
+  # The temporary folder goes at the end: the failures' output stays.
+  kept="${TMPDIR:-/tmp}/zelvo-build-time-ctest.log"
+  cp "$WORK/ctest.log" "$kept"
+  echo "the test run's whole output: $kept"
 fi
 
 if [ "$WARM" = 1 ]; then
