@@ -2,8 +2,11 @@
 
 extern "C" {
 #include <libavutil/pixdesc.h>
+#include <libavutil/opt.h>
 #include <libswscale/swscale.h>
 }
+
+#include <cstring>
 
 PictureScaler::~PictureScaler()
 {
@@ -45,15 +48,37 @@ bool PictureScaler::scale(const DecodedPicture &picture, const QRect &area, cons
         sourceLines[plane] = picture.lineSizes()[plane];
     }
 
+    // libswscale converts to an odd width with chroma at full resolution,
+    // four to five times slower than to an even one (a live cell's width is
+    // odd as often as not): an odd width is scaled one pixel wider and copied
+    // without that last column.
+    const bool oddWidth = size.width() % 2 != 0;
+    const QSize scaled(oddWidth ? size.width() + 1 : size.width(), size.height());
     m_context = sws_getCachedContext(m_context, width, height, AVPixelFormat(picture.pixelFormat()),
-                                     size.width(), size.height(), AV_PIX_FMT_RGB32,
+                                     scaled.width(), scaled.height(), AV_PIX_FMT_RGB32,
                                      SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!m_context)
         return false;
-    if (target->size() != size || target->format() != QImage::Format_RGB32)
-        *target = QImage(size, QImage::Format_RGB32);
-    uint8_t *planes[4] = {target->bits(), nullptr, nullptr, nullptr};
-    const int lines[4] = {int(target->bytesPerLine()), 0, 0, 0};
+    QImage *into = oddWidth ? &m_evenPicture : target;
+    if (into->size() != scaled || into->format() != QImage::Format_RGB32)
+        *into = QImage(scaled, QImage::Format_RGB32);
+    uint8_t *planes[4] = {into->bits(), nullptr, nullptr, nullptr};
+    const int lines[4] = {int(into->bytesPerLine()), 0, 0, 0};
     sws_scale(m_context, source, sourceLines, 0, height, planes, lines);
+    if (oddWidth) {
+        if (target->size() != size || target->format() != QImage::Format_RGB32)
+            *target = QImage(size, QImage::Format_RGB32);
+        const size_t rowBytes = size_t(size.width()) * 4;
+        for (int y = 0; y < size.height(); ++y)
+            std::memcpy(target->scanLine(y), m_evenPicture.constScanLine(y), rowBytes);
+    }
     return true;
+}
+
+int PictureScaler::contextFlags() const
+{
+    int64_t flags = 0;
+    if (!m_context || av_opt_get_int(m_context, "sws_flags", 0, &flags) < 0)
+        return -1;
+    return int(flags);
 }

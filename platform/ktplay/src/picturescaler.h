@@ -22,7 +22,10 @@ public:
     // only when its size differs. False (target untouched) for a picture
     // without pixels or an empty size.
     bool scale(const DecodedPicture &picture, const QRect &area, const QSize &size, QImage *target);
+    // The libswscale flags the last scaling ran with (SWS_*); -1 before one.
+    int contextFlags() const;
 
 private:
     SwsContext *m_context = nullptr;
+    QImage m_evenPicture;   // an odd width's picture, one pixel wider
 };
