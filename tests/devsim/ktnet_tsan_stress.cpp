@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -58,6 +59,9 @@ int main()
     const std::string program = std::string(binDir) + "/devsim";
     const pid_t child = ::fork();
     if (child == 0) {
+        // devsim ends with this program, also when the sanitizer ends it
+        // early: left running, it would hold ctest's output open.
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
         ::execl(program.c_str(), program.c_str(), "--config", configPath.c_str(), "--ports-file", portsPath.c_str(),
                 "--media-cache", cachePath.c_str(), static_cast<char *>(nullptr));
         std::_Exit(127);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/qtrydeadline.h"
+#include "support/tiedprocess.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -94,6 +95,6 @@ private:
     QString scriptPath() const { return m_dir.filePath(QStringLiteral("companion-script.json")); }
 
     QTemporaryDir m_dir;
-    QProcess m_process;
+    TiedProcess m_process;
     quint16 m_port = 0;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/tiedprocess.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -28,6 +30,8 @@ public:
     bool start(const QJsonObject &config, int timeoutMs = 60000);
     void stop();
     bool isRunning() const;
+    // The simulator's process id; 0 while none runs.
+    qint64 processId() const { return m_process.processId(); }
     QString errorText() const { return m_error; }
 
     int controlPort() const { return m_controlPort; }
@@ -137,7 +141,7 @@ private:
     int portOf(const QString &id, const char *key) const;
 
     QTemporaryDir m_dir;
-    QProcess m_process;
+    TiedProcess m_process;
     QStringList m_extraArguments;
     QJsonObject m_ports;
     int m_controlPort = 0;

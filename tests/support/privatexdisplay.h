@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/tiedprocess.h"
+
 #include <QImage>
 #include <QList>
 #include <QProcess>
@@ -54,6 +56,6 @@ public:
     qint64 windowPid(unsigned long id) const;
 
 private:
-    QProcess m_xvfb;
+    TiedProcess m_xvfb;
     QString m_display;
 };

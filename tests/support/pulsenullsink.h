@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/tiedprocess.h"
+
 #include <QByteArray>
 #include <QProcess>
 #include <QString>
@@ -36,5 +38,5 @@ public:
 private:
     static QByteArray pactlOutput(const QStringList &arguments);
 
-    QProcess m_server;
+    TiedProcess m_server;
 };
