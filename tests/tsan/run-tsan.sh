@@ -20,7 +20,9 @@ build() {
   local root="$1" dir="$2"
   source "$root/scripts/ccache-env.sh" "$root"
   if [ ! -f "$dir/build.ninja" ]; then
-    cmake -S "$root/tests/tsan/tree" -B "$dir" -G Ninja >/dev/null
+    # The tree's folder lies in the main build's (build/tsan): the tree links
+    # that build's uninstrumented gSOAP archive.
+    cmake -S "$root/tests/tsan/tree" -B "$dir" -G Ninja -DZELVO_MAIN_BUILD="$(cd "$(dirname "$dir")" && pwd)" >/dev/null
   fi
   cmake --build "$dir" -j "${ZELVO_JOBS:-2}"
 }
