@@ -11,7 +11,7 @@ PACKAGES=(
   libsqlcipher-dev libsqlite3-dev sqlcipher sqlite3 libprotobuf-dev protobuf-compiler zlib1g-dev
   libjsoncpp-dev libqrencode-dev libssl-dev
   libavcodec-dev libavformat-dev libswscale-dev
-  xvfb xauth imagemagick pulseaudio gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  libx11-dev libxext-dev xvfb xauth imagemagick pulseaudio gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   fonts-dejavu clang libclang-rt-14-dev xdotool zbar-tools libfaketime
   gsoap libgsoap-dev libgstrtspserver-1.0-dev poppler-utils
   unzip

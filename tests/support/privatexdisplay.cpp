@@ -6,6 +6,110 @@
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+namespace {
+
+int privateXDisplayGrabErrors = 0;
+
+int privateXDisplayCountError(Display *, XErrorEvent *)
+{
+    ++privateXDisplayGrabErrors;
+    return 0;
+}
+
+// Whether an image of the server is 0x00RRGGBB in 32 bits, in the machine's
+// own byte order: the layout of QImage::Format_RGB32.
+bool privateXDisplayIsRgb32(const XImage *image)
+{
+    const int hostOrder = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? LSBFirst : MSBFirst;
+    return image && image->bits_per_pixel == 32 && image->red_mask == 0xff0000 && image->green_mask == 0xff00
+        && image->blue_mask == 0xff && image->byte_order == hostOrder;
+}
+
+} // namespace
+
+// A connection kept for the grabs, and the screen's picture in a segment of
+// shared memory the server copies the screen into.
+struct PrivateXDisplay::SharedScreen
+{
+    Display *connection = nullptr;
+    Window root = 0;
+    XImage *image = nullptr;
+    XShmSegmentInfo segment{};
+    bool attached = false;
+
+    ~SharedScreen()
+    {
+        if (attached) {
+            XShmDetach(connection, &segment);
+            XSync(connection, False);
+        }
+        if (image) {
+            // The pixels are the segment's, not Xlib's to free.
+            image->data = nullptr;
+            XDestroyImage(image);
+        }
+        if (segment.shmaddr && segment.shmaddr != reinterpret_cast<char *>(-1))
+            shmdt(segment.shmaddr);
+        if (connection)
+            XCloseDisplay(connection);
+    }
+
+    bool open(const QString &display)
+    {
+        connection = XOpenDisplay(display.toLatin1().constData());
+        if (!connection || !XShmQueryExtension(connection))
+            return false;
+        root = DefaultRootWindow(connection);
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(connection, root, &attributes))
+            return false;
+        const int screen = DefaultScreen(connection);
+        image = XShmCreateImage(connection, DefaultVisual(connection, screen), unsigned(DefaultDepth(connection, screen)),
+                                ZPixmap, nullptr, &segment, unsigned(attributes.width), unsigned(attributes.height));
+        if (!privateXDisplayIsRgb32(image))
+            return false;
+        segment.shmid = shmget(IPC_PRIVATE, size_t(image->bytes_per_line) * size_t(image->height), IPC_CREAT | 0600);
+        if (segment.shmid < 0)
+            return false;
+        segment.shmaddr = image->data = static_cast<char *>(shmat(segment.shmid, nullptr, 0));
+        segment.readOnly = False;
+        bool ok = segment.shmaddr != reinterpret_cast<char *>(-1);
+        if (ok) {
+            // A server that cannot reach the segment answers with an error.
+            const XErrorHandler previous = XSetErrorHandler(privateXDisplayCountError);
+            privateXDisplayGrabErrors = 0;
+            attached = XShmAttach(connection, &segment);
+            XSync(connection, False);
+            ok = attached && privateXDisplayGrabErrors == 0;
+            XSetErrorHandler(previous);
+        }
+        // Both sides hold it now; it goes when both let it go.
+        shmctl(segment.shmid, IPC_RMID, nullptr);
+        return ok;
+    }
+
+    QImage grab()
+    {
+        const XErrorHandler previous = XSetErrorHandler(privateXDisplayCountError);
+        privateXDisplayGrabErrors = 0;
+        const bool ok = XShmGetImage(connection, root, image, 0, 0, AllPlanes);
+        XSync(connection, False);
+        XSetErrorHandler(previous);
+        if (!ok || privateXDisplayGrabErrors != 0)
+            return QImage();
+        // A picture of its own: the segment is filled again at the next grab.
+        return QImage(reinterpret_cast<const uchar *>(image->data), image->width, image->height, image->bytes_per_line,
+                      QImage::Format_RGB32)
+            .copy();
+    }
+};
+
+PrivateXDisplay::PrivateXDisplay() = default;
 
 PrivateXDisplay::~PrivateXDisplay()
 {
@@ -42,6 +146,8 @@ bool PrivateXDisplay::start(const QSize &screen, int dpi)
 
 void PrivateXDisplay::stop()
 {
+    m_shared.reset();
+    m_sharedRefused = false;
     m_display.clear();
     if (m_xvfb.state() == QProcess::NotRunning)
         return;
@@ -50,6 +156,25 @@ void PrivateXDisplay::stop()
 }
 
 QImage PrivateXDisplay::grab() const
+{
+    if (m_display.isEmpty())
+        return QImage();
+    if (!m_shared && !m_sharedRefused) {
+        m_shared = std::make_unique<SharedScreen>();
+        if (!m_shared->open(m_display)) {
+            m_shared.reset();
+            m_sharedRefused = true;
+        }
+    }
+    if (m_shared) {
+        const QImage image = m_shared->grab();
+        if (!image.isNull())
+            return image;
+    }
+    return grabThroughSocket();
+}
+
+QImage PrivateXDisplay::grabThroughSocket() const
 {
     if (m_display.isEmpty())
         return QImage();
@@ -62,11 +187,8 @@ QImage PrivateXDisplay::grab() const
     if (XGetWindowAttributes(connection, root, &attributes)) {
         XImage *pixels = XGetImage(connection, root, 0, 0, unsigned(attributes.width), unsigned(attributes.height),
                                    AllPlanes, ZPixmap);
-        // Xvfb's 24-bit screen keeps a pixel in 32 bits, 0x00RRGGBB: the
-        // layout of QImage::Format_RGB32 in the machine's own byte order.
-        const int hostOrder = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? LSBFirst : MSBFirst;
-        if (pixels && pixels->bits_per_pixel == 32 && pixels->red_mask == 0xff0000 && pixels->green_mask == 0xff00
-            && pixels->blue_mask == 0xff && pixels->byte_order == hostOrder) {
+        // Xvfb's 24-bit screen keeps a pixel in 32 bits, 0x00RRGGBB.
+        if (privateXDisplayIsRgb32(pixels)) {
             // The image keeps the server's pixels and frees them with itself.
             image = QImage(reinterpret_cast<uchar *>(pixels->data), pixels->width, pixels->height,
                            pixels->bytes_per_line, QImage::Format_RGB32,

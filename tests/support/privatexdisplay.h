@@ -9,13 +9,15 @@
 #include <QSize>
 #include <QString>
 
+#include <memory>
+
 // A private X server for a test: Xvfb on a display it picks itself
 // (-displayfd), with one 24-bit screen of a chosen size, no TCP listener.
 // Stopped by stop() or with the object.
 class PrivateXDisplay
 {
 public:
-    PrivateXDisplay() = default;
+    PrivateXDisplay();
     ~PrivateXDisplay();
     PrivateXDisplay(const PrivateXDisplay &) = delete;
     PrivateXDisplay &operator=(const PrivateXDisplay &) = delete;
@@ -33,7 +35,11 @@ public:
 
     // The whole screen as the server holds it (RGB32), read over a
     // connection of the test's own: no helper program to start and no file
-    // between. Null when the server is not running or gave no 24-bit image.
+    // between. The server copies the screen into memory shared with the test
+    // (MIT-SHM) where it can, rather than through the socket: a test that
+    // waits on the screen grabs it ten times a second, and through the socket
+    // a grab cost about 13 ms of the test's processor time besides the
+    // server's. Null when the server is not running or gave no 24-bit image.
     QImage grab() const;
 
     // What xdotool's "search --onlyvisible --class", "getwindowgeometry" and
@@ -56,6 +62,12 @@ public:
     qint64 windowPid(unsigned long id) const;
 
 private:
+    struct SharedScreen;
+    QImage grabThroughSocket() const;
+
     TiedProcess m_xvfb;
     QString m_display;
+    // The connection and shared picture of the grabs; made at the first.
+    mutable std::unique_ptr<SharedScreen> m_shared;
+    mutable bool m_sharedRefused = false;
 };
