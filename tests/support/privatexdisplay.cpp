@@ -83,9 +83,10 @@ struct PrivateXDisplay::SharedScreen
             // A server that cannot reach the segment answers with an error.
             const XErrorHandler previous = XSetErrorHandler(privateXDisplayCountError);
             privateXDisplayGrabErrors = 0;
-            attached = XShmAttach(connection, &segment);
+            const bool asked = XShmAttach(connection, &segment);
             XSync(connection, False);
-            ok = attached && privateXDisplayGrabErrors == 0;
+            // Only a segment the server took is detached again.
+            attached = ok = asked && privateXDisplayGrabErrors == 0;
             XSetErrorHandler(previous);
         }
         // Both sides hold it now; it goes when both let it go.
