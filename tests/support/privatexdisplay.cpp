@@ -13,11 +13,15 @@
 
 namespace {
 
-int privateXDisplayGrabErrors = 0;
+// X errors while a handler of ours is set: counted, never fatal. A window
+// that goes away between two requests answers BadWindow, which is to be
+// expected while the client opens and closes windows; Xlib's own handler
+// would end the test.
+int privateXDisplayErrors = 0;
 
 int privateXDisplayCountError(Display *, XErrorEvent *)
 {
-    ++privateXDisplayGrabErrors;
+    ++privateXDisplayErrors;
     return 0;
 }
 
@@ -82,11 +86,11 @@ struct PrivateXDisplay::SharedScreen
         if (ok) {
             // A server that cannot reach the segment answers with an error.
             const XErrorHandler previous = XSetErrorHandler(privateXDisplayCountError);
-            privateXDisplayGrabErrors = 0;
+            privateXDisplayErrors = 0;
             const bool asked = XShmAttach(connection, &segment);
             XSync(connection, False);
             // Only a segment the server took is detached again.
-            attached = ok = asked && privateXDisplayGrabErrors == 0;
+            attached = ok = asked && privateXDisplayErrors == 0;
             XSetErrorHandler(previous);
         }
         // Both sides hold it now; it goes when both let it go.
@@ -97,11 +101,11 @@ struct PrivateXDisplay::SharedScreen
     QImage grab()
     {
         const XErrorHandler previous = XSetErrorHandler(privateXDisplayCountError);
-        privateXDisplayGrabErrors = 0;
+        privateXDisplayErrors = 0;
         const bool ok = XShmGetImage(connection, root, image, 0, 0, AllPlanes);
         XSync(connection, False);
         XSetErrorHandler(previous);
-        if (!ok || privateXDisplayGrabErrors != 0)
+        if (!ok || privateXDisplayErrors != 0)
             return QImage();
         // A picture of its own: the segment is filled again at the next grab.
         return QImage(reinterpret_cast<const uchar *>(image->data), image->width, image->height, image->bytes_per_line,
@@ -205,14 +209,6 @@ QImage PrivateXDisplay::grabThroughSocket() const
 
 namespace {
 
-// A window that goes away between two requests answers BadWindow, which is
-// to be expected while the client opens and closes windows; Xlib's own
-// handler would end the test.
-int privateXDisplayIgnoreError(Display *, XErrorEvent *)
-{
-    return 0;
-}
-
 // A connection for one question, with X errors ignored while it is open.
 class PrivateXDisplayConnection
 {
@@ -221,7 +217,7 @@ public:
         : m_connection(display.isEmpty() ? nullptr : XOpenDisplay(display.toLatin1().constData()))
     {
         if (m_connection)
-            m_previous = XSetErrorHandler(privateXDisplayIgnoreError);
+            m_previous = XSetErrorHandler(privateXDisplayCountError);
     }
     ~PrivateXDisplayConnection()
     {

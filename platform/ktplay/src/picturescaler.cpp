@@ -59,15 +59,18 @@ bool PictureScaler::scale(const DecodedPicture &picture, const QRect &area, cons
                                      SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!m_context)
         return false;
+    // A picture is made anew only when its size differs.
+    const auto fit = [](QImage *picture, const QSize &pictureSize) {
+        if (picture->size() != pictureSize || picture->format() != QImage::Format_RGB32)
+            *picture = QImage(pictureSize, QImage::Format_RGB32);
+    };
     QImage *into = oddWidth ? &m_evenPicture : target;
-    if (into->size() != scaled || into->format() != QImage::Format_RGB32)
-        *into = QImage(scaled, QImage::Format_RGB32);
+    fit(into, scaled);
     uint8_t *planes[4] = {into->bits(), nullptr, nullptr, nullptr};
     const int lines[4] = {int(into->bytesPerLine()), 0, 0, 0};
     sws_scale(m_context, source, sourceLines, 0, height, planes, lines);
     if (oddWidth) {
-        if (target->size() != size || target->format() != QImage::Format_RGB32)
-            *target = QImage(size, QImage::Format_RGB32);
+        fit(target, size);
         const size_t rowBytes = size_t(size.width()) * 4;
         for (int y = 0; y < size.height(); ++y)
             std::memcpy(target->scanLine(y), m_evenPicture.constScanLine(y), rowBytes);
