@@ -289,7 +289,7 @@ void KTPersonManagementModel::mergeStoredPersons(QMap<int, KTPersonData *> store
             inserts.append(it.value());
     }
 
-    const bool written = inserts.isEmpty() && updates.isEmpty() && deletes.isEmpty()
+    const bool written = (inserts.isEmpty() && updates.isEmpty() && deletes.isEmpty())
         || KTPersonnelManagementTable().updataPerSonnelInfo(inserts, updates, deletes);
     qCDebug(lcFaceId) << "person merge:" << inserts.size() << "new," << updates.size() << "changed,"
                       << deletes.size() << "gone, written" << written;

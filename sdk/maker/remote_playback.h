@@ -88,7 +88,7 @@ public:
 
     // A synchronised group that hands a member back (its start failed)
     // clears the flag, so that the caller's release stops and deletes it.
-    void setSyncPlay(bool syncPlay);
+    void setSyncPlay(bool syncPlay) override;
 
     // The record-play handle (0 without one), read without a lock.
     KTNetHandle recordPlayHandle() const { return m_recordPlay.load(std::memory_order_acquire); }

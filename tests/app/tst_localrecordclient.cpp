@@ -307,7 +307,7 @@ void tst_LocalRecordClient::strategyEditorAssignsTheChannels()
     QVERIFY(restPointer());
 
     const QString allDay = QStringLiteral("1,").repeated(48);
-    const auto strategyIdOf = [this](qlonglong channel) {
+    const auto strategyIdOf = [](qlonglong channel) {
         return ClientDatabases().number(QStringLiteral("Local.db"),
                                         QStringLiteral("SELECT StrategyID FROM TLocalRecordSchedule WHERE ChannelID = ?"),
                                         {channel});

@@ -106,7 +106,7 @@ public:
     int32_t seekTime(const char *) override { return 13; }
     int32_t sendJson(const char *, int32_t) override { return 14; }
     bool syncPlay() const override { return m_syncPlay; }
-    void setSyncPlay(bool syncPlay) { m_syncPlay = syncPlay; }
+    void setSyncPlay(bool syncPlay) override { m_syncPlay = syncPlay; }
 
 private:
     bool m_syncPlay = false;

@@ -21,8 +21,6 @@
 namespace {
 
 const char kPassword[] = "Lan#Search2024";
-// Above 2^53: a double would lose its last digit.
-const quint64 kNvrType = 18014398509481985ULL;
 const int kWaitMs = TestTimeScale::ms(60000);
 // Set in the copy of this test that runs inside its own network namespace.
 const char kNamespaceVariable[] = "ZELVO_LAN_TEST_NAMESPACE";

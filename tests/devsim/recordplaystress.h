@@ -92,7 +92,7 @@ inline Outcome runRecordPlayCycles(int port, const char *user, const char *passw
         cycle.handle = play;
         // Data asked for from another thread while the play runs and stops.
         std::atomic<bool> asking{true};
-        std::thread asker([&cycle, &asking, play] {
+        std::thread asker([&asking, play] {
             while (asking) {
                 KTNetReqRecordData(play);
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));

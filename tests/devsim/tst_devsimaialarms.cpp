@@ -474,7 +474,7 @@ void tst_DevsimAiAlarms::groupModifyKeepsKeysAsSent_data()
                                             QJsonArray{}, QJsonArray{}, QJsonArray{}}})
         << false;
     QTest::newRow("an output mask that is no list")
-        << "PolicyConfigs/0/ChnAlarmOut" << QJsonValue(QJsonArray{QJsonArray{1}}) << false;
+        << "PolicyConfigs/0/ChnAlarmOut" << QJsonValue(QJsonArray{QJsonValue(QJsonArray{1})}) << false;
     QTest::newRow("policies that are no list") << "PolicyConfigs" << QJsonValue(QJsonObject()) << false;
     QTest::newRow("an IP camera without its count")
         << "AlarmOut" << QJsonValue(QJsonObject{{"Ipc", QJsonArray{QJsonObject{{"Channel", 1}}}}}) << false;

@@ -183,7 +183,7 @@ void tst_DevsimAiSchedule::setStoresWhatItSends()
     QCOMPARE(answer, (QJsonObject{{"result", "success"}, {"data", QJsonObject()}}));
     const QJsonObject after = held();
     QCOMPARE(after.value("sets").toInt(), sets + 1);
-    QCOMPARE(member(after, "armed/CH1/cc"), QJsonValue(QJsonArray{QJsonArray{1, 16, 24}}));
+    QCOMPARE(member(after, "armed/CH1/cc"), QJsonValue(QJsonArray{QJsonValue(QJsonArray{1, 16, 24})}));
     QCOMPARE(member(after, "armed/CH1/pvd"), member(before, "armed/CH1/pvd"));
     QCOMPARE(member(after, "schedule/CH3"), member(before, "schedule/CH3"));
     QCOMPARE(member(m_device.post(schedulePath("Get"), kEmptyRequest), "data/channel_info/CH1/category/1"),

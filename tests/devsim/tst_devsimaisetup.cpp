@@ -517,7 +517,7 @@ void tst_DevsimAiSetup::unreadChannels()
 // template member by member, and a function that offers no channel.
 void tst_DevsimAiSetup::configuredShapes()
 {
-    auto limit = [this](DeviceHttp &device, const QString &function, const QString &item) {
+    auto limit = [](DeviceHttp &device, const QString &function, const QString &item) {
         return member(device.post(setupPath(function, "Range"), pageBody()),
                       "data/channel_info/items/CH1/items/rule_info/items/rule_number1/items/" + item)
             .toInt(-1);

@@ -141,7 +141,7 @@ void tst_DevsimMessages::initTestCase()
         {{"id", "restart"},
          {"class", "ipc"},
          {"firmware", "V1.0"},
-         {"upgrade", QJsonObject{{"new_version", "V1.1"}, {"steps", QJsonArray{QJsonArray{100, 0}}}, {"step_ms", 10}}}});
+         {"upgrade", QJsonObject{{"new_version", "V1.1"}, {"steps", QJsonArray{QJsonValue(QJsonArray{100, 0})}}, {"step_ms", 10}}}});
     const QJsonObject msg = userList({{"id", "msg"}, {"class", "nvr"}, {"channels", 2}});
     QVERIFY2(m_devsim.start(QJsonObject{{"devices", QJsonArray{nvr40, cam, longForm, shortForm, upg, restarting, msg}}}),
              qPrintable(m_devsim.errorText()));

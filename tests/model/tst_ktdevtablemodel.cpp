@@ -293,7 +293,8 @@ void tst_KtDevTableModel::cellsAndFlags()
     QCOMPARE(model()->index(1, 5).data(Qt::UserRole + 2).toInt(), 18);
     QVERIFY(!model()->index(1, 4).data().isValid());
     // Creating an index stores it in the row's node as its table index.
-    QCOMPARE(list.at(1)->tableIndex(), model()->index(1, 3));
+    const QModelIndex created = model()->index(1, 3);
+    QCOMPARE(list.at(1)->tableIndex(), created);
 
     QCOMPARE(model()->flags(QModelIndex()), Qt::NoItemFlags);
     QCOMPARE(model()->flags(model()->index(0, 3)),

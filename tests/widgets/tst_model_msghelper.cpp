@@ -213,8 +213,7 @@ QImage skinIcon(const char *name)
 
 QImage shownIcon(const Widget_Popup *popup)
 {
-    const QPixmap *pixmap = popup->iconLabel()->pixmap();
-    return pixmap != nullptr ? pixmap->toImage() : QImage();
+    return popup->iconLabel()->pixmap(Qt::ReturnByValue).toImage();
 }
 
 bool isGreen(const QString &style)

@@ -509,9 +509,9 @@ void tst_ktalarmFDmodel::escapeKeepsEditorEditsAndCancelsThePicker_data()
     QTest::addColumn<QJsonValue>("after");
     QTest::newRow("linkage editor keeps the picture switch")
         << 5 << "PolicyConfigs"
-        << QJsonValue(QJsonArray{QJsonArray{3, 2, 2, 2}});
+        << QJsonValue(QJsonArray{QJsonValue(QJsonArray{3, 2, 2, 2})});
     QTest::newRow("schedule editor keeps the board edit")
-        << 6 << "PolicyConfigs" << QJsonValue(QJsonArray{QJsonArray{1, 0, 0, 0, 0, 0}});
+        << 6 << "PolicyConfigs" << QJsonValue(QJsonArray{QJsonValue(QJsonArray{1, 0, 0, 0, 0, 0})});
     QTest::newRow("channel picker cancels") << 7 << "EnableChnAlarm" << QJsonValue(QJsonArray{18});
 }
 

@@ -242,7 +242,7 @@ void tst_ktFDAlarmEditors::outputNamesCheckedByTheirBits()
     QFETCH(QStringList, checked);
     ktFDAlarmwidget editor;
     editor.setPolicyConfigs(QJsonObject{{QStringLiteral("ChnAlarmOut"),
-                                         QJsonArray{editorsJson(entry.toUtf8().constData())}}},
+                                         QJsonArray{QJsonValue(editorsJson(entry.toUtf8().constData()))}}},
                             0);
     editor.setAlarmOutNames({QStringLiteral("Local->1"), QStringLiteral("Local->2"),
                              QStringLiteral("IP") + LanguageTable::text(1573) + QStringLiteral("3->1"),

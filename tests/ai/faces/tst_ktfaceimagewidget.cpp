@@ -98,9 +98,6 @@ private slots:
     void pictureFollowsLatestBytes_data();
     void pictureFollowsLatestBytes();
     void pageBeyondQueuedDecodingsShowsEveryPicture();
-
-private:
-    QWidget *m_host = nullptr;
 };
 
 void tst_KTFaceImageWidget::initTestCase()

@@ -200,7 +200,7 @@ void tst_ktSceneGroupChannel::pushedReportUpdatesOverlaysAndPanel()
     QVERIFY(m_page->findChild<QLabel *>("m_pIntAvailable")->styleSheet().contains("color:red"));
     const QImage redPerson = QPixmap(skinImagePath("faceID/human_red")).toImage();
     QVERIFY(!redPerson.isNull());
-    QCOMPARE(m_page->findChild<QLabel *>("m_pLabIcon")->pixmap()->toImage(), redPerson);
+    QCOMPARE(m_page->findChild<QLabel *>("m_pLabIcon")->pixmap(Qt::ReturnByValue).toImage(), redPerson);
     QCOMPARE(cellOf(channels, 0)->overlay()->record().entered, 5);
 
     // A click on a cell shows its counts until the next report.
