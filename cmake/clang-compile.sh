@@ -5,9 +5,10 @@
 clang=$1
 cache=$2
 shift 3
-# The options the build gives GCC alone are ignored; the precompiled header
-# records no time stamps, so that one taken from the cache is still valid.
-set -- -Wno-unknown-warning-option -Xclang -fno-pch-timestamp "$@"
+# The options the build gives GCC alone are ignored. The precompiled header
+# records no time stamps and holds the headers it was made of: one that the
+# cache made in another clone is still valid here, and names no file of it.
+set -- -Wno-unknown-warning-option -Xclang -fno-pch-timestamp -Xclang -fmodules-embed-all-files "$@"
 if [ "$cache" = - ]; then
     exec "$clang" "$@"
 fi

@@ -381,7 +381,17 @@ void tst_AttendanceReportClient::firstSearchLoadsFacesThenFetchesInChunks()
 {
     WAIT_VERIFY(m_probe.invoke(QStringLiteral("*"), QStringLiteral("MainWindow"), QStringLiteral("openSubWindow"), 16),
                 30000);
-    WAIT_VERIFY(m_probe.visible(liveScreen + QStringLiteral("/m_pBtnSearch")), 30000);
+    if (!QTest::qWaitFor([&] { return m_probe.visible(liveScreen + QStringLiteral("/m_pBtnSearch")); }, 30000)) {
+        const QString tag = QString::number(QCoreApplication::applicationPid());
+        m_x.grab().save(QStringLiteral("/tmp/arcdiag/") + tag + QStringLiteral(".png"));
+        QFile out(QStringLiteral("/tmp/arcdiag/") + tag + QStringLiteral(".txt"));
+        out.open(QIODevice::WriteOnly);
+        out.write(m_client.readAll());
+        out.write("\n--- pages\n");
+        out.write(QJsonDocument(m_probe.widgets(QStringLiteral("*"), QStringLiteral("QStackedWidget"))).toJson());
+        out.write(QJsonDocument(m_probe.widgets(liveScreen)).toJson());
+        QFAIL("diag");
+    }
     QVERIFY(chooseOnLiveScreen(QStringLiteral("A")));
     clearRequests();
     QVERIFY(click(liveScreen + QStringLiteral("/m_pBtnSearch")));
