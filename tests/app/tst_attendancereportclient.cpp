@@ -379,19 +379,14 @@ bool tst_AttendanceReportClient::chooseOnLiveScreen(const QString &device)
 // page on its device.
 void tst_AttendanceReportClient::firstSearchLoadsFacesThenFetchesInChunks()
 {
-    WAIT_VERIFY(m_probe.invoke(QStringLiteral("*"), QStringLiteral("MainWindow"), QStringLiteral("openSubWindow"), 16),
-                30000);
-    if (!QTest::qWaitFor([&] { return m_probe.visible(liveScreen + QStringLiteral("/m_pBtnSearch")); }, 30000)) {
-        const QString tag = QString::number(QCoreApplication::applicationPid());
-        m_x.grab().save(QStringLiteral("/tmp/arcdiag/") + tag + QStringLiteral(".png"));
-        QFile out(QStringLiteral("/tmp/arcdiag/") + tag + QStringLiteral(".txt"));
-        out.open(QIODevice::WriteOnly);
-        out.write(m_client.readAll());
-        out.write("\n--- pages\n");
-        out.write(QJsonDocument(m_probe.widgets(QStringLiteral("*"), QStringLiteral("QStackedWidget"))).toJson());
-        out.write(QJsonDocument(m_probe.widgets(liveScreen)).toJson());
-        QFAIL("diag");
-    }
+    // Asked for again until it shows: on a busy machine the first ask could
+    // reach a client still settling after its start (twice in about ten
+    // full 2-core runs the page never showed, and every later case failed).
+    // Asking for an open page only raises it.
+    WAIT_VERIFY(m_probe.invoke(QStringLiteral("*"), QStringLiteral("MainWindow"), QStringLiteral("openSubWindow"), 16)
+                    && QTest::qWaitFor([&] { return m_probe.visible(liveScreen + QStringLiteral("/m_pBtnSearch")); },
+                                       TestTimeScale::ms(5000)),
+                60000);
     QVERIFY(chooseOnLiveScreen(QStringLiteral("A")));
     clearRequests();
     QVERIFY(click(liveScreen + QStringLiteral("/m_pBtnSearch")));
