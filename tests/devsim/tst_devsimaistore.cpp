@@ -28,6 +28,7 @@
 #include <QJsonDocument>
 #include <QtTest>
 
+#include <atomic>
 #include <mutex>
 
 namespace {
@@ -116,7 +117,15 @@ struct ParamAnswers
         self->answers.append(QByteArray(reinterpret_cast<const char *>(head), 2)
                              + QByteArray(reinterpret_cast<const char *>(data), int(length)));
     }
-    static void onStatus(int32_t, void *) {}
+    // The library's word that the channel is open (1): only from then on does
+    // it send what it is given. Devsim counts the channel a moment earlier,
+    // when it answers the opening.
+    static void onStatus(int32_t code, void *user)
+    {
+        if (code == 1)
+            static_cast<ParamAnswers *>(user)->opened = true;
+    }
+    std::atomic<bool> opened{false};
     QByteArrayList all()
     {
         const std::lock_guard<std::mutex> guard(mutex);
@@ -220,7 +229,8 @@ bool tst_DevsimAiStore::connect(const char *device, Link &link)
     return link.paramChannel != 0
         && QTest::qWaitFor(
                [&] {
-                   return control({{"cmd", "face_param_log"}, {"device", device}}).value("param_channels").toInt() == 1;
+                   return link.param.opened
+                       && control({{"cmd", "face_param_log"}, {"device", device}}).value("param_channels").toInt() == 1;
                },
                kWaitMs);
 }
@@ -840,6 +850,7 @@ void tst_DevsimAiStore::recorderWithoutHttpSideAnswersOverSdk()
     QVERIFY(channel != 0);
     QTRY_COMPARE_WITH_TIMEOUT(
         control({{"cmd", "face_param_log"}, {"device", kSdkOnlyDevice}}).value("param_channels").toInt(), 1, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(answers.opened, kWaitMs);
     auto ask = [&](const QString &msgType, QJsonObject data) {
         data.insert("MsgId", "Other_" + msgType + "_Zelvo");
         const QByteArray text
