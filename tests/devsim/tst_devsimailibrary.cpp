@@ -21,6 +21,7 @@
 #include <QJsonDocument>
 #include <QtTest>
 
+#include <atomic>
 #include <mutex>
 
 namespace {
@@ -99,7 +100,15 @@ struct LibraryAnswers
         const std::lock_guard<std::mutex> guard(self->mutex);
         self->answers.append(QByteArray(reinterpret_cast<const char *>(data), int(length)));
     }
-    static void onStatus(int32_t, void *) {}
+    // The library's word that the channel is open (1): only from then on does
+    // it send what it is given. Devsim counts the channel a moment earlier,
+    // when it answers the opening.
+    static void onStatus(int32_t code, void *user)
+    {
+        if (code == 1)
+            static_cast<LibraryAnswers *>(user)->opened = true;
+    }
+    std::atomic<bool> opened{false};
     QByteArrayList all()
     {
         const std::lock_guard<std::mutex> guard(mutex);
@@ -209,6 +218,7 @@ void tst_DevsimAiLibrary::initTestCase()
             return control({{"cmd", "face_param_log"}, {"device", kLibDevice}}).value("param_channels").toInt() == 1;
         },
         kLibWaitMs));
+    QTRY_VERIFY_WITH_TIMEOUT(m_param.opened, kLibWaitMs);
 }
 
 void tst_DevsimAiLibrary::cleanupTestCase()

@@ -17,6 +17,7 @@
 #include <QJsonDocument>
 #include <QtTest>
 
+#include <atomic>
 #include <mutex>
 
 namespace {
@@ -66,7 +67,15 @@ struct ParamAnswers
         const std::lock_guard<std::mutex> guard(self->mutex);
         self->answers.append(QByteArray(reinterpret_cast<const char *>(data), int(length)));
     }
-    static void onStatus(int32_t, void *) {}
+    // The library's word that the channel is open (1): only from then on does
+    // it send what it is given. Devsim counts the channel a moment earlier,
+    // when it answers the opening.
+    static void onStatus(int32_t code, void *user)
+    {
+        if (code == 1)
+            static_cast<ParamAnswers *>(user)->opened = true;
+    }
+    std::atomic<bool> opened{false};
     int size()
     {
         const std::lock_guard<std::mutex> guard(mutex);
@@ -134,6 +143,7 @@ void tst_DevsimAttendance::initTestCase()
     m_paramChannel = KTNetStartAlarmParamInfo(m_login, &request);
     QVERIFY(m_paramChannel != 0);
     QTRY_COMPARE_WITH_TIMEOUT(control({{"cmd", "face_param_log"}}).value("param_channels").toInt(), 1, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(m_param.opened, kWaitMs);
 }
 
 void tst_DevsimAttendance::cleanupTestCase()
