@@ -11,12 +11,11 @@ echo "build: $(( $(date +%s) - start )) s"
 source "$ROOT/scripts/ccache-env.sh" "$ROOT"
 cd "$BUILD_DIR"
 # Most tests wait on devices, the simulator and the real client far more than
-# they compute: two more tests than cores run at once (measured on 2 cores,
-# four at once: 157 s against 279 s for the whole suite), and three a core on
-# a machine of up to four cores, where four at once left the two cores idle
-# 70 % of the time (twelve of the longest client tests on 2 cores: 128 s six
-# at once, their times each as when run alone).
+# they compute: two more tests than cores run at once, and five a core on a
+# machine of up to four cores. The whole suite on 2 cores (its programs
+# built): six at once 608 s with the cores 61 % busy, eight 511 s (79 %),
+# ten 441 s (85 %), twelve 400 s (91 %).
 cores=$(nproc)
 jobs=$((cores + 2))
-if [ "$cores" -le 4 ]; then jobs=$((cores * 3)); fi
+if [ "$cores" -le 4 ]; then jobs=$((cores * 5)); fi
 exec ctest -j "${ZELVO_TEST_JOBS:-$jobs}" --output-on-failure --timeout 600 "$@"
