@@ -24,6 +24,7 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QTabWidget>
 #include <QtTest>
 
 // The page logic of the main window, driven at the slot level: the page

@@ -26,6 +26,7 @@
 
 #include "support/basequeries.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QFile>
 #include <QHeaderView>

@@ -26,6 +26,7 @@
 #include "widgets/dialogs/widget_popup.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QJsonDocument>
 #include <QPushButton>
 #include <QSettings>
