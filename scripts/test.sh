@@ -14,7 +14,7 @@ cd "$BUILD_DIR"
 # they compute: two more tests than cores run at once, and five a core on a
 # machine of up to four cores. The whole suite on 2 cores (its programs
 # built): six at once 608 s with the cores 61 % busy, eight 511 s (79 %),
-# ten 441 s (85 %), twelve 400 s (91 %).
+# ten 441 s (85 %), twelve 400 s (91 %, too little left for a slower machine).
 cores=$(nproc)
 jobs=$((cores + 2))
 if [ "$cores" -le 4 ]; then jobs=$((cores * 5)); fi
