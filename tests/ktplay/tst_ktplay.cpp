@@ -958,8 +958,11 @@ void tst_KTPlay::handlesSurviveConcurrentUse()
     std::vector<KTPlayHandle> seen;
     std::atomic<bool> running{true};
     std::atomic<int> refused{0};
+    // The user makes one whole pass more once the owners are done, so that it
+    // meets destroyed handles however the threads were scheduled.
     std::thread user([&] {
-        while (running) {
+        for (bool last = false; !last;) {
+            last = !running;
             std::vector<KTPlayHandle> handles;
             {
                 std::lock_guard<std::mutex> lock(seenMutex);
