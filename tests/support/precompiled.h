@@ -1,7 +1,9 @@
 // Precompiled once for every test program (tests/CMakeLists.txt): the Qt and
 // standard headers that nearly every test parses. Tests still include what
 // they use; this only spares each of them the parsing. It comes before every
-// test source, and with it the tests' QTRY deadline (qtrydeadline.h).
+// test source, and with it the tests' QTRY deadline (qtrydeadline.h). A
+// header of the project included here, directly or not, is guarded by a
+// macro instead of #pragma once (qtrydeadline.h says why).
 #include <QtTest>
 
 #include "support/qtrydeadline.h"

@@ -1,4 +1,9 @@
-#pragma once
+// A guard macro, not #pragma once: the tests' precompiled header holds this
+// header, and one that the compiler cache made in another clone knows it by
+// that clone's path. #pragma once takes this clone's copy for another file
+// and defines everything twice; the macro is the same in both.
+#ifndef ZELVO_TESTS_SUPPORT_QTRYDEADLINE_H
+#define ZELVO_TESTS_SUPPORT_QTRYDEADLINE_H
 
 #include "support/testtimescale.h"
 
@@ -18,3 +23,5 @@
 #define QTRY_VERIFY2(expr, messageExpression) \
     QTRY_VERIFY2_WITH_TIMEOUT((expr), (messageExpression), TestTimeScale::ms(20000))
 #define QTRY_COMPARE(expr, expected) QTRY_COMPARE_WITH_TIMEOUT((expr), (expected), TestTimeScale::ms(20000))
+
+#endif // ZELVO_TESTS_SUPPORT_QTRYDEADLINE_H

@@ -1,4 +1,9 @@
-#pragma once
+// A guard macro, not #pragma once: the tests' precompiled header holds this
+// header, and one that the compiler cache made in another clone knows it by
+// that clone's path. #pragma once takes this clone's copy for another file
+// and defines everything twice; the macro is the same in both.
+#ifndef ZELVO_TESTS_SUPPORT_TESTTIMESCALE_H
+#define ZELVO_TESTS_SUPPORT_TESTTIMESCALE_H
 
 #include <QtGlobal>
 
@@ -17,3 +22,5 @@ public:
 
     static int ms(int milliseconds) { return milliseconds * factor(); }
 };
+
+#endif // ZELVO_TESTS_SUPPORT_TESTTIMESCALE_H
