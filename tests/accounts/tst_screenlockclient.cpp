@@ -137,8 +137,11 @@ void tst_ScreenLockClient::lockCoversThePageWindowAndUnlocksWithTheMainWindow()
     QVERIFY(at.x() >= 0);
     const QRect pageHeader = floatingHeader.translated(at);
     QVERIFY(restPointer());
-    const QImage unlocked = screen(QStringLiteral("lock-a-unlocked"));
-    // Title bars reach from the brand at the left to the clock at the right.
+    // Title bars reach from the brand at the left to the clock at the right
+    // (a busy machine paints the new page window a moment after it shows).
+    QImage unlocked;
+    WAIT_VERIFY(lightSpan(unlocked = screen(), pageHeader) > 600, 30000);
+    unlocked = screen(QStringLiteral("lock-a-unlocked"));
     QVERIFY(lightSpan(unlocked, pageHeader) > 600);
     QVERIFY(lightSpan(unlocked, mainHeader) > 1600);
 
