@@ -140,9 +140,7 @@ void tst_ScreenLockClient::lockCoversThePageWindowAndUnlocksWithTheMainWindow()
     // Title bars reach from the brand at the left to the clock at the right
     // (a busy machine paints the new page window a moment after it shows).
     QImage unlocked;
-    WAIT_VERIFY(lightSpan(unlocked = screen(), pageHeader) > 600, 30000);
-    unlocked = screen(QStringLiteral("lock-a-unlocked"));
-    QVERIFY(lightSpan(unlocked, pageHeader) > 600);
+    WAIT_VERIFY(lightSpan(unlocked = screen(QStringLiteral("lock-a-unlocked")), pageHeader) > 600, 30000);
     QVERIFY(lightSpan(unlocked, mainHeader) > 1600);
 
     // The lock (the first entry of the title bar's user menu): the main window's header shows the
