@@ -9,6 +9,8 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+#include <algorithm>
+
 ClientDriver::ClientDriver(const PrivateXDisplay &display)
     : m_display(display)
 {
@@ -68,8 +70,17 @@ bool ClientDriver::startProgram(QProcess &client, const QString &program, const 
 
 bool ClientDriver::stop(QProcess &client)
 {
-    if (client.state() == QProcess::NotRunning)
+    if (client.state() == QProcess::NotRunning) {
+        // It ended under the test: what it said last tells why.
+        if (client.exitStatus() == QProcess::CrashExit || client.exitCode() != 0) {
+            const QList<QByteArray> lines = client.readAll().split('\n');
+            qWarning("the client ended during the test (%s, code %d); its last output:",
+                     client.exitStatus() == QProcess::CrashExit ? "crashed" : "exited", client.exitCode());
+            for (qsizetype i = std::max<qsizetype>(0, lines.size() - 40); i < lines.size(); ++i)
+                qWarning("  %s", lines.at(i).constData());
+        }
         return true;
+    }
     client.terminate();
     return client.waitForFinished(TestTimeScale::ms(40000));
 }
