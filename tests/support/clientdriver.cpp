@@ -5,6 +5,7 @@
 #include "support/webengineenv.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 #include <QtTest>
@@ -78,6 +79,13 @@ bool ClientDriver::stop(QProcess &client)
                      client.exitStatus() == QProcess::CrashExit ? "crashed" : "exited", client.exitCode());
             for (qsizetype i = std::max<qsizetype>(0, lines.size() - 40); i < lines.size(); ++i)
                 qWarning("  %s", lines.at(i).constData());
+            // The crash handler's backtraces, in the settings folder.
+            const QDir folder(settingsFolder());
+            for (const QString &name : folder.entryList({QStringLiteral("*.dmp")}, QDir::Files)) {
+                QFile dump(folder.filePath(name));
+                if (dump.open(QIODevice::ReadOnly))
+                    qWarning("%s:\n%s", qPrintable(name), dump.read(16384).constData());
+            }
         }
         return true;
     }
