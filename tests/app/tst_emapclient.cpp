@@ -28,10 +28,12 @@
 #include "support/demoinstall.h"
 #include "support/devicemanagementpage.h"
 #include "support/devsimprocess.h"
+#include "support/filedialogclient.h"
 #include "support/pointerdrag.h"
 #include "support/privatexdisplay.h"
 #include "support/textbands.h"
 #include "support/testtimescale.h"
+#include "support/widgetprobeclient.h"
 #include "support/xtestpointer.h"
 
 #include <QDir>
@@ -71,6 +73,9 @@ const QPoint secondTileDelete(1146, 277);
 // Yes of the confirm box that a tile's delete icon opens.
 const QPoint confirmYes(982, 547);
 const QPoint addDialogName(992, 477);
+// The add dialog's name and picture path fields, for the widget probe.
+const QString nameField = QStringLiteral("KTAddEmapWidget/m_pEditMapName");
+const QString pathField = QStringLiteral("KTAddEmapWidget/m_pEmapPath");
 const QPoint addDialogPicture(1207, 518);
 const QPoint addDialogYes(1207, 584);
 const QPoint backButton(444, 1004);
@@ -292,6 +297,9 @@ private:
     bool startClient(bool firstStart);
     bool openPage();
     bool addMap(const QString &name, const QString &picture);
+    // The add dialog's picture button, and the picture chosen in the file
+    // dialog it opens; true once the dialog's path field shows it.
+    bool choosePicture(const QString &picture);
     // A dialog of the client other than the main window that took the focus.
     QString waitForDialog() const;
     QString newLivePane(const QStringList &known) const;
@@ -308,6 +316,7 @@ private:
     ClientDriver m_driver{m_x};
     ClientScreen m_screen{m_driver, m_x, m_dir.path()};
     DevsimProcess m_devsim;
+    WidgetProbeClient m_probe{m_dir.filePath(QStringLiteral("probe"))};
     QProcess m_client;
     QString m_mainWindow;
     QList<qlonglong> m_recorderChannels;
@@ -348,7 +357,8 @@ void tst_EmapClient::initTestCase()
 
 bool tst_EmapClient::startClient(bool firstStart)
 {
-    if (!m_driver.start(m_client, {QStringLiteral("scale:1")}, QProcessEnvironment()))
+    m_probe.reset();
+    if (!m_driver.start(m_client, {QStringLiteral("scale:1")}, m_probe.probeEnvironment()))
         return false;
     if (firstStart && !m_driver.typeRegistration(password))
         return false;
@@ -416,12 +426,7 @@ bool tst_EmapClient::addMap(const QString &name, const QString &picture)
     if (!m_screen.click(addTile))
         return false;
     const QString dialog = waitForDialog();
-    if (dialog.isEmpty() || !m_screen.click(addDialogName) || !m_driver.type(name)
-        || !m_screen.click(addDialogPicture))
-        return false;
-    const QString files = waitForDialog();
-    if (files.isEmpty() || files == dialog || !m_driver.type(picture) || !m_driver.key(QStringLiteral("Return"))
-        || !m_driver.waitGone(files))
+    if (dialog.isEmpty() || !typeTextInto(m_probe, m_screen, m_driver, nameField, name) || !choosePicture(picture))
         return false;
     // A click that comes while the file dialog's window is still going
     // reaches nothing: Yes is pressed again until the dialog goes.
@@ -432,6 +437,20 @@ bool tst_EmapClient::addMap(const QString &name, const QString &picture)
             return true;
     }
     return false;
+}
+
+bool tst_EmapClient::choosePicture(const QString &picture)
+{
+    // The picture button opens the file dialog; a click while the add
+    // dialog is still coming up can reach nothing.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (!m_screen.click(addDialogPicture))
+            return false;
+        if (QTest::qWaitFor([&] { return m_probe.visible(QStringLiteral("fileNameEdit")); }, TestTimeScale::ms(10000)))
+            break;
+    }
+    return chooseInFileDialog(m_probe, m_screen, m_driver, picture)
+        && QTest::qWaitFor([&] { return m_probe.text(pathField) == picture; }, TestTimeScale::ms(30000));
 }
 
 bool tst_EmapClient::openFloor()
@@ -475,11 +494,8 @@ void tst_EmapClient::namesLeadingOutAreRefused()
         QVERIFY(m_screen.click(addTile));
         const QString dialog = waitForDialog();
         QVERIFY(!dialog.isEmpty());
-        QVERIFY(m_screen.click(addDialogName) && m_driver.type(name) && m_screen.click(addDialogPicture));
-        const QString files = waitForDialog();
-        QVERIFY(!files.isEmpty() && files != dialog);
-        QVERIFY(m_driver.type(m_dir.filePath(QStringLiteral("yard.png"))) && m_driver.key(QStringLiteral("Return")));
-        QVERIFY(m_driver.waitGone(files));
+        QVERIFY(typeTextInto(m_probe, m_screen, m_driver, nameField, name));
+        QVERIFY(choosePicture(m_dir.filePath(QStringLiteral("yard.png"))));
         // Yes until the notice shows (a click while the file dialog goes reaches nothing).
         QString notice;
         for (int attempt = 0; attempt < 5 && notice.isEmpty(); ++attempt) {

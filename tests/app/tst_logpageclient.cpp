@@ -21,8 +21,10 @@
 #include "support/democonfig.h"
 #include "support/demoinstall.h"
 #include "support/devsimprocess.h"
+#include "support/filedialogclient.h"
 #include "support/privatexdisplay.h"
 #include "support/testtimescale.h"
+#include "support/widgetprobeclient.h"
 #include "support/xlsxcells.h"
 
 #include <QDir>
@@ -144,11 +146,11 @@ private:
     bool doubleClick(const QPoint &at) const { return m_screen.doubleClick(at); }
     // A dialog of the client other than the main window that took the focus.
     QString waitForDialog() const;
-    // Backup of the result shown, into path: the save dialog gets the focus,
-    // takes the path and closes; the workbook appears.
-    bool backupTo(const QString &path) const;
+    // Backup of the result shown, into path: the save dialog takes the path
+    // and closes; the workbook appears.
+    bool backupTo(const QString &path);
     // Import of path through the open dialog.
-    bool importFrom(const QString &path) const;
+    bool importFrom(const QString &path);
     // Backup into a new file of the folder, read back.
     QList<QStringList> backupSheet(const QString &name);
     // The switch-user dialog (F10) logs in the account.
@@ -173,6 +175,7 @@ private:
     ClientDriver m_driver{m_x};
     ClientScreen m_screen{m_driver, m_x, m_dir.path()};
     DevsimProcess m_devsim;
+    WidgetProbeClient m_probe{m_dir.filePath(QStringLiteral("probe"))};
     QProcess m_client;
     QString m_mainWindow;
     int m_kind = 0;
@@ -296,24 +299,18 @@ QString tst_LogPageClient::waitForDialog() const
     return QString();
 }
 
-bool tst_LogPageClient::backupTo(const QString &path) const
+bool tst_LogPageClient::backupTo(const QString &path)
 {
-    if (!click(backupButton))
-        return false;
-    const QString dialog = waitForDialog();
-    if (dialog.isEmpty())
-        return false;
-    return m_driver.type(path) && m_driver.key(QStringLiteral("Return")) && m_driver.waitGone(dialog);
+    // The button takes clicks once the search shown has ended.
+    return QTest::qWaitFor([&] { return m_probe.enabled(QStringLiteral("m_pBtnBackup")); }, TestTimeScale::ms(30000))
+        && click(backupButton) && chooseInFileDialog(m_probe, m_screen, m_driver, path);
 }
 
-bool tst_LogPageClient::importFrom(const QString &path) const
+bool tst_LogPageClient::importFrom(const QString &path)
 {
-    if (!click(importButton))
-        return false;
-    const QString dialog = waitForDialog();
-    if (dialog.isEmpty())
-        return false;
-    return m_driver.type(path) && m_driver.key(QStringLiteral("Return")) && m_driver.waitGone(dialog);
+    // The button takes clicks once the search shown has ended.
+    return QTest::qWaitFor([&] { return m_probe.enabled(QStringLiteral("m_pBtnImport")); }, TestTimeScale::ms(30000))
+        && click(importButton) && chooseInFileDialog(m_probe, m_screen, m_driver, path);
 }
 
 QList<QStringList> tst_LogPageClient::backupSheet(const QString &name)
@@ -358,7 +355,7 @@ bool tst_LogPageClient::searchKind(int kind) const
 
 void tst_LogPageClient::operatorEntriesReachTheLogPageAndItsBackup()
 {
-    QVERIFY(m_driver.start(m_client));
+    QVERIFY(m_driver.start(m_client, {QStringLiteral("scale:1")}, m_probe.probeEnvironment()));
     const QString password = QStringLiteral("Logs#2026");
     QVERIFY(m_driver.typeRegistration(password));
     QVERIFY(m_driver.typeLogin(password));
