@@ -13,6 +13,7 @@
 #include "support/clientscreen.h"
 #include "support/demoinstall.h"
 #include "support/devsimprocess.h"
+#include "support/filedialogclient.h"
 #include "support/privatexdisplay.h"
 #include "support/testtimescale.h"
 #include "support/widgetprobeclient.h"
@@ -283,10 +284,7 @@ bool tst_AiStatisticsClient::saveAs(const QString &button, const QString &path)
 {
     if (!clickPath(button))
         return false;
-    if (!QTest::qWaitFor([&] { return m_probe.visible(QStringLiteral("fileNameEdit")); }, TestTimeScale::ms(30000)))
-        return false;
-    return clickPath(QStringLiteral("fileNameEdit")) && m_driver.key(QStringLiteral("ctrl+a")) && m_driver.type(path)
-        && m_driver.key(QStringLiteral("Return"));
+    return typeIntoFileDialog(m_probe, m_screen, m_driver, path);
 }
 
 void tst_AiStatisticsClient::crossCountingDailyAndWeekly()

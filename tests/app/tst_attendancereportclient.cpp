@@ -20,6 +20,7 @@
 #include "support/clientscreen.h"
 #include "support/demoinstall.h"
 #include "support/devsimprocess.h"
+#include "support/filedialogclient.h"
 #include "support/privatexdisplay.h"
 #include "support/testtimescale.h"
 #include "support/widgetprobeclient.h"
@@ -292,14 +293,7 @@ QList<QJsonObject> tst_AttendanceReportClient::requestsOfA(const QString &msgTyp
 
 bool tst_AttendanceReportClient::saveAs(const QString &path)
 {
-    if (!QTest::qWaitFor([&] { return m_probe.visible(QStringLiteral("fileNameEdit")); }, TestTimeScale::ms(30000)))
-        return false;
-    if (!m_screen.click(m_probe.centre(QStringLiteral("fileNameEdit"))) || !m_driver.key(QStringLiteral("ctrl+a"))
-        || !m_driver.type(path))
-        return false;
-    if (!QTest::qWaitFor([&] { return m_probe.text(QStringLiteral("fileNameEdit")) == path; }, TestTimeScale::ms(30000)))
-        return false;
-    return m_driver.key(QStringLiteral("Return"));
+    return typeIntoFileDialog(m_probe, m_screen, m_driver, path);
 }
 
 bool tst_AttendanceReportClient::storeRules()

@@ -30,6 +30,7 @@
 #include "support/devsimprocess.h"
 #include "support/facepicturecode.h"
 #include "tools/devsim/media/facepicture.h"
+#include "support/filedialogclient.h"
 #include "support/livetreeclient.h"
 #include "support/privatexdisplay.h"
 #include "support/textbands.h"
@@ -719,13 +720,11 @@ void tst_FaceAlarmClient::extraPicturesAddedFromFilesAndOneRemoved()
     QVERIFY(m_screen.click(dialogButton(QStringLiteral("m_BtnAddImg"))));
     WAIT_VERIFY(m_probe.visible(QStringLiteral("AddOptionDialog/m_pBtnLocal")), 30000);
     QVERIFY(m_screen.click(m_probe.centre(QStringLiteral("AddOptionDialog/m_pBtnLocal"))));
-    WAIT_VERIFY(m_probe.visible(QStringLiteral("fileNameEdit")), 30000);
-    QVERIFY(m_screen.click(m_probe.centre(QStringLiteral("fileNameEdit"))));
-    QVERIFY(m_driver.type(m_dir.path() + QLatin1Char('/')));
-    QVERIFY(m_driver.key(QStringLiteral("Return")));
+    // The folder first: Return on it opens it and empties the field.
+    QVERIFY(typeIntoFileDialog(m_probe, m_screen, m_driver, m_dir.path() + QLatin1Char('/')));
     WAIT_VERIFY(m_probe.text(QStringLiteral("fileNameEdit")).isEmpty(), 30000);
-    QVERIFY(m_driver.type(QStringLiteral("\"extra-901.jpg\" \"extra-902.jpg\"")));
-    WAIT_COMPARE(m_probe.text(QStringLiteral("fileNameEdit")), QStringLiteral("\"extra-901.jpg\" \"extra-902.jpg\""), 30000);
+    QVERIFY(typeTextInto(m_probe, m_screen, m_driver, QStringLiteral("fileNameEdit"),
+                         QStringLiteral("\"extra-901.jpg\" \"extra-902.jpg\"")));
     screen(QStringLiteral("face-l-files"));
     QVERIFY(m_driver.key(QStringLiteral("Return")));
     WAIT_COMPARE(heldExtras(httpRecorder, faceId), files, 30000);

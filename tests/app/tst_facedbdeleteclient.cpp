@@ -12,6 +12,7 @@
 #include "support/clientscreen.h"
 #include "support/demoinstall.h"
 #include "support/devsimprocess.h"
+#include "support/filedialogclient.h"
 #include "support/privatexdisplay.h"
 #include "support/testtimescale.h"
 #include "support/widgetprobeclient.h"
@@ -229,9 +230,7 @@ bool tst_FaceDbDeleteClient::importIntoA(const QString &file)
         || !m_screen.click(m_probe.centre(select)))
         return false;
     if (!QTest::qWaitFor([&] { return m_probe.visible(QStringLiteral("fileNameEdit")); }, TestTimeScale::ms(30000))
-        || !m_screen.click(m_probe.centre(QStringLiteral("fileNameEdit"))) || !m_driver.type(file))
-        return false;
-    if (!QTest::qWaitFor([&] { return m_probe.text(QStringLiteral("fileNameEdit")) == file; }, TestTimeScale::ms(30000)))
+        || !typeTextInto(m_probe, m_screen, m_driver, QStringLiteral("fileNameEdit"), file))
         return false;
     m_probe.clearNotices();
     m_devsim.control({{"cmd", "ai_requests"}, {"device", "nvra"}, {"clear", true}});

@@ -16,6 +16,7 @@
 #include "support/demoinstall.h"
 #include "support/devsimprocess.h"
 #include "support/facepicturecode.h"
+#include "support/filedialogclient.h"
 #include "support/privatexdisplay.h"
 #include "support/testtimescale.h"
 #include "support/widgetprobeclient.h"
@@ -556,12 +557,7 @@ void tst_FaceLibraryClient::editorAddsAPersonToAAndB()
                 }()),
                 30000);
     QVERIFY(m_screen.click(WidgetProbeClient::rectOf(local).center()));
-    WAIT_VERIFY(m_probe.visible(QStringLiteral("fileNameEdit")), 30000);
-    QVERIFY(m_screen.click(m_probe.centre(QStringLiteral("fileNameEdit"))));
-    QVERIFY(m_driver.type(picturePath));
-    WAIT_COMPARE(m_probe.text(QStringLiteral("fileNameEdit")), picturePath, 30000);
-    QVERIFY(m_driver.key(QStringLiteral("Return")));
-    WAIT_VERIFY(!m_probe.visible(QStringLiteral("fileNameEdit")), 30000);
+    QVERIFY(chooseInFileDialog(m_probe, m_screen, m_driver, picturePath));
 
     QVERIFY(m_screen.click(m_probe.centre(editor + QStringLiteral("/m_pLineName"))));
     QVERIFY(m_driver.type(QStringLiteral("Visitor Nine")));
@@ -797,9 +793,7 @@ void tst_FaceLibraryClient::databaseBackupMatchesTheDevicesDigest()
     QVERIFY(m_screen.click(m_probe.centre(QStringLiteral("KTFaceConfigBackupDataBaseDialog/compareOPBtn"))));
     WAIT_VERIFY(m_probe.visible(QStringLiteral("fileNameEdit")), 30000);
     const QString target = m_dir.filePath(fileName);
-    QVERIFY(m_screen.click(m_probe.centre(QStringLiteral("fileNameEdit"))));
-    QVERIFY(m_driver.type(target));
-    WAIT_COMPARE(m_probe.text(QStringLiteral("fileNameEdit")), target, 30000);
+    QVERIFY(typeTextInto(m_probe, m_screen, m_driver, QStringLiteral("fileNameEdit"), target));
     m_probe.clearNotices();
     QVERIFY(m_driver.key(QStringLiteral("Return")));
 
@@ -841,9 +835,7 @@ void tst_FaceLibraryClient::databaseImportReplacesBsStore()
     WAIT_VERIFY(m_probe.visible(QStringLiteral("KTFaceConfigBackupDataBaseDialog/compareOPBtn")), 30000);
     QVERIFY(m_screen.click(m_probe.centre(QStringLiteral("KTFaceConfigBackupDataBaseDialog/compareOPBtn"))));
     WAIT_VERIFY(m_probe.visible(QStringLiteral("fileNameEdit")), 30000);
-    QVERIFY(m_screen.click(m_probe.centre(QStringLiteral("fileNameEdit"))));
-    QVERIFY(m_driver.type(m_backupFile));
-    WAIT_COMPARE(m_probe.text(QStringLiteral("fileNameEdit")), m_backupFile, 30000);
+    QVERIFY(typeTextInto(m_probe, m_screen, m_driver, QStringLiteral("fileNameEdit"), m_backupFile));
     m_probe.clearNotices();
     QVERIFY(m_driver.key(QStringLiteral("Return")));
     WAIT_VERIFY(noticeSeen(1309), 60000);

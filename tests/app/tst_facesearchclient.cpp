@@ -21,6 +21,7 @@
 #include "support/demoinstall.h"
 #include "support/devsimprocess.h"
 #include "support/facepicturecode.h"
+#include "support/filedialogclient.h"
 #include "support/privatexdisplay.h"
 #include "support/testtimescale.h"
 #include "support/widgetprobeclient.h"
@@ -993,12 +994,7 @@ void tst_FaceSearchClient::checkedResultsExportTheirPictures()
     WAIT_VERIFY(!(choose = m_probe.widgetShowing(QStringLiteral("KTExportFacePicDlg/compareOPBtn"), QStringLiteral("..."))).isEmpty(), 30000);
     shot(QStringLiteral("o0-export"));
     QVERIFY(clickWidget(choose));
-    WAIT_VERIFY(m_probe.visible(QStringLiteral("fileNameEdit")), 30000);
-    QVERIFY(m_screen.click(m_probe.centre(QStringLiteral("fileNameEdit"))));
-    QVERIFY(m_driver.key(QStringLiteral("ctrl+a")));
-    QVERIFY(m_driver.type(folder + QStringLiteral("/a.jpg")));
-    WAIT_COMPARE(m_probe.text(QStringLiteral("fileNameEdit")), folder + QStringLiteral("/a.jpg"), 30000);
-    QVERIFY(m_driver.key(QStringLiteral("Return")));
+    QVERIFY(typeIntoFileDialog(m_probe, m_screen, m_driver, folder + QStringLiteral("/a.jpg")));
     WAIT_COMPARE(m_probe.text(QStringLiteral("KTExportFacePicDlg/m_pLineeditPath")), folder + QStringLiteral("/a.jpg"), 30000);
     QVERIFY(clickWidget(m_probe.widgetShowing(QStringLiteral("KTExportFacePicDlg/compareOPBtn"), LanguageTable::text(1638))));
     WAIT_VERIFY(!m_probe.visible(QStringLiteral("KTExportFacePicDlg")), 60000);
@@ -1328,13 +1324,10 @@ void tst_FaceSearchClient::pictureFileJoinsTheCompareStrip()
     QVERIFY(clickWidget(buttons.first()));
     WAIT_VERIFY(m_probe.visible(QStringLiteral("AddOptionDialog/m_pBtnLocal")), 30000);
     QVERIFY(m_screen.click(m_probe.centre(QStringLiteral("AddOptionDialog/m_pBtnLocal"))));
-    WAIT_VERIFY(m_probe.visible(QStringLiteral("fileNameEdit")), 30000);
-    QVERIFY(m_screen.click(m_probe.centre(QStringLiteral("fileNameEdit"))));
-    QVERIFY(m_driver.type(m_dir.path() + QLatin1Char('/')));
-    QVERIFY(m_driver.key(QStringLiteral("Return")));
+    // The folder first: Return on it opens it and empties the field.
+    QVERIFY(typeIntoFileDialog(m_probe, m_screen, m_driver, m_dir.path() + QLatin1Char('/')));
     WAIT_VERIFY(m_probe.text(QStringLiteral("fileNameEdit")).isEmpty(), 30000);
-    QVERIFY(m_driver.type(QStringLiteral("compare-905.jpg")));
-    WAIT_COMPARE(m_probe.text(QStringLiteral("fileNameEdit")), QStringLiteral("compare-905.jpg"), 30000);
+    QVERIFY(typeTextInto(m_probe, m_screen, m_driver, QStringLiteral("fileNameEdit"), QStringLiteral("compare-905.jpg")));
     shot(QStringLiteral("k0-file"));
     QVERIFY(m_driver.key(QStringLiteral("Return")));
 

@@ -17,6 +17,7 @@
 #include "support/clientscreen.h"
 #include "support/demoinstall.h"
 #include "support/devsimprocess.h"
+#include "support/filedialogclient.h"
 #include "support/privatexdisplay.h"
 #include "support/testtimescale.h"
 #include "support/widgetprobeclient.h"
@@ -910,10 +911,7 @@ void tst_OccupancySetupClient::daySearchShowsPiesAndExports()
     QDir(m_dir.path()).mkpath(QStringLiteral("data.2024"));
     const QString folder = m_dir.filePath(QStringLiteral("data.2024"));
     QVERIFY(clickPath(QStringLiteral("m_pSearchScene/m_pBtnExport")));
-    WAIT_VERIFY(m_probe.visible(QStringLiteral("fileNameEdit")), 30000);
-    QVERIFY(clickPath(QStringLiteral("fileNameEdit")));
-    QVERIFY(m_driver.key(QStringLiteral("ctrl+a")) && m_driver.type(folder + QStringLiteral("/report.old.xlsx"))
-            && m_driver.key(QStringLiteral("Return")));
+    QVERIFY(typeIntoFileDialog(m_probe, m_screen, m_driver, folder + QStringLiteral("/report.old.xlsx")));
     const QString written = folder + QStringLiteral("/report.xlsx");
     WAIT_VERIFY(QFile::exists(written), 30000);
     QFile book(written);

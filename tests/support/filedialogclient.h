@@ -15,13 +15,20 @@
 #include <QString>
 #include <QtTest>
 
+// Types text over what a line edit holds. The keys go where the X focus is:
+// a click on a window that does not hold it yet moves it only once the
+// client has handled the click, so the keys wait for the field's focus.
 inline bool typeTextInto(WidgetProbeClient &probe, const ClientScreen &screen, const ClientDriver &driver,
                          const QString &field, const QString &text)
 {
     QString held;
     for (int attempt = 0; attempt < 3; ++attempt) {
         const QPoint at = probe.centre(field);
-        if (at.x() < 0 || !screen.click(at) || !driver.key(QStringLiteral("ctrl+a")) || !driver.type(text))
+        if (at.x() < 0 || !screen.click(at))
+            return false;
+        if (!QTest::qWaitFor([&] { return probe.focused(field); }, TestTimeScale::ms(5000)))
+            continue;
+        if (!driver.key(QStringLiteral("ctrl+a")) || !driver.type(text))
             return false;
         if (QTest::qWaitFor([&] { return (held = probe.text(field)) == text; }, TestTimeScale::ms(10000)))
             return true;
@@ -30,8 +37,9 @@ inline bool typeTextInto(WidgetProbeClient &probe, const ClientScreen &screen, c
     return false;
 }
 
-// The file dialog that is up takes the path; true once it has gone.
-inline bool chooseInFileDialog(WidgetProbeClient &probe, const ClientScreen &screen, const ClientDriver &driver,
+// The file dialog that comes up gets the path and Return; whether it takes
+// the path is the caller's to see (a refused one keeps the dialog up).
+inline bool typeIntoFileDialog(WidgetProbeClient &probe, const ClientScreen &screen, const ClientDriver &driver,
                                const QString &path)
 {
     const QString field = QStringLiteral("fileNameEdit");
@@ -39,9 +47,16 @@ inline bool chooseInFileDialog(WidgetProbeClient &probe, const ClientScreen &scr
         qWarning("no file dialog came up");
         return false;
     }
-    if (!typeTextInto(probe, screen, driver, field, path) || !driver.key(QStringLiteral("Return")))
+    return typeTextInto(probe, screen, driver, field, path) && driver.key(QStringLiteral("Return"));
+}
+
+// The file dialog that comes up takes the path; true once it has gone.
+inline bool chooseInFileDialog(WidgetProbeClient &probe, const ClientScreen &screen, const ClientDriver &driver,
+                               const QString &path)
+{
+    if (!typeIntoFileDialog(probe, screen, driver, path))
         return false;
-    if (QTest::qWaitFor([&] { return !probe.visible(field); }, TestTimeScale::ms(30000)))
+    if (QTest::qWaitFor([&] { return !probe.visible(QStringLiteral("fileNameEdit")); }, TestTimeScale::ms(30000)))
         return true;
     qWarning("the file dialog stayed after Return on \"%s\"", qPrintable(path));
     return false;

@@ -96,6 +96,7 @@ public:
         return widget(path, className).value("visible").toBool();
     }
     bool enabled(const QString &path) { return widget(path).value("enabled").toBool(); }
+    bool focused(const QString &path) { return widget(path).value("focus").toBool(); }
 
     // The rows of an item view: each cell's "text", "rect" and, for a
     // persistent editor, "editor".

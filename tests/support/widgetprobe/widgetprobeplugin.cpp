@@ -74,6 +74,8 @@ QJsonObject describe(const QWidget *w)
                      {"rect", rectJson(globalRect(w))},
                      {"visible", w->isVisible()},
                      {"enabled", w->isEnabled()},
+                     // Keys typed now reach it: its window is active and it holds the focus.
+                     {"focus", w->hasFocus()},
                      {"text", shownText(w)},
                      {"toolTip", w->toolTip()},
                      {"window", w->window()->windowTitle()}};
