@@ -622,9 +622,7 @@ void tst_FaceAlarmClient::enrolUnmatched(const QString &device, int sentIndex, c
     screen(QStringLiteral("face-f-group-%1").arg(device));
     QVERIFY(m_screen.click(m_probe.centre(QStringLiteral("AddFaceToGrpWidget/m_BtnAdd"))));
     WAIT_VERIFY(m_probe.visible(QStringLiteral("FaceItemInfo/m_EdtName")), 30000);
-    QVERIFY(m_screen.click(m_probe.centre(QStringLiteral("FaceItemInfo/m_EdtName"))));
-    QVERIFY(m_driver.type(name));
-    WAIT_COMPARE(m_probe.text(QStringLiteral("FaceItemInfo/m_EdtName")), name, 30000);
+    QVERIFY(typeTextInto(m_probe, m_screen, m_driver, QStringLiteral("FaceItemInfo/m_EdtName"), name));
     QVERIFY(m_screen.click(dialogButton(QStringLiteral("m_BtnOK"))));
     WAIT_COMPARE(storedFaces(device).size(), before + 1, 30000);
     QVERIFY(waitForNotice(1014));
