@@ -1,6 +1,6 @@
 #include "sdk/maker/face_snapshot_report.h"
 
-#include "sdk/date_time_text.h"
+#include "sdk/civil_time.h"
 #include "sdk/sdklogging.h"
 #include "sdk/wrapper_json.h"
 
