@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <limits>
 
 namespace {
 
@@ -32,11 +33,18 @@ bool isLeapYear(int64_t year)
     return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
 }
 
+// The years a played time's text can show: four digits.
+constexpr int kFirstShownYear = 1;
+constexpr int kLastShownYear = 9999;
+
 // The calendar fields of a played time, rounded to the second, in UTC.
 bool playedTimeParts(int64_t microseconds, struct tm *parts)
 {
-    const time_t seconds = time_t((microseconds + 500000) / 1000000);
-    return gmtime_r(&seconds, parts) != nullptr;
+    const time_t seconds = time_t(roundedQuotient(microseconds, 1000000));
+    if (gmtime_r(&seconds, parts) == nullptr)
+        return false;
+    const int64_t year = int64_t(parts->tm_year) + 1900;
+    return year >= kFirstShownYear && year <= kLastShownYear;
 }
 
 } // namespace
@@ -93,36 +101,32 @@ int64_t dateTimeTextToMicroseconds(const char *text, bool *ok)
         return 0;
 
     static const int monthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    // 64-bit throughout: times after 2038-01-19 must not wrap.
-    int64_t days = 0;
-    for (int64_t y = 1970; y < year; ++y)
-        days += isLeapYear(y) ? 366 : 365;
+    // The days of the whole years since 1970 in closed form (a year field
+    // may be any int), then the rest in 128 bits: times after 2038-01-19 must
+    // not wrap, and neither must fields far out of range.
+    int64_t days = year > 1970 ? utcSecondsFromCivil(year, 1, 1, 0, 0, 0) / 86400 : 0;
     for (int m = 1; m < month; ++m)
         days += (m == 2 && isLeapYear(year)) ? 29 : monthDays[m - 1];
-    days += day - 1;
-    const int64_t seconds = ((days * 24 + hour) * 60 + minute) * 60 + second;
+    const __int128 seconds = ((__int128(days) + day - 1) * 24 + hour) * 60 * 60 + __int128(minute) * 60 + second;
+    const __int128 microseconds = seconds * 1000000;
     if (ok)
         *ok = true;
-    return seconds * 1000000;
+    if (microseconds > std::numeric_limits<int64_t>::max())
+        return std::numeric_limits<int64_t>::max();
+    if (microseconds < std::numeric_limits<int64_t>::min())
+        return std::numeric_limits<int64_t>::min();
+    return int64_t(microseconds);
 }
 
-int64_t utcSecondsFromCivil(int year, int month, int day, int hour, int minute, int second)
+int64_t roundedQuotient(int64_t value, int64_t unit)
 {
-    // Days from civil (proleptic Gregorian), with March as the first month of
-    // the computational year so February's leap day comes last.
-    const int64_t y = static_cast<int64_t>(year) - (month <= 2 ? 1 : 0);
-    const int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const int64_t yearOfEra = y - era * 400;
-    const int64_t shiftedMonth = month > 2 ? month - 3 : month + 9;
-    const int64_t dayOfYear = (153 * shiftedMonth + 2) / 5 + day - 1;
-    const int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    const int64_t days = era * 146097 + dayOfEra - 719468;
-    return ((days * 24 + hour) * 60 + minute) * 60 + second;
-}
-
-uint32_t utcSecondsFromCivil32(int year, int month, int day, int hour, int minute, int second)
-{
-    return static_cast<uint32_t>(utcSecondsFromCivil(year, month, day, hour, minute, second));
+    const int64_t half = unit / 2;
+    int64_t sum = 0;
+    if (!__builtin_add_overflow(value, half, &sum))
+        return sum / unit;
+    // Only a value near the largest gets here, and it is positive: the sum's
+    // quotient is the value's plus what its remainder and the half carry.
+    return value / unit + (value % unit + half) / unit;
 }
 
 bool playedTimeToTimeRecord(int64_t microseconds, TimeRecord *out)

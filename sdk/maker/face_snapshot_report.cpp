@@ -1,6 +1,7 @@
 #include "sdk/maker/face_snapshot_report.h"
 
-#include "sdk/date_time_text.h"
+#include "sdk/civil_time.h"
+#include "sdk/sdklogging.h"
 #include "sdk/wrapper_json.h"
 
 #include <json/value.h>
@@ -8,7 +9,9 @@
 #include <openssl/evp.h>
 
 #include <climits>
+#include <cstdint>
 #include <cstring>
+#include <map>
 
 namespace {
 
@@ -140,28 +143,34 @@ bool readItem(ReportReader &reader, uint16_t version, AICamSnapedInfo *entry, ui
 // but encodes each picture straight into the text: written through the
 // library's values, the pictures' base64 would be copied and scanned for
 // escapes several times over (sixty times the cost of the encoding itself).
+// Without a text it only counts, so that a text's size is known, and held to
+// its bound, before any room is taken for it. A picture met again (the
+// background every item shows) is copied from where it was first encoded.
 class SnapshotTextWriter
 {
 public:
-    SnapshotTextWriter(const char *name, std::string *text)
-        : m_text(*text)
+    // Counts only when text is null.
+    SnapshotTextWriter(const char *name, std::string *text) : m_text(text)
     {
-        m_text.clear();
-        m_text += "{\n\t\"";
-        m_text += name;
-        m_text += "\" : \n\t[";
+        if (m_text)
+            m_text->clear();
+        append("{\n\t\"");
+        append(name);
+        append("\" : \n\t[");
     }
+
+    std::size_t size() const { return m_size; }
 
     void beginItem()
     {
-        m_text += m_items++ == 0 ? "\n\t\t{" : ",\n\t\t{";
+        append(m_items++ == 0 ? "\n\t\t{" : ",\n\t\t{");
         m_members = 0;
     }
 
     void number(const char *key, int64_t value)
     {
         beginMember(key);
-        m_text += std::to_string(value);
+        append(std::to_string(value));
     }
 
     // Base64 text of bytes; no member for none.
@@ -170,30 +179,117 @@ public:
         if (bytes.empty())
             return;
         beginMember(key);
-        m_text += '"';
-        const std::size_t at = m_text.size();
-        m_text.resize(at + facesnapshot::base64Size(bytes.size) + 1);
-        const std::size_t written = facesnapshot::encodeBase64(&m_text[at], bytes.data, bytes.size);
-        m_text.resize(at + written);
-        m_text += '"';
+        append("\"");
+        const std::size_t encoded = facesnapshot::base64Size(bytes.size);
+        if (m_text) {
+            const std::size_t at = m_text->size();
+            const auto seen = m_encoded.find(bytes.data);
+            if (seen != m_encoded.end() && seen->second.bytes == bytes.size) {
+                m_text->resize(at + encoded);
+                std::memcpy(&(*m_text)[at], m_text->data() + seen->second.at, encoded);
+            } else {
+                m_text->resize(at + encoded + 1);
+                m_text->resize(at + facesnapshot::encodeBase64(&(*m_text)[at], bytes.data, bytes.size));
+                m_encoded[bytes.data] = Encoded{bytes.size, at};
+            }
+        }
+        m_size += encoded;
+        append("\"");
     }
 
-    void endItem() { m_text += "\n\t\t}"; }
+    void endItem() { append("\n\t\t}"); }
 
-    void finish() { m_text += "\n\t]\n}"; }
+    void finish() { append("\n\t]\n}"); }
 
 private:
-    void beginMember(const char *key)
+    struct Encoded
     {
-        m_text += m_members++ == 0 ? "\n\t\t\t\"" : ",\n\t\t\t\"";
-        m_text += key;
-        m_text += "\" : ";
+        std::size_t bytes; // of the picture
+        std::size_t at;    // of its text in the text written
+    };
+
+    void append(const char *part) { append(part, std::strlen(part)); }
+    void append(const std::string &part) { append(part.data(), part.size()); }
+    void append(const char *part, std::size_t length)
+    {
+        if (m_text)
+            m_text->append(part, length);
+        m_size += length;
     }
 
-    std::string &m_text;
+    void beginMember(const char *key)
+    {
+        append(m_members++ == 0 ? "\n\t\t\t\"" : ",\n\t\t\t\"");
+        append(key);
+        append("\" : ");
+    }
+
+    std::string *m_text;
+    std::size_t m_size = 0;
+    std::map<const uint8_t *, Encoded> m_encoded;
     int m_items = 0;
     int m_members = 0;
 };
+
+using Entries = std::vector<std::shared_ptr<AICamSnapedInfo>>;
+
+void writeFaces(const Entries &faces, SnapshotTextWriter &writer)
+{
+    for (const std::shared_ptr<AICamSnapedInfo> &entry : faces) {
+        writer.beginItem();
+        // Members in key order, as the stream writer sorts them.
+        writer.number("Chn", int64_t(entry->channel));
+        writer.number("EndTime", int64_t(entry->endTime));
+        writer.picture("Feature", entry->feature);
+        writer.picture("Image2", entry->firstPicture);
+        writer.picture("Image3", entry->secondPicture);
+        writer.picture("Image4", entry->thirdPicture);
+        writer.number("Score", int64_t(entry->score));
+        writer.number("SnapId", int64_t(entry->snapId));
+        writer.number("StartTime", int64_t(entry->startTime));
+        writer.endItem();
+    }
+    writer.finish();
+}
+
+void writeObjects(const Entries &objects, SnapshotTextWriter &writer)
+{
+    for (const std::shared_ptr<AICamSnapedInfo> &entry : objects) {
+        writer.beginItem();
+        writer.picture("Background", entry->thirdPicture);
+        writer.number("Chn", int64_t(entry->channel));
+        writer.number("EndTime", int64_t(entry->endTime));
+        writer.picture("ObjectImage", !entry->secondPicture.empty() ? entry->secondPicture : entry->objectPicture);
+        writer.number("SnapId", int64_t(entry->snapId));
+        writer.number("StartTime", int64_t(entry->startTime));
+        writer.number("Type", int64_t(entry->objectType));
+        writer.endItem();
+    }
+    writer.finish();
+}
+
+// The size of a text, counted without writing it.
+std::size_t textSize(const char *name, void (*write)(const Entries &, SnapshotTextWriter &), const Entries &entries)
+{
+    SnapshotTextWriter counter(name, nullptr);
+    write(entries, counter);
+    return counter.size();
+}
+
+// Writes a text only within maxBytes, into room taken once.
+bool writeBounded(const char *name, void (*write)(const Entries &, SnapshotTextWriter &), const Entries &entries,
+                  std::string *text, std::size_t maxBytes)
+{
+    const std::size_t size = textSize(name, write, entries);
+    if (size > maxBytes) {
+        text->clear();
+        return false;
+    }
+    text->reserve(size + 1);
+    SnapshotTextWriter writer(name, text);
+    write(entries, writer);
+    return true;
+}
 
 } // namespace
 
@@ -209,8 +305,11 @@ int32_t objectTypeOf(uint8_t kind, uint8_t subkind)
     }
 }
 
-bool parseSnapshotReport(const uint8_t *data, std::size_t length, SnapshotLists *out)
+bool parseSnapshotReport(const uint8_t *data, std::size_t length, SnapshotLists *out, ReportRefusal *refusal)
 {
+    ReportRefusal ignored = ReportRefusal::None;
+    ReportRefusal &why = refusal ? *refusal : ignored;
+    why = ReportRefusal::Malformed;
     if (!data || !out)
         return false;
     const uint64_t reportLength = length;
@@ -228,10 +327,15 @@ bool parseSnapshotReport(const uint8_t *data, std::size_t length, SnapshotLists 
 
     SnapshotLists lists;
     lists.version = version;
+    lists.declaredItems = items;
+    if (items > kMaxReportItems) {
+        why = ReportRefusal::TooManyItems;
+        out->declaredItems = items;
+        return false;
+    }
     ReportReader reader(data, reportLength);
     reader.setPosition(headerSize);
-    // Every item takes at least four bytes, so a huge count ends at the
-    // report's end, not in memory.
+    lists.faces.reserve(std::size_t(items));
     for (uint64_t i = 0; i < items; ++i) {
         auto entry = std::make_shared<AICamSnapedInfo>();
         uint8_t kind = 0;
@@ -251,6 +355,7 @@ bool parseSnapshotReport(const uint8_t *data, std::size_t length, SnapshotLists 
         SnapBytes picture;
         if (!reader.takeBlock(pictureLength, &picture, UINT64_MAX))
             return false;
+        lists.background = picture;
         if (!picture.empty()) {
             for (auto *list : {&lists.faces, &lists.objects}) {
                 for (const std::shared_ptr<AICamSnapedInfo> &entry : *list) {
@@ -261,6 +366,7 @@ bool parseSnapshotReport(const uint8_t *data, std::size_t length, SnapshotLists 
         }
     }
     *out = std::move(lists);
+    why = ReportRefusal::None;
     return true;
 }
 
@@ -293,54 +399,29 @@ std::string base64(const uint8_t *data, std::size_t length)
     return text;
 }
 
-void writeFacesText(const std::vector<std::shared_ptr<AICamSnapedInfo>> &faces, std::string *text)
+bool writeFacesText(const std::vector<std::shared_ptr<AICamSnapedInfo>> &faces, std::string *text,
+                    std::size_t maxBytes)
 {
-    SnapshotTextWriter writer("FaceInfo", text);
-    for (const std::shared_ptr<AICamSnapedInfo> &entry : faces) {
-        writer.beginItem();
-        // Members in key order, as the stream writer sorts them.
-        writer.number("Chn", int64_t(entry->channel));
-        writer.number("EndTime", int64_t(entry->endTime));
-        writer.picture("Feature", entry->feature);
-        writer.picture("Image2", entry->firstPicture);
-        writer.picture("Image3", entry->secondPicture);
-        writer.picture("Image4", entry->thirdPicture);
-        writer.number("Score", int64_t(entry->score));
-        writer.number("SnapId", int64_t(entry->snapId));
-        writer.number("StartTime", int64_t(entry->startTime));
-        writer.endItem();
-    }
-    writer.finish();
+    return writeBounded("FaceInfo", &writeFaces, faces, text, maxBytes);
 }
 
-void writeObjectsText(const std::vector<std::shared_ptr<AICamSnapedInfo>> &objects, std::string *text)
+bool writeObjectsText(const std::vector<std::shared_ptr<AICamSnapedInfo>> &objects, std::string *text,
+                      std::size_t maxBytes)
 {
-    SnapshotTextWriter writer("SnapedObjInfo", text);
-    for (const std::shared_ptr<AICamSnapedInfo> &entry : objects) {
-        writer.beginItem();
-        writer.picture("Background", entry->thirdPicture);
-        writer.number("Chn", int64_t(entry->channel));
-        writer.number("EndTime", int64_t(entry->endTime));
-        writer.picture("ObjectImage", !entry->secondPicture.empty() ? entry->secondPicture : entry->objectPicture);
-        writer.number("SnapId", int64_t(entry->snapId));
-        writer.number("StartTime", int64_t(entry->startTime));
-        writer.number("Type", int64_t(entry->objectType));
-        writer.endItem();
-    }
-    writer.finish();
+    return writeBounded("SnapedObjInfo", &writeObjects, objects, text, maxBytes);
 }
 
 std::string facesText(const std::vector<std::shared_ptr<AICamSnapedInfo>> &faces)
 {
     std::string text;
-    writeFacesText(faces, &text);
+    writeFacesText(faces, &text, SIZE_MAX);
     return text;
 }
 
 std::string objectsText(const std::vector<std::shared_ptr<AICamSnapedInfo>> &objects)
 {
     std::string text;
-    writeObjectsText(objects, &text);
+    writeObjectsText(objects, &text, SIZE_MAX);
     return text;
 }
 
@@ -357,35 +438,60 @@ void handleReport(const uint8_t *data, uint32_t length, const uint8_t *head, Rep
     if (!data || length == 0 || !head || !deliver)
         return;
     const uint8_t kind = head[0];
-    if (kind == 1 || kind == 2 || kind == 6) {
-        const std::string text = reportHeadText(kind, head[1]);
-        if (length <= uint32_t(INT32_MAX))
-            deliver(data, int32_t(length), text.c_str(), context);
-        return;
+    // The network library's thread must survive whatever a device sends: no
+    // exception leaves this callback, not even the caller's.
+    try {
+        if (kind == 1 || kind == 2 || kind == 6) {
+            const std::string text = reportHeadText(kind, head[1]);
+            if (length <= uint32_t(INT32_MAX))
+                deliver(data, int32_t(length), text.c_str(), context);
+            return;
+        }
+        if (kind != SnapshotReport)
+            return;
+        SnapshotLists lists;
+        ReportRefusal refusal = ReportRefusal::None;
+        if (!parseSnapshotReport(data, length, &lists, &refusal)) {
+            if (refusal == ReportRefusal::TooManyItems)
+                qCWarning(lcSdk, "face snapshot report of %u bytes dropped: %llu items, at most %u", unsigned(length),
+                          static_cast<unsigned long long>(lists.declaredItems), unsigned(kMaxReportItems));
+            return;
+        }
+        // The texts of a report run to megabytes: each thread keeps its
+        // buffer for the next report instead of taking the memory anew every
+        // time. Both texts are bounded before either goes out, so that a
+        // report is delivered whole or not at all.
+        thread_local std::string buffer;
+        const struct
+        {
+            const Entries *entries;
+            const char *name;
+            void (*write)(const Entries &, SnapshotTextWriter &);
+            int32_t type;
+        } texts[] = {{&lists.faces, "FaceInfo", &writeFaces, 1}, {&lists.objects, "SnapedObjInfo", &writeObjects, 2}};
+        for (const auto &text : texts) {
+            const std::size_t needed = text.entries->empty() ? 0 : textSize(text.name, text.write, *text.entries);
+            if (needed > kMaxReportTextBytes) {
+                qCWarning(lcSdk, "face snapshot report of %u bytes dropped: its \"%s\" text needs %llu bytes, at most %llu",
+                          unsigned(length), text.name, static_cast<unsigned long long>(needed),
+                          static_cast<unsigned long long>(kMaxReportTextBytes));
+                return;
+            }
+        }
+        for (const auto &text : texts) {
+            if (text.entries->empty())
+                continue;
+            writeBounded(text.name, text.write, *text.entries, &buffer, kMaxReportTextBytes);
+            const std::string head = reportHeadText(text.type, lists.version);
+            deliver(reinterpret_cast<const uint8_t *>(buffer.c_str()), int32_t(buffer.size()), head.c_str(), context);
+        }
+        // A buffer that grew beyond what usual reports need goes back.
+        if (buffer.capacity() > kKeptTextBytes)
+            std::string().swap(buffer);
+    } catch (...) {
+        qCWarning(lcSdk, "face snapshot report of kind %u and %u bytes dropped: no memory for it", unsigned(kind),
+                  unsigned(length));
     }
-    if (kind != SnapshotReport)
-        return;
-    SnapshotLists lists;
-    if (!parseSnapshotReport(data, length, &lists))
-        return;
-    // The texts of a report run to megabytes: each thread keeps its buffer
-    // for the next report instead of taking the memory anew every time.
-    thread_local std::string buffer;
-    if (!lists.faces.empty()) {
-        writeFacesText(lists.faces, &buffer);
-        const std::string text = reportHeadText(1, lists.version);
-        if (buffer.size() <= std::size_t(INT32_MAX))
-            deliver(reinterpret_cast<const uint8_t *>(buffer.c_str()), int32_t(buffer.size()), text.c_str(), context);
-    }
-    if (!lists.objects.empty()) {
-        writeObjectsText(lists.objects, &buffer);
-        const std::string text = reportHeadText(2, lists.version);
-        if (buffer.size() <= std::size_t(INT32_MAX))
-            deliver(reinterpret_cast<const uint8_t *>(buffer.c_str()), int32_t(buffer.size()), text.c_str(), context);
-    }
-    // A buffer that grew beyond what usual reports need goes back.
-    if (buffer.capacity() > kKeptTextBytes)
-        std::string().swap(buffer);
 }
 
 } // namespace facesnapshot

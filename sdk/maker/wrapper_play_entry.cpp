@@ -11,6 +11,7 @@
 
 #include <ktplay/ktplay.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -377,7 +378,7 @@ int32_t wrapperGetPlayedMilliseconds(void *session)
     const KTPlayTime time = KTPlayGetCurPlayedTime(play);
     if (time == 0)
         return 0;
-    return int32_t((time + 500) / 1000);
+    return int32_t(roundedQuotient(time, 1000));
 }
 
 int32_t wrapperClearPlayFlag(void)
@@ -402,11 +403,18 @@ int32_t wrapperGetFileTimeRange(const char *path, char *out, int32_t size)
     KTPlayClosePlayFile(play);
     KTPlayDestroyPlayInstance(play);
 
+    // A file's stamps come from a device and may lie anywhere in the 64-bit
+    // range: its end is never reported before its begin, and a time before
+    // 1970 counts as 0 milliseconds rather than as a huge unsigned number.
+    end = std::max(begin, end);
+    const auto milliseconds = [](KTPlayTime time) {
+        return Json::UInt64(time > 0 ? uint64_t(roundedQuotient(time, 1000)) : 0);
+    };
     Json::Value range(Json::objectValue);
     range["begin time"] = playedTimeText(begin);
     range["end time"] = playedTimeText(end);
-    range["begin time millisecond"] = Json::UInt64(uint64_t((begin + 500) / 1000));
-    range["end time millisecond"] = Json::UInt64(uint64_t((end + 500) / 1000));
+    range["begin time millisecond"] = milliseconds(begin);
+    range["end time millisecond"] = milliseconds(end);
     const std::string text = wrapperjson::write(range);
     if (!out || size < 1 || text.size() >= std::size_t(size))
         return -6;

@@ -1,6 +1,7 @@
 // The play library fed what a hostile device sends, as its stream would
 // arrive: small frames declaring huge pictures, a record file whose one group
-// of pictures runs to hundreds of megabytes, time stamps at the 64-bit limits.
+// of pictures runs to hundreds of megabytes, time stamps at the 64-bit limits
+// (played, and converted into AVI and MP4 files).
 // The library keeps to its bounds and plays on.
 #include "support/manualplaytime.h"
 #include "support/testmediastream.h"
@@ -26,6 +27,7 @@
 #include <vector>
 
 extern "C" {
+#include <libavformat/avformat.h>
 #include <libavutil/log.h>
 }
 
@@ -182,6 +184,8 @@ private slots:
     void reverseOfAHugeGroupHoldsItsBudget();
     void stampsAtTheLimitsPlayOn_data();
     void stampsAtTheLimitsPlayOn();
+    void conversionAtTheLimitsKeepsItsTarget_data();
+    void conversionAtTheLimitsKeepsItsTarget();
 
 private:
     QTemporaryDir m_dir;
@@ -359,6 +363,145 @@ void tst_HostilePlay::stampsAtTheLimitsPlayOn()
     QCOMPARE(log.times(), std::vector<int64_t>(stamps.begin(), stamps.end()));
     QCOMPARE(KTPlayGetCurPlayedTime(play), stamps.back());
     QCOMPARE(KTPlayStopPlay(play), 0);
+}
+
+// The progress a conversion reported, from its worker.
+struct ConvertLog
+{
+    std::mutex mutex;
+    std::vector<int32_t> progress;
+
+    static int32_t onProgress(int32_t value, void *user)
+    {
+        auto *log = static_cast<ConvertLog *>(user);
+        std::lock_guard<std::mutex> lock(log->mutex);
+        log->progress.push_back(value);
+        return 0;
+    }
+    std::vector<int32_t> all()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return progress;
+    }
+    bool ended()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return !progress.empty() && (progress.back() == 100 || progress.back() < 0);
+    }
+};
+
+// The video packets' time stamps of a written file, in seconds; empty when
+// it does not open.
+QList<double> packetSeconds(const QString &path)
+{
+    AVFormatContext *input = nullptr;
+    if (avformat_open_input(&input, QFile::encodeName(path).constData(), nullptr, nullptr) < 0)
+        return {};
+    QList<double> seconds;
+    if (avformat_find_stream_info(input, nullptr) >= 0) {
+        AVPacket *packet = av_packet_alloc();
+        while (packet && av_read_frame(input, packet) >= 0) {
+            const AVStream *stream = input->streams[packet->stream_index];
+            // AVI keeps no presentation stamps: its decoding stamps then.
+            const int64_t stamp = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+            if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && stamp != AV_NOPTS_VALUE)
+                seconds.append(double(stamp) * av_q2d(stream->time_base));
+            av_packet_unref(packet);
+        }
+        av_packet_free(&packet);
+    }
+    avformat_close_input(&input);
+    return seconds;
+}
+
+void tst_HostilePlay::conversionAtTheLimitsKeepsItsTarget_data()
+{
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<QList<qint64>>("stamps");
+    constexpr int kHalf = 6;
+    QList<qint64> lowToHigh;
+    QList<qint64> highToLow;
+    QList<qint64> atTheTop;
+    QList<qint64> nowToHigh;
+    QList<qint64> lowToNow;
+    for (int i = 0; i < kHalf; ++i) {
+        lowToHigh.append(kMinStamp + i * kStep);
+        highToLow.append(kMaxStamp - (kHalf - 1 - i) * kStep);
+        atTheTop.append(kMaxStamp - (2 * kHalf - 1 - i) * kStep);
+        nowToHigh.append(kFirstTime + i * kStep);
+        lowToNow.append(kMinStamp + i * kStep);
+    }
+    for (int i = 0; i < kHalf; ++i) {
+        lowToHigh.append(kMaxStamp - (kHalf - 1 - i) * kStep);
+        highToLow.append(kMinStamp + i * kStep);
+        atTheTop.append(kMaxStamp - (kHalf - 1 - i) * kStep);
+        nowToHigh.append(kMaxStamp - (kHalf - 1 - i) * kStep);
+        lowToNow.append(kFirstTime + i * kStep);
+    }
+    QTest::newRow("avi: the smallest stamps, then the largest") << "avi" << lowToHigh;
+    QTest::newRow("avi: the largest stamps, then the smallest") << "avi" << highToLow;
+    QTest::newRow("avi: a steady pace up to the largest stamp") << "avi" << atTheTop;
+    QTest::newRow("avi: today, then the largest stamps") << "avi" << nowToHigh;
+    QTest::newRow("avi: the smallest stamps, then today") << "avi" << lowToNow;
+    QTest::newRow("mp4: the smallest stamps, then the largest") << "mp4" << lowToHigh;
+}
+
+// A record file whose stamps reach the 64-bit limits converts whole: every
+// picture in the target, in order, at the stream's pace, where a jump
+// between the limits takes one picture's time rather than wrapping or
+// asking the container for 290,000 years of nothing; the target is kept.
+void tst_HostilePlay::conversionAtTheLimitsKeepsItsTarget()
+{
+    QFETCH(QString, extension);
+    QFETCH(QList<qint64>, stamps);
+    const TestMediaStream stream = TestMediaStream::encode(
+        devsim::CodecH264, TestMediaStream::colourPictures(stamps.size(), 64), kFirstTime, stamps.size() / 2);
+    if (stream.frames.empty())
+        QSKIP("no H.264 encoder");
+    ktrec::StreamInfo info;
+    info.videoCodec = devsim::CodecH264;
+    info.width = 64;
+    info.height = 64;
+    info.channel = 1;
+    info.framesPerSecond = uint16_t(1000000 / kStep);
+    const QString source = m_dir.filePath(QStringLiteral("limits_%1.rf").arg(QTest::currentDataTag()).replace(' ', '_'));
+    const QString target = source.left(source.size() - 2) + extension;
+    {
+        ktrec::RecordFileWriter writer;
+        QVERIFY(writer.open(QFile::encodeName(source).toStdString(), info));
+        for (int i = 0; i < stamps.size(); ++i) {
+            const std::string &frame = stream.frames[size_t(i)];
+            devsim::MediaFrameHeader header;
+            const char *payload = nullptr;
+            QVERIFY(devsim::parseMediaFrame(frame.data(), frame.size(), &header, &payload));
+            header.timestampUs = stamps[i];
+            const std::string restamped = devsim::encodeMediaFrame(header, std::string(payload, header.payloadLength));
+            QCOMPARE(writer.writeFrame(restamped.data(), restamped.size()), ktrec::RecordFileWriter::Written);
+        }
+        QVERIFY(writer.close());
+    }
+
+    ConvertLog log;
+    KTPlayHandle play = KTPlayCreatePlayInstance(KTPLAY_KIND_LOCAL);
+    const PlayGuard guard{play};
+    QCOMPARE(KTPlayConvertFileStart(play, QFile::encodeName(source).constData(), QFile::encodeName(target).constData(),
+                                    &log, &ConvertLog::onProgress),
+             0);
+    QTRY_VERIFY_WITH_TIMEOUT(log.ended(), TestTimeScale::ms(60000));
+    const std::vector<int32_t> progress = log.all();
+    QCOMPARE(progress.back(), 100);
+    QVERIFY(std::is_sorted(progress.begin(), progress.end()));
+    QCOMPARE(KTPlayConvertFileStop(play), 0);
+
+    QVERIFY(QFile::exists(target));
+    const QList<double> seconds = packetSeconds(target);
+    QCOMPARE(seconds.size(), stamps.size());
+    for (int i = 1; i < seconds.size(); ++i)
+        QVERIFY2(seconds[i] > seconds[i - 1], qPrintable(QStringLiteral("picture %1 at %2 s after %3 s")
+                                                            .arg(i).arg(seconds[i]).arg(seconds[i - 1])));
+    // Eleven steps of 40 ms, one of them the jump.
+    QVERIFY2(seconds.last() - seconds.first() < 0.5 + 1e-6,
+             qPrintable(QStringLiteral("the target lasts %1 s").arg(seconds.last() - seconds.first())));
 }
 
 QTEST_MAIN(tst_HostilePlay)

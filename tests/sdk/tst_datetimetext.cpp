@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include <cstring>
+#include <limits>
 
 class tst_DateTimeText : public QObject
 {
@@ -17,6 +18,8 @@ private slots:
     void microseconds();
     void utcSeconds_data();
     void utcSeconds();
+    void playedTimeTextAtTheLimits_data();
+    void playedTimeTextAtTheLimits();
 };
 
 void tst_DateTimeText::parse_data()
@@ -79,6 +82,16 @@ void tst_DateTimeText::microseconds_data()
     QTest::newRow("month 0 refused") << QByteArray("2024-00-01 00:00:00") << false << Q_INT64_C(0);
     QTest::newRow("missing seconds refused") << QByteArray("2024-03-01 08:15") << false << Q_INT64_C(0);
     QTest::newRow("not a date") << QByteArray("yesterday") << false << Q_INT64_C(0);
+    // Fields a device may send far out of range hold at the limits, and the
+    // largest year takes no loop over two billion years.
+    QTest::newRow("the largest year holds at the largest time")
+        << QByteArray("2147483647-01-01 00:00:00") << true << std::numeric_limits<qint64>::max();
+    QTest::newRow("the largest day holds at the largest time")
+        << QByteArray("2024-01-2147483647 00:00:00") << true << std::numeric_limits<qint64>::max();
+    QTest::newRow("the smallest day holds at the smallest time")
+        << QByteArray("1970-01--2147483648 00:00:00") << true << std::numeric_limits<qint64>::min();
+    QTest::newRow("year 9999 still counts") << QByteArray("9999-12-31 23:59:59") << true
+                                            << Q_INT64_C(253402300799) * 1000000;
 }
 
 void tst_DateTimeText::microseconds()
@@ -111,5 +124,35 @@ void tst_DateTimeText::utcSeconds()
              quint32(quint64(seconds) & 0xFFFFFFFFu));
 }
 
-QTEST_GUILESS_MAIN(tst_DateTimeText)
+void tst_DateTimeText::playedTimeTextAtTheLimits_data()
+{
+    QTest::addColumn<qint64>("microseconds");
+    QTest::addColumn<QByteArray>("text");
+    // Rounded to the second without overflowing: the largest time once read
+    // as "-290308-12-21 19:59:06". Dates beyond four-digit years read as no
+    // time, the text's empty form.
+    QTest::newRow("the largest played time") << std::numeric_limits<qint64>::max() << QByteArray();
+    QTest::newRow("the smallest played time") << std::numeric_limits<qint64>::min() << QByteArray();
+    QTest::newRow("the last second of year 9999")
+        << Q_INT64_C(253402300799) * 1000000 + 499999 << QByteArray("9999-12-31 23:59:59");
+    QTest::newRow("rounded into year 10000") << Q_INT64_C(253402300799) * 1000000 + 500000 << QByteArray();
+    // Before 1970 the half second is added and the quotient taken toward 0.
+    QTest::newRow("the first second of year 1") << Q_INT64_C(-62135596800) * 1000000 - 500000
+                                                << QByteArray("0001-01-01 00:00:00");
+    QTest::newRow("before year 1") << Q_INT64_C(-62135596801) * 1000000 - 500000 << QByteArray();
+    QTest::newRow("half a second rounds up") << Q_INT64_C(1797253509500000) << QByteArray("2026-12-14 13:05:10");
+}
+
+void tst_DateTimeText::playedTimeTextAtTheLimits()
+{
+    QFETCH(qint64, microseconds);
+    QFETCH(QByteArray, text);
+    QCOMPARE(QByteArray::fromStdString(playedTimeText(microseconds)), text);
+    TimeRecord record{};
+    QCOMPARE(playedTimeToTimeRecord(microseconds, &record), !text.isEmpty());
+    QCOMPARE(roundedQuotient(std::numeric_limits<qint64>::max(), 1000000), Q_INT64_C(9223372036855));
+    QCOMPARE(roundedQuotient(std::numeric_limits<qint64>::max(), 1000), Q_INT64_C(9223372036854776));
+}
+
+QTEST_MAIN(tst_DateTimeText)
 #include "tst_datetimetext.moc"

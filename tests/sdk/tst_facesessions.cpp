@@ -148,6 +148,7 @@ private slots:
     void base64MatchesTheStandard_data();
     void base64MatchesTheStandard();
     void textsAreTheStreamWritersOwn();
+    void reportBoundsHoldAtTheirEdges();
     void stopWaitsForARunningReport();
     void nothingAfterStop();
     void paramSessionBothWays();
@@ -600,6 +601,41 @@ void tst_FaceSessions::textsAreTheStreamWritersOwn()
     QCOMPARE(QByteArray::fromStdString(facesnapshot::objectsText(lists.objects)),
              QByteArray::fromStdString(wrapperjson::write(objectRoot)));
     QCOMPARE(lists.objects.at(1)->objectType, 6);
+}
+
+// 64 items are a report, 65 are not; a text of exactly its bound is
+// written, one byte less is not and takes no room.
+void tst_FaceSessions::reportBoundsHoldAtTheirEdges()
+{
+    QList<Item> items;
+    for (quint32 i = 0; i < facesnapshot::kMaxReportItems; ++i)
+        items.append(face(100 + i, 'k'));
+    const QByteArray background = jpegLike('B', 300);
+    const QByteArray full = report(4, items, background);
+    facesnapshot::SnapshotLists lists;
+    facesnapshot::ReportRefusal refusal = facesnapshot::ReportRefusal::Malformed;
+    QVERIFY(facesnapshot::parseSnapshotReport(reinterpret_cast<const uint8_t *>(full.constData()),
+                                              std::size_t(full.size()), &lists, &refusal));
+    QCOMPARE(refusal, facesnapshot::ReportRefusal::None);
+    QCOMPARE(lists.faces.size(), std::size_t(facesnapshot::kMaxReportItems));
+
+    const QByteArray over = report(4, items + QList<Item>{face(200, 'o')}, background);
+    facesnapshot::SnapshotLists refused;
+    QVERIFY(!facesnapshot::parseSnapshotReport(reinterpret_cast<const uint8_t *>(over.constData()),
+                                               std::size_t(over.size()), &refused, &refusal));
+    QCOMPARE(refusal, facesnapshot::ReportRefusal::TooManyItems);
+    QCOMPARE(refused.declaredItems, quint64(facesnapshot::kMaxReportItems + 1));
+    QVERIFY(refused.faces.empty());
+
+    // Every item shows the background, encoded once and copied.
+    const std::string whole = facesnapshot::facesText(lists.faces);
+    const QByteArray backgroundText = background.toBase64();
+    QCOMPARE(QByteArray::fromStdString(whole).count(backgroundText), int(facesnapshot::kMaxReportItems));
+    std::string text("kept room");
+    QVERIFY(facesnapshot::writeFacesText(lists.faces, &text, whole.size()));
+    QCOMPARE(text, whole);
+    QVERIFY(!facesnapshot::writeFacesText(lists.faces, &text, whole.size() - 1));
+    QVERIFY(text.empty());
 }
 
 void tst_FaceSessions::stopWaitsForARunningReport()

@@ -10,9 +10,11 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <cstring>
+#include <limits>
 #include <functional>
 
 namespace playentries_test {
@@ -88,6 +90,8 @@ private slots:
     void switchAndStopRecord();
     void drawingIsHandedThrough();
     void fileTimeRange();
+    void fileTimeRangeAtTheLimits_data();
+    void fileTimeRangeAtTheLimits();
     void fileTimeRangeResults_data();
     void fileTimeRangeResults();
     void clearPlayFlag();
@@ -295,6 +299,9 @@ void tst_PlayEntries::playedMilliseconds_data()
     QTest::newRow("1 499 us rounds down") << qint64(1499) << 1;
     QTest::newRow("1 500 us rounds up") << qint64(1500) << 2;
     QTest::newRow("nothing played") << qint64(0) << 0;
+    // Rounded without overflow; the entry's 32 bits keep the low bits.
+    QTest::newRow("the largest played time")
+        << std::numeric_limits<qint64>::max() << int(int32_t(uint32_t(Q_INT64_C(9223372036854776))));
 }
 
 void tst_PlayEntries::playedMilliseconds()
@@ -459,6 +466,51 @@ void tst_PlayEntries::fileTimeRange()
     const int length = int(std::strlen(out));
     QCOMPARE(wrapperGetFileTimeRange("/rec/a.rf", out, length), -6);
     QCOMPARE(wrapperGetFileTimeRange("/rec/a.rf", out, length + 1), 0);
+}
+
+void tst_PlayEntries::fileTimeRangeAtTheLimits_data()
+{
+    QTest::addColumn<qint64>("begin");
+    QTest::addColumn<qint64>("end");
+    QTest::addColumn<QString>("beginText");
+    QTest::addColumn<QString>("endText");
+    QTest::addColumn<QByteArray>("beginMs");
+    QTest::addColumn<QByteArray>("endMs");
+    const qint64 largest = std::numeric_limits<qint64>::max();
+    const qint64 smallest = std::numeric_limits<qint64>::min();
+    const qint64 today = qint64(1797253509) * 1000000;
+    // No wrapped date, no time before 1970 as a huge unsigned number, and
+    // the end never before the begin.
+    QTest::newRow("the smallest to the largest") << smallest << largest << "" << "" << QByteArray("0")
+                                                 << QByteArray("9223372036854776");
+    QTest::newRow("the largest to the smallest") << largest << smallest << "" << "" << QByteArray("9223372036854776")
+                                                 << QByteArray("9223372036854776");
+    QTest::newRow("today to the largest") << today << largest << "2026-12-14 13:05:09" << ""
+                                          << QByteArray("1797253509000") << QByteArray("9223372036854776");
+    QTest::newRow("an end before today's begin") << today << today - 1000000 << "2026-12-14 13:05:09"
+                                                 << "2026-12-14 13:05:09" << QByteArray("1797253509000")
+                                                 << QByteArray("1797253509000");
+}
+
+void tst_PlayEntries::fileTimeRangeAtTheLimits()
+{
+    QFETCH(qint64, begin);
+    QFETCH(qint64, end);
+    QFETCH(QString, beginText);
+    QFETCH(QString, endText);
+    QFETCH(QByteArray, beginMs);
+    QFETCH(QByteArray, endMs);
+    fakektplay::reset();
+    fakektplay::setFileTimeRange(begin, end);
+    char out[512];
+    QCOMPARE(wrapperGetFileTimeRange("/rec/limits.rf", out, sizeof out), 0);
+    const QJsonObject range = QJsonDocument::fromJson(out).object();
+    QCOMPARE(range.value("begin time").toString(), beginText);
+    QCOMPARE(range.value("end time").toString(), endText);
+    // The numbers as written: beyond what a double of the JSON reader holds.
+    const QString text = QString::fromLatin1(out);
+    QVERIFY2(text.contains(QRegularExpression("\"begin time millisecond\" : " + beginMs + "[,\n]")), out);
+    QVERIFY2(text.contains(QRegularExpression("\"end time millisecond\" : " + endMs + "[,\n]")), out);
 }
 
 void tst_PlayEntries::fileTimeRangeResults_data()

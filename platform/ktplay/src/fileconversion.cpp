@@ -1,6 +1,8 @@
 #include "fileconversion.h"
 
 #include "codeclog.h"
+#include "playclock.h"
+#include "stampdistance.h"
 
 #include <ktrecfile/recordfilereader.h>
 
@@ -18,6 +20,8 @@ extern "C" {
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <limits>
 #include <cctype>
 #include <map>
 #include <memory>
@@ -278,10 +282,8 @@ private:
             // Pictures before the first key frame cannot be shown.
             if (!keySeen && !key)
                 continue;
+            const std::int64_t pts = targetPts(header.timestampUs, keySeen ? lastPts : -1);
             keySeen = true;
-            std::int64_t pts = av_rescale_q(header.timestampUs - m_firstUs, AVRational{1, 1000000}, m_timeBase);
-            if (pts <= lastPts)
-                pts = lastPts + 1;
             lastPts = pts;
             av_packet_unref(packet);
             if (av_new_packet(packet, int(header.payloadLength)) < 0) {
@@ -320,13 +322,54 @@ private:
         report(-1);
     }
 
-    // Below 100 until the target is complete.
+    // Below 100 until the target is complete. Stamps may lie anywhere in the
+    // 64-bit range: distances saturate, and the share is taken in 128 bits.
     int32_t percentAt(std::int64_t timestampUs) const
     {
         if (m_lastUs <= m_firstUs || timestampUs <= m_firstUs)
             return 0;
-        const std::int64_t done = (timestampUs - m_firstUs) * 100 / (m_lastUs - m_firstUs);
+        const __int128 done = __int128(stampdistance::between(m_firstUs, timestampUs)) * 100
+                              / stampdistance::between(m_firstUs, m_lastUs);
         return int32_t(done > 99 ? 99 : done);
+    }
+
+    // The target's time stamp of a picture stamped timestampUs, after the
+    // picture written at lastPts (-1 for the first). The target counts from
+    // the source's first stamp; a device's stamps may lie anywhere in the
+    // 64-bit range, so distances saturate, and a picture that steps back or
+    // jumps ahead further than the play clock would wait starts the count
+    // again one picture after the last, as the play clock starts again at a
+    // jump: a jump never becomes hours of nothing the target's container
+    // would have to hold (the AVI writer refuses long gaps outright).
+    std::int64_t targetPts(std::int64_t timestampUs, std::int64_t lastPts)
+    {
+        constexpr std::int64_t kJumpUs =
+            std::chrono::duration_cast<std::chrono::microseconds>(PlayClock::kJumpAhead).count();
+        const std::int64_t step = lastPts < 0 ? stampdistance::between(m_firstUs, timestampUs)
+                                              : stampdistance::between(m_lastWrittenUs, timestampUs);
+        m_lastWrittenUs = timestampUs;
+        if (step < 0 || step > kJumpUs) {
+            m_baseUs = timestampUs;
+            m_basePts = 0;
+            if (lastPts >= 0 && __builtin_add_overflow(lastPts, pictureTicks(), &m_basePts))
+                m_basePts = std::numeric_limits<std::int64_t>::max();
+        } else if (lastPts < 0) {
+            m_baseUs = m_firstUs;
+            m_basePts = 0;
+        }
+        const std::int64_t ticks =
+            av_rescale_q(stampdistance::between(m_baseUs, timestampUs), AVRational{1, 1000000}, m_timeBase);
+        std::int64_t pts = 0;
+        if (ticks < 0 || __builtin_add_overflow(m_basePts, ticks, &pts))
+            pts = std::numeric_limits<std::int64_t>::max();
+        return pts > lastPts ? pts : stampdistance::after(lastPts);
+    }
+
+    // One picture's time in the target's time base; at least one tick.
+    std::int64_t pictureTicks() const
+    {
+        const std::int64_t ticks = av_rescale_q(m_frameTicks, AVRational{1, kTimeScale}, m_timeBase);
+        return ticks > 0 ? ticks : 1;
     }
 
     static constexpr int kTimeScale = 90000;
@@ -342,6 +385,11 @@ private:
     std::int64_t m_frameTicks = 0;
     std::int64_t m_firstUs = 0;
     std::int64_t m_lastUs = 0;
+    // Where the target's count last started (targetPts), and the stamp of
+    // the picture written last.
+    std::int64_t m_baseUs = 0;
+    std::int64_t m_basePts = 0;
+    std::int64_t m_lastWrittenUs = 0;
     int m_width = 0;
     int m_height = 0;
     bool m_h265 = false;
