@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <memory>
 
 using namespace onviftest;
 
@@ -199,7 +200,10 @@ void tst_ZuziRediConnection::loginFillsTheDeviceInformation()
     QVERIFY(!KTOnvifGetDevInfo(handle, &info, int32_t(sizeof info)));
 }
 
-enum class Camera { Answers, HttpDigestOnly, WrongPassword, Absent, Silent, WebPage, DeviceFault, HttpsMedia, ServicesOnly };
+enum class Camera {
+    Answers, HttpDigestOnly, WrongPassword, Absent, Silent, WebPage, DeviceFault, HttpsMedia, ServicesOnly,
+    DeepDeviceInformation, DeviceInformationWithDtd, TrickledDeviceInformation, AttributeHeavyDeviceInformation
+};
 Q_DECLARE_METATYPE(Camera)
 
 void tst_ZuziRediConnection::loginOutcome_data()
@@ -218,6 +222,62 @@ void tst_ZuziRediConnection::loginOutcome_data()
     // Credentials never go to a TLS peer that is not verified.
     QTest::newRow("media service over https") << Camera::HttpsMedia << qint64(0) << int(KTONVIF_STATUS_NOT_ONVIF);
     QTest::newRow("services instead of capabilities") << Camera::ServicesOnly << qint64(0) << int(KTONVIF_STATUS_LOGGED_IN);
+    // A device information that is refused is a failed login, never one
+    // with empty fields.
+    QTest::newRow("device information nested too deep")
+            << Camera::DeepDeviceInformation << qint64(0) << int(KTONVIF_STATUS_NOT_ONVIF);
+    QTest::newRow("device information with a document type")
+            << Camera::DeviceInformationWithDtd << qint64(0) << int(KTONVIF_STATUS_NOT_ONVIF);
+    // One byte now and then: each read gets its byte in time, the answer as
+    // a whole does not.
+    QTest::newRow("device information a byte at a time")
+            << Camera::TrickledDeviceInformation << qint64(0) << int(KTONVIF_STATUS_UNREACHABLE);
+    QTest::newRow("device information with 100000 attributes")
+            << Camera::AttributeHeavyDeviceInformation << qint64(0) << int(KTONVIF_STATUS_NOT_ONVIF);
+}
+
+// Hostile answers of the device information: one nested beyond any camera's,
+// one with a document type declaration, one sent a byte every 20 ms (64 KiB:
+// over twenty minutes), one of 1 MiB with 100000 attributes on one element.
+ScriptedAnswer hostileDeviceInformation(Camera camera)
+{
+    const QByteArray fields = "<tds:Model>IPC-2042</tds:Model><tds:FirmwareVersion>V5</tds:FirmwareVersion>"
+                              "<tds:SerialNumber>SN-1</tds:SerialNumber><tds:HardwareId>HW-1</tds:HardwareId>"
+                              "</tds:GetDeviceInformationResponse>";
+    QByteArray body;
+    if (camera == Camera::DeepDeviceInformation) {
+        body = "<tds:GetDeviceInformationResponse><tds:Manufacturer>" + QByteArray("<tt:X>").repeated(200) + "Acme"
+               + QByteArray("</tt:X>").repeated(200) + "</tds:Manufacturer>" + fields;
+        return soapAnswer(body);
+    }
+    if (camera == Camera::DeviceInformationWithDtd) {
+        ScriptedAnswer answer = soapAnswer("<tds:GetDeviceInformationResponse><tds:Manufacturer>Acme</tds:Manufacturer>" + fields);
+        const int at = answer.raw.indexOf("<env:Envelope");
+        const QByteArray dtd = "<!DOCTYPE env:Envelope [<!ENTITY a \"aaaaaaaa\">]>";
+        answer.raw.insert(at, dtd);
+        answer.raw.replace("Content-Length: " + QByteArray::number(answer.raw.size() - answer.raw.indexOf("\r\n\r\n") - 4 - dtd.size()),
+                           "Content-Length: " + QByteArray::number(answer.raw.size() - answer.raw.indexOf("\r\n\r\n") - 4));
+        return answer;
+    }
+    if (camera == Camera::TrickledDeviceInformation) {
+        ScriptedAnswer answer = soapAnswer("<tds:GetDeviceInformationResponse><tds:Manufacturer>"
+                                           + QByteArray(64 * 1024, 'x') + "</tds:Manufacturer>" + fields);
+        const int headerEnd = answer.raw.indexOf("\r\n\r\n") + 4;
+        auto rest = std::make_shared<QByteArray>(answer.raw.mid(headerEnd));
+        answer.raw = answer.raw.left(headerEnd);
+        answer.more = [rest]() {
+            const QByteArray one = rest->left(1);
+            rest->remove(0, 1);
+            return one;
+        };
+        answer.moreEveryMs = 20;
+        return answer;
+    }
+    QByteArray attributes;
+    attributes.reserve(1100000);
+    for (int i = 0; i < 100000; ++i)
+        attributes += " a" + QByteArray::number(i) + "=\"v\"";
+    return soapAnswer("<tds:GetDeviceInformationResponse><tds:Manufacturer" + attributes + ">Acme</tds:Manufacturer>" + fields);
 }
 
 // Whatever the camera does, status 0 comes first and the outcome within the
@@ -244,6 +304,10 @@ void tst_ZuziRediConnection::loginOutcome()
     }
     if (camera == Camera::DeviceFault)
         device.answers["GetDeviceInformation"] = [](const SoapCall &) { return faultAnswer("ter:InvalidArgVal"); };
+    if (camera == Camera::TrickledDeviceInformation)
+        writeConfig("connect_timeout_ms=2000\nio_timeout_ms=600\nreconnect_ms=100\nevent_pull_s=1\n");
+    if (camera >= Camera::DeepDeviceInformation)
+        device.answers["GetDeviceInformation"] = [camera](const SoapCall &) { return hostileDeviceInformation(camera); };
     if (camera == Camera::HttpsMedia) {
         device.answers["GetCapabilities"] = [](const SoapCall &) {
             return soapAnswer("<tds:GetCapabilitiesResponse><tds:Capabilities><tt:Media><tt:XAddr>https://127.0.0.1:1/onvif/media"
