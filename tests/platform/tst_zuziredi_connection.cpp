@@ -3,6 +3,7 @@
 
 #include <zuziredi.h>
 
+#include <QElapsedTimer>
 #include <QMutex>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -109,6 +110,7 @@ private slots:
     void loginOutcome_data();
     void loginOutcome();
     void stopCutsAnOutstandingPull();
+    void stopEndsAnAttributeHeavyAnswerAtOnce();
     void motionBecomesAnAlarmRecord();
     void lostCameraIsLoggedInAgain();
     void expiredPullPointIsMadeAgain();
@@ -273,11 +275,16 @@ ScriptedAnswer hostileDeviceInformation(Camera camera)
         answer.moreEveryMs = 20;
         return answer;
     }
-    QByteArray attributes;
-    attributes.reserve(1100000);
-    for (int i = 0; i < 100000; ++i)
-        attributes += " a" + QByteArray::number(i) + "=\"v\"";
-    return soapAnswer("<tds:GetDeviceInformationResponse><tds:Manufacturer" + attributes + ">Acme</tds:Manufacturer>" + fields);
+    // Made once: the library asks again after each refusal.
+    static const ScriptedAnswer heavy = [&fields] {
+        QByteArray attributes;
+        attributes.reserve(1100000);
+        for (int i = 0; i < 100000; ++i)
+            attributes += " a" + QByteArray::number(i) + "=\"v\"";
+        return soapAnswer("<tds:GetDeviceInformationResponse><tds:Manufacturer" + attributes + ">Acme</tds:Manufacturer>"
+                          + fields);
+    }();
+    return heavy;
 }
 
 // Whatever the camera does, status 0 comes first and the outcome within the
@@ -578,5 +585,28 @@ void tst_ZuziRediConnection::entriesRefuseUnusableArguments()
     QCOMPARE(KTOnvifAsyncCapture(4242, &capture), 0);
 }
 
+// A stop while the worker reads an answer of 1 MiB with 100000 attributes
+// returns within a second (the bound of a stop during an exchange): the
+// answer is refused on its count, never handed to the parser whole.
+void tst_ZuziRediConnection::stopEndsAnAttributeHeavyAnswerAtOnce()
+{
+    ScriptedOnvifCamera camera;
+    camera.answers["GetDeviceInformation"] = [](const SoapCall &) {
+        return hostileDeviceInformation(Camera::AttributeHeavyDeviceInformation);
+    };
+    const quint16 port = camera.start();
+    Reports reports;
+    uint64_t handle = connectTo(port, camera.user, camera.password, reports);
+    QVERIFY(handle != 0);
+    QTRY_VERIFY_WITH_TIMEOUT(camera.count("GetDeviceInformation") > 0, TestTimeScale::ms(20000));
+    QElapsedTimer stopping;
+    stopping.start();
+    stop(handle, reports);
+    QVERIFY2(stopping.elapsed() < TestTimeScale::ms(1000), qPrintable(QString::number(stopping.elapsed())));
+    QVERIFY(!reports.statusList().contains(KTONVIF_STATUS_LOGGED_IN));
+    QCOMPARE(reports.afterStop.load(), 0);
+}
+
 QTEST_MAIN(tst_ZuziRediConnection)
 #include "tst_zuziredi_connection.moc"
+
