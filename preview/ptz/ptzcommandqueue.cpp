@@ -56,6 +56,12 @@ bool PtzCommandQueue::isIdle() const
     return m_running == nullptr && m_waiting.empty();
 }
 
+int PtzCommandQueue::waiting() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return int(m_waiting.size());
+}
+
 void PtzCommandQueue::run()
 {
     std::unique_lock<std::mutex> lock(m_mutex);

@@ -35,6 +35,8 @@ public:
     void forget(const void *target);
     // Nothing running and nothing waiting.
     bool isIdle() const;
+    // Commands waiting behind the running one.
+    int waiting() const;
 
 private:
     struct Job

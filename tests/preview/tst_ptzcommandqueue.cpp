@@ -106,7 +106,8 @@ void tst_PtzCommandQueue::logoutDropsTheDevicesWaitingCommands()
         queue.forget(&camera);
         forgotten = true;
     });
-    QTest::qWait(1);
+    // The camera's waiting command is gone at once; the logout still waits.
+    QTRY_COMPARE(queue.waiting(), 1);
     QVERIFY(!forgotten);
     gate.open();
     logout.join();
