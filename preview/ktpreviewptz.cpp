@@ -1,6 +1,7 @@
 #include "preview/ktpreview.h"
 
 #include "comm/devbase.h"
+#include "comm/devdispatch.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/devopcode.h"
 #include "comm/httpobj.h"
@@ -178,13 +179,22 @@ void KTPreview::sendSdkPtz(DeviceIteminfo *device, ktChannelData *channel, const
         m_pPtzQueue = new PtzCommandQueue(this);
     m_ptzQueueDevices.removeAll(QPointer<DeviceIteminfo>());
     if (!m_ptzQueueDevices.contains(device)) {
-        // The device object goes after a logout: its commands go first.
+        // Commands still waiting when the device logs out are dropped; a
+        // running one is cut by the logout, which waits for it.
         PtzCommandQueue *queue = m_pPtzQueue;
-        connect(device, &DeviceIteminfo::DevLogout, queue, [queue, device] { queue->forget(device->m_conn); },
+        connect(device, &DeviceIteminfo::DevLogout, queue,
+                [queue, device] {
+                    if (device->m_conn != nullptr)
+                        queue->dropWaiting(device->m_conn->connection());
+                },
                 Qt::DirectConnection);
         m_ptzQueueDevices.append(device);
     }
-    m_pPtzQueue->post(connection, [connection, text] { return connection->ptzControl(text.constData()); }, told);
+    // The command holds the library's connection handle, never the device
+    // object, which the GUI thread may free meanwhile.
+    void *handle = connection->connection();
+    const int vendor = connection->vendorType();
+    m_pPtzQueue->post(handle, [vendor, handle, text] { return devPtzControl(vendor, handle, text.constData()); }, told);
 }
 
 void KTPreview::sendHeldPtzStops()

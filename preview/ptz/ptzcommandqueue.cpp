@@ -38,22 +38,21 @@ void PtzCommandQueue::post(const void *target, Command command, Done done)
     m_wake.notify_all();
 }
 
-void PtzCommandQueue::forget(const void *target)
+void PtzCommandQueue::dropWaiting(const void *target)
 {
-    std::unique_lock<std::mutex> lock(m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     for (auto it = m_waiting.begin(); it != m_waiting.end();) {
         if (it->target == target)
             it = m_waiting.erase(it);
         else
             ++it;
     }
-    m_returned.wait(lock, [this, target] { return m_running != target; });
 }
 
 bool PtzCommandQueue::isIdle() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return m_running == nullptr && m_waiting.empty();
+    return !m_running && m_waiting.empty();
 }
 
 int PtzCommandQueue::waiting() const
@@ -71,7 +70,7 @@ void PtzCommandQueue::run()
             return;
         Job job = std::move(m_waiting.front());
         m_waiting.pop_front();
-        m_running = job.target;
+        m_running = true;
         lock.unlock();
         const int result = job.command();
         // Posted to the queue: dropped with it, and its destructor joins this
@@ -81,7 +80,6 @@ void PtzCommandQueue::run()
             QMetaObject::invokeMethod(this, [done, result] { done(result); }, Qt::QueuedConnection);
         }
         lock.lock();
-        m_running = nullptr;
-        m_returned.notify_all();
+        m_running = false;
     }
 }

@@ -28,11 +28,11 @@ public:
     // Drops the waiting commands and waits for a running one to return.
     ~PtzCommandQueue() override;
 
-    // target: what the command uses (the device object), for forget().
+    // target: the device connection the command goes to, for dropWaiting().
     void post(const void *target, Command command, Done done);
-    // Drops the waiting commands of target and waits for its running one to
-    // return: called before the device object the commands use is freed.
-    void forget(const void *target);
+    // Drops the waiting commands of target, at once: its device logs out.
+    // (A running one is cut by the logout itself, whose end waits for it.)
+    void dropWaiting(const void *target);
     // Nothing running and nothing waiting.
     bool isIdle() const;
     // Commands waiting behind the running one.
@@ -41,7 +41,7 @@ public:
 private:
     struct Job
     {
-        const void *target;
+        const void *target;  // only compared, never used
         Command command;
         Done done;
     };
@@ -49,9 +49,8 @@ private:
 
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
-    std::condition_variable m_returned;
     std::deque<Job> m_waiting;
-    const void *m_running = nullptr;
+    bool m_running = false;
     bool m_stopping = false;
     std::thread m_thread;
 };

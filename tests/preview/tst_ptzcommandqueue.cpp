@@ -87,8 +87,8 @@ void tst_PtzCommandQueue::commandsRunInOrderOffTheGuiThread()
     QTRY_VERIFY(queue.isIdle());
 }
 
-// A logout waits for the device's running command and drops its waiting
-// ones; another device's commands still run.
+// A logout drops the device's waiting commands at once, without waiting for
+// its running one; another device's commands still run.
 void tst_PtzCommandQueue::logoutDropsTheDevicesWaitingCommands()
 {
     PtzCommandQueue queue;
@@ -101,18 +101,13 @@ void tst_PtzCommandQueue::logoutDropsTheDevicesWaitingCommands()
     queue.post(&camera, [&] { ++cameraRan; return 0; }, nullptr);
     queue.post(&other, [&] { otherRan = true; return 0; }, nullptr);
     QTRY_VERIFY(gate.reached());
-    std::atomic<bool> forgotten{false};
-    std::thread logout([&] {
-        queue.forget(&camera);
-        forgotten = true;
-    });
-    // The camera's waiting command is gone at once; the logout still waits.
-    QTRY_COMPARE(queue.waiting(), 1);
-    QVERIFY(!forgotten);
+    queue.dropWaiting(&camera);
+    QCOMPARE(queue.waiting(), 1);
+    QCOMPARE(cameraRan.load(), 0);
     gate.open();
-    logout.join();
-    QCOMPARE(cameraRan.load(), 1);
     QTRY_VERIFY(otherRan);
+    QTRY_VERIFY(queue.isIdle());
+    QCOMPARE(cameraRan.load(), 1);
 }
 
 void tst_PtzCommandQueue::staleCommandsBeyondTheBoundAreDropped()
