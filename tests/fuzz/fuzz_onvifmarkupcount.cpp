@@ -16,12 +16,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const char *bytes = reinterpret_cast<const char *>(data);
     MarkupCount whole;
     const bool wholeOk = whole.feed(bytes, size);
-    MarkupCount pieces;
-    bool piecesOk = true;
+    MarkupCount chunked;
+    bool chunkedOk = true;
     const size_t step = size > 0 ? 1 + data[0] % 7 : 1;
-    for (size_t at = 0; at < size && piecesOk; at += step)
-        piecesOk = pieces.feed(bytes + at, std::min(step, size - at));
-    if (wholeOk != piecesOk || whole.elements() != pieces.elements() || whole.attributes() != pieces.attributes())
+    for (size_t at = 0; at < size && chunkedOk; at += step)
+        chunkedOk = chunked.feed(bytes + at, std::min(step, size - at));
+    if (wholeOk != chunkedOk || whole.elements() != chunked.elements() || whole.attributes() != chunked.attributes())
         std::abort();
     if (whole.elements() > MarkupCount::kMaxElements + 1 || whole.attributes() > MarkupCount::kMaxAttributes + 1
         || whole.depth() > MarkupCount::kMaxDepth + 1)

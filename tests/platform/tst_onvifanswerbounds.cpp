@@ -10,7 +10,7 @@ using namespace zuziredi;
 
 // What the ONVIF library holds a camera's answer and texts to before they
 // reach the SOAP engine or a record field: the cheap count of elements,
-// attributes and depth over the bytes as they arrive (in any pieces), and
+// attributes and depth over the bytes as they arrive (in any chunks), and
 // texts cut on a UTF-8 character boundary.
 
 Q_DECLARE_METATYPE(zuziredi::MarkupCount::Refusal)
@@ -63,11 +63,11 @@ void tst_OnvifAnswerBounds::markupCount()
     QFETCH(MarkupCount::Refusal, refusal);
     QFETCH(int, elements);
     QFETCH(int, attributes);
-    for (const int piece : {xml.size(), 1, 7}) {
+    for (const int chunk : {xml.size(), 1, 7}) {
         MarkupCount count;
         bool accepted = true;
-        for (int at = 0; at < xml.size() && accepted; at += piece)
-            accepted = count.feed(xml.constData() + at, size_t(qMin(piece, xml.size() - at)));
+        for (int at = 0; at < xml.size() && accepted; at += chunk)
+            accepted = count.feed(xml.constData() + at, size_t(qMin(chunk, xml.size() - at)));
         QCOMPARE(accepted, refusal == MarkupCount::Refusal::None);
         QCOMPARE(count.refusal(), refusal);
         QCOMPARE(int(count.elements()), elements);

@@ -130,6 +130,8 @@ private slots:
     void cameraLensModesThroughItsFocusPage();
     void parameterRoadLensFollowsTheCamera();
     void slowOnvifCameraNeverHoldsTheGuiThread();
+    // Last: it logs the ONVIF camera out.
+    void logoutDuringASlowOnvifMoveIsPrompt();
 
 private:
     QJsonArray httpPtz(const QString &device, bool clear = false)
@@ -778,6 +780,28 @@ void tst_KTPreviewPtzDevsim::slowOnvifCameraNeverHoldsTheGuiThread()
     tick.stop();
     QCOMPARE(m_onvifCamera->count(QStringLiteral("ContinuousMove")), movesBefore + 1);
     QVERIFY2(longest < 100, qPrintable(QStringLiteral("GUI thread held %1 ms").arg(longest)));
+}
+
+// The ONVIF camera logs out while its move is still being answered a byte at
+// a time and a stop waits behind it: the logout on the GUI thread cuts the
+// move instead of waiting for its deadline (800 ms), the waiting stop is
+// dropped with the device, and the move's end comes back harmlessly.
+void tst_KTPreviewPtzDevsim::logoutDuringASlowOnvifMoveIsPrompt()
+{
+    PTZControlWidget *ptz = m_page->ui()->m_pPtzControl;
+    select(m_onvifFrame);
+    const int moves = m_onvifCamera->count(QStringLiteral("ContinuousMove"));
+    const int stops = m_onvifCamera->count(QStringLiteral("Stop"));
+    emit ptz->ptzNormalCtrl(3, true, 4, QStringLiteral("Ptz_Cmd_Right"));
+    emit ptz->ptzNormalCtrl(3, false, 4, QStringLiteral("Ptz_Cmd_Right"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_onvifCamera->count(QStringLiteral("ContinuousMove")), moves + 1, TestTimeScale::ms(20000));
+    QElapsedTimer logout;
+    logout.start();
+    m_onvif->logout(true);
+    QVERIFY2(logout.elapsed() < TestTimeScale::ms(400), qPrintable(QString::number(logout.elapsed())));
+    QTRY_COMPARE_WITH_TIMEOUT(noticeText(), LanguageTable::text(2175), TestTimeScale::ms(20000));
+    QTest::qWait(50);
+    QCOMPARE(m_onvifCamera->count(QStringLiteral("Stop")), stops);
 }
 
 QTEST_MAIN(tst_KTPreviewPtzDevsim)
