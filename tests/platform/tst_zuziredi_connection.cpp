@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <ctime>
 #include <memory>
 
 using namespace onviftest;
@@ -585,9 +586,9 @@ void tst_ZuziRediConnection::entriesRefuseUnusableArguments()
     QCOMPARE(KTOnvifAsyncCapture(4242, &capture), 0);
 }
 
-// A stop while the worker reads an answer of 1 MiB with 100000 attributes
-// returns within a second (the bound of a stop during an exchange): the
-// answer is refused on its count, never handed to the parser whole.
+// An answer of 1 MiB with 100000 attributes on one element is refused at
+// once on its count, never handed to the parser whole (which would keep the
+// worker busy for over a minute), and a stop then returns within a second.
 void tst_ZuziRediConnection::stopEndsAnAttributeHeavyAnswerAtOnce()
 {
     ScriptedOnvifCamera camera;
@@ -599,10 +600,17 @@ void tst_ZuziRediConnection::stopEndsAnAttributeHeavyAnswerAtOnce()
     uint64_t handle = connectTo(port, camera.user, camera.password, reports);
     QVERIFY(handle != 0);
     QTRY_VERIFY_WITH_TIMEOUT(camera.count("GetDeviceInformation") > 0, TestTimeScale::ms(20000));
+    // Refused (status 4), or else stopped while the parser has been at it
+    // for 300 ms of the process's processor time.
+    const std::clock_t asked = std::clock();
+    QTRY_VERIFY_WITH_TIMEOUT(reports.statusList().contains(KTONVIF_STATUS_NOT_ONVIF)
+                                     || std::clock() - asked > CLOCKS_PER_SEC * 3 / 10,
+                             TestTimeScale::ms(20000));
     QElapsedTimer stopping;
     stopping.start();
     stop(handle, reports);
     QVERIFY2(stopping.elapsed() < TestTimeScale::ms(1000), qPrintable(QString::number(stopping.elapsed())));
+    QVERIFY(reports.statusList().contains(KTONVIF_STATUS_NOT_ONVIF));
     QVERIFY(!reports.statusList().contains(KTONVIF_STATUS_LOGGED_IN));
     QCOMPARE(reports.afterStop.load(), 0);
 }
