@@ -17,6 +17,7 @@
 class DeviceIteminfo;
 class KTCruisePlans;
 class KTPreviewUi;
+class PtzCommandQueue;
 class KTVideoScreen;
 class KTVideoScreenLayoutMenu;
 class KTView;
@@ -253,7 +254,9 @@ private:
     // channel, PTZ right (notice 183 without) and device session.
     bool ptzTarget(ktChannelData *&channel, DeviceIteminfo *&device);
     void postPtz(DeviceIteminfo *device, const PtzRequests::HttpPost &post);
-    int sendSdkPtz(DeviceIteminfo *device, const QJsonObject &command);
+    // The SDK road's PTZ command; an ONVIF camera's goes through the PTZ
+    // queue, off the GUI thread. The operator is told when it fails.
+    void sendSdkPtz(DeviceIteminfo *device, ktChannelData *channel, const QJsonObject &command, bool logOnSuccess);
     void holdPtzStop(DeviceIteminfo *device, const PtzRequests::HttpPost &post);
     void sendHeldPtzStops();
 
@@ -265,6 +268,9 @@ private:
     // Stops that wait for the device's HTTP client to be ready.
     QList<HeldPtzStop> m_heldPtzStops;
     QTimer *m_pHeldStopTimer = nullptr;
+    PtzCommandQueue *m_pPtzQueue = nullptr;
+    // Devices whose logout already lets the queue drop their commands.
+    QList<QPointer<DeviceIteminfo>> m_ptzQueueDevices;
     // The channel of the last PTZ range query.
     QPointer<ktChannelData> m_pRangeChannel;
     // The page's entry in the lens callbacks' registry; 0 while not entered.

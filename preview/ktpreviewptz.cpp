@@ -1,6 +1,7 @@
 #include "preview/ktpreview.h"
 
 #include "comm/devbase.h"
+#include "comm/devdispatch.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/devopcode.h"
 #include "comm/httpobj.h"
@@ -15,6 +16,7 @@
 #include "preview/ktpreviewui.h"
 #include "preview/previewvideo/previewvideo.h"
 #include "preview/ptz/lenscallbackregistry.h"
+#include "preview/ptz/ptzcommandqueue.h"
 #include "preview/ptz/previewptz.h"
 #include "preview/ptz/ptzcontrolwidget.h"
 #include "services/ktcuruserright.h"
@@ -42,6 +44,9 @@ bool mayControlPtz(ktChannelData *channel)
 
 // How often a held stop looks whether the device's HTTP client is ready.
 constexpr int heldStopRetryMs = 100;
+
+// The device layer's vendor type of ONVIF cameras.
+constexpr int onvifVendorType = 3;
 
 } // namespace KTPreviewLensLink
 
@@ -149,12 +154,47 @@ void KTPreview::postPtz(DeviceIteminfo *device, const PtzRequests::HttpPost &pos
     device->m_httpObj->postJson(post.path, post.body, post.index, PtzRequests::HttpTimeoutSeconds, -1);
 }
 
-int KTPreview::sendSdkPtz(DeviceIteminfo *device, const QJsonObject &command)
+void KTPreview::sendSdkPtz(DeviceIteminfo *device, ktChannelData *channel, const QJsonObject &command,
+                           bool logOnSuccess)
 {
-    if (device->m_conn == nullptr)
-        return -1;
+    devBase *connection = device->m_conn;
+    if (connection == nullptr)
+        return;
     const QByteArray text = PtzRequests::compactText(command).toUtf8();
-    return device->m_conn->ptzControl(text.constData());
+    const bool onvif = connection->vendorType() == KTPreviewLensLink::onvifVendorType;
+    QPointer<ktChannelData> logged(channel);
+    auto told = [onvif, logged, logOnSuccess](int result) {
+        if (result == -18)
+            KTPreviewLensLink::showNotice(LanguageTable::text(183), NoticeKind::Failure);
+        else if (result != 0 && onvif)
+            KTPreviewLensLink::showNotice(LanguageTable::text(2175), NoticeKind::Failure);
+        else if (result == 0 && logOnSuccess && logged != nullptr)
+            KTLog::instance()->logPtzControl(logged);
+    };
+    if (!onvif) {
+        told(connection->ptzControl(text.constData()));
+        return;
+    }
+    if (m_pPtzQueue == nullptr)
+        m_pPtzQueue = new PtzCommandQueue(this);
+    m_ptzQueueDevices.removeAll(QPointer<DeviceIteminfo>());
+    if (!m_ptzQueueDevices.contains(device)) {
+        // Commands still waiting when the device logs out are dropped; a
+        // running one is cut by the logout, which waits for it.
+        PtzCommandQueue *queue = m_pPtzQueue;
+        connect(device, &DeviceIteminfo::DevLogout, queue,
+                [queue, device] {
+                    if (device->m_conn != nullptr)
+                        queue->dropWaiting(device->m_conn->connection());
+                },
+                Qt::DirectConnection);
+        m_ptzQueueDevices.append(device);
+    }
+    // The command holds the library's connection handle, never the device
+    // object, which the GUI thread may free meanwhile.
+    void *handle = connection->connection();
+    const int vendor = connection->vendorType();
+    m_pPtzQueue->post(handle, [vendor, handle, text] { return devPtzControl(vendor, handle, text.constData()); }, told);
 }
 
 void KTPreview::sendHeldPtzStops()
@@ -210,11 +250,7 @@ void KTPreview::ptzNormalRes(int Type, bool flag, int Speed, QString cmd)
     const int channelNo = int(channel->m_channelNo);
 
     if (device->m_IsHttps == 2) {
-        const int result = sendSdkPtz(device, PtzRequests::sdkNormal(channelNo, Type, flag, Speed));
-        if (result == -18)
-            KTPreviewLensLink::showNotice(LanguageTable::text(183), NoticeKind::Failure);
-        else if (result == 0 && flag)
-            KTLog::instance()->logPtzControl(channel);
+        sendSdkPtz(device, channel, PtzRequests::sdkNormal(channelNo, Type, flag, Speed), flag);
         return;
     }
 
@@ -265,7 +301,7 @@ void KTPreview::ptzPresetRes(int Row, int Type, int time, int speed)
     }
 
     if (sdkRoad)
-        sendSdkPtz(device, PtzRequests::sdkPreset(int(channel->m_channelNo), Type, Row, sentTime));
+        sendSdkPtz(device, channel, PtzRequests::sdkPreset(int(channel->m_channelNo), Type, Row, sentTime), false);
     else
         postPtz(device, PtzRequests::httpPreset(device->defaultChannelName(int(channel->m_channelNo)), Type, Row,
                                                 sentTime, speed));
@@ -287,13 +323,10 @@ void KTPreview::ptzCruiseRes(int Intervals, bool flag, int Speed)
     m_pUi->m_pPtzControl->setCruiseRunning(flag);
     const int channelNo = int(channel->m_channelNo);
     if (device->m_IsHttps == 2) {
-        const int result = sendSdkPtz(device, PtzRequests::sdkCruise(channelNo, flag, Speed, Intervals, device->isIpc(),
-                                                                      channel->ptzPresetNumbers,
-                                                                      channel->ptzPresetCount));
-        if (result == -18)
-            KTPreviewLensLink::showNotice(LanguageTable::text(183), NoticeKind::Failure);
-        else if (result == 0 && flag)
-            KTLog::instance()->logPtzControl(channel);
+        sendSdkPtz(device, channel,
+                   PtzRequests::sdkCruise(channelNo, flag, Speed, Intervals, device->isIpc(), channel->ptzPresetNumbers,
+                                          channel->ptzPresetCount),
+                   flag);
         return;
     }
     postPtz(device, PtzRequests::httpCruise(device->defaultChannelName(channelNo), flag, Speed));

@@ -10,6 +10,8 @@
 #include <QtConcurrent>
 #include <QtTest>
 
+#include <memory>
+
 using namespace zuziredi;
 
 // The ONVIF library's SOAP client against a camera played by a loopback HTTP
@@ -417,7 +419,7 @@ void tst_OnvifSoapClient::networkInterfaces()
     QCOMPARE(QString::fromStdString(nics[1].fromDhcp[0].address), QString("172.16.0.9"));
 }
 
-enum class Camera { Answers, Silent, Absent };
+enum class Camera { Answers, Silent, Trickles, Absent };
 Q_DECLARE_METATYPE(Camera)
 
 void tst_OnvifSoapClient::answers_data()
@@ -431,8 +433,9 @@ void tst_OnvifSoapClient::answers_data()
                           "</env:Reason></env:Fault>");
     };
     // Well-formed answers with an unknown element before the fields: nested
-    // far deeper than any camera's message (skipped, the fields still read),
-    // and one bigger than the client holds for any answer.
+    // far deeper than any camera's message (refused before it is parsed: the
+    // engine would skip it and read what follows as best it can), and one
+    // bigger than the client holds for any answer.
     auto withUnknown = [](const QByteArray &unknown) {
         QByteArray body = kDeviceInformation;
         return body.insert(body.indexOf("<tds:Manufacturer>"), unknown);
@@ -458,7 +461,29 @@ void tst_OnvifSoapClient::answers_data()
                           envelope("<tds:SystemRebootResponse><tds:Message>x</tds:Message></tds:SystemRebootResponse>"))
             << OnvifResult::BadAnswer;
     QTest::newRow("deeply nested") << Camera::Answers << httpAnswer("200 OK", kSoapType, envelope(nested))
-                                   << OnvifResult::Ok;
+                                   << OnvifResult::BadAnswer;
+    QTest::newRow("nested as deep as a camera's") << Camera::Answers
+                                                  << httpAnswer("200 OK", kSoapType, envelope(withUnknown(
+                                                             QByteArray("<tt:Extension>").repeated(40)
+                                                             + QByteArray("</tt:Extension>").repeated(40))))
+                                                  << OnvifResult::Ok;
+    QByteArray dtd = envelope(kDeviceInformation);
+    dtd.insert(dtd.indexOf("<env:Envelope"), "<!DOCTYPE env:Envelope [<!ENTITY x \"x\">]>");
+    QTest::newRow("document type") << Camera::Answers << httpAnswer("200 OK", kSoapType, dtd) << OnvifResult::BadAnswer;
+    QByteArray attributes;
+    for (int i = 0; i < 100000; ++i)
+        attributes += " a" + QByteArray::number(i) + "=\"v\"";
+    QTest::newRow("100000 attributes on one element")
+            << Camera::Answers << httpAnswer("200 OK", kSoapType, envelope(withUnknown("<tt:Extension" + attributes + "/>")))
+            << OnvifResult::BadAnswer;
+    QTest::newRow("30000 elements")
+            << Camera::Answers
+            << httpAnswer("200 OK", kSoapType, envelope(withUnknown(QByteArray("<tt:Extension/>").repeated(30000))))
+            << OnvifResult::BadAnswer;
+    QTest::newRow("a comment and character data")
+            << Camera::Answers
+            << httpAnswer("200 OK", kSoapType, envelope(withUnknown("<!-- <a b=\"c\"> --><tt:Extension><![CDATA[x]]></tt:Extension>")))
+            << OnvifResult::Ok;
     QTest::newRow("oversized") << Camera::Answers << httpAnswer("200 OK", kSoapType, envelope(oversized))
                                << OnvifResult::BadAnswer;
     QTest::newRow("compressed")
@@ -477,6 +502,12 @@ void tst_OnvifSoapClient::answers_data()
     QTest::newRow("not http") << Camera::Answers << QByteArray("SSH-2.0-OpenSSH_9.2\r\n") << OnvifResult::BadAnswer;
     QTest::newRow("closed after a byte") << Camera::Answers << QByteArray(" ") << OnvifResult::BadAnswer;
     QTest::newRow("silent") << Camera::Silent << QByteArray() << OnvifResult::TimedOut;
+    // A byte every 20 ms of an answer of 64 KiB (over twenty minutes): every
+    // read gets its byte in time, the answer as a whole has the time-out.
+    QTest::newRow("a byte at a time")
+            << Camera::Trickles
+            << httpAnswer("200 OK", kSoapType, envelope(kDeviceInformation + QByteArray(64 * 1024, ' ')))
+            << OnvifResult::TimedOut;
     QTest::newRow("nobody listening") << Camera::Absent << QByteArray() << OnvifResult::ConnectFailed;
 }
 
@@ -494,6 +525,16 @@ void tst_OnvifSoapClient::answers()
         ScriptedAnswer answer;
         answer.hold = camera == Camera::Silent;
         answer.raw = raw;
+        if (camera == Camera::Trickles) {
+            auto rest = std::make_shared<QByteArray>(raw.mid(raw.indexOf("\r\n\r\n") + 4));
+            answer.raw = raw.left(raw.size() - rest->size());
+            answer.more = [rest] {
+                const QByteArray one = rest->left(1);
+                rest->remove(0, 1);
+                return one;
+            };
+            answer.moreEveryMs = 20;
+        }
         return answer;
     };
     quint16 port = device.start();
@@ -506,9 +547,9 @@ void tst_OnvifSoapClient::answers()
         probe.close();
     }
     OnvifSoapClient client(QString("http://127.0.0.1:%1/onvif/device_service").arg(port).toStdString(), kUser, kPassword);
-    // Only the silent camera may run into the receive time-out, shortened
-    // for it; the others answer long before theirs.
-    const int receiveMs = camera == Camera::Silent ? 300 : TestTimeScale::ms(30000);
+    // Only the silent and the trickling camera may run into the receive
+    // time-out, shortened for them; the others answer long before theirs.
+    const int receiveMs = camera == Camera::Silent || camera == Camera::Trickles ? 300 : TestTimeScale::ms(30000);
     client.setTimeouts(TestTimeScale::ms(30000), TestTimeScale::ms(30000), receiveMs);
 
     OnvifDeviceInformation info;

@@ -3,6 +3,7 @@
 
 #include <zuziredi.h>
 
+#include <QElapsedTimer>
 #include <QMutex>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -11,6 +12,8 @@
 
 #include <atomic>
 #include <cstring>
+#include <ctime>
+#include <memory>
 
 using namespace onviftest;
 
@@ -108,6 +111,7 @@ private slots:
     void loginOutcome_data();
     void loginOutcome();
     void stopCutsAnOutstandingPull();
+    void stopEndsAnAttributeHeavyAnswerAtOnce();
     void motionBecomesAnAlarmRecord();
     void lostCameraIsLoggedInAgain();
     void expiredPullPointIsMadeAgain();
@@ -199,7 +203,10 @@ void tst_ZuziRediConnection::loginFillsTheDeviceInformation()
     QVERIFY(!KTOnvifGetDevInfo(handle, &info, int32_t(sizeof info)));
 }
 
-enum class Camera { Answers, HttpDigestOnly, WrongPassword, Absent, Silent, WebPage, DeviceFault, HttpsMedia, ServicesOnly };
+enum class Camera {
+    Answers, HttpDigestOnly, WrongPassword, Absent, Silent, WebPage, DeviceFault, HttpsMedia, ServicesOnly,
+    DeepDeviceInformation, DeviceInformationWithDtd, TrickledDeviceInformation, AttributeHeavyDeviceInformation
+};
 Q_DECLARE_METATYPE(Camera)
 
 void tst_ZuziRediConnection::loginOutcome_data()
@@ -218,6 +225,67 @@ void tst_ZuziRediConnection::loginOutcome_data()
     // Credentials never go to a TLS peer that is not verified.
     QTest::newRow("media service over https") << Camera::HttpsMedia << qint64(0) << int(KTONVIF_STATUS_NOT_ONVIF);
     QTest::newRow("services instead of capabilities") << Camera::ServicesOnly << qint64(0) << int(KTONVIF_STATUS_LOGGED_IN);
+    // A device information that is refused is a failed login, never one
+    // with empty fields.
+    QTest::newRow("device information nested too deep")
+            << Camera::DeepDeviceInformation << qint64(0) << int(KTONVIF_STATUS_NOT_ONVIF);
+    QTest::newRow("device information with a document type")
+            << Camera::DeviceInformationWithDtd << qint64(0) << int(KTONVIF_STATUS_NOT_ONVIF);
+    // One byte now and then: each read gets its byte in time, the answer as
+    // a whole does not.
+    QTest::newRow("device information a byte at a time")
+            << Camera::TrickledDeviceInformation << qint64(0) << int(KTONVIF_STATUS_UNREACHABLE);
+    QTest::newRow("device information with 100000 attributes")
+            << Camera::AttributeHeavyDeviceInformation << qint64(0) << int(KTONVIF_STATUS_NOT_ONVIF);
+}
+
+// Hostile answers of the device information: one nested beyond any camera's,
+// one with a document type declaration, one sent a byte every 20 ms (64 KiB:
+// over twenty minutes), one of 1 MiB with 100000 attributes on one element.
+ScriptedAnswer hostileDeviceInformation(Camera camera)
+{
+    const QByteArray fields = "<tds:Model>IPC-2042</tds:Model><tds:FirmwareVersion>V5</tds:FirmwareVersion>"
+                              "<tds:SerialNumber>SN-1</tds:SerialNumber><tds:HardwareId>HW-1</tds:HardwareId>"
+                              "</tds:GetDeviceInformationResponse>";
+    QByteArray body;
+    if (camera == Camera::DeepDeviceInformation) {
+        body = "<tds:GetDeviceInformationResponse><tds:Manufacturer>" + QByteArray("<tt:X>").repeated(200) + "Acme"
+               + QByteArray("</tt:X>").repeated(200) + "</tds:Manufacturer>" + fields;
+        return soapAnswer(body);
+    }
+    if (camera == Camera::DeviceInformationWithDtd) {
+        ScriptedAnswer answer = soapAnswer("<tds:GetDeviceInformationResponse><tds:Manufacturer>Acme</tds:Manufacturer>" + fields);
+        const int at = answer.raw.indexOf("<env:Envelope");
+        const QByteArray dtd = "<!DOCTYPE env:Envelope [<!ENTITY a \"aaaaaaaa\">]>";
+        answer.raw.insert(at, dtd);
+        answer.raw.replace("Content-Length: " + QByteArray::number(answer.raw.size() - answer.raw.indexOf("\r\n\r\n") - 4 - dtd.size()),
+                           "Content-Length: " + QByteArray::number(answer.raw.size() - answer.raw.indexOf("\r\n\r\n") - 4));
+        return answer;
+    }
+    if (camera == Camera::TrickledDeviceInformation) {
+        ScriptedAnswer answer = soapAnswer("<tds:GetDeviceInformationResponse><tds:Manufacturer>"
+                                           + QByteArray(64 * 1024, 'x') + "</tds:Manufacturer>" + fields);
+        const int headerEnd = answer.raw.indexOf("\r\n\r\n") + 4;
+        auto rest = std::make_shared<QByteArray>(answer.raw.mid(headerEnd));
+        answer.raw = answer.raw.left(headerEnd);
+        answer.more = [rest]() {
+            const QByteArray one = rest->left(1);
+            rest->remove(0, 1);
+            return one;
+        };
+        answer.moreEveryMs = 20;
+        return answer;
+    }
+    // Made once: the library asks again after each refusal.
+    static const ScriptedAnswer heavy = [&fields] {
+        QByteArray attributes;
+        attributes.reserve(1100000);
+        for (int i = 0; i < 100000; ++i)
+            attributes += " a" + QByteArray::number(i) + "=\"v\"";
+        return soapAnswer("<tds:GetDeviceInformationResponse><tds:Manufacturer" + attributes + ">Acme</tds:Manufacturer>"
+                          + fields);
+    }();
+    return heavy;
 }
 
 // Whatever the camera does, status 0 comes first and the outcome within the
@@ -244,6 +312,10 @@ void tst_ZuziRediConnection::loginOutcome()
     }
     if (camera == Camera::DeviceFault)
         device.answers["GetDeviceInformation"] = [](const SoapCall &) { return faultAnswer("ter:InvalidArgVal"); };
+    if (camera == Camera::TrickledDeviceInformation)
+        writeConfig("connect_timeout_ms=2000\nio_timeout_ms=600\nreconnect_ms=100\nevent_pull_s=1\n");
+    if (camera >= Camera::DeepDeviceInformation)
+        device.answers["GetDeviceInformation"] = [camera](const SoapCall &) { return hostileDeviceInformation(camera); };
     if (camera == Camera::HttpsMedia) {
         device.answers["GetCapabilities"] = [](const SoapCall &) {
             return soapAnswer("<tds:GetCapabilitiesResponse><tds:Capabilities><tt:Media><tt:XAddr>https://127.0.0.1:1/onvif/media"
@@ -514,5 +586,35 @@ void tst_ZuziRediConnection::entriesRefuseUnusableArguments()
     QCOMPARE(KTOnvifAsyncCapture(4242, &capture), 0);
 }
 
+// An answer of 1 MiB with 100000 attributes on one element is refused at
+// once on its count, never handed to the parser whole (which would keep the
+// worker busy for over a minute), and a stop then returns within a second.
+void tst_ZuziRediConnection::stopEndsAnAttributeHeavyAnswerAtOnce()
+{
+    ScriptedOnvifCamera camera;
+    camera.answers["GetDeviceInformation"] = [](const SoapCall &) {
+        return hostileDeviceInformation(Camera::AttributeHeavyDeviceInformation);
+    };
+    const quint16 port = camera.start();
+    Reports reports;
+    uint64_t handle = connectTo(port, camera.user, camera.password, reports);
+    QVERIFY(handle != 0);
+    QTRY_VERIFY_WITH_TIMEOUT(camera.count("GetDeviceInformation") > 0, TestTimeScale::ms(20000));
+    // Refused (status 4), or else stopped while the parser has been at it
+    // for 300 ms of the process's processor time.
+    const std::clock_t asked = std::clock();
+    QTRY_VERIFY_WITH_TIMEOUT(reports.statusList().contains(KTONVIF_STATUS_NOT_ONVIF)
+                                     || std::clock() - asked > CLOCKS_PER_SEC * 3 / 10,
+                             TestTimeScale::ms(20000));
+    QElapsedTimer stopping;
+    stopping.start();
+    stop(handle, reports);
+    QVERIFY2(stopping.elapsed() < TestTimeScale::ms(1000), qPrintable(QString::number(stopping.elapsed())));
+    QVERIFY(reports.statusList().contains(KTONVIF_STATUS_NOT_ONVIF));
+    QVERIFY(!reports.statusList().contains(KTONVIF_STATUS_LOGGED_IN));
+    QCOMPARE(reports.afterStop.load(), 0);
+}
+
 QTEST_MAIN(tst_ZuziRediConnection)
 #include "tst_zuziredi_connection.moc"
+

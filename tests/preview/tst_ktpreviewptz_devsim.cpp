@@ -27,13 +27,18 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtEndian>
 #include <QtTest>
 
+#include "platform/scriptedonvifcamera.h"
 #include "support/basequeries.h"
 #include "support/devsimprocess.h"
 #include "support/testtimescale.h"
+
+#include <zuziredi.h>
 
 #include <memory>
 
@@ -102,7 +107,8 @@ bool hasControl(const QJsonArray &requests, const QString &cmd, const QString &s
 
 // The live page's PTZ and lens requests against devsim: a recorder on the
 // HTTP road (channel 1 with pan and tilt, channel 2 a motorised lens only)
-// and a camera on the SDK road.
+// and a camera on the SDK road; and an ONVIF camera of the test's own that
+// answers its moves a byte at a time.
 class tst_KTPreviewPtzDevsim : public QObject
 {
     Q_OBJECT
@@ -123,6 +129,9 @@ private slots:
     void lensModesThroughTheAfocusPages();
     void cameraLensModesThroughItsFocusPage();
     void parameterRoadLensFollowsTheCamera();
+    void slowOnvifCameraNeverHoldsTheGuiThread();
+    // Last: it logs the ONVIF camera out.
+    void logoutDuringASlowOnvifMoveIsPrompt();
 
 private:
     QJsonArray httpPtz(const QString &device, bool clear = false)
@@ -144,6 +153,10 @@ private:
     DeviceIteminfo *m_recorder = nullptr;
     DeviceIteminfo *m_camera = nullptr;
     DeviceIteminfo *m_lensCamera = nullptr;
+    std::unique_ptr<onviftest::ScriptedOnvifCamera> m_onvifCamera;
+    DeviceIteminfo *m_onvif = nullptr;
+    ktChannelData m_onvifChannel;
+    PreviewVideoFrame *m_onvifFrame = nullptr;
     ktChannelData m_ptzChannel;
     ktChannelData m_lensChannel;
     ktChannelData m_cameraChannel;
@@ -203,6 +216,35 @@ void tst_KTPreviewPtzDevsim::initTestCase()
     ktChannelData::setDeviceLookup(&findSession);
     Model_MsgHelper::instance()->setShowTimes(60000, 60000);
 
+    // The ONVIF camera's whole answer has 800 ms; its moves come a byte
+    // every 20 ms (a 64 KiB answer: over twenty minutes).
+    QFile ini(m_dir.filePath(QStringLiteral("ZUZiredi.ini")));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write(QStringLiteral("connect_timeout_ms=%1\nio_timeout_ms=%2\nreconnect_ms=200\nevent_pull_s=1\n")
+                      .arg(TestTimeScale::ms(3000))
+                      .arg(TestTimeScale::ms(800))
+                      .toUtf8());
+    ini.close();
+    qputenv("ZELVO_ZUZIREDI_INI", QFile::encodeName(ini.fileName()));
+    QCOMPARE(KTOnvifInit(), 0);
+    m_onvifCamera = std::make_unique<onviftest::ScriptedOnvifCamera>();
+    m_onvifCamera->withEvents = false;
+    m_onvifCamera->answers[QStringLiteral("ContinuousMove")] = [](const onviftest::SoapCall &) {
+        ScriptedAnswer answer = onviftest::soapAnswer("<tptz:ContinuousMoveResponse>" + QByteArray(64 * 1024, ' ')
+                                                      + "</tptz:ContinuousMoveResponse>");
+        const int headerEnd = answer.raw.indexOf("\r\n\r\n") + 4;
+        auto rest = std::make_shared<QByteArray>(answer.raw.mid(headerEnd));
+        answer.raw.truncate(headerEnd);
+        answer.more = [rest] {
+            const QByteArray one = rest->left(1);
+            rest->remove(0, 1);
+            return one;
+        };
+        answer.moreEveryMs = 20;
+        return answer;
+    };
+    const quint16 onvifPort = m_onvifCamera->start();
+
     int id = 1;
     const QList<QPair<DeviceIteminfo **, QString>> logins{
         {&m_recorder, QStringLiteral("rec")}, {&m_camera, QStringLiteral("cam")}, {&m_lensCamera, QStringLiteral("lenscam")}};
@@ -221,8 +263,19 @@ void tst_KTPreviewPtzDevsim::initTestCase()
         device->login(0, 1, QString());
         *session = device;
     }
-    for (DeviceIteminfo *device : {m_recorder, m_camera, m_lensCamera})
+    m_onvif = new DeviceIteminfo(true);
+    m_onvif->ID = qulonglong(id++);
+    m_onvif->Name = QStringLiteral("onvif");
+    m_onvif->Address = QStringLiteral("127.0.0.1");
+    m_onvif->Port = onvifPort;
+    m_onvif->User = QString::fromLatin1(m_onvifCamera->user);
+    m_onvif->Password = QString::fromLatin1(m_onvifCamera->password);
+    m_onvif->FactoryType = 3;
+    sessions().insert(m_onvif->ID, m_onvif);
+    m_onvif->login(0, 1, QString());
+    for (DeviceIteminfo *device : {m_recorder, m_camera, m_lensCamera, m_onvif})
         QTRY_VERIFY_WITH_TIMEOUT(device->m_LoginStatus == 1, TestTimeScale::ms(60000));
+    QCOMPARE(m_onvif->m_IsHttps, 2);
     QCOMPARE(m_recorder->m_IsHttps, 0);
     QCOMPARE(m_camera->m_IsHttps, 2);
     QVERIFY(m_camera->isIpc());
@@ -235,7 +288,8 @@ void tst_KTPreviewPtzDevsim::initTestCase()
     } channels[] = {{&m_ptzChannel, m_recorder, 0},
                     {&m_lensChannel, m_recorder, 1},
                     {&m_cameraChannel, m_camera, 0},
-                    {&m_lensCameraChannel, m_lensCamera, 0}};
+                    {&m_lensCameraChannel, m_lensCamera, 0},
+                    {&m_onvifChannel, m_onvif, 0}};
     qulonglong channelId = 100;
     for (const auto &entry : channels) {
         entry.channel->setId(channelId++);
@@ -259,11 +313,12 @@ void tst_KTPreviewPtzDevsim::initTestCase()
     m_lensFrame = playIn(1, &m_lensChannel);
     m_cameraFrame = playIn(2, &m_cameraChannel);
     m_lensCameraFrame = playIn(3, &m_lensCameraChannel);
+    m_onvifFrame = playIn(4, &m_onvifChannel);
 }
 
 void tst_KTPreviewPtzDevsim::init()
 {
-    for (ktChannelData *channel : {&m_ptzChannel, &m_lensChannel, &m_cameraChannel, &m_lensCameraChannel})
+    for (ktChannelData *channel : {&m_ptzChannel, &m_lensChannel, &m_cameraChannel, &m_lensCameraChannel, &m_onvifChannel})
         grantPtz(channel, true);
     markNotice();
 }
@@ -276,6 +331,8 @@ void tst_KTPreviewPtzDevsim::cleanupTestCase()
     ktChannelData::setDeviceLookup(nullptr);
     qDeleteAll(KtPreviewPtzDevsim::sessions());
     KtPreviewPtzDevsim::sessions().clear();
+    m_onvifCamera.reset();
+    KTOnvifRelease();
     DataBaseWrap::closeDataBase(QStringLiteral("base"));
 }
 
@@ -691,6 +748,60 @@ void tst_KTPreviewPtzDevsim::parameterRoadLensFollowsTheCamera()
     state[24] = 0;
     QVERIFY(m_devsim.pushMessage("lenscam", 253, state) > 0);
     QTRY_VERIFY(lens->form()->m_pBtnZoStepAdd->isEnabled());
+}
+
+// A press and release of a direction at an ONVIF camera whose answer comes a
+// byte at a time: the GUI thread goes on (a tick every 10 ms never waits
+// 100 ms or more), the move ends at the answer's deadline with the failure
+// notice in words, and the stop still follows the move, in order.
+void tst_KTPreviewPtzDevsim::slowOnvifCameraNeverHoldsTheGuiThread()
+{
+    PTZControlWidget *ptz = m_page->ui()->m_pPtzControl;
+    select(m_onvifFrame);
+    const int movesBefore = m_onvifCamera->count(QStringLiteral("ContinuousMove"));
+    const int stopsBefore = m_onvifCamera->count(QStringLiteral("Stop"));
+
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 longest = 0;
+    QTimer tick;
+    tick.setInterval(10);
+    connect(&tick, &QTimer::timeout, this, [&] {
+        const qint64 now = clock.elapsed();
+        longest = qMax(longest, now - last);
+        last = now;
+    });
+    clock.start();
+    tick.start();
+    emit ptz->ptzNormalCtrl(3, true, 4, QStringLiteral("Ptz_Cmd_Right"));
+    emit ptz->ptzNormalCtrl(3, false, 4, QStringLiteral("Ptz_Cmd_Right"));
+    QTRY_COMPARE_WITH_TIMEOUT(noticeText(), LanguageTable::text(2175), TestTimeScale::ms(20000));
+    QTRY_COMPARE_WITH_TIMEOUT(m_onvifCamera->count(QStringLiteral("Stop")), stopsBefore + 1, TestTimeScale::ms(20000));
+    tick.stop();
+    QCOMPARE(m_onvifCamera->count(QStringLiteral("ContinuousMove")), movesBefore + 1);
+    QVERIFY2(longest < 100, qPrintable(QStringLiteral("GUI thread held %1 ms").arg(longest)));
+}
+
+// The ONVIF camera logs out while its move is still being answered a byte at
+// a time and a stop waits behind it: the logout on the GUI thread cuts the
+// move instead of waiting for its deadline (800 ms), the waiting stop is
+// dropped with the device, and the move's end comes back harmlessly.
+void tst_KTPreviewPtzDevsim::logoutDuringASlowOnvifMoveIsPrompt()
+{
+    PTZControlWidget *ptz = m_page->ui()->m_pPtzControl;
+    select(m_onvifFrame);
+    const int moves = m_onvifCamera->count(QStringLiteral("ContinuousMove"));
+    const int stops = m_onvifCamera->count(QStringLiteral("Stop"));
+    emit ptz->ptzNormalCtrl(3, true, 4, QStringLiteral("Ptz_Cmd_Right"));
+    emit ptz->ptzNormalCtrl(3, false, 4, QStringLiteral("Ptz_Cmd_Right"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_onvifCamera->count(QStringLiteral("ContinuousMove")), moves + 1, TestTimeScale::ms(20000));
+    QElapsedTimer logout;
+    logout.start();
+    m_onvif->logout(true);
+    QVERIFY2(logout.elapsed() < TestTimeScale::ms(400), qPrintable(QString::number(logout.elapsed())));
+    QTRY_COMPARE_WITH_TIMEOUT(noticeText(), LanguageTable::text(2175), TestTimeScale::ms(20000));
+    QTest::qWait(50);
+    QCOMPARE(m_onvifCamera->count(QStringLiteral("Stop")), stops);
 }
 
 QTEST_MAIN(tst_KTPreviewPtzDevsim)

@@ -1,6 +1,7 @@
 #include "onvifconnection.h"
 #include "onviflog.h"
 #include "onvifstream.h"
+#include "onviftext.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -28,14 +29,6 @@ constexpr size_t kMaxQueuedCaptures = 16;
 
 std::atomic<int32_t> g_nextPreview{1};
 std::atomic<int32_t> g_nextCapture{1};
-
-template<size_t N>
-void copyText(char (&field)[N], const std::string &text)
-{
-    const size_t n = std::min(text.size(), N - 1);
-    std::memcpy(field, text.data(), n);
-    field[n] = '\0';
-}
 
 std::string wipedCopy(const char *text)
 {
@@ -363,12 +356,12 @@ OnvifResult OnvifConnection::login(OnvifTopology &topology, onvif_device_info &i
         return r;
 
     info = onvif_device_info{};
-    copyText(info.devVer, device.firmwareVersion);
-    copyText(info.deviceName, device.model);
-    copyText(info.deviceType, device.manufacturer);
-    copyText(info.serialNumber, device.serialNumber);
+    copyTextField(info.devVer, device.firmwareVersion);
+    copyTextField(info.deviceName, device.model);
+    copyTextField(info.deviceType, device.manufacturer);
+    copyTextField(info.serialNumber, device.serialNumber);
     if (!nics.empty())
-        copyText(info.macAddr, nics.front().hwAddress);
+        copyTextField(info.macAddr, nics.front().hwAddress);
     info.channelNum = uint8_t(std::min<size_t>(topology.videoSources.size(), 255));
     if (!topology.services.ptz.empty())
         info.flags228[4] |= 0x02;

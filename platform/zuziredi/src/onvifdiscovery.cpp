@@ -1,4 +1,5 @@
 #include "onvifdiscovery.h"
+#include "onviftext.h"
 
 #include "soapH.h"
 #include "wsddapi.h"
@@ -163,19 +164,6 @@ std::string wsdPercentDecoded(const std::string &text)
     return out;
 }
 
-// Copies text into a fixed field, always terminated, cut so that no UTF-8
-// character is split.
-void wsdCopyField(char *field, size_t size, const std::string &text)
-{
-    size_t length = std::min(text.size(), size - 1);
-    if (length < text.size()) {
-        while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xc0) == 0x80)
-            --length;
-    }
-    std::memcpy(field, text.data(), length);
-    field[length] = '\0';
-}
-
 bool wsdHostCharacter(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-';
@@ -254,7 +242,7 @@ bool searchResultFromMatch(const char *xaddrs, const char *scopes, onvif_search_
     if (!found)
         return false;
     std::memset(&out, 0, sizeof out);
-    wsdCopyField(out.ip, sizeof out.ip, host);
+    copyTextField(out.ip, sizeof out.ip, host);
     out.mediaPort = port;
     bool haveName = false;
     bool haveHardware = false;
@@ -263,10 +251,10 @@ bool searchResultFromMatch(const char *xaddrs, const char *scopes, onvif_search_
             continue;
         const std::string rest = scope.substr(sizeof kWsdScopePrefix - 1);
         if (!haveName && wsdStartsWithNoCase(rest, "name/")) {
-            wsdCopyField(out.deviceName, sizeof out.deviceName, wsdPercentDecoded(rest.substr(5)));
+            copyTextField(out.deviceName, sizeof out.deviceName, wsdPercentDecoded(rest.substr(5)));
             haveName = true;
         } else if (!haveHardware && wsdStartsWithNoCase(rest, "hardware/")) {
-            wsdCopyField(out.deviceType, sizeof out.deviceType, wsdPercentDecoded(rest.substr(9)));
+            copyTextField(out.deviceType, sizeof out.deviceType, wsdPercentDecoded(rest.substr(9)));
             haveHardware = true;
         }
     }

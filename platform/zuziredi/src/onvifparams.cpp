@@ -1,5 +1,6 @@
 #include "onvifparams.h"
 #include "onvifconnection.h"
+#include "onviftext.h"
 
 #include <algorithm>
 #include <cmath>
@@ -51,13 +52,6 @@ std::string formatFor(const OsdFormat (&table)[N], int modes, int mode, const st
     return current;
 }
 
-template<size_t N>
-void copyField(char (&field)[N], const std::string &text)
-{
-    const size_t n = std::min(text.size(), N - 1);
-    std::memcpy(field, text.data(), n);
-    field[n] = '\0';
-}
 
 std::string textOf(const char *field, size_t size)
 {
@@ -232,14 +226,14 @@ int32_t queryParam(OnvifConnection &connection, const onvif_query_request &reque
             const bool haveProtocols = client.networkProtocols(protocols) == OnvifResult::Ok;
             onvif_base_param base{};
             base.size = sizeof base;
-            copyField(base.deviceName, device.model);
-            copyField(base.softwareVer, device.firmwareVersion);
-            copyField(base.hardwareVer, device.hardwareId);
-            copyField(base.serialNumberEx, device.serialNumber);
+            copyTextField(base.deviceName, device.model);
+            copyTextField(base.softwareVer, device.firmwareVersion);
+            copyTextField(base.hardwareVer, device.hardwareId);
+            copyTextField(base.serialNumberEx, device.serialNumber);
             if (!nics.empty())
-                copyField(base.macAddr, nics.front().hwAddress);
+                copyTextField(base.macAddr, nics.front().hwAddress);
             if (const OnvifIPv4Address *a = firstAddress(nics))
-                copyField(base.ipAddr, a->address);
+                copyTextField(base.ipAddr, a->address);
             const int http = haveProtocols ? portOf(protocols, "HTTP") : 0;
             base.webPort = uint32_t(http > 0 ? http : loginPort(client.deviceAddress()));
             request.baseCallback(&base, request.user);
@@ -256,7 +250,7 @@ int32_t queryParam(OnvifConnection &connection, const onvif_query_request &reque
             live.size = sizeof live;
             if (const OnvifOsd *name = findOsd(osds, false)) {
                 live.showChnNameFlag = 1;
-                copyField(live.chnName, name->plainText);
+                copyTextField(live.chnName, name->plainText);
                 recordPosition(*name, live.chnNamePosX, live.chnNamePosY);
             }
             if (const OnvifOsd *date = findOsd(osds, true)) {
@@ -278,7 +272,7 @@ int32_t queryParam(OnvifConnection &connection, const onvif_query_request &reque
             record.size = sizeof record;
             record.uploadDelay = uint64_t(std::max<int64_t>(0, upgrade.uploadDelaySeconds));
             record.expectedDownTime = uint64_t(std::max<int64_t>(0, upgrade.expectedDownTimeSeconds));
-            copyField(record.url, upgrade.uploadUri);
+            copyTextField(record.url, upgrade.uploadUri);
             request.liveCallback(&record, request.user);
             answer = 1;
             return;
@@ -336,7 +330,7 @@ int32_t queryParamEx(OnvifConnection &connection, const onvif_query_request &req
             if (client.systemDateAndTime(clock) != OnvifResult::Ok)
                 return;
             onvif_general_param general{};
-            copyField(general.timeZone, clock.timeZone);
+            copyTextField(general.timeZone, clock.timeZone);
             general.dateTimeType = clock.ntp ? 1 : 0;
             general.daylightSavings = clock.daylightSavings ? 1 : 0;
             const bool known = clock.hasLocal || clock.hasUtc;

@@ -1,5 +1,6 @@
 #include "onvifsoapclient.h"
 #include "onviflog.h"
+#include "onvifmarkupcount.h"
 
 #include "soapH.h"
 #include "httpda.h"
@@ -30,6 +31,19 @@ constexpr int kDefaultTimeoutMs = 5000;
 int gsoapTimeout(int ms)
 {
     return ms > 0 ? -ms * 1000 : 0;
+}
+
+const char *refusalText(MarkupCount::Refusal refusal)
+{
+    switch (refusal) {
+    case MarkupCount::Refusal::Elements: return "too many elements";
+    case MarkupCount::Refusal::Attributes: return "too many attributes";
+    case MarkupCount::Refusal::AttributesOfOneElement: return "too many attributes on one element";
+    case MarkupCount::Refusal::Depth: return "nested too deep";
+    case MarkupCount::Refusal::DocumentType: return "a document type declaration";
+    case MarkupCount::Refusal::None: break;
+    }
+    return "refused";
 }
 
 void wipe(std::string &secret)
@@ -249,6 +263,72 @@ struct OnvifSoapClient::Context
             self->openSocket = SOAP_INVALID_SOCKET;
         return self->gsoapClose(s, socket);
     }
+
+    // One exchange's answer as a whole has receiveTimeoutMs from its first
+    // read (the request has gone out by then): a camera that trickles a byte
+    // now and then would otherwise hold a request for as long as it likes,
+    // each read waiting only for the next byte.
+    using Clock = std::chrono::steady_clock;
+    size_t (*gsoapRecv)(soap *, char *, size_t) = nullptr;
+    int (*gsoapPrepareRecv)(soap *, const char *, size_t) = nullptr;
+    bool deadlineArmed = false;
+    Clock::time_point deadline;
+    bool overDeadline = false;
+    bool countMarkup = true;
+    MarkupCount markup;
+    bool refused = false;
+    uint64_t received = 0;
+
+    void beginExchange()
+    {
+        deadlineArmed = false;
+        overDeadline = false;
+        markup.reset();
+        refused = false;
+        received = 0;
+    }
+
+    static size_t receive(soap *s, char *buffer, size_t length)
+    {
+        Context *self = static_cast<Context *>(s->user);
+        if (self->interrupted)
+            return 0;
+        if (self->receiveTimeoutMs > 0) {
+            const Clock::time_point now = Clock::now();
+            if (!self->deadlineArmed) {
+                self->deadline = now + std::chrono::milliseconds(self->receiveTimeoutMs);
+                self->deadlineArmed = true;
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(self->deadline - now).count();
+            if (left <= 0) {
+                self->overDeadline = true;
+                return 0;
+            }
+            s->recv_timeout = gsoapTimeout(static_cast<int>(left));
+        }
+        const size_t got = self->gsoapRecv(s, buffer, length);
+        // The wait of a read ends at the deadline, give or take the poll's
+        // rounding: nothing read by then is the deadline's doing.
+        if (got == 0 && self->receiveTimeoutMs > 0
+            && Clock::now() + std::chrono::milliseconds(2) >= self->deadline)
+            self->overDeadline = true;
+        return got;
+    }
+
+    // Sees the answer's bytes (inflated, when the camera compressed them)
+    // before the engine parses them.
+    static int prepareReceive(soap *s, const char *bytes, size_t length)
+    {
+        Context *self = static_cast<Context *>(s->user);
+        if (self->interrupted)
+            return SOAP_EOF;
+        self->received += length;
+        if (self->countMarkup && !self->markup.feed(bytes, length)) {
+            self->refused = true;
+            return SOAP_LENGTH;
+        }
+        return self->gsoapPrepareRecv ? self->gsoapPrepareRecv(s, bytes, length) : SOAP_OK;
+    }
 };
 
 OnvifSoapClient::OnvifSoapClient(std::string deviceAddress, std::string user, std::string password)
@@ -267,6 +347,10 @@ OnvifSoapClient::OnvifSoapClient(std::string deviceAddress, std::string user, st
     d->gsoapClose = d->ctx->fclosesocket;
     d->ctx->fopen = &Context::open;
     d->ctx->fclosesocket = &Context::close;
+    d->gsoapRecv = d->ctx->frecv;
+    d->ctx->frecv = &Context::receive;
+    d->gsoapPrepareRecv = d->ctx->fpreparerecv;
+    d->ctx->fpreparerecv = &Context::prepareReceive;
     d->ctx->recv_maxlength = kMaxAnswerBytes;
     d->ctx->maxlevel = kMaxXmlDepth;
     d->ctx->maxoccurs = kMaxRepeats;
@@ -358,7 +442,21 @@ OnvifResult OnvifSoapClient::callAt(const std::string &endpoint, bool authentica
                 http_da_restore(s, &d->digest);
         }
         const auto started = std::chrono::steady_clock::now();
+        d->beginExchange();
         code = invoke(s, endpoint.c_str());
+        if (d->refused) {
+            soap_closesock(s);
+            const char *what = refusalText(d->markup.refusal());
+            onvifWarning("dropped a camera answer (%s) after %llu bytes", what,
+                         static_cast<unsigned long long>(d->received));
+            m_lastError = std::string("answer refused: ") + what;
+            return OnvifResult::BadAnswer;
+        }
+        if (d->overDeadline && code != SOAP_OK) {
+            soap_closesock(s);
+            m_lastError = "no complete answer in time";
+            return OnvifResult::TimedOut;
+        }
         if (code == SOAP_EOF && s->errnum == 0 && d->receiveTimeoutMs > 0) {
             // The answer stopped: silence for the whole time-out, or the end of
             // the connection (closed early, or cut at the size limit).
@@ -1128,6 +1226,8 @@ OnvifResult OnvifSoapClient::httpGet(const std::string &url, size_t maxBytes, st
     soap *s = d->ctx;
     const uint64_t limit = s->recv_maxlength;
     s->recv_maxlength = maxBytes;
+    // A picture is no markup: its bytes are not counted as such.
+    d->countMarkup = false;
     // Neither UsernameToken nor SOAP here: a plain GET, with HTTP digest when
     // the camera challenges.
     const OnvifResult result = callAt(url, false, [&](soap *ctx, const char *endpoint) {
@@ -1156,6 +1256,7 @@ OnvifResult OnvifSoapClient::httpGet(const std::string &url, size_t maxBytes, st
         return SOAP_OK;
     });
     s->recv_maxlength = limit;
+    d->countMarkup = true;
     return result;
 }
 
