@@ -637,6 +637,12 @@ void tst_HostileHttp::repliesInFlightShareOneBudget()
         atGate.release();
         gate.acquire();
     };
+    // Opened on any way out, so that no parse waits for ever.
+    struct OpenGate
+    {
+        QSemaphore &gate;
+        ~OpenGate() { gate.release(3 * PerClient); }
+    } openAtEnd{gate};
     firstClient.setParseHook(hook);
     secondClient.setParseHook(hook);
     sessionless.setParseHook(hook);
