@@ -133,6 +133,14 @@ qint64 peakResident()
     return -1;
 }
 
+// What a sanitizer build holds beyond the client's own memory: freed blocks
+// wait in its quarantine (256 MiB), and its shadow adds an eighth. Its runs
+// are told by their stretched time scale; a normal run adds nothing.
+qint64 sanitizerAllowance()
+{
+    return TestTimeScale::factor() > 1 ? 320 * 1024 * 1024 : 0;
+}
+
 void resetPeakResident()
 {
     // What earlier cases freed goes back to the system first: kept by the
@@ -578,7 +586,7 @@ void tst_HostileHttp::starvedReceiverStaysBounded()
     // Bound: the body up to its limit (a buffer of at most twice that, as it
     // grows), the network thread's read-ahead and the TLS buffers: 2 x 8 MiB
     // + 16 MiB. A client that kept what it was sent would hold FaultShown.
-    const qint64 bound = 2 * HttpBody::DefaultLimit + 16 * MiB;
+    const qint64 bound = 2 * HttpBody::DefaultLimit + 16 * MiB + sanitizerAllowance();
     if (residentBefore > 0) {
         QVERIFY2(growthWhileStarved < bound, qPrintable(QString::number(growthWhileStarved)));
         QVERIFY2(growth < bound, qPrintable(QString::number(growth)));
@@ -694,7 +702,7 @@ void tst_HostileHttp::repliesInFlightShareOneBudget()
     // the network threads' read-ahead: 4 x 24 MiB + 16 MiB, where the twelve
     // bodies kept would have taken twelve times 7.5 MiB and their parses.
     if (residentBefore > 0)
-        QVERIFY2(growth < 4 * Capacity + 16 * MiB, qPrintable(QString::number(growth)));
+        QVERIFY2(growth < 4 * Capacity + 16 * MiB + sanitizerAllowance(), qPrintable(QString::number(growth)));
 }
 
 QTEST_MAIN(tst_HostileHttp)
