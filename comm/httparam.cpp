@@ -16,7 +16,7 @@
 #include <QUrl>
 
 Httparam::Httparam(QObject *parent)
-    : QObject(parent), m_Manager(new QNetworkAccessManager(this))
+    : QObject(parent), m_Manager(new QNetworkAccessManager(this)), m_Parser(this)
 {
     m_Timer.setInterval(1000);
     connect(&m_Timer, &QTimer::timeout, this, &Httparam::onTimeOut);
@@ -27,11 +27,14 @@ Httparam::Httparam(QObject *parent)
 Httparam::~Httparam()
 {
     // Replies still on their way go without a signal: their owner is going.
+    // So do bodies still being parsed.
+    m_Parser.cut();
     m_Timer.stop();
     disconnect(m_Manager, nullptr, this, nullptr);
     const QList<QNetworkReply *> replies = m_PendingMap.keys();
     m_PendingMap.clear();
     for (QNetworkReply *reply : replies) {
+        disconnect(reply, nullptr, this, nullptr);
         reply->abort();
         reply->deleteLater();
     }
@@ -54,6 +57,8 @@ bool Httparam::postJson(const QString &url, const QJsonObject &body, void *reque
         return false;
     QNetworkRequest request{QUrl(url)};
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    // Named here, the encodings are inflated by HttpBody, which counts them.
+    request.setRawHeader("Accept-Encoding", HttpBody::acceptEncoding());
     // A request sent without credentials carries none: not those the manager
     // keeps from an earlier request to the same address either.
     if (user.isEmpty())
@@ -64,6 +69,10 @@ bool Httparam::postJson(const QString &url, const QJsonObject &body, void *reque
     // Found devices show self-signed certificates: the one held for the
     // address and port keeps key material and recovery data from an impostor.
     CertificatePins::watch(reply, QStringLiteral("device"));
+    HttpBody::watch(reply);
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply]() { replyDataArrived(reply); });
+    connect(reply, &QNetworkReply::downloadProgress, this,
+            [this, reply](qint64, qint64 total) { replyProgress(reply, total); });
     PendingRequest pending;
     pending.requester = requester;
     pending.body = data;
@@ -73,6 +82,7 @@ bool Httparam::postJson(const QString &url, const QJsonObject &body, void *reque
     pending.requestId = requestId;
     pending.user = user;
     pending.password = password;
+    pending.replyBody = std::make_shared<HttpBody>(HttpBody::DefaultLimit);
     m_PendingMap.insert(reply, pending);
     qCDebug(lcComm) << "post url:" << url << "reply:" << static_cast<void *>(reply);
     if (!m_Timer.isActive())
@@ -80,48 +90,118 @@ bool Httparam::postJson(const QString &url, const QJsonObject &body, void *reque
     return true;
 }
 
+void Httparam::replyDataArrived(QNetworkReply *reply)
+{
+    const auto found = m_PendingMap.find(reply);
+    if (found != m_PendingMap.end() && !found->replyBody->take(reply))
+        dropReply(reply);
+}
+
+void Httparam::replyProgress(QNetworkReply *reply, qint64 total)
+{
+    // A length announced beyond the limit is refused before its bytes come.
+    const auto found = m_PendingMap.constFind(reply);
+    if (found != m_PendingMap.constEnd() && !found->replyBody->announced(total))
+        dropReply(reply);
+}
+
+void Httparam::dropReply(QNetworkReply *reply)
+{
+    const PendingRequest pending = m_PendingMap.take(reply);
+    qCWarning(lcComm).noquote() << "reply" << pending.requestId << "of" << reply->url().host()
+                                << pending.replyBody->faultForLog();
+    // Out of the map first, so the finished reply of the abort is ignored.
+    disconnect(reply, nullptr, this, nullptr);
+    auto answer = std::make_shared<Answer>();
+    answer->url = pending.url;
+    answer->requester = pending.requester;
+    answer->requestId = pending.requestId;
+    answer->reply = QJsonObject{
+        {QStringLiteral("htt_status"), reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt()},
+        {HttpBody::faultKey(), HttpBody::faultText(pending.replyBody->fault())}};
+    answer->ready = true;
+    reply->abort();
+    reply->deleteLater();
+    queueAnswer(answer);
+}
+
 void Httparam::networkResp(QNetworkReply *reply)
 {
     qCDebug(lcComm) << "networkResp reply:" << static_cast<void *>(reply) << reply->url();
     const auto found = m_PendingMap.find(reply);
-    const bool known = found != m_PendingMap.end();
-    QString url;
-    void *requester = nullptr;
-    int requestId = 0;
-    int res = 1;
-    QJsonObject object;
-    if (known) {
-        url = found->url;
-        requester = found->requester;
-        requestId = found->requestId;
-        const QByteArray data = reply->readAll();
+    if (found == m_PendingMap.end()) {
+        reply->deleteLater(); // timed out or cleared earlier
+        return;
+    }
+    if (!found->replyBody->take(reply)) {
+        dropReply(reply);
+        return;
+    }
+    const PendingRequest pending = m_PendingMap.take(reply);
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    disconnect(reply, nullptr, this, nullptr);
+    reply->deleteLater();
+
+    auto answer = std::make_shared<Answer>();
+    answer->url = pending.url;
+    answer->requester = pending.requester;
+    answer->requestId = pending.requestId;
+    answer->body = pending.replyBody;
+    const QByteArray data = pending.replyBody->data();
+    auto parse = [data, status, url = pending.url](QJsonObject *object, int *res) {
         QJsonParseError error;
         const QJsonDocument document = QJsonDocument::fromJson(data, &error);
-        qCDebug(lcComm) << "recv url :" << url << "data:" << maskSecretsInJson(data).constData() << "err:"
-                        << error.error;
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        qCDebug(lcComm) << "recv url :" << url << "data:"
+                        << (data.size() > LogTextLimit ? QByteArray::number(data.size()) + " bytes"
+                                                       : maskSecretsInJson(data))
+                               .constData()
+                        << "err:" << error.error;
+        *res = 1;
         if (error.error == QJsonParseError::NoError && document.isObject()) {
-            found->replyJson = document.object();
-            object = found->replyJson;
-            res = object.value(QLatin1String("result")).toString() == QLatin1String("success") ? 0 : 1;
+            *object = document.object();
+            *res = object->value(QLatin1String("result")).toString() == QLatin1String("success") ? 0 : 1;
         }
-        object.insert(QStringLiteral("htt_status"), status);
+        object->insert(QStringLiteral("htt_status"), status);
+    };
+    if (data.size() <= HttpBody::InlineParseLimit) {
+        parse(&answer->reply, &answer->res);
+        answer->ready = true;
+        queueAnswer(answer);
+        return;
     }
-    reply->deleteLater();
-    if (known) {
-        m_PendingMap.erase(found);
-        m_Answers.append(Answer{url, res, requester, requestId, object});
-        if (m_Answers.size() == 1)
-            QMetaObject::invokeMethod(this, &Httparam::deliverAnswers, Qt::QueuedConnection);
-    }
+    // A large body would hold the window for as long as it takes to parse.
+    queueAnswer(answer);
+    auto parsed = std::make_shared<Answer>();
+    m_Parser.run(
+        [hook = m_ParseHook, parse, parsed]() {
+            if (hook)
+                hook();
+            parse(&parsed->reply, &parsed->res);
+        },
+        [this, answer, parsed]() {
+            answer->reply = parsed->reply;
+            answer->res = parsed->res;
+            answer->ready = true;
+            deliverAnswers();
+        });
+}
+
+void Httparam::queueAnswer(const std::shared_ptr<Answer> &answer)
+{
+    m_Answers.append(answer);
+    // Handed out after the network manager's signal has returned.
+    if (answer->ready)
+        QMetaObject::invokeMethod(this, &Httparam::deliverAnswers, Qt::QueuedConnection);
 }
 
 void Httparam::deliverAnswers()
 {
     QPointer<Httparam> alive(this);
-    while (!m_Answers.isEmpty()) {
-        const Answer answer = m_Answers.takeFirst();
-        emit HttpResp(answer.url, answer.res, answer.requester, answer.requestId, answer.reply);
+    while (!m_Answers.isEmpty() && m_Answers.first()->ready) {
+        const std::shared_ptr<Answer> answer = m_Answers.takeFirst();
+        if (answer->body)
+            answer->body->release();
+        emit HttpResp(answer->url, answer->res, answer->requester, answer->requestId, answer->reply);
         if (alive.isNull())
             return; // a receiver deleted this object
     }
@@ -178,6 +258,7 @@ void Httparam::clearHttp()
     // Emptied first: the finished signals of the aborts find nothing to answer.
     m_PendingMap.clear();
     for (QNetworkReply *reply : replies) {
+        disconnect(reply, nullptr, this, nullptr);
         reply->abort();
         reply->deleteLater();
     }

@@ -9,7 +9,10 @@
 #include <QString>
 #include <QTimer>
 
+#include "comm/httpbody.h"
+
 #include <functional>
+#include <memory>
 
 class QAuthenticator;
 class QNetworkAccessManager;
@@ -24,6 +27,10 @@ class QNetworkReply;
 // res 0 the body was a JSON object whose "result" is "success", 1 any other
 // answer (network errors included), 2 no answer within the time-out
 // (TimeoutSeconds unless set).
+// Reply bodies are bounded as httpObj's are (HttpBody, the default limit and
+// the shared budget): one beyond them is dropped at once and answered with 1,
+// the reason under HttpBody::faultKey(). Large bodies are parsed on a worker
+// thread; answers still come in the order the replies finished.
 class Httparam : public QObject
 {
     Q_OBJECT
@@ -44,6 +51,7 @@ public:
         // sent without them leaves a challenge unanswered.
         QString user;
         QString password;
+        std::shared_ptr<HttpBody> replyBody; // as far as it has arrived
     };
 
     explicit Httparam(QObject *parent);
@@ -68,6 +76,8 @@ public:
     // Requests whose answer has not reached HttpResp yet: those still on the
     // wire and those answered but waiting for their queued delivery.
     int pendingCount() const { return m_PendingMap.size() + m_Answers.size(); }
+    // Runs on the worker thread before a large body is parsed there; tests hold it.
+    void setParseHook(const std::function<void()> &hook) { m_ParseHook = hook; }
 
 signals:
     void HttpResp(QString url, int res, void *requester, int requestId, QJsonObject reply);
@@ -88,15 +98,23 @@ private:
         void *requester = nullptr;
         int requestId = 0;
         QJsonObject reply;
+        bool ready = false; // parsed
+        std::shared_ptr<HttpBody> body; // its share of the budget, until handed out
     };
 
     QDateTime now() const;
+    void replyDataArrived(QNetworkReply *reply);
+    void replyProgress(QNetworkReply *reply, qint64 total);
+    void dropReply(QNetworkReply *reply);
+    void queueAnswer(const std::shared_ptr<Answer> &answer);
     void deliverAnswers();
 
     QTimer m_Timer;
     QNetworkAccessManager *m_Manager = nullptr;
     QMap<QNetworkReply *, PendingRequest> m_PendingMap;
-    QList<Answer> m_Answers;
+    QList<std::shared_ptr<Answer>> m_Answers;
     std::function<QDateTime()> m_Clock;
+    std::function<void()> m_ParseHook;
+    OffThreadWork m_Parser;
     int m_timeoutSeconds = TimeoutSeconds;
 };

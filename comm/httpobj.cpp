@@ -9,19 +9,14 @@
 #include <QDebug>
 #include <QJsonDocument>
 #include <QJsonParseError>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QSslConfiguration>
 #include <QStringList>
-#include <QThreadPool>
 #include <QTimer>
 #include <QUrl>
-
-#include <zlib.h>
 
 namespace httpobj_detail {
 
@@ -34,71 +29,18 @@ bool isPtzIndex(int index)
 // Reply bodies come back unparsed for this index (a downloaded text).
 constexpr int DownloadTextIndex = 161;
 
-// Inflates a gzip or zlib body piece by piece into a bounded output: a small
-// compressed body can stand for a gigabyte, so the output is counted as it
-// grows, never after.
-class BodyInflater
-{
-public:
-    enum class Result { Ok, TooLarge, Corrupt };
-
-    BodyInflater() { m_Ready = inflateInit2(&m_Stream, MAX_WBITS + 32) == Z_OK; } // gzip or zlib header
-    ~BodyInflater()
-    {
-        if (m_Ready)
-            inflateEnd(&m_Stream);
-    }
-    BodyInflater(const BodyInflater &) = delete;
-    BodyInflater &operator=(const BodyInflater &) = delete;
-
-    // Appends what input inflates to; bytes after the end of the stream are ignored.
-    Result inflate(const QByteArray &input, QByteArray &out, qint64 limit)
-    {
-        if (!m_Ready)
-            return Result::Corrupt;
-        if (m_Ended || input.isEmpty())
-            return Result::Ok;
-        constexpr int Step = 64 * 1024;
-        char buffer[Step];
-        m_Stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(input.constData()));
-        m_Stream.avail_in = uInt(input.size());
-        for (;;) {
-            const uInt inputBefore = m_Stream.avail_in;
-            m_Stream.next_out = reinterpret_cast<Bytef *>(buffer);
-            m_Stream.avail_out = Step;
-            const int status = ::inflate(&m_Stream, Z_NO_FLUSH);
-            if (status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR)
-                return Result::Corrupt;
-            const int produced = Step - int(m_Stream.avail_out);
-            if (out.size() + qint64(produced) > limit)
-                return Result::TooLarge;
-            out.append(buffer, produced);
-            if (status == Z_STREAM_END) {
-                m_Ended = true;
-                return Result::Ok;
-            }
-            const bool progress = produced > 0 || m_Stream.avail_in != inputBefore;
-            if (!progress || (m_Stream.avail_in == 0 && m_Stream.avail_out != 0))
-                return Result::Ok;
-        }
-    }
-
-private:
-    z_stream m_Stream{};
-    bool m_Ready = false;
-    bool m_Ended = false;
-};
-
-bool isCompressedBody(const QByteArray &contentEncoding)
-{
-    const QByteArray encoding = contentEncoding.trimmed().toLower();
-    return encoding == "gzip" || encoding == "x-gzip" || encoding == "deflate";
-}
-
 // The reply object of a body that is not JSON (res 1).
 QJsonObject notJsonObject(int index, int status)
 {
     return QJsonObject{{QStringLiteral("htt_status"), status}, {QStringLiteral("currentIndex"), index}};
+}
+
+// The reply object of a body that was not taken, with the reason in words.
+QJsonObject failedBodyObject(int index, int status, HttpBody::Fault fault)
+{
+    QJsonObject obj = notJsonObject(index, status);
+    obj.insert(HttpBody::faultKey(), HttpBody::faultText(fault));
+    return obj;
 }
 
 // The reply object and result code for a finished body (see the class comment).
@@ -165,14 +107,8 @@ struct httpObj::Answer
     qint64 bodySize = 0;
     bool ready = false;
     bool personal = false; // logged without its contents
-};
-
-// What a worker parsing a body reaches the client through: nothing once the
-// client is gone.
-struct httpObj::WorkerLink
-{
-    QMutex mutex;
-    httpObj *client = nullptr;
+    // Holds its share of the budget until the answer is handed out.
+    std::shared_ptr<HttpBody> body;
 };
 
 qint64 httpObj::replyLimit(const QString &path)
@@ -193,9 +129,8 @@ qint64 httpObj::replyLimit(const QString &path)
 
 httpObj::httpObj(QObject *parent, DeviceIteminfo *device)
     : QObject(parent), m_Device(device), m_Manager(new QNetworkAccessManager(this)),
-      m_Timer(new QTimer(this)), m_Link(std::make_shared<WorkerLink>())
+      m_Timer(new QTimer(this)), m_Parser(this)
 {
-    m_Link->client = this;
     m_Timer->setInterval(1000);
     connect(m_Timer, &QTimer::timeout, this, &httpObj::httpTimeout);
     connect(m_Manager, &QNetworkAccessManager::finished, this, &httpObj::networkResp);
@@ -208,10 +143,7 @@ httpObj::~httpObj()
 {
     // Replies still on their way are dropped without a signal: their receivers
     // may be going away with this client. So are bodies still being parsed.
-    {
-        QMutexLocker locker(&m_Link->mutex);
-        m_Link->client = nullptr;
-    }
+    m_Parser.cut();
     m_Timer->stop();
     disconnect(m_Manager, nullptr, this, nullptr);
     const QList<QNetworkReply *> replies = m_PendingMap.keys();
@@ -288,7 +220,7 @@ void httpObj::post(RequestKind kind, const QString &path, const QByteArray &body
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     // What the network stack would offer itself; named here, it leaves the
     // inflating to this client, which bounds it.
-    request.setRawHeader("Accept-Encoding", "gzip, deflate");
+    request.setRawHeader("Accept-Encoding", HttpBody::acceptEncoding());
     if (kind == RequestKind::Upload)
         request.setRawHeader("X-Upgrade-Token", uploadToken.toLatin1());
     if (kind != RequestKind::JsonWithParam || schemeValue == 0) {
@@ -314,7 +246,7 @@ void httpObj::post(RequestKind kind, const QString &path, const QByteArray &body
     QNetworkReply *reply = m_Manager->post(request, body);
     CertificatePins::watch(reply, QStringLiteral("device \"%1\" %2").arg(m_Device->Name, m_Device->Address));
     // The body is taken as it arrives, so that its size is known at every step.
-    // (No read buffer limit: with one, Qt 5.15 fails and corrupts TLS replies.)
+    HttpBody::watch(reply);
     connect(reply, &QNetworkReply::readyRead, this, [this, reply]() { replyDataArrived(reply); });
     connect(reply, &QNetworkReply::downloadProgress, this,
             [this, reply](qint64, qint64 total) { replyProgress(reply, total); });
@@ -328,7 +260,7 @@ void httpObj::post(RequestKind kind, const QString &path, const QByteArray &body
     pending.sendTime = sendTime;
     pending.timeout = timeout;
     pending.param = param;
-    pending.replyLimit = replyLimit(path);
+    pending.replyBody = std::make_shared<HttpBody>(replyLimit(path));
     m_PendingMap.insert(reply, pending);
     if (!m_Timer->isActive())
         m_Timer->start();
@@ -337,54 +269,24 @@ void httpObj::post(RequestKind kind, const QString &path, const QByteArray &body
 void httpObj::replyDataArrived(QNetworkReply *reply)
 {
     const auto found = m_PendingMap.find(reply);
-    if (found != m_PendingMap.end() && !takeArrived(*found, reply))
-        dropOversized(reply);
-}
-
-bool httpObj::takeArrived(PendingRequest &pending, QNetworkReply *reply)
-{
-    if (!pending.encodingKnown) {
-        pending.encodingKnown = true;
-        if (httpobj_detail::isCompressedBody(reply->rawHeader("Content-Encoding")))
-            pending.inflater = std::make_shared<httpobj_detail::BodyInflater>();
-    }
-    const qint64 available = reply->bytesAvailable();
-    if (!pending.inflater) {
-        if (pending.received.size() + available > pending.replyLimit)
-            return false;
-        pending.received += reply->read(available);
-        return true;
-    }
-    const QByteArray compressed = reply->read(available);
-    if (pending.corrupt)
-        return true;
-    switch (pending.inflater->inflate(compressed, pending.received, pending.replyLimit)) {
-    case httpobj_detail::BodyInflater::Result::TooLarge:
-        return false;
-    case httpobj_detail::BodyInflater::Result::Corrupt:
-        pending.corrupt = true;
-        pending.received.clear();
-        return true;
-    case httpobj_detail::BodyInflater::Result::Ok:
-        break;
-    }
-    return true;
+    if (found != m_PendingMap.end() && !found->replyBody->take(reply))
+        dropReply(reply);
 }
 
 void httpObj::replyProgress(QNetworkReply *reply, qint64 total)
 {
     // A length announced beyond the limit is refused before its bytes come.
     const auto found = m_PendingMap.constFind(reply);
-    if (found != m_PendingMap.constEnd() && total > found->replyLimit)
-        dropOversized(reply);
+    if (found != m_PendingMap.constEnd() && !found->replyBody->announced(total))
+        dropReply(reply);
 }
 
-void httpObj::dropOversized(QNetworkReply *reply)
+void httpObj::dropReply(QNetworkReply *reply)
 {
     const PendingRequest pending = m_PendingMap.take(reply);
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    qCWarning(lcComm) << "reply" << pending.index << "of device" << m_Device->Address << "passed"
-                      << pending.replyLimit << "bytes; dropped";
+    qCWarning(lcComm).noquote() << "reply" << pending.index << "of device" << m_Device->Address
+                                << pending.replyBody->faultForLog();
     // Out of the map first, so the finished reply of the abort is ignored.
     disconnect(reply, nullptr, this, nullptr);
     reply->abort();
@@ -393,7 +295,7 @@ void httpObj::dropOversized(QNetworkReply *reply)
     auto answer = std::make_shared<Answer>();
     answer->index = pending.index;
     answer->param = pending.param;
-    answer->obj = httpobj_detail::notJsonObject(pending.index, status);
+    answer->obj = httpobj_detail::failedBodyObject(pending.index, status, pending.replyBody->fault());
     answer->res = 1;
     answer->ready = true;
     m_Answers.append(answer);
@@ -415,8 +317,8 @@ void httpObj::networkResp(QNetworkReply *reply)
     const auto found = m_PendingMap.find(reply);
     if (found == m_PendingMap.end())
         return; // timed out or dropped earlier, and abandoned there
-    if (!takeArrived(*found, reply)) {
-        dropOversized(reply);
+    if (!found->replyBody->take(reply)) {
+        dropReply(reply);
         return;
     }
     const PendingRequest pending = m_PendingMap.take(reply);
@@ -425,8 +327,8 @@ void httpObj::networkResp(QNetworkReply *reply)
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     qCDebug(lcComm) << "x-download-token:" << maskedSecret(downloadToken) << "data:"
                     << (httpobj_detail::carriesPersonalData(pending.url)
-                            ? QByteArray::number(pending.received.size()) + " bytes"
-                            : maskSecretsInJson(pending.received))
+                            ? QByteArray::number(pending.replyBody->data().size()) + " bytes"
+                            : maskSecretsInJson(pending.replyBody->data()))
                            .constData();
 
     requestAnswered(pending);
@@ -440,47 +342,35 @@ void httpObj::queueAnswer(const PendingRequest &pending, int status, const QByte
     auto answer = std::make_shared<Answer>();
     answer->index = pending.index;
     answer->param = pending.param;
-    answer->bodySize = pending.received.size();
+    answer->body = pending.replyBody;
+    answer->bodySize = pending.replyBody->data().size();
     answer->personal = httpobj_detail::carriesPersonalData(pending.url);
     m_Answers.append(answer);
     // Answers are handed out from the event loop, never from inside the
     // network manager's finished signal: a receiver may run a modal dialog
     // there (whose loop deletes the finished reply) or delete this client,
     // and the manager still reads the reply after its signal returns.
-    if (pending.corrupt) {
-        answer->obj = httpobj_detail::notJsonObject(pending.index, status);
-        answer->res = 1;
-        answer->ready = true;
-        QMetaObject::invokeMethod(this, &httpObj::deliverAnswers, Qt::QueuedConnection);
-        return;
-    }
-    if (pending.received.size() <= InlineParseLimit) {
-        answer->obj = httpobj_detail::replyObject(pending.index, pending.received, status, downloadToken, &answer->res);
+    if (answer->bodySize <= InlineParseLimit) {
+        answer->obj = httpobj_detail::replyObject(pending.index, pending.replyBody->data(), status, downloadToken,
+                                                  &answer->res);
         answer->ready = true;
         QMetaObject::invokeMethod(this, &httpObj::deliverAnswers, Qt::QueuedConnection);
         return;
     }
     // A large body would hold the window for as long as it takes to parse.
-    QThreadPool::globalInstance()->start(
-        [link = m_Link, answer, hook = m_ParseHook, index = pending.index, body = pending.received, status,
+    auto parsed = std::make_shared<std::pair<QJsonObject, int>>();
+    m_Parser.run(
+        [hook = m_ParseHook, parsed, index = pending.index, body = pending.replyBody->data(), status,
          downloadToken]() {
             if (hook)
                 hook();
-            int res = 0;
-            const QJsonObject obj = httpobj_detail::replyObject(index, body, status, downloadToken, &res);
-            QMutexLocker locker(&link->mutex);
-            if (link->client == nullptr)
-                return;
-            httpObj *client = link->client;
-            QMetaObject::invokeMethod(
-                client,
-                [client, answer, obj, res]() {
-                    answer->obj = obj;
-                    answer->res = res;
-                    answer->ready = true;
-                    client->deliverAnswers();
-                },
-                Qt::QueuedConnection);
+            parsed->first = httpobj_detail::replyObject(index, body, status, downloadToken, &parsed->second);
+        },
+        [this, answer, parsed]() {
+            answer->obj = parsed->first;
+            answer->res = parsed->second;
+            answer->ready = true;
+            deliverAnswers();
         });
 }
 
@@ -489,6 +379,8 @@ void httpObj::deliverAnswers()
     QPointer<httpObj> alive(this);
     while (!m_Answers.isEmpty() && m_Answers.first()->ready) {
         const std::shared_ptr<Answer> answer = m_Answers.takeFirst();
+        if (answer->body)
+            answer->body->release();
         qCDebug(lcComm) << "-------------"
                         << (answer->personal ? httpobj_detail::personalBodyForLog(answer->obj, answer->bodySize)
                                              : httpobj_detail::replyObjectForLog(answer->obj, answer->bodySize))

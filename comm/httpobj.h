@@ -8,13 +8,12 @@
 #include <QObject>
 #include <QString>
 
+#include "comm/httpbody.h"
+
 #include <functional>
 #include <memory>
 
 class DeviceIteminfo;
-namespace httpobj_detail {
-class BodyInflater;
-}
 class QAuthenticator;
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -26,10 +25,10 @@ class QTimer;
 // same index as (index, object, res): res 0 the body was JSON, 1 it was not
 // (network errors included), 2 no answer within the request's time-out.
 // HTTPS devices are held to the certificate they showed first (CertificatePins).
-// A reply body is bounded while it arrives, counted as it is once inflated: a
-// body beyond its request's limit is dropped at once and answered as not JSON.
-// Compressed bodies are inflated here, step by step, rather than by the
-// network stack, which would inflate a whole burst before the count sees it.
+// A reply body is bounded while it arrives (HttpBody): counted as it is once
+// inflated, against its request's limit and the budget all replies in flight
+// share. A body beyond either is dropped at once and answered as not JSON,
+// with the reason under HttpBody::faultKey().
 // Large bodies are parsed on a worker thread; replies still come back in the
 // order in which they finished.
 class httpObj : public QObject
@@ -46,19 +45,12 @@ public:
         QDateTime sendTime;
         int timeout = 0; // seconds
         qlonglong param = 0;
-        QByteArray received; // the reply's body as far as it has arrived, inflated
-        qint64 replyLimit = 0; // bytes the body may hold, inflated
-        bool encodingKnown = false; // its Content-Encoding has been looked at
-        bool corrupt = false; // its compressed body does not inflate
-        std::shared_ptr<httpobj_detail::BodyInflater> inflater; // for a gzip or deflate body
+        std::shared_ptr<HttpBody> replyBody; // as far as it has arrived
     };
 
-    // Far above any answer of the device's JSON interface.
-    static constexpr qint64 DefaultReplyLimit = 8 * 1024 * 1024;
-    // Replies that carry files: playback pictures, face and snapshot images, a downloaded log.
-    static constexpr qint64 LargeReplyLimit = 64 * 1024 * 1024;
-    // Bodies up to this size are parsed on the spot, larger ones on a worker thread.
-    static constexpr int InlineParseLimit = 64 * 1024;
+    static constexpr qint64 DefaultReplyLimit = HttpBody::DefaultLimit;
+    static constexpr qint64 LargeReplyLimit = HttpBody::LargeLimit;
+    static constexpr int InlineParseLimit = HttpBody::InlineParseLimit;
     // The limit of a reply to a request posted to path.
     static qint64 replyLimit(const QString &path);
 
@@ -96,15 +88,13 @@ public slots:
 private:
     enum class RequestKind { Json, JsonWithParam, Data, Upload };
     struct Answer;
-    struct WorkerLink;
 
     void post(RequestKind kind, const QString &path, const QByteArray &body, int index, int timeout,
               int scheme, qlonglong param, const QString &uploadToken);
     QDateTime now() const;
     void replyDataArrived(QNetworkReply *reply);
-    bool takeArrived(PendingRequest &pending, QNetworkReply *reply);
     void replyProgress(QNetworkReply *reply, qint64 total);
-    void dropOversized(QNetworkReply *reply);
+    void dropReply(QNetworkReply *reply);
     void requestAnswered(const PendingRequest &pending);
     void queueAnswer(const PendingRequest &pending, int status, const QByteArray &downloadToken);
     void deliverAnswers();
@@ -116,6 +106,6 @@ private:
     std::function<QDateTime()> m_Clock;
     // Finished replies in the order they finished, each emitted once it is parsed.
     QList<std::shared_ptr<Answer>> m_Answers;
-    std::shared_ptr<WorkerLink> m_Link;
+    OffThreadWork m_Parser;
     std::function<void()> m_ParseHook;
 };

@@ -4,6 +4,7 @@
 // certificates.
 
 #include "comm/certificatepins.h"
+#include "comm/httpbody.h"
 #include "comm/httparam.h"
 #include "storage/localconfig.h"
 
@@ -11,6 +12,8 @@
 #include "support/scriptedhttpdevice.h"
 
 #include <QJsonDocument>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QSettings>
 #include <QSslSocket>
 #include <QTcpServer>
@@ -63,6 +66,8 @@ private slots:
     void timerTicksReportTheTimeout();
     void clearedRequestsAreNeverAnswered();
     void ownerGoneDropsPendingReplies();
+    void largeBodyKeepsItsTurn();
+    void ownerGoneDuringParseHearsNothing();
     void receiverRunningADialogInItsSlot();
     void challenge_data();
     void challenge();
@@ -407,6 +412,87 @@ void tst_Httparam::ownerGoneDropsPendingReplies()
     server.releaseHeld();
     QTest::qWait(300);
     QCOMPARE(heard, 0);
+}
+
+void tst_Httparam::largeBodyKeepsItsTurn()
+{
+    // A large body is parsed on a worker thread; a short reply that finishes
+    // after it is still answered after it, on the caller's thread.
+    const QByteArray large =
+        R"({"result":"success","image":")" + QByteArray(HttpBody::InlineParseLimit * 4, 'A') + R"("})";
+    ScriptedHttpDevice server(false);
+    server.responder = [&large](const ScriptedRequest &request) {
+        ScriptedAnswer answer;
+        answer.body = request.target.endsWith("/Get") ? large : QByteArray(R"({"result":"success"})");
+        return answer;
+    };
+    const QString base = QStringLiteral("http://127.0.0.1:%1/API/").arg(server.start());
+    Httparam client(nullptr);
+    QSemaphore atGate;
+    QSemaphore gate;
+    QThread *parsedOn = nullptr;
+    client.setParseHook([&]() {
+        parsedOn = QThread::currentThread();
+        atGate.release();
+        gate.acquire();
+    });
+    QThread *answeredOn = nullptr;
+    QSignalSpy replies(&client, &Httparam::HttpResp);
+    connect(&client, &Httparam::HttpResp, this, [&answeredOn]() { answeredOn = QThread::currentThread(); });
+    CallerRecord record;
+
+    QVERIFY(client.postJson(base + QStringLiteral("RecoverPassword/Authorization/Get"), QJsonObject(), &record, 176));
+    QTRY_COMPARE_WITH_TIMEOUT(atGate.available(), 1, 10000);
+    QVERIFY(parsedOn != QThread::currentThread());
+    QVERIFY(client.postJson(base + QStringLiteral("Login/Range"), QJsonObject(), &record, 1001));
+    QTRY_COMPARE_WITH_TIMEOUT(server.requests.size(), 2, 10000);
+    // The short reply is in; it waits for the large one.
+    QTRY_VERIFY_WITH_TIMEOUT(client.pendingCount() == 2 && replies.isEmpty(), 10000);
+    QVERIFY(HttpBodyBudget::inUse() > HttpBody::InlineParseLimit);
+    gate.release();
+    QTRY_COMPARE_WITH_TIMEOUT(replies.size(), 2, 10000);
+    QCOMPARE(answeredOn, QThread::currentThread());
+    QCOMPARE(replies.at(0).at(3).toInt(), 176);
+    QCOMPARE(replies.at(0).at(1).toInt(), 0);
+    QCOMPARE(replies.at(0).at(4).toJsonObject().value("image").toString().size(), HttpBody::InlineParseLimit * 4);
+    QCOMPARE(replies.at(1).at(3).toInt(), 1001);
+    QCOMPARE(replies.at(1).at(1).toInt(), 0);
+    // Handed out, the bodies no longer count against what replies in flight may hold.
+    QCOMPARE(HttpBodyBudget::inUse(), qint64(0));
+}
+
+void tst_Httparam::ownerGoneDuringParseHearsNothing()
+{
+    const QByteArray large =
+        R"({"result":"success","image":")" + QByteArray(HttpBody::InlineParseLimit * 4, 'A') + R"("})";
+    ScriptedHttpDevice server(false);
+    server.responder = [&large](const ScriptedRequest &) {
+        ScriptedAnswer answer;
+        answer.body = large;
+        return answer;
+    };
+    const QString url = QStringLiteral("http://127.0.0.1:%1/API/Login/TransKey/Get").arg(server.start());
+    auto *owner = new QObject;
+    auto *client = new Httparam(owner);
+    QSemaphore atGate;
+    QSemaphore gate;
+    client->setParseHook([&]() {
+        atGate.release();
+        gate.acquire();
+    });
+    int heard = 0;
+    QObject listener;
+    connect(client, &Httparam::HttpResp, &listener, [&heard]() { ++heard; });
+    CallerRecord record;
+
+    QVERIFY(client->postJson(url, QJsonObject(), &record, 168));
+    QTRY_COMPARE_WITH_TIMEOUT(atGate.available(), 1, 10000);
+    delete owner;
+    gate.release();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    QCOMPARE(heard, 0);
+    QCOMPARE(HttpBodyBudget::inUse(), qint64(0));
 }
 
 // A page opens a modal dialog from its answer slot; the dialog's wait runs

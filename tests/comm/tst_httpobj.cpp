@@ -1,6 +1,7 @@
 #include "comm/certificatepins.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/httpobj.h"
+#include "core/languagetable.h"
 #include "storage/localconfig.h"
 
 #include "support/logcapture.h"
@@ -116,6 +117,7 @@ void tst_httpObj::initTestCase()
 {
     // The cases read what the device layer's debug lines say.
     QLoggingCategory::setFilterRules(QStringLiteral("zelvo.comm.debug=true"));
+    LanguageTable::load(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/resources/Language/ENU.xml"));
     if (!QSslSocket::supportsSsl())
         QSKIP("no TLS library");
     QVERIFY(m_dir.isValid());
@@ -409,6 +411,7 @@ void tst_httpObj::boundedBodies_data()
     QTest::addColumn<Answer>("answer");
     QTest::addColumn<int>("res");
     QTest::addColumn<int>("imageSize"); // of the "image" string of a JSON reply
+    QTest::addColumn<bool>("tls");
 
     // {"image":"AAA…"} of exactly size bytes.
     auto imageReply = [](qint64 size) {
@@ -426,18 +429,23 @@ void tst_httpObj::boundedBodies_data()
     const qint64 limit = httpObj::DefaultReplyLimit;
     const QString picture = QStringLiteral("/API/Playback/Picture/Get");
 
-    QTest::newRow("body of the limit") << DevicePath << answer(imageReply(limit)) << 0 << int(limit) - 12;
-    QTest::newRow("one byte over") << DevicePath << answer(imageReply(limit + 1)) << 1 << 0;
+    QTest::newRow("body of the limit") << DevicePath << answer(imageReply(limit)) << 0 << int(limit) - 12 << false;
+    QTest::newRow("one byte over") << DevicePath << answer(imageReply(limit + 1)) << 1 << 0 << false;
     QTest::newRow("picture over the default limit")
-        << picture << answer(imageReply(limit + 1024 * 1024)) << 0 << int(limit) + 1024 * 1024 - 12;
+        << picture << answer(imageReply(limit + 1024 * 1024)) << 0 << int(limit) + 1024 * 1024 - 12 << false;
     QTest::newRow("deflated body inflates")
-        << DevicePath << answer(deflated(imageReply(1000)), "deflate") << 0 << 1000 - 12;
+        << DevicePath << answer(deflated(imageReply(1000)), "deflate") << 0 << 1000 - 12 << false;
     QTest::newRow("deflated body of the limit inflates")
-        << DevicePath << answer(deflated(imageReply(limit)), "deflate") << 0 << int(limit) - 12;
+        << DevicePath << answer(deflated(imageReply(limit)), "deflate") << 0 << int(limit) - 12 << false;
     QTest::newRow("deflated body inflating one byte over")
-        << DevicePath << answer(deflated(imageReply(limit + 1)), "deflate") << 1 << 0;
+        << DevicePath << answer(deflated(imageReply(limit + 1)), "deflate") << 1 << 0 << false;
     QTest::newRow("compressed body that does not inflate")
-        << DevicePath << answer(QByteArray("not gzip at all, not even close"), "gzip") << 1 << 0;
+        << DevicePath << answer(QByteArray("not gzip at all, not even close"), "gzip") << 1 << 0 << false;
+    // The network thread reads a reply ahead of its receiver only so far;
+    // bodies many times that still come whole, encrypted or compressed.
+    QTest::newRow("body of the limit over TLS") << DevicePath << answer(imageReply(limit)) << 0 << int(limit) - 12 << true;
+    QTest::newRow("deflated body over TLS")
+        << DevicePath << answer(deflated(imageReply(limit / 2)), "deflate") << 0 << int(limit / 2) - 12 << true;
 }
 
 void tst_httpObj::boundedBodies()
@@ -446,10 +454,11 @@ void tst_httpObj::boundedBodies()
     QFETCH(Answer, answer);
     QFETCH(int, res);
     QFETCH(int, imageSize);
-    ScriptedDevice api(false);
+    QFETCH(bool, tls);
+    ScriptedDevice api(tls, m_selfSigned1);
     api.responder = [answer](const Received &) { return answer; };
     DeviceIteminfo session(false, nullptr);
-    setUpSession(session, 0, api.start(), 1);
+    setUpSession(session, tls ? 1 : 0, api.start(), 1);
     httpObj client(nullptr, &session);
     QSignalSpy replies(&client, &httpObj::HttpResp);
 
@@ -459,10 +468,15 @@ void tst_httpObj::boundedBodies()
     QCOMPARE(replies.first().at(2).toInt(), res);
     QCOMPARE(obj.value("currentIndex").toInt(), 131);
     QCOMPARE(obj.value("htt_status").toInt(), 200);
-    if (res == 0)
-        QCOMPARE(obj.value("image").toString().size(), imageSize);
-    else
-        QCOMPARE(obj.size(), 2);
+    if (res == 0) {
+        const QString image = obj.value("image").toString();
+        QCOMPARE(image.size(), imageSize);
+        QCOMPARE(image.count(QLatin1Char('A')), imageSize); // nothing of it lost, doubled or garbled
+    } else {
+        // Not taken, and the reply says why in words.
+        QCOMPARE(obj.size(), 3);
+        QVERIFY(!obj.value(HttpBody::faultKey()).toString().isEmpty());
+    }
     QCOMPARE(client.pendingCount(), 0);
 }
 

@@ -181,8 +181,14 @@ void ScriptedHttpDevice::send(QTcpSocket *socket, const ScriptedAnswer &answer)
     }
     // Topped up whenever the socket runs low; over when the source is dry or
     // the client went away.
-    auto topUp = [socket, more]() {
-        while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 256 * 1024) {
+    // A TLS socket hands what it encrypts on to its plain socket at once:
+    // what still waits to go is counted there.
+    auto *tlsSocket = qobject_cast<QSslSocket *>(socket);
+    auto waiting = [socket, tlsSocket]() {
+        return socket->bytesToWrite() + (tlsSocket ? tlsSocket->encryptedBytesToWrite() : 0);
+    };
+    auto topUp = [socket, more, waiting]() {
+        while (socket->state() == QAbstractSocket::ConnectedState && waiting() < 256 * 1024) {
             const QByteArray next = more();
             if (next.isEmpty()) {
                 socket->disconnectFromHost();
@@ -192,5 +198,7 @@ void ScriptedHttpDevice::send(QTcpSocket *socket, const ScriptedAnswer &answer)
         }
     };
     connect(socket, &QTcpSocket::bytesWritten, socket, topUp);
+    if (tlsSocket)
+        connect(tlsSocket, &QSslSocket::encryptedBytesWritten, socket, topUp);
     topUp();
 }
