@@ -137,6 +137,7 @@ class tst_LogPageClient : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void cleanup() { m_screen.grabOnFailure(); }
     void operatorEntriesReachTheLogPageAndItsBackup();
     void alarmSearchOfTwoTickedChannels();
     void importShowsTheLogRowsOfAFile();
@@ -316,15 +317,21 @@ bool tst_LogPageClient::importFrom(const QString &path)
 QList<QStringList> tst_LogPageClient::backupSheet(const QString &name)
 {
     const QString path = m_dir.filePath(QStringLiteral("%1-%2.xlsx").arg(++m_backups).arg(name));
-    if (!backupTo(path))
+    if (!backupTo(path)) {
+        qWarning("the %s backup was not started", qPrintable(name));
         return {};
-    if (!QTest::qWaitFor([&path] { return QFile::exists(path); }, TestTimeScale::ms(30000)))
+    }
+    if (!QTest::qWaitFor([&path] { return QFile::exists(path); }, TestTimeScale::ms(30000))) {
+        qWarning("the %s backup wrote no file", qPrintable(name));
         return {};
+    }
     // The library writes the file whole at its close; a reader still waits
     // for a complete archive.
     QList<QStringList> sheet;
-    if (!QTest::qWaitFor([&] { return !(sheet = XlsxCells::rows(path, 5)).isEmpty(); }, TestTimeScale::ms(30000)))
+    if (!QTest::qWaitFor([&] { return !(sheet = XlsxCells::rows(path, 5)).isEmpty(); }, TestTimeScale::ms(30000))) {
+        qWarning("the %s backup holds no rows", qPrintable(name));
         return {};
+    }
     shot(QStringLiteral("backup-%1").arg(name));
     return sheet;
 }
