@@ -460,7 +460,7 @@ void Widget_Device_Online::handleSdkResult(const QByteArray &text, int protocol)
         record->web_port = 80;
     record->protocol = static_cast<quint16>(protocol);
     record->http_support = false;
-    if (!roomForRecord(record) || !createDevInfoList(record)) {
+    if ((searchFull() && !roomForRecord(isDuplicate(record))) || !createDevInfoList(record)) {
         delete record;
         return;
     }
@@ -471,12 +471,17 @@ void Widget_Device_Online::handleSdkResult(const QByteArray &text, int protocol)
         sendLoginRange(record);
 }
 
-bool Widget_Device_Online::roomForRecord(const DEV_INFO_S *record)
+bool Widget_Device_Online::searchFull() const
 {
-    if (m_ownedRecords.size() < size_t(RowLimit))
+    return m_ownedRecords.size() >= size_t(RowLimit);
+}
+
+bool Widget_Device_Online::roomForRecord(bool repeat)
+{
+    if (!searchFull())
         return true;
     // A repeat of a listed device is no further device.
-    if (isDuplicate(record) || m_rowLimitReached)
+    if (repeat || m_rowLimitReached)
         return false;
     m_rowLimitReached = true;
     qCWarning(lcDevices) << "LAN search: answers of more than" << RowLimit << "devices, the rest dropped";
@@ -977,7 +982,11 @@ void Widget_Device_Online::analysis_devInfo(const std::string &devId,
             return;
         }
     }
-    if (!roomForRecord(record)) {
+    // Refused admission or not, it gets a row of its own unless its MAC
+    // address is listed already.
+    if (searchFull()
+        && !roomForRecord(std::any_of(m_foundList.begin(), m_foundList.end(),
+                                      [record](const DEV_INFO_S *entry) { return entry->mac == record->mac; }))) {
         delete record;
         return;
     }

@@ -189,8 +189,9 @@ private:
     void queueRow(DEV_INFO_S *record);
     void flushRows();
     // False, and the operator told once per search, when RowLimit records
-    // of this search exist already.
-    bool roomForRecord(const DEV_INFO_S *record);
+    // of this search exist already (told only for a device not listed yet).
+    bool roomForRecord(bool repeat);
+    bool searchFull() const;
     bool isDuplicate(const DEV_INFO_S *record) const;
     void postLoginRange(DEV_INFO_S *record);
     static bool goesPlain(const DEV_INFO_S *record);
