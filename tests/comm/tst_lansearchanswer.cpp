@@ -2,6 +2,8 @@
 // refused, never wrapped, and the rest of the answer is kept.
 #include "comm/lansearchanswer.h"
 
+#include <QDir>
+#include <QFile>
 #include <QtTest>
 
 class tst_LanSearchAnswer : public QObject
@@ -14,6 +16,7 @@ private slots:
     void rangeEdges();
     void endOfSearch_data();
     void endOfSearch();
+    void fuzzSeedsAreRead();
 };
 
 void tst_LanSearchAnswer::numbersOutOfRangeAreRefused_data()
@@ -113,6 +116,27 @@ void tst_LanSearchAnswer::endOfSearch()
     QVERIFY(!lansearchanswer::read(text, &answer));
     QCOMPARE(int(answer.webPort), 77);
     QVERIFY(!lansearchanswer::read(R"({"ip": "192.0.2.20"})", nullptr));
+}
+
+void tst_LanSearchAnswer::fuzzSeedsAreRead()
+{
+    const QDir seeds(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/tests/fuzz/seeds/lansearch"));
+    const QStringList names = seeds.entryList(QDir::Files);
+    QVERIFY(!names.isEmpty());
+    int read = 0;
+    for (const QString &name : names) {
+        QFile file(seeds.filePath(name));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        LanSearchAnswer answer;
+        if (!lansearchanswer::read(file.readAll(), &answer))
+            continue;
+        ++read;
+        QVERIFY2(answer.channels >= 0 && answer.channels <= lansearchanswer::MaxChannels, qPrintable(name));
+        QVERIFY2(answer.analogChannels >= 0 && answer.analogChannels <= lansearchanswer::MaxChannels,
+                 qPrintable(name));
+    }
+    // All but the empty object are answers.
+    QCOMPARE(read, names.size() - 1);
 }
 
 QTEST_GUILESS_MAIN(tst_LanSearchAnswer)
