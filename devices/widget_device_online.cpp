@@ -687,7 +687,7 @@ void Widget_Device_Online::endWhenAllAnswered()
         return;
     // Only now: the rows waiting for their batch count too.
     flushRows();
-    if (static_cast<int>(m_foundList.size()) != m_model->rowCount() || m_multicastFoundCount != m_multicastAnswered)
+    if (static_cast<int>(m_foundList.size()) != m_model->rowCount())
         return;
     // Ends once: a late reply does not end it again.
     m_searchFinished = false;
@@ -697,6 +697,8 @@ void Widget_Device_Online::endWhenAllAnswered()
 
 void Widget_Device_Online::finishSearch()
 {
+    // Ended otherwise before a deferred time-out took effect.
+    m_timeoutAfterInbox = false;
     flushRows();
     m_searchTimeout->stop();
     m_replyWait->stop();
