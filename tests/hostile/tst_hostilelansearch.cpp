@@ -168,9 +168,12 @@ struct SearchWatch
     qint64 residentAtStart = residentBytes();
     qint64 mostResident = 0;
     std::function<void()> onTick;
+    // Rows reach the table in batches, not one model update per answer.
+    int rowInserts = 0;
 
     explicit SearchWatch(const Widget_Device_Online &page)
     {
+        QObject::connect(page.model(), &QAbstractItemModel::rowsInserted, &ticks, [this] { ++rowInserts; });
         ticks.setInterval(10);
         clock.start();
         QObject::connect(&ticks, &QTimer::timeout, [this, &page] {
@@ -275,11 +278,12 @@ void tst_HostileLanSearch::sdkFloodIsBounded()
     QCOMPARE(page->searchingLabel()->text(), LanguageTable::text(2171).arg(Widget_Device_Online::RowLimit));
     QCOMPARE(page->totalLabel()->text(), QString::number(Widget_Device_Online::RowLimit));
     QVERIFY2(watch.mostPending <= Widget_Device_Online::ChecksInFlight, qPrintable(QString::number(watch.mostPending)));
+    QVERIFY2(watch.rowInserts * 4 <= Widget_Device_Online::RowLimit, qPrintable(QString::number(watch.rowInserts)));
     QVERIFY2(watch.longGaps == 0, qPrintable(QStringLiteral("%1 gaps, longest %2 ms").arg(watch.longGaps)
                                                  .arg(watch.longestGap)));
     QVERIFY2(watch.residentGrowth() < memoryBound(), qPrintable(QString::number(watch.residentGrowth() / MiB)));
-    qInfo("SDK flood: longest gap %lld ms, checks under way at most %d, resident growth %lld KiB", watch.longestGap,
-          watch.mostPending, watch.residentGrowth() / 1024);
+    qInfo("SDK flood: longest gap %lld ms, checks under way at most %d, %d table updates, resident growth %lld KiB",
+          watch.longestGap, watch.mostPending, watch.rowInserts, watch.residentGrowth() / 1024);
 }
 
 void tst_HostileLanSearch::multicastFloodIsBounded()
@@ -333,11 +337,12 @@ void tst_HostileLanSearch::multicastFloodIsBounded()
     QCOMPARE(kind, NoticeKind::Information);
     QVERIFY2(mostHeld <= Widget_Device_Online::ChecksInFlight && mostHeld > 0, qPrintable(QString::number(mostHeld)));
     QVERIFY2(watch.mostPending <= Widget_Device_Online::ChecksInFlight, qPrintable(QString::number(watch.mostPending)));
+    QVERIFY2(watch.rowInserts * 4 <= Widget_Device_Online::RowLimit, qPrintable(QString::number(watch.rowInserts)));
     QVERIFY2(watch.longGaps == 0, qPrintable(QStringLiteral("%1 gaps, longest %2 ms").arg(watch.longGaps)
                                                  .arg(watch.longestGap)));
     QVERIFY2(watch.residentGrowth() < memoryBound(), qPrintable(QString::number(watch.residentGrowth() / MiB)));
-    qInfo("multicast flood: longest gap %lld ms, held at once at most %d, resident growth %lld KiB",
-          watch.longestGap, mostHeld, watch.residentGrowth() / 1024);
+    qInfo("multicast flood: longest gap %lld ms, held at once at most %d, %d table updates, resident growth %lld KiB",
+          watch.longestGap, mostHeld, watch.rowInserts, watch.residentGrowth() / 1024);
 }
 
 void tst_HostileLanSearch::sdkNumbersOutOfRangeAreRefused_data()
