@@ -1,5 +1,6 @@
 #include "comm/ktdevsearch.h"
 
+#include "comm/commlogging.h"
 #include "comm/devdispatch.h"
 #include "comm/devopcode.h"
 #include "comm/devregistry.h"
@@ -27,6 +28,14 @@ void searchBase::postResult(const char *json)
 {
     if (!m_receiver)
         return;
+    if (json != nullptr) {
+        if (m_resultsPosted >= ResultLimit) {
+            if (m_resultsDropped++ == 0)
+                qCWarning(lcComm) << "LAN search: results beyond" << ResultLimit << "dropped, vendor" << m_vendorType;
+            return;
+        }
+        ++m_resultsPosted;
+    }
     QCoreApplication::postEvent(m_receiver, new QDevDataEvent(DevOpCode::SearchResult, json, m_user));
 }
 

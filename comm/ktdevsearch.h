@@ -21,7 +21,14 @@ public:
     virtual int stopSearch() = 0;
     // Posts one found device's JSON text to the receiver as event 1001
     // (nothing without a receiver). Called under the search registry's mutex.
+    // Beyond ResultLimit results of one search the rest are dropped; the end
+    // (a null text) always goes.
     virtual void postResult(const char *json);
+
+    // Far above the devices one installation's LAN holds; it bounds what a
+    // flood of answers can queue for the receiver's thread.
+    static constexpr int ResultLimit = 2048;
+    int resultsDropped() const { return m_resultsDropped; }
 
     int vendorType() const { return m_vendorType; }
     QObject *receiver() const { return m_receiver; }
@@ -33,6 +40,10 @@ protected:
     void *m_user = nullptr;         // not owned; handed back with every result
     // The request the search was started with: valid only while it starts.
     const char *m_requestJson = nullptr;
+
+private:
+    int m_resultsPosted = 0;
+    int m_resultsDropped = 0;
 };
 
 class ktDevSearch : public searchBase

@@ -80,6 +80,8 @@ void SearchWork::sendWorkRes(QByteArray data)
         return;
     m_received.clear();
     m_receivedSet.clear();
+    m_toldOversized = false;
+    m_toldTooMany = false;
     const QHostAddress group(QString::fromLatin1(GroupAddress));
     for (QUdpSocket *socket : qAsConst(m_sockets)) {
         const qint64 written = socket->writeDatagram(data, group, GroupPort);
@@ -102,8 +104,20 @@ void SearchWork::readPendingDatagrams()
         qCDebug(lcDevices) << "SearchWork::readPendingDatagrams from" << datagram.senderAddress().toString()
                            << datagram.senderPort() << "length:" << data.size()
                            << "at" << QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz"));
+        if (data.size() > MaxAnswerBytes) {
+            if (!m_toldOversized)
+                qCWarning(lcDevices) << "LAN search: answer of" << data.size() << "bytes dropped";
+            m_toldOversized = true;
+            continue;
+        }
         if (m_receivedSet.contains(data))
             continue; // the same answer by another interface or sender
+        if (m_received.size() >= MaxAnswersPerSend) {
+            if (!m_toldTooMany)
+                qCWarning(lcDevices) << "LAN search: answers beyond" << MaxAnswersPerSend << "dropped";
+            m_toldTooMany = true;
+            continue;
+        }
         m_received.append(data);
         m_receivedSet.insert(data);
         emit recvDataSig(data);

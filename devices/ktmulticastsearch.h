@@ -26,6 +26,11 @@ public:
 
     static constexpr int MaxBindAttempts = 999;
     static constexpr int ReceiveBufferBytes = 4194304;
+    // A device's answer is well under a kilobyte; a larger datagram is dropped.
+    static constexpr int MaxAnswerBytes = 8192;
+    // Distinct datagrams passed on after one send: twice the devices one LAN
+    // search lists. The rest of a flood is dropped until the next send.
+    static constexpr int MaxAnswersPerSend = 2048;
 
     // Binds the sockets; runs once on the worker thread when it starts.
     void init_udp();
@@ -55,6 +60,9 @@ private:
     QList<QByteArray> m_received;
     // The same datagrams as m_received, for the repeat look-up.
     QSet<QByteArray> m_receivedSet;
+    // Told once per send: an oversized answer, answers beyond the limit.
+    bool m_toldOversized = false;
+    bool m_toldTooMany = false;
     std::function<quint32()> m_portDraw;
 };
 

@@ -144,29 +144,56 @@ QVariant KTOnlineDevicesModel::headerData(int section, Qt::Orientation orientati
 
 void KTOnlineDevicesModel::addDevice(DEV_INFO_S *record)
 {
-    if (record == nullptr)
-        return;
-    qCDebug(lcDevices) << "KTOnlineDevicesModel::addDevice" << record->ip;
-    if (!record->mac.isEmpty()) {
-        for (KTEquipment *row : qAsConst(m_rows)) {
-            if (row->m_Mac != record->mac)
-                continue;
+    addDevices({record});
+}
+
+void KTOnlineDevicesModel::addDevices(const std::vector<DEV_INFO_S *> &records)
+{
+    QList<KTEquipment *> fresh;
+    bool merged = false;
+    KTEquipmentModel *devices = Model_ServiceLocator::getEquipmentModel();
+    for (DEV_INFO_S *record : records) {
+        if (record == nullptr)
+            continue;
+        qCDebug(lcDevices) << "KTOnlineDevicesModel::addDevice" << record->ip;
+        KTEquipment *same = nullptr;
+        if (!record->mac.isEmpty()) {
+            for (const QList<KTEquipment *> *list : {&m_rows, &fresh}) {
+                for (KTEquipment *row : *list) {
+                    if (row->m_Mac == record->mac) {
+                        same = row;
+                        break;
+                    }
+                }
+                if (same != nullptr)
+                    break;
+            }
+        }
+        if (same != nullptr) {
             qCDebug(lcDevices) << "drop dev:" << record->ip;
             if (!record->dev_id.empty()) {
-                row->m_DevId = record->dev_id;
-                row->m_DevKey = record->dev_key;
-                row->m_bActivated = record->activated;
-                row->m_bSupportModifyNet = record->support_modify_net;
+                same->m_DevId = record->dev_id;
+                same->m_DevKey = record->dev_key;
+                same->m_bActivated = record->activated;
+                same->m_bSupportModifyNet = record->support_modify_net;
+                merged = true;
             }
-            return;
+            continue;
         }
+        auto *row = new KTEquipment;
+        row->copyFrom(*record);
+        if (devices != nullptr)
+            row->m_bAdded = devices->isFoundDeviceAdded(row->m_P2PID, row->m_Ip, row->m_MediaPort, row->m_WebPort,
+                                                        row->m_Mac);
+        fresh.append(row);
     }
-    auto *row = new KTEquipment;
-    row->copyFrom(*record);
-    if (KTEquipmentModel *devices = Model_ServiceLocator::getEquipmentModel())
-        row->m_bAdded = devices->isFoundDeviceAdded(row->m_P2PID, row->m_Ip, row->m_MediaPort, row->m_WebPort,
-                                                    row->m_Mac);
-    m_rows.append(row);
+    if (merged && !m_rows.isEmpty())
+        emit dataChanged(index(0, 0), index(m_rows.size() - 1, columnCount() - 1));
+    if (fresh.isEmpty())
+        return;
+    beginInsertRows(QModelIndex(), m_rows.size(), m_rows.size() + fresh.size() - 1);
+    m_rows.append(fresh);
+    endInsertRows();
 }
 
 void KTOnlineDevicesModel::clearRows()

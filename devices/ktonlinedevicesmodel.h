@@ -5,6 +5,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <vector>
+
 class KTEquipment;
 struct DEV_INFO_S;
 
@@ -46,6 +48,8 @@ public:
     // A row for a found device, or the repeat merged into the row of the same
     // MAC address. A record without MAC address is never merged.
     void addDevice(DEV_INFO_S *record);
+    // The same for many records at once: the view hears of them once.
+    void addDevices(const std::vector<DEV_INFO_S *> &records);
     void clearRows();
     void resetChecks();
     void resort();

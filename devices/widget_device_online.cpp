@@ -4,6 +4,7 @@
 #include "comm/devregistry.h"
 #include "comm/devrequests.h"
 #include "comm/httparam.h"
+#include "comm/lansearchanswer.h"
 #include "comm/plainhttpposter.h"
 #include "comm/qdevdataevent.h"
 #include "core/languagetable.h"
@@ -46,6 +47,8 @@
 #include <algorithm>
 
 namespace {
+
+enum InboxKind { InboxDatagram, InboxSdkResult };
 
 // Bits 40 to 43 of a device type word: 7 marks a managed switch.
 bool onlinePageIsSwitch(quint64 typeWord)
@@ -108,6 +111,9 @@ Widget_Device_Online::Widget_Device_Online(QWidget *parent)
     m_intakeTimer->setInterval(0);
     m_intakeTimer->setSingleShot(true);
     m_intakeElapsed.start();
+    m_rowBatch = new QTimer(this);
+    m_rowBatch->setInterval(RowBatchMs);
+    m_rowBatch->setSingleShot(true);
 
     m_http = new Httparam(this);
     m_probeThread = new QThread(this);
@@ -159,6 +165,7 @@ Widget_Device_Online::Widget_Device_Online(QWidget *parent)
     connect(m_httpCleanup, &QTimer::timeout, m_http, &Httparam::clearHttp);
     connect(m_httpCleanup, &QTimer::timeout, this, &Widget_Device_Online::abortProbes);
     connect(m_intakeTimer, &QTimer::timeout, this, &Widget_Device_Online::takeInbox);
+    connect(m_rowBatch, &QTimer::timeout, this, &Widget_Device_Online::flushRows);
     connect(m_headView, &QHeaderView::sectionClicked, this, &Widget_Device_Online::sortByColumnRes);
 }
 
@@ -348,6 +355,12 @@ void Widget_Device_Online::clearResults()
     // What still waits belongs to the search that ends here.
     m_inbox.clear();
     m_checkQueue.clear();
+    m_secureChecks.clear();
+    m_pendingRows.clear();
+    if (m_rowBatch != nullptr)
+        m_rowBatch->stop();
+    m_rowLimitReached = false;
+    m_timeoutAfterInbox = false;
     m_foundList.clear();
     m_multicastFound.clear();
     // The change state borrows records and rows of the search that ends here.
@@ -423,8 +436,13 @@ void Widget_Device_Online::customEvent(QEvent *event)
     if (static_cast<int>(event->type()) != DevOpCode::SearchResult)
         return;
     auto *result = static_cast<QDevDataEvent *>(event);
-    const int protocol = m_pComDevType->currentData().toInt();
     const QByteArray text = result->data() != nullptr ? QByteArray(result->data(), result->length()) : QByteArray();
+    // Read with the datagrams, in slices: a flood of results costs no frozen window.
+    inboxAdd(InboxSdkResult, text, m_pComDevType->currentData().toInt());
+}
+
+void Widget_Device_Online::handleSdkResult(const QByteArray &text, int protocol)
+{
     auto *record = new DEV_INFO_S;
     if (!readSdkSearchResult(text, record)) {
         delete record;
@@ -442,15 +460,51 @@ void Widget_Device_Online::customEvent(QEvent *event)
         record->web_port = 80;
     record->protocol = static_cast<quint16>(protocol);
     record->http_support = false;
-    if (!createDevInfoList(record)) {
+    if ((searchFull() && !roomForRecord(isDuplicate(record))) || !createDevInfoList(record)) {
         delete record;
         return;
     }
     m_ownedRecords.push_back(record);
     if (protocol != 0)
-        m_model->addDevice(record);
+        queueRow(record);
     else
         sendLoginRange(record);
+}
+
+bool Widget_Device_Online::searchFull() const
+{
+    return m_ownedRecords.size() >= size_t(RowLimit);
+}
+
+bool Widget_Device_Online::roomForRecord(bool repeat)
+{
+    if (!searchFull())
+        return true;
+    // A repeat of a listed device is no further device.
+    if (repeat || m_rowLimitReached)
+        return false;
+    m_rowLimitReached = true;
+    qCWarning(lcDevices) << "LAN search: answers of more than" << RowLimit << "devices, the rest dropped";
+    if (Model_MsgHelper *toast = Model_MsgHelper::instance())
+        toast->showTypedMessage(LanguageTable::text(2170).arg(RowLimit), NoticeContent::Text,
+                                NoticeKind::Information);
+    return false;
+}
+
+bool Widget_Device_Online::isDuplicate(const DEV_INFO_S *record) const
+{
+    static const QRegularExpression idPattern(QStringLiteral("^[A-Za-z0-9]+$"));
+    const bool hasP2pId = record->p2p_id.size() >= 8 && idPattern.match(record->p2p_id).hasMatch();
+    for (const DEV_INFO_S *entry : m_foundList) {
+        if (entry->mac == record->mac)
+            return true;
+        if (entry->ip == record->ip
+            && (entry->media_port == record->media_port || entry->web_port == record->web_port))
+            return true;
+        if (hasP2pId && entry->p2p_id == record->p2p_id)
+            return true;
+    }
+    return false;
 }
 
 bool Widget_Device_Online::createDevInfoList(DEV_INFO_S *record)
@@ -462,15 +516,8 @@ bool Widget_Device_Online::createDevInfoList(DEV_INFO_S *record)
         record->p2p_id.clear();
     if (record->name.isEmpty())
         record->name = LanguageTable::text(606).arg(unnamedCounter++);
-    for (const DEV_INFO_S *entry : m_foundList) {
-        if (entry->mac == record->mac)
-            return false;
-        if (entry->ip == record->ip
-            && (entry->media_port == record->media_port || entry->web_port == record->web_port))
-            return false;
-        if (!record->p2p_id.isEmpty() && entry->p2p_id == record->p2p_id)
-            return false;
-    }
+    if (isDuplicate(record))
+        return false;
     m_foundList.push_back(record);
     return true;
 }
@@ -483,16 +530,25 @@ void Widget_Device_Online::sendLoginRange(DEV_INFO_S *record)
         recvLoginRange(QString(), 0, record, QJsonObject());
         return;
     }
-    // A plain HTTP check costs this thread next to nothing: it leaves at
-    // once, so that the poster's thread works while the burst is read. An
-    // HTTPS check leaves with the next slice of the inbox.
-    if (goesPlain(record)) {
-        postLoginRange(record);
-        return;
-    }
+    // At most RowLimit records wait here: one check each.
     m_checkQueue.push_back(record);
-    if (!m_intakeTimer->isActive())
-        m_intakeTimer->start();
+    startChecks();
+}
+
+void Widget_Device_Online::startChecks()
+{
+    // A flood of found devices must not become a flood of connections,
+    // nor of TLS set-ups on this thread.
+    while (!m_checkQueue.empty() && checksInFlight() < ChecksInFlight) {
+        DEV_INFO_S *record = m_checkQueue.front();
+        m_checkQueue.pop_front();
+        postLoginRange(record);
+    }
+}
+
+int Widget_Device_Online::checksInFlight() const
+{
+    return m_probeTickets.size() + m_secureChecks.size();
 }
 
 bool Widget_Device_Online::goesPlain(const DEV_INFO_S *record)
@@ -517,8 +573,11 @@ void Widget_Device_Online::postLoginRange(DEV_INFO_S *record)
             QMetaObject::invokeMethod(this, &Widget_Device_Online::sendProbeBatch, Qt::QueuedConnection);
         return;
     }
-    if (!m_http->postJson(url, QJsonObject(), record, 164))
+    m_secureChecks.insert(record);
+    if (!m_http->postJson(url, QJsonObject(), record, 164)) {
+        m_secureChecks.remove(record);
         recvLoginRange(url, 1, record, QJsonObject());
+    }
 }
 
 void Widget_Device_Online::probeReplied(quint64 ticket, QString url, int res, int index, QJsonObject reply)
@@ -550,6 +609,7 @@ void Widget_Device_Online::sendProbeBatch()
 void Widget_Device_Online::abortProbes()
 {
     m_probeTickets.clear();
+    m_secureChecks.clear();
     m_probeBatch.clear();
     if (m_probes != nullptr) {
         PlainHttpPoster *probes = m_probes;
@@ -596,19 +656,38 @@ void Widget_Device_Online::recvLoginRange(const QString &url, int res, DEV_INFO_
     }
     if (res == 0)
         record->http_support = true;
-    m_model->addDevice(record);
+    queueRow(record);
     if (!record->dev_id.empty())
         ++m_multicastAnswered;
-    qCDebug(lcDevices) << "LAN search: check of" << record->ip << "result" << res << "rows" << m_model->rowCount();
+    qCDebug(lcDevices) << "LAN search: check of" << record->ip << "result" << res;
     endWhenAllAnswered();
+}
+
+void Widget_Device_Online::queueRow(DEV_INFO_S *record)
+{
+    m_pendingRows.push_back(record);
+    if (!m_rowBatch->isActive())
+        m_rowBatch->start();
+}
+
+void Widget_Device_Online::flushRows()
+{
+    m_rowBatch->stop();
+    if (m_pendingRows.empty())
+        return;
+    std::vector<DEV_INFO_S *> rows;
+    rows.swap(m_pendingRows);
+    m_model->addDevices(rows);
 }
 
 void Widget_Device_Online::endWhenAllAnswered()
 {
     // Answers still waiting in the inbox may add records and checks.
-    if (!m_searchFinished || !m_multicastWindowOver || !intakeIdle())
+    if (!m_searchFinished || !m_multicastWindowOver || !intakeIdle() || m_multicastFoundCount != m_multicastAnswered)
         return;
-    if (static_cast<int>(m_foundList.size()) != m_model->rowCount() || m_multicastFoundCount != m_multicastAnswered)
+    // Only now: the rows waiting for their batch count too.
+    flushRows();
+    if (static_cast<int>(m_foundList.size()) != m_model->rowCount())
         return;
     // Ends once: a late reply does not end it again.
     m_searchFinished = false;
@@ -618,6 +697,9 @@ void Widget_Device_Online::endWhenAllAnswered()
 
 void Widget_Device_Online::finishSearch()
 {
+    // Ended otherwise before a deferred time-out took effect.
+    m_timeoutAfterInbox = false;
+    flushRows();
     m_searchTimeout->stop();
     m_replyWait->stop();
     m_model->resort();
@@ -627,8 +709,16 @@ void Widget_Device_Online::finishSearch()
 
 void Widget_Device_Online::SearchTimeout()
 {
-    qCDebug(lcDevices) << "LAN search: time-out";
     m_searchTimeout->stop();
+    // Answers that came before the time-out still count: it takes effect
+    // once the inbox has been read, slice by slice.
+    if (!m_inbox.empty()) {
+        m_timeoutAfterInbox = true;
+        return;
+    }
+    m_timeoutAfterInbox = false;
+    qCDebug(lcDevices) << "LAN search: time-out";
+    flushRows();
     m_replyWait->stop();
     m_model->resort();
     m_multicast->stop();
@@ -648,7 +738,7 @@ void Widget_Device_Online::showSearchFinished()
     m_pBtnRefresh->setEnabled(true);
     m_pBtnFlilterSearch->setEnabled(true);
     m_dotCounter = 0;
-    m_searchingLabel->setText(LanguageTable::text(1867));
+    m_searchingLabel->setText(m_rowLimitReached ? LanguageTable::text(2171).arg(RowLimit) : LanguageTable::text(1867));
     m_pTotalNumLab->setText(QString::number(m_foundList.size()));
     fitColumns();
     qCDebug(lcDevices) << "LAN search: finished, total" << m_foundList.size() << "rows" << m_model->rowCount();
@@ -746,11 +836,18 @@ void Widget_Device_Online::OnBtnAddDeviceClicked()
 
 void Widget_Device_Online::recv_search(QByteArray data)
 {
-    if (m_inbox.size() >= size_t(InboxLimit)) {
-        qCDebug(lcDevices) << "LAN search: inbox full, datagram dropped";
+    inboxAdd(InboxDatagram, std::move(data), 0);
+}
+
+void Widget_Device_Online::inboxAdd(int kind, QByteArray bytes, int protocol)
+{
+    // The SDK search's end (an empty text) always gets in.
+    const bool end = kind == InboxSdkResult && bytes.isEmpty();
+    if (!end && m_inbox.size() >= size_t(InboxLimit)) {
+        qCDebug(lcDevices) << "LAN search: inbox full, answer dropped";
         return;
     }
-    m_inbox.push_back(std::move(data));
+    m_inbox.push_back(InboxItem{kind, std::move(bytes), protocol});
     if (!m_intakeTimer->isActive())
         m_intakeTimer->start();
 }
@@ -762,26 +859,24 @@ qint64 Widget_Device_Online::intakeNow() const
 
 void Widget_Device_Online::takeInbox()
 {
-    // Answers first: their checks' network set-up would slow the reading of
-    // the rest of a burst.
     const qint64 start = intakeNow();
-    int checks = 0;
     do {
-        if (!m_inbox.empty()) {
-            const QByteArray datagram = std::move(m_inbox.front());
-            m_inbox.pop_front();
-            handleDatagram(datagram);
-        } else if (!m_checkQueue.empty() && checks < IntakeChecksPerSlice) {
-            DEV_INFO_S *record = m_checkQueue.front();
-            m_checkQueue.pop_front();
-            ++checks;
-            postLoginRange(record);
-        } else {
+        if (m_inbox.empty())
             break;
-        }
+        const InboxItem item = std::move(m_inbox.front());
+        m_inbox.pop_front();
+        if (item.kind == InboxDatagram)
+            handleDatagram(item.bytes);
+        else
+            handleSdkResult(item.bytes, item.protocol);
     } while (intakeNow() - start < IntakeSliceNs);
-    if (!intakeIdle()) {
+    startChecks();
+    if (!m_inbox.empty()) {
         m_intakeTimer->start();
+        return;
+    }
+    if (m_timeoutAfterInbox) {
+        SearchTimeout();
         return;
     }
     // The last answers may have been dropped or checked already.
@@ -794,6 +889,10 @@ void Widget_Device_Online::handleDatagram(const QByteArray &data)
     if (!MulticastDatagram::unframe(data, message))
         return;
     if (message.body_case() != multicast::Multicast::kReply)
+        return;
+    // Once the search is full only an awaited change answer matters: the
+    // flood's answers are not worth opening.
+    if (m_rowLimitReached && m_changeDevId.empty())
         return;
     std::string plain;
     if (m_keyContext == nullptr || !decrypt(m_keyContext, message.key(), message.reply().enc_reply(), plain)) {
@@ -854,10 +953,11 @@ void Widget_Device_Online::analysis_devInfo(const std::string &devId,
     record->name = onlinePageText(info.dev_name());
     record->mac = onlinePageText(info.mac());
     record->p2p_id = onlinePageText(info.p2pid());
-    record->web_port = static_cast<quint16>(info.web_port());
-    record->media_port = static_cast<quint16>(info.media_port());
-    record->channel_num = static_cast<qint32>(info.channel_number());
-    record->analog_channel_num = static_cast<qint32>(info.analogy_channel_number());
+    // Out of range is refused, never wrapped: the field stays 0.
+    lansearchanswer::checkedPort(info.web_port(), &record->web_port);
+    lansearchanswer::checkedPort(info.media_port(), &record->media_port);
+    lansearchanswer::checkedCount(info.channel_number(), &record->channel_num);
+    lansearchanswer::checkedCount(info.analogy_channel_number(), &record->analog_channel_num);
     record->activated = info.activated();
     record->support_modify_net = info.support_modify_net();
     record->netmask = onlinePageText(info.wired_mask());
@@ -866,9 +966,9 @@ void Widget_Device_Online::analysis_devInfo(const std::string &devId,
     record->dev_id = devId;
     record->dev_key = deviceKey;
     const multicast::DeviceInfoLimit_StringRule &rule = answer.device_info_limit().password_rule();
-    record->pwd_min_len = static_cast<qint32>(rule.min_length());
-    record->pwd_max_len = static_cast<qint32>(rule.max_length());
-    record->pwd_class_num = static_cast<qint32>(rule.character_combinations_num());
+    lansearchanswer::checkedCount(rule.min_length(), &record->pwd_min_len);
+    lansearchanswer::checkedCount(rule.max_length(), &record->pwd_max_len);
+    lansearchanswer::checkedCount(rule.character_combinations_num(), &record->pwd_class_num);
     for (int i = 0; i < rule.character_combinations_size(); ++i) {
         const int value = rule.character_combinations(i);
         if (value >= 0 && value < 5)
@@ -883,6 +983,14 @@ void Widget_Device_Online::analysis_devInfo(const std::string &devId,
             delete record;
             return;
         }
+    }
+    // Refused admission or not, it gets a row of its own unless its MAC
+    // address is listed already.
+    if (searchFull()
+        && !roomForRecord(std::any_of(m_foundList.begin(), m_foundList.end(),
+                                      [record](const DEV_INFO_S *entry) { return entry->mac == record->mac; }))) {
+        delete record;
+        return;
     }
     // Refused or not, the record stays the page's until clearResults; its
     // check reply merges it into the row of the same MAC.
@@ -903,7 +1011,9 @@ void Widget_Device_Online::dispatchHttpResp(QString url, int res, void *requeste
     }
     switch (index) {
     case 164:
+        m_secureChecks.remove(record);
         recvLoginRange(url, res, record, reply);
+        startChecks();
         break;
     case 167:
     case 168:

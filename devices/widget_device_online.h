@@ -10,6 +10,7 @@
 #include <QList>
 #include <QPoint>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 
 #include <deque>
@@ -75,20 +76,27 @@ public:
     // The multicast window (5000 ms) during which search answers are taken.
     void setMulticastWindowInterval(int ms);
     bool multicastWindowActive() const;
-    // Received datagrams and the checks of found devices wait in the page's
-    // inbox and are handled in slices of a few milliseconds each, answers
-    // before checks, so that a burst of answers never freezes the window.
+    // Received datagrams, the SDK search's results and the checks of found
+    // devices wait in the page's inbox and are handled in slices of a few
+    // milliseconds each, so that a burst of answers never freezes the window.
     // True when nothing waits.
     bool intakeIdle() const { return m_inbox.empty() && m_checkQueue.empty(); }
     // The clock (nanoseconds) that measures a slice; tests step it by hand.
     void setIntakeClock(const std::function<qint64()> &clock) { m_intakeClock = clock; }
     static constexpr qint64 IntakeSliceNs = 4000000;
-    // At most this many HTTPS checks leave in one slice: each one's network
-    // set-up runs on this thread once the slice is over. Plain HTTP checks
-    // leave at once, for a thread of their own.
-    static constexpr int IntakeChecksPerSlice = 16;
-    // Datagrams beyond this many waiting are dropped.
+    // Datagrams and results beyond this many waiting are dropped.
     static constexpr int InboxLimit = 4096;
+    // The devices one search lists: an installation's LAN holds hundreds.
+    // Answers of further devices are dropped and the operator is told once.
+    static constexpr int RowLimit = 1000;
+    // Checks of found devices under way at once; the rest wait their turn,
+    // at most RowLimit of them.
+    static constexpr int ChecksInFlight = 8;
+    // Found devices reach the table together, once per this many ms.
+    static constexpr int RowBatchMs = 50;
+    int checksInFlight() const;
+    // Whether this search dropped answers beyond RowLimit devices.
+    bool rowLimitReached() const { return m_rowLimitReached; }
 
     // The multicast exchange (messages and sealing in the page's own key).
     void sendSearchRequest();
@@ -173,6 +181,18 @@ private:
     // One slice of the inbox; starts the next slice while anything waits.
     void takeInbox();
     void handleDatagram(const QByteArray &data);
+    void handleSdkResult(const QByteArray &text, int protocol);
+    void inboxAdd(int kind, QByteArray bytes, int protocol);
+    // Starts waiting checks while fewer than ChecksInFlight are under way.
+    void startChecks();
+    // Rows for the table, handed over in one batch per RowBatchMs.
+    void queueRow(DEV_INFO_S *record);
+    void flushRows();
+    // False, and the operator told once per search, when RowLimit records
+    // of this search exist already (told only for a device not listed yet).
+    bool roomForRecord(bool repeat);
+    bool searchFull() const;
+    bool isDuplicate(const DEV_INFO_S *record) const;
     void postLoginRange(DEV_INFO_S *record);
     static bool goesPlain(const DEV_INFO_S *record);
     void sendProbeBatch();
@@ -240,9 +260,22 @@ private:
     QTimer *m_multicastWindow = nullptr;
     QTimer *m_replyWait = nullptr;
     QTimer *m_httpCleanup = nullptr;
-    // Inbox: datagrams not yet read and records whose check has not left.
-    std::deque<QByteArray> m_inbox;
+    // Inbox: datagrams and results not yet read, and records whose check
+    // has not left.
+    struct InboxItem
+    {
+        int kind;
+        QByteArray bytes;
+        int protocol; // of the protocol list when the result arrived
+    };
+    std::deque<InboxItem> m_inbox;
     std::deque<DEV_INFO_S *> m_checkQueue;
+    // Checks on HTTPS under way (Httparam), by record.
+    QSet<DEV_INFO_S *> m_secureChecks;
+    std::vector<DEV_INFO_S *> m_pendingRows;
+    QTimer *m_rowBatch = nullptr;
+    bool m_rowLimitReached = false;
+    bool m_timeoutAfterInbox = false;
     QTimer *m_intakeTimer = nullptr;
     QElapsedTimer m_intakeElapsed;
     std::function<qint64()> m_intakeClock;

@@ -6,6 +6,7 @@
 #include "comm/ktdevsearch.h"
 
 #include "eventcatcher.h"
+#include "support/logcapture.h"
 
 #include <QtTest>
 
@@ -19,6 +20,7 @@ private slots:
     void networkChangeOnlyForTheMaker_data();
     void networkChangeOnlyForTheMaker();
     void resultsOnlyWhileRegistered();
+    void resultsOfOneSearchAreBounded();
 };
 
 void tst_KtDevSearch::recordIsKept()
@@ -112,6 +114,28 @@ void tst_KtDevSearch::resultsOnlyWhileRegistered()
     QCOMPARE(receiver.events.size(), 2);
     destroyDevSearch(&silent);
     destroyDevSearch(&next);
+}
+
+void tst_KtDevSearch::resultsOfOneSearchAreBounded()
+{
+    // A flood of answers queues no more than the limit for the receiver's
+    // thread; the end still comes, and the cut is told once.
+    LogCapture log;
+    EventCatcher receiver;
+    SearchStartRecord record{1, &receiver, nullptr, "{}"};
+    ktDevSearch *search = createDevSearch(&record);
+    const int beyond = 40;
+    for (int i = 0; i < ktDevSearch::ResultLimit + beyond; ++i)
+        ktDevSearch::searchResultCallback(R"({"ip":"192.0.2.30"})", search->callbackToken());
+    ktDevSearch::searchResultCallback(nullptr, search->callbackToken());
+    QTRY_COMPARE(receiver.events.size(), ktDevSearch::ResultLimit + 1);
+    QVERIFY(receiver.events.last().data.isNull());
+    QCOMPARE(search->resultsDropped(), beyond);
+    int cutLines = 0;
+    for (const QString &line : log.lines())
+        cutLines += line.contains(QStringLiteral("results beyond")) ? 1 : 0;
+    QCOMPARE(cutLines, 1);
+    destroyDevSearch(&search);
 }
 
 QTEST_GUILESS_MAIN(tst_KtDevSearch)

@@ -137,6 +137,7 @@ private slots:
     void emptySendWritesNothingAndKeepsTheList();
     void burstOfAnswersIsReadWhole();
     void oneSignalReadsEverythingWaiting();
+    void floodOfOneSendIsBounded();
 
 private:
     bool inSetup(const char *setup);
@@ -450,6 +451,39 @@ void tst_MulticastSearch::oneSignalReadsEverythingWaiting()
     QCOMPARE(handed.size(), 0);
     emit socket->readyRead();
     QCOMPARE(handed.size(), Answers);
+}
+
+void tst_MulticastSearch::floodOfOneSendIsBounded()
+{
+    const QString to = m_search->boundAddresses().at(1);
+    const quint16 port = m_search->localPort();
+    Responder device(QStringLiteral("192.0.2.12"));
+    Collector seen(m_search.get());
+    m_search->send("search");
+    // No device answers with more than a few hundred bytes.
+    device.answer(QByteArray(SearchWork::MaxAnswerBytes + 1, 'o'), to, port);
+    device.answer(QByteArray(SearchWork::MaxAnswerBytes, 'k'), to, port);
+    QTRY_COMPARE(seen.handed.size(), 1);
+    QCOMPARE(seen.handed.first().size(), SearchWork::MaxAnswerBytes);
+    // Distinct answers, paced by what the worker has read: all beyond the
+    // limit are dropped until the next send.
+    const auto answer = [](int i) { return "answer " + QByteArray::number(i); };
+    for (int sent = 1; sent < SearchWork::MaxAnswersPerSend + 100;) {
+        for (int i = 0; i < 100; ++i, ++sent)
+            device.answer(answer(sent), to, port);
+        if (sent <= SearchWork::MaxAnswersPerSend)
+            QTRY_COMPARE(seen.handed.size(), sent);
+    }
+    // The worker has read the rest: what it took from the socket it handles
+    // before anything sent to it later.
+    QTRY_COMPARE(udpReceiveQueue(QHostAddress(to), port), qint64(0));
+    // A new send takes answers again; the mark is asked for until the worker
+    // has had the send (repeats of it are passed on once).
+    m_search->send("search");
+    QTRY_VERIFY((device.answer("mark", to, port), seen.handed.contains("mark")));
+    // Everything of the first send was handed over before the mark.
+    QCOMPARE(seen.handed.size(), SearchWork::MaxAnswersPerSend + 1);
+    QCOMPARE(seen.handed.last(), QByteArray("mark"));
 }
 
 QTEST_GUILESS_MAIN(tst_MulticastSearch)

@@ -6,6 +6,7 @@
 // search object posts them.
 #include "comm/devopcode.h"
 #include "comm/httparam.h"
+#include "comm/lansearchanswer.h"
 #include "comm/qdevdataevent.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
@@ -129,6 +130,8 @@ private slots:
     void typeWordOfAnswer_data();
     void typeWordOfAnswer();
     void answerFillsTheRecord();
+    void outOfRangeNumbersAreRefused_data();
+    void outOfRangeNumbersAreRefused();
     void unreadableDatagramsAreDropped_data();
     void unreadableDatagramsAreDropped();
     void changeAnswersOfOtherDevicesAreDropped_data();
@@ -316,7 +319,7 @@ void tst_Widget_Device_Online::answerFillsTheRecord()
     info->set_wired_ip("127.000.000.001");
     info->set_wired_mask("255.0.0.0");
     info->set_wired_gw("127.0.0.254");
-    info->set_web_port(0x10000 + 8080); // kept to 16 bits
+    info->set_web_port(8080);
     info->set_media_port(9000);
     info->set_activated(false);
     info->set_support_modify_net(false);
@@ -350,6 +353,55 @@ void tst_Widget_Device_Online::answerFillsTheRecord()
     QCOMPARE(record->pwd_classes, (QStringList{"digit", "ALPHA", "special"}));
     QCOMPARE(record->pwd_special_chars, QString("#@!"));
     QCOMPARE(record->protocol, quint16(0));
+}
+
+void tst_Widget_Device_Online::outOfRangeNumbersAreRefused_data()
+{
+    QTest::addColumn<int>("field");
+    QTest::addColumn<quint32>("value");
+    // A 16-bit cast would make 8080 of this one.
+    QTest::newRow("web port above 16 bits") << 0 << quint32(0x10000 + 8080);
+    QTest::newRow("media port -1") << 1 << quint32(0xFFFFFFFFu);
+    QTest::newRow("channel count -1") << 2 << quint32(0xFFFFFFFFu);
+    QTest::newRow("analog count beyond any device") << 3 << quint32(lansearchanswer::MaxChannels + 1);
+    QTest::newRow("password length -1") << 4 << quint32(0xFFFFFFFFu);
+}
+
+void tst_Widget_Device_Online::outOfRangeNumbersAreRefused()
+{
+    QFETCH(int, field);
+    QFETCH(quint32, value);
+    MulticastTestDevice device("dev-8");
+    Found found;
+    found.mac = QStringLiteral("00:1C:27:5A:30:08");
+    found.webPort = 8080;
+    found.devClass = multicast::DEVICE_CLASS_RECORDER;
+    found.channels = 8;
+    found.analog = 4;
+    multicast::DecReply reply = searchAnswer(found, "dev-8");
+    multicast::DeviceInfo *info = reply.mutable_search_device()->mutable_device_info();
+    multicast::DeviceInfoLimit_StringRule *rule =
+        reply.mutable_search_device()->mutable_device_info_limit()->mutable_password_rule();
+    rule->set_min_length(8);
+    switch (field) {
+    case 0: info->set_web_port(value); break;
+    case 1: info->set_media_port(value); break;
+    case 2: info->set_channel_number(value); break;
+    case 3: info->set_analogy_channel_number(value); break;
+    default: rule->set_min_length(value); break;
+    }
+    m_page->refresh();
+    QVERIFY(OnlinePageIntake::feed(*m_page, device.replyDatagram(reply, m_page->ownPublicKey())));
+    const DEV_INFO_S *record = foundOf(*m_page, found.mac);
+    QVERIFY(record != nullptr);
+    // The field is refused (0), the rest of the answer kept.
+    QCOMPARE(int(record->web_port), field == 0 ? 0 : 8080);
+    QCOMPARE(int(record->media_port), field == 1 ? 0 : 9000);
+    QCOMPARE(record->channel_num, field == 2 ? 0 : 8);
+    QCOMPARE(record->analog_channel_num, field == 3 ? 0 : 4);
+    QCOMPARE(record->pwd_min_len, field == 4 ? 0 : 8);
+    QCOMPARE(record->name, QString("Gate Camera"));
+    QCOMPARE(record->ip, QString("127.0.0.1"));
 }
 
 void tst_Widget_Device_Online::unreadableDatagramsAreDropped_data()
@@ -595,7 +647,7 @@ void tst_Widget_Device_Online::managedSwitchIsNotAsked()
     found.channels = 8;
     QVERIFY(OnlinePageIntake::feed(*m_page, device.replyDatagram(searchAnswer(found, "sw-id"), m_page->ownPublicKey())));
     QCOMPARE(m_page->pendingCount(), 0);
-    QCOMPARE(m_page->model()->rowCount(), 1);
+    QTRY_COMPARE(m_page->model()->rowCount(), 1);
     const KTEquipment *row = m_page->model()->rowList().at(0);
     QVERIFY(row->m_bHttpSupport);
     QCOMPARE(row->deviceKindText(), QString("SWITCH"));

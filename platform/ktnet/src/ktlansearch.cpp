@@ -11,6 +11,7 @@
 #include <json/value.h>
 
 #include <condition_variable>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -41,6 +42,14 @@ SearchRegistry &searchRegistry()
 {
     static SearchRegistry *registry = new SearchRegistry;
     return *registry;
+}
+
+// A number of the answer within [low, high]; anything else is 0. A cast alone
+// would wrap a hostile -1 or 300 into a port or a count that looks sound.
+std::int64_t boundedNumber(const Json::Value &answer, const char *key, std::int64_t low, std::int64_t high)
+{
+    const std::int64_t value = ktJsonInt(answer, key, 0);
+    return value >= low && value <= high ? value : 0;
 }
 
 void copyText(char *field, std::size_t width, const std::string &text)
@@ -140,8 +149,8 @@ bool fillDeviceRecord(const Json::Value &answer, LanSearchDeviceRecord &record)
     copyText(record.Gateway, sizeof record.Gateway, ktJsonString(answer, "gateway"));
     copyText(record.Dns1, sizeof record.Dns1, ktJsonString(answer, "dns1"));
     copyText(record.Dns2, sizeof record.Dns2, ktJsonString(answer, "dns2"));
-    record.MediaPort = std::uint32_t(ktJsonInt(answer, "media port", 0));
-    record.WebPort = std::uint32_t(ktJsonInt(answer, "web port", 0));
+    record.MediaPort = std::uint32_t(boundedNumber(answer, "media port", 0, 65535));
+    record.WebPort = std::uint32_t(boundedNumber(answer, "web port", 0, 65535));
     record.NetworkMode = int32_t(ktJsonInt(answer, "network mode", 0));
     copyText(record.DeviceType, sizeof record.DeviceType, ktJsonString(answer, "device type"));
     // 64 bits do not survive a JSON number: the value travels as decimal text.
@@ -159,9 +168,9 @@ bool fillDeviceRecord(const Json::Value &answer, LanSearchDeviceRecord &record)
     copyText(record.DeviceVersion, sizeof record.DeviceVersion, ktJsonString(answer, "device version"));
     copyText(record.DeviceName, sizeof record.DeviceName, ktJsonString(answer, "device name"));
     copyText(record.MacAddr, sizeof record.MacAddr, ktJsonString(answer, "mac addr"));
-    record.ChannelNumber = std::uint32_t(ktJsonInt(answer, "channel number", 0));
+    record.ChannelNumber = std::uint32_t(boundedNumber(answer, "channel number", 0, INT32_MAX));
     copyText(record.P2pId, sizeof record.P2pId, ktJsonString(answer, "p2p id"));
-    record.AnalogChannelNumber = int8_t(ktJsonInt(answer, "analog channel number", 0));
+    record.AnalogChannelNumber = int8_t(boundedNumber(answer, "analog channel number", 0, INT8_MAX));
     return true;
 }
 
