@@ -27,21 +27,6 @@ QByteArray webPartHeader(int length)
         + QByteArray::number(length) + QByteArrayLiteral("\r\n\r\n");
 }
 
-// The value after "=" of one comma-separated piece of the query.
-bool webRequestValue(const QByteArray &piece, int *value)
-{
-    const int equals = piece.indexOf('=');
-    if (equals < 0)
-        return false;
-    const QByteArray field = piece.mid(equals + 1).split('=').first();
-    bool ok = false;
-    const int number = field.toInt(&ok, 10);
-    *value = ok ? number : 0;
-    return true;
-}
-
-const char webStreamPathEnd[] = "/action";
-
 } // namespace
 
 ktWebServer::ktWebServer(QObject *parent)
@@ -73,7 +58,7 @@ QString ktWebServer::streamUrl() const
         return QString();
     return QStringLiteral("http://127.0.0.1:%1/%2%3")
         .arg(m_port)
-        .arg(QString::fromLatin1(m_token), QLatin1String(webStreamPathEnd));
+        .arg(QString::fromLatin1(m_token), QLatin1String(webstream::pathEnd()));
 }
 
 bool ktWebServer::acceptsPeer(const QHostAddress &peer)
@@ -119,8 +104,8 @@ void ktWebServer::getMessage()
         // land in the middle of the stream.
         const QByteArray head = socket->read(MaxRequestBytes + 1);
         socket->readAll();
-        StreamRequest request;
-        if (readRequest(head, &request) == Verdict::Accepted)
+        webstream::Request request;
+        if (webstream::readRequest(head, m_token, &request) == webstream::Verdict::Accepted)
             applyRequest(request);
         return;
     }
@@ -128,66 +113,17 @@ void ktWebServer::getMessage()
         return;
     QByteArray &head = m_received[socket];
     head += socket->read(qint64(MaxRequestBytes) + 1 - head.size());
-    StreamRequest request;
-    const Verdict verdict = readRequest(head, &request);
-    if (verdict == Verdict::Incomplete)
+    webstream::Request request;
+    const webstream::Verdict verdict = webstream::readRequest(head, m_token, &request);
+    if (verdict == webstream::Verdict::Incomplete)
         return;
-    if (verdict == Verdict::Accepted)
+    if (verdict == webstream::Verdict::Accepted)
         takeClient(socket, request);
     else
         refuse(socket, verdict);
 }
 
-ktWebServer::Verdict ktWebServer::readRequest(const QByteArray &head, StreamRequest *request) const
-{
-    const int lineEnd = head.indexOf("\r\n");
-    if (lineEnd < 0 || lineEnd > MaxRequestBytes)
-        return head.size() > MaxRequestBytes ? Verdict::BadRequest : Verdict::Incomplete;
-    const QList<QByteArray> parts = head.left(lineEnd).split(' ');
-    if (parts.size() != 3 || !parts.at(2).startsWith("HTTP/1."))
-        return Verdict::BadRequest;
-    if (parts.at(0) != "GET")
-        return Verdict::WrongMethod;
-    const QByteArray &target = parts.at(1);
-    const int question = target.indexOf('?');
-    const QByteArray path = question < 0 ? target : target.left(question);
-    const QByteArray query = question < 0 ? QByteArray() : target.mid(question + 1);
-    if (!path.endsWith(webStreamPathEnd))
-        return Verdict::NotFound;
-    const int tokenLength = path.size() - int(sizeof webStreamPathEnd - 1) - 1;
-    if (!path.startsWith('/') || tokenLength <= 0 || !tokenMatches(path.mid(1, tokenLength)))
-        return Verdict::Forbidden;
-
-    // Pieces by position: channel, stream type, width, height.
-    if (!query.contains(",end"))
-        return Verdict::BadRequest;
-    const QList<QByteArray> pieces = query.split(',');
-    if (pieces.size() < 4)
-        return Verdict::BadRequest;
-    int values[4] = {0, 0, 0, 0};
-    for (int i = 0; i < 4; ++i) {
-        if (!webRequestValue(pieces.at(i), &values[i]))
-            return Verdict::BadRequest;
-    }
-    request->channel = values[0];
-    request->type = values[1];
-    request->width = values[2];
-    request->height = values[3];
-    return Verdict::Accepted;
-}
-
-// Compares in time that does not depend on where the first difference is.
-bool ktWebServer::tokenMatches(const QByteArray &given) const
-{
-    if (given.size() != m_token.size())
-        return false;
-    unsigned char difference = 0;
-    for (int i = 0; i < given.size(); ++i)
-        difference |= static_cast<unsigned char>(given.at(i) ^ m_token.at(i));
-    return difference == 0;
-}
-
-void ktWebServer::takeClient(QTcpSocket *socket, const StreamRequest &request)
+void ktWebServer::takeClient(QTcpSocket *socket, const webstream::Request &request)
 {
     forgetWaiting(socket);
     // The newest page request wins: the page asks anew for each channel, and
@@ -197,7 +133,7 @@ void ktWebServer::takeClient(QTcpSocket *socket, const StreamRequest &request)
     applyRequest(request);
 }
 
-void ktWebServer::applyRequest(const StreamRequest &request)
+void ktWebServer::applyRequest(const webstream::Request &request)
 {
     // A size out of range keeps the stored one, as 0 does.
     if (request.width >= 1 && request.width <= MaxRequestWidth)
@@ -208,25 +144,11 @@ void ktWebServer::applyRequest(const StreamRequest &request)
     emit startStream(request.channel, request.type);
 }
 
-void ktWebServer::refuse(QTcpSocket *socket, Verdict verdict)
+void ktWebServer::refuse(QTcpSocket *socket, webstream::Verdict verdict)
 {
     forgetWaiting(socket);
     disconnect(socket, nullptr, this, nullptr);
-    QByteArray status;
-    switch (verdict) {
-    case Verdict::Forbidden:
-        status = "403 Forbidden";
-        break;
-    case Verdict::NotFound:
-        status = "404 Not Found";
-        break;
-    case Verdict::WrongMethod:
-        status = "405 Method Not Allowed";
-        break;
-    default:
-        status = "400 Bad Request";
-        break;
-    }
+    const QByteArray status = webstream::refusalStatus(verdict);
     // The status line says why; nothing of the request goes into the log,
     // as a wrong token may be a near miss of the right one.
     qCDebug(lcWebServer).noquote() << "picture server: request refused," << QString::fromLatin1(status);

@@ -7,6 +7,8 @@
 #include <QPixmap>
 #include <QString>
 
+#include "remote/webstreamrequest.h"
+
 class QHostAddress;
 class QTcpServer;
 class QTcpSocket;
@@ -31,9 +33,8 @@ public:
     // The largest picture a client may ask for.
     static constexpr int MaxRequestWidth = 1920;
     static constexpr int MaxRequestHeight = 1080;
-    // The page's request line and headers are a few hundred bytes; a client
-    // that sends more before its request ends is refused.
-    static constexpr int MaxRequestBytes = 8192;
+    // A client whose request line has not ended within this is refused.
+    static constexpr int MaxRequestBytes = webstream::MaxRequestBytes;
     // Connections that have not sent an accepted request yet; beyond this the
     // one waiting longest is closed, so idle connections cost no more.
     static constexpr int MaxWaitingConnections = 8;
@@ -79,21 +80,9 @@ public slots:
     void socketClose();
 
 private:
-    // What a waiting connection's request comes to.
-    enum class Verdict { Incomplete, Accepted, BadRequest, WrongMethod, Forbidden, NotFound };
-    struct StreamRequest
-    {
-        int channel = 0;
-        int type = 0;
-        int width = 0;
-        int height = 0;
-    };
-
-    Verdict readRequest(const QByteArray &head, StreamRequest *request) const;
-    bool tokenMatches(const QByteArray &given) const;
-    void takeClient(QTcpSocket *socket, const StreamRequest &request);
-    void applyRequest(const StreamRequest &request);
-    void refuse(QTcpSocket *socket, Verdict verdict);
+    void takeClient(QTcpSocket *socket, const webstream::Request &request);
+    void applyRequest(const webstream::Request &request);
+    void refuse(QTcpSocket *socket, webstream::Verdict verdict);
     void forgetWaiting(QTcpSocket *socket);
     void dropClient();
     // False when the picture could not be encoded; a client that is behind

@@ -8,6 +8,7 @@
 #include "comm/ktdev.h"
 #include "comm/qdevdataevent.h"
 #include "remote/ktwebserver.h"
+#include "remote/webstreamrequest.h"
 #include "remote/webwritefile.h"
 #include "support/mjpegstreamclient.h"
 #include "sdk/wrapper_api.h"
@@ -249,6 +250,8 @@ private slots:
     void requestLine_data();
     void requestLine();
     void otherClientsLeaveThePageItsStream();
+    void requestReaderEdges_data();
+    void requestReaderEdges();
     void pictureParts_data();
     void pictureParts();
     void keepAlivePictures();
@@ -492,6 +495,44 @@ void tst_WebServerFile::otherClientsLeaveThePageItsStream()
     QCOMPARE(started.at(1), (QList<QVariant>{3, 0}));
     QCOMPARE(QSize(server.maxWidth(), server.maxHeight()), QSize(200, 100));
     QVERIFY(pageGetsAPicture());
+}
+
+void tst_WebServerFile::requestReaderEdges_data()
+{
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<QByteArray>("token");
+    QTest::addColumn<int>("verdict");
+    const QByteArray token = "00112233445566778899aabbccddeeff";
+    const QByteArray page = "GET /" + token + "/action?ch=1,streamType=0,w=3,h=2,end";
+    const QByteArray version = " HTTP/1.1\r\n";
+    const int room = webstream::MaxRequestBytes - page.size() - version.size() + 2;
+    QTest::newRow("line end at the bound") << page + QByteArray(room, 'x') + version << token
+                                           << int(webstream::Verdict::Accepted);
+    QTest::newRow("line end one past the bound") << page + QByteArray(room + 1, 'x') + version << token
+                                                 << int(webstream::Verdict::BadRequest);
+    QTest::newRow("server without a token accepts none")
+        << "GET //action?ch=1,streamType=0,w=3,h=2,end" + version << QByteArray() << int(webstream::Verdict::Forbidden);
+    QTest::newRow("token with a zero byte after it")
+        << "GET /" + token + QByteArray(1, '\0') + "/action?ch=1,streamType=0,w=3,h=2,end" + version << token
+        << int(webstream::Verdict::Forbidden);
+    QTest::newRow("token in capitals") << "GET /" + token.toUpper() + "/action?ch=1,streamType=0,w=3,h=2,end" + version
+                                       << token << int(webstream::Verdict::Forbidden);
+    QTest::newRow("two spaces") << "GET  /" + token + "/action?ch=1,streamType=0,w=3,h=2,end" + version << token
+                                << int(webstream::Verdict::BadRequest);
+    QTest::newRow("other protocol") << page + " HTTP/2\r\n" << token << int(webstream::Verdict::BadRequest);
+}
+
+// The reader on its own, at the edges the server's clients cannot reach
+// as easily.
+void tst_WebServerFile::requestReaderEdges()
+{
+    QFETCH(QByteArray, head);
+    QFETCH(QByteArray, token);
+    QFETCH(int, verdict);
+    webstream::Request request;
+    QCOMPARE(int(webstream::readRequest(head, token, &request)), verdict);
+    if (verdict == int(webstream::Verdict::Accepted))
+        QCOMPARE(QSize(request.width, request.height), QSize(3, 2));
 }
 
 void tst_WebServerFile::pictureParts_data()
