@@ -245,6 +245,10 @@ private:
     // write or read where the operator did not point.
     QString m_chosenFolder;
     QString m_chosenFile;
+    // The same for the firmware file an upgrade sends to the device and the
+    // cloud account file whose keys the page gets.
+    QString m_chosenUpgradeFile;
+    QString m_chosenAccountFile;
     // The page's request named no dialog choice: its failure answer and the
     // operator's notice.
     void refuseUnchosenPath(unsigned answerType, int subType, const Json::Value &answer);

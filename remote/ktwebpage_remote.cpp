@@ -289,8 +289,10 @@ void ktWebPage::handleUpgradeRequest(Json::Value &out, const Json::Value &messag
     case SubGetActivateKey: {
         const char *typeKey = subType == SubGetUpgradeFile ? "FilePath" : "Filetype";
         QString path;
-        if (chooseLocalFile(path, QString::fromStdString(paramjson::text(data, typeKey))) == 0)
+        if (chooseLocalFile(path, QString::fromStdString(paramjson::text(data, typeKey))) == 0) {
+            (subType == SubGetUpgradeFile ? m_chosenUpgradeFile : m_chosenAccountFile) = path;
             out["Data"] = path.toStdString();
+        }
         break;
     }
     case SubStartUpgrade:
@@ -323,6 +325,12 @@ void ktWebPage::startUpgrade(Json::Value &out, const Json::Value &data)
     const Json::Value &file = paramjson::member(data, "FilePath");
     if (device == nullptr || !file.isString())
         return;
+    // Only the file the operator chose goes to the device, never one the
+    // page names by itself.
+    if (m_chosenUpgradeFile.isEmpty() || QString::fromStdString(file.asString()) != m_chosenUpgradeFile) {
+        qCWarning(lcWebBridge) << "upgrade refused: its file was not chosen in the dialog";
+        return;
+    }
     Json::Value request(Json::objectValue);
     request["file name"] = file.asString();
     request["file type"] = upgradeFileTypeName(intOrZero(data, "Filetype")).toStdString();
@@ -352,6 +360,11 @@ void ktWebPage::readCloudAccount(Json::Value &out, const Json::Value &data)
     }
     if (file.asString().empty())
         return;
+    if (m_chosenAccountFile.isEmpty() || QString::fromStdString(file.asString()) != m_chosenAccountFile) {
+        qCWarning(lcWebBridge) << "cloud account file refused: it was not chosen in the dialog";
+        out["Code"] = 3;
+        return;
+    }
     std::string accessKey;
     std::string secretKey;
     const webremote::AccountFileResult result =

@@ -471,6 +471,9 @@ void tst_WebPageRemote::cloudAccountFile_data()
     QTest::newRow("no FilePath") << QByteArray() << R"({"Other": 1})" << refused;
     QTest::newRow("FilePath a number") << QByteArray() << R"({"FilePath": 5})" << refused;
     QTest::newRow("no Data") << QByteArray() << R"(null)" << refused;
+    // A readable account file that the dialog did not return.
+    QTest::newRow("file the page names itself")
+        << QByteArray("id=A1\nkey=B2\n") << R"({"FilePath": "@path.page"})" << refused;
 }
 
 void tst_WebPageRemote::cloudAccountFile()
@@ -482,7 +485,12 @@ void tst_WebPageRemote::cloudAccountFile()
     QFile::remove(path);
     if (!content.isNull())
         QVERIFY(!writeFile(QStringLiteral("account.txt"), content).isEmpty());
+    QVERIFY(QFile::copy(path, path + QStringLiteral(".page")) || content.isNull());
+    const auto removeCopy = qScopeGuard([&path] { QFile::remove(path + QStringLiteral(".page")); });
     data.replace(QStringLiteral("@path"), path);
+    // The operator chose the account file in the dialog first.
+    m_choice = path;
+    QCOMPARE(objectOf(upgradeAnswer(R"({"Filetype": "csv"})", 120)).value("Data").toString(), path);
     QCOMPARE(upgradeAnswer(data, 121), compactOf(answer));
 }
 
@@ -808,10 +816,18 @@ void tst_WebPageRemote::upgradeFromChosenFile()
     m_choice = writeFile(QStringLiteral("firmware.sw"), firmware);
     QVERIFY(!m_choice.isEmpty());
 
+    // A file the page names by itself goes nowhere, even one that exists.
+    const QString pageNamed = writeFile(QStringLiteral("page-named.sw"), firmware);
+    QJsonObject start{{"FilePath", pageNamed}, {"Filetype", 0}, {"Channelmask", 0}, {"time_sleep", 1}};
+    QCOMPARE(upgradeAnswer(QString::fromUtf8(QJsonDocument(start).toJson()), 38), compactOf(R"({"Code": 3})"));
+    QVERIFY(!WebPageProbe::upgradeRunning(*m_page));
+
     // The page asks for the file, then starts the upgrade with it.
     const QJsonObject chosen = objectOf(upgradeAnswer(QStringLiteral("{}"), 37));
     QCOMPARE(chosen.value("Data").toString(), m_choice);
-    QJsonObject start{{"FilePath", m_choice}, {"Filetype", 0}, {"Channelmask", 0}, {"time_sleep", 1}};
+    // Still only the chosen one.
+    QCOMPARE(upgradeAnswer(QString::fromUtf8(QJsonDocument(start).toJson()), 38), compactOf(R"({"Code": 3})"));
+    start.insert("FilePath", m_choice);
     QCOMPARE(upgradeAnswer(QString::fromUtf8(QJsonDocument(start).toJson()), 38),
              compactOf(R"({"Code": 3, "status": "do in callback"})"));
     QVERIFY(WebPageProbe::upgradeRunning(*m_page));
