@@ -23,7 +23,6 @@
 
 #include <QCloseEvent>
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QResizeEvent>
@@ -325,15 +324,7 @@ void ktWebPage::pageLoadStart()
 
 void ktWebPage::reqOpenNewUrl(QString url)
 {
-    // The desktop opens whatever its handler for the scheme does: a page
-    // gets the web browser, nothing else (no local files or programs).
-    const QUrl link(QString::fromLatin1(url.toLatin1()));
-    const QString scheme = link.scheme().toLower();
-    if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) {
-        qCDebug(lcWebBridge) << "link not opened, scheme" << scheme;
-        return;
-    }
-    QDesktopServices::openUrl(link);
+    ktWebView::openInWebBrowser(QUrl(QString::fromLatin1(url.toLatin1())));
 }
 
 void ktWebPage::upgradeWebRsp()

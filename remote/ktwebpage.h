@@ -239,6 +239,19 @@ private:
     };
     // Answers the file dialogs in place of the user (tests).
     std::function<void(KTFileDialog &dialog)> m_fileChooser;
+    // The folder and the file the operator last chose in the file dialog for
+    // parameter files and workbooks. Exports, workbooks and imports go there
+    // only: a path in the page's message is never used, so a page cannot
+    // write or read where the operator did not point.
+    QString m_chosenFolder;
+    QString m_chosenFile;
+    // The same for the firmware file an upgrade sends to the device and the
+    // cloud account file whose keys the page gets.
+    QString m_chosenUpgradeFile;
+    QString m_chosenAccountFile;
+    // The page's request named no dialog choice: its failure answer and the
+    // operator's notice.
+    void refuseUnchosenPath(unsigned answerType, int subType, const Json::Value &answer);
     QPointer<devBase> m_remoteTestDevice;
     QPointer<devBase> m_upgradeDevice;
     QPointer<devBase> m_jsonQueryDevice;

@@ -397,6 +397,9 @@ void ktWebPage::sendStartData()
         {QStringLiteral("defaultLg"), m_languageCode},
         {QStringLiteral("ip"), QStringLiteral("127.0.0.1")},
         {QStringLiteral("port"), m_server != nullptr ? int(m_server->port()) : 0},
+        // The live picture's address, with the picture server's token: the
+        // only way to the pictures, for this page alone.
+        {QStringLiteral("streamUrl"), m_server != nullptr ? m_server->streamUrl() : QString()},
         {QStringLiteral("version"), m_clientType},
         {QStringLiteral("logo"), m_clientType},
         {QStringLiteral("width"), m_parentWidget != nullptr ? m_webAreaWidth : 0},

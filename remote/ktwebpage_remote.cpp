@@ -14,6 +14,7 @@
 #include "comm/ktdevwrap.h"
 #include "comm/qdevdataevent.h"
 #include "core/callbackowners.h"
+#include "core/languagetable.h"
 #include "params/paramjson.h"
 #include "remote/weblogging.h"
 #include "remote/webpagerequest.h"
@@ -22,8 +23,10 @@
 #include "sdk/wrapper_json.h"
 #include "storage/xlsxworkbook.h"
 #include "widgets/dialogs/ktfiledialog.h"
+#include "widgets/dialogs/model_msghelper.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QHash>
 #include <QJsonDocument>
@@ -82,6 +85,7 @@ constexpr int TextUpgrade = 2112;
 constexpr int TextCertificate = 2113;
 constexpr int TextQuery = 2114;
 constexpr int TextParamTransfer = 2115;
+constexpr int TextChooseInDialog = 2194;
 
 bool isEmailTest(int subType)
 {
@@ -285,8 +289,10 @@ void ktWebPage::handleUpgradeRequest(Json::Value &out, const Json::Value &messag
     case SubGetActivateKey: {
         const char *typeKey = subType == SubGetUpgradeFile ? "FilePath" : "Filetype";
         QString path;
-        if (chooseLocalFile(path, QString::fromStdString(paramjson::text(data, typeKey))) == 0)
+        if (chooseLocalFile(path, QString::fromStdString(paramjson::text(data, typeKey))) == 0) {
+            (subType == SubGetUpgradeFile ? m_chosenUpgradeFile : m_chosenAccountFile) = path;
             out["Data"] = path.toStdString();
+        }
         break;
     }
     case SubStartUpgrade:
@@ -319,6 +325,12 @@ void ktWebPage::startUpgrade(Json::Value &out, const Json::Value &data)
     const Json::Value &file = paramjson::member(data, "FilePath");
     if (device == nullptr || !file.isString())
         return;
+    // Only the file the operator chose goes to the device, never one the
+    // page names by itself.
+    if (m_chosenUpgradeFile.isEmpty() || QString::fromStdString(file.asString()) != m_chosenUpgradeFile) {
+        qCWarning(lcWebBridge) << "upgrade refused: its file was not chosen in the dialog";
+        return;
+    }
     Json::Value request(Json::objectValue);
     request["file name"] = file.asString();
     request["file type"] = upgradeFileTypeName(intOrZero(data, "Filetype")).toStdString();
@@ -348,6 +360,11 @@ void ktWebPage::readCloudAccount(Json::Value &out, const Json::Value &data)
     }
     if (file.asString().empty())
         return;
+    if (m_chosenAccountFile.isEmpty() || QString::fromStdString(file.asString()) != m_chosenAccountFile) {
+        qCWarning(lcWebBridge) << "cloud account file refused: it was not chosen in the dialog";
+        out["Code"] = 3;
+        return;
+    }
     std::string accessKey;
     std::string secretKey;
     const webremote::AccountFileResult result =
@@ -438,6 +455,8 @@ void ktWebPage::answerParamFile(int subType)
         dialog.directory = QDir::homePath();
         runFileDialog(dialog);
         if (!dialog.selectedFile.isEmpty()) {
+            // A cancelled dialog keeps the earlier choice, as the page does.
+            (subType == SubGetParamFile ? m_chosenFile : m_chosenFolder) = dialog.selectedFile;
             answer["Code"] = 0;
             answer["Path"] = dialog.selectedFile.toStdString();
         }
@@ -445,9 +464,25 @@ void ktWebPage::answerParamFile(int subType)
     sendWebMessage(subType, AnswerParamBackup, &answer, 0);
 }
 
+void ktWebPage::refuseUnchosenPath(unsigned answerType, int subType, const Json::Value &answer)
+{
+    qCWarning(lcWebBridge) << "page request" << subType << "refused: no folder or file chosen in the dialog";
+    sendWebMessage(subType, answerType, &answer, 0);
+    if (Model_MsgHelper *notices = Model_MsgHelper::instance())
+        notices->showTypedMessage(LanguageTable::text(TextChooseInDialog), NoticeContent::Text, NoticeKind::Failure);
+}
+
 void ktWebPage::exportExcel(Json::Value &request, int subType)
 {
     Json::Value answer = codeAnswer(1);
+    if (m_chosenFolder.isEmpty()) {
+        refuseUnchosenPath(AnswerExcel, subType, answer);
+        return;
+    }
+    // The workbook goes into the folder of the dialog, whatever the page names.
+    if (!request.isObject())
+        request = Json::Value(Json::objectValue);
+    request["Path"] = m_chosenFolder.toStdString();
     const QString path = webremote::workbookPath(request);
     if (!path.isEmpty()) {
         XlsxWorkbook workbook;
@@ -476,10 +511,28 @@ void ktWebPage::transferIpcParams(devBase *device, const Json::Value &message, i
 {
     if (m_fileBridge == nullptr)
         return;
-    const Json::Value &data = paramjson::member(message, "Data");
+    if (subType != SubExportParam && subType != SubImportParam)
+        return;
+    // The files are the ones of the dialog: the folder an export writes
+    // into, the file an import reads; the page's own path goes unused.
+    const QString &chosen = subType == SubExportParam ? m_chosenFolder : m_chosenFile;
+    if (chosen.isEmpty()) {
+        refuseUnchosenPath(AnswerImExport, subType, codeAnswer(FailureCode));
+        return;
+    }
+    Json::Value data = paramjson::member(message, "Data");
+    if (!data.isObject())
+        data = Json::Value(Json::objectValue);
+    Json::Value inner = paramjson::member(data, "data");
+    if (!inner.isObject())
+        inner = Json::Value(Json::objectValue);
+    inner["filePath"] = chosen.toStdString();
+    if (subType == SubImportParam)
+        inner["fileName"] = QFileInfo(chosen).fileName().toStdString();
+    data["data"] = inner;
     if (subType == SubExportParam)
         m_fileBridge->exportIpcParam(data, SubExportParam, DevOpCode::JsonParamMessage, device->connection());
-    else if (subType == SubImportParam)
+    else
         startIpcImport(device, data);
 }
 

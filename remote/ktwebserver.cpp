@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QHostAddress>
+#include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTime>
@@ -14,8 +15,9 @@
 
 namespace {
 
+// No Access-Control-Allow-Origin: the page shows the stream in an image
+// element, which needs none, and no other origin may read the pictures.
 const char webStreamHeader[] = "HTTP/1.1 200 OK\r\n"
-                               "Access-Control-Allow-Origin: *\r\n"
                                "Connection: Keep-Alive\r\n"
                                "Content-Type: multipart/x-mixed-replace; boundary=ThisRandomString\r\n\r\n";
 
@@ -25,19 +27,6 @@ QByteArray webPartHeader(int length)
         + QByteArray::number(length) + QByteArrayLiteral("\r\n\r\n");
 }
 
-// The value after "=" of one comma-separated piece of the request line.
-bool webRequestValue(const QString &piece, int *value)
-{
-    const int equals = piece.indexOf(QLatin1Char('='));
-    if (equals < 0)
-        return false;
-    const QString field = piece.mid(equals + 1).section(QLatin1Char('='), 0, 0);
-    bool ok = false;
-    const int number = field.toInt(&ok, 10);
-    *value = ok ? number : 0;
-    return true;
-}
-
 } // namespace
 
 ktWebServer::ktWebServer(QObject *parent)
@@ -45,6 +34,9 @@ ktWebServer::ktWebServer(QObject *parent)
 {
     QElapsedTimer started;
     started.start();
+    quint32 random[TokenBytes / sizeof(quint32)];
+    QRandomGenerator::system()->fillRange(random);
+    m_token = QByteArray(reinterpret_cast<const char *>(random), int(sizeof random)).toHex();
     m_server = new QTcpServer(this);
     // Pictures go to the built-in pages of this program only: nobody else on
     // the network may pull them.
@@ -60,6 +52,15 @@ ktWebServer::ktWebServer(QObject *parent)
 
 ktWebServer::~ktWebServer() = default;
 
+QString ktWebServer::streamUrl() const
+{
+    if (m_port == 0)
+        return QString();
+    return QStringLiteral("http://127.0.0.1:%1/%2%3")
+        .arg(m_port)
+        .arg(QString::fromLatin1(m_token), QLatin1String(webstream::pathEnd()));
+}
+
 bool ktWebServer::acceptsPeer(const QHostAddress &peer)
 {
     return !peer.isNull() && peer.isLoopback();
@@ -74,51 +75,107 @@ void ktWebServer::newConnectSlot()
             socket->deleteLater();
             continue;
         }
-        // The newest connection wins: the earlier client gets no further byte.
-        dropClient();
-        m_client = socket;
-        connect(m_client, &QTcpSocket::readyRead, this, &ktWebServer::getMessage);
-        connect(m_client, &QTcpSocket::disconnected, this, &ktWebServer::socketClose);
+        // A connection waits here until its request is read: the page's
+        // stream stays with the page meanwhile, whatever the newcomer sends.
+        socket->setReadBufferSize(MaxRequestBytes + 1);
+        m_waiting.append(socket);
+        m_received.insert(socket, QByteArray());
+        connect(socket, &QTcpSocket::readyRead, this, &ktWebServer::getMessage);
+        connect(socket, &QTcpSocket::disconnected, this, &ktWebServer::socketClose);
+        if (m_waiting.size() > MaxWaitingConnections) {
+            QTcpSocket *oldest = m_waiting.first();
+            qCDebug(lcWebServer) << "picture server: too many connections without a request, oldest closed";
+            forgetWaiting(oldest);
+            oldest->abort();
+            oldest->deleteLater();
+        }
     }
 }
 
 void ktWebServer::getMessage()
 {
-    if (!m_client || sender() != m_client)
+    auto *socket = qobject_cast<QTcpSocket *>(sender());
+    if (socket == nullptr)
         return;
-    const QString text = QString::fromUtf8(m_client->readAll());
-    const int lineEnd = text.indexOf(QLatin1String("\r\n"));
-    if (lineEnd < 0)
+    if (socket == m_client) {
+        // The page may ask for another channel on the connection it streams
+        // on: each read is taken as a request of its own, nothing is carried
+        // over, and anything else is let go without an answer, which would
+        // land in the middle of the stream.
+        const QByteArray head = socket->read(MaxRequestBytes + 1);
+        socket->readAll();
+        webstream::Request request;
+        if (webstream::readRequest(head, m_token, &request) == webstream::Verdict::Accepted)
+            applyRequest(request);
         return;
-    const QString line = text.left(lineEnd);
-    // Any other request stays unanswered.
-    if (!line.contains(QLatin1String("action?")) || !line.contains(QLatin1String(",end")))
-        return;
-
-    // Pieces by position: channel, stream type, width, height.
-    const QStringList pieces = line.split(QLatin1Char(','));
-    if (pieces.size() < 4)
-        return;
-    int values[4] = {0, 0, 0, 0};
-    for (int i = 0; i < 4; ++i) {
-        if (!webRequestValue(pieces.at(i), &values[i]))
-            return;
     }
-    const int channel = values[0];
-    const int type = values[1];
+    if (!m_received.contains(socket))
+        return;
+    QByteArray &head = m_received[socket];
+    head += socket->read(qint64(MaxRequestBytes) + 1 - head.size());
+    webstream::Request request;
+    const webstream::Verdict verdict = webstream::readRequest(head, m_token, &request);
+    if (verdict == webstream::Verdict::Incomplete)
+        return;
+    if (verdict == webstream::Verdict::Accepted)
+        takeClient(socket, request);
+    else
+        refuse(socket, verdict);
+}
+
+void ktWebServer::takeClient(QTcpSocket *socket, const webstream::Request &request)
+{
+    forgetWaiting(socket);
+    // The newest page request wins: the page asks anew for each channel, and
+    // the earlier stream gets no further byte.
+    dropClient();
+    m_client = socket;
+    applyRequest(request);
+}
+
+void ktWebServer::applyRequest(const webstream::Request &request)
+{
     // A size out of range keeps the stored one, as 0 does.
-    if (values[2] >= 1 && values[2] <= MaxRequestWidth)
-        m_maxWidth = values[2];
-    if (values[3] >= 1 && values[3] <= MaxRequestHeight)
-        m_maxHeight = values[3];
-    qCDebug(lcWebServer) << "ch:" << channel << "type:" << type;
-    emit startStream(channel, type);
+    if (request.width >= 1 && request.width <= MaxRequestWidth)
+        m_maxWidth = request.width;
+    if (request.height >= 1 && request.height <= MaxRequestHeight)
+        m_maxHeight = request.height;
+    qCDebug(lcWebServer) << "ch:" << request.channel << "type:" << request.type;
+    emit startStream(request.channel, request.type);
+}
+
+void ktWebServer::refuse(QTcpSocket *socket, webstream::Verdict verdict)
+{
+    forgetWaiting(socket);
+    disconnect(socket, nullptr, this, nullptr);
+    const QByteArray status = webstream::refusalStatus(verdict);
+    // The status line says why; nothing of the request goes into the log,
+    // as a wrong token may be a near miss of the right one.
+    qCDebug(lcWebServer).noquote() << "picture server: request refused," << QString::fromLatin1(status);
+    socket->write("HTTP/1.1 " + status + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
+    socket->disconnectFromHost();
+}
+
+void ktWebServer::forgetWaiting(QTcpSocket *socket)
+{
+    m_waiting.removeOne(socket);
+    m_received.remove(socket);
 }
 
 void ktWebServer::socketClose()
 {
-    if (!m_client)
+    auto *socket = qobject_cast<QTcpSocket *>(sender());
+    if (socket == nullptr)
         return;
+    if (socket != m_client) {
+        if (m_received.contains(socket)) {
+            forgetWaiting(socket);
+            disconnect(socket, nullptr, this, nullptr);
+            socket->deleteLater();
+        }
+        return;
+    }
     qCDebug(lcWebServer) << "close socket:";
     dropClient();
 }

@@ -64,13 +64,27 @@ void ktWebView::triggerAction(QWebEnginePage::WebAction action, bool checked)
 
 bool ktWebView::acceptNavigationRequest(const QUrl &url, QWebEnginePage::NavigationType type, bool isMainFrame)
 {
+    Q_UNUSED(type)
+    Q_UNUSED(isMainFrame)
     if (url.scheme().compare(QLatin1String("qrc"), Qt::CaseInsensitive) == 0)
         return true;
     // Links out of the built-in pages open in the desktop's browser; the
     // embedded one stays where it is.
-    qCDebug(lcWebBridge) << "navigation handed to the desktop, scheme" << url.scheme();
-    QDesktopServices::openUrl(url);
+    openInWebBrowser(url);
     return false;
+}
+
+bool ktWebView::openInWebBrowser(const QUrl &url)
+{
+    // The desktop opens whatever its handler for the scheme does: a page
+    // gets the web browser, nothing else (no local files, shares or programs).
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+        qCDebug(lcWebBridge) << "link not opened, scheme" << scheme;
+        return false;
+    }
+    qCDebug(lcWebBridge) << "link handed to the desktop's browser, scheme" << scheme;
+    return QDesktopServices::openUrl(url);
 }
 
 void ktWebView::webLoadFinished(bool ok)

@@ -31,6 +31,10 @@ public:
     // The message number of a page message: false when "msgID" is missing or
     // not a whole number within int.
     static bool messageNumber(const QJsonObject &message, int *number);
+    // Hands an http or https address to the desktop's web browser; any other
+    // scheme (a local file, a share, a program's scheme) is not opened.
+    // True when the desktop took it.
+    static bool openInWebBrowser(const QUrl &url);
 
 public slots:
     void webLoadFinished(bool ok);

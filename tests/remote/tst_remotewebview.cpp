@@ -7,6 +7,7 @@
 #include <QDesktopServices>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QUrl>
 #include <QWebChannel>
@@ -415,6 +416,7 @@ void tst_RemoteWebView::pageOnTheWebChannel()
 void tst_RemoteWebView::navigation_data()
 {
     QTest::addColumn<QString>("script");
+    // What the desktop is handed; "refused": nothing, neither inside nor out.
     QTest::addColumn<QString>("handedOut");
     QTest::addColumn<QString>("pageAfter");
     QTest::newRow("http link opens on the desktop")
@@ -423,9 +425,12 @@ void tst_RemoteWebView::navigation_data()
     QTest::newRow("script navigation to https")
         << "location.href = 'https://127.0.0.1:9/login'" << "https://127.0.0.1:9/login"
         << "qrc:/remotewebview/bridgepage.html";
-    QTest::newRow("file address")
-        << "location.href = 'file:///etc/hostname'" << "file:///etc/hostname"
-        << "qrc:/remotewebview/bridgepage.html";
+    QTest::newRow("file address refused")
+        << "location.href = 'file:///etc/hostname'" << "refused" << "qrc:/remotewebview/bridgepage.html";
+    QTest::newRow("share address refused")
+        << "location.href = 'smb://127.0.0.1/share/setup.exe'" << "refused" << "qrc:/remotewebview/bridgepage.html";
+    QTest::newRow("program's own scheme refused")
+        << "location.href = 'zelvo-test:run'" << "refused" << "qrc:/remotewebview/bridgepage.html";
     QTest::newRow("resource link navigates inside")
         << "document.getElementById('inside').click()" << "" << "qrc:/remotewebview/second.html";
 }
@@ -435,8 +440,13 @@ void tst_RemoteWebView::navigation()
     QFETCH(QString, script);
     QFETCH(QString, handedOut);
     QFETCH(QString, pageAfter);
-    for (const char *scheme : {"http", "https", "file"})
-        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &m_desktop, "openUrl");
+    const QStringList schemes{"http", "https", "file", "smb", "zelvo-test"};
+    for (const QString &scheme : schemes)
+        QDesktopServices::setUrlHandler(scheme, &m_desktop, "openUrl");
+    const auto restore = qScopeGuard([&schemes] {
+        for (const QString &scheme : schemes)
+            QDesktopServices::unsetUrlHandler(scheme);
+    });
     QVERIFY(loadBridgePage());
 
     QSignalSpy loads(m_page, &QWebEnginePage::loadFinished);
@@ -446,14 +456,20 @@ void tst_RemoteWebView::navigation()
         QTRY_VERIFY(!loads.isEmpty());
         QCOMPARE(loads.last().at(0).toBool(), true);
         QVERIFY(m_desktop.urls.isEmpty());
-    } else {
-        QTRY_COMPARE(m_desktop.urls.size(), 1);
-        QCOMPARE(m_desktop.urls.first().toString(), handedOut);
-        // The refused navigation left the page as it was, bridge and all.
-        QCOMPARE(m_page->url().toString(), pageAfter);
-        QCOMPARE(evaluate(m_page, QStringLiteral("bridge !== null && document.title")).toString(),
-                 QStringLiteral("bridge"));
+        return;
     }
+    if (handedOut == QLatin1String("refused")) {
+        // A web link after it comes through alone: the refused one never
+        // reached the desktop.
+        handedOut = QStringLiteral("http://127.0.0.1:9/after");
+        evaluate(m_page, QStringLiteral("location.href = '%1'").arg(handedOut));
+    }
+    QTRY_COMPARE(m_desktop.urls.size(), 1);
+    QCOMPARE(m_desktop.urls.first().toString(), handedOut);
+    // The refused navigation left the page as it was, bridge and all.
+    QCOMPARE(m_page->url().toString(), pageAfter);
+    QCOMPARE(evaluate(m_page, QStringLiteral("bridge !== null && document.title")).toString(),
+             QStringLiteral("bridge"));
 }
 
 int main(int argc, char **argv)

@@ -249,6 +249,7 @@ void tst_WebPageHost::pageLinksOpenOnlyInTheWebBrowser_data()
     QTest::newRow("web page") << "https://example.com/help?a=1" << "https://example.com/help?a=1";
     QTest::newRow("plain http, capitals") << "HTTP://example.com/" << "http://example.com/";
     QTest::newRow("local file") << "file:///etc/passwd" << "";
+    QTest::newRow("network share") << "smb://127.0.0.1/share/setup.exe" << "";
     QTest::newRow("other scheme") << "ssh://example.com" << "";
     QTest::newRow("no scheme") << "example.com" << "";
 }
@@ -258,10 +259,10 @@ void tst_WebPageHost::pageLinksOpenOnlyInTheWebBrowser()
     QFETCH(QString, link);
     QFETCH(QString, opened);
     DesktopCatcher desktop;
-    for (const char *scheme : {"http", "https", "file", "ssh", ""})
+    for (const char *scheme : {"http", "https", "file", "smb", "ssh", ""})
         QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &desktop, "openUrl");
     const auto restore = qScopeGuard([] {
-        for (const char *scheme : {"http", "https", "file", "ssh", ""})
+        for (const char *scheme : {"http", "https", "file", "smb", "ssh", ""})
             QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
     });
     ktWebPage page;

@@ -492,7 +492,7 @@ void tst_WebPageMessages::startDataWithoutPassword()
     // Events are indented text, their data too.
     QVERIFY(dataText.contains(QLatin1Char('\n')));
     const QJsonObject start = objectOf(dataText);
-    const QJsonObject expected{{"defaultLg", "ENU"}, {"ip", "127.0.0.1"}, {"port", 0},          {"version", 23},
+    const QJsonObject expected{{"defaultLg", "ENU"}, {"ip", "127.0.0.1"}, {"port", 0},          {"streamUrl", ""}, {"version", 23},
                                {"logo", 23},         {"width", 0},         {"height", 0},        {"user", "admin"},
                                {"password", ""},     {"logintype", false},
                                {"UiType", m_session->m_ParamWrap->uiType()}};

@@ -17,6 +17,8 @@
 #include "comm/eventcatcher.h"
 #include "comm/ktdev.h"
 #include "comm/qdevdataevent.h"
+#include "core/languagetable.h"
+#include "core/model_servicelocator.h"
 #include "params/paramjson.h"
 #include "remote/ktwebconext.h"
 #include "remote/ktwebpage.h"
@@ -30,6 +32,8 @@
 #include "support/webengineenv.h"
 #include "support/xlsxcells.h"
 #include "widgets/dialogs/ktfiledialog.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/dialogs/widget_popup.h"
 
 #include "webpageprobe.h"
 
@@ -43,6 +47,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -137,6 +142,8 @@ private slots:
     void workbook();
     void workbookRefused_data();
     void workbookRefused();
+    void pagePathsAreNotUsed_data();
+    void pagePathsAreNotUsed();
 
     void emailTestReachesDevice_data();
     void emailTestReachesDevice();
@@ -156,7 +163,13 @@ private:
     QJsonArray remoteTests();
     // The messages the page sent its built-in pages of that main and sub type.
     QList<QJsonObject> sent(int mainType, int subType) const;
+    // The operator picks a folder (55) or a file (56) in the page's file
+    // dialog; what the page was told of it is forgotten.
+    void chooseInDialog(int subType, const QString &path);
+    // The notice shown last, with its kind; empty when none shows.
+    static QString failureNotice();
 
+    std::unique_ptr<Model_ServiceLocator> m_locator;
     DevsimProcess m_devsim;
     QTemporaryDir m_dir;
     EventCatcher m_recorderStatus;
@@ -174,6 +187,10 @@ private:
 void tst_WebPageRemote::initTestCase()
 {
     QVERIFY(m_dir.isValid());
+    LanguageTable::load(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/resources/Language/ENU.xml"));
+    m_locator = std::make_unique<Model_ServiceLocator>();
+    Model_ServiceLocator::createCoreObjects(m_locator.get());
+    Model_MsgHelper::instance()->setShowTimes(600000, 600000);
     QCOMPARE(KTNetInit(), 0);
     QVERIFY2(m_devsim.start(QJsonObject{{"devices", QJsonArray{recorder("nvr"), recorder("nvr-up")}}}),
              qPrintable(m_devsim.errorText()));
@@ -195,6 +212,7 @@ void tst_WebPageRemote::cleanupTestCase()
     destroyDevice(&m_upgradeRecorder);
     KTNetRelease();
     m_devsim.stop();
+    m_locator.reset();
 }
 
 void tst_WebPageRemote::init()
@@ -222,6 +240,23 @@ void tst_WebPageRemote::init()
 void tst_WebPageRemote::cleanup()
 {
     m_page.reset();
+    if (Widget_Popup *popup = Model_MsgHelper::instance()->popupWindow())
+        popup->hide();
+}
+
+void tst_WebPageRemote::chooseInDialog(int subType, const QString &path)
+{
+    m_choice = path;
+    m_page->remoteTest(pageMessage(54, subType, QJsonObject()));
+    m_asked.clear();
+    m_sent.clear();
+    m_choice.clear();
+}
+
+QString tst_WebPageRemote::failureNotice()
+{
+    Widget_Popup *popup = Model_MsgHelper::instance()->popupWindow();
+    return popup != nullptr && popup->isVisible() && popup->showsFailure() ? popup->textLabel()->text() : QString();
 }
 
 ktDev *tst_WebPageRemote::login(const QString &id, EventCatcher *status)
@@ -436,6 +471,9 @@ void tst_WebPageRemote::cloudAccountFile_data()
     QTest::newRow("no FilePath") << QByteArray() << R"({"Other": 1})" << refused;
     QTest::newRow("FilePath a number") << QByteArray() << R"({"FilePath": 5})" << refused;
     QTest::newRow("no Data") << QByteArray() << R"(null)" << refused;
+    // A readable account file that the dialog did not return.
+    QTest::newRow("file the page names itself")
+        << QByteArray("id=A1\nkey=B2\n") << R"({"FilePath": "@path.page"})" << refused;
 }
 
 void tst_WebPageRemote::cloudAccountFile()
@@ -447,7 +485,12 @@ void tst_WebPageRemote::cloudAccountFile()
     QFile::remove(path);
     if (!content.isNull())
         QVERIFY(!writeFile(QStringLiteral("account.txt"), content).isEmpty());
+    QVERIFY(QFile::copy(path, path + QStringLiteral(".page")) || content.isNull());
+    const auto removeCopy = qScopeGuard([&path] { QFile::remove(path + QStringLiteral(".page")); });
     data.replace(QStringLiteral("@path"), path);
+    // The operator chose the account file in the dialog first.
+    m_choice = path;
+    QCOMPARE(objectOf(upgradeAnswer(R"({"Filetype": "csv"})", 120)).value("Data").toString(), path);
     QCOMPARE(upgradeAnswer(data, 121), compactOf(answer));
 }
 
@@ -567,6 +610,7 @@ void tst_WebPageRemote::workbook()
     QVERIFY(!data.isEmpty());
     data.insert("Path", folder);
     data.insert("FileName", "status.table.csv");
+    chooseInDialog(55, folder);
     m_page->remoteTest(pageMessage(109, 3, data));
     QCOMPARE(m_sent, (QList<QJsonObject>{QJsonObject{{"MainType", 56}, {"SubType", 3}, {"Data", QJsonObject{{"Code", 0}}}}}));
 
@@ -582,28 +626,125 @@ void tst_WebPageRemote::workbook()
 void tst_WebPageRemote::workbookRefused_data()
 {
     QTest::addColumn<QString>("request");
+    // The folder the operator chose in the dialog; empty: none chosen.
+    QTest::addColumn<QString>("chosen");
     const QString rows = R"("FileRow": 1, "FileCol": 2, "FileData": [{"time": "t", "num": "1"}])";
-    QTest::newRow("no FileData") << R"({"Path": "@folder", "FileName": "table.csv", "FileRow": 1})";
-    QTest::newRow("no Path") << QStringLiteral(R"({"FileName": "table.csv", %1})").arg(rows);
-    QTest::newRow("no FileName") << QStringLiteral(R"({"Path": "@folder", %1})").arg(rows);
+    QTest::newRow("no FileData") << R"({"Path": "@folder", "FileName": "table.csv", "FileRow": 1})" << "@folder";
+    QTest::newRow("no folder chosen in the dialog")
+        << QStringLiteral(R"({"Path": "@folder", "FileName": "table.csv", %1})").arg(rows) << "";
+    QTest::newRow("no FileName") << QStringLiteral(R"({"Path": "@folder", %1})").arg(rows) << "@folder";
     QTest::newRow("name leaves the folder by ..")
-        << QStringLiteral(R"({"Path": "@folder/inner", "FileName": "../table.csv", %1})").arg(rows);
+        << QStringLiteral(R"({"Path": "@folder/inner", "FileName": "../table.csv", %1})").arg(rows) << "@folder/inner";
     QTest::newRow("name leaves the folder by /")
-        << QStringLiteral(R"({"Path": "@folder", "FileName": "inner/table.csv", %1})").arg(rows);
-    QTest::newRow("folder missing") << QStringLiteral(R"({"Path": "@folder/missing", "FileName": "t", %1})").arg(rows);
+        << QStringLiteral(R"({"Path": "@folder", "FileName": "inner/table.csv", %1})").arg(rows) << "@folder";
+    QTest::newRow("folder missing") << QStringLiteral(R"({"Path": "@folder/missing", "FileName": "t", %1})").arg(rows)
+                                    << "@folder/missing";
 }
 
 void tst_WebPageRemote::workbookRefused()
 {
     QFETCH(QString, request);
+    QFETCH(QString, chosen);
     const QString folder = QDir(m_dir.path()).filePath(QStringLiteral("refused"));
     QVERIFY(QDir(folder).removeRecursively());
     QVERIFY(QDir().mkpath(folder + QStringLiteral("/inner")));
     request.replace(QStringLiteral("@folder"), folder);
+    if (!chosen.isEmpty())
+        chooseInDialog(55, chosen.replace(QStringLiteral("@folder"), folder));
     m_page->remoteTest(pageMessage(109, 0, objectOf(request)));
     QCOMPARE(m_sent, (QList<QJsonObject>{QJsonObject{{"MainType", 56}, {"SubType", 0}, {"Data", QJsonObject{{"Code", 1}}}}}));
     QDirIterator files(folder, QDir::Files, QDirIterator::Subdirectories);
     QVERIFY2(!files.hasNext(), qPrintable(files.hasNext() ? files.next() : QString()));
+}
+
+void tst_WebPageRemote::pagePathsAreNotUsed_data()
+{
+    QTest::addColumn<int>("subType");
+    QTest::addColumn<QString>("data");
+    // The page's answer while the operator has chosen nothing.
+    QTest::addColumn<QString>("refusal");
+    // What the dialog's choice produces: a file in the chosen folder (export,
+    // workbook), or the chosen file's bytes on the device (import).
+    QTest::addColumn<QString>("written");
+    // "@page" is the page's own folder, "@chosen" the operator's.
+    QTest::newRow("workbook")
+        << 0 << R"({"Path": "@page", "FileName": "t.csv", "FileRow": 1, "FileCol": 2, "FileData": [{"time": "t", "num": "1"}]})"
+        << R"({"MainType":56,"SubType":0,"Data":{"Code":1}})" << "t.xlsx";
+    QTest::newRow("parameter export")
+        << 140 << R"({"data": {"Channel": [3], "filePath": "@page", "fileName": ["ipcParamPage_three"]}})"
+        << R"({"MainType":55,"SubType":140,"Data":{"Code":3}})" << "ipcParamPage_three";
+    QTest::newRow("parameter import")
+        << 141 << R"({"data": {"filePath": "@page/import.bin", "fileName": "import.bin", "ChArr": [4]}})"
+        << R"({"MainType":55,"SubType":141,"Data":{"Code":3}})" << "";
+}
+
+// The page may ask for the file dialog, but where files are written or read
+// is what the operator chose in it: a folder or file only the page names is
+// not touched, and without a choice nothing happens but a failure notice.
+void tst_WebPageRemote::pagePathsAreNotUsed()
+{
+    QFETCH(int, subType);
+    QFETCH(QString, data);
+    QFETCH(QString, refusal);
+    QFETCH(QString, written);
+    auto *bridge = new webWriteFile(m_page.get());
+    WebPageProbe::fileBridge(*m_page) = bridge;
+    connect(bridge, &webWriteFile::sendResultSig, m_page.get(), &ktWebPage::writeFileSlot);
+    const QString pageFolder = QDir(m_dir.path()).filePath(QStringLiteral("page-named"));
+    const QString chosenFolder = QDir(m_dir.path()).filePath(QStringLiteral("chosen"));
+    for (const QString &folder : {pageFolder, chosenFolder}) {
+        QVERIFY(QDir(folder).removeRecursively());
+        QVERIFY(QDir().mkpath(folder));
+    }
+    // The page's file and the operator's differ in their bytes.
+    QFile pageFile(QDir(pageFolder).filePath(QStringLiteral("import.bin")));
+    QVERIFY(pageFile.open(QIODevice::WriteOnly) && pageFile.write(QByteArray::fromHex("0badf00d")) == 4);
+    pageFile.close();
+    QFile chosenFile(QDir(chosenFolder).filePath(QStringLiteral("chosen.bin")));
+    QVERIFY(chosenFile.open(QIODevice::WriteOnly) && chosenFile.write(QByteArray::fromHex("c0ffee")) == 3);
+    chosenFile.close();
+    data.replace(QStringLiteral("@page"), pageFolder);
+    const int message = subType == 0 ? 109 : 139;
+    const auto deviceHolds = [this] {
+        return m_devsim.control(QJsonObject{{"cmd", "ipc_params"}, {"device", "nvr"}})
+            .value("channels").toObject().value("4").toString();
+    };
+    const QString heldBefore = deviceHolds();
+    QVERIFY(heldBefore != QStringLiteral("0badf00d") && heldBefore != QStringLiteral("c0ffee"));
+
+    // Nothing chosen yet: refused, and the operator is told.
+    QSignalSpy bridgeResults(bridge, &webWriteFile::sendResultSig);
+    m_page->remoteTest(pageMessage(message, subType, objectOf(data)));
+    QCOMPARE(m_sent, QList<QJsonObject>{objectOf(refusal)});
+    QCOMPARE(failureNotice(), LanguageTable::text(2194));
+    QVERIFY(bridgeResults.isEmpty());
+    QCOMPARE(deviceHolds(), heldBefore);
+
+    // Chosen in the dialog: the choice is used, the page's path is not.
+    chooseInDialog(55, chosenFolder);
+    chooseInDialog(56, chosenFile.fileName());
+    m_page->remoteTest(pageMessage(message, subType, objectOf(data)));
+    if (subType == 0) {
+        QCOMPARE(m_sent, (QList<QJsonObject>{objectOf(R"({"MainType":56,"SubType":0,"Data":{"Code":0}})")}));
+    } else {
+        // The export's last answer lists the channels written; the import's
+        // the status of each channel.
+        const auto finished = [this, subType] {
+            const QList<QJsonObject> answers = sent(55, subType);
+            if (answers.isEmpty())
+                return false;
+            const QJsonObject last = answers.last().value("Data").toObject();
+            return subType == 140 ? last == objectOf(R"({"Failed":[],"Success":[3]})")
+                                  : last.value("Status").toArray() == QJsonArray{0};
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(finished(), kWaitMs);
+    }
+    if (subType == 141)
+        QCOMPARE(deviceHolds(), QStringLiteral("c0ffee"));
+    else
+        QVERIFY(QFile::exists(QDir(chosenFolder).filePath(written)));
+    QStringList pageFiles = QDir(pageFolder).entryList(QDir::Files);
+    QCOMPARE(pageFiles, QStringList{QStringLiteral("import.bin")});
 }
 
 void tst_WebPageRemote::emailTestReachesDevice_data()
@@ -675,10 +816,18 @@ void tst_WebPageRemote::upgradeFromChosenFile()
     m_choice = writeFile(QStringLiteral("firmware.sw"), firmware);
     QVERIFY(!m_choice.isEmpty());
 
+    // A file the page names by itself goes nowhere, even one that exists.
+    const QString pageNamed = writeFile(QStringLiteral("page-named.sw"), firmware);
+    QJsonObject start{{"FilePath", pageNamed}, {"Filetype", 0}, {"Channelmask", 0}, {"time_sleep", 1}};
+    QCOMPARE(upgradeAnswer(QString::fromUtf8(QJsonDocument(start).toJson()), 38), compactOf(R"({"Code": 3})"));
+    QVERIFY(!WebPageProbe::upgradeRunning(*m_page));
+
     // The page asks for the file, then starts the upgrade with it.
     const QJsonObject chosen = objectOf(upgradeAnswer(QStringLiteral("{}"), 37));
     QCOMPARE(chosen.value("Data").toString(), m_choice);
-    QJsonObject start{{"FilePath", m_choice}, {"Filetype", 0}, {"Channelmask", 0}, {"time_sleep", 1}};
+    // Still only the chosen one.
+    QCOMPARE(upgradeAnswer(QString::fromUtf8(QJsonDocument(start).toJson()), 38), compactOf(R"({"Code": 3})"));
+    start.insert("FilePath", m_choice);
     QCOMPARE(upgradeAnswer(QString::fromUtf8(QJsonDocument(start).toJson()), 38),
              compactOf(R"({"Code": 3, "status": "do in callback"})"));
     QVERIFY(WebPageProbe::upgradeRunning(*m_page));
@@ -821,6 +970,7 @@ void tst_WebPageRemote::ipcParameterFiles()
     QVERIFY(QDir(folder).removeRecursively());
     QVERIFY(QDir().mkpath(folder));
 
+    chooseInDialog(55, folder);
     const QJsonObject exported{{"data", QJsonObject{{"Channel", QJsonArray{3, 5}}, {"filePath", folder},
                                                     {"fileName", QJsonArray{"ipcParamPage_three", "ipcParamPage_five"}}}}};
     m_page->remoteTest(pageMessage(139, 140, exported));
@@ -838,6 +988,7 @@ void tst_WebPageRemote::ipcParameterFiles()
 
     // The file's bytes go to the device signed, and the device keeps them.
     const QString file = writeFile(QStringLiteral("import.bin"), QByteArray::fromHex("01ff80"));
+    chooseInDialog(56, file);
     const QJsonObject imported{{"data", QJsonObject{{"filePath", file}, {"fileName", "import.bin"},
                                                     {"ChArr", QJsonArray{2}}}}};
     m_page->remoteTest(pageMessage(139, 141, imported));

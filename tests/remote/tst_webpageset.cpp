@@ -163,6 +163,7 @@ QJsonObject tst_WebPageSet::startData() const
     // As the host fills it for a device-table page, but with a password
     // (the host sends it empty) that the pages must not keep.
     return QJsonObject{{"defaultLg", m_language}, {"ip", "127.0.0.1"}, {"port", int(m_server->port())},
+                       {"streamUrl", m_server->streamUrl()},
                        {"version", 1}, {"logo", 1}, {"width", 0}, {"height", 0}, {"user", "operator"},
                        {"password", "pw-of-the-session"}, {"logintype", false}, {"UiType", 40}};
 }
@@ -625,8 +626,10 @@ void tst_WebPageSet::livePictureFromServer()
 
     evaluate(QStringLiteral("kt.byId('menu-live').click(); kt.byId('live-channel').value = '1';"
                             "kt.byId('live-stream').value = '0'; kt.byId('btn-live-start').click()"));
-    const QRegularExpression url(QStringLiteral("^http://127\\.0\\.0\\.1:%1/action\\?ch=1,streamType=0,w=300,h=250,t=\\d+,end$")
-                                     .arg(m_server->port()));
+    // The address the host gave, token and all.
+    QVERIFY(m_server->streamUrl().startsWith(QStringLiteral("http://127.0.0.1:%1/").arg(m_server->port())));
+    const QRegularExpression url(QStringLiteral("^%1\\?ch=1,streamType=0,w=300,h=250,t=\\d+,end$")
+                                     .arg(QRegularExpression::escape(m_server->streamUrl())));
     QVERIFY(url.match(evaluate(QStringLiteral("kt.byId('live-picture').src")).toString()).hasMatch());
     QTRY_COMPARE(asked.size(), 1);
     QCOMPARE(asked.at(0), (QList<QVariant>{1, 0}));

@@ -6,6 +6,7 @@
 // lacks. The device tests log in to devsim on 127.0.0.1; times are counted on
 // the pacing clock, which the tests drive.
 #include <QtTest>
+#include <QUrl>
 
 #include "comm/devbase.h"
 #include "comm/deviceiteminfo.h"
@@ -80,14 +81,16 @@ bool colourNear(const QColor &a, const QColor &b)
     return qAbs(a.red() - b.red()) < 24 && qAbs(a.green() - b.green()) < 24 && qAbs(a.blue() - b.blue()) < 24;
 }
 
-QByteArray pictureRequest(int channel, int type, int width = 320, int height = 180)
+// The page's request, on the stream address the server gives the page.
+QByteArray pictureRequest(const ktWebServer &server, int channel, int type, int width = 320, int height = 180)
 {
-    return QStringLiteral("GET /action?ch=%1,streamType=%2,w=%3,h=%4,t=1700000000000,end HTTP/1.1\r\n"
+    return QStringLiteral("GET %5?ch=%1,streamType=%2,w=%3,h=%4,t=1700000000000,end HTTP/1.1\r\n"
                           "Host: 127.0.0.1\r\n\r\n")
         .arg(channel)
         .arg(type)
         .arg(width)
         .arg(height)
+        .arg(QUrl(server.streamUrl()).path())
         .toLatin1();
 }
 
@@ -381,7 +384,7 @@ void tst_WebPageStream::streamRequest()
         stream.page.setDevice(&recorder.session);
     auto client = stream.connectClient();
     QVERIFY(client);
-    QVERIFY(client->send(pictureRequest(channel, type)));
+    QVERIFY(client->send(pictureRequest(*stream.server, channel, type)));
     QTRY_COMPARE(stream.requests->count(), 1);
 
     if (options.isEmpty()) {
@@ -413,19 +416,19 @@ void tst_WebPageStream::repeatedAndChangedRequests()
     stream.page.setDevice(&recorder.session);
     auto client = stream.connectClient();
     QVERIFY(client);
-    QVERIFY(client->send(pictureRequest(1, 1)));
+    QVERIFY(client->send(pictureRequest(*stream.server, 1, 1)));
     QTRY_COMPARE(recorder.device->opened.size(), 1);
     const QByteArray red = solidJpeg(QSize(64, 48), Qt::red);
     stream.server->onPictur(red.constData(), unsigned(red.size()));
     QTRY_VERIFY(client->read() && parseMjpegStream(client->received).jpegs.size() == 1);
 
-    QVERIFY(client->send(pictureRequest(1, 0)));
+    QVERIFY(client->send(pictureRequest(*stream.server, 1, 0)));
     QTRY_COMPARE(stream.requests->count(), 2);
     QCOMPARE(recorder.device->opened.size(), 1);
     QCOMPARE(WebPageProbe::streamType(stream.page), 1);
     QVERIFY(!stream.server->lastPicture().isNull());
 
-    QVERIFY(client->send(pictureRequest(2, 1)));
+    QVERIFY(client->send(pictureRequest(*stream.server, 2, 1)));
     QTRY_COMPARE(recorder.device->opened.size(), 2);
     QCOMPARE(recorder.device->closed, QList<quintptr>{0x1001});
     QCOMPARE(WebPageProbe::currentChannel(stream.page), 2);
@@ -435,7 +438,7 @@ void tst_WebPageStream::repeatedAndChangedRequests()
     QTRY_VERIFY(client->read() && parseMjpegStream(client->received).jpegs.size() == 2);
     QVERIFY(parseMjpegStream(client->received).wellFormed);
 
-    QVERIFY(client->send(pictureRequest(7, 1)));
+    QVERIFY(client->send(pictureRequest(*stream.server, 7, 1)));
     QTRY_COMPARE(recorder.device->closed.size(), 2);
     QCOMPARE(recorder.device->closed.last(), quintptr(0x1002));
     QCOMPARE(recorder.device->opened.size(), 2);
@@ -519,7 +522,7 @@ void tst_WebPageStream::pictureCallback()
     stream.page.setDevice(&recorder.session);
     auto client = stream.connectClient();
     QVERIFY(client);
-    QVERIFY(client->send(pictureRequest(1, 1)));
+    QVERIFY(client->send(pictureRequest(*stream.server, 1, 1)));
     QTRY_VERIFY(client->read() && client->received == mjpegStreamHeader());
     stream.sent->clear();
 
@@ -579,6 +582,10 @@ void tst_WebPageStream::keepAlive()
     StreamPage stream;
     auto client = stream.connectClient();
     QVERIFY(client);
+    // The page's request makes the client the stream's; without a device
+    // the host opens nothing, and the test writes the header in its place.
+    QVERIFY(client->send(pictureRequest(*stream.server, 1, 1)));
+    QTRY_COMPARE(stream.requests->count(), 1);
     stream.server->writeStreamHeader();
     QPixmap black(64, 48);
     black.fill(Qt::black);
@@ -626,7 +633,7 @@ void tst_WebPageStream::channelStreamFromDevice()
 
     const qint64 start = streamClockMs;
     streamClockStepMs = 50;
-    QVERIFY(client->send(pictureRequest(1, 1)));
+    QVERIFY(client->send(pictureRequest(*stream.server, 1, 1)));
     QTRY_COMPARE_WITH_TIMEOUT(m_devsim.mediaSessions("nvr"), 1, TestTimeScale::ms(60000));
     QTRY_VERIFY_WITH_TIMEOUT(client->read() && parseMjpegStream(client->received).jpegs.size() >= 4,
                              TestTimeScale::ms(60000));
@@ -634,7 +641,7 @@ void tst_WebPageStream::channelStreamFromDevice()
     QVERIFY(handle);
 
     // The same channel again, from the client streaming: nothing changes.
-    QVERIFY(client->send(pictureRequest(1, 1)));
+    QVERIFY(client->send(pictureRequest(*stream.server, 1, 1)));
     QTRY_COMPARE(stream.requests->count(), 2);
     const int before = parseMjpegStream(client->received).jpegs.size();
     QTRY_VERIFY(client->read() && parseMjpegStream(client->received).jpegs.size() >= before + 2);
@@ -686,14 +693,14 @@ void tst_WebPageStream::secondClientTakesOver()
     auto first = stream.connectClient();
     QVERIFY(first);
     streamClockStepMs = 50;
-    QVERIFY(first->send(pictureRequest(1, 1)));
+    QVERIFY(first->send(pictureRequest(*stream.server, 1, 1)));
     QTRY_VERIFY_WITH_TIMEOUT(first->read() && parseMjpegStream(first->received).jpegs.size() >= 1,
                              TestTimeScale::ms(60000));
     void *handle = WebPageProbe::previewHandle(stream.page);
 
     auto second = stream.connectClient();
     QVERIFY(second);
-    QVERIFY(second->send(pictureRequest(1, 1)));
+    QVERIFY(second->send(pictureRequest(*stream.server, 1, 1)));
     QTRY_VERIFY_WITH_TIMEOUT(second->read() && parseMjpegStream(second->received).jpegs.size() >= 2,
                              TestTimeScale::ms(60000));
     streamClockStepMs = 0;
@@ -725,8 +732,8 @@ void tst_WebPageStream::allPagesShareThePace()
 
     const qint64 start = streamClockMs;
     streamClockStepMs = 50;
-    QVERIFY(oneClient->send(pictureRequest(1, 1)));
-    QVERIFY(twoClient->send(pictureRequest(2, 1)));
+    QVERIFY(oneClient->send(pictureRequest(*one.server, 1, 1)));
+    QVERIFY(twoClient->send(pictureRequest(*two.server, 2, 1)));
     QTRY_VERIFY_WITH_TIMEOUT(oneClient->read() && twoClient->read()
                                  && parseMjpegStream(oneClient->received).jpegs.size() >= 2
                                  && parseMjpegStream(twoClient->received).jpegs.size() >= 2,

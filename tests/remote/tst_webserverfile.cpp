@@ -1,5 +1,6 @@
 // The two local helpers of the built-in device pages: the picture server
-// (requests, stream header, JPEG parts, slow and replaced clients, loopback
+// (requests, its token, stream header, JPEG parts, slow and replaced
+// clients, other local clients that never take the page's stream, loopback
 // only) and the file bridge (IP-camera parameter export and import, its
 // limits, one operation at a time, its stop).
 #include <QtTest>
@@ -7,6 +8,7 @@
 #include "comm/ktdev.h"
 #include "comm/qdevdataevent.h"
 #include "remote/ktwebserver.h"
+#include "remote/webstreamrequest.h"
 #include "remote/webwritefile.h"
 #include "support/mjpegstreamclient.h"
 #include "sdk/wrapper_api.h"
@@ -27,8 +29,11 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QUrl>
 
+#include <memory>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -56,9 +61,22 @@ QByteArray devicePicture(const QSize &size)
     return jpeg;
 }
 
-QByteArray pageRequest(const QByteArray &values)
+// The stream path the page is given, token and all.
+QByteArray streamPath(const ktWebServer &server)
 {
-    return "GET /action?" + values + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    return QUrl(server.streamUrl()).path().toLatin1();
+}
+
+QByteArray pageRequest(const ktWebServer &server, const QByteArray &values)
+{
+    return "GET " + streamPath(server) + "?" + values + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+}
+
+// The status line of a refusal; empty while the server has not answered.
+QByteArray statusLine(const QByteArray &received)
+{
+    const int end = received.indexOf("\r\n");
+    return end < 0 ? QByteArray() : received.left(end);
 }
 
 QTcpSocket *serverSide(ktWebServer &server)
@@ -226,10 +244,14 @@ class tst_WebServerFile : public QObject
     Q_OBJECT
 private slots:
     void listensOnLoopbackOnly();
+    void streamUrlCarriesAToken();
     void peerCheck_data();
     void peerCheck();
     void requestLine_data();
     void requestLine();
+    void otherClientsLeaveThePageItsStream();
+    void requestReaderEdges_data();
+    void requestReaderEdges();
     void pictureParts_data();
     void pictureParts();
     void keepAlivePictures();
@@ -258,6 +280,21 @@ void tst_WebServerFile::listensOnLoopbackOnly()
     QCOMPARE(listener->serverAddress(), QHostAddress(QHostAddress::LocalHost));
 }
 
+void tst_WebServerFile::streamUrlCarriesAToken()
+{
+    ktWebServer server;
+    ktWebServer another;
+    // http://127.0.0.1:<port>/<32 hex digits: 128 random bits>/action
+    const QRegularExpression form(QStringLiteral("^http://127\\.0\\.0\\.1:%1/([0-9a-f]{32})/action$").arg(server.port()));
+    const QRegularExpressionMatch match = form.match(server.streamUrl());
+    QVERIFY2(match.hasMatch(), qPrintable(server.streamUrl()));
+    const QRegularExpressionMatch otherMatch =
+        QRegularExpression(QStringLiteral("/([0-9a-f]{32})/action$")).match(another.streamUrl());
+    QVERIFY(otherMatch.hasMatch());
+    // Every start draws its own.
+    QVERIFY(match.captured(1) != otherMatch.captured(1));
+}
+
 void tst_WebServerFile::peerCheck_data()
 {
     QTest::addColumn<QString>("address");
@@ -280,44 +317,73 @@ void tst_WebServerFile::peerCheck()
 
 void tst_WebServerFile::requestLine_data()
 {
+    // "@path" stands for the stream path with the server's token, "@token"
+    // for the token alone.
     QTest::addColumn<QByteArray>("request");
-    QTest::addColumn<bool>("answered");
+    // Empty: accepted; "wait": not answered yet (the rest of the request
+    // follows and is accepted); else the status line of the refusal.
+    QTest::addColumn<QByteArray>("answer");
     QTest::addColumn<int>("channel");
     QTest::addColumn<int>("type");
     QTest::addColumn<QSize>("maximum");
     const QSize stored(352, 288);
-    QTest::newRow("page's request") << pageRequest("ch=2,streamType=1,w=300,h=250,t=1700000000000,end") << true << 2
-                                    << 1 << QSize(300, 250);
+    const auto request = [](const QByteArray &target) { return "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"; };
+    QTest::newRow("page's request") << request("@path?ch=2,streamType=1,w=300,h=250,t=1700000000000,end")
+                                    << QByteArray() << 2 << 1 << QSize(300, 250);
     QTest::newRow("zero size keeps the stored one")
-        << pageRequest("ch=0,streamType=0,w=0,h=0,t=1,end") << true << 0 << 0 << stored;
+        << request("@path?ch=0,streamType=0,w=0,h=0,t=1,end") << QByteArray() << 0 << 0 << stored;
     QTest::newRow("largest size accepted")
-        << pageRequest("ch=1,streamType=0,w=1920,h=1080,t=1,end") << true << 1 << 0 << QSize(1920, 1080);
+        << request("@path?ch=1,streamType=0,w=1920,h=1080,t=1,end") << QByteArray() << 1 << 0 << QSize(1920, 1080);
     QTest::newRow("huge size keeps the stored one")
-        << pageRequest("ch=1,streamType=0,w=100000,h=100000,t=1,end") << true << 1 << 0 << stored;
+        << request("@path?ch=1,streamType=0,w=100000,h=100000,t=1,end") << QByteArray() << 1 << 0 << stored;
     QTest::newRow("width over the limit, height kept")
-        << pageRequest("ch=1,streamType=0,w=1921,h=1080,t=1,end") << true << 1 << 0 << QSize(352, 1080);
+        << request("@path?ch=1,streamType=0,w=1921,h=1080,t=1,end") << QByteArray() << 1 << 0 << QSize(352, 1080);
     QTest::newRow("negative size keeps the stored one")
-        << pageRequest("ch=1,streamType=0,w=-300,h=-250,t=1,end") << true << 1 << 0 << stored;
+        << request("@path?ch=1,streamType=0,w=-300,h=-250,t=1,end") << QByteArray() << 1 << 0 << stored;
     QTest::newRow("values by position, not name")
-        << pageRequest("x=3,y=2,z=200,q=100,end") << true << 3 << 2 << QSize(200, 100);
+        << request("@path?x=3,y=2,z=200,q=100,end") << QByteArray() << 3 << 2 << QSize(200, 100);
     QTest::newRow("not a number reads 0")
-        << pageRequest("ch=abc,streamType=1,w=300,h=250,t=1,end") << true << 0 << 1 << QSize(300, 250);
-    QTest::newRow("other path") << QByteArray("GET /index.html HTTP/1.1\r\n\r\n") << false << 0 << 0 << stored;
-    QTest::newRow("without end") << pageRequest("ch=1,streamType=0,w=300,h=250,t=1") << false << 0 << 0 << stored;
-    QTest::newRow("a value without name") << pageRequest("ch=1,end") << false << 0 << 0 << stored;
-    QTest::newRow("no line end yet") << QByteArray("GET /action?ch=1,streamType=0,w=3,h=2,end") << false << 0 << 0
+        << request("@path?ch=abc,streamType=1,w=300,h=250,t=1,end") << QByteArray() << 0 << 1 << QSize(300, 250);
+    QTest::newRow("request line in pieces")
+        << QByteArray("GET @path?ch=1,streamType=0,w=3,h=2,end") << QByteArray("wait") << 1 << 0 << QSize(3, 2);
+
+    const QByteArray forbidden = "HTTP/1.1 403 Forbidden";
+    QTest::newRow("no token") << request("/action?ch=1,streamType=0,w=300,h=250,t=1,end") << forbidden << 0 << 0
+                              << stored;
+    QTest::newRow("wrong token") << request("/0123456789abcdef0123456789abcdef/action?ch=1,streamType=0,w=3,h=2,end")
+                                 << forbidden << 0 << 0 << stored;
+    QTest::newRow("token cut short") << request("/@short/action?ch=1,streamType=0,w=3,h=2,end") << forbidden << 0 << 0
                                      << stored;
+    QTest::newRow("token one level deeper") << request("/x/@token/action?ch=1,streamType=0,w=3,h=2,end") << forbidden
+                                            << 0 << 0 << stored;
+    QTest::newRow("token in the query") << request("/action?@token,ch=1,streamType=0,w=3,h=2,end") << forbidden << 0
+                                        << 0 << stored;
+    QTest::newRow("other path") << request("/index.html") << QByteArray("HTTP/1.1 404 Not Found") << 0 << 0 << stored;
+    QTest::newRow("other path under the token")
+        << request("/@token/index.html") << QByteArray("HTTP/1.1 404 Not Found") << 0 << 0 << stored;
+    QTest::newRow("another method") << QByteArray("POST @path?ch=1,streamType=0,w=3,h=2,end HTTP/1.1\r\n\r\n")
+                                    << QByteArray("HTTP/1.1 405 Method Not Allowed") << 0 << 0 << stored;
+    const QByteArray bad = "HTTP/1.1 400 Bad Request";
+    QTest::newRow("without end") << request("@path?ch=1,streamType=0,w=300,h=250,t=1") << bad << 0 << 0 << stored;
+    QTest::newRow("a value without name") << request("@path?ch=1,end") << bad << 0 << 0 << stored;
+    QTest::newRow("no request line") << QByteArray("\r\n\r\n") << bad << 0 << 0 << stored;
+    QTest::newRow("no line end within the bound")
+        << QByteArray(ktWebServer::MaxRequestBytes + 1, 'a') << bad << 0 << 0 << stored;
 }
 
 void tst_WebServerFile::requestLine()
 {
     QFETCH(QByteArray, request);
-    QFETCH(bool, answered);
+    QFETCH(QByteArray, answer);
     QFETCH(int, channel);
     QFETCH(int, type);
     QFETCH(QSize, maximum);
 
     ktWebServer server;
+    const QByteArray path = streamPath(server);
+    const QByteArray token = path.mid(1, path.indexOf("/action") - 1);
+    QCOMPARE(token.size(), 2 * ktWebServer::TokenBytes);
+    request.replace("@path", path).replace("@token", token).replace("@short", token.left(token.size() - 1));
     QSignalSpy started(&server, &ktWebServer::startStream);
     MjpegStreamClient client(server.port());
     QVERIFY(client.isConnected());
@@ -326,15 +392,147 @@ void tst_WebServerFile::requestLine()
     QVERIFY(client.send(request));
     QTRY_VERIFY(reads.count() > 0);
 
-    QCOMPARE(started.count(), answered ? 1 : 0);
-    if (answered)
-        QCOMPARE(started.first(), (QList<QVariant>{channel, type}));
+    if (answer == "wait") {
+        // Nothing yet: the connection is nobody's stream until its request
+        // line is whole.
+        server.writeStreamHeader();
+        QVERIFY(!server.isStreaming());
+        QCOMPARE(started.count(), 0);
+        QVERIFY(client.send(" HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
+        answer.clear();
+        QTRY_COMPARE(started.count(), 1);
+    }
+    if (!answer.isEmpty()) {
+        // Refused in so many words, and closed: no stream, no picture.
+        QTRY_VERIFY(client.closed());
+        QCOMPARE(statusLine(client.received), answer);
+        QVERIFY(!client.received.contains("Access-Control-Allow-Origin"));
+        QCOMPARE(started.count(), 0);
+        QCOMPARE(QSize(server.maxWidth(), server.maxHeight()), maximum);
+        server.writeStreamHeader();
+        QVERIFY(!server.isStreaming());
+        return;
+    }
+
+    QCOMPARE(started.count(), 1);
+    QCOMPARE(started.first(), (QList<QVariant>{channel, type}));
     QCOMPARE(QSize(server.maxWidth(), server.maxHeight()), maximum);
-    // Whatever the request, the client got nothing and is still the one the
-    // stream goes to: its first bytes are the header when the host writes it.
+    // The client got nothing yet and is the one the stream goes to: its
+    // first bytes are the header when the host writes it, with no origin
+    // that would let other pages read the pictures.
+    QVERIFY(client.read() && client.received.isEmpty());
     server.writeStreamHeader();
     QTRY_VERIFY(client.read() && client.received.size() >= mjpegStreamHeader().size());
     QCOMPARE(client.received, mjpegStreamHeader());
+    QVERIFY(!client.received.contains("Access-Control-Allow-Origin"));
+}
+
+void tst_WebServerFile::otherClientsLeaveThePageItsStream()
+{
+    ktWebServer server;
+    QSignalSpy started(&server, &ktWebServer::startStream);
+    const QByteArray picture = devicePicture(QSize(64, 48));
+    MjpegStreamClient page(server.port());
+    QVERIFY(page.isConnected());
+    QVERIFY(page.send(pageRequest(server, "ch=2,streamType=1,w=300,h=250,t=1,end")));
+    QTRY_COMPARE(started.count(), 1);
+    server.writeStreamHeader();
+    int shown = 0;
+    // The page has had every picture so far, and gets the next one.
+    const auto pageGetsAPicture = [&] {
+        server.onPictur(picture.constData(), unsigned(picture.size()));
+        ++shown;
+        MjpegStreamParts parts;
+        const bool got = QTest::qWaitFor([&] {
+            page.read();
+            parts = parseMjpegStream(page.received);
+            return parts.jpegs.size() >= shown;
+        });
+        return got && parts.headerFirst && parts.wellFormed && parts.jpegs.size() == shown && !page.closed();
+    };
+    QVERIFY(pageGetsAPicture());
+
+    // Requests without the page's token are turned away; the page streams on.
+    const QList<QByteArray> refused{
+        "GET /action?ch=0,streamType=0,w=1920,h=1080,t=1,end HTTP/1.1\r\n\r\n",
+        "GET /ffffffffffffffffffffffffffffffff/action?ch=0,streamType=0,w=1,h=1,end HTTP/1.1\r\n\r\n",
+        "GET /favicon.ico HTTP/1.1\r\nOrigin: http://example.com\r\n\r\n",
+    };
+    for (const QByteArray &request : refused) {
+        MjpegStreamClient other(server.port());
+        QVERIFY(other.isConnected());
+        QVERIFY(other.send(request));
+        QTRY_VERIFY(other.closed());
+        QVERIFY(other.received.startsWith("HTTP/1.1 40"));
+        QVERIFY(!other.received.contains("--ThisRandomString"));
+        QVERIFY(server.isStreaming());
+        QVERIFY(pageGetsAPicture());
+    }
+
+    // Connections that say nothing get nothing and take nothing; beyond the
+    // bound the one waiting longest is closed.
+    std::vector<std::unique_ptr<MjpegStreamClient>> idle;
+    for (int i = 0; i < ktWebServer::MaxWaitingConnections + 1; ++i) {
+        idle.push_back(std::make_unique<MjpegStreamClient>(server.port()));
+        QVERIFY(idle.back()->isConnected());
+    }
+    QTRY_VERIFY(idle.front()->closed());
+    QVERIFY(server.isStreaming());
+    QVERIFY(pageGetsAPicture());
+    for (std::size_t i = 1; i < idle.size(); ++i) {
+        QVERIFY(!idle.at(i)->closed());
+        QVERIFY(idle.at(i)->received.isEmpty());
+    }
+    QCOMPARE(started.count(), 1);
+    QCOMPARE(QSize(server.maxWidth(), server.maxHeight()), QSize(300, 250));
+
+    // On the page's own connection too, only a request with the token
+    // counts: the one without changes nothing, the next with it does.
+    QVERIFY(page.send("GET /action?ch=0,streamType=0,w=1,h=1,t=1,end HTTP/1.1\r\n\r\n"));
+    QVERIFY(pageGetsAPicture());
+    QVERIFY(page.send(pageRequest(server, "ch=3,streamType=0,w=200,h=100,t=2,end")));
+    QTRY_COMPARE(started.count(), 2);
+    QCOMPARE(started.at(1), (QList<QVariant>{3, 0}));
+    QCOMPARE(QSize(server.maxWidth(), server.maxHeight()), QSize(200, 100));
+    QVERIFY(pageGetsAPicture());
+}
+
+void tst_WebServerFile::requestReaderEdges_data()
+{
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<QByteArray>("token");
+    QTest::addColumn<int>("verdict");
+    const QByteArray token = "00112233445566778899aabbccddeeff";
+    const QByteArray page = "GET /" + token + "/action?ch=1,streamType=0,w=3,h=2,end";
+    const QByteArray version = " HTTP/1.1\r\n";
+    const int room = webstream::MaxRequestBytes - page.size() - version.size() + 2;
+    QTest::newRow("line end at the bound") << page + QByteArray(room, 'x') + version << token
+                                           << int(webstream::Verdict::Accepted);
+    QTest::newRow("line end one past the bound") << page + QByteArray(room + 1, 'x') + version << token
+                                                 << int(webstream::Verdict::BadRequest);
+    QTest::newRow("server without a token accepts none")
+        << "GET //action?ch=1,streamType=0,w=3,h=2,end" + version << QByteArray() << int(webstream::Verdict::Forbidden);
+    QTest::newRow("token with a zero byte after it")
+        << "GET /" + token + QByteArray(1, '\0') + "/action?ch=1,streamType=0,w=3,h=2,end" + version << token
+        << int(webstream::Verdict::Forbidden);
+    QTest::newRow("token in capitals") << "GET /" + token.toUpper() + "/action?ch=1,streamType=0,w=3,h=2,end" + version
+                                       << token << int(webstream::Verdict::Forbidden);
+    QTest::newRow("two spaces") << "GET  /" + token + "/action?ch=1,streamType=0,w=3,h=2,end" + version << token
+                                << int(webstream::Verdict::BadRequest);
+    QTest::newRow("other protocol") << page + " HTTP/2\r\n" << token << int(webstream::Verdict::BadRequest);
+}
+
+// The reader on its own, at the edges the server's clients cannot reach
+// as easily.
+void tst_WebServerFile::requestReaderEdges()
+{
+    QFETCH(QByteArray, head);
+    QFETCH(QByteArray, token);
+    QFETCH(int, verdict);
+    webstream::Request request;
+    QCOMPARE(int(webstream::readRequest(head, token, &request)), verdict);
+    if (verdict == int(webstream::Verdict::Accepted))
+        QCOMPARE(QSize(request.width, request.height), QSize(3, 2));
 }
 
 void tst_WebServerFile::pictureParts_data()
@@ -343,13 +541,14 @@ void tst_WebServerFile::pictureParts_data()
     QTest::addColumn<QSize>("picture");
     QTest::addColumn<QSize>("sent");
     QTest::newRow("full HD picture to the page's size")
-        << pageRequest("ch=1,streamType=1,w=300,h=250,t=1,end") << QSize(1920, 1080) << QSize(300, 250);
+        << QByteArray("ch=1,streamType=1,w=300,h=250,t=1,end") << QSize(1920, 1080) << QSize(300, 250);
     QTest::newRow("small picture unscaled")
-        << pageRequest("ch=1,streamType=1,w=300,h=250,t=1,end") << QSize(200, 100) << QSize(200, 100);
+        << QByteArray("ch=1,streamType=1,w=300,h=250,t=1,end") << QSize(200, 100) << QSize(200, 100);
     QTest::newRow("too tall only: scaled without keeping the ratio")
-        << pageRequest("ch=1,streamType=1,w=300,h=250,t=1,end") << QSize(300, 400) << QSize(300, 250);
-    QTest::newRow("before any request: the stored size") << QByteArray() << QSize(640, 360) << QSize(352, 288);
-    QTest::newRow("huge request ignored") << pageRequest("ch=1,streamType=1,w=100000,h=100000,t=1,end")
+        << QByteArray("ch=1,streamType=1,w=300,h=250,t=1,end") << QSize(300, 400) << QSize(300, 250);
+    QTest::newRow("no size asked: the stored size")
+        << QByteArray("ch=1,streamType=1,w=0,h=0,t=1,end") << QSize(640, 360) << QSize(352, 288);
+    QTest::newRow("huge request ignored") << QByteArray("ch=1,streamType=1,w=100000,h=100000,t=1,end")
                                           << QSize(1920, 1080) << QSize(352, 288);
 }
 
@@ -363,11 +562,8 @@ void tst_WebServerFile::pictureParts()
     QSignalSpy started(&server, &ktWebServer::startStream);
     MjpegStreamClient client(server.port());
     QVERIFY(client.isConnected());
-    QTRY_VERIFY(serverSide(server));
-    if (!request.isEmpty()) {
-        QVERIFY(client.send(request));
-        QTRY_COMPARE(started.count(), 1);
-    }
+    QVERIFY(client.send(pageRequest(server, request)));
+    QTRY_COMPARE(started.count(), 1);
     const QByteArray jpeg = devicePicture(picture);
 
     // Before the header nothing goes out and nothing is kept.
@@ -394,9 +590,11 @@ void tst_WebServerFile::pictureParts()
 void tst_WebServerFile::keepAlivePictures()
 {
     ktWebServer server;
+    QSignalSpy started(&server, &ktWebServer::startStream);
     MjpegStreamClient client(server.port());
     QVERIFY(client.isConnected());
-    QTRY_VERIFY(serverSide(server));
+    QVERIFY(client.send(pageRequest(server, "ch=1,streamType=1,w=0,h=0,t=1,end")));
+    QTRY_COMPARE(started.count(), 1);
     QPixmap black(64, 48);
     black.fill(Qt::black);
 
@@ -409,7 +607,7 @@ void tst_WebServerFile::keepAlivePictures()
     QTRY_VERIFY((client.read(), parts = parseMjpegStream(client.received), parts.jpegs.size() == 1));
     QCOMPARE(jpegSize(parts.jpegs.at(0)), QSize(64, 48));
 
-    // Then the last device picture, at the requested size, and the host's
+    // Then the last device picture, at the stored size, and the host's
     // swap empties it again.
     const QByteArray jpeg = devicePicture(QSize(640, 360));
     server.onPictur(jpeg.constData(), unsigned(jpeg.size()));
@@ -441,7 +639,7 @@ void tst_WebServerFile::slowReaderSkipsPictures()
     MjpegStreamClient client(server.port(), 4096);
     QVERIFY(client.isConnected());
     QTRY_VERIFY(serverSide(server));
-    QVERIFY(client.send(pageRequest("ch=1,streamType=1,w=300,h=250,t=1,end")));
+    QVERIFY(client.send(pageRequest(server, "ch=1,streamType=1,w=300,h=250,t=1,end")));
     QTRY_COMPARE(started.count(), 1);
     server.writeStreamHeader();
 
@@ -484,20 +682,26 @@ void tst_WebServerFile::secondClientTakesOver()
 
     MjpegStreamClient first(server.port());
     QVERIFY(first.isConnected());
-    QVERIFY(first.send(pageRequest("ch=2,streamType=1,w=300,h=250,t=1,end")));
+    QVERIFY(first.send(pageRequest(server, "ch=2,streamType=1,w=300,h=250,t=1,end")));
     QTRY_COMPARE(started.count(), 1);
     server.writeStreamHeader();
     server.onPictur(picture.constData(), unsigned(picture.size()));
     QTRY_VERIFY((first.read(), parseMjpegStream(first.received).jpegs.size() == 1));
-    const QByteArray firstStream = first.received;
 
+    // Connected, but no request yet: the first client still streams.
     MjpegStreamClient second(server.port());
     QVERIFY(second.isConnected());
-    QTRY_VERIFY(first.closed());
-    QVERIFY(!server.isStreaming());
-    QVERIFY(second.send(pageRequest("ch=2,streamType=1,w=300,h=250,t=2,end")));
+    server.onPictur(picture.constData(), unsigned(picture.size()));
+    QTRY_VERIFY((first.read(), parseMjpegStream(first.received).jpegs.size() == 2));
+    QVERIFY(server.isStreaming());
+    const QByteArray firstStream = first.received;
+
+    // The page's next request takes the stream over.
+    QVERIFY(second.send(pageRequest(server, "ch=2,streamType=1,w=300,h=250,t=2,end")));
     QTRY_COMPARE(started.count(), 2);
     QCOMPARE(started.at(1), (QList<QVariant>{2, 1}));
+    QTRY_VERIFY(first.closed());
+    QVERIFY(!server.isStreaming());
 
     // Pictures before the host answers the new client go nowhere.
     server.onPictur(picture.constData(), unsigned(picture.size()));

@@ -76,7 +76,6 @@ private:
 inline QByteArray mjpegStreamHeader()
 {
     return "HTTP/1.1 200 OK\r\n"
-           "Access-Control-Allow-Origin: *\r\n"
            "Connection: Keep-Alive\r\n"
            "Content-Type: multipart/x-mixed-replace; boundary=ThisRandomString\r\n\r\n";
 }

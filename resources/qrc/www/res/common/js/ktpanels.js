@@ -466,12 +466,12 @@
     // ---- live picture ----
 
     function pictureUrl(channel, stream) {
-        return "http://" + kt.start.ip + ":" + kt.start.port + "/action?ch=" + channel + ",streamType=" + stream
+        return kt.start.streamUrl + "?ch=" + channel + ",streamType=" + stream
             + ",w=300,h=250,t=" + Date.now() + ",end";
     }
 
     function startLive(channel, stream) {
-        if (!kt.start || !(channel >= 0))
+        if (!kt.start || !kt.start.streamUrl || !(channel >= 0))
             return;
         state.liveChannel = channel;
         state.liveStream = stream;
