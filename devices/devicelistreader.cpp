@@ -81,6 +81,8 @@ Result readElements(BoundedXmlReader &reader)
     Result result;
     // The legacy list being read, -1 outside one.
     int legacyGroup = -1;
+    int devices = 0;
+    int groups = 0;
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
         const QXmlStreamReader &xml = reader.xml();
@@ -91,6 +93,10 @@ Result readElements(BoundedXmlReader &reader)
             if (depth == 2) {
                 legacyGroup = -1;
                 if (deviceListTag(xml.qualifiedName(), &tag)) {
+                    if ((tag == Tag::Devices && ++devices > MaxDevices) || (tag == Tag::Groups && ++groups > MaxGroups)) {
+                        reader.refuse(XmlRefusal::TooLarge);
+                        break;
+                    }
                     result.elements.append(deviceListElement(tag, xml.attributes()));
                     if (tag == Tag::LegacyGroup)
                         legacyGroup = result.elements.size() - 1;
@@ -98,8 +104,13 @@ Result readElements(BoundedXmlReader &reader)
             } else if (depth == 3 && legacyGroup >= 0) {
                 Element &group = result.elements[legacyGroup];
                 group.hasChildNodes = true;
-                if (xml.qualifiedName() == QLatin1String("NO"))
+                if (xml.qualifiedName() == QLatin1String("NO")) {
+                    if (++devices > MaxDevices) {
+                        reader.refuse(XmlRefusal::TooLarge);
+                        break;
+                    }
                     group.rows.append(deviceListElement(Tag::LegacyRow, xml.attributes()));
+                }
             }
             break;
         }

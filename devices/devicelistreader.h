@@ -18,11 +18,15 @@ namespace DeviceListReader {
 // The format has two levels below the document element ("Group" and its
 // "NO" rows); every value is an attribute. An export of thousands of
 // devices with their channels is a few megabytes: 16 MiB and 200000
-// elements leave room for the largest installations. A value keeps up to
-// 131072 characters (names have always been kept whole).
+// elements leave room for the largest installations. Each device becomes a
+// session and each group a tree node on import, so their counts have bounds
+// of their own: 4096 devices (legacy rows included) and 16384 groups. A
+// value keeps up to 131072 characters (names have always been kept whole).
 constexpr qint64 MaxBytes = 16 * 1024 * 1024;
 constexpr int MaxDepth = 3;
 constexpr int MaxElements = 200000;
+constexpr int MaxDevices = 4096;
+constexpr int MaxGroups = 16384;
 constexpr int MaxAttributes = 64;
 constexpr int MaxValueLength = 131072;
 XmlLimits limits();

@@ -142,21 +142,35 @@ XmlRefusal scan(const Unit *text, qint64 size, int maxAttributes)
 
 // The codec of a file whose characters are wider than a byte (by its byte
 // order mark or by how its first "<" is written), else null: in UTF-8 and the
-// 8-bit encodings the characters of markup are single bytes.
-QTextCodec *wideCodec(const QByteArray &data)
+// 8-bit encodings the characters of markup are single bytes. markLength: the
+// bytes of its byte order mark, which Qt's reader takes for text before the
+// document; without it, the reader tells the encoding from the first "<".
+QTextCodec *wideCodec(const QByteArray &data, int *markLength)
 {
-    const auto at = [&data](int i) { return i < data.size() ? uchar(data.at(i)) : 0x100; };
+    const auto at = [&data](int i) { return i < data.size() ? uint(uchar(data.at(i))) : 0x100u; };
     const char *name = nullptr;
-    if (at(0) == 0x00 && at(1) == 0x00 && (at(2) == 0xfe || at(2) == 0x00))
+    *markLength = 0;
+    if (at(0) == 0x00 && at(1) == 0x00 && at(2) == 0xfe && at(3) == 0xff) {
         name = "UTF-32BE";
-    else if (at(0) == 0xff && at(1) == 0xfe && at(2) == 0x00 && at(3) == 0x00)
+        *markLength = 4;
+    } else if (at(0) == 0xff && at(1) == 0xfe && at(2) == 0x00 && at(3) == 0x00) {
         name = "UTF-32LE";
-    else if (at(0) == 0x3c && at(1) == 0x00 && at(2) == 0x00 && at(3) == 0x00)
+        *markLength = 4;
+    } else if (at(0) == 0x00 && at(1) == 0x00 && at(2) == 0x00 && at(3) == 0x3c) {
+        name = "UTF-32BE";
+    } else if (at(0) == 0x3c && at(1) == 0x00 && at(2) == 0x00 && at(3) == 0x00) {
         name = "UTF-32LE";
-    else if ((at(0) == 0xfe && at(1) == 0xff) || (at(0) == 0x00 && at(1) == 0x3c))
+    } else if (at(0) == 0xfe && at(1) == 0xff) {
         name = "UTF-16BE";
-    else if ((at(0) == 0xff && at(1) == 0xfe) || (at(0) == 0x3c && at(1) == 0x00))
+        *markLength = 2;
+    } else if (at(0) == 0xff && at(1) == 0xfe) {
         name = "UTF-16LE";
+        *markLength = 2;
+    } else if (at(0) == 0x00 && at(1) == 0x3c) {
+        name = "UTF-16BE";
+    } else if (at(0) == 0x3c && at(1) == 0x00) {
+        name = "UTF-16LE";
+    }
     return name != nullptr ? QTextCodec::codecForName(name) : nullptr;
 }
 
@@ -201,8 +215,9 @@ void BoundedXmlReader::take(const QByteArray &data)
         return;
     }
     XmlRefusal markup = XmlRefusal::None;
-    if (QTextCodec *codec = BoundedXmlScan::wideCodec(data)) {
-        const QString text = codec->toUnicode(data);
+    int markLength = 0;
+    if (QTextCodec *codec = BoundedXmlScan::wideCodec(data, &markLength)) {
+        const QString text = codec->toUnicode(data.constData() + markLength, data.size() - markLength);
         markup = BoundedXmlScan::scan(text.constData(), text.size(), m_limits.maxAttributes);
     } else {
         markup = BoundedXmlScan::scan(reinterpret_cast<const uchar *>(data.constData()), data.size(),
@@ -212,7 +227,7 @@ void BoundedXmlReader::take(const QByteArray &data)
         m_refusal = markup;
         return;
     }
-    m_data = data;
+    m_data = markLength > 0 ? data.mid(markLength) : data;
     m_xml.addData(m_data);
 }
 

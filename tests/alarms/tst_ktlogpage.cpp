@@ -32,6 +32,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTextCodec>
 #include <QThreadPool>
 #include <QToolButton>
 #include <QtTest>
@@ -692,6 +693,17 @@ private slots:
             << QByteArray("<Logs><Log><Content>first</Content><Type>T</Type><Content>later</Content></Log></Logs>")
             << 0 << 1 << QStringList{"", "later", "", "", "", "", "T"};
         QTest::newRow("no Log rows") << QByteArray("<Logs>text<Note/></Logs>") << 0 << 0 << QStringList();
+        QTest::newRow("UTF-16 with its byte order mark")
+            << QByteArray("\xff\xfe", 2)
+                   + QTextCodec::codecForName("UTF-16LE")
+                         ->fromUnicode(QString::fromUtf8("<?xml version=\"1.0\" encoding=\"UTF-16\"?><Logs><Log>"
+                                                         "<Content>\xc3\xa9t\xc3\xa9 &amp; =\"'</Content></Log></Logs>"))
+            << 0 << 1 << QStringList{"", QString::fromUtf8("\xc3\xa9t\xc3\xa9 & =\"'"), "", "", "", "", ""};
+        QTest::newRow("prefixed names are other names")
+            << QByteArray("<x:Logs><x:Log/></x:Logs><!-- no rows: the names differ -->") << 0 << 0 << QStringList();
+        QTest::newRow("CDATA and character references")
+            << QByteArray("<Logs><Log><Content>&#65;<![CDATA[<&>]]>&#x42;</Content></Log></Logs>") << 0 << 1
+            << QStringList{"", "A<&>B", "", "", "", "", ""};
         QTest::newRow("attributes are not read")
             << QByteArray("<Logs><Log Content=\"attr\"><Type a=\"b\">t<b>u</b></Type></Log></Logs>") << 0 << 1
             << QStringList{"", "", "", "", "", "", "tu"};

@@ -350,6 +350,20 @@ void tst_DeviceListImport::refusedTexts_data()
     QTest::newRow("a value longer than the limit")
         << "<tree><Devices DeviceName=\"" + QByteArray(DeviceListReader::MaxValueLength + 1, 'n') + "\"/></tree>"
         << XmlRefusal::TooLarge;
+    QTest::newRow("one device more than the limit")
+        << "<tree>" + QByteArray("<Devices/>").repeated(DeviceListReader::MaxDevices + 1) + "</tree>"
+        << XmlRefusal::TooLarge;
+    QTest::newRow("one legacy row more than the devices' limit")
+        << "<tree><Group>" + QByteArray("<NO/>").repeated(DeviceListReader::MaxDevices) + "</Group>"
+               + "<Devices/></tree>"
+        << XmlRefusal::TooLarge;
+    QTest::newRow("devices and groups at their limits")
+        << "<tree>" + QByteArray("<Devices/>").repeated(DeviceListReader::MaxDevices)
+               + QByteArray("<Groups/>").repeated(DeviceListReader::MaxGroups) + "</tree>"
+        << XmlRefusal::None;
+    QTest::newRow("one group more than the limit")
+        << "<tree>" + QByteArray("<Groups/>").repeated(DeviceListReader::MaxGroups + 1) + "</tree>"
+        << XmlRefusal::TooLarge;
     QTest::newRow("more elements than the limit")
         << "<tree>" + QByteArray("<x/>").repeated(DeviceListReader::MaxElements) + "</tree>" << XmlRefusal::TooLarge;
     QByteArray laughs = "<!DOCTYPE tree [<!ENTITY l0 \"laugh\">";

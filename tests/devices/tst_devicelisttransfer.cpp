@@ -142,7 +142,7 @@ void tst_DeviceListTransfer::hostileFileIsRefusedWithANotice_data()
                                           << 2167;
     QTest::newRow("a sparse file of 1 GiB") << QByteArray("<tree>") << (qint64(1) << 30) << 2169;
     QTest::newRow("one element more than the limit")
-        << "<tree>" + QByteArray("<Groups/>").repeated(DeviceListReader::MaxElements) + "</tree>" << qint64(1)
+        << "<tree>" + QByteArray("<x/>").repeated(DeviceListReader::MaxElements) + "</tree>" << qint64(1)
         << 2169;
     // Qt's reader compares the attributes of a tag pairwise: 40000 took it 4 s.
     QTest::newRow("40000 attributes on one element") << manyAttributes(40000) << qint64(1) << 2169;
