@@ -119,8 +119,7 @@ Result readElements(BoundedXmlReader &reader)
                 legacyGroup = -1;
             break;
         case QXmlStreamReader::Characters:
-            if (depth == 2 && legacyGroup >= 0
-                && (xml.isCDATA() || !BoundedXmlReader::isBlank(xml.text().constData(), xml.text().size())))
+            if (depth == 2 && legacyGroup >= 0 && !BoundedXmlReader::isBlank(xml.text().constData(), xml.text().size()))
                 result.elements[legacyGroup].hasChildNodes = true;
             break;
         case QXmlStreamReader::Comment:

@@ -282,6 +282,12 @@ void tst_DeviceListImport::readsRows_data()
         << legacy << true << false << none << none << none << none
         << QStringList{"0 Old DVR 10.0.4.1:3 admin/secret ch0 login0 p2p: g0",
                        "0 Old P2P :3 admin/pw ch0 login18 p2p:XYZabcdefghijk2345 g0"};
+    QTest::newRow("legacy list: one of layout alone is empty too")
+        << dev(119, "Before", "10.0.4.4", 7000, 219) + "<Group>\n  <![CDATA[ ]]>\n</Group>" << true << true << none
+        << none << none << none << none;
+    QTest::newRow("legacy list: a comment in it is no row, but it is not empty")
+        << "<Group><!-- none --></Group>" + dev(120, "Kept", "10.0.4.5", 7000, 220) << true << false
+        << QStringList{"120 Kept 10.0.4.5:7000 admin/pw ch1 login0 p2p: g220"} << none << none << none << none;
     QTest::newRow("legacy list: an empty one stops the import where it stands")
         << dev(117, "Before", "10.0.4.2", 7000, 217) + "<Group/>" + dev(118, "After", "10.0.4.3", 7000, 218)
         << true << true << none << none << none << none << none;
