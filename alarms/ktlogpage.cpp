@@ -3,8 +3,8 @@
 #include "accounts/ktaccounttablemodel.h"
 #include "alarms/ktlocallogsmodel.h"
 #include "alarms/ktlogsearchdelege.h"
-#include "alarms/logimportfile.h"
 #include "alarms/ktremotelogobj.h"
+#include "alarms/logimportfile.h"
 #include "alarms/qlinedelegate.h"
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
@@ -820,7 +820,8 @@ void KTLogPage::importBtnOnClicked()
     });
     const bool groupNames = deviceTreeTabCurrent();
     const std::shared_ptr<std::atomic<bool>> stop = m_stopImport;
-    watcher->setFuture(QtConcurrent::run([path, groupNames, stop] { return LogPageImport::read(path, groupNames, stop.get()); }));
+    watcher->setFuture(
+        QtConcurrent::run([path, groupNames, stop] { return LogPageImport::read(path, groupNames, stop.get()); }));
 }
 
 void KTLogPage::importRead(XmlRefusal refusal, const QList<KTLogBaseClass *> &rows)

@@ -93,7 +93,8 @@ Result readElements(BoundedXmlReader &reader)
             if (depth == 2) {
                 legacyGroup = -1;
                 if (deviceListTag(xml.qualifiedName(), &tag)) {
-                    if ((tag == Tag::Devices && ++devices > MaxDevices) || (tag == Tag::Groups && ++groups > MaxGroups)) {
+                    if ((tag == Tag::Devices && ++devices > MaxDevices)
+                        || (tag == Tag::Groups && ++groups > MaxGroups)) {
                         reader.refuse(XmlRefusal::TooLarge);
                         break;
                     }
