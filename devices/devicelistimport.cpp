@@ -83,12 +83,31 @@ DeviceListImport::Progress DeviceListImport::read(qint64 budgetNs)
 {
     QElapsedTimer turn;
     turn.start();
-    const int first = m_next;
+    // Every turn reads at least one element, or one row of a legacy list.
+    int steps = 0;
     while (m_next < m_elements.size()) {
-        // Every turn reads at least one element.
-        if (budgetNs >= 0 && m_next > first && turn.nsecsElapsed() > budgetNs)
+        if (budgetNs >= 0 && steps > 0 && turn.nsecsElapsed() > budgetNs)
             return Progress::Reading;
-        const DeviceListReader::Element &element = m_elements.at(m_next++);
+        ++steps;
+        const DeviceListReader::Element &element = m_elements.at(m_next);
+        if (element.tag == DeviceListReader::Tag::LegacyGroup && m_legacyLayout) {
+            if (!element.hasChildNodes) {
+                // An empty legacy list ends the whole import where it stands.
+                m_next = m_elements.size();
+                clear();
+                return Progress::Stopped;
+            }
+            // A legacy list holds every device in one element: its rows are
+            // read one a step, so a long one spreads over several turns.
+            if (m_legacyRow < element.rows.size()) {
+                readLegacyRow(element.rows.at(m_legacyRow++));
+                continue;
+            }
+            m_legacyRow = 0;
+            ++m_next;
+            continue;
+        }
+        ++m_next;
         switch (element.tag) {
         case DeviceListReader::Tag::Devices:
             readDevicesElement(element);
@@ -102,12 +121,6 @@ DeviceListImport::Progress DeviceListImport::read(qint64 budgetNs)
         case DeviceListReader::Tag::LegacyGroup:
         case DeviceListReader::Tag::LegacyRow:
             break;
-        }
-        if (element.tag == DeviceListReader::Tag::LegacyGroup && m_legacyLayout && !readLegacyGroup(element)) {
-            // An empty legacy list ends the whole import where it stands.
-            m_next = m_elements.size();
-            clear();
-            return Progress::Stopped;
         }
     }
     settle();
@@ -202,45 +215,40 @@ void DeviceListImport::readChannelsElement(const DeviceListReader::Element &elem
     m_channels.insert(id, channel);
 }
 
-bool DeviceListImport::readLegacyGroup(const DeviceListReader::Element &element)
+void DeviceListImport::readLegacyRow(const DeviceListReader::Element &row)
 {
     using DeviceListReading::attribute;
-    if (!element.hasChildNodes)
-        return false;
-    for (const DeviceListReader::Element &row : element.rows) {
-        const QString ip = attribute(row, "IP");
-        const quint16 port = attribute(row, "MediaPort").toUShort();
-        bool known = false;
-        for (const KnownDevice &device : qAsConst(m_configured))
-            known = known || (device.address == ip && device.port == port);
-        if (known)
-            continue;
-        auto *device = new DeviceIteminfo(true);
-        device->Port = port;
-        if (!ip.contains(QLatin1Char('.'))) {
-            // A P2P id: its form gives the login type, and may change the port.
-            QString id = ip;
-            int idPort = port;
-            int type = 0;
-            classifyDeviceLoginId(id, idPort, type);
-            device->P2PID = id;
-            device->m_bHasP2PID = true;
-            device->LoginType = type;
-            device->Port = static_cast<quint16>(idPort);
-        } else {
-            device->Address = ip;
-            device->LoginType = 0;
-        }
-        device->Name = attribute(row, "DeviceName");
-        device->User = attribute(row, "UserName");
-        device->Password = DeviceListFile::plainCredential(attribute(row, "Password"),
-                                                           attribute(row, "encode") == QLatin1String("1"));
-        device->FactoryType = attribute(row, "Factory").toInt();
-        device->AgreementType = LanguageTable::text(584);
-        device->EquipmentType.clear();
-        m_legacyDevices.append(device);
+    const QString ip = attribute(row, "IP");
+    const quint16 port = attribute(row, "MediaPort").toUShort();
+    bool known = false;
+    for (const KnownDevice &device : qAsConst(m_configured))
+        known = known || (device.address == ip && device.port == port);
+    if (known)
+        return;
+    auto *device = new DeviceIteminfo(true);
+    device->Port = port;
+    if (!ip.contains(QLatin1Char('.'))) {
+        // A P2P id: its form gives the login type, and may change the port.
+        QString id = ip;
+        int idPort = port;
+        int type = 0;
+        classifyDeviceLoginId(id, idPort, type);
+        device->P2PID = id;
+        device->m_bHasP2PID = true;
+        device->LoginType = type;
+        device->Port = static_cast<quint16>(idPort);
+    } else {
+        device->Address = ip;
+        device->LoginType = 0;
     }
-    return true;
+    device->Name = attribute(row, "DeviceName");
+    device->User = attribute(row, "UserName");
+    device->Password = DeviceListFile::plainCredential(attribute(row, "Password"),
+                                                       attribute(row, "encode") == QLatin1String("1"));
+    device->FactoryType = attribute(row, "Factory").toInt();
+    device->AgreementType = LanguageTable::text(584);
+    device->EquipmentType.clear();
+    m_legacyDevices.append(device);
 }
 
 void DeviceListImport::settle()

@@ -81,13 +81,16 @@ private:
     void readDevicesElement(const DeviceListReader::Element &element);
     void readGroupsElement(const DeviceListReader::Element &element);
     void readChannelsElement(const DeviceListReader::Element &element);
-    // False when the legacy list is empty: the whole import ends there.
-    bool readLegacyGroup(const DeviceListReader::Element &element);
+    // One "NO" row of a legacy list: a new device unless one with its
+    // address and port is configured.
+    void readLegacyRow(const DeviceListReader::Element &row);
     void settle();
     void clear();
 
     QVector<DeviceListReader::Element> m_elements;
     int m_next = 0;
+    // The next row of the legacy list at m_next.
+    int m_legacyRow = 0;
     QList<KnownDevice> m_configured;
     QSet<QString> m_configuredNames;
     QSet<QString> m_treeGroupNames;

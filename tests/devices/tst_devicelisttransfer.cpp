@@ -59,8 +59,10 @@ class tst_DeviceListTransfer : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void cleanup();
     void hostileFileIsRefusedWithANotice_data();
     void hostileFileIsRefusedWithANotice();
+    void largeListIsReadWithoutBlocking();
 
 private:
     // Imports path; true once the read has ended.
@@ -73,6 +75,8 @@ private:
     std::unique_ptr<DeviceListTransfer> m_transfer;
     QString m_path;
     QStringList m_stored;
+    // What the page would register; freed after each case.
+    QList<DeviceIteminfo *> m_storedDevices;
     QString m_brand;
 };
 
@@ -92,9 +96,15 @@ void tst_DeviceListTransfer::initTestCase()
                                            [this](const QList<DeviceIteminfo *> &devices) {
                                                for (DeviceIteminfo *device : devices)
                                                    m_stored << device->Name;
-                                               qDeleteAll(devices);
+                                               m_storedDevices += devices;
                                            }});
     m_transfer->setFileChooser([this](bool) { return m_path; });
+}
+
+void tst_DeviceListTransfer::cleanup()
+{
+    qDeleteAll(m_storedDevices);
+    m_storedDevices.clear();
 }
 
 void tst_DeviceListTransfer::cleanupTestCase()
@@ -196,6 +206,34 @@ void tst_DeviceListTransfer::hostileFileIsRefusedWithANotice()
     QVERIFY(importFile(sound));
     QCOMPARE(m_stored, QStringList{QStringLiteral("After")});
     QVERIFY(noticeText().isEmpty());
+}
+
+void tst_DeviceListTransfer::largeListIsReadWithoutBlocking()
+{
+    // As many devices as a list may hold, in one legacy list: read on the
+    // worker, made into sessions in turns; the GUI thread is never busy for
+    // 100 ms at a stretch.
+    QByteArray text = "<tree><Group>";
+    for (int i = 0; i < DeviceListReader::MaxDevices; ++i) {
+        text += "<NO DeviceName=\"Large " + QByteArray::number(i) + "\" Factory=\"0\" encode=\"0\" Password=\"pw\" "
+                "IP=\"127.1." + QByteArray::number(i / 256) + "." + QByteArray::number(i % 256)
+                + "\" UserName=\"admin\" MediaPort=\"3\"/>";
+    }
+    text += "</Group></tree>";
+    const QString path = m_dir.filePath(QStringLiteral("large.xml"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    }
+    m_stored.clear();
+    const HostileFileMeters::GuiThreadStall stall;
+    QVERIFY(importFile(path));
+    QVERIFY2(stall.longestBusyMs() < 100, qPrintable(QStringLiteral("busy %1 ms, longest gap %2 ms")
+                                                            .arg(stall.longestBusyMs())
+                                                            .arg(stall.longestWallGapMs())));
+    QCOMPARE(m_stored.size(), DeviceListReader::MaxDevices);
+    QCOMPARE(m_stored.last(), QStringLiteral("Large %1").arg(DeviceListReader::MaxDevices - 1));
 }
 
 QTEST_MAIN(tst_DeviceListTransfer)
