@@ -4,6 +4,7 @@
 #include "alarms/ktlocallogsmodel.h"
 #include "alarms/ktlogsearchdelege.h"
 #include "alarms/ktremotelogobj.h"
+#include "alarms/logimportfile.h"
 #include "alarms/qlinedelegate.h"
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
@@ -27,9 +28,9 @@
 #include "widgets/tables/kttreeview.h"
 
 #include <QAction>
-#include <QDomDocument>
-#include <QFile>
+#include <QDebug>
 #include <QFileDialog>
+#include <QFutureWatcher>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -45,6 +46,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -77,6 +79,42 @@ QString runLogPageOpenDialog()
 }
 
 } // namespace
+
+namespace LogPageImport {
+
+// The rows of an import as the page shows them, made on the worker; what
+// no page took is freed with the last holder.
+struct Rows
+{
+    XmlRefusal refusal = XmlRefusal::None;
+    QList<KTLogBaseClass *> rows;
+    Rows() = default;
+    Rows(const Rows &) = delete;
+    Rows &operator=(const Rows &) = delete;
+    ~Rows() { qDeleteAll(rows); }
+};
+
+// groupNames puts "GroupName" into the group name, else into the device name.
+std::shared_ptr<Rows> read(const QString &path, bool groupNames, const std::atomic<bool> *stop)
+{
+    auto result = std::make_shared<Rows>();
+    const LogImportFile::Result file = LogImportFile::readFile(path, stop);
+    result->refusal = file.refusal;
+    result->rows.reserve(file.rows.size());
+    for (const LogImportRow &row : file.rows) {
+        auto *record = new KTLogBaseClass;
+        record->happenTime = row.happenTime;
+        record->description = row.content;
+        record->userName = row.userName;
+        (groupNames ? record->groupName : record->deviceName) = row.groupName;
+        record->channelName = row.channelName;
+        record->typeName = row.type;
+        result->rows.append(record);
+    }
+    return result;
+}
+
+} // namespace LogPageImport
 
 KTLogPage::KTLogPage(QWidget *parent)
     : QFrame(parent)
@@ -211,6 +249,7 @@ KTLogPage::KTLogPage(QWidget *parent)
 
 KTLogPage::~KTLogPage()
 {
+    m_stopImport->store(true);
     if (m_waitDialog != nullptr) {
         m_waitDialog->stop();
         delete m_waitDialog;
@@ -756,52 +795,43 @@ bool KTLogPage::writeBackup(const QString &path)
     return book.saveAs(path);
 }
 
-bool KTLogPage::readImportFile(const QString &path, bool groupNames, QList<KTLogBaseClass *> *rows)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    QDomDocument document;
-    const bool parsed = document.setContent(&file);
-    file.close();
-    if (!parsed)
-        return false;
-    const QDomElement root = document.documentElement();
-    if (root.tagName() != QLatin1String("Logs"))
-        return true;
-    for (QDomElement entry = root.firstChildElement(); !entry.isNull(); entry = entry.nextSiblingElement()) {
-        if (entry.tagName() != QLatin1String("Log"))
-            break;
-        auto *record = new KTLogBaseClass;
-        for (QDomElement field = entry.firstChildElement(); !field.isNull(); field = field.nextSiblingElement()) {
-            const QString name = field.tagName();
-            const QString text = field.text();
-            if (name == QLatin1String("HappenTime"))
-                record->happenTime = text;
-            else if (name == QLatin1String("Content"))
-                record->description = text;
-            else if (name == QLatin1String("UserName"))
-                record->userName = text;
-            else if (name == QLatin1String("GroupName"))
-                (groupNames ? record->groupName : record->deviceName) = text;
-            else if (name == QLatin1String("GroupChannelName"))
-                record->channelName = text;
-            else if (name == QLatin1String("Type"))
-                record->typeName = text;
-        }
-        rows->append(record);
-    }
-    return true;
-}
-
 void KTLogPage::importBtnOnClicked()
 {
+    if (m_importing)
+        return;
     const QString path = m_chooseOpenFile ? m_chooseOpenFile() : QString();
     if (path.isEmpty())
         return;
-    QList<KTLogBaseClass *> rows;
-    if (!readImportFile(path, deviceTreeTabCurrent(), &rows))
+    // The file is read on a worker within the bounds of its format; the
+    // window goes on meanwhile. The watcher goes with the page, so no result
+    // reaches a page that has gone.
+    m_importing = true;
+    m_pBtnImport->setEnabled(false);
+    using Rows = std::shared_ptr<LogPageImport::Rows>;
+    auto *watcher = new QFutureWatcher<Rows>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        const Rows read = watcher->result();
+        watcher->deleteLater();
+        m_importing = false;
+        m_pBtnImport->setEnabled(true);
+        QList<KTLogBaseClass *> rows;
+        rows.swap(read->rows);
+        importRead(read->refusal, rows);
+    });
+    const bool groupNames = deviceTreeTabCurrent();
+    const std::shared_ptr<std::atomic<bool>> stop = m_stopImport;
+    watcher->setFuture(
+        QtConcurrent::run([path, groupNames, stop] { return LogPageImport::read(path, groupNames, stop.get()); }));
+}
+
+void KTLogPage::importRead(XmlRefusal refusal, const QList<KTLogBaseClass *> &rows)
+{
+    if (refusal != XmlRefusal::None) {
+        // The table keeps its rows; the warning names the kind, not the content.
+        qWarning() << "KTLogPage: the log import file was refused:" << BoundedXmlReader::refusalName(refusal);
+        notify(LanguageTable::text(BoundedXmlReader::refusalTextId(refusal)), NoticeKind::Failure);
         return;
+    }
     m_currentPage = 1;
     m_model->setRows(rows);
     m_model->showPage(1);

@@ -2,6 +2,7 @@
 
 #include "comm/devicewatch.h"
 #include "core/noticekind.h"
+#include "services/boundedxmlreader.h"
 
 #include "widgets/dialogs/savefilequestion.h"
 
@@ -10,7 +11,9 @@
 #include <QMap>
 #include <QPointer>
 #include <QString>
+#include <atomic>
 #include <functional>
+#include <memory>
 
 class KTDelTreeView;
 class KTLocalLogsModel;
@@ -61,10 +64,8 @@ public:
     // The file a backup writes for the chosen path: the file name is cut at
     // its first dot and ".xlsx" appended; dots of folders do not count.
     static QString backupFilePath(const QString &chosen);
-    // The rows of an import file. False when the file cannot be read or is no
-    // XML; a root other than "Logs" gives true and no rows. groupNames puts
-    // "GroupName" into the group name, else into the device name.
-    static bool readImportFile(const QString &path, bool groupNames, QList<KTLogBaseClass *> *rows);
+    // An import file is being read (on a worker): the Import button waits.
+    bool isImporting() const { return m_importing; }
 
     KTLocalLogsModel *logsModel() const { return m_model; }
     int currentPage() const { return m_currentPage; }
@@ -112,6 +113,8 @@ private:
     // notice that says why, and what the device still sends is dropped.
     void deviceSearchFailed(DeviceFailure failure);
     bool writeBackup(const QString &path);
+    // The rows an import read, or the failure notice of a refused file.
+    void importRead(XmlRefusal refusal, const QList<KTLogBaseClass *> &rows);
     void notify(const QString &text, NoticeKind kind);
     bool deviceTreeTabCurrent() const;
     void setTabIcons(int current);
@@ -159,4 +162,7 @@ private:
     QString m_lastNotice;
     SaveFileQuestion m_backupFile;
     FileChooser m_chooseOpenFile;
+    bool m_importing = false;
+    // Set when the page goes: an import still read on its worker ends early.
+    std::shared_ptr<std::atomic<bool>> m_stopImport = std::make_shared<std::atomic<bool>>(false);
 };

@@ -29,10 +29,6 @@ QString plainCredential(const QString &value, bool scrambled);
 // sees the new content. False, leaving path as it was, when it fails.
 bool writeOwnerOnly(const QString &path, const QByteArray &content);
 
-// Largest file an import reads; a device list of thousands of devices is a
-// few megabytes.
-constexpr qint64 MaxImportBytes = 64 * 1024 * 1024;
-
 // The names one import gives: a taken name gets "(n)" appended, n from 0 to
 // 9999 drawn from a generator seeded with the seconds since local midnight,
 // and drawn again until the new name is taken by nothing: no configured name,

@@ -7,31 +7,28 @@
 #include "model/ktgroupdata.h"
 #include "services/devicepassword/deviceloginid.h"
 
-#include <QDomElement>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QXmlStreamReader>
 
 // Named, not anonymous: the folder's sources are compiled in batches.
 namespace DeviceListReading {
 
-QString attribute(const QDomElement &element, const char *name)
+QString attribute(const DeviceListReader::Element &element, const char *name)
 {
-    return element.attribute(QLatin1String(name));
+    return element.attribute(name);
 }
 
-qint64 number(const QDomElement &element, const char *name)
+qint64 number(const DeviceListReader::Element &element, const char *name)
 {
     return attribute(element, name).toLongLong();
 }
 
-// Every value of the attribute on the children with that tag.
-QSet<QString> valuesOf(const QDomNodeList &children, const QString &tag, const char *name)
+// Every value of the attribute on the elements with that tag.
+QSet<QString> valuesOf(const QVector<DeviceListReader::Element> &elements, DeviceListReader::Tag tag,
+                       const char *name)
 {
     QSet<QString> values;
-    for (int i = 0; i < children.size(); ++i) {
-        const QDomElement element = children.item(i).toElement();
-        if (!element.isNull() && element.tagName() == tag)
+    for (const DeviceListReader::Element &element : elements) {
+        if (element.tag == tag)
             values.insert(attribute(element, name));
     }
     return values;
@@ -47,39 +44,20 @@ QSet<QString> namesOf(const QList<DeviceListImport::KnownDevice> &devices)
 
 } // namespace DeviceListReading
 
-
-bool DeviceListImport::parse(const QByteArray &content, QDomDocument &document)
-{
-    if (content.size() > DeviceListFile::MaxImportBytes)
-        return false;
-    // Through the stream reader: on a thread of its own this is several
-    // times quicker than the default reader, and just as strict.
-    QXmlStreamReader reader(content);
-    return document.setContent(&reader, true);
-}
-
-bool DeviceListImport::parseFile(const QString &path, QDomDocument &document)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    return parse(file.read(DeviceListFile::MaxImportBytes + 1), document);
-}
-
-DeviceListImport::DeviceListImport(const QDomNodeList &children, const QList<KnownDevice> &configured,
-                                   const QSet<QString> &groupNames, bool legacyLayout)
-    : m_children(children)
+DeviceListImport::DeviceListImport(const QVector<DeviceListReader::Element> &elements,
+                                   const QList<KnownDevice> &configured, const QSet<QString> &groupNames,
+                                   bool legacyLayout)
+    : m_elements(elements)
     , m_configured(configured)
     , m_configuredNames(DeviceListReading::namesOf(configured))
     , m_treeGroupNames(groupNames)
     // A new name must differ from every configured name, every name of the
     // file and every name given before it.
-    , m_deviceNames(m_configuredNames + DeviceListReading::valuesOf(children, QStringLiteral("Devices"), "DeviceName"))
-    , m_groupNames(groupNames + DeviceListReading::valuesOf(children, QStringLiteral("Groups"), "GroupName"))
+    , m_deviceNames(m_configuredNames
+                    + DeviceListReading::valuesOf(elements, DeviceListReader::Tag::Devices, "DeviceName"))
+    , m_groupNames(groupNames + DeviceListReading::valuesOf(elements, DeviceListReader::Tag::Groups, "GroupName"))
     , m_legacyLayout(legacyLayout)
 {
-    if (!children.isEmpty())
-        m_document = children.item(0).ownerDocument();
 }
 
 DeviceListImport::~DeviceListImport()
@@ -105,33 +83,51 @@ DeviceListImport::Progress DeviceListImport::read(qint64 budgetNs)
 {
     QElapsedTimer turn;
     turn.start();
-    const int first = m_next;
-    while (m_next < m_children.size()) {
-        // Every turn reads at least one element.
-        if (budgetNs >= 0 && m_next > first && turn.nsecsElapsed() > budgetNs)
+    // Every turn reads at least one element, or one row of a legacy list.
+    int steps = 0;
+    while (m_next < m_elements.size()) {
+        if (budgetNs >= 0 && steps > 0 && turn.nsecsElapsed() > budgetNs)
             return Progress::Reading;
-        const QDomElement element = m_children.item(m_next++).toElement();
-        if (element.isNull())
+        ++steps;
+        const DeviceListReader::Element &element = m_elements.at(m_next);
+        if (element.tag == DeviceListReader::Tag::LegacyGroup && m_legacyLayout) {
+            if (!element.hasChildNodes) {
+                // An empty legacy list ends the whole import where it stands.
+                m_next = m_elements.size();
+                clear();
+                return Progress::Stopped;
+            }
+            // A legacy list holds every device in one element: its rows are
+            // read one a step, so a long one spreads over several turns.
+            if (m_legacyRow < element.rows.size()) {
+                readLegacyRow(element.rows.at(m_legacyRow++));
+                continue;
+            }
+            m_legacyRow = 0;
+            ++m_next;
             continue;
-        const QString tag = element.tagName();
-        if (tag == QLatin1String("Devices")) {
+        }
+        ++m_next;
+        switch (element.tag) {
+        case DeviceListReader::Tag::Devices:
             readDevicesElement(element);
-        } else if (tag == QLatin1String("Groups")) {
+            break;
+        case DeviceListReader::Tag::Groups:
             readGroupsElement(element);
-        } else if (tag == QLatin1String("Channels")) {
+            break;
+        case DeviceListReader::Tag::Channels:
             readChannelsElement(element);
-        } else if (tag == QLatin1String("Group") && m_legacyLayout && !readLegacyGroup(element)) {
-            // An empty legacy list ends the whole import where it stands.
-            m_next = m_children.size();
-            clear();
-            return Progress::Stopped;
+            break;
+        case DeviceListReader::Tag::LegacyGroup:
+        case DeviceListReader::Tag::LegacyRow:
+            break;
         }
     }
     settle();
     return Progress::Read;
 }
 
-void DeviceListImport::readDevicesElement(const QDomElement &element)
+void DeviceListImport::readDevicesElement(const DeviceListReader::Element &element)
 {
     using DeviceListReading::attribute;
     using DeviceListReading::number;
@@ -179,7 +175,7 @@ void DeviceListImport::readDevicesElement(const QDomElement &element)
     m_devices.insert(fileId, device);
 }
 
-void DeviceListImport::readGroupsElement(const QDomElement &element)
+void DeviceListImport::readGroupsElement(const DeviceListReader::Element &element)
 {
     using DeviceListReading::attribute;
     using DeviceListReading::number;
@@ -202,7 +198,7 @@ void DeviceListImport::readGroupsElement(const QDomElement &element)
     m_groups.insert(id, group);
 }
 
-void DeviceListImport::readChannelsElement(const QDomElement &element)
+void DeviceListImport::readChannelsElement(const DeviceListReader::Element &element)
 {
     using DeviceListReading::attribute;
     using DeviceListReading::number;
@@ -219,46 +215,40 @@ void DeviceListImport::readChannelsElement(const QDomElement &element)
     m_channels.insert(id, channel);
 }
 
-bool DeviceListImport::readLegacyGroup(const QDomElement &element)
+void DeviceListImport::readLegacyRow(const DeviceListReader::Element &row)
 {
     using DeviceListReading::attribute;
-    if (!element.hasChildNodes())
-        return false;
-    for (QDomElement row = element.firstChildElement(QStringLiteral("NO")); !row.isNull();
-         row = row.nextSiblingElement(QStringLiteral("NO"))) {
-        const QString ip = attribute(row, "IP");
-        const quint16 port = attribute(row, "MediaPort").toUShort();
-        bool known = false;
-        for (const KnownDevice &device : qAsConst(m_configured))
-            known = known || (device.address == ip && device.port == port);
-        if (known)
-            continue;
-        auto *device = new DeviceIteminfo(true);
-        device->Port = port;
-        if (!ip.contains(QLatin1Char('.'))) {
-            // A P2P id: its form gives the login type, and may change the port.
-            QString id = ip;
-            int idPort = port;
-            int type = 0;
-            classifyDeviceLoginId(id, idPort, type);
-            device->P2PID = id;
-            device->m_bHasP2PID = true;
-            device->LoginType = type;
-            device->Port = static_cast<quint16>(idPort);
-        } else {
-            device->Address = ip;
-            device->LoginType = 0;
-        }
-        device->Name = attribute(row, "DeviceName");
-        device->User = attribute(row, "UserName");
-        device->Password = DeviceListFile::plainCredential(attribute(row, "Password"),
-                                                           attribute(row, "encode") == QLatin1String("1"));
-        device->FactoryType = attribute(row, "Factory").toInt();
-        device->AgreementType = LanguageTable::text(584);
-        device->EquipmentType.clear();
-        m_legacyDevices.append(device);
+    const QString ip = attribute(row, "IP");
+    const quint16 port = attribute(row, "MediaPort").toUShort();
+    bool known = false;
+    for (const KnownDevice &device : qAsConst(m_configured))
+        known = known || (device.address == ip && device.port == port);
+    if (known)
+        return;
+    auto *device = new DeviceIteminfo(true);
+    device->Port = port;
+    if (!ip.contains(QLatin1Char('.'))) {
+        // A P2P id: its form gives the login type, and may change the port.
+        QString id = ip;
+        int idPort = port;
+        int type = 0;
+        classifyDeviceLoginId(id, idPort, type);
+        device->P2PID = id;
+        device->m_bHasP2PID = true;
+        device->LoginType = type;
+        device->Port = static_cast<quint16>(idPort);
+    } else {
+        device->Address = ip;
+        device->LoginType = 0;
     }
-    return true;
+    device->Name = attribute(row, "DeviceName");
+    device->User = attribute(row, "UserName");
+    device->Password = DeviceListFile::plainCredential(attribute(row, "Password"),
+                                                       attribute(row, "encode") == QLatin1String("1"));
+    device->FactoryType = attribute(row, "Factory").toInt();
+    device->AgreementType = LanguageTable::text(584);
+    device->EquipmentType.clear();
+    m_legacyDevices.append(device);
 }
 
 void DeviceListImport::settle()

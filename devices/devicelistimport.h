@@ -1,9 +1,8 @@
 #pragma once
 
 #include "devices/devicelistfile.h"
+#include "devices/devicelistreader.h"
 
-#include <QDomDocument>
-#include <QDomNodeList>
 #include <QHash>
 #include <QList>
 #include <QMap>
@@ -11,7 +10,6 @@
 #include <QString>
 
 class DeviceIteminfo;
-class QDomElement;
 class ktChannelData;
 class ktGroupData;
 
@@ -36,17 +34,10 @@ public:
         QString p2pId;
     };
 
-    // The file's text as a document; false for text that is not XML or is
-    // longer than DeviceListFile::MaxImportBytes.
-    static bool parse(const QByteArray &content, QDomDocument &document);
-    // The file at path, read and parsed as parse does; runs on a worker
-    // thread. False for a file that cannot be read.
-    static bool parseFile(const QString &path, QDomDocument &document);
-
-    // children: those of the file's document element (the reader keeps the
-    // document alive); groupNames: the names of the tree's groups;
-    // legacyLayout: the older "Group" layout is read, else ignored.
-    DeviceListImport(const QDomNodeList &children, const QList<KnownDevice> &configured,
+    // elements: those DeviceListReader read of the file; groupNames: the
+    // names of the tree's groups; legacyLayout: the older "Group" layout is
+    // read, else ignored.
+    DeviceListImport(const QVector<DeviceListReader::Element> &elements, const QList<KnownDevice> &configured,
                      const QSet<QString> &groupNames, bool legacyLayout);
     ~DeviceListImport();
     DeviceListImport(const DeviceListImport &) = delete;
@@ -87,18 +78,19 @@ public:
                   QMap<qulonglong, ktChannelData *> &channels);
 
 private:
-    void readDevicesElement(const QDomElement &element);
-    void readGroupsElement(const QDomElement &element);
-    void readChannelsElement(const QDomElement &element);
-    // False when the legacy list is empty: the whole import ends there.
-    bool readLegacyGroup(const QDomElement &element);
+    void readDevicesElement(const DeviceListReader::Element &element);
+    void readGroupsElement(const DeviceListReader::Element &element);
+    void readChannelsElement(const DeviceListReader::Element &element);
+    // One "NO" row of a legacy list: a new device unless one with its
+    // address and port is configured.
+    void readLegacyRow(const DeviceListReader::Element &row);
     void settle();
     void clear();
 
-    // Keeps the nodes alive while they are read.
-    QDomDocument m_document;
-    QDomNodeList m_children;
+    QVector<DeviceListReader::Element> m_elements;
     int m_next = 0;
+    // The next row of the legacy list at m_next.
+    int m_legacyRow = 0;
     QList<KnownDevice> m_configured;
     QSet<QString> m_configuredNames;
     QSet<QString> m_treeGroupNames;

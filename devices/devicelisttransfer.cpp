@@ -1,6 +1,7 @@
 #include "devices/devicelisttransfer.h"
 
 #include "comm/deviceiteminfo.h"
+#include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "core/noticekind.h"
 #include "devices/devicelistexport.h"
@@ -30,20 +31,6 @@ namespace DeviceListTransferSteps {
 // keeps answering while a large list comes in.
 constexpr qint64 ReadTurnNs = 15 * 1000 * 1000;
 
-struct ParsedList
-{
-    bool ok = false;
-    QDomDocument document;
-};
-
-// On a worker thread: unreadable, oversized or malformed files give nothing.
-ParsedList parseList(const QString &path)
-{
-    ParsedList parsed;
-    parsed.ok = DeviceListImport::parseFile(path, parsed.document);
-    return parsed;
-}
-
 } // namespace DeviceListTransferSteps
 
 DeviceListTransfer::DeviceListTransfer(QWidget *page, KTEquipmentModel *devices, NewDeviceStore store)
@@ -53,7 +40,10 @@ DeviceListTransfer::DeviceListTransfer(QWidget *page, KTEquipmentModel *devices,
 {
 }
 
-DeviceListTransfer::~DeviceListTransfer() = default;
+DeviceListTransfer::~DeviceListTransfer()
+{
+    m_stopReading->store(true);
+}
 
 QString DeviceListTransfer::chooseFile(bool save)
 {
@@ -114,23 +104,37 @@ void DeviceListTransfer::importList()
     const QString path = chooseFile(false);
     if (path.isEmpty())
         return;
-    // A large file takes long to parse: the window goes on meanwhile.
+    // The file is read on a worker, within the bounds of its format; the
+    // window goes on meanwhile. The watcher goes with this object, so no
+    // result reaches a page that has gone.
     m_parsing = true;
-    using DeviceListTransferSteps::ParsedList;
-    auto *watcher = new QFutureWatcher<ParsedList>(this);
+    auto *watcher = new QFutureWatcher<DeviceListReader::Result>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
         m_parsing = false;
-        const ParsedList parsed = watcher->result();
+        const DeviceListReader::Result read = watcher->result();
         watcher->deleteLater();
-        if (parsed.ok)
-            readList(parsed.document.documentElement().childNodes());
+        fileRead(read);
     });
-    watcher->setFuture(QtConcurrent::run(&DeviceListTransferSteps::parseList, path));
+    const std::shared_ptr<std::atomic<bool>> stop = m_stopReading;
+    watcher->setFuture(QtConcurrent::run([path, stop] { return DeviceListReader::readFile(path, stop.get()); }));
 }
 
-void DeviceListTransfer::readList(const QDomNodeList &children)
+void DeviceListTransfer::fileRead(const DeviceListReader::Result &read)
 {
-    if (children.isEmpty())
+    if (read.refusal == XmlRefusal::None) {
+        readList(read.elements);
+        return;
+    }
+    // What was refused is named by kind and size, never by its content.
+    qWarning() << "widget_device_table: the device list file was refused:"
+               << BoundedXmlReader::refusalName(read.refusal);
+    if (Model_MsgHelper *toast = Model_MsgHelper::instance())
+        toast->showMessage(LanguageTable::text(BoundedXmlReader::refusalTextId(read.refusal)), NoticeKind::Failure);
+}
+
+void DeviceListTransfer::readList(const QVector<DeviceListReader::Element> &elements)
+{
+    if (elements.isEmpty())
         return;
     ktTreeModel *tree = Model_ServiceLocator::getTreeModel();
     // One import at a time, and none while new devices are being stored:
@@ -149,7 +153,7 @@ void DeviceListTransfer::readList(const QDomNodeList &children)
         for (const ktGroupData *group : tree->allGroups())
             groupNames.insert(group->name());
     }
-    m_read = std::make_unique<DeviceListImport>(children, configured, groupNames,
+    m_read = std::make_unique<DeviceListImport>(elements, configured, groupNames,
                                                 Brands::customer003());
     readSlice();
 }

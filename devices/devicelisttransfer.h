@@ -1,10 +1,13 @@
 #pragma once
 
+#include "devices/devicelistreader.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -13,12 +16,12 @@ class DeviceListImport;
 class KTEquipmentModel;
 class QDomDocument;
 class QDomElement;
-class QDomNodeList;
 class QWidget;
 
 // The device table's export and import of the device list file, as its two
-// buttons start them: the file dialogs, the parse on a worker thread, the
-// reading in turns of the event loop and the hand-over to the tree's import.
+// buttons start them: the file dialogs, the bounded read on a worker thread
+// (a refused file ends with a failure notice that says why), the reading in
+// turns of the event loop and the hand-over to the tree's import.
 // What the file holds and how its rows become devices is DeviceListImport's
 // and DeviceListExport's.
 class DeviceListTransfer : public QObject
@@ -44,9 +47,9 @@ public:
 
     void exportList();
     void importList();
-    // Reads the children of a file's document element and hands what they
-    // give to the tree's import.
-    void readList(const QDomNodeList &children);
+    // Reads the elements of a file and hands what they give to the tree's
+    // import.
+    void readList(const QVector<DeviceListReader::Element> &elements);
     // A file is being parsed or read: a second import waits for the end.
     bool isReading() const { return m_parsing || m_read != nullptr; }
     // The tree's groups and channels as an export writes them.
@@ -56,6 +59,7 @@ public:
 
 private:
     QString chooseFile(bool save);
+    void fileRead(const DeviceListReader::Result &read);
     void readSlice();
     void finishRead();
 
@@ -64,5 +68,7 @@ private:
     NewDeviceStore m_store;
     FileChooser m_chooseFile;
     bool m_parsing = false;
+    // Set when the page goes: a read still running on its worker ends early.
+    std::shared_ptr<std::atomic<bool>> m_stopReading = std::make_shared<std::atomic<bool>>(false);
     std::unique_ptr<DeviceListImport> m_read;
 };

@@ -45,7 +45,6 @@
 #include <QDebug>
 #include <QDomDocument>
 #include <QDomElement>
-#include <QDomNodeList>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -1294,9 +1293,9 @@ void widget_device_table::importDevice()
     m_listFile->importList();
 }
 
-void widget_device_table::importDeviceList(const QDomNodeList &children)
+void widget_device_table::importDeviceList(const QVector<DeviceListReader::Element> &elements)
 {
-    m_listFile->readList(children);
+    m_listFile->readList(elements);
 }
 
 void widget_device_table::resolveDroppedGroups()

@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QPointer>
+#include <QVector>
 #include <QWidget>
 
 #include <functional>
@@ -25,7 +26,9 @@ class KTEquipmentHeadView;
 class KTEquipmentModel;
 class QDomDocument;
 class QDomElement;
-class QDomNodeList;
+namespace DeviceListReader {
+struct Element;
+}
 class QPushButton;
 class QTableView;
 class recoverPswUsePage;
@@ -65,11 +68,11 @@ public:
     using FileChooser = std::function<QString(bool save)>;
     void setFileChooser(const FileChooser &chooser);
 
-    // Reads the children of a device list file's document element into the
-    // import's working set and hands it to the tree's import. The elements
-    // are read over several turns of the event loop; importDevice parses the
-    // file on a worker thread first.
-    void importDeviceList(const QDomNodeList &children);
+    // Reads the elements of a device list file into the import's working
+    // set and hands it to the tree's import. The elements are read over
+    // several turns of the event loop; importDevice reads the file on a
+    // worker thread first.
+    void importDeviceList(const QVector<DeviceListReader::Element> &elements);
     // A file is being parsed or read: a second import waits for the end.
     bool isReadingDeviceList() const;
     // The Groups and Channels elements of an export, custom groups left out.

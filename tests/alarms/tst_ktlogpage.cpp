@@ -1,5 +1,6 @@
 #include "alarms/ktlocallogsmodel.h"
 #include "alarms/ktlogpage.h"
+#include "alarms/logimportfile.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/ktdevparamwrap.h"
 #include "core/languagetable.h"
@@ -12,9 +13,13 @@
 #include "services/ktlog.h"
 #include "services/ktlogrecords.h"
 #include "storage/qdatabaseevent.h"
+#include "widgets/dialogs/model_msghelper.h"
 #include "widgets/dialogs/waitingdialog.h"
+#include "widgets/dialogs/widget_popup.h"
 
 #include "model/treefixture.h"
+#include "support/hostilefilemeters.h"
+#include "support/testtimescale.h"
 #include "support/xlsxcells.h"
 
 #include <QComboBox>
@@ -27,6 +32,8 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTextCodec>
+#include <QThreadPool>
 #include <QToolButton>
 #include <QtTest>
 
@@ -55,6 +62,17 @@ void writeFile(const QString &path, const QByteArray &content)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(content);
+}
+
+// A log import file of count rows, each of about 150 bytes.
+QByteArray logFile(int count)
+{
+    QByteArray text = "<?xml version=\"1.0\"?>\n<Logs>\n";
+    for (int i = 0; i < count; ++i) {
+        text += "  <Log><HappenTime>2026-12-01 08:00:00</HappenTime><Content>row " + QByteArray::number(i)
+                + "</Content><UserName>admin</UserName><GroupName>NVR</GroupName><Type>Login</Type></Log>\n";
+    }
+    return text + "</Logs>\n";
 }
 
 } // namespace
@@ -675,6 +693,17 @@ private slots:
             << QByteArray("<Logs><Log><Content>first</Content><Type>T</Type><Content>later</Content></Log></Logs>")
             << 0 << 1 << QStringList{"", "later", "", "", "", "", "T"};
         QTest::newRow("no Log rows") << QByteArray("<Logs>text<Note/></Logs>") << 0 << 0 << QStringList();
+        QTest::newRow("UTF-16 with its byte order mark")
+            << QByteArray("\xff\xfe", 2)
+                   + QTextCodec::codecForName("UTF-16LE")
+                         ->fromUnicode(QString::fromUtf8("<?xml version=\"1.0\" encoding=\"UTF-16\"?><Logs><Log>"
+                                                         "<Content>\xc3\xa9t\xc3\xa9 &amp; =\"'</Content></Log></Logs>"))
+            << 0 << 1 << QStringList{"", QString::fromUtf8("\xc3\xa9t\xc3\xa9 & =\"'"), "", "", "", "", ""};
+        QTest::newRow("prefixed names are other names")
+            << QByteArray("<x:Logs><x:Log/></x:Logs><!-- no rows: the names differ -->") << 0 << 0 << QStringList();
+        QTest::newRow("CDATA and character references")
+            << QByteArray("<Logs><Log><Content>&#65;<![CDATA[<&>]]>&#x42;</Content></Log></Logs>") << 0 << 1
+            << QStringList{"", "A<&>B", "", "", "", "", ""};
         QTest::newRow("attributes are not read")
             << QByteArray("<Logs><Log Content=\"attr\"><Type a=\"b\">t<b>u</b></Type></Log></Logs>") << 0 << 1
             << QStringList{"", "", "", "", "", "", "tu"};
@@ -694,6 +723,9 @@ private slots:
         page.nextPage();
         page.setOpenFileChooser([path] { return path; });
         child<QPushButton>(page, "m_pBtnImport")->click();
+        QTRY_VERIFY(!page.isImporting());
+        QVERIFY(child<QPushButton>(page, "m_pBtnImport")->isEnabled());
+        QVERIFY(page.lastNotice().isEmpty());
         QCOMPARE(page.logsModel()->total(), rows);
         QCOMPARE(child<QLabel>(page, "m_pLabItems")->text(), LanguageTable::text(483).arg(rows));
         QCOMPARE(page.currentPage(), 1);
@@ -712,15 +744,50 @@ private slots:
     {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<bool>("exists");
-        QTest::newRow("not XML") << QByteArray("Group,Channel\nNVR,CH1\n") << true;
-        QTest::newRow("cut off") << QByteArray("<Logs><Log><Content>one</Content>") << true;
-        QTest::newRow("missing file") << QByteArray() << false;
+        QTest::addColumn<int>("notice");
+        QTest::newRow("not XML") << QByteArray("Group,Channel\nNVR,CH1\n") << true << 2166;
+        QTest::newRow("cut off") << QByteArray("<Logs><Log><Content>one</Content>") << true << 2166;
+        QTest::newRow("rows, then a second document element")
+            << QByteArray("<Logs><Log><Content>one</Content></Log></Logs><Logs/>") << true << 2166;
+        QTest::newRow("missing file") << QByteArray() << false << 2165;
+        // Hostile files: the old reader recursed once a level on the GUI
+        // thread (300000 levels overflowed its stack) and expanded entities
+        // (1.5 GB before it aborted).
+        QTest::newRow("300000 nested elements")
+            << "<Logs><Log><Content>" + QByteArray("<a>").repeated(300000) + QByteArray("</a>").repeated(300000)
+                   + "</Content></Log></Logs>"
+            << true << 2168;
+        QTest::newRow("one level more than a field's markup may have")
+            << "<Logs><Log><Content>" + QByteArray("<b>").repeated(LogImportFile::MaxDepth - 2)
+                   + QByteArray("</b>").repeated(LogImportFile::MaxDepth - 2) + "</Content></Log></Logs>"
+            << true << 2168;
+        QByteArray laughs = "<?xml version=\"1.0\"?><!DOCTYPE Logs [<!ENTITY l0 \"laugh\">";
+        for (int i = 1; i < 10; ++i) {
+            laughs += "<!ENTITY l" + QByteArray::number(i) + " \""
+                      + ("&l" + QByteArray::number(i - 1) + ";").repeated(10) + "\">";
+        }
+        laughs += "]><Logs><Log><Content>&l9;</Content></Log></Logs>";
+        QTest::newRow("entities that expand a billionfold") << laughs << true << 2167;
+        QTest::newRow("a DTD alone") << QByteArray("<!DOCTYPE Logs SYSTEM \"logs.dtd\"><Logs/>") << true << 2167;
+        QTest::newRow("an undeclared entity")
+            << QByteArray("<Logs><Log><Content>&secret;</Content></Log></Logs>") << true << 2167;
+        QTest::newRow("one row more than the limit")
+            << "<Logs>" + QByteArray("<Log/>").repeated(LogImportFile::MaxRows + 1) + "</Logs>" << true << 2169;
+        QTest::newRow("a field one character longer than the limit")
+            << "<Logs><Log><Content>" + QByteArray(LogImportFile::MaxFieldLength - 4, 'x') + "<b>xxxxx</b>"
+                   + "</Content></Log></Logs>"
+            << true << 2169;
+        QByteArray attributes = "<Logs><Log><Content";
+        for (int i = 0; i < 40000; ++i)
+            attributes += " a" + QByteArray::number(i) + "=\"\"";
+        QTest::newRow("40000 attributes on one element") << attributes + "/></Log></Logs>" << true << 2169;
     }
 
     void importOfABadFileChangesNothing()
     {
         QFETCH(QByteArray, content);
         QFETCH(bool, exists);
+        QFETCH(int, notice);
         const QString path = m_dir.filePath(QStringLiteral("bad.xml"));
         QFile::remove(path);
         if (exists)
@@ -729,11 +796,93 @@ private slots:
         deliver(page, makeRows(40));
         page.nextPage();
         page.setOpenFileChooser([path] { return path; });
+        // Bound: the refused file costs less than 24 MiB of resident memory
+        // (the largest file here is 2.1 MB; the reader holds the file and
+        // Qt's tokens, never a tree or an expansion).
+        const HostileFileMeters::ResidentGrowth memory;
+        const HostileFileMeters::GuiThreadStall stall;
         child<QPushButton>(page, "m_pBtnImport")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!page.isImporting(), TestTimeScale::ms(60000));
+        QVERIFY2(memory.bytes() < 24 * 1024 * 1024, qPrintable(QString::number(memory.bytes())));
+        QVERIFY2(stall.longestBusyMs() < 100, qPrintable(QString::number(stall.longestBusyMs())));
         QCOMPARE(page.logsModel()->total(), 40);
         QCOMPARE(page.currentPage(), 2);
         QCOMPARE(child<QLabel>(page, "m_pLabItems")->text(), LanguageTable::text(483).arg(40));
+        QCOMPARE(page.lastNotice(), LanguageTable::text(notice));
+        QVERIFY(!LanguageTable::text(notice).isEmpty());
+        if (Model_MsgHelper *notices = Model_MsgHelper::instance()) {
+            QVERIFY(notices->popupWindow() != nullptr);
+            QCOMPARE(notices->popupWindow()->shownKind(), NoticeKind::Failure);
+        }
+        QVERIFY(child<QPushButton>(page, "m_pBtnImport")->isEnabled());
+    }
+
+    void oversizedFileIsNotRead()
+    {
+        // A sparse file of 1 GiB: refused by its size, none of it read.
+        const QString path = m_dir.filePath(QStringLiteral("huge.xml"));
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write("<Logs>");
+            QVERIFY(file.resize(qint64(1) << 30));
+        }
+        KTLogPage page;
+        page.setOpenFileChooser([path] { return path; });
+        const HostileFileMeters::ResidentGrowth memory;
+        child<QPushButton>(page, "m_pBtnImport")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!page.isImporting(), TestTimeScale::ms(60000));
+        QFile::remove(path);
+        QVERIFY2(memory.bytes() < 24 * 1024 * 1024, qPrintable(QString::number(memory.bytes())));
+        QCOMPARE(page.lastNotice(), LanguageTable::text(2169));
+        // At the limit exactly the file is read.
+        QCOMPARE(LogImportFile::readData(logFile(2)).rows.size(), 2);
+        QByteArray padded = logFile(1);
+        padded += QByteArray(int(LogImportFile::MaxBytes - padded.size()), ' ');
+        QCOMPARE(LogImportFile::readData(padded).refusal, XmlRefusal::None);
+        QCOMPARE(LogImportFile::readData(padded + ' ').refusal, XmlRefusal::TooLarge);
+    }
+
+    void largeFileIsReadOffTheGuiThread()
+    {
+        // 40000 rows, 6 MB: read on a worker; the GUI thread only takes the
+        // rows and is never busy for 100 ms at a stretch.
+        const QString path = m_dir.filePath(QStringLiteral("large.xml"));
+        writeFile(path, logFile(40000));
+        KTLogPage page;
+        deliver(page, makeRows(40));
+        page.setOpenFileChooser([path] { return path; });
+        const HostileFileMeters::GuiThreadStall stall;
+        child<QPushButton>(page, "m_pBtnImport")->click();
+        QVERIFY(page.isImporting());
+        // A second press while the first file is read starts nothing.
+        QVERIFY(!child<QPushButton>(page, "m_pBtnImport")->isEnabled());
+        page.importBtnOnClicked();
+        QTRY_VERIFY_WITH_TIMEOUT(!page.isImporting(), TestTimeScale::ms(60000));
+        QVERIFY2(stall.longestBusyMs() < 100, qPrintable(QStringLiteral("busy %1 ms, longest gap %2 ms")
+                                                                .arg(stall.longestBusyMs())
+                                                                .arg(stall.longestWallGapMs())));
+        QCOMPARE(page.logsModel()->total(), 40000);
+        QCOMPARE(page.pageCount(), 1334);
+        QCOMPARE(page.logsModel()->rowAt(39999)->description, QStringLiteral("row 39999"));
         QVERIFY(page.lastNotice().isEmpty());
+        QFile::remove(path);
+    }
+
+    void pageGoneWhileAFileIsRead()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("gone.xml"));
+        writeFile(path, logFile(20000));
+        {
+            auto page = std::make_unique<KTLogPage>();
+            page->setOpenFileChooser([path] { return path; });
+            child<QPushButton>(*page, "m_pBtnImport")->click();
+            QVERIFY(page->isImporting());
+        }
+        // The worker ends by itself; nothing reaches the page that went.
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(int(TestTimeScale::ms(60000))));
+        QCoreApplication::processEvents();
+        QFile::remove(path);
     }
 
     void remoteListKeepsOnlineDevicesThatOfferTheirLog()

@@ -8,6 +8,7 @@
 #include "devices/devicelistexport.h"
 #include "devices/devicelistfile.h"
 #include "devices/devicelistimport.h"
+#include "devices/devicelistreader.h"
 #include "model/ktchanneldata.h"
 #include "model/ktgroupdata.h"
 #include "storage/passwordcipher.h"
@@ -15,6 +16,8 @@
 #include <QDomDocument>
 #include <QRegularExpression>
 #include <QtTest>
+
+Q_DECLARE_METATYPE(XmlRefusal)
 
 namespace DeviceListImportTest {
 
@@ -279,6 +282,12 @@ void tst_DeviceListImport::readsRows_data()
         << legacy << true << false << none << none << none << none
         << QStringList{"0 Old DVR 10.0.4.1:3 admin/secret ch0 login0 p2p: g0",
                        "0 Old P2P :3 admin/pw ch0 login18 p2p:XYZabcdefghijk2345 g0"};
+    QTest::newRow("legacy list: one of layout alone is empty too")
+        << dev(119, "Before", "10.0.4.4", 7000, 219) + "<Group>\n  <![CDATA[ ]]>\n</Group>" << true << true << none
+        << none << none << none << none;
+    QTest::newRow("legacy list: a comment in it is no row, but it is not empty")
+        << "<Group><!-- none --></Group>" + dev(120, "Kept", "10.0.4.5", 7000, 220) << true << false
+        << QStringList{"120 Kept 10.0.4.5:7000 admin/pw ch1 login0 p2p: g220"} << none << none << none << none;
     QTest::newRow("legacy list: an empty one stops the import where it stands")
         << dev(117, "Before", "10.0.4.2", 7000, 217) + "<Group/>" + dev(118, "After", "10.0.4.3", 7000, 218)
         << true << true << none << none << none << none << none;
@@ -295,9 +304,9 @@ void tst_DeviceListImport::readsRows()
     QFETCH(QStringList, dropped);
     QFETCH(QStringList, legacy);
     using namespace DeviceListImportTest;
-    QDomDocument document;
-    QVERIFY(DeviceListImport::parse(("<tree>" + body + "</tree>").toUtf8(), document));
-    DeviceListImport list(document.documentElement().childNodes(), configured(), treeGroups(), legacyLayout);
+    const DeviceListReader::Result file = DeviceListReader::readData(("<tree>" + body + "</tree>").toUtf8());
+    QCOMPARE(file.refusal, XmlRefusal::None);
+    DeviceListImport list(file.elements, configured(), treeGroups(), legacyLayout);
     QCOMPARE(list.read(), stopped ? DeviceListImport::Progress::Stopped : DeviceListImport::Progress::Read);
     QCOMPARE(describe(list.devices()), devices);
     QCOMPARE(describe(list.groups()), groups);
@@ -314,36 +323,79 @@ void tst_DeviceListImport::readsRows()
 void tst_DeviceListImport::refusedTexts_data()
 {
     QTest::addColumn<QByteArray>("text");
-    QTest::addColumn<bool>("parsed");
+    QTest::addColumn<XmlRefusal>("refusal");
+    const XmlRefusal malformed = XmlRefusal::Malformed;
     const QByteArray list = "<tree><Devices nID=\"1\"/><Groups ID=\"2\"/></tree>";
-    QTest::newRow("a device list") << list << true;
-    QTest::newRow("empty") << QByteArray() << false;
-    QTest::newRow("not XML") << QByteArray("\x01\x02 not a list \xff", 16) << false;
-    QTest::newRow("cut off") << list.left(20) << false;
-    QTest::newRow("unclosed document") << list.left(list.size() - 7) << false;
-    QTest::newRow("two document elements") << list + "<tree/>" << false;
-    QTest::newRow("undeclared entity") << QByteArray("<tree><Devices DeviceName=\"&boom;\"/></tree>") << false;
+    QTest::newRow("a device list") << list << XmlRefusal::None;
+    QTest::newRow("empty") << QByteArray() << malformed;
+    QTest::newRow("not XML") << QByteArray("\x01\x02 not a list \xff", 16) << malformed;
+    QTest::newRow("cut off") << list.left(20) << malformed;
+    QTest::newRow("unclosed document") << list.left(list.size() - 7) << malformed;
+    QTest::newRow("two document elements") << list + "<tree/>" << malformed;
+    QTest::newRow("undeclared entity") << QByteArray("<tree><Devices DeviceName=\"&boom;\"/></tree>")
+                                       << XmlRefusal::Declarations;
+    QTest::newRow("predefined entities and character references")
+        << QByteArray("<tree><Devices DeviceName=\"&lt;&amp;&gt;&quot;&apos;&#65;&#x42;\"/></tree>")
+        << XmlRefusal::None;
+    QTest::newRow("a DTD without entities")
+        << QByteArray("<!DOCTYPE tree [<!ELEMENT tree ANY>]><tree/>") << XmlRefusal::Declarations;
+    QTest::newRow("an external entity")
+        << QByteArray("<!DOCTYPE tree [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><tree><Devices DeviceName=\"&x;\"/>"
+                      "</tree>")
+        << XmlRefusal::Declarations;
+    QTest::newRow("a level below the legacy rows")
+        << QByteArray("<tree><Group><NO><deeper/></NO></Group></tree>") << XmlRefusal::TooDeep;
+    QTest::newRow("more attributes on one element than the format has room for")
+        << [] {
+               QByteArray many = "<tree><Devices";
+               for (int i = 0; i <= DeviceListReader::MaxAttributes; ++i)
+                   many += " a" + QByteArray::number(i) + "=\">\"";
+               return many + "/></tree>";
+           }()
+        << XmlRefusal::TooLarge;
+    QTest::newRow("a value longer than the limit")
+        << "<tree><Devices DeviceName=\"" + QByteArray(DeviceListReader::MaxValueLength + 1, 'n') + "\"/></tree>"
+        << XmlRefusal::TooLarge;
+    QTest::newRow("one device more than the limit")
+        << "<tree>" + QByteArray("<Devices/>").repeated(DeviceListReader::MaxDevices + 1) + "</tree>"
+        << XmlRefusal::TooLarge;
+    QTest::newRow("one legacy row more than the devices' limit")
+        << "<tree><Group>" + QByteArray("<NO/>").repeated(DeviceListReader::MaxDevices) + "</Group>"
+               + "<Devices/></tree>"
+        << XmlRefusal::TooLarge;
+    QTest::newRow("devices and groups at their limits")
+        << "<tree>" + QByteArray("<Devices/>").repeated(DeviceListReader::MaxDevices)
+               + QByteArray("<Groups/>").repeated(DeviceListReader::MaxGroups) + "</tree>"
+        << XmlRefusal::None;
+    QTest::newRow("one group more than the limit")
+        << "<tree>" + QByteArray("<Groups/>").repeated(DeviceListReader::MaxGroups + 1) + "</tree>"
+        << XmlRefusal::TooLarge;
+    QTest::newRow("more elements than the limit")
+        << "<tree>" + QByteArray("<x/>").repeated(DeviceListReader::MaxElements) + "</tree>" << XmlRefusal::TooLarge;
     QByteArray laughs = "<!DOCTYPE tree [<!ENTITY l0 \"laugh\">";
     for (int i = 1; i < 10; ++i) {
         const QString ten = QStringLiteral("&l%1;").arg(i - 1).repeated(10);
         laughs += QStringLiteral("<!ENTITY l%1 \"%2\">").arg(i).arg(ten).toUtf8();
     }
     laughs += "]><tree><Devices DeviceName=\"&l9;\"/></tree>";
-    QTest::newRow("entities that expand a billionfold") << laughs << false;
+    QTest::newRow("entities that expand a billionfold") << laughs << XmlRefusal::Declarations;
     // Padding with spaces up to the limit, and one byte past it.
     const QByteArray open = "<tree>";
     const QByteArray close = "</tree>";
-    const qint64 room = DeviceListFile::MaxImportBytes - open.size() - close.size();
-    QTest::newRow("at the size limit") << open + QByteArray(int(room), ' ') + close << true;
-    QTest::newRow("one byte over the size limit") << open + QByteArray(int(room) + 1, ' ') + close << false;
+    const qint64 room = DeviceListReader::MaxBytes - open.size() - close.size();
+    QTest::newRow("at the size limit") << open + QByteArray(int(room), ' ') + close << XmlRefusal::None;
+    QTest::newRow("one byte over the size limit") << open + QByteArray(int(room) + 1, ' ') + close
+                                                  << XmlRefusal::TooLarge;
 }
 
 void tst_DeviceListImport::refusedTexts()
 {
     QFETCH(QByteArray, text);
-    QFETCH(bool, parsed);
-    QDomDocument document;
-    QCOMPARE(DeviceListImport::parse(text, document), parsed);
+    QFETCH(XmlRefusal, refusal);
+    const DeviceListReader::Result read = DeviceListReader::readData(text);
+    QCOMPARE(read.refusal, refusal);
+    if (refusal != XmlRefusal::None)
+        QVERIFY(read.elements.isEmpty());
 }
 
 void tst_DeviceListImport::readsInTurns()
@@ -355,13 +407,13 @@ void tst_DeviceListImport::readsInTurns()
         body += dev(800 + i, QStringLiteral("Turn %1").arg(i), QStringLiteral("10.0.5.%1").arg(i + 1), 7000, 810 + i)
                 + grp(810 + i, QStringLiteral("Turn %1").arg(i), 1);
     body += dev(805, "Skipped", "10.0.0.5", 6000, 815) + grp(816, "Below skipped", 815) + "</tree>";
-    QDomDocument document;
-    QVERIFY(DeviceListImport::parse(body.toUtf8(), document));
-    DeviceListImport list(document.documentElement().childNodes(), configured(), treeGroups(), false);
+    const DeviceListReader::Result file = DeviceListReader::readData(body.toUtf8());
+    QCOMPARE(file.elements.size(), 12);
+    DeviceListImport list(file.elements, configured(), treeGroups(), false);
     int turns = 1;
     while (list.read(0) == DeviceListImport::Progress::Reading)
         ++turns;
-    QCOMPARE(turns, document.documentElement().childNodes().size());
+    QCOMPARE(turns, file.elements.size());
     QCOMPARE(list.devices().size(), 5);
     QCOMPARE(list.groups().size(), 5);
     // The group below the skipped device's went once the last element was read.
@@ -429,9 +481,9 @@ void tst_DeviceListImport::exportedDevicesReadBack()
     // Nothing in the file is the plain password.
     QVERIFY(password.size() < 4 || !text.contains(password.toUtf8()));
 
-    QDomDocument document;
-    QVERIFY(DeviceListImport::parse(text, document));
-    DeviceListImport list(document.documentElement().childNodes(), {}, {}, false);
+    const DeviceListReader::Result imported = DeviceListReader::readData(text);
+    QCOMPARE(imported.refusal, XmlRefusal::None);
+    DeviceListImport list(imported.elements, {}, {}, false);
     QCOMPARE(list.read(), DeviceListImport::Progress::Read);
     QCOMPARE(list.devices().size(), 1);
     const DeviceIteminfo *read = list.devices().value(42);
@@ -497,12 +549,14 @@ void tst_DeviceListImport::exportLeavesCustomGroupsOut()
     DeviceListExport::appendGroupsAndChannels(file.document(), file.root(), groups, channels,
                                               [&byId](qulonglong id) { return byId.value(id, nullptr); });
     QDomDocument document;
-    QVERIFY(DeviceListImport::parse(file.text(), document));
+    QVERIFY(document.setContent(file.text()));
     QStringList tags;
     for (QDomElement e = document.documentElement().firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
         tags << e.tagName();
     QCOMPARE(tags, (QStringList{"Groups", "Groups", "Channels", "Channels"}));
-    DeviceListImport list(document.documentElement().childNodes(), {}, {}, false);
+    const DeviceListReader::Result read = DeviceListReader::readData(file.text());
+    QCOMPARE(read.refusal, XmlRefusal::None);
+    DeviceListImport list(read.elements, {}, {}, false);
     QCOMPARE(list.read(), DeviceListImport::Progress::Read);
     // The root is written but never read back as a new group.
     QCOMPARE(describe(list.groups()), QStringList{"10 Site <1"});
