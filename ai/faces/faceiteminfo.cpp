@@ -12,6 +12,7 @@
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
 // The picker's header needs these complete for its inline accessors.
+#include "core/outsidepicture.h"
 #include "model/ktchanneldata.h"
 #include "widgets/dialogs/ktfiledialog.h"
 #include "widgets/dialogs/model_msghelper.h"
@@ -638,7 +639,7 @@ void FaceItemInfo::chooseLocalPictures(QList<QJsonObject> &target, bool several)
         return;
     }
     for (const QString &file : files) {
-        const QImage image(file);
+        const QImage image = OutsidePicture::decodeFile(file, OutsidePicture::DevicePicture);
         if (image.isNull()) {
             qCDebug(lcFaceId) << "face picture file does not load";
             continue;
