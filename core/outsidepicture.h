@@ -49,8 +49,8 @@ Verdict inspectFile(const QString &path, const Limits &limits, QSize *declared =
 // Decodes the picture when it fits the bounds, a null image otherwise (verdict
 // says why). With shown valid, a picture larger than shown is decoded at the
 // smallest size that still covers shown with its own aspect ratio; a smaller
-// one is decoded as it is. A picture whose data ends early or breaks off
-// gives a null image and NotAPicture.
+// one is decoded as it is. A picture its decoder gives up on (a PNG whose
+// data ends early or breaks off) gives a null image and NotAPicture.
 QImage decode(const QByteArray &bytes, const Limits &limits, const QSize &shown = QSize(),
               Verdict *verdict = nullptr);
 QImage decodeFile(const QString &path, const Limits &limits, const QSize &shown = QSize(),
