@@ -19,6 +19,18 @@ qint64 base64Bound(qint64 bytes)
     return bytes / 3 * 4 + bytes / 48 + 8;
 }
 
+// The format an outside picture's first bytes name, of those read at all.
+QByteArray formatOfContent(const QByteArray &head)
+{
+    if (head.startsWith("\x89PNG\r\n\x1a\n"))
+        return QByteArrayLiteral("png");
+    if (head.startsWith("\xff\xd8\xff"))
+        return QByteArrayLiteral("jpeg");
+    if (head.startsWith("BM"))
+        return QByteArrayLiteral("bmp");
+    return QByteArray();
+}
+
 void warnRefused(qint64 bytes, const QSize &declared, const Limits &limits)
 {
     if (declared.isValid()) {
@@ -39,16 +51,22 @@ Verdict readHeader(QImageReader &reader, QIODevice *device, qint64 byteCount, co
         warnRefused(byteCount, QSize(), limits);
         return Verdict::TooLarge;
     }
-    // The content names the format, never the file name: a renamed file is
-    // read as what it is, and a name cannot send it to another decoder.
-    reader.setDecideFormatFromContent(true);
+    // The first bytes name the format, never the file name: a renamed file
+    // is read as what it is. Only that format's decoder sees the picture;
+    // Qt's own probing would hand it to every installed decoder in turn.
+    const QByteArray format = formatOfContent(device->peek(8));
+    if (format.isEmpty())
+        return Verdict::NotAPicture;
+    reader.setAutoDetectImageFormat(false);
+    reader.setDecideFormatFromContent(false);
     reader.setAutoTransform(false);
     reader.setDevice(device);
+    reader.setFormat(format);
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
     // Qt 6 also refuses, in the decoder, an allocation beyond the bound (in MiB).
     reader.setAllocationLimit(int(limits.maxPixels * 4 / (1024 * 1024)) + 1);
 #endif
-    if (!isReadableFormat(reader.format()))
+    if (!reader.canRead())
         return Verdict::NotAPicture;
     const QSize size = reader.size();
     if (!size.isValid() || size.isEmpty())
@@ -97,14 +115,6 @@ QString tooLargeText(const Limits &limits)
     return LanguageTable::text(TooLargeTextId)
         .arg(limits.maxPixels / (1000 * 1000))
         .arg(limits.maxBytes / (1024 * 1024));
-}
-
-bool isReadableFormat(const QByteArray &format)
-{
-    // The formats devices send and maps are drawn in; the decoders of the
-    // others (vector, text and multi-page formats) are not offered outside input.
-    const QByteArray name = format.toLower();
-    return name == "png" || name == "jpeg" || name == "jpg" || name == "bmp";
 }
 
 Verdict inspect(const QByteArray &bytes, const Limits &limits, QSize *declared)

@@ -35,11 +35,8 @@ constexpr Limits DevicePicture{qint64(16) * 1024 * 1024, qint64(36) * 1000 * 100
 enum class Verdict {
     Fits,        // decodable as far as its header tells, within the bounds
     TooLarge,    // more bytes or more declared pixels than the bounds
-    NotAPicture, // no format the client reads, no size in its header, or broken
+    NotAPicture, // not PNG, JPEG or BMP by its first bytes, no size in its header, or broken
 };
-
-// The formats an outside picture may have; others are not a picture.
-bool isReadableFormat(const QByteArray &format);
 
 // Reads only the header: the verdict, and the declared size in declared when
 // the header tells it.
