@@ -11,8 +11,8 @@
 #include "ai/faces/seldevfacepicdialog.h"
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
-// The picker's header needs these complete for its inline accessors.
 #include "core/outsidepicture.h"
+// The picker's header needs these complete for its inline accessors.
 #include "model/ktchanneldata.h"
 #include "widgets/dialogs/ktfiledialog.h"
 #include "widgets/dialogs/model_msghelper.h"
