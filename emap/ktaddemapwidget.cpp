@@ -2,6 +2,7 @@
 
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
+#include "core/outsidepicture.h"
 #include "core/skinresource.h"
 #include "emap/emaplogging.h"
 #include "emap/emappictures.h"
@@ -41,6 +42,18 @@ bool isReadablePicture(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly);
+}
+
+// A picture beyond what the map view can hold is refused where the operator
+// chose it, before it is copied. One the header does not name as a picture is
+// still stored: the map view shows it as a missing picture.
+bool refuseTooLargePicture(const QString &path)
+{
+    if (OutsidePicture::inspectFile(path, OutsidePicture::MapPicture) != OutsidePicture::Verdict::TooLarge)
+        return false;
+    if (Model_MsgHelper *notices = Model_MsgHelper::instance())
+        notices->showMessage(OutsidePicture::tooLargeText(OutsidePicture::MapPicture), NoticeKind::Failure);
+    return true;
 }
 
 // The file name of path up to its last dot, and what follows that dot.
@@ -205,6 +218,8 @@ void KTAddEmapWidget::addEmap()
             showNotice(AddMapTextPictureUnreadable, NoticeKind::Failure);
             return;
         }
+        if (refuseTooLargePicture(m_selectedFiles.at(i)))
+            return;
         names << name;
     }
     const QString folder = emapPictureFolder();
@@ -293,6 +308,8 @@ void KTAddEmapWidget::modifyEmap()
             showNotice(AddMapTextPictureUnreadable, NoticeKind::Failure);
             return;
         }
+        if (refuseTooLargePicture(path))
+            return;
         if (!QDir().mkpath(folder)) {
             showNotice(AddMapTextFolderNotMade, NoticeKind::Failure);
             return;

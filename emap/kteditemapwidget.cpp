@@ -4,6 +4,7 @@
 #include "emap/kteditemapwidget.h"
 
 #include "core/model_servicelocator.h"
+#include "core/outsidepicture.h"
 #include "emap/emaplogging.h"
 #include "emap/ktemap.h"
 #include "emap/ktemapobject.h"
@@ -16,7 +17,6 @@
 #include "widgets/maps/emapgeometry.h"
 #include "widgets/maps/widget_emap_movepanel.h"
 
-#include <QFile>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSlider>
@@ -94,14 +94,9 @@ bool KTEditEmapWidget::loadMap(KTEmap *map, int width, int height)
     m_bEditMode = true;
     m_pThumbnails->setEmap(map);
 
-    // Read-only: a picture the user may not write is still shown.
-    m_image = QPixmap();
-    QFile file(map->Path);
-    if (file.open(QIODevice::ReadOnly))
-        m_image.loadFromData(file.readAll());
-    else
-        m_image = QPixmap(map->Path);
-    file.close();
+    // Read-only: a picture the user may not write is still shown. One beyond
+    // the map pictures' bound is shown as a missing one.
+    m_image = QPixmap::fromImage(OutsidePicture::decodeFile(map->Path, OutsidePicture::MapPicture));
     if (m_image.isNull())
         qCDebug(lcEmap) << "map picture unreadable, map" << map->ID;
 

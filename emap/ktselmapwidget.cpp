@@ -80,7 +80,7 @@ void KTSelMapWidget::reloadTiles()
 
 KTCruiseTaskWidget *KTSelMapWidget::createMapTile(KTEmap *map)
 {
-    auto *tile = new KTCruiseTaskWidget(map->Path, true, this);
+    auto *tile = new KTCruiseTaskWidget(map->Path, true, this, KTCruiseTaskWidget::PictureOrigin::MapFile);
     tile->setTileSize(kChooserTileSize, true);
     connect(tile, &KTCruiseTaskWidget::ModifyOrDelReq, this, &KTSelMapWidget::ModifyOrDelRsp);
     tile->setName(map->Name);

@@ -1,5 +1,6 @@
 #include "emap/widget_emap_thumbnails_preview.h"
 
+#include "core/outsidepicture.h"
 #include "core/skinresource.h"
 #include "emap/ktemap.h"
 #include "emap/ktemapobject.h"
@@ -68,10 +69,13 @@ void widget_emap_thumbnails_preview::setEmap(KTEmap *map)
     // Scaled once, smoothly: drawn from the full picture at each paint, fine
     // lines of a large plan fell between the sampled pixels and the overview
     // showed one flat colour.
-    const QImage picture = map ? QImage(map->Path) : QImage();
+    // Decoded at the overview's size where the format allows; a picture beyond
+    // the map pictures' bound shows only the frame.
+    const QSize shown = drawingRect.size().toSize();
+    const QImage picture = map ? OutsidePicture::decodeFile(map->Path, OutsidePicture::MapPicture, shown) : QImage();
     m_thumbnail = picture.isNull()
         ? QPixmap()
-        : QPixmap::fromImage(picture.scaled(drawingRect.size().toSize(), Qt::IgnoreAspectRatio,
+        : QPixmap::fromImage(picture.scaled(shown, Qt::IgnoreAspectRatio,
                                             Qt::SmoothTransformation));
 }
 

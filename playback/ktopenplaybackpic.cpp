@@ -1,5 +1,7 @@
 #include "playback/ktopenplaybackpic.h"
 
+#include "core/outsidepicture.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
@@ -17,8 +19,7 @@ ktOpenPlayBackPic::ktOpenPlayBackPic(QWidget *parent)
 
 void ktOpenPlayBackPic::setImage(const QByteArray &image)
 {
-    QPixmap picture;
-    picture.loadFromData(image);
+    const QPixmap picture = QPixmap::fromImage(OutsidePicture::decode(image, OutsidePicture::DevicePicture));
     m_labImage->setPixmap(picture);
     if (!picture.isNull())
         m_labImage->setFixedSize(picture.size());

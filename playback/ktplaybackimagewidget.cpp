@@ -2,6 +2,7 @@
 
 #include "ai/faces/ktfacepicwidget.h"
 #include "core/languagetable.h"
+#include "core/outsidepicture.h"
 #include "core/skinresource.h"
 #include "playback/ktopenplaybackpic.h"
 #include "playback/playbacklogging.h"
@@ -158,8 +159,7 @@ void KTPlayBackImageWidget::mouseDoubleClickEvent(QMouseEvent *event)
 void KTPlayBackImageWidget::DownLoadPic()
 {
     emit selectRequest(this);
-    QImage picture;
-    picture.loadFromData(m_image);
+    const QImage picture = OutsidePicture::decode(m_image, OutsidePicture::DevicePicture);
     LocalConfig *config = LocalConfig::instance();
     const QString root = config != nullptr ? config->picturePath() : QString();
     const QString folder = root + QStringLiteral("/Download Capture");

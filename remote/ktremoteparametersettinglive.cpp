@@ -9,6 +9,7 @@
 #include "comm/qpicdataevent.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
+#include "core/outsidepicture.h"
 #include "core/skinresource.h"
 #include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
@@ -301,8 +302,9 @@ void ktRemoteParameterSettingLive::customEvent(QEvent *event)
         return;
     if (picture->data() == nullptr || picture->length() <= 0)
         return;
-    QImage decoded;
-    if (!decoded.loadFromData(reinterpret_cast<const uchar *>(picture->data()), picture->length()))
+    const QImage decoded = OutsidePicture::decode(QByteArray::fromRawData(picture->data(), picture->length()),
+                                                  OutsidePicture::DevicePicture);
+    if (decoded.isNull())
         return;
     m_lastPicture = decoded;
     m_preview->setPicture(decoded);

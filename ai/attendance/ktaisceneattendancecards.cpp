@@ -1,6 +1,7 @@
 #include "ai/attendance/ktaisceneattendancecards.h"
 
 #include "core/languagetable.h"
+#include "core/outsidepicture.h"
 #include "core/skinresource.h"
 #include "storage/brands.h"
 #include "storage/localconfig.h"
@@ -103,7 +104,7 @@ void ktAISceneAttendancepic::setImageData(QByteArray bytes)
 void ktAISceneAttendancepic::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    const QImage image = QImage::fromData(m_bytes);
+    const QImage image = OutsidePicture::decode(m_bytes, OutsidePicture::DevicePicture, size());
     if (!image.isNull())
         painter.drawImage(QRect(10, 10, width() - 20, height() - 20), image);
     if (m_bytes.isEmpty()) {

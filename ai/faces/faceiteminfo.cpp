@@ -11,6 +11,7 @@
 #include "ai/faces/seldevfacepicdialog.h"
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
+#include "core/outsidepicture.h"
 // The picker's header needs these complete for its inline accessors.
 #include "model/ktchanneldata.h"
 #include "widgets/dialogs/ktfiledialog.h"
@@ -638,7 +639,7 @@ void FaceItemInfo::chooseLocalPictures(QList<QJsonObject> &target, bool several)
         return;
     }
     for (const QString &file : files) {
-        const QImage image(file);
+        const QImage image = OutsidePicture::decodeFile(file, OutsidePicture::DevicePicture);
         if (image.isNull()) {
             qCDebug(lcFaceId) << "face picture file does not load";
             continue;

@@ -1,6 +1,7 @@
 #include "ai/faces/facetile.h"
 
 #include "ai/faces/facetilelook.h"
+#include "core/outsidepicture.h"
 #include "core/skinresource.h"
 
 #include <QFontMetrics>
@@ -87,12 +88,13 @@ QThreadPool *tileDecodingPool()
     return pool;
 }
 
-// Decodes the bytes (format taken from the data) and scales them to the
-// picture area; a null image when they do not decode.
+// Decodes the bytes (format taken from the data) at about the picture area's
+// size and scales them to it; a null image when they do not decode or are
+// beyond a device picture's bound.
 QImage decodeTilePicture(const QByteArray &bytes, const QSize &target)
 {
-    QImage image;
-    if (!image.loadFromData(bytes))
+    const QImage image = OutsidePicture::decode(bytes, OutsidePicture::DevicePicture, target);
+    if (image.isNull())
         return QImage();
     return image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }

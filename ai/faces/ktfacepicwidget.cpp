@@ -1,5 +1,6 @@
 #include "ai/faces/ktfacepicwidget.h"
 
+#include "core/outsidepicture.h"
 #include "core/skinresource.h"
 #include "storage/skintheme.h"
 
@@ -44,9 +45,7 @@ QColor KTFacePicWidget::emptyPlayerFill(bool lightGreyTheme)
 
 QImage KTFacePicWidget::decodeImage(const QByteArray &data) const
 {
-    QImage image;
-    image.loadFromData(data);
-    return image;
+    return OutsidePicture::decode(data, OutsidePicture::DevicePicture);
 }
 
 const QImage &KTFacePicWidget::decodedImage()

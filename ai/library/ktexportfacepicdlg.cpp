@@ -2,6 +2,7 @@
 
 #include "ai/faceidlogging.h"
 #include "core/languagetable.h"
+#include "core/outsidepicture.h"
 #include "services/ktdiskworkthreadwrap.h"
 #include "widgets/dialogs/model_msghelper.h"
 
@@ -216,7 +217,8 @@ void KTExportFacePicDlg::onStart()
                     emit run->dialog->SendStopExport();
                 return;
             }
-            const QImage picture = QImage::fromData(pictureBytes(records.at(i), playback, face));
+            const QImage picture =
+                OutsidePicture::decode(pictureBytes(records.at(i), playback, face), OutsidePicture::DevicePicture);
             const QString &target = targets.at(i);
             const QByteArray format = QFileInfo(target).suffix().toLatin1();
             const bool ok = !picture.isNull() && !format.isEmpty() && picture.save(target, format.constData());

@@ -1,6 +1,7 @@
 #include "ai/library/ktfaceconfigwidget.h"
 
 #include "core/languagetable.h"
+#include "core/outsidepicture.h"
 #include "core/skinresource.h"
 #include "widgets/dialogs/ktpopmenuwidget.h"
 
@@ -86,7 +87,7 @@ void ktFaceConfigWidget::paintEvent(QPaintEvent *event)
         painter.fillRect(rect(), backgroundColor());
         return;
     }
-    const QImage image = QImage::fromData(m_Picture);
+    const QImage image = OutsidePicture::decode(m_Picture, OutsidePicture::DevicePicture, size());
     if (!image.isNull())
         painter.drawImage(rect(), image);
 }

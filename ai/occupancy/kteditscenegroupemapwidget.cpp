@@ -4,6 +4,7 @@
 #include "ai/occupancy/ktscenegroupemap.h"
 #include "ai/occupancy/sceneemapgeometry.h"
 #include "core/languagetable.h"
+#include "core/outsidepicture.h"
 #include "core/skinresource.h"
 #include "emap/widget_emap_object.h"
 #include "widgets/dialogs/model_msghelper.h"
@@ -24,6 +25,17 @@
 #include <QWheelEvent>
 
 #include <cmath>
+
+namespace {
+
+// A scene's map picture, from the device or a file the operator chose; kept
+// whole for zooming, within the map pictures' bound (beyond it: no picture).
+QPixmap scenePicture(const QByteArray &bytes)
+{
+    return QPixmap::fromImage(OutsidePicture::decode(bytes, OutsidePicture::MapPicture));
+}
+
+} // namespace
 
 // ---- marker ----
 
@@ -132,9 +144,7 @@ void ktEditScene_thumbnails_preview::setEmap(ktSceneSingleEmap *holder)
     m_selected = nullptr;
     qDeleteAll(old);
     m_holder = holder;
-    m_thumbnail = QPixmap();
-    if (holder)
-        m_thumbnail.loadFromData(holder->imageData);
+    m_thumbnail = holder ? scenePicture(holder->imageData) : QPixmap();
     m_viewRect = SceneEmapGeometry::displayArea();
     m_Fullwidget->update();
 }
@@ -145,8 +155,7 @@ void ktEditScene_thumbnails_preview::setImageData(const QByteArray &imageFile)
         m_holder->imageData = imageFile;
         m_holder->imageChanged = true;
     }
-    m_thumbnail = QPixmap();
-    m_thumbnail.loadFromData(imageFile);
+    m_thumbnail = scenePicture(imageFile);
     m_Fullwidget->update();
 }
 
@@ -296,9 +305,7 @@ void ktEditSceneGroupEmapWidget::setEmap(ktSceneSingleEmap *holder)
     m_pThumbnails->setEmap(holder);
     m_pThumbnails->hide();
 
-    m_pixMap = QPixmap();
-    if (holder)
-        m_pixMap.loadFromData(holder->imageData);
+    m_pixMap = holder ? scenePicture(holder->imageData) : QPixmap();
     // A map without a picture that decodes has nothing to zoom or pan.
     m_pMovePanel->setVisible(!m_pixMap.isNull());
     m_sourceRect = QRectF(QPointF(0, 0), QSizeF(m_pixMap.size()));
@@ -314,8 +321,8 @@ bool ktEditSceneGroupEmapWidget::AddEmapImage(const QByteArray &imageFile)
 {
     if (!m_holder || !m_pThumbnails)
         return false;
-    QPixmap picture;
-    if (!picture.loadFromData(imageFile))
+    const QPixmap picture = scenePicture(imageFile);
+    if (picture.isNull())
         return false;
     m_pixMap = picture;
     qCDebug(lcFaceId) << "occupancy map: new picture" << m_pixMap.width() << "x" << m_pixMap.height();

@@ -2,6 +2,7 @@
 
 #include "ai/occupancy/displaynumbar.h"
 #include "core/languagetable.h"
+#include "core/outsidepicture.h"
 #include "core/skinresource.h"
 
 #include <QFont>
@@ -34,9 +35,7 @@ const char plainCount[] = "font-size: 25px;";
 
 QImage decode(const QByteArray &base64)
 {
-    QImage image;
-    image.loadFromData(QByteArray::fromBase64(base64));
-    return image;
+    return OutsidePicture::decodeBase64(base64, OutsidePicture::DevicePicture);
 }
 
 } // namespace SceneAdvertising

@@ -17,6 +17,7 @@
 #include "comm/ktdevparamwrap.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
+#include "core/outsidepicture.h"
 #include "services/ktequipmentmodel.h"
 #include "widgets/buttons/ktalarmconfigbtn.h"
 #include "widgets/dialogs/model_msghelper.h"
@@ -590,8 +591,8 @@ void ktSceneCCountWidget::showPicture(const QByteArray &data)
     // Before the first paint there is no picture area to fill yet.
     if (picture.isNull())
         return;
-    QImage image;
-    if (!image.loadFromData(data))
+    const QImage image = OutsidePicture::decode(data, OutsidePicture::DevicePicture, picture.size());
+    if (image.isNull())
         return;
     picture = QPixmap::fromImage(image.scaled(picture.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     update();

@@ -2,9 +2,11 @@
 
 #include "ai/faceidlogging.h"
 #include "ai/occupancy/kteditscenegroupemapwidget.h"
+#include "core/outsidepicture.h"
 #include "core/skinresource.h"
 #include "widgets/buttons/sstoolbutton.h"
 #include "widgets/dialogs/ktfiledialog.h"
+#include "widgets/dialogs/model_msghelper.h"
 
 #include <QApplication>
 #include <QFile>
@@ -154,6 +156,13 @@ void ktSceneGroupEmap::chooseMapImage()
         dialog.exec();
     if (dialog.selectedFile.isEmpty())
         return;
+    // A picture beyond what the map view holds is refused before it is read.
+    if (OutsidePicture::inspectFile(dialog.selectedFile, OutsidePicture::MapPicture)
+        == OutsidePicture::Verdict::TooLarge) {
+        if (Model_MsgHelper *notices = Model_MsgHelper::instance())
+            notices->showMessage(OutsidePicture::tooLargeText(OutsidePicture::MapPicture), NoticeKind::Failure);
+        return;
+    }
     QFile file(dialog.selectedFile);
     if (!file.open(QIODevice::ReadOnly))
         return;

@@ -1,6 +1,7 @@
 #include "ai/occupancy/ktsceneimagewidget.h"
 
 #include "core/languagetable.h"
+#include "core/outsidepicture.h"
 #include "core/skinresource.h"
 #include "widgets/dialogs/model_msghelper.h"
 
@@ -28,17 +29,15 @@ void notify(int textId, NoticeKind kind)
 
 QPixmap decode(const QByteArray &base64)
 {
-    QPixmap pixmap;
-    pixmap.loadFromData(QByteArray::fromBase64(base64));
-    return pixmap;
+    return QPixmap::fromImage(OutsidePicture::decodeBase64(base64, OutsidePicture::DevicePicture));
 }
 
 // The file's content re-encoded in the format its extension names, as Base64
 // text; empty when the file is no picture or the extension no format.
 QString encodeFile(const QString &path)
 {
-    QImage image;
-    if (!image.load(path))
+    const QImage image = OutsidePicture::decodeFile(path, OutsidePicture::DevicePicture);
+    if (image.isNull())
         return QString();
     const QString fileName = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
     const int dot = fileName.lastIndexOf(QLatin1Char('.'));

@@ -12,6 +12,7 @@
 #include "comm/devregistry.h"
 #include "comm/devrequests.h"
 #include "comm/ktdevparamwrap.h"
+#include "core/outsidepicture.h"
 
 #include <QImage>
 #include <QPixmap>
@@ -132,8 +133,9 @@ void ktSetupWidget::showLivePicture(const QByteArray &picture)
     const PageOps &ops = m_pages[m_currentFunction];
     if (!ops.setPicture)
         return;
-    QImage image;
-    if (!image.loadFromData(picture))
+    const QImage image =
+        OutsidePicture::decode(picture, OutsidePicture::DevicePicture, QSize(SetupPictureWidth, SetupPictureHeight));
+    if (image.isNull())
         return;
     const QImage scaled =
         image.scaled(SetupPictureWidth, SetupPictureHeight, Qt::IgnoreAspectRatio, Qt::FastTransformation);

@@ -7,6 +7,7 @@
 #include "comm/httpobj.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
+#include "core/outsidepicture.h"
 #include "core/skinresource.h"
 #include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
@@ -352,9 +353,10 @@ void ktDataAnalysisHeatMap::handleStatisticsReply(const QJsonObject &reply)
     const QJsonObject channel = DataAnalysis::channelInfoOf(reply).value(QStringLiteral("CH%1").arg(number)).toObject();
     if (channel.value(QStringLiteral("heat_map_type")).toInt() == 1) {
         ktHeatMapViewer *viewer = m_form->m_pheatMapWidget;
-        QPixmap background;
-        background.loadFromData(QByteArray::fromBase64(channel.value(QStringLiteral("background")).toString().toLatin1()));
-        viewer->setBackground(background);
+        // A background beyond a device picture's bound is left out, as a
+        // missing one is.
+        viewer->setBackground(QPixmap::fromImage(OutsidePicture::decodeBase64(
+            channel.value(QStringLiteral("background")).toString().toLatin1(), OutsidePicture::DevicePicture)));
         viewer->setMapSize(channel.value(QStringLiteral("heat_map_width")).toInt(),
                            channel.value(QStringLiteral("heat_map_height")).toInt());
         const QJsonArray cells = channel.value(QStringLiteral("space_heat_map")).toArray();

@@ -10,6 +10,8 @@
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
+#include "core/outsidepicture.h"
+#include "core/wholefile.h"
 #include "model/iconhelper.h"
 #include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
@@ -19,7 +21,6 @@
 #include "widgets/dialogs/model_msghelper.h"
 #include "widgets/inputs/ktxpcombobox.h"
 
-#include <QFile>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -665,12 +666,11 @@ bool KTRepeatVisitorsDetailInfomation::pickHeadFromLocalFile(QList<QJsonObject> 
         repeatdetail::notifyDetail(1280, NoticeKind::Failure);
         return false;
     }
-    QFile file(files.first());
+    // A file that cannot be read, is no picture or is beyond a device
+    // picture's bound changes nothing.
     QByteArray bytes;
-    if (file.open(QIODevice::ReadOnly))
-        bytes = file.readAll();
-    // A file that cannot be read or is no picture changes nothing.
-    if (bytes.isEmpty() || QImage::fromData(bytes).isNull()) {
+    if (!readWholeFile(files.first(), bytes, OutsidePicture::DevicePicture.maxBytes)
+        || OutsidePicture::decode(bytes, OutsidePicture::DevicePicture).isNull()) {
         repeatdetail::notifyDetail(1280, NoticeKind::Failure);
         return false;
     }

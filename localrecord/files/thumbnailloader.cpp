@@ -1,11 +1,11 @@
 #include "localrecord/files/thumbnailloader.h"
 
+#include "core/outsidepicture.h"
 #include "core/skinresource.h"
 #include "localrecord/files/localfileslogging.h"
 #include "services/filenaming.h"
 
 #include <QFileInfo>
-#include <QImageReader>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QThread>
@@ -100,14 +100,9 @@ void ThumbnailLoader::cancelPending()
 
 QImage ThumbnailLoader::readScaledImage(const QString &path, const QSize &size)
 {
-    QImageReader reader(path);
-    reader.setAutoTransform(false);
-    if (!reader.canRead())
-        return QImage();
-    // The reader decodes JPEGs at a reduced scale for this, and scales the
-    // other formats itself.
-    reader.setScaledSize(size);
-    QImage image = reader.read();
+    // Decoded at about the tile's size (JPEGs at a reduced scale), within a
+    // device picture's bound: the files are the devices' snapshots.
+    QImage image = OutsidePicture::decodeFile(path, OutsidePicture::DevicePicture, size);
     if (image.isNull())
         return image;
     if (image.size() != size)

@@ -11,6 +11,7 @@
 #include "comm/qdevdataevent.h"
 #include "comm/qpicdataevent.h"
 #include "core/languagetable.h"
+#include "core/outsidepicture.h"
 #include "core/skinresource.h"
 #include "model/ktchanneldata.h"
 #include "preview/panels/previewvideosetting_ui.h"
@@ -481,8 +482,9 @@ void PreviewVideoSetting::handlePicture(QPicDataEvent *event)
         return;
     ui->PictureStream->setPictureData(event->data(), event->length());
     ui->PictureStream->showDateTime(QDateTime::currentDateTime());
-    QImage picture;
-    if (picture.loadFromData(reinterpret_cast<const uchar *>(event->data()), event->length()))
+    const QImage picture =
+        OutsidePicture::decode(QByteArray::fromRawData(event->data(), event->length()), OutsidePicture::DevicePicture);
+    if (!picture.isNull())
         m_lastPicture = picture;
     m_lastPictureTime = QTime::currentTime();
 }

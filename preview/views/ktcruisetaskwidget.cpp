@@ -1,5 +1,6 @@
 #include "preview/views/ktcruisetaskwidget.h"
 
+#include "core/outsidepicture.h"
 #include "core/skinresource.h"
 #include "widgets/buttons/sstoolbutton.h"
 
@@ -8,8 +9,17 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-KTCruiseTaskWidget::KTCruiseTaskWidget(const QString &picturePath, bool withBar, QWidget *parent)
+namespace {
+
+// The side a map tile's picture is decoded at when the picture is larger.
+constexpr int MapTilePictureSide = 512;
+
+} // namespace
+
+KTCruiseTaskWidget::KTCruiseTaskWidget(const QString &picturePath, bool withBar, QWidget *parent,
+                                       PictureOrigin origin)
     : QFrame(parent)
+    , m_origin(origin)
 {
     buildForm();
 
@@ -71,11 +81,17 @@ void KTCruiseTaskWidget::buildForm()
     layout->addWidget(m_pFrameBottom);
 }
 
-QPixmap KTCruiseTaskWidget::loadPicture(const QString &path)
+QPixmap KTCruiseTaskWidget::loadPicture(const QString &path) const
 {
     QPixmap pixmap;
     if (path.isEmpty())
         return pixmap;
+    if (m_origin == PictureOrigin::MapFile) {
+        // Tiles are small: a large plan is kept at about twice a chooser
+        // tile's size, not at full size for each tile.
+        return QPixmap::fromImage(
+            OutsidePicture::decodeFile(path, OutsidePicture::MapPicture, QSize(MapTilePictureSide, MapTilePictureSide)));
+    }
     QFile file(path);
     if (file.open(QIODevice::ReadOnly))
         pixmap.loadFromData(file.readAll());

@@ -12,7 +12,13 @@ class KTCruiseTaskWidget : public QFrame
 {
     Q_OBJECT
 public:
-    KTCruiseTaskWidget(const QString &picturePath, bool withBar, QWidget *parent = nullptr);
+    // Where a tile's picture comes from: the client's own skin, or a map
+    // picture file, which is decoded within the map pictures' bound and at
+    // no more than the tile can show (a refused one shows no picture).
+    enum class PictureOrigin { Skin, MapFile };
+
+    KTCruiseTaskWidget(const QString &picturePath, bool withBar, QWidget *parent = nullptr,
+                       PictureOrigin origin = PictureOrigin::Skin);
 
     // Shows the picture stretched to the picture area's current size.
     void setPicture(const QString &path);
@@ -37,8 +43,8 @@ signals:
 private:
     void buildForm();
     // A file path is read as a file; what cannot be opened is tried as a
-    // resource or image path.
-    static QPixmap loadPicture(const QString &path);
+    // resource or image path. A map file is read as an outside picture.
+    QPixmap loadPicture(const QString &path) const;
 
     QLabel *m_pLabPic = nullptr;
     QFrame *m_pFrameBottom = nullptr;
@@ -46,4 +52,5 @@ private:
     SSToolButton *m_pBtnModify = nullptr;
     SSToolButton *m_pBtnDel = nullptr;
     QPixmap m_picture;
+    PictureOrigin m_origin = PictureOrigin::Skin;
 };

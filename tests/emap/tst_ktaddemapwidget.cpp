@@ -24,7 +24,9 @@
 #include <QToolTip>
 #include <QtTest>
 
+#include "core/outsidepicture.h"
 #include "support/basequeries.h"
+#include "support/hostilepicture.h"
 #include "support/testtimescale.h"
 
 #include <memory>
@@ -55,6 +57,8 @@ private slots:
     void pressAfterTakenNameStoresEachPictureOnce();
     void picturesOfMapsNotTakenGoWithTheDialog();
     void anotherMapsPictureIsNeverReplaced();
+    void hugePictureIsRefusedWithANotice_data();
+    void hugePictureIsRefusedWithANotice();
 
     void modify_data();
     void modify();
@@ -465,6 +469,52 @@ void tst_KTAddEmapWidget::anotherMapsPictureIsNeverReplaced()
     QCOMPARE(dialog.m_newMaps.first()->Name, QStringLiteral("Floor"));
     QCOMPARE(dialog.m_newMaps.first()->Path, folder() + QStringLiteral("Floor-1.png"));
     QCOMPARE(folderFiles(), (Files{{"Floor.png", "office"}, {"Floor-1.png", "floor"}}));
+}
+
+void tst_KTAddEmapWidget::hugePictureIsRefusedWithANotice_data()
+{
+    QTest::addColumn<bool>("modify");
+    QTest::addColumn<bool>("second");
+    QTest::newRow("add") << false << false;
+    QTest::newRow("add, second of two pictures") << false << true;
+    QTest::newRow("modify") << true << false;
+}
+
+void tst_KTAddEmapWidget::hugePictureIsRefusedWithANotice()
+{
+    // A PNG of 700 KiB whose header declares 30,000 x 30,000 pixels: refused
+    // from its header with the failure notice, nothing copied, and the
+    // process's peak resident memory grows by less than 16 MiB (decoded, the
+    // picture takes 112 MiB even as one bit a pixel).
+    QFETCH(bool, modify);
+    QFETCH(bool, second);
+    KTEmap *floor = storedMap(QStringLiteral("Floor"), QStringLiteral("Floor.png"), "floor");
+    QVERIFY(floor);
+    const Files before = folderFiles();
+    const QString huge = source(QStringLiteral("huge.png"), HostilePicture::hugePng());
+    QVERIFY(!huge.isEmpty());
+    QStringList chosen{huge};
+    if (second)
+        chosen.prepend(source(QStringLiteral("plan.png"), "plan"));
+
+    KTAddEmapWidget dialog(nullptr, modify ? floor : nullptr);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QSignalSpy done(&dialog, &Widget_DialogBase::doneRequest);
+    dialog.m_pEditMapName->setText(modify ? QStringLiteral("Floor") : QStringLiteral("Hall"));
+    choose(dialog, chosen);
+    QVERIFY(HostilePicture::resetPeakResident());
+    const qint64 peakBefore = HostilePicture::peakResidentKiB();
+    dialog.m_pAddEmap->click();
+    const qint64 grown = HostilePicture::peakResidentKiB() - peakBefore;
+
+    QCOMPARE(notice(), OutsidePicture::tooLargeText(OutsidePicture::MapPicture));
+    QVERIFY(Model_MsgHelper::instance()->popupWindow()->showsFailure());
+    QCOMPARE(done.count(), 0);
+    QVERIFY(dialog.m_newMaps.isEmpty());
+    QCOMPARE(folderFiles(), before);
+    QCOMPARE(floor->Path, folder() + QStringLiteral("Floor.png"));
+    QVERIFY2(grown < 16 * 1024, qPrintable(QStringLiteral("%1 KiB").arg(grown)));
 }
 
 void tst_KTAddEmapWidget::modify_data()

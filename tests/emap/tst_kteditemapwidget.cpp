@@ -43,6 +43,7 @@
 
 #include "../model/treefixture.h"
 #include "support/basequeries.h"
+#include "support/hostilepicture.h"
 #include "support/testtimescale.h"
 
 #include <cmath>
@@ -87,6 +88,7 @@ private slots:
     void secondHotRegionPressWhileOnePending();
     void unreadablePicture_data();
     void unreadablePicture();
+    void hugeDeclaredPictureIsShownMissing();
     void savedViewWithoutSize_data();
     void savedViewWithoutSize();
     void droppedChannel_data();
@@ -662,6 +664,37 @@ void tst_KTEditEmapWidget::unreadablePicture()
         QVERIFY(!canvas->dropChannel(m_emapTree.get(), mime.get(), QPoint(100, 100)));
         QCOMPARE(canvas->icons().size(), 0);
     }
+}
+
+void tst_KTEditEmapWidget::hugeDeclaredPictureIsShownMissing()
+{
+    // A stored map picture of 700 KiB declaring 30,000 x 30,000 pixels (as
+    // a colour pixmap 3.4 GiB): the canvas and its overview show it as a
+    // missing picture, and opening it grows the process's peak resident
+    // memory by less than 16 MiB.
+    const QString path = m_dir.filePath(QStringLiteral("huge.png"));
+    QVERIFY(HostilePicture::writeFile(path, HostilePicture::hugePng()));
+    std::unique_ptr<KTEmap> sound = storeMap(QStringLiteral("Sound"), 0.0, QRectF(10, 10, 100, 90));
+    std::unique_ptr<KTEmap> huge = storeMap(QStringLiteral("Huge"), 0.0, QRectF(10, 10, 100, 90), path);
+    QVERIFY(sound && huge);
+    std::unique_ptr<KTEditEmapWidget> canvas = openCanvas(sound.get(), 600, 500);
+    QVERIFY(canvas);
+    QVERIFY(canvas->hasImage());
+    QVERIFY(!canvas->m_pThumbnails->m_thumbnail.isNull());
+
+    QVERIFY(HostilePicture::resetPeakResident());
+    const qint64 peakBefore = HostilePicture::peakResidentKiB();
+    QVERIFY(canvas->loadMap(huge.get(), 600, 500));
+    QVERIFY(!canvas->grab().isNull());
+    const qint64 grown = HostilePicture::peakResidentKiB() - peakBefore;
+    QVERIFY(!canvas->hasImage());
+    QVERIFY(canvas->m_pThumbnails->m_thumbnail.isNull());
+    QVERIFY(!canvas->m_pMovePanel->isEnabled());
+    QVERIFY2(grown < 16 * 1024, qPrintable(QStringLiteral("%1 KiB").arg(grown)));
+
+    // The sound map shows again afterwards.
+    QVERIFY(canvas->loadMap(sound.get(), 600, 500));
+    QVERIFY(canvas->hasImage());
 }
 
 void tst_KTEditEmapWidget::savedViewWithoutSize_data()

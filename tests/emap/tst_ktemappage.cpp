@@ -25,6 +25,7 @@
 #include <QtTest>
 
 #include "emappagefixture.h"
+#include "support/hostilepicture.h"
 #include "support/testtimescale.h"
 
 #include <memory>
@@ -51,6 +52,7 @@ private slots:
     void treeClicks();
     void objectPressSelectsTreeRow();
     void chooserTilesFollowTheAddTile();
+    void chooserTileOfAHugePictureShowsNone();
     void addTileAppendsPreparedMaps_data();
     void addTileAppendsPreparedMaps();
     void modifyFromTile_data();
@@ -346,6 +348,28 @@ void tst_KTEmapPage::objectPressSelectsTreeRow()
     // An id the tree does not know leaves the selection alone.
     page.pressObjectResponse(999);
     QCOMPARE(view->currentIndex(), index);
+}
+
+void tst_KTEmapPage::chooserTileOfAHugePictureShowsNone()
+{
+    // A map whose stored picture declares 30,000 x 30,000 pixels gets a tile
+    // without a picture; a large sound one is kept at about the tile's size.
+    KTEmap *huge = m_fixture.addMap(QStringLiteral("Huge"));
+    KTEmap *plan = m_fixture.addMap(QStringLiteral("Plan"));
+    QVERIFY(huge && plan);
+    QVERIFY(HostilePicture::writeFile(huge->Path, HostilePicture::hugePng()));
+    QImage large(3000, 2000, QImage::Format_RGB32);
+    large.fill(QColor(90, 140, 90));
+    QVERIFY(large.save(plan->Path));
+    KTSelMapWidget chooser;
+    KTFlowlayout *layout = chooser.flowLayout();
+    QCOMPARE(tileNames(chooser), (QStringList{"Huge", "Plan"}));
+    auto *hugeTile = qobject_cast<KTCruiseTaskWidget *>(layout->itemAt(1)->widget());
+    auto *planTile = qobject_cast<KTCruiseTaskWidget *>(layout->itemAt(2)->widget());
+    QVERIFY(hugeTile && planTile);
+    QVERIFY(hugeTile->picture().isNull());
+    QVERIFY(!hugeTile->grab().isNull());
+    QCOMPARE(planTile->picture().size(), QSize(768, 512));
 }
 
 void tst_KTEmapPage::chooserTilesFollowTheAddTile()

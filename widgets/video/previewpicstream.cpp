@@ -1,5 +1,7 @@
 #include "widgets/video/previewpicstream.h"
 
+#include "core/outsidepicture.h"
+
 #include <QLabel>
 #include <QLocale>
 #include <QMouseEvent>
@@ -137,8 +139,10 @@ void PreviewPicStream::setDateTime(const QDateTime &time)
 
 void PreviewPicStream::setPictureData(const char *data, int length)
 {
-    QImage picture;
-    if (data != nullptr && length > 0 && picture.loadFromData(reinterpret_cast<const uchar *>(data), length))
+    if (data == nullptr || length <= 0)
+        return;
+    const QImage picture = OutsidePicture::decode(QByteArray::fromRawData(data, length), OutsidePicture::DevicePicture);
+    if (!picture.isNull())
         setPicture(picture);
 }
 

@@ -9,7 +9,11 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QToolTip>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QtTest>
+
+#include "support/hostilepicture.h"
 
 #include <memory>
 #include <vector>
@@ -98,6 +102,7 @@ private slots:
     void pictureFollowsLatestBytes_data();
     void pictureFollowsLatestBytes();
     void pageBeyondQueuedDecodingsShowsEveryPicture();
+    void hugeDeclaredPicturesNeverHoldThePage();
 };
 
 void tst_KTFaceImageWidget::initTestCase()
@@ -527,6 +532,8 @@ void tst_KTFaceImageWidget::pictureFollowsLatestBytes_data()
     QTest::newRow("reused after a paint") << true << jpeg(Qt::blue) << QColor(Qt::blue);
     QTest::newRow("bytes that do not decode") << true << QByteArray("not a picture") << empty;
     QTest::newRow("no picture") << false << QByteArray() << empty;
+    QTest::newRow("declaring 30000 x 30000, before its first paint") << false << HostilePicture::hugePng() << empty;
+    QTest::newRow("declaring 30000 x 30000, after a paint") << true << HostilePicture::hugePng() << empty;
 }
 
 // A tile reused for another record shows the new picture, never the one
@@ -562,6 +569,45 @@ void tst_KTFaceImageWidget::pageBeyondQueuedDecodingsShowsEveryPicture()
     }
     for (int n = 150 - 1; n >= 0; --n)
         QVERIFY2(near(pictureColour(*tiles.at(n)), colours.at(n)), qPrintable(QString::number(n)));
+}
+
+// A page of tiles whose device pictures declare 30,000 x 30,000 pixels:
+// each shows the missing-picture form, the GUI thread's timer never waits
+// more than 100 ms between two ticks while they are made and painted, and
+// the process's peak resident memory grows by less than 32 MiB (each would
+// take 112 MiB decoded, and seconds of a worker the paint waits on).
+void tst_KTFaceImageWidget::hugeDeclaredPicturesNeverHoldThePage()
+{
+    const QColor empty(0xf5, 0xf7, 0xf8);
+    const QByteArray huge = HostilePicture::hugePng();
+    int ticks = 0;
+    int longGaps = 0;
+    qint64 longest = 0;
+    QElapsedTimer sinceTick;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        const qint64 gap = sinceTick.restart();
+        longest = qMax(longest, gap);
+        if (gap > 100)
+            ++longGaps;
+        ++ticks;
+    });
+    QVERIFY(HostilePicture::resetPeakResident());
+    const qint64 peakBefore = HostilePicture::peakResidentKiB();
+    sinceTick.start();
+    timer.start();
+    std::vector<std::unique_ptr<KTFaceImageWidget>> tiles;
+    for (int n = 0; n < 12; ++n) {
+        tiles.push_back(std::make_unique<KTFaceImageWidget>(huge, 1));
+        QVERIFY(near(pictureColour(*tiles.back()), empty));
+        const int seen = ticks;
+        QVERIFY(QTest::qWaitFor([&] { return ticks >= seen + 2; }));
+    }
+    timer.stop();
+    const qint64 grown = HostilePicture::peakResidentKiB() - peakBefore;
+    QVERIFY2(longGaps == 0, qPrintable(QStringLiteral("%1 gaps over 100 ms, longest %2 ms").arg(longGaps).arg(longest)));
+    QVERIFY2(grown < 32 * 1024, qPrintable(QStringLiteral("%1 KiB").arg(grown)));
 }
 
 QTEST_MAIN(tst_KTFaceImageWidget)

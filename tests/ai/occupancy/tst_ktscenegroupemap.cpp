@@ -18,6 +18,8 @@
 
 #include <memory>
 
+#include "support/hostilepicture.h"
+
 namespace {
 
 QByteArray scenePngBytes(const QSize &size)
@@ -379,6 +381,7 @@ void tst_ktSceneGroupEmap::newPicture_data()
     QTest::newRow("a picture") << "picture" << true;
     QTest::newRow("a file that is no picture") << "text" << false;
     QTest::newRow("a file that is gone") << "missing" << false;
+    QTest::newRow("a picture declaring 30000 x 30000") << "huge" << false;
     QTest::newRow("the dialog cancelled") << "" << false;
 }
 
@@ -391,6 +394,7 @@ void tst_ktSceneGroupEmap::newPicture()
     QVERIFY(dir.isValid());
     const QByteArray original = scenePngBytes(QSize(640, 360));
     const QByteArray chosen = file == QLatin1String("text") ? QByteArray("plain text, no picture")
+        : file == QLatin1String("huge")                     ? HostilePicture::hugePng()
                                                              : scenePngBytes(QSize(320, 180));
     const QString path = dir.filePath(QStringLiteral("map.png"));
     if (file != QLatin1String("missing")) {

@@ -27,6 +27,7 @@
 
 #include <QBuffer>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QLabel>
 #include <QListWidget>
@@ -39,6 +40,8 @@
 #include <memory>
 
 #include "support/checkdelegateprobe.h"
+#include "support/hostilepicture.h"
+#include "support/testtimescale.h"
 #include "support/xlsxcells.h"
 
 namespace aistatisticstest {
@@ -136,6 +139,7 @@ private slots:
     void crossTableAndWorkbook();
     void crossFailures();
     void heatMapReplies();
+    void heatMapBackgroundDeclaringHugeSizeIsLeftOut();
     void humanVehicleTypePopup();
     void humanVehicleReplies();
 
@@ -919,6 +923,50 @@ void tst_AiStatisticsPages::heatMapReplies()
     m_notices.clear();
     page.SearchHeatMap();
     QCOMPARE(m_notices, QStringList{text(626)});
+    aistatisticstest::g_lookupDevice = nullptr;
+}
+
+// A device's heat-map background declaring 30,000 x 30,000 pixels: the map
+// is drawn without a background, as when the device sends none; the reply is
+// handled within one 100 ms step of the GUI thread and the process's peak
+// resident memory grows by less than 32 MiB (decoded: 112 MiB, then 3.4 GiB
+// as a colour pixmap).
+void tst_AiStatisticsPages::heatMapBackgroundDeclaringHugeSizeIsLeftOut()
+{
+    DeviceIteminfo device(false);
+    device.ID = 43;
+    aistatisticstest::g_lookupDevice = &device;
+    ktChannelData channel;
+    channel.m_deviceId = 43;
+    channel.m_channelNo = 0;
+    ktDataAnalysisHeatMap page;
+    page.setNoticeSink([this](const QString &notice) { m_notices << notice; });
+    page.onHeatMapCheckChanged(&channel, true);
+    ktHeatMapViewer *viewer = page.form().m_pheatMapWidget;
+    const QJsonObject reply{
+        {"result", "success"},
+        {"data", QJsonObject{{"channel_info",
+                              QJsonObject{{"CH1", QJsonObject{{"heat_map_type", 1},
+                                                              {"background", QString::fromLatin1(HostilePicture::hugePng().toBase64())},
+                                                              {"heat_map_width", 2},
+                                                              {"heat_map_height", 1},
+                                                              {"space_heat_map", QJsonArray{255, 1}}}}}}}}};
+    m_notices.clear();
+    QVERIFY(HostilePicture::resetPeakResident());
+    const qint64 peakBefore = HostilePicture::peakResidentKiB();
+    QElapsedTimer handling;
+    handling.start();
+    emit device.sendHttpObjSigConfig(1, reply, 0);
+    const qint64 took = handling.elapsed();
+    const qint64 grown = HostilePicture::peakResidentKiB() - peakBefore;
+    QVERIFY(viewer->background().isNull());
+    // The heat cells themselves are still shown.
+    QVERIFY(!viewer->heatMap().isNull());
+    QVERIFY(!viewer->grab().isNull());
+    QVERIFY(m_notices.isEmpty());
+    QVERIFY2(took < TestTimeScale::ms(100), qPrintable(QStringLiteral("%1 ms").arg(took)));
+    QVERIFY2(grown < 32 * 1024, qPrintable(QStringLiteral("%1 KiB").arg(grown)));
+    page.onHeatMapCheckChanged(&channel, false);
     aistatisticstest::g_lookupDevice = nullptr;
 }
 
