@@ -1,11 +1,14 @@
 #include "remote/ktwebserver.h"
 
+#include "core/outsidepicture.h"
 #include "remote/weblogging.h"
 
 #include <QBuffer>
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QHostAddress>
+#include <QImage>
+#include <QPixmap>
 #include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -203,9 +206,13 @@ void ktWebServer::onPictur(const char *data, unsigned length)
 {
     if (!m_streaming || !data || length == 0 || length > unsigned(INT_MAX))
         return;
-    QPixmap picture;
-    if (!picture.loadFromData(reinterpret_cast<const uchar *>(data), uint(length)))
+    // The device's picture, within the bounds of one; kept whole, as a later
+    // request of the page may ask for another size of it.
+    const QImage image = OutsidePicture::decode(QByteArray::fromRawData(data, int(length)),
+                                                OutsidePicture::DevicePicture);
+    if (image.isNull())
         return;
+    const QPixmap picture = QPixmap::fromImage(image);
     if (sendPicture(picture))
         m_lastPicture = picture;
 }
