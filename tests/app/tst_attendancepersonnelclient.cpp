@@ -17,7 +17,7 @@
 #include "support/democonfig.h"
 #include "support/demoinstall.h"
 #include "support/devsimprocess.h"
-#include "support/filedialogclient.h"
+#include "support/probedinput.h"
 #include "support/privatexdisplay.h"
 #include "support/testtimescale.h"
 #include "support/widgetprobeclient.h"

@@ -28,7 +28,7 @@
 #include "support/demoinstall.h"
 #include "support/devicemanagementpage.h"
 #include "support/devsimprocess.h"
-#include "support/filedialogclient.h"
+#include "support/probedinput.h"
 #include "support/pointerdrag.h"
 #include "support/privatexdisplay.h"
 #include "support/textbands.h"

@@ -30,7 +30,7 @@
 #include "support/devsimprocess.h"
 #include "support/facepicturecode.h"
 #include "tools/devsim/media/facepicture.h"
-#include "support/filedialogclient.h"
+#include "support/probedinput.h"
 #include "support/livetreeclient.h"
 #include "support/privatexdisplay.h"
 #include "support/textbands.h"

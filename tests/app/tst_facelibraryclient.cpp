@@ -16,7 +16,7 @@
 #include "support/demoinstall.h"
 #include "support/devsimprocess.h"
 #include "support/facepicturecode.h"
-#include "support/filedialogclient.h"
+#include "support/probedinput.h"
 #include "support/privatexdisplay.h"
 #include "support/testtimescale.h"
 #include "support/widgetprobeclient.h"

@@ -21,7 +21,7 @@
 #include "support/democonfig.h"
 #include "support/demoinstall.h"
 #include "support/devsimprocess.h"
-#include "support/filedialogclient.h"
+#include "support/probedinput.h"
 #include "support/privatexdisplay.h"
 #include "support/testtimescale.h"
 #include "support/widgetprobeclient.h"
@@ -43,12 +43,11 @@ namespace {
 
 // Places on the maximised 1920 x 1080 main window: the home tab, the
 // password field of the lock panel in the title bar, the log
-// page's tile on the home page, and on the log page the main-type filter and
-// the Search, Backup and Import buttons (three equal buttons in one row).
+// page's tile on the home page, and on the log page the Search, Backup and
+// Import buttons (three equal buttons in one row).
 const QPoint homeTab(225, 29);
 const QPoint unlockPassword(967, 29);
 const QPoint logTile(831, 300);
-const QPoint mainTypeFilter(1017, 102);
 const QPoint searchButton(1317, 132);
 const QPoint backupButton(1556, 132);
 const QPoint importButton(1795, 132);
@@ -157,7 +156,7 @@ private:
     // The switch-user dialog (F10) logs in the account.
     bool switchTo(const QString &name, const QString &password) const;
     // Picks the main type (0 alarm, 1 operation, 2 system) and runs Search.
-    bool searchKind(int kind) const;
+    bool searchKind(int kind);
     // Debug picture of the screen, when a folder for them is given.
     void shot(const QString &name) const;
     // Rows written by the client for the account and type of the system log.
@@ -179,7 +178,6 @@ private:
     WidgetProbeClient m_probe{m_dir.filePath(QStringLiteral("probe"))};
     QProcess m_client;
     QString m_mainWindow;
-    int m_kind = 0;
     int m_backups = 0;
     qint64 m_clerkId = 0;
     QList<ChannelRow> m_recorderChannels;
@@ -346,18 +344,12 @@ bool tst_LogPageClient::switchTo(const QString &name, const QString &password) c
     return m_driver.typeAccount(name, password) && m_driver.waitGone(dialog);
 }
 
-bool tst_LogPageClient::searchKind(int kind) const
+bool tst_LogPageClient::searchKind(int kind)
 {
-    // The filter's list opens on the current type; arrows move from there.
-    if (!click(mainTypeFilter))
-        return false;
-    const int steps = kind - m_kind;
-    for (int i = 0; i < qAbs(steps); ++i) {
-        if (!m_driver.key(steps > 0 ? QStringLiteral("Down") : QStringLiteral("Up")))
-            return false;
-    }
-    const_cast<tst_LogPageClient *>(this)->m_kind = kind;
-    return m_driver.key(QStringLiteral("Return")) && click(searchButton);
+    const QString combo = QStringLiteral("m_pComMainType");
+    const QJsonArray items = m_probe.widget(combo).value("items").toArray();
+    return kind < items.size() && chooseInCombo(m_probe, m_screen, m_driver, combo, items.at(kind).toString())
+        && click(searchButton);
 }
 
 void tst_LogPageClient::operatorEntriesReachTheLogPageAndItsBackup()

@@ -1,17 +1,19 @@
-#ifndef ZELVO_TESTS_SUPPORT_FILEDIALOGCLIENT_H
-#define ZELVO_TESTS_SUPPORT_FILEDIALOGCLIENT_H
+#ifndef ZELVO_TESTS_SUPPORT_PROBEDINPUT_H
+#define ZELVO_TESTS_SUPPORT_PROBEDINPUT_H
 
-// The real client's file dialog (Qt's own, object name "fileNameEdit" for its
-// name field) driven as an operator does, with the widget probe watching:
-// a click into the name field, the path typed over what it holds, Return
-// only once the field shows the whole path. On a busy machine keys typed
-// while the dialog is still coming up can miss the field; the path is typed
-// again then, instead of Return accepting a name the test never meant.
+// Keys for the real client's fields, lists and file dialogs (Qt's own, its
+// name field "fileNameEdit"), sent as an operator does with the widget probe
+// watching: a key goes out only once the widget that is to take it holds the
+// focus or shows, and what it did is checked. On a busy machine keys sent
+// while a window or list is still coming up go elsewhere; a text is typed
+// again then, instead of Return accepting one the test never meant.
 #include "support/clientdriver.h"
 #include "support/clientscreen.h"
 #include "support/testtimescale.h"
 #include "support/widgetprobeclient.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QString>
 #include <QtTest>
 
@@ -35,6 +37,37 @@ inline bool typeTextInto(WidgetProbeClient &probe, const ClientScreen &screen, c
     }
     qWarning("%s holds \"%s\" after typing \"%s\"", qPrintable(field), qPrintable(held), qPrintable(text));
     return false;
+}
+
+// Picks the item of a combo box by its text with the keys, from the item it
+// shows: the open list takes the keys once it shows.
+inline bool chooseInCombo(WidgetProbeClient &probe, const ClientScreen &screen, const ClientDriver &driver,
+                          const QString &path, const QString &text)
+{
+    const QJsonObject combo = probe.widget(path);
+    const int target = combo.value("items").toArray().toVariantList().indexOf(text);
+    if (target < 0) {
+        qWarning("%s offers no %s", qPrintable(path), qPrintable(text));
+        return false;
+    }
+    const int current = combo.value("currentIndex").toInt();
+    if (current == target)
+        return true;
+    if (!screen.click(WidgetProbeClient::rectOf(combo).center()))
+        return false;
+    // The list is a child of the combo box, whatever view it has.
+    if (!QTest::qWaitFor([&] { return probe.visible(path + QStringLiteral("/*"), QStringLiteral("QAbstractItemView")); },
+                         TestTimeScale::ms(30000))) {
+        qWarning("the list of %s did not open", qPrintable(path));
+        return false;
+    }
+    const QString key = target > current ? QStringLiteral("Down") : QStringLiteral("Up");
+    for (int step = 0; step < qAbs(target - current); ++step) {
+        if (!driver.key(key))
+            return false;
+    }
+    return driver.key(QStringLiteral("Return"))
+        && QTest::qWaitFor([&] { return probe.text(path) == text; }, TestTimeScale::ms(30000));
 }
 
 // The file dialog that comes up gets the path and Return; whether it takes
@@ -62,4 +95,4 @@ inline bool chooseInFileDialog(WidgetProbeClient &probe, const ClientScreen &scr
     return false;
 }
 
-#endif // ZELVO_TESTS_SUPPORT_FILEDIALOGCLIENT_H
+#endif // ZELVO_TESTS_SUPPORT_PROBEDINPUT_H
