@@ -791,11 +791,9 @@ void tst_FaceLibraryClient::databaseBackupMatchesTheDevicesDigest()
     WAIT_VERIFY(m_probe.visible(QStringLiteral("KTFaceConfigBackupDataBaseDialog/compareOPBtn")), 30000);
     shot(QStringLiteral("h-backup-dialog"));
     QVERIFY(m_screen.click(m_probe.centre(QStringLiteral("KTFaceConfigBackupDataBaseDialog/compareOPBtn"))));
-    WAIT_VERIFY(m_probe.visible(QStringLiteral("fileNameEdit")), 30000);
     const QString target = m_dir.filePath(fileName);
-    QVERIFY(typeTextInto(m_probe, m_screen, m_driver, QStringLiteral("fileNameEdit"), target));
     m_probe.clearNotices();
-    QVERIFY(m_driver.key(QStringLiteral("Return")));
+    QVERIFY(chooseInFileDialog(m_probe, m_screen, m_driver, target));
 
     // A complete backup closes the dialog and says so.
     WAIT_VERIFY(noticeSeen(1308), 60000);
@@ -834,10 +832,8 @@ void tst_FaceLibraryClient::databaseImportReplacesBsStore()
     QVERIFY(m_screen.click(QPoint(left + 12, rect.center().y())));
     WAIT_VERIFY(m_probe.visible(QStringLiteral("KTFaceConfigBackupDataBaseDialog/compareOPBtn")), 30000);
     QVERIFY(m_screen.click(m_probe.centre(QStringLiteral("KTFaceConfigBackupDataBaseDialog/compareOPBtn"))));
-    WAIT_VERIFY(m_probe.visible(QStringLiteral("fileNameEdit")), 30000);
-    QVERIFY(typeTextInto(m_probe, m_screen, m_driver, QStringLiteral("fileNameEdit"), m_backupFile));
     m_probe.clearNotices();
-    QVERIFY(m_driver.key(QStringLiteral("Return")));
+    QVERIFY(chooseInFileDialog(m_probe, m_screen, m_driver, m_backupFile));
     WAIT_VERIFY(noticeSeen(1309), 60000);
     WAIT_VERIFY(!m_probe.visible(QStringLiteral("KTFaceConfigBackupDataBaseDialog/m_ProgressBar")), 30000);
     shot(QStringLiteral("i2-imported"));

@@ -83,13 +83,23 @@ inline bool typeIntoFileDialog(WidgetProbeClient &probe, const ClientScreen &scr
     return typeTextInto(probe, screen, driver, field, path) && driver.key(QStringLiteral("Return"));
 }
 
-// The file dialog that comes up takes the path; true once it has gone.
+// The file dialog that comes up takes the path; true once it has gone. The
+// dialog's completer may list the folder under the field just as Return
+// goes out, and then takes that Return to close its list: Return is sent
+// again while the field still holds the path.
 inline bool chooseInFileDialog(WidgetProbeClient &probe, const ClientScreen &screen, const ClientDriver &driver,
                                const QString &path)
 {
+    const QString field = QStringLiteral("fileNameEdit");
     if (!typeIntoFileDialog(probe, screen, driver, path))
         return false;
-    if (QTest::qWaitFor([&] { return !probe.visible(QStringLiteral("fileNameEdit")); }, TestTimeScale::ms(30000)))
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (QTest::qWaitFor([&] { return !probe.visible(field); }, TestTimeScale::ms(10000)))
+            return true;
+        if (probe.text(field) != path || !driver.key(QStringLiteral("Return")))
+            break;
+    }
+    if (QTest::qWaitFor([&] { return !probe.visible(field); }, TestTimeScale::ms(10000)))
         return true;
     qWarning("the file dialog stayed after Return on \"%s\"", qPrintable(path));
     return false;
