@@ -15,6 +15,7 @@
 #include "support/demoinstall.h"
 #include "support/devsimprocess.h"
 #include "support/privatexdisplay.h"
+#include "support/probedinput.h"
 #include "support/testtimescale.h"
 #include "support/widgetprobeclient.h"
 
@@ -330,33 +331,7 @@ QStringList tst_AiAlarmClient::shownFunctionButtons()
 
 bool tst_AiAlarmClient::chooseInCombo(const QString &path, const QString &text)
 {
-    const QJsonObject combo = m_probe.widget(path);
-    const int target = combo.value("items").toArray().toVariantList().indexOf(text);
-    if (target < 0) {
-        qWarning("%s offers no %s: %s", qPrintable(path), qPrintable(text),
-                 QJsonDocument(combo).toJson(QJsonDocument::Compact).constData());
-        return false;
-    }
-    const int current = combo.value("currentIndex").toInt();
-    if (current == target)
-        return true;
-    if (!clickWidget(combo))
-        return false;
-    // The open list takes no click for a moment after it opens (a double
-    // click's time): it is walked with the keys, as a keyboard user does.
-    if (!QTest::qWaitFor([&] { return m_probe.visible(QStringLiteral("*"), QStringLiteral("QComboBoxListView")); },
-                         TestTimeScale::ms(30000))) {
-        qWarning("the list of %s did not open", qPrintable(path));
-        return false;
-    }
-    const QString key = target > current ? QStringLiteral("Down") : QStringLiteral("Up");
-    for (int step = 0; step < qAbs(target - current); ++step) {
-        if (!m_driver.key(key))
-            return false;
-    }
-    if (!m_driver.key(QStringLiteral("Return")))
-        return false;
-    return QTest::qWaitFor([&] { return m_probe.text(path) == text; }, TestTimeScale::ms(30000));
+    return ::chooseInCombo(m_probe, m_screen, m_driver, path, text);
 }
 
 // Where a switch's knob rests: 1 at the right (on), 0 at the left (off), -1

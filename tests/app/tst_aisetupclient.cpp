@@ -19,6 +19,7 @@
 #include "support/devsimprocess.h"
 #include "support/localrecordwindow.h"
 #include "support/privatexdisplay.h"
+#include "support/probedinput.h"
 #include "support/testtimescale.h"
 #include "support/widgetprobeclient.h"
 
@@ -297,32 +298,7 @@ QStringList tst_AiSetupClient::shownFunctionButtons(QList<int> *tops)
 
 bool tst_AiSetupClient::chooseInCombo(const QString &path, const QString &text)
 {
-    const QJsonObject combo = m_probe.widget(path);
-    const int target = combo.value("items").toArray().toVariantList().indexOf(text);
-    if (target < 0) {
-        qWarning("%s offers no %s: %s", qPrintable(path), qPrintable(text), qPrintable(compact(combo)));
-        return false;
-    }
-    const int current = combo.value("currentIndex").toInt();
-    if (current == target)
-        return true;
-    if (!clickWidget(combo))
-        return false;
-    // The open list takes no click for a moment after it opens: it is
-    // walked with the keys, as a keyboard user does.
-    if (!QTest::qWaitFor([&] { return m_probe.visible(QStringLiteral("*"), QStringLiteral("QComboBoxListView")); },
-                         TestTimeScale::ms(30000))) {
-        qWarning("the list of %s did not open", qPrintable(path));
-        return false;
-    }
-    const QString key = target > current ? QStringLiteral("Down") : QStringLiteral("Up");
-    for (int step = 0; step < qAbs(target - current); ++step) {
-        if (!m_driver.key(key))
-            return false;
-    }
-    if (!m_driver.key(QStringLiteral("Return")))
-        return false;
-    return QTest::qWaitFor([&] { return m_probe.text(path) == text; }, TestTimeScale::ms(30000));
+    return ::chooseInCombo(m_probe, m_screen, m_driver, path, text);
 }
 
 bool tst_AiSetupClient::openFunction(const QString &button, const QString &channelCombo, const QString &function,

@@ -16,6 +16,7 @@
 #include "support/demoinstall.h"
 #include "support/devsimprocess.h"
 #include "support/privatexdisplay.h"
+#include "support/probedinput.h"
 #include "support/testtimescale.h"
 #include "support/widgetprobeclient.h"
 
@@ -306,29 +307,7 @@ bool tst_AiSetupCompleteClient::chooseRecorder(const QString &name)
 
 bool tst_AiSetupCompleteClient::chooseInCombo(const QString &path, const QString &text)
 {
-    const QJsonObject combo = m_probe.widget(path);
-    const int target = combo.value("items").toArray().toVariantList().indexOf(text);
-    if (target < 0) {
-        qWarning("%s offers no %s: %s", qPrintable(path), qPrintable(text), qPrintable(compact(combo)));
-        return false;
-    }
-    const int current = combo.value("currentIndex").toInt();
-    if (current == target)
-        return true;
-    if (!clickWidget(combo))
-        return false;
-    // The open list is walked with the keys, as a keyboard user does.
-    if (!QTest::qWaitFor([&] { return m_probe.visible(QStringLiteral("*"), QStringLiteral("QComboBoxListView")); },
-                         TestTimeScale::ms(30000)))
-        return false;
-    const QString key = target > current ? QStringLiteral("Down") : QStringLiteral("Up");
-    for (int step = 0; step < qAbs(target - current); ++step) {
-        if (!m_driver.key(key))
-            return false;
-    }
-    if (!m_driver.key(QStringLiteral("Return")))
-        return false;
-    return QTest::qWaitFor([&] { return m_probe.text(path) == text; }, TestTimeScale::ms(30000));
+    return ::chooseInCombo(m_probe, m_screen, m_driver, path, text);
 }
 
 bool tst_AiSetupCompleteClient::openFunction(const QString &button, const QString &channelCombo, const QString &function)
