@@ -9,11 +9,43 @@
 #include <QRandomGenerator>
 #include <QUdpSocket>
 
+#include <algorithm>
+
 const char *const SearchWork::GroupAddress = "239.255.255.250";
 
 SearchWork::SearchWork(QObject *parent) : QObject(parent) {}
 
+QList<SearchWork::Usable> SearchWork::usableInterfaces()
+{
+    QList<Usable> result;
+    const QList<QNetworkInterface> interfaces = QNetworkInterface::allInterfaces();
+    for (const QNetworkInterface &iface : interfaces) {
+        const QNetworkInterface::InterfaceFlags flags = iface.flags();
+        // A down interface takes a bind but sends nothing.
+        if (!(flags & QNetworkInterface::IsUp))
+            continue;
+        if (!(flags & QNetworkInterface::CanMulticast) && !(flags & QNetworkInterface::IsLoopBack))
+            continue;
+        Usable usable;
+        usable.iface = iface;
+        for (const QNetworkAddressEntry &entry : iface.addressEntries()) {
+            const QHostAddress address = entry.ip();
+            if (address.protocol() == QAbstractSocket::IPv4Protocol && address != QHostAddress(QHostAddress::LocalHost))
+                usable.addresses.append(address);
+        }
+        if (!usable.addresses.isEmpty())
+            result.append(usable);
+    }
+    return result;
+}
+
 void SearchWork::init_udp()
+{
+    bindInterfaces();
+    emit ready(boundAddresses(), m_port);
+}
+
+void SearchWork::bindInterfaces()
 {
     // A random source of its own: two clients started in the same second must
     // not draw the same port, or one would take the other's answers.
@@ -21,23 +53,41 @@ void SearchWork::init_udp()
     if (!draw)
         draw = [] { return QRandomGenerator::global()->generate(); };
 
+    const QList<Usable> usable = usableInterfaces();
+    // Sockets of interfaces that went down or away, or lost their address,
+    // send nowhere any more.
+    for (int i = m_sockets.size() - 1; i >= 0; --i) {
+        QUdpSocket *socket = m_sockets.at(i);
+        const int index = m_socketInterfaces.at(i);
+        const bool kept = std::any_of(usable.cbegin(), usable.cend(), [&](const Usable &entry) {
+            return entry.iface.index() == index && entry.addresses.contains(socket->localAddress());
+        });
+        if (kept)
+            continue;
+        qCDebug(lcDevices) << "SearchWork: interface" << socket->objectName() << "no longer usable, its socket closed";
+        m_sockets.removeAt(i);
+        m_socketInterfaces.removeAt(i);
+        delete socket;
+    }
+    if (m_sockets.isEmpty())
+        m_port = 0; // a new draw: nothing answers on the old port any more
+
     const QHostAddress group(QString::fromLatin1(GroupAddress));
     const QAbstractSocket::BindMode mode = QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint;
-    quint16 chosenPort = 0;
+    m_unbound.clear();
     int attempts = 0;
-    const QList<QNetworkInterface> interfaces = QNetworkInterface::allInterfaces();
-    for (const QNetworkInterface &iface : interfaces) {
-        const QList<QNetworkAddressEntry> entries = iface.addressEntries();
-        for (const QNetworkAddressEntry &entry : entries) {
-            const QHostAddress address = entry.ip();
-            if (address.protocol() != QAbstractSocket::IPv4Protocol || address == QHostAddress(QHostAddress::LocalHost))
-                continue;
+    for (const Usable &entry : usable) {
+        const QNetworkInterface &iface = entry.iface;
+        if (m_socketInterfaces.contains(iface.index()))
+            continue;
+        QString reason;
+        bool bound = false;
+        for (const QHostAddress &address : entry.addresses) {
             auto *socket = new QUdpSocket(this);
-            bool bound = false;
-            if (chosenPort != 0) {
+            if (m_port != 0) {
                 // Every interface answers on the port of the first one.
                 ++attempts;
-                bound = socket->bind(address, chosenPort, mode);
+                bound = socket->bind(address, m_port, mode);
             } else {
                 while (!bound && attempts < MaxBindAttempts) {
                     ++attempts;
@@ -46,30 +96,39 @@ void SearchWork::init_udp()
                 }
             }
             if (!bound) {
-                qCDebug(lcDevices) << "SearchWork::init_udp: no bind on" << iface.name() << address.toString()
+                reason = socket->errorString();
+                qCDebug(lcDevices) << "SearchWork: no bind on" << iface.name() << address.toString()
                                    << "attempts:" << attempts;
                 delete socket;
                 continue; // the next address of the same interface
             }
-            chosenPort = socket->localPort();
+            m_port = socket->localPort();
+            socket->setObjectName(iface.name());
             // Without an interface of its own every send would leave by the
             // one the route table picks for the group.
             socket->setMulticastInterface(iface);
             if (!socket->joinMulticastGroup(group, iface))
-                qCDebug(lcDevices) << "SearchWork::init_udp: group not joined on" << iface.name();
+                qCDebug(lcDevices) << "SearchWork: group not joined on" << iface.name();
             socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, ReceiveBufferBytes);
             m_sockets.append(socket);
+            m_socketInterfaces.append(iface.index());
             connect(socket, &QUdpSocket::readyRead, this, &SearchWork::readPendingDatagrams);
-            qCDebug(lcDevices) << "SearchWork::init_udp" << address.toString() << "port:" << chosenPort
+            qCDebug(lcDevices) << "SearchWork::init_udp" << address.toString() << "port:" << m_port
                                << "attempts:" << attempts << "interface:" << iface.name()
                                << iface.hardwareAddress();
             break; // one socket per interface
         }
+        if (!bound)
+            m_unbound.append(qMakePair(iface.name(), reason.isEmpty() ? QStringLiteral("no port left to try") : reason));
     }
+}
+
+QStringList SearchWork::boundAddresses() const
+{
     QStringList addresses;
-    for (QUdpSocket *socket : qAsConst(m_sockets))
+    for (QUdpSocket *socket : m_sockets)
         addresses << socket->localAddress().toString();
-    emit ready(addresses, chosenPort);
+    return addresses;
 }
 
 void SearchWork::stoprecvData() {}
@@ -82,12 +141,25 @@ void SearchWork::sendWorkRes(QByteArray data)
     m_receivedSet.clear();
     m_toldOversized = false;
     m_toldTooMany = false;
+    // The interfaces of now, not those of when the client started.
+    bindInterfaces();
+    for (const auto &unbound : qAsConst(m_unbound))
+        qCWarning(lcDevices).noquote() << "LAN search: not sent on interface" << unbound.first << "-" << unbound.second;
     const QHostAddress group(QString::fromLatin1(GroupAddress));
+    QStringList sentFrom;
     for (QUdpSocket *socket : qAsConst(m_sockets)) {
         const qint64 written = socket->writeDatagram(data, group, GroupPort);
         qCDebug(lcDevices) << "SearchWork::sendWorkRes from" << socket->localAddress().toString()
                            << "bytes written:" << written;
+        if (written != data.size()) {
+            // One interface that cannot send costs the search only that interface.
+            qCWarning(lcDevices).noquote() << "LAN search: not sent on interface" << socket->objectName() << "-"
+                                           << socket->errorString();
+            continue;
+        }
+        sentFrom << socket->localAddress().toString();
     }
+    emit sent(boundAddresses(), m_port, sentFrom);
 }
 
 void SearchWork::readPendingDatagrams()
@@ -138,6 +210,14 @@ ktMulticastSearch::ktMulticastSearch(QObject *parent) : QObject(parent), m_worke
                 m_localPort = addresses.isEmpty() ? 0 : port;
                 m_ready = true;
                 emit ready();
+            },
+            Qt::QueuedConnection);
+    connect(m_worker, &SearchWork::sent, this,
+            [this](const QStringList &addresses, quint16 port, const QStringList &sentFrom) {
+                m_addresses = addresses;
+                m_localPort = addresses.isEmpty() ? 0 : port;
+                m_lastSentFrom = sentFrom;
+                emit searchSent(sentFrom.size());
             },
             Qt::QueuedConnection);
     m_thread.start(QThread::HighestPriority);

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHostAddress>
 #include <QList>
+#include <QNetworkInterface>
+#include <QPair>
 #include <QObject>
 #include <QSet>
 #include <QStringList>
@@ -14,7 +17,10 @@ class QUdpSocket;
 // Carries the LAN discovery datagrams on a thread of its own: one UDP socket
 // per local IPv4 interface, all on one local port, joined to the discovery
 // group. Every distinct datagram received since the last send is passed on
-// once; it neither builds nor reads their contents.
+// once; it neither builds nor reads their contents. The interfaces are read
+// again at each send: a cable plugged in or a network brought up after the
+// client started is searched too, and a socket whose interface went away is
+// closed.
 class SearchWork : public QObject
 {
     Q_OBJECT
@@ -35,6 +41,18 @@ public:
     // Binds the sockets; runs once on the worker thread when it starts.
     void init_udp();
 
+    // The interfaces the search goes out on, in the system's order: up, able
+    // to multicast (or the loopback, which the system lists without that
+    // flag), with an IPv4 address other than 127.0.0.1.
+    struct Usable
+    {
+        QNetworkInterface iface;
+        // Its IPv4 addresses other than 127.0.0.1, in the system's order:
+        // the first that binds is used.
+        QList<QHostAddress> addresses;
+    };
+    static QList<Usable> usableInterfaces();
+
     // The draws that pick the local port (port = 10000 + draw mod 40000);
     // by default a random source. Set before init_udp runs.
     void setPortDraw(const std::function<quint32()> &draw) { m_portDraw = draw; }
@@ -49,6 +67,9 @@ signals:
     // Emitted once init_udp is done: the local address of every bound socket,
     // in socket order, and their one local port (0 when nothing was bound).
     void ready(QStringList addresses, quint16 port);
+    // Emitted after each non-empty send: the sockets as ready() gives them,
+    // now, and the addresses the datagram left from (empty: it went nowhere).
+    void sent(QStringList addresses, quint16 port, QStringList sentFrom);
 
 public slots:
     void stoprecvData();
@@ -56,7 +77,18 @@ public slots:
     void readPendingDatagrams();
 
 private:
+    // Closes the sockets of interfaces no longer usable and binds one for
+    // each usable interface without one, on the port of the others.
+    void bindInterfaces();
+    QStringList boundAddresses() const;
+
     QList<QUdpSocket *> m_sockets;
+    // The interface index of each socket, in the same order.
+    QList<int> m_socketInterfaces;
+    quint16 m_port = 0;
+    // Usable interfaces the last bindInterfaces left without a socket: name
+    // and why.
+    QList<QPair<QString, QString>> m_unbound;
     QList<QByteArray> m_received;
     // The same datagrams as m_received, for the repeat look-up.
     QSet<QByteArray> m_receivedSet;
@@ -82,6 +114,8 @@ public:
     int socketCount() const { return m_addresses.size(); }
     QStringList boundAddresses() const { return m_addresses; }
     bool isReady() const { return m_ready; }
+    // The addresses the last send left from, once the worker has sent it.
+    QStringList lastSentFrom() const { return m_lastSentFrom; }
     // For tests: the worker, to connect to its signals (it lives on the worker thread).
     SearchWork *worker() const { return m_worker; }
 
@@ -90,6 +124,8 @@ signals:
     void resvData(QByteArray data);
     void stopSendInfo();
     void ready();
+    // A non-empty send has gone out on this many interfaces (0: on none).
+    void searchSent(int interfaces);
 
 public slots:
     void recvSearchWork(QByteArray data);
@@ -100,5 +136,6 @@ private:
     bool m_receive = true;
     bool m_ready = false;
     QStringList m_addresses;
+    QStringList m_lastSentFrom;
     quint16 m_localPort = 0;
 };

@@ -146,6 +146,14 @@ Widget_Device_Online::Widget_Device_Online(QWidget *parent)
     connect(m_multicastWindow, &QTimer::timeout, this, &Widget_Device_Online::multicastWindowOver);
     connect(m_searchTimeout, &QTimer::timeout, this, &Widget_Device_Online::SearchTimeout);
     connect(m_multicast, &ktMulticastSearch::resvData, this, &Widget_Device_Online::recv_search);
+    connect(m_multicast, &ktMulticastSearch::searchSent, this, [this](int interfaces) {
+        // Only the search's own send: a change request that goes nowhere ends
+        // by its reply wait, with its own notice.
+        if (interfaces > 0 || m_multicastWindowOver)
+            return;
+        if (Model_MsgHelper *toast = Model_MsgHelper::instance())
+            toast->showTypedMessage(LanguageTable::text(2205), NoticeContent::Text, NoticeKind::Failure);
+    });
     connect(m_http, &Httparam::HttpResp, this, &Widget_Device_Online::dispatchHttpResp);
     connect(m_pBtnRefresh, &QPushButton::clicked, this, &Widget_Device_Online::refresh);
     connect(m_pBtnAddDevice, &QPushButton::clicked, this, &Widget_Device_Online::OnBtnAddDeviceClicked);

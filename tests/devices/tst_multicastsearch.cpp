@@ -2,17 +2,25 @@
 // namespace (tests/support/netns-run.sh): lo with 192.0.2.1 and a veth pair
 // znA 192.0.2.11 / znB 192.0.2.12 give three usable interfaces; the lo-only
 // set-up has 127.0.0.1 alone. Answers come from test sockets as unicast to the
-// worker's port, as devices answer.
+// worker's port, as devices answer; the last case takes the namespace's
+// addresses away and brings the veth pair up again, with devsim answering.
 
 #include "devices/ktmulticastsearch.h"
+#include "devices/multicast.pb.h"
+#include "devices/multicastdatagram.h"
+#include "support/devsimprocess.h"
 #include "support/netnsguard.h"
+
+#include <curvebox/curvebox.h>
 
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QtEndian>
 #include <QHostAddress>
 #include <QNetworkDatagram>
+#include <QJsonArray>
 #include <QNetworkInterface>
+#include <QProcess>
 #include <QSet>
 #include <QSignalSpy>
 #include <QUdpSocket>
@@ -82,6 +90,33 @@ qint64 udpReceiveQueue(const QHostAddress &address, quint16 port)
     return -1;
 }
 
+// Runs the ip tool inside the namespace; false with its complaint when it fails.
+bool ipTool(const QStringList &arguments, QString *complaint)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QStringLiteral("ip"), arguments);
+    const bool done = process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit
+        && process.exitCode() == 0;
+    if (!done)
+        *complaint = QStringLiteral("ip %1: %2").arg(arguments.join(QLatin1Char(' ')),
+                                                      QString::fromLocal8Bit(process.readAll()).trimmed());
+    return done;
+}
+
+// The interface is up with its carrier and the system lists it so.
+bool runningWithAddress(const QString &name, const QString &address)
+{
+    const QNetworkInterface iface = QNetworkInterface::interfaceFromName(name);
+    if (!(iface.flags() & QNetworkInterface::IsRunning))
+        return false;
+    for (const QNetworkAddressEntry &entry : iface.addressEntries()) {
+        if (entry.ip() == QHostAddress(address))
+            return true;
+    }
+    return false;
+}
+
 // A device's side: sends answers from its own address.
 class Responder
 {
@@ -138,6 +173,7 @@ private slots:
     void burstOfAnswersIsReadWhole();
     void oneSignalReadsEverythingWaiting();
     void floodOfOneSendIsBounded();
+    void searchGoesOutOnInterfacesOfItsStart();
 
 private:
     bool inSetup(const char *setup);
@@ -484,6 +520,102 @@ void tst_MulticastSearch::floodOfOneSendIsBounded()
     // Everything of the first send was handed over before the mark.
     QCOMPARE(seen.handed.size(), SearchWork::MaxAnswersPerSend + 1);
     QCOMPARE(seen.handed.last(), QByteArray("mark"));
+}
+
+void tst_MulticastSearch::searchGoesOutOnInterfacesOfItsStart()
+{
+    // The client starts on a machine whose network is not up yet: no address
+    // but 127.0.0.1, the veth pair down and without addresses.
+    m_search.reset();
+    QString complaint;
+    // Whatever happens below, the later cases find the namespace as it was.
+    struct Restore
+    {
+        ~Restore()
+        {
+            QString ignored;
+            ipTool({"addr", "replace", "192.0.2.1/32", "dev", "lo"}, &ignored);
+            ipTool({"addr", "replace", "192.0.2.11/24", "dev", "znA"}, &ignored);
+            ipTool({"addr", "replace", "192.0.2.12/24", "dev", "znB"}, &ignored);
+            ipTool({"link", "set", "znA", "up"}, &ignored);
+            ipTool({"link", "set", "znB", "up"}, &ignored);
+        }
+    } restore;
+    QVERIFY2(ipTool({"addr", "del", "192.0.2.1/32", "dev", "lo"}, &complaint), qPrintable(complaint));
+    for (const char *name : {"znA", "znB"}) {
+        QVERIFY2(ipTool({"link", "set", name, "down"}, &complaint), qPrintable(complaint));
+        QVERIFY2(ipTool({"addr", "flush", "dev", name}, &complaint), qPrintable(complaint));
+    }
+    ktMulticastSearch search;
+    QTRY_VERIFY(search.isReady());
+    QCOMPARE(search.socketCount(), 0);
+    Collector seen(&search);
+
+    // Then the network comes up, and the simulator with a device on it; it
+    // joins the group on both ends of the pair.
+    QVERIFY2(ipTool({"addr", "add", "192.0.2.11/24", "dev", "znA"}, &complaint), qPrintable(complaint));
+    QVERIFY2(ipTool({"addr", "add", "192.0.2.12/24", "dev", "znB"}, &complaint), qPrintable(complaint));
+    QVERIFY2(ipTool({"link", "set", "znA", "up"}, &complaint), qPrintable(complaint));
+    QVERIFY2(ipTool({"link", "set", "znB", "up"}, &complaint), qPrintable(complaint));
+    QTRY_VERIFY_WITH_TIMEOUT(runningWithAddress("znA", "192.0.2.11") && runningWithAddress("znB", "192.0.2.12"),
+                             20000);
+    DevsimProcess devsim;
+    const QJsonObject camera{{"id", "cam"},
+                             {"name", "Gate Camera"},
+                             {"class", "ipc"},
+                             {"mac", "02:00:5e:00:53:21"},
+                             {"multicast", true},
+                             {"sdk_discovery", false},
+                             {"users", QJsonArray{DevsimProcess::user("admin", "")}}};
+    QVERIFY2(devsim.start(QJsonObject{{"discovery_port", 0}, {"devices", QJsonArray{camera}}}),
+             qPrintable(devsim.errorText()));
+
+    // The operator's search, started now, goes out on the pair.
+    multicast::Multicast request;
+    request.add_vias(MulticastDatagram::newVia().toStdString());
+    void *keys = createCurvebox();
+    request.set_key(getPublicKey(keys, true));
+    destroyCurvebox(keys);
+    request.mutable_search_device_request()->add_manufactures("quillon");
+    const QByteArray datagram = MulticastDatagram::frame(request);
+    QVERIFY(!datagram.isEmpty());
+    QSignalSpy sent(&search, &ktMulticastSearch::searchSent);
+    search.send(datagram);
+    QTRY_COMPARE(sent.size(), 1);
+    QCOMPARE(sent.first().first().toInt(), 2);
+    QStringList sentFrom = search.lastSentFrom();
+    sentFrom.sort();
+    QCOMPARE(sentFrom, (QStringList{"192.0.2.11", "192.0.2.12"}));
+    QCOMPARE(search.boundAddresses(), search.lastSentFrom());
+    QVERIFY(search.localPort() >= 10000);
+
+    // The device took the search from the client's address on the pair and
+    // its sealed answer came back.
+    const QString from = QStringLiteral("192.0.2.11:%1").arg(search.localPort());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            const QJsonArray requests =
+                devsim.control(QJsonObject{{"cmd", "lan_requests"}, {"device", "cam"}}).value("requests").toArray();
+            for (const QJsonValue &entry : requests) {
+                if (entry.toObject().value("kind") == "search" && entry.toObject().value("from") == from)
+                    return true;
+            }
+            return false;
+        }(),
+        20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!seen.passed.isEmpty(), 20000);
+    multicast::Multicast answer;
+    QVERIFY(MulticastDatagram::unframe(seen.passed.first(), answer));
+    QCOMPARE(int(answer.body_case()), int(multicast::Multicast::kReply));
+
+    // One end of the pair goes away again: its socket is closed, the search
+    // goes out on the other.
+    QVERIFY2(ipTool({"addr", "flush", "dev", "znB"}, &complaint), qPrintable(complaint));
+    sent.clear();
+    search.send(datagram);
+    QTRY_COMPARE(sent.size(), 1);
+    QCOMPARE(sent.first().first().toInt(), 1);
+    QCOMPARE(search.boundAddresses(), QStringList{"192.0.2.11"});
 }
 
 QTEST_GUILESS_MAIN(tst_MulticastSearch)

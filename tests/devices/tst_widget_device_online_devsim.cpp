@@ -2,11 +2,15 @@
 // search lists each simulated device once and ends before its time-out once
 // every device's check is answered. The page also sends its multicast search,
 // so the test runs in a private network namespace with only loopback up,
-// where nothing leaves the machine.
+// where nothing leaves the machine; that search goes out on no interface, and
+// the operator is told so.
 #include "core/languagetable.h"
+#include "core/model_servicelocator.h"
 #include "devices/ktequipment.h"
 #include "devices/ktonlinedevicesmodel.h"
 #include "devices/widget_device_online.h"
+#include "widgets/dialogs/model_msghelper.h"
+#include "widgets/dialogs/widget_popup.h"
 
 #include "support/devsimprocess.h"
 #include "support/netnsguard.h"
@@ -62,6 +66,10 @@ void tst_Widget_Device_Online_Devsim::sdkSearchListsTheSimulatedDevices()
     QVERIFY(dir.isValid());
     QVERIFY(pointSdkSearchAt(dir.path(), quint16(discoveryPort), qMin(TestTimeScale::ms(2000), 60000)));
 
+    Model_ServiceLocator locator;
+    Model_ServiceLocator::createCoreObjects(&locator);
+    Model_MsgHelper::instance()->setShowTimes(600000, 600000);
+
     Widget_Device_Online page;
     page.model()->clearRows();
     // Far beyond the search's own end: the search must end by its checks.
@@ -80,6 +88,13 @@ void tst_Widget_Device_Online_Devsim::sdkSearchListsTheSimulatedDevices()
     QCOMPARE(page.totalLabel()->text(), QString("3"));
     QCOMPARE(page.searchingLabel()->text(), LanguageTable::text(1867));
     QCOMPARE(int(page.foundList().size()), 3);
+    // The multicast search had no interface to go out on.
+    const auto notice = [] {
+        const Widget_Popup *popup = Model_MsgHelper::instance()->popupWindow();
+        return popup != nullptr ? popup->textLabel()->text() : QString();
+    };
+    QTRY_COMPARE(notice(), LanguageTable::text(2205));
+    QCOMPARE(Model_MsgHelper::instance()->popupWindow()->shownKind(), NoticeKind::Failure);
 }
 
 QTEST_MAIN(tst_Widget_Device_Online_Devsim)
