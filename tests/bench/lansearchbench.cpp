@@ -21,26 +21,35 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace LanSearchBench {
 
 namespace {
 
-// The port of every found device: the probes' connections complete and
-// their requests land in the kernel, and nothing answers. Nothing is
-// accepted while the page is timed (the backlog holds the whole burst, where
-// Qt's listening sockets hold 50); afterwards the bench takes the
-// connections and checks that every probe arrived whole.
-class SilentDevices
+QByteArray loginRangeReply()
+{
+    return QByteArrayLiteral("{\"result\":\"success\",\"data\":{\"support_recover_password\":true,"
+                             "\"use_recover_password\":false,\"password_enc\":true,\"first_login_flag\":false,"
+                             "\"password\":{\"max_len\":16,\"min_len\":8}}}");
+}
+
+// The port of every found device, on a thread of its own: it takes each
+// check as it arrives and answers it at once, as a device does, so the page
+// (which keeps only a few checks under way) gets through all of them. It
+// counts the checks that arrived whole ("POST /API/Login/Range", empty body).
+class AnsweringDevices
 {
 public:
-    SilentDevices()
+    AnsweringDevices()
     {
         m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
         if (m_fd < 0)
@@ -54,51 +63,76 @@ public:
             || ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&address), &length) != 0)
             return;
         m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] { serve(); });
     }
-    ~SilentDevices()
+    ~AnsweringDevices()
     {
+        m_stop.store(true);
+        if (m_thread.joinable())
+            m_thread.join();
         if (m_fd >= 0)
             ::close(m_fd);
     }
-    SilentDevices(const SilentDevices &) = delete;
-    SilentDevices &operator=(const SilentDevices &) = delete;
+    AnsweringDevices(const AnsweringDevices &) = delete;
+    AnsweringDevices &operator=(const AnsweringDevices &) = delete;
 
     quint16 port() const { return m_port; }
-
-    // Takes every connection made so far and counts those whose request is
-    // a whole check ("POST /API/Login/Range", empty body).
-    int takeProbes()
-    {
-        int probes = 0;
-        for (;;) {
-            const int connection = ::accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC);
-            if (connection < 0)
-                break;
-            timeval wait{2, 0};
-            ::setsockopt(connection, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
-            QByteArray seen;
-            char buffer[1024];
-            while (!seen.contains("\r\n\r\n") && seen.size() < 4096) {
-                const ssize_t got = ::read(connection, buffer, sizeof buffer);
-                if (got <= 0)
-                    break;
-                seen.append(buffer, int(got));
-            }
-            ::close(connection);
-            if (seen.startsWith("POST /API/Login/Range HTTP/1.1\r\n") && seen.endsWith("\r\n\r\n")
-                && seen.contains("\r\nContent-Length: 0\r\n"))
-                ++probes;
-        }
-        return probes;
-    }
+    // Whole checks answered since the last call.
+    int takeProbes() { return m_probes.exchange(0); }
 
 private:
+    void serve()
+    {
+        const QByteArray body = loginRangeReply();
+        const QByteArray reply = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: "
+            + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+        while (!m_stop.load()) {
+            pollfd listening{m_fd, POLLIN, 0};
+            if (::poll(&listening, 1, 20) <= 0)
+                continue;
+            for (;;) {
+                const int connection = ::accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC);
+                if (connection < 0)
+                    break;
+                answer(connection, reply);
+                ::close(connection);
+            }
+        }
+    }
+
+    void answer(int connection, const QByteArray &reply)
+    {
+        timeval wait{2, 0};
+        ::setsockopt(connection, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        ::setsockopt(connection, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
+        QByteArray seen;
+        char buffer[1024];
+        while (!seen.contains("\r\n\r\n") && seen.size() < 4096) {
+            const ssize_t got = ::read(connection, buffer, sizeof buffer);
+            if (got <= 0)
+                return;
+            seen.append(buffer, int(got));
+        }
+        if (!seen.startsWith("POST /API/Login/Range HTTP/1.1\r\n") || !seen.endsWith("\r\n\r\n")
+            || !seen.contains("\r\nContent-Length: 0\r\n"))
+            return; // not a whole check: the page gets no answer and times it out
+        m_probes.fetch_add(1);
+        for (int written = 0; written < reply.size();) {
+            const ssize_t put = ::write(connection, reply.constData() + written, size_t(reply.size() - written));
+            if (put <= 0)
+                return;
+            written += int(put);
+        }
+    }
+
     int m_fd = -1;
     quint16 m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_probes{0};
+    std::thread m_thread;
 };
 
-// Loopback addresses of their own; the probes all go to one listening port
-// that never answers, so every probe stays pending until the page drops it.
+// Loopback addresses of their own; the probes all go to one listening port.
 multicast::DeviceInfo deviceInfo(int i, quint16 webPort)
 {
     multicast::DeviceInfo info;
@@ -123,12 +157,6 @@ multicast::DeviceInfo deviceInfo(int i, quint16 webPort)
     return info;
 }
 
-QByteArray loginRangeReply()
-{
-    return QByteArrayLiteral("{\"result\":\"success\",\"data\":{\"support_recover_password\":true,"
-                             "\"use_recover_password\":false,\"password_enc\":true,\"first_login_flag\":false,"
-                             "\"password\":{\"max_len\":16,\"min_len\":8}}}");
-}
 
 // What the page does with each datagram and reply, without the page.
 bool bareIntake(void *context, const std::vector<QByteArray> &datagrams, int *parsed)
@@ -160,8 +188,8 @@ Figures run(int devices)
     Figures figures;
     figures.devices = devices;
     MulticastDatagram::routeLibraryLog();
-    SilentDevices silent;
-    if (silent.port() == 0) {
+    AnsweringDevices answering;
+    if (answering.port() == 0) {
         figures.error = QStringLiteral("no port for the probes");
         return figures;
     }
@@ -186,7 +214,7 @@ Figures run(int devices)
         std::vector<std::unique_ptr<MulticastTestDevice>> senders;
         for (int i = 0; i < devices + warmDevices; ++i) {
             senders.push_back(std::make_unique<MulticastTestDevice>(QStringLiteral("bench-%1").arg(i).toStdString()));
-            const QByteArray datagram = senders.back()->searchAnswer(deviceInfo(i, silent.port()), pageKey);
+            const QByteArray datagram = senders.back()->searchAnswer(deviceInfo(i, answering.port()), pageKey);
             if (datagram.isEmpty()) {
                 figures.error = QStringLiteral("an answer could not be sealed");
                 return figures;
@@ -206,7 +234,7 @@ Figures run(int devices)
             std::vector<std::unique_ptr<MulticastTestDevice>> senders;
             for (int i = 0; i < devices; ++i) {
                 senders.push_back(std::make_unique<MulticastTestDevice>(QStringLiteral("bare-%1").arg(i).toStdString()));
-                bareDatagrams.push_back(senders.back()->searchAnswer(deviceInfo(i, silent.port()), bareKey));
+                bareDatagrams.push_back(senders.back()->searchAnswer(deviceInfo(i, answering.port()), bareKey));
             }
         }
         int parsed = 0;
@@ -222,8 +250,8 @@ Figures run(int devices)
     }
 
     // The page: datagrams arrive as the worker's queued signal delivers them;
-    // each found device's probe is answered once every answer is in.
-    const QJsonObject reply = QJsonDocument::fromJson(loginRangeReply()).object();
+    // each found device's check is answered by the device's port as it
+    // arrives.
     qint64 longestGap = 0;
     double answersMs = 0;
     const auto intake = [&](const std::vector<QByteArray> &batch) -> double {
@@ -232,6 +260,7 @@ Figures run(int devices)
         QElapsedTimer clock;
         qint64 lastTick = 0;
         longestGap = 0;
+        answersMs = 0;
         QTimer ticks;
         ticks.setTimerType(Qt::PreciseTimer);
         ticks.setInterval(1);
@@ -240,28 +269,11 @@ Figures run(int devices)
             longestGap = std::max(longestGap, now - lastTick);
             lastTick = now;
         });
-        bool repliesSent = false;
-        const int sentBefore = page.probesSent();
         QTimer watch;
         QObject::connect(&watch, &QTimer::timeout, &loop, [&] {
-            // Replies follow their probes: once every answer is admitted
-            // and every found device's probe has been written whole to its
-            // connection.
-            if (!repliesSent && int(page.foundList().size()) == count && page.pendingCount() == count
-                && page.probesSent() - sentBefore == count) {
-                repliesSent = true;
+            // Every answer taken in and admitted; the checks go on behind.
+            if (answersMs == 0 && int(page.foundList().size()) == count)
                 answersMs = clock.nsecsElapsed() / 1e6;
-                // The probes stay pending at a port that never answers (the
-                // page drops them when the results are cleared); their
-                // replies come from here.
-                for (DEV_INFO_S *record : page.foundList()) {
-                    const QString url =
-                        QStringLiteral("http://%1:%2/API/Login/Range").arg(record->ip).arg(record->web_port);
-                    QMetaObject::invokeMethod(&page, "dispatchHttpResp", Qt::QueuedConnection, Q_ARG(QString, url),
-                                              Q_ARG(int, 0), Q_ARG(void *, record), Q_ARG(int, 164),
-                                              Q_ARG(QJsonObject, reply));
-                }
-            }
             if (page.model()->rowCount() >= count)
                 loop.quit();
         });
@@ -278,14 +290,14 @@ Figures run(int devices)
         return clock.nsecsElapsed() / 1e6;
     };
     intake(warmDatagrams);
-    const int warmProbes = silent.takeProbes();
+    const int warmProbes = answering.takeProbes();
     page.clearResults();
     page.model()->clearRows();
     figures.pageMs = intake(datagrams);
     figures.longestGapMs = longestGap / 1e6;
     figures.answersMs = answersMs;
     figures.rows = page.model()->rowCount();
-    const int probes = silent.takeProbes();
+    const int probes = answering.takeProbes();
     if (figures.rows < devices)
         figures.error = QStringLiteral("the model holds %1 of %2 rows").arg(figures.rows).arg(devices);
     else if (warmProbes != warmDevices || probes != devices)
