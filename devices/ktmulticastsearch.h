@@ -41,18 +41,6 @@ public:
     // Binds the sockets; runs once on the worker thread when it starts.
     void init_udp();
 
-    // The interfaces the search goes out on, in the system's order: up, able
-    // to multicast (or the loopback, which the system lists without that
-    // flag), with an IPv4 address other than 127.0.0.1.
-    struct Usable
-    {
-        QNetworkInterface iface;
-        // Its IPv4 addresses other than 127.0.0.1, in the system's order:
-        // the first that binds is used.
-        QList<QHostAddress> addresses;
-    };
-    static QList<Usable> usableInterfaces();
-
     // The draws that pick the local port (port = 10000 + draw mod 40000);
     // by default a random source. Set before init_udp runs.
     void setPortDraw(const std::function<quint32()> &draw) { m_portDraw = draw; }
@@ -77,6 +65,18 @@ public slots:
     void readPendingDatagrams();
 
 private:
+    // The interfaces the search goes out on, in the system's order: up, able
+    // to multicast (or the loopback, which the system lists without that
+    // flag), with an IPv4 address other than 127.0.0.1.
+    struct Usable
+    {
+        QNetworkInterface iface;
+        // Its IPv4 addresses other than 127.0.0.1, in the system's order:
+        // the first that binds is used.
+        QList<QHostAddress> addresses;
+    };
+    static QList<Usable> usableInterfaces();
+
     // Closes the sockets of interfaces no longer usable and binds one for
     // each usable interface without one, on the port of the others.
     void bindInterfaces();
