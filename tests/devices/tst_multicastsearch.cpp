@@ -173,6 +173,7 @@ private slots:
     void burstOfAnswersIsReadWhole();
     void oneSignalReadsEverythingWaiting();
     void floodOfOneSendIsBounded();
+    void interfaceThatCannotSendIsSkipped();
     void searchGoesOutOnInterfacesOfItsStart();
 
 private:
@@ -520,6 +521,42 @@ void tst_MulticastSearch::floodOfOneSendIsBounded()
     // Everything of the first send was handed over before the mark.
     QCOMPARE(seen.handed.size(), SearchWork::MaxAnswersPerSend + 1);
     QCOMPARE(seen.handed.last(), QByteArray("mark"));
+}
+
+namespace {
+QStringList g_warnings;
+void keepWarnings(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtWarningMsg)
+        g_warnings << message;
+}
+} // namespace
+
+void tst_MulticastSearch::interfaceThatCannotSendIsSkipped()
+{
+    // The port of the search is held on the last interface by another
+    // program: it cannot send, at the start or at the send; the other two
+    // still do.
+    const QStringList addresses = usableAddresses();
+    const QString blockedName = usableInterfaces().at(2).first.name();
+    const auto blocker = holdPort(addresses.at(2), 30000, 0);
+    QVERIFY(blocker);
+    const quint16 takenPort = blocker->localPort();
+    SearchWork work;
+    work.setPortDraw([&] { return quint32(takenPort - 10000); });
+    work.init_udp();
+    QCOMPARE(work.sockets().size(), 2);
+    QSignalSpy sent(&work, &SearchWork::sent);
+    g_warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepWarnings);
+    work.sendWorkRes("search");
+    qInstallMessageHandler(previous);
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent.first().at(2).toStringList(), addresses.mid(0, 2));
+    // One line names the interface left out.
+    QCOMPARE(g_warnings.size(), 1);
+    QVERIFY2(g_warnings.first().contains(QStringLiteral("not sent on interface %1 ").arg(blockedName)),
+             qPrintable(g_warnings.first()));
 }
 
 void tst_MulticastSearch::searchGoesOutOnInterfacesOfItsStart()
