@@ -4,7 +4,8 @@
 // playback (a play from the clicked time reaches the recorder and pictures
 // of that time follow, click after click), and a stream the recorder ends
 // stops the window with a failure notice and the play button at "stopped";
-// a new play and a click after it move the playback again.
+// a seek the recorder refuses stops the window with its own notice; a new
+// play and a click after it move the playback again.
 #include "playback/widget_playback_timectrl.h"
 
 #include <QSignalSpy>
@@ -45,6 +46,7 @@ private slots:
     void cleanupTestCase();
     void timelineClicksMoveThePlayback();
     void endedStreamStopsTheWindow();
+    void refusedSeekStopsTheWindow();
 
 private:
     Widget_Playback_Video *window() const { return m_page->playbackWindows().at(0); }
@@ -56,6 +58,9 @@ private:
     QStringList playsAsked();
     // The window shows pictures of the time (from the key frame before it).
     bool showsPicturesOf(const QDateTime &at);
+    // The page and the notice as PNG files in the folder ZELVO_E2E_SHOTS
+    // names; the notice log has read the toast's text, which is shown again.
+    void saveShots(const QString &name, const QString &notice = QString());
 };
 
 void tst_WidgetPlaybackHikDevsim::initTestCase()
@@ -120,6 +125,21 @@ bool tst_WidgetPlaybackHikDevsim::showsPicturesOf(const QDateTime &at)
         TestTimeScale::ms(60000));
 }
 
+void tst_WidgetPlaybackHikDevsim::saveShots(const QString &name, const QString &notice)
+{
+    const QString folder = qEnvironmentVariable("ZELVO_E2E_SHOTS");
+    if (folder.isEmpty())
+        return;
+    if (!notice.isEmpty()) {
+        m_notices.reset();
+        Model_MsgHelper::instance()->showMessage(notice, NoticeKind::Failure);
+        QTest::qWait(100);
+    }
+    m_page->grab().save(folder + QStringLiteral("/%1-page.png").arg(name));
+    if (QWidget *popup = Model_MsgHelper::instance()->popupWindow(); popup != nullptr && popup->isVisible())
+        popup->grab().save(folder + QStringLiteral("/%1-notice.png").arg(name));
+}
+
 void tst_WidgetPlaybackHikDevsim::timelineClicksMoveThePlayback()
 {
     QVERIFY(playing());
@@ -133,6 +153,7 @@ void tst_WidgetPlaybackHikDevsim::timelineClicksMoveThePlayback()
         QCOMPARE(m_page->playButton(), 2);
         QVERIFY(m_notices->texts().isEmpty());
     }
+    saveShots(QStringLiteral("seeked"));
     m_page->stopAll();
     QTRY_COMPARE_WITH_TIMEOUT(recordPlays(), 0, TestTimeScale::ms(60000));
 }
@@ -148,6 +169,7 @@ void tst_WidgetPlaybackHikDevsim::endedStreamStopsTheWindow()
     QTRY_VERIFY_WITH_TIMEOUT(!window()->isPlaying(), TestTimeScale::ms(60000));
     QVERIFY(window()->playbackHandle() == nullptr);
     QCOMPARE(m_page->playButton(), 0);
+    saveShots(QStringLiteral("ended"), ended);
     QTRY_COMPARE_WITH_TIMEOUT(recordPlays(), 0, TestTimeScale::ms(60000));
 
     // Play again: a click moves the new playback.
@@ -158,6 +180,27 @@ void tst_WidgetPlaybackHikDevsim::endedStreamStopsTheWindow()
     QVERIFY(showsPicturesOf(at));
     QCOMPARE(m_page->playButton(), 2);
     m_page->stopAll();
+}
+
+// A recorder that serves no more plays refuses the play a seek opens: the
+// window says so and stops, never a last picture under "playing".
+void tst_WidgetPlaybackHikDevsim::refusedSeekStopsTheWindow()
+{
+    if (!m_notices)
+        startNotices();
+    QVERIFY(playing());
+    m_notices->clear();
+    QVERIFY(!m_devsim.control(QJsonObject{{"cmd", "record_limit"}, {"device", m_device}, {"plays", 0}}).isEmpty());
+    const QTime at = clickTimeline(QTime(11, 0));
+    m_devsim.control(QJsonObject{{"cmd", "record_limit"}, {"device", m_device}, {"plays", 8}});
+    const QString refused = LanguageTable::text(2190).arg(at.toString(QStringLiteral("hh:mm:ss")));
+    QTRY_VERIFY_WITH_TIMEOUT(m_notices->texts().contains(refused), TestTimeScale::ms(60000));
+    QVERIFY(Model_MsgHelper::instance()->popupWindow()->showsFailure());
+    QVERIFY(!window()->isPlaying());
+    QVERIFY(window()->playbackHandle() == nullptr);
+    QCOMPARE(m_page->playButton(), 0);
+    saveShots(QStringLiteral("refused"), refused);
+    QTRY_COMPARE_WITH_TIMEOUT(recordPlays(), 0, TestTimeScale::ms(60000));
 }
 
 QTEST_MAIN(tst_WidgetPlaybackHikDevsim)
