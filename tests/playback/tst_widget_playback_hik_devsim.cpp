@@ -7,6 +7,7 @@
 // a seek the recorder refuses stops the window with its own notice; a new
 // play and a click after it move the playback again.
 #include "playback/widget_playback_timectrl.h"
+#include "widgets/buttons/sstoolbutton.h"
 
 #include <QSignalSpy>
 
@@ -47,6 +48,7 @@ private slots:
     void timelineClicksMoveThePlayback();
     void endedStreamStopsTheWindow();
     void refusedSeekStopsTheWindow();
+    void clipModeEndsOnAHikvisionChannel();
 
 private:
     Widget_Playback_Video *window() const { return m_page->playbackWindows().at(0); }
@@ -200,6 +202,36 @@ void tst_WidgetPlaybackHikDevsim::refusedSeekStopsTheWindow()
     QVERIFY(window()->playbackHandle() == nullptr);
     QCOMPARE(m_page->playButton(), 0);
     saveShots(QStringLiteral("refused"), refused);
+    QTRY_COMPARE_WITH_TIMEOUT(recordPlays(), 0, TestTimeScale::ms(60000));
+}
+
+// Clips are cut from the maker's devices only: the second scissors press on
+// a Hikvision channel says so and ends clip mode, and clicks seek again.
+void tst_WidgetPlaybackHikDevsim::clipModeEndsOnAHikvisionChannel()
+{
+    if (!m_notices)
+        startNotices();
+    QVERIFY(playing());
+    SSToolButton *scissors = m_page->form()->m_pBtnClipVideo;
+    QVERIFY(scissors->isEnabled());
+    scissors->click();
+    QVERIFY(m_page->isClipping());
+    QVERIFY(m_page->timeline()->clipMode());
+    saveShots(QStringLiteral("clip-mode"));
+    m_notices->clear();
+    scissors->click();
+    QTRY_VERIFY(m_notices->texts().contains(LanguageTable::text(1170)));
+    QVERIFY(!m_page->isClipping());
+    QVERIFY(!m_page->timeline()->clipMode());
+    QVERIFY(m_page->timeline()->clipStartText().isEmpty());
+    QCOMPARE(scissors->toolTip(), LanguageTable::text(41));
+    saveShots(QStringLiteral("clip-left"), LanguageTable::text(1170));
+
+    playsAsked();
+    const QDateTime at(m_today, clickTimeline(QTime(9, 30)));
+    QCOMPARE(playsAsked(), QStringList{at.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))});
+    QVERIFY(showsPicturesOf(at));
+    m_page->stopAll();
     QTRY_COMPARE_WITH_TIMEOUT(recordPlays(), 0, TestTimeScale::ms(60000));
 }
 
