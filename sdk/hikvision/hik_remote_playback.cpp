@@ -25,15 +25,16 @@ constexpr int directionChangePause = 200;
 // The playbacks whose ends the library reports, by handle. An instance takes
 // its handle out before it stops it, and a report reaches its instance under
 // the lock: once the handle is out, no report of it arrives.
+// Both outlive the library's threads, which may report during the exit.
 std::mutex &watchLock()
 {
-    static std::mutex lock;
-    return lock;
+    static auto *lock = new std::mutex;
+    return *lock;
 }
 
 std::map<int32_t, hik_remote_playback *> &watched()
 {
-    static auto *playbacks = new std::map<int32_t, hik_remote_playback *>; // outlives the library's threads
+    static auto *playbacks = new std::map<int32_t, hik_remote_playback *>;
     return *playbacks;
 }
 
