@@ -103,6 +103,16 @@ void Widget_Playback::onBtnClipVideoClicked()
         return 0;
     };
 
+    // A chosen channel of another kind of device can never be clipped: no
+    // other mark or row makes it so, and clip mode holds the timeline's
+    // clicks. The press ends clip mode with the notice.
+    auto refuseOtherVendor = [this] {
+        pbclip::notice(LanguageTable::text(1170), NoticeKind::Failure);
+        leaveClipMode();
+        timeCtrl->setClipMode(false);
+        timeCtrl->resetClip();
+    };
+
     QVector<ClipDownloadItem> clips;
     if (timeCtrl->rowMode() != 4) {
         const int window = timeCtrl->currentWindow();
@@ -110,7 +120,7 @@ void Widget_Playback::onBtnClipVideoClicked()
         if (ch == nullptr)
             return;
         if (getChannelFactoryType(ch) != 0) {
-            pbclip::notice(LanguageTable::text(1170), NoticeKind::Failure);
+            refuseOtherVendor();
             return;
         }
         if (range.empty) {
@@ -132,7 +142,7 @@ void Widget_Playback::onBtnClipVideoClicked()
             if (timeCtrl->recordSpanCount(i) <= 0 || (rows & (1 << i)) == 0 || ch == nullptr)
                 continue;
             if (getChannelFactoryType(ch) != 0) {
-                pbclip::notice(LanguageTable::text(1170), NoticeKind::Failure);
+                refuseOtherVendor();
                 return;
             }
             if (range.empty)

@@ -54,10 +54,15 @@ constexpr int positionTickMs = 1000;
 const char selectedStyle[] = "QFrame#Widget_Playback_Video{border:1px solid rgb(255,153,0);}";
 const char unselectedStyle[] = "QFrame#Widget_Playback_Video{border:1px solid rgb(0,0,0);}";
 
-void notice(int textId, NoticeKind kind)
+void notice(const QString &text, NoticeKind kind)
 {
     if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-        notices->showMessage(LanguageTable::text(textId), kind);
+        notices->showMessage(text, kind);
+}
+
+void notice(int textId, NoticeKind kind)
+{
+    notice(LanguageTable::text(textId), kind);
 }
 
 // Why a playing stream ended without the operator: its device is offline, or
@@ -492,7 +497,17 @@ void Widget_Playback_Video::seekToTime(const QTime &t)
         return;
     const QDate day = QDate::fromString(beginTime.left(10), QStringLiteral("yyyy-MM-dd"));
     const QByteArray request = PlaybackControl::positionRequest(QDateTime(day, t), PlaybackControl::isBrand102Build());
-    device->seekTime(handle, request.constData());
+    if (device->seekTime(handle, request.constData()) >= 0)
+        return;
+    // A refused seek may have ended the stream on the device (a recorder
+    // that moves by opening the stream anew): the window does not show a
+    // last picture as if it played. A local recording that ends with it
+    // tells where its file went; that notice stays.
+    const bool tell = !recording;
+    stopOnItsOwn();
+    if (tell)
+        playbackvideo::notice(LanguageTable::text(2190).arg(t.toString(QStringLiteral("hh:mm:ss"))),
+                              NoticeKind::Failure);
 }
 
 int Widget_Playback_Video::sendOperation(const QString &operation)

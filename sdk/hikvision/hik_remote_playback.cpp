@@ -6,6 +6,7 @@
 #include "sdk/hikvision/hik_pause.h"
 #include "sdk/hikvision/hik_preview.h"
 #include "sdk/sdklogging.h"
+#include "sdk/session_reports.h"
 #include "sdk/wrapper_json.h"
 
 #include <ktnet/ktnet_records.h>
@@ -13,11 +14,49 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <vector>
 
 namespace {
 
 constexpr int directionChangePause = 200;
+
+// The playbacks whose ends the library reports, by handle. An instance takes
+// its handle out before it stops it, and a report reaches its instance under
+// the lock: once the handle is out, no report of it arrives.
+// Both outlive the library's threads, which may report during the exit.
+std::mutex &watchLock()
+{
+    static auto *lock = new std::mutex;
+    return *lock;
+}
+
+std::map<int32_t, hik_remote_playback *> &watched()
+{
+    static auto *playbacks = new std::map<int32_t, hik_remote_playback *>;
+    return *playbacks;
+}
+
+void listenForPlaybackEnds()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        NET_DVR_SetExceptionCallBack_V30(0, nullptr, &hik_remote_playback::onLibraryException, nullptr);
+    });
+}
+
+// The time a seek asks for: the page's position request
+// {"curDateTime": "yyyy-MM-dd hh:mm:ss", ...}, or that time text alone.
+std::string seekTimeText(const char *text)
+{
+    if (!text)
+        return std::string();
+    Json::Value request;
+    if (wrapperjson::parse(text, &request) && request.isObject())
+        return wrapperjson::stringMember(request, "curDateTime");
+    return text;
+}
 
 } // namespace
 
@@ -93,6 +132,46 @@ hik_remote_playback::~hik_remote_playback()
     stop();
 }
 
+void hik_remote_playback::onLibraryException(uint32_t type, int32_t, int32_t handle, void *)
+{
+    const char *status = type == HIK_PLAYBACK_END         ? "file play end"
+                         : type == HIK_EXCEPTION_PLAYBACK ? "preivew closed"
+                                                          : nullptr;
+    if (!status)
+        return;
+    const std::lock_guard<std::mutex> guard(watchLock());
+    const auto found = watched().find(handle);
+    if (found == watched().end() || !found->second->m_statusCallback)
+        return;
+    qCDebug(lcSdk) << "Hikvision playback ended:" << status;
+    found->second->m_statusCallback(sessionreports::statusReport(status).c_str(), found->second->m_user);
+}
+
+void hik_remote_playback::watchHandle()
+{
+    const std::lock_guard<std::mutex> guard(watchLock());
+    watched()[m_playbackHandle] = this;
+}
+
+void hik_remote_playback::forgetHandle()
+{
+    const std::lock_guard<std::mutex> guard(watchLock());
+    watched().erase(m_playbackHandle);
+}
+
+bool hik_remote_playback::restoreSpeedAndSound(const std::string &operation, bool sound)
+{
+    uint32_t code = 0;
+    int repetitions = 0;
+    if (operation != "normal" && hikRemoteSpeedStep(operation, std::string(), &code, &repetitions)) {
+        for (int i = 0; i < repetitions; ++i) {
+            if (!NET_DVR_PlayBackControl_V40(m_playbackHandle, code, nullptr, 0, nullptr, nullptr))
+                return false;
+        }
+    }
+    return !sound || open_sound() == 0;
+}
+
 int32_t hik_remote_playback::startControl()
 {
     if (!NET_DVR_PlayBackControl_V40(m_playbackHandle, HIK_PLAY_START, nullptr, 0, nullptr, nullptr)) {
@@ -120,6 +199,7 @@ int32_t hik_remote_playback::playRange()
         return -1;
     }
     m_playbackHandle = int32_t(handle);
+    watchHandle();
     return startControl();
 }
 
@@ -133,6 +213,9 @@ int32_t hik_remote_playback::open(const PlaybackOpenRecord *record)
     wrapperjson::readIntMember(request, "channel", &channel);
     m_deviceChannel = m_connection->session.deviceChannel(channel);
     m_window = record->window;
+    m_statusCallback = record->statusCallback;
+    m_user = record->user;
+    listenForPlaybackEnds();
     std::string name = wrapperjson::stringMember(request, "record name");
     if (!name.empty()) {
         m_byName = true;
@@ -140,6 +223,7 @@ int32_t hik_remote_playback::open(const PlaybackOpenRecord *record)
         if (handle < 0)
             return -1;
         m_playbackHandle = int32_t(handle);
+        watchHandle();
         return startControl();
     }
     m_byName = false;
@@ -155,6 +239,7 @@ int32_t hik_remote_playback::stop()
     m_playing = false;
     int32_t result = -1;
     if (m_playbackHandle >= 0) {
+        forgetHandle();
         result = NET_DVR_StopPlayBack(m_playbackHandle) ? 0 : -1;
         m_playbackHandle = -1;
     }
@@ -164,7 +249,8 @@ int32_t hik_remote_playback::stop()
 }
 
 // A playback opened by file name has no range to restart: seeking and
-// switching the stream answer -1 and leave it playing.
+// switching the stream answer -1 and leave it playing. The page asks with
+// its position request; a bare time text is taken too.
 int32_t hik_remote_playback::seek_time(const char *text)
 {
     if (!m_playing || m_playbackHandle < 0) {
@@ -173,12 +259,20 @@ int32_t hik_remote_playback::seek_time(const char *text)
     }
     if (m_byName)
         return -1;
+    const std::string operation = m_lastOperation;
+    const bool sound = m_sound;
     stop();
     HikTime start{};
-    if (!text || !hikTimeFromText(text, &start))
+    if (!hikTimeFromText(seekTimeText(text), &start))
         return -1;
     m_startTime = start;
-    return playRange();
+    if (playRange() != 0)
+        return -1;
+    if (!restoreSpeedAndSound(operation, sound)) {
+        stop();
+        return -1;
+    }
+    return 0;
 }
 
 int32_t hik_remote_playback::set_speed(const char *json)
@@ -248,12 +342,20 @@ int32_t hik_remote_playback::start_stream(const char *json)
         return -1;
     if (m_byName)
         return -1;
+    const std::string operation = m_lastOperation;
+    const bool sound = m_sound;
     stop();
     Json::Value request;
     if (!wrapperjson::parse(json, &request))
         return -3;
     m_streamType = uint8_t(hikStreamType(wrapperjson::stringMember(request, "stream type")));
-    return playRange();
+    if (playRange() != 0)
+        return -1;
+    if (!restoreSpeedAndSound(operation, sound)) {
+        stop();
+        return -1;
+    }
+    return 0;
 }
 
 int32_t hik_remote_playback::start_record(const char *json)

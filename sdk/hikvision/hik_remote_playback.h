@@ -54,10 +54,19 @@ public:
     int32_t capture_picture(const char *json) override;
     int32_t play_time_text(char *buffer, int32_t length) override;
 
+    // The library's report that the playback of a handle ended (on one of
+    // its threads): the page's status callback hears why.
+    static void onLibraryException(uint32_t type, int32_t loginId, int32_t handle, void *user);
+
 private:
     // Starts the playback of the range in m_startTime..m_endTime.
     int32_t playRange();
     int32_t startControl();
+    // A restarted playback plays at normal speed with its sound off: what
+    // the page set before is set again. False when the library refused.
+    bool restoreSpeedAndSound(const std::string &operation, bool sound);
+    void watchHandle();
+    void forgetHandle();
 
     hik_connection *m_connection;
     int32_t m_loginId;
@@ -73,4 +82,6 @@ private:
     bool m_recording = false;
     std::string m_recordFile;
     std::string m_lastOperation;
+    WrapperStatusCallback m_statusCallback = nullptr;
+    void *m_user = nullptr;
 };

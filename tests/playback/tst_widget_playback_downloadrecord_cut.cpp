@@ -164,7 +164,8 @@ private slots:
 
     void clipButtonEntersAndLeavesClipMode();
     void clipWithoutDownloadRightNamesTheChannel();
-    void otherVendorKeepsClipMode();
+    void otherVendorLeavesClipMode_data();
+    void otherVendorLeavesClipMode();
 
 private:
     ClipDownloadItem clip(int window, int channel, const char *start = "2026-01-02 10:05:00",
@@ -773,17 +774,43 @@ void tst_Widget_Playback_DownloadRecord_Cut::clipWithoutDownloadRightNamesTheCha
     QVERIFY(Model_ServiceLocator::setCurrentUser(admin) != nullptr);
 }
 
-void tst_Widget_Playback_DownloadRecord_Cut::otherVendorKeepsClipMode()
+void tst_Widget_Playback_DownloadRecord_Cut::otherVendorLeavesClipMode_data()
 {
+    QTest::addColumn<int>("rowMode");
+    QTest::newRow("one row") << 1;
+    QTest::newRow("four rows") << 4;
+}
+
+// No mark or row makes a channel of another kind of device clippable: the
+// second press says why and leaves clip mode, and the timeline seeks again.
+void tst_Widget_Playback_DownloadRecord_Cut::otherVendorLeavesClipMode()
+{
+    QFETCH(int, rowMode);
     tstcut::ClipPage clipPage(m_channels);
     Widget_Playback *page = clipPage.page.get();
+    Widget_Playback_TimeCtrl *timeline = page->timeline();
+    timeline->setRowMode(rowMode);
+    page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(page));
+    timeline->setPointerTime(0, 10, 1, 0, false);
     page->onBtnClipVideoClicked();
+    QVERIFY(timeline->clipMode());
     m_recorder->FactoryType = 1;
     page->onBtnClipVideoClicked();
-    QCOMPARE(tstcut::lastNotice(), LanguageTable::text(1170));
-    QVERIFY(page->isClipping());
-    QVERIFY(clipPage.dialogs.isEmpty());
     m_recorder->FactoryType = 0;
+    QCOMPARE(tstcut::lastNotice(), LanguageTable::text(1170));
+    QVERIFY(clipPage.dialogs.isEmpty());
+    QVERIFY(!page->isClipping());
+    QVERIFY(!timeline->clipMode());
+    QVERIFY(timeline->clipStartText().isEmpty());
+    QCOMPARE(clipPage.button()->toolTip(), LanguageTable::text(41));
+
+    QSignalSpy seeks(timeline, &Widget_Playback_TimeCtrl::SendChangePos);
+    const QPoint at(120 + timeline->timeToX(10, 5, 0), 30 + 12);
+    QTest::mouseClick(timeline, Qt::LeftButton, Qt::NoModifier, at);
+    QCOMPARE(seeks.size(), 1);
+    QCOMPARE(seeks.first().at(1).toInt(), 0);
+    QVERIFY(qAbs(seeks.first().at(0).toTime().secsTo(QTime(10, 5))) < 120);
 }
 
 QTEST_MAIN(tst_Widget_Playback_DownloadRecord_Cut)

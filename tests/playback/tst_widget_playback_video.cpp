@@ -301,6 +301,8 @@ private slots:
     void lostStreamEndsInEveryMode();
     void oneLogoutConnection();
     void seekSendsPosition();
+    void refusedSeekStops_data();
+    void refusedSeekStops();
 
     void toolsNeedAStream();
     void zoomSelections_data();
@@ -1363,6 +1365,41 @@ void tst_WidgetPlaybackVideo::seekSendsPosition()
     const QJsonObject request = QJsonDocument::fromJson(m_device->seeks.first()).object();
     QCOMPARE(request.value(QStringLiteral("curDateTime")).toString(), QStringLiteral("2026-01-02 10:05:07"));
     QVERIFY(request.contains(QStringLiteral("isBrand102")));
+    window->stopPlay();
+}
+
+void tst_WidgetPlaybackVideo::refusedSeekStops_data()
+{
+    QTest::addColumn<int>("result");
+    QTest::newRow("refused") << -1;
+    QTest::newRow("request not read") << -3;
+}
+
+// A recorder that moves by opening the stream anew may have ended it when it
+// refuses: the window stops, says why, and a new play opens a new stream.
+void tst_WidgetPlaybackVideo::refusedSeekStops()
+{
+    QFETCH(int, result);
+    Widget_Playback_Video *window = playingWindow(0);
+    QVERIFY(window != nullptr);
+    void *refused = window->playbackHandle();
+    QSignalSpy other(window, &Widget_Playback_Video::otherClientPbNow);
+    m_device->seekResult = result;
+    window->seekToTime(QTime(10, 5, 7));
+    m_device->seekResult = 0;
+    QCOMPARE(m_device->seeks.size(), 1);
+    QVERIFY(!window->isPlaying());
+    QCOMPARE(window->playStateValue(), 0);
+    QCOMPARE(m_device->closed, QList<void *>{refused});
+    QCOMPARE(other.size(), 1);
+    QCOMPARE(lastNotice(), LanguageTable::text(2190).arg(QStringLiteral("10:05:07")));
+    QVERIFY(Model_MsgHelper::instance()->popupWindow()->showsFailure());
+
+    // The next seek opens a stream of its own and moves it.
+    window->seekToTime(QTime(10, 6));
+    QVERIFY(window->isPlaying());
+    QVERIFY(window->playbackHandle() != refused);
+    QCOMPARE(m_device->seeks.size(), 2);
     window->stopPlay();
 }
 

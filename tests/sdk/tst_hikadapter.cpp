@@ -222,6 +222,9 @@ private slots:
     void remoteSpeedChangesDirection();
     void remoteVolume_data();
     void remoteVolume();
+    void remoteSeekKeepsSpeedAndSound_data();
+    void remoteSeekKeepsSpeedAndSound();
+    void remoteEndsReachThePage();
 
     void localSpeedCalls_data();
     void localSpeedCalls();
@@ -1007,6 +1010,85 @@ void tst_HikAdapter::remoteSpeedChangesDirection()
     char text[8];
     QCOMPARE(playback->play_time_text(text, sizeof(text)), -1);
     destroy_instance(playback->ownerConnection(), playback);
+}
+
+void tst_HikAdapter::remoteSeekKeepsSpeedAndSound_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QList<int>>("restored");
+    QTest::newRow("normal") << "normal" << QList<int>{};
+    QTest::newRow("paused") << "pause" << QList<int>{3};
+    QTest::newRow("4 times faster") << "4 times faster" << QList<int>{5, 5};
+    QTest::newRow("16 times slower") << "16 times slower" << QList<int>{6, 6, 6, 6};
+    QTest::newRow("single frames") << "single frame" << QList<int>{8};
+}
+
+// A seek opens the playback anew, which plays at normal speed without sound:
+// the speed and the sound the page set come back, so the page's buttons
+// still tell the truth; the page's position request is read.
+void tst_HikAdapter::remoteSeekKeepsSpeedAndSound()
+{
+    QFETCH(QString, operation);
+    QFETCH(QList<int>, restored);
+    Device device(hiktest::device(4, 8), 7);
+    PlaybackOpenRecord record{};
+    record.connection = device.connection;
+    record.request = R"({"channel":4,"stream type":"main stream","begin time":"2023-05-01 08:00:00",
+                         "end time":"2023-05-01 12:00:00"})";
+    auto *playback = static_cast<hik_base_instance *>(hikOpenRemotePlayback(&record));
+    QVERIFY(playback);
+    const QByteArray speed = QJsonDocument(QJsonObject{{"operation type", operation}}).toJson();
+    QCOMPARE(playback->set_speed(speed.constData()), 0);
+    QCOMPARE(playback->open_sound(), 0);
+    fakehcnetsdk::reset();
+
+    QCOMPARE(playback->seek_time(R"({"curDateTime":"2023-05-01 10:20:30","isBrand102":false})"), 0);
+    const QByteArray reopened = fakehcnetsdk::callsOf("NET_DVR_PlayBackByTime_V40").first().record;
+    QCOMPARE(le32At(reopened, 76 + 12), 10u);
+    QCOMPARE(le32At(reopened, 76 + 16), 20u);
+    QCOMPARE(le32At(reopened, 76 + 20), 30u);
+    QList<int> codes;
+    for (const auto &call : fakehcnetsdk::callsOf("NET_DVR_PlayBackControl_V40"))
+        codes.append(int(call.values.at(1)));
+    QCOMPARE(codes, QList<int>{1} + restored + QList<int>{9});
+    destroy_instance(playback->ownerConnection(), playback);
+}
+
+// The library's report of a playback's end reaches the page's status
+// callback as the words a window knows, for the handle playing now only.
+void tst_HikAdapter::remoteEndsReachThePage()
+{
+    Device device(hiktest::device(4, 8), 7);
+    PlaybackOpenRecord record{};
+    record.connection = device.connection;
+    record.request = R"({"channel":4,"stream type":"main stream","begin time":"2023-05-01 08:00:00",
+                         "end time":"2023-05-01 12:00:00"})";
+    record.statusCallback = statusCallback;
+    fakehcnetsdk::reset();
+    auto *playback = static_cast<hik_base_instance *>(hikOpenRemotePlayback(&record));
+    QVERIFY(playback);
+    const auto playing = [] {
+        return int32_t(fakehcnetsdk::callsOf("NET_DVR_PlayBackControl_V40").last().values.at(0));
+    };
+    const int32_t first = playing();
+    fakehcnetsdk::deliverException(HIK_EXCEPTION_PLAYBACK, 7, first + 1000);
+    fakehcnetsdk::deliverException(HIK_EXCEPTION_PLAYBACK, 7, first);
+    fakehcnetsdk::deliverException(HIK_PLAYBACK_END, 7, first);
+    QCOMPARE(received().statuses, (QStringList{"preivew closed", "file play end"}));
+
+    received().clear();
+    QCOMPARE(playback->seek_time("2023-05-01 10:00:00"), 0);
+    const int32_t second = playing();
+    QVERIFY(second != first);
+    fakehcnetsdk::deliverException(HIK_EXCEPTION_PLAYBACK, 7, first);
+    QVERIFY(received().statuses.isEmpty());
+    fakehcnetsdk::deliverException(HIK_PLAYBACK_END, 7, second);
+    QCOMPARE(received().statuses, QStringList{"file play end"});
+
+    received().clear();
+    destroy_instance(playback->ownerConnection(), playback);
+    fakehcnetsdk::deliverException(HIK_EXCEPTION_PLAYBACK, 7, second);
+    QVERIFY(received().statuses.isEmpty());
 }
 
 void tst_HikAdapter::remoteVolume_data()

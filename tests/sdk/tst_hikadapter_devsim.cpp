@@ -8,6 +8,7 @@
 #include "support/blockstripreader.h"
 #include "support/devsimprocess.h"
 #include "support/testtimescale.h"
+#include "widgets/playback/playbackcontrolrules.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -122,6 +123,7 @@ private slots:
     void ptz();
     void searchAndDownload();
     void remotePlaybackByTime();
+    void remotePlaybackSeeksAndEnds();
 
 private:
     void *loggedIn(const char *user = "admin", const char *password = kPassword);
@@ -325,6 +327,64 @@ void tst_HikAdapterDevsim::remotePlaybackByTime()
     QTRY_VERIFY_WITH_TIMEOUT(playback->play_time_text(text, sizeof(text)) == 0
                                  && QByteArray(text) >= "2024-02-01 10:02:58",
                              TestTimeScale::ms(30000));
+    destroy_instance(playback->ownerConnection(), playback);
+    QCOMPARE(hikDestroyConnection(connection), 0);
+}
+
+// The page moves a playback with its position request: each seek reaches
+// the device as a play from the clicked time and pictures follow from
+// there; when the device ends the stream the page hears it.
+void tst_HikAdapterDevsim::remotePlaybackSeeksAndEnds()
+{
+    void *connection = loggedIn();
+    QTRY_COMPARE_WITH_TIMEOUT(statuses(), QStringList{"success"}, TestTimeScale::ms(30000));
+    clearReceived();
+    QWidget widget;
+    widget.resize(320, 180);
+    widget.winId();
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    PlaybackOpenRecord record{};
+    record.connection = connection;
+    record.request = R"({"channel":4,"stream type":"main stream","begin time":"2024-02-01 10:00:10",
+                         "end time":"2024-02-01 10:04:00"})";
+    record.window = reinterpret_cast<void *>(widget.winId());
+    record.statusCallback = statusCallback;
+    auto *playback = static_cast<hik_base_instance *>(hikOpenRemotePlayback(&record));
+    QVERIFY(playback);
+    char text[32] = {};
+    QTRY_VERIFY_WITH_TIMEOUT(playback->play_time_text(text, sizeof(text)) == 0, TestTimeScale::ms(30000));
+
+    for (const char *at : {"2024-02-01 10:01:00", "2024-02-01 10:02:30", "2024-02-01 10:01:40"}) {
+        m_devsim.recordRequests("hik", true);
+        // The request a playback window sends.
+        const QByteArray request = PlaybackControl::positionRequest(
+            QDateTime::fromString(QString::fromLatin1(at), "yyyy-MM-dd hh:mm:ss"), false);
+        QCOMPARE(playback->seek_time(request.constData()), 0);
+        QStringList begins;
+        for (const QJsonValue &asked : m_devsim.recordRequests("hik")) {
+            if (asked.toObject().value("message").toString() == "play")
+                begins << asked.toObject().value("begin").toString();
+        }
+        QCOMPARE(begins, QStringList{QString::fromLatin1(at)});
+        // The picture shown is of the new time (from the key frame before it).
+        const QDateTime wanted = QDateTime::fromString(QString::fromLatin1(at), "yyyy-MM-dd hh:mm:ss");
+        const auto playedNear = [&] {
+            if (playback->play_time_text(text, sizeof(text)) != 0)
+                return false;
+            const qint64 off = wanted.secsTo(QDateTime::fromString(QString::fromLatin1(text), "yyyy-MM-dd hh:mm:ss"));
+            return off >= -3 && off < 30;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(playedNear(), TestTimeScale::ms(30000));
+    }
+    QVERIFY(statuses().isEmpty());
+
+    m_devsim.control(QJsonObject{{"cmd", "record_drop"}, {"device", "hik"}, {"kind", "play"}});
+    QTRY_COMPARE_WITH_TIMEOUT(statuses(), QStringList{"preivew closed"}, TestTimeScale::ms(30000));
+    // A playback moved close to its end plays to it and says so, once.
+    clearReceived();
+    QCOMPARE(playback->seek_time(R"({"curDateTime":"2024-02-01 10:03:58","isBrand102":false})"), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(statuses(), QStringList{"file play end"}, TestTimeScale::ms(30000));
     destroy_instance(playback->ownerConnection(), playback);
     QCOMPARE(hikDestroyConnection(connection), 0);
 }

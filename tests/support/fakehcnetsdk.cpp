@@ -32,6 +32,8 @@ struct FakeHikState
     HikLoginBlock loginBlock{};
     HikMessageCallback messageCallback = nullptr;
     void *messageUser = nullptr;
+    HikExceptionCallback exceptionCallback = nullptr;
+    void *exceptionUser = nullptr;
     std::map<int32_t, std::pair<PlayFileEndCallback, void *>> fileEnds;
 };
 
@@ -237,6 +239,21 @@ void deliverMessage(int32_t command, int32_t loginId, bool loginIdValid, const Q
     });
 }
 
+void deliverException(uint32_t type, int32_t loginId, int32_t handle)
+{
+    HikExceptionCallback callback = nullptr;
+    void *user = nullptr;
+    {
+        const std::lock_guard<std::recursive_mutex> guard(state().lock);
+        callback = state().exceptionCallback;
+        user = state().exceptionUser;
+    }
+    deliver([=]() {
+        if (callback)
+            callback(type, loginId, handle, user);
+    });
+}
+
 void deliverFileEnd(int32_t port)
 {
     std::pair<PlayFileEndCallback, void *> target{nullptr, nullptr};
@@ -279,6 +296,16 @@ int32_t NET_DVR_SetDVRMessageCallBack_V30(HikMessageCallback callback, void *use
         state().messageUser = user;
     }
     return int32_t(record("NET_DVR_SetDVRMessageCallBack_V30", {}));
+}
+
+int32_t NET_DVR_SetExceptionCallBack_V30(uint32_t, void *, HikExceptionCallback callback, void *user)
+{
+    {
+        const std::lock_guard<std::recursive_mutex> guard(state().lock);
+        state().exceptionCallback = callback;
+        state().exceptionUser = user;
+    }
+    return int32_t(record("NET_DVR_SetExceptionCallBack_V30", {}));
 }
 
 int32_t NET_DVR_Login_V40(HikLoginBlock *login, HikLoginOutput *)

@@ -67,6 +67,8 @@ HikLoginBlock lastLoginBlock();
 void deliverLoginResult(int32_t loginId, uint32_t result, const HikDeviceInfo &device, uint32_t lastError = 0);
 // A message to the message callback registered last.
 void deliverMessage(int32_t command, int32_t loginId, bool loginIdValid, const QByteArray &buffer);
+// An exception to the exception callback registered last.
+void deliverException(uint32_t type, int32_t loginId, int32_t handle);
 // The file-end callback of a play port.
 void deliverFileEnd(int32_t port);
 // Runs a task on the fake's thread and waits for it.

@@ -23,6 +23,9 @@ struct Options
     QString name = QStringLiteral("Warehouse NVR");
     // Whether the login asks for the web side's channel list.
     bool httpCheck = false;
+    // The device's kind (0 the maker's, 1 Hikvision, 2 Dahua) and its analog channels.
+    int factoryType = 0;
+    int analogChannels = 0;
 };
 
 // The device row's id; 0 when a statement failed.
@@ -41,7 +44,7 @@ inline qulonglong store(const Options &options)
         device.prepare(QStringLiteral(
             "INSERT INTO TDevice(Name, Address, Port, User, Password, ChannelNum, FactoryType, LoginType, GroupID, "
             "AnalogNum, WebPort, MediaPort, EnableHttpCheck) VALUES(:Name, '127.0.0.1', :Port, :User, "
-            ":Password, :Channels, 0, 0, :Group, 0, 80, 9000, :HttpCheck)"));
+            ":Password, :Channels, :FactoryType, 0, :Group, :Analog, 80, 9000, :HttpCheck)"));
         device.bindValue(QStringLiteral(":Name"), options.name);
         device.bindValue(QStringLiteral(":Port"), options.port);
         device.bindValue(QStringLiteral(":User"), encryptPasswordText(QStringLiteral("admin")));
@@ -49,6 +52,8 @@ inline qulonglong store(const Options &options)
         device.bindValue(QStringLiteral(":Channels"), options.channels);
         device.bindValue(QStringLiteral(":Group"), options.groupId);
         device.bindValue(QStringLiteral(":HttpCheck"), options.httpCheck ? 1 : 0);
+        device.bindValue(QStringLiteral(":FactoryType"), options.factoryType);
+        device.bindValue(QStringLiteral(":Analog"), options.analogChannels);
         if (!db->exec(device))
             return;
         id = device.lastInsertId().toULongLong();

@@ -58,6 +58,8 @@ struct Library
     int users = 0;
     HikMessageCallback messageCallback = nullptr;
     void *messageUser = nullptr;
+    HikExceptionCallback exceptionCallback = nullptr;
+    void *exceptionUser = nullptr;
     std::uint32_t captureMode = HIK_CAPTURE_JPEG;
     std::int32_t nextLoginId = 1;      // 0 means "not logged in" to the adapter
     std::int32_t nextHandle = kFirstHandle;
@@ -305,6 +307,20 @@ HikTime timeOfMicroseconds(std::int64_t microseconds)
     return time;
 }
 
+void reportException(std::uint32_t type, std::int32_t loginId, std::int32_t handle)
+{
+    HikExceptionCallback callback = nullptr;
+    void *user = nullptr;
+    {
+        Library &lib = library();
+        const std::lock_guard<std::mutex> guard(lib.lock);
+        callback = lib.exceptionCallback;
+        user = lib.exceptionUser;
+    }
+    if (callback)
+        callback(type, loginId, handle, user);
+}
+
 std::int32_t addMedia(const std::shared_ptr<HikMediaSession> &session)
 {
     Library &lib = library();
@@ -381,6 +397,8 @@ int32_t NET_DVR_Cleanup(void)
         lib.alarms.clear();
         lib.messageCallback = nullptr;
         lib.messageUser = nullptr;
+        lib.exceptionCallback = nullptr;
+        lib.exceptionUser = nullptr;
     }
     for (auto &entry : media)
         entry.second->stop();
@@ -407,6 +425,17 @@ int32_t NET_DVR_SetDVRMessageCallBack_V30(HikMessageCallback callback, void *use
     const std::lock_guard<std::mutex> guard(lib.lock);
     lib.messageCallback = callback;
     lib.messageUser = user;
+    return 1;
+}
+
+int32_t NET_DVR_SetExceptionCallBack_V30(uint32_t message, void *window, HikExceptionCallback callback, void *user)
+{
+    if (message != 0 || window != nullptr)
+        return fail(HIK_ERROR_PARAMETER);
+    Library &lib = library();
+    const std::lock_guard<std::mutex> guard(lib.lock);
+    lib.exceptionCallback = callback;
+    lib.exceptionUser = user;
     return 1;
 }
 

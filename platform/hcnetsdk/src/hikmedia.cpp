@@ -126,11 +126,51 @@ void HikMediaSession::stop()
     m_recorder.stop();
 }
 
+void HikMediaSession::setIdentity(std::int32_t loginId, std::int32_t handle)
+{
+    std::uint32_t pending = 0;
+    {
+        const std::lock_guard<std::mutex> guard(m_endLock);
+        m_loginId = loginId;
+        m_handle = handle;
+        if (m_end != 0 && !m_endReported) {
+            pending = m_end;
+            m_endReported = true;
+        }
+    }
+    if (pending != 0 && !m_stopping)
+        hikstate::reportException(pending, loginId, handle);
+}
+
+void HikMediaSession::reportEnd(std::uint32_t type)
+{
+    if (m_kind != Playback || m_stopping)
+        return;
+    std::int32_t loginId = -1;
+    std::int32_t handle = -1;
+    {
+        const std::lock_guard<std::mutex> guard(m_endLock);
+        if (m_end != 0)
+            return;
+        m_end = type;
+        if (m_handle < 0)
+            return;
+        m_endReported = true;
+        loginId = m_loginId;
+        handle = m_handle;
+    }
+    hikstate::reportException(type, loginId, handle);
+}
+
 void HikMediaSession::onPlayMessage(std::int32_t code, void *user, std::int64_t, std::int64_t)
 {
     auto *session = static_cast<HikMediaSession *>(user);
-    if (code == KTPLAY_MSG_NEED_DATA && session->m_kind == Playback && !session->m_stopping)
+    if (session->m_kind != Playback || session->m_stopping)
+        return;
+    if (code == KTPLAY_MSG_NEED_DATA)
         session->askForFrames(kFramesPerRequest);
+    else if (code == KTPLAY_MSG_FILE_PLAY_END)
+        session->reportEnd(HIK_PLAYBACK_END);
 }
 
 void HikMediaSession::askForFrames(int frames)
@@ -148,6 +188,10 @@ void HikMediaSession::onFrame(devsim::Frame &frame)
         // The device ended the download before its end frame.
         if (m_position.load() != 100)
             m_position = -1;
+    } else if (frame.type == devsim::MsgMediaStatus) {
+        // The device ended the playback (its own playback took over, a disk
+        // changed, ...): nothing more comes.
+        reportEnd(HIK_EXCEPTION_PLAYBACK);
     }
 }
 
@@ -155,6 +199,10 @@ void HikMediaSession::onClosed()
 {
     if (m_kind == Download && m_position.load() != 100)
         m_position = -1;
+    // After its end frame the device has nothing more to send; the play
+    // reports the end once it has shown it.
+    if (m_kind == Playback && !m_endFrameSeen)
+        reportEnd(HIK_EXCEPTION_PLAYBACK);
 }
 
 void HikMediaSession::takeMediaFrame(const std::string &bytes)
@@ -178,6 +226,8 @@ void HikMediaSession::takeMediaFrame(const std::string &bytes)
     }
     if (!m_play || m_kind == Download)
         return;
+    if (header.kind == devsim::MediaEnd)
+        m_endFrameSeen = true;
     ktplayInputFrame(m_play, bytes, m_kind == Playback, m_stopping);
 }
 

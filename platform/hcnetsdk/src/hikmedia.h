@@ -41,6 +41,10 @@ public:
     bool openDownload(const hikstate::LoginTarget &target, const std::string &path, int recordId, int channel,
                       const std::string &begin, const std::string &end);
     void stop();
+    // A playback's login and handle, once the handle is known: the ends of
+    // the playback are reported under them from then on (one that came
+    // before is reported here).
+    void setIdentity(std::int32_t loginId, std::int32_t handle);
 
     bool control(std::uint32_t code, std::uint32_t input);
     // 0 to 100, -1 once the download failed.
@@ -63,6 +67,9 @@ private:
     void askForFrames(int frames);
     void applySpeed();
     static void onPlayMessage(std::int32_t code, void *user, std::int64_t, std::int64_t);
+    // Reports the first end of a playback (HikExceptionType) that comes
+    // while it is not being stopped.
+    void reportEnd(std::uint32_t type);
 
     const Kind m_kind;
     std::shared_ptr<HikLink> m_link;
@@ -73,6 +80,12 @@ private:
     std::atomic<int> m_position{0};
     std::int64_t m_downloadBytes = 0;    // what the device said the download holds
     std::int64_t m_receivedBytes = 0;
+    std::mutex m_endLock;                // the identity and the end
+    std::int32_t m_loginId = -1;
+    std::int32_t m_handle = -1;          // -1 until setIdentity
+    std::uint32_t m_end = 0;             // the end that came, 0 before
+    bool m_endReported = false;
+    std::atomic<bool> m_endFrameSeen{false};
     int m_speed = 0;                     // -4 (1/16) .. 4 (16 times)
     bool m_paused = false;
 };

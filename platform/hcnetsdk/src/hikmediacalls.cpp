@@ -124,6 +124,15 @@ std::int32_t openSession(const std::shared_ptr<HikMediaSession> &session, bool o
     return hikstate::addMedia(session);
 }
 
+// A playback's handle, under which its end is reported from then on.
+std::int32_t openPlayback(const std::shared_ptr<HikMediaSession> &session, std::int32_t loginId, bool opened)
+{
+    const std::int32_t handle = openSession(session, opened);
+    if (handle >= 0)
+        session->setIdentity(loginId, handle);
+    return handle;
+}
+
 // Ends the session of handle of the kinds; false when there is none.
 int32_t stopMedia(int32_t handle, int kinds)
 {
@@ -393,8 +402,8 @@ int32_t NET_DVR_PlayBackByName(int32_t loginId, char *deviceFileName, HikWindow 
     if (channel == 0 || !deviceHasFile(loginId, deviceFileName, deviceChannel, begin, end))
         return fail(HIK_ERROR_NO_FILE) ? 0 : -1;
     auto session = std::make_shared<HikMediaSession>(HikMediaSession::Playback);
-    return openSession(session, session->openPlayback(target, channel, 0, hikstate::timeText(begin),
-                                                      hikstate::timeText(end), window));
+    return openPlayback(session, loginId, session->openPlayback(target, channel, 0, hikstate::timeText(begin),
+                                                                hikstate::timeText(end), window));
 }
 
 int32_t NET_DVR_PlayBackByTime_V40(int32_t loginId, HikPlaybackRecord *playback)
@@ -412,8 +421,9 @@ int32_t NET_DVR_PlayBackByTime_V40(int32_t loginId, HikPlaybackRecord *playback)
     if (begin.empty() || end.empty() || end <= begin)
         return fail(HIK_ERROR_PARAMETER) ? 0 : -1;
     auto session = std::make_shared<HikMediaSession>(HikMediaSession::Playback);
-    return openSession(session, session->openPlayback(target, channel, playback->streamType == HIK_STREAM_MAIN ? 0 : 1,
-                                                      begin, end, playback->window));
+    return openPlayback(session, loginId,
+                        session->openPlayback(target, channel, playback->streamType == HIK_STREAM_MAIN ? 0 : 1, begin,
+                                              end, playback->window));
 }
 
 int32_t NET_DVR_PlayBackControl_V40(int32_t handle, uint32_t control, void *input, uint32_t inputLength, void *,

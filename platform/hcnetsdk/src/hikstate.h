@@ -46,6 +46,10 @@ std::shared_ptr<HikMediaSession> media(std::int32_t handle, int kinds);
 // Removes the handle from the table; the caller stops the session.
 std::shared_ptr<HikMediaSession> takeMedia(std::int32_t handle, int kinds);
 
+// Hands an exception of a handle to the adapter's callback, outside the
+// library's lock; nothing without a callback.
+void reportException(std::uint32_t type, std::int32_t loginId, std::int32_t handle);
+
 // Sound off for every live stream.
 void closeLiveSound();
 // Sends a PTZ command (stop and speed, then the command's own bytes).

@@ -465,6 +465,16 @@ enum HikPlaybackControl : uint32_t
     HIK_PLAY_SET_VOLUME = 11         // input 0 to 65535
 };
 
+// Exception callback: what happened, the login and the handle it concerns.
+// It runs on one of the library's threads, never after the handle's stop
+// returned.
+enum HikExceptionType : uint32_t
+{
+    HIK_EXCEPTION_PLAYBACK = 0x8010,     // the device or the link ended a remote playback before its end
+    HIK_PLAYBACK_END = 0x8020            // a remote playback played its range to the end
+};
+typedef void (*HikExceptionCallback)(uint32_t type, int32_t loginId, int32_t handle, void *user);
+
 // ---- picture snapshots ----
 
 enum HikCaptureMode : uint32_t
@@ -481,6 +491,10 @@ HCNETSDK_API uint32_t NET_DVR_GetSDKVersion(void);
 HCNETSDK_API uint32_t NET_DVR_GetLastError(void);
 
 HCNETSDK_API int32_t NET_DVR_SetDVRMessageCallBack_V30(HikMessageCallback callback, void *user);
+// One callback for the whole library; null ends the reports. The first two
+// arguments are kept for the window message form and must be 0 and null.
+HCNETSDK_API int32_t NET_DVR_SetExceptionCallBack_V30(uint32_t message, void *window, HikExceptionCallback callback,
+                                                      void *user);
 // Asynchronous when login->asynchronous is 1: answers the login id at once
 // (NET_DVR_Logout with it ends the pending login) and the result callback
 // reports the outcome; synchronous otherwise (login id or -1, output filled).
