@@ -58,9 +58,15 @@ void *dhCreateConnection(void)
 
 int32_t dhDestroyConnection(void *connection)
 {
-    // A PTZ command of the live page's queue may be running on its thread.
-    adaptergate::leave(connection);
-    delete dhentry::connectionObject(connection);
+    dh_connection *object = dhentry::connectionObject(connection);
+    if (!object)
+        return 0;
+    // A PTZ command of the live page's queue may be running on its thread:
+    // the logout ends its wait for the device, and the gate waits for it to
+    // return before the connection goes.
+    object->logout();
+    adaptergate::leave(object);
+    delete object;
     return 0;
 }
 

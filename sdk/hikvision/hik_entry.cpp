@@ -29,10 +29,15 @@ void *hikCreateConnection(void)
 
 int32_t hikDestroyConnection(void *connection)
 {
-    // A PTZ command of the live page's queue may be running on its thread.
-    adaptergate::leave(connection);
-    // The connection logs out and ends its instances before it goes.
-    delete hikentry::connectionObject(connection);
+    hik_connection *object = hikentry::connectionObject(connection);
+    if (!object)
+        return 0;
+    // A PTZ command of the live page's queue may be running on its thread:
+    // the logout ends its wait for the device, and the gate waits for it to
+    // return before the connection goes.
+    object->logout();
+    adaptergate::leave(object);
+    delete object;
     return 0;
 }
 

@@ -29,6 +29,8 @@
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QtEndian>
 #include <QtTest>
 
@@ -86,6 +88,7 @@ private slots:
     void pressesReachTheDeviceChannel_data();
     void pressesReachTheDeviceChannel();
     void refusedCommandsShowAFailureNotice();
+    void slowRecorderNeverHoldsTheGuiThread();
     // Last: the dark brand's look stays once set.
     void panelShots();
 
@@ -370,6 +373,47 @@ void tst_KTPreviewPtzVendorDevsim::refusedCommandsShowAFailureNotice()
     QTest::mouseClick(form.m_patrol_play, Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(noticeText(), LanguageTable::text(2172), TestTimeScale::ms(10000));
     QCOMPARE(noticeKind(), NoticeKind::Failure);
+}
+
+void tst_KTPreviewPtzVendorDevsim::slowRecorderNeverHoldsTheGuiThread()
+{
+    const PTZControlWidget::Form &form = m_page->ui()->m_pPtzControl->form();
+    select(m_page.get(), frameNamed(QStringLiteral("hik ip")));
+    ptzLog(QStringLiteral("hik"), true);
+    // Every answer of the recorder comes late: far later than the logout
+    // below may take, yet within the library's wait.
+    const int delayMs = 12000;
+    QVERIFY(m_devsim.control({{"cmd", "delay"}, {"device", "hik"}, {"ms", delayMs}}).value("ok").toBool());
+
+    // The largest gap between ticks of a 10 ms timer on the GUI thread.
+    QElapsedTimer sinceTick;
+    qint64 largestGap = 0;
+    QTimer ticker;
+    ticker.setInterval(10);
+    connect(&ticker, &QTimer::timeout, this, [&] {
+        largestGap = qMax(largestGap, sinceTick.restart());
+    });
+    sinceTick.start();
+    ticker.start();
+    QTest::mousePress(form.PtzDisc, Qt::LeftButton, Qt::NoModifier, KtPreviewVendorPtz::discUp(form.PtzDisc));
+    QTest::mouseRelease(form.PtzDisc, Qt::LeftButton, Qt::NoModifier, KtPreviewVendorPtz::discUp(form.PtzDisc));
+    QTRY_COMPARE_WITH_TIMEOUT(ptzLog(QStringLiteral("hik")).size(), 1, TestTimeScale::ms(10000));
+    ticker.stop();
+    QVERIFY2(largestGap < 100, qPrintable(QStringLiteral("the GUI thread stood still for %1 ms").arg(largestGap)));
+
+    // The start waits for its answer and the stop behind it: the logout cuts
+    // the wait instead of sitting it out, and nothing of the gone
+    // connection runs afterwards.
+    QElapsedTimer logout;
+    logout.start();
+    m_hik->logout(false);
+    QVERIFY2(logout.elapsed() < delayMs / 2, qPrintable(QStringLiteral("the logout took %1 ms").arg(logout.elapsed())));
+    QVERIFY(m_devsim.control({{"cmd", "delay"}, {"device", "hik"}, {"ms", 0}}).value("ok").toBool());
+    QTRY_COMPARE_WITH_TIMEOUT(noticeText(), LanguageTable::text(2175), TestTimeScale::ms(10000));
+    QCOMPARE(ptzLog(QStringLiteral("hik")).size(), 1);
+
+    m_hik->login(0, 1, QString());
+    QTRY_VERIFY_WITH_TIMEOUT(m_hik->m_LoginStatus == 1, TestTimeScale::ms(60000));
 }
 
 void tst_KTPreviewPtzVendorDevsim::panelShots()
