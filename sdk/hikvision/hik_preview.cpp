@@ -15,6 +15,7 @@
 namespace {
 
 constexpr int32_t playModeSubStreamIfAny = 4096;
+constexpr std::size_t abilityReplySize = 2097152;
 
 // PTZ answers the live page words: a control this adapter does not carry,
 // and a command refused for want of the PTZ right.
@@ -36,7 +37,6 @@ int32_t hikPtzResult(bool done)
         return 0;
     return NET_DVR_GetLastError() == HIK_ERROR_NO_RIGHT ? hikPtzNoRight : -1;
 }
-constexpr std::size_t abilityReplySize = 2097152;
 
 // The request's "channel", read as unsigned (a missing value or one of
 // another kind is 0); false for a number that no 32-bit channel is.
