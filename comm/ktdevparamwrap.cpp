@@ -1241,6 +1241,11 @@ bool KTDevParamWrap::isChannelPtzShown(int channel) const
     const ChannelRecord *target = record(channel);
     if (target == nullptr)
         return false;
+    // Hikvision and Dahua recorders report no per-channel PTZ ability (the
+    // maker's ability flags never come from them): every channel offers the
+    // panel, and a channel whose camera has no PTZ refuses the command.
+    if (m_VendorType == 1 || m_VendorType == 2)
+        return true;
     if (isIpc())
         return !flagKey("PtzHiddenFlag");
     return ((target->abilityFlags >> 10) & 1u) != 0;

@@ -1263,6 +1263,10 @@ void KTPreview::retargetSdkPtzPanels(ktChannelData *ch)
         break;
     }
     ptz->show();
+    // A Hikvision or Dahua recorder says nothing of its channels' PTZ: the
+    // panel shows what the adapters carry, and the device refuses the rest.
+    if (device->FactoryType == 1 || device->FactoryType == 2)
+        ptz->applyPtzCapabilities(PtzRequests::vendorSdkCapabilities());
     ptz->setCruiseTimeRange(wrap->isIpc());
     ptz->setCruisePointTimes(ch->ptzPresetTimes);
     lens->hide();

@@ -45,8 +45,8 @@ bool mayControlPtz(ktChannelData *channel)
 // How often a held stop looks whether the device's HTTP client is ready.
 constexpr int heldStopRetryMs = 100;
 
-// The device layer's vendor type of ONVIF cameras.
-constexpr int onvifVendorType = 3;
+// The device layer's vendor type of the maker's devices.
+constexpr int makerVendorType = 0;
 
 } // namespace KTPreviewLensLink
 
@@ -161,20 +161,27 @@ void KTPreview::sendSdkPtz(DeviceIteminfo *device, ktChannelData *channel, const
     if (connection == nullptr)
         return;
     const QByteArray text = PtzRequests::compactText(command).toUtf8();
-    const bool onvif = connection->vendorType() == KTPreviewLensLink::onvifVendorType;
+    const int vendor = connection->vendorType();
+    const bool maker = vendor == KTPreviewLensLink::makerVendorType;
     QPointer<ktChannelData> logged(channel);
-    auto told = [onvif, logged, logOnSuccess](int result) {
-        if (result == -18)
-            KTPreviewLensLink::showNotice(LanguageTable::text(183), NoticeKind::Failure);
-        else if (result != 0 && onvif)
-            KTPreviewLensLink::showNotice(LanguageTable::text(2175), NoticeKind::Failure);
-        else if (result == 0 && logOnSuccess && logged != nullptr)
-            KTLog::instance()->logPtzControl(logged);
+    auto told = [maker, logged, logOnSuccess](int result) {
+        if (result == 0) {
+            if (logOnSuccess && logged != nullptr)
+                KTLog::instance()->logPtzControl(logged);
+            return;
+        }
+        // The maker's devices answer only a refusal for want of rights.
+        if (maker && result != -18)
+            return;
+        KTPreviewLensLink::showNotice(LanguageTable::text(PtzRequests::sdkFailureTextId(result)),
+                                     NoticeKind::Failure);
     };
-    if (!onvif) {
+    if (maker) {
         told(connection->ptzControl(text.constData()));
         return;
     }
+    // The other vendors' libraries wait on the network for the device's
+    // answer: their commands go through the queue, off the GUI thread.
     if (m_pPtzQueue == nullptr)
         m_pPtzQueue = new PtzCommandQueue(this);
     m_ptzQueueDevices.removeAll(QPointer<DeviceIteminfo>());
@@ -193,7 +200,6 @@ void KTPreview::sendSdkPtz(DeviceIteminfo *device, ktChannelData *channel, const
     // The command holds the library's connection handle, never the device
     // object, which the GUI thread may free meanwhile.
     void *handle = connection->connection();
-    const int vendor = connection->vendorType();
     m_pPtzQueue->post(handle, [vendor, handle, text] { return devPtzControl(vendor, handle, text.constData()); }, told);
 }
 

@@ -177,6 +177,29 @@ HttpPost httpCruise(const QString &channelName, bool start, int speed)
     return controlPost(data, ControlIndex);
 }
 
+int sdkFailureTextId(int result)
+{
+    switch (result) {
+    case -18:
+        return 183;
+    case -12:
+        return 2172;
+    default:
+        return 2175;
+    }
+}
+
+QJsonObject vendorSdkCapabilities()
+{
+    const QJsonObject offered{{QStringLiteral("show"), true}};
+    return QJsonObject{{QStringLiteral("ptz_direction_control"), offered},
+                       {QStringLiteral("zoom_minus_add"), offered},
+                       {QStringLiteral("focus_minus_add"), offered},
+                       {QStringLiteral("iris_minus_add"), offered},
+                       {QStringLiteral("speed"), QJsonObject{{QStringLiteral("min"), 0}, {QStringLiteral("max"), 100}}},
+                       {QStringLiteral("preset_point"), offered}};
+}
+
 QString coaxCommand(int code)
 {
     switch (code) {

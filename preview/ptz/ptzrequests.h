@@ -73,6 +73,15 @@ QJsonObject sdkCruise(int channelNo, bool start, int speed, int intervals, bool 
                       int presetCount);
 HttpPost httpCruise(const QString &channelName, bool start, int speed);
 
+// The UI text of a failed SDK-road command: for want of the PTZ right (-18),
+// a control the device does not offer (-12), or any other failure.
+int sdkFailureTextId(int result);
+
+// The controls the Hikvision and Dahua adapters carry, as the PTZ panel
+// takes a device's capabilities: directions with their speed, zoom, focus,
+// iris and presets; no restore, auto focus or lens refresh.
+QJsonObject vendorSdkCapabilities();
+
 // The coax command of a direction-disc code; empty for codes that send nothing.
 QString coaxCommand(int code);
 HttpPost httpCoax(const QString &channelName, int code, const QString &protocol);

@@ -1,5 +1,6 @@
 #include "sdk/dahua/dh_api.h"
 
+#include "sdk/adapter_call_gate.h"
 #include "sdk/dahua/dh_connection.h"
 #include "sdk/dahua/dh_library.h"
 #include "sdk/dahua/dh_local_playback.h"
@@ -50,12 +51,22 @@ extern "C" {
 
 void *dhCreateConnection(void)
 {
-    return new dh_connection;
+    auto *connection = new dh_connection;
+    adaptergate::enter(connection);
+    return connection;
 }
 
 int32_t dhDestroyConnection(void *connection)
 {
-    delete dhentry::connectionObject(connection);
+    dh_connection *object = dhentry::connectionObject(connection);
+    if (!object)
+        return 0;
+    // A PTZ command of the live page's queue may be running on its thread:
+    // the logout ends its wait for the device, and the gate waits for it to
+    // return before the connection goes.
+    object->logout();
+    adaptergate::leave(object);
+    delete object;
     return 0;
 }
 
@@ -76,7 +87,10 @@ int32_t dhLogout(void *connection)
 int32_t dhPtzControl(void *connection, const char *json)
 {
     dh_connection *object = dhentry::connectionObject(connection);
-    return object ? object->ptz_control(json) : -4;
+    if (!object)
+        return -4;
+    // Called from the live page's PTZ queue, off the GUI thread.
+    return adaptergate::run(object, [object, json] { return object->ptz_control(json); });
 }
 
 int32_t dhGetDeviceInfo(void *connection, char *buffer, int32_t size)

@@ -1,5 +1,6 @@
 #include "sdk/hikvision/hik_api.h"
 
+#include "sdk/adapter_call_gate.h"
 #include "sdk/hikvision/hik_base_instance.h"
 #include "sdk/hikvision/hik_connection.h"
 
@@ -21,13 +22,22 @@ extern "C" {
 
 void *hikCreateConnection(void)
 {
-    return new hik_connection;
+    auto *connection = new hik_connection;
+    adaptergate::enter(connection);
+    return connection;
 }
 
 int32_t hikDestroyConnection(void *connection)
 {
-    // The connection logs out and ends its instances before it goes.
-    delete hikentry::connectionObject(connection);
+    hik_connection *object = hikentry::connectionObject(connection);
+    if (!object)
+        return 0;
+    // A PTZ command of the live page's queue may be running on its thread:
+    // the logout ends its wait for the device, and the gate waits for it to
+    // return before the connection goes.
+    object->logout();
+    adaptergate::leave(object);
+    delete object;
     return 0;
 }
 
@@ -52,7 +62,8 @@ int32_t hikPtzControl(void *connection, const char *json)
     hik_connection *object = hikentry::connectionObject(connection);
     if (!object)
         return -4;
-    return object->ptz_control(json);
+    // Called from the live page's PTZ queue, off the GUI thread.
+    return adaptergate::run(object, [object, json] { return object->ptz_control(json); });
 }
 
 int32_t hikGetDeviceInfo(void *connection, char *buffer, int32_t size)

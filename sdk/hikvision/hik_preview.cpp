@@ -17,6 +17,27 @@ namespace {
 constexpr int32_t playModeSubStreamIfAny = 4096;
 constexpr std::size_t abilityReplySize = 2097152;
 
+// PTZ answers the live page words: a control this adapter does not carry,
+// and a command refused for want of the PTZ right.
+constexpr int32_t hikPtzNotOffered = -12;
+constexpr int32_t hikPtzNoRight = -18;
+constexpr int hikPresetCount = 255;
+constexpr uint8_t hikCruiseRoute = 1;
+
+// The panel's speed runs 0 to 100; the library's from 1 (slowest) to 7.
+uint32_t hikPtzSpeed(int speed)
+{
+    const int bounded = std::clamp(speed, 0, 100);
+    return uint32_t(1 + bounded * 6 / 100);
+}
+
+int32_t hikPtzResult(bool done)
+{
+    if (done)
+        return 0;
+    return NET_DVR_GetLastError() == HIK_ERROR_NO_RIGHT ? hikPtzNoRight : -1;
+}
+
 // The request's "channel", read as unsigned (a missing value or one of
 // another kind is 0); false for a number that no 32-bit channel is.
 bool requestChannel(const Json::Value &request, uint32_t *channel)
@@ -243,14 +264,22 @@ int32_t hik_connection::ptz_control(const char *json)
     Json::Value request;
     if (!wrapperjson::parse(json, &request))
         return -3;
-    uint32_t channel = 0;
-    if (!requestChannel(request, &channel) || channel >= 0x80000000U)
+    uint32_t index = 0;
+    if (!requestChannel(request, &index) || index >= 0x80000000U)
         return -1;
     const int32_t loginId = session.loginId();
     if (loginId == 0)
         return -1;
+    // The request names the channel as the client counts it (analog
+    // channels, then IP channels); the library wants the device's own number,
+    // as the live preview does.
+    const HikSessionInfo info = session.deviceInfo();
+    if (index >= uint32_t(info.analogCount()) + info.ipCount())
+        return -1;
+    const int32_t channel = info.deviceChannel(int32_t(index));
     const std::string operation = wrapperjson::stringMember(request, "operation");
     const std::string type = wrapperjson::stringMember(request, "ptz type");
+    const std::string flag = wrapperjson::stringMember(request, "flag");
     if (type == "normal") {
         const PtzDirection *found = nullptr;
         for (const PtzDirection &direction : ptzCommands) {
@@ -258,15 +287,13 @@ int32_t hik_connection::ptz_control(const char *json)
                 found = &direction;
         }
         if (!found)
-            return -1;
+            return hikPtzNotOffered;
         int speed = 0;
         wrapperjson::readIntMember(request, "speed", &speed);
         // "stop" ends the movement that "start" (or no flag) began.
-        const uint32_t stopArgument = wrapperjson::stringMember(request, "flag") == "stop" ? 1 : 0;
-        return NET_DVR_PTZControlWithSpeed_Other(loginId, int32_t(channel), found->command, stopArgument,
-                                                 uint32_t(speed / 7))
-            ? 0
-            : -1;
+        const uint32_t stopArgument = flag == "stop" ? 1 : 0;
+        return hikPtzResult(
+            NET_DVR_PTZControlWithSpeed_Other(loginId, channel, found->command, stopArgument, hikPtzSpeed(speed)));
     }
     if (type == "preset") {
         uint32_t command = 0;
@@ -277,15 +304,25 @@ int32_t hik_connection::ptz_control(const char *json)
         else if (operation == "clear")
             command = HIK_PTZ_PRESET_CLEAR;
         else
+            return hikPtzNotOffered;
+        // "index" is the panel's row: preset 1 is row 0.
+        int row = -1;
+        wrapperjson::readIntMember(request, "index", &row);
+        if (row < 0 || row >= hikPresetCount)
             return -1;
-        int index = 0;
-        wrapperjson::readIntMember(request, "index", &index);
-        if (!NET_DVR_PTZPreset_Other(loginId, int32_t(channel), command, uint32_t(index)))
-            return -1;
+        const uint32_t preset = uint32_t(row) + 1;
+        if (!NET_DVR_PTZPreset_Other(loginId, channel, command, preset))
+            return hikPtzResult(false);
         if (command == HIK_PTZ_PRESET_SET)
             return 0;
         const uint32_t cruise = command == HIK_PTZ_PRESET_CALL ? HIK_PTZ_CRUISE_ADD_POINT : HIK_PTZ_CRUISE_REMOVE_POINT;
-        return NET_DVR_PTZCruise_Other(loginId, int32_t(channel), cruise, 1, uint8_t(index), uint16_t(index)) ? 0 : -1;
+        return hikPtzResult(NET_DVR_PTZCruise_Other(loginId, channel, cruise, hikCruiseRoute, uint8_t(preset),
+                                                    uint16_t(preset)));
     }
-    return -12;
+    if (type == "cruise") {
+        // The panel's cruise runs the route the called presets joined.
+        const uint32_t command = flag == "stop" ? HIK_PTZ_CRUISE_STOP : HIK_PTZ_CRUISE_RUN;
+        return hikPtzResult(NET_DVR_PTZCruise_Other(loginId, channel, command, hikCruiseRoute, 0, 0));
+    }
+    return hikPtzNotOffered;
 }

@@ -556,25 +556,29 @@ void TestDhAdapter::ptzCommands_data()
     QTest::addColumn<int>("result");
     QTest::addColumn<QVector<int64_t>>("sent");   // channel, command, param 1 to 3, stop word
     QTest::newRow("up start") << QByteArray(R"({"channel": 1, "ptz type": "normal", "operation": "up", "flag": "start", "speed": 4})")
-                              << 0 << QVector<int64_t>{1, 0, 0, 0, 0, 0};
+                              << 0 << QVector<int64_t>{1, 0, 0, 1, 0, 0};
     QTest::newRow("up stop") << QByteArray(R"({"channel": 1, "ptz type": "normal", "operation": "up", "flag": "stop"})")
-                             << 0 << QVector<int64_t>{1, 0, 0, 0, 0, 1};
+                             << 0 << QVector<int64_t>{1, 0, 0, 4, 0, 1};
     QTest::newRow("down right") << QByteArray(R"({"channel": 0, "ptz type": "normal", "operation": "down right", "flag": "start"})")
-                                << 0 << QVector<int64_t>{0, 35, 0, 0, 0, 0};
+                                << 0 << QVector<int64_t>{0, 35, 4, 4, 0, 0};
     QTest::newRow("zoom in stop") << QByteArray(R"({"channel": 2, "ptz type": "normal", "operation": "zoom in", "flag": "stop"})")
-                                  << 0 << QVector<int64_t>{2, 4, 0, 0, 0, 1};
+                                  << 0 << QVector<int64_t>{2, 4, 0, 4, 0, 1};
+    QTest::newRow("full speed") << QByteArray(R"({"channel": 0, "ptz type": "normal", "operation": "left", "flag": "start", "speed": 100})")
+                                << 0 << QVector<int64_t>{0, 2, 0, 8, 0, 0};
     QTest::newRow("preset set") << QByteArray(R"({"channel": 0, "ptz type": "preset", "operation": "set", "index": 5})")
-                                << 0 << QVector<int64_t>{0, 11, 0, 5, 0, 0};
+                                << 0 << QVector<int64_t>{0, 11, 0, 6, 0, 0};
     QTest::newRow("preset call") << QByteArray(R"({"channel": 0, "ptz type": "preset", "operation": "call", "index": 2})")
-                                 << 0 << QVector<int64_t>{0, 10, 0, 2, 0, 0};
+                                 << 0 << QVector<int64_t>{0, 10, 0, 3, 0, 0};
     QTest::newRow("preset clear") << QByteArray(R"({"channel": 0, "ptz type": "preset", "operation": "clear", "index": 2})")
-                                  << 0 << QVector<int64_t>{0, 12, 0, 2, 0, 0};
-    QTest::newRow("cruise") << QByteArray(R"({"channel": 0, "ptz type": "cruise", "operation": "up"})") << -1
+                                  << 0 << QVector<int64_t>{0, 12, 0, 3, 0, 0};
+    QTest::newRow("preset row beyond 255") << QByteArray(R"({"channel": 0, "ptz type": "preset", "operation": "call", "index": 255})")
+                                           << -1 << QVector<int64_t>{};
+    QTest::newRow("cruise") << QByteArray(R"({"channel": 0, "ptz type": "cruise", "operation": "up"})") << -12
                             << QVector<int64_t>{};
     QTest::newRow("no channel") << QByteArray(R"({"ptz type": "normal", "operation": "left", "flag": "start"})")
-                                << 0 << QVector<int64_t>{0, 2, 0, 0, 0, 0};
+                                << 0 << QVector<int64_t>{0, 2, 0, 4, 0, 0};
     QTest::newRow("unknown operation") << QByteArray(R"({"channel": 0, "ptz type": "normal", "operation": "spin"})")
-                                       << -1 << QVector<int64_t>{};
+                                       << -12 << QVector<int64_t>{};
     QTest::newRow("negative channel") << QByteArray(R"({"channel": -1, "ptz type": "normal", "operation": "up"})")
                                       << -1 << QVector<int64_t>{};
     QTest::newRow("channel of the wrong kind") << QByteArray(R"({"channel": "1", "ptz type": "normal", "operation": "up"})")

@@ -39,6 +39,7 @@ private slots:
     void dropAndReturnAreReported();
     void searchDownloadAndLocalFile();
     void lanSearchFindsTheDahuaDevice();
+    void ptzReachesTheChannel();
 
 private:
     int login(const char *password);
@@ -139,6 +140,48 @@ void tst_DhAdapterDevsim::loginReportsChannelsAndAlarms()
     // PTZ: up with start, then stop.
     QCOMPARE(dhPtzControl(m_connection, R"({"channel": 0, "ptz type": "normal", "operation": "up", "flag": "start"})"), 0);
     QCOMPARE(dhPtzControl(m_connection, R"({"channel": 0, "ptz type": "normal", "operation": "up", "flag": "stop"})"), 0);
+    QCOMPARE(dhLogout(m_connection), 0);
+}
+
+void tst_DhAdapterDevsim::ptzReachesTheChannel()
+{
+    QCOMPARE(login(kPassword), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(m_received->statuses(), QStringList{"success"}, kWaitMs);
+    m_devsim.control({{"cmd", "ptz_log"}, {"device", "dh8"}, {"clear", true}});
+    // Channel 5 (from 0) of the recorder, the device's channel 6.
+    const auto send = [this](QJsonObject request) {
+        request.insert("channel", 5);
+        return dhPtzControl(m_connection, QJsonDocument(request).toJson(QJsonDocument::Compact).constData());
+    };
+    QCOMPARE(send({{"ptz type", "normal"}, {"operation", "down"}, {"flag", "start"}, {"speed", 50}}), 0);
+    QCOMPARE(send({{"ptz type", "normal"}, {"operation", "down"}, {"flag", "stop"}, {"speed", 50}}), 0);
+    QCOMPARE(send({{"ptz type", "preset"}, {"operation", "call"}, {"index", 2}, {"time", 0}}), 0);
+    QCOMPARE(send({{"ptz type", "normal"}, {"operation", "zoom out"}, {"flag", "start"}, {"speed", 100}}), 0);
+    QCOMPARE(send({{"ptz type", "cruise"}, {"flag", "start"}, {"no", 1}}), -12);
+
+    const QJsonArray commands = m_devsim.control({{"cmd", "ptz_log"}, {"device", "dh8"}}).value("commands").toArray();
+    QCOMPARE(commands.size(), 4);
+    for (const QJsonValue &command : commands) {
+        QCOMPARE(command.toObject().value("channel").toInt(), 6);
+        QCOMPARE(command.toObject().value("result").toInt(), 1);
+    }
+    // Down (1) moves with stop word 0 and ends with 1, at the middle speed.
+    QCOMPARE(commands.at(0).toObject().value("command").toInt(), 1);
+    QCOMPARE(commands.at(0).toObject().value("action").toInt(), 0);
+    QCOMPARE(commands.at(0).toObject().value("speed").toInt(), 4);
+    QCOMPARE(commands.at(1).toObject().value("command").toInt(), 1);
+    QCOMPARE(commands.at(1).toObject().value("action").toInt(), 1);
+    // Row 2 is preset 3, in parameter 2.
+    QCOMPARE(commands.at(2).toObject().value("command").toInt(), 10);
+    QCOMPARE(commands.at(2).toObject().value("speed").toInt(), 3);
+    QCOMPARE(commands.at(3).toObject().value("command").toInt(), 5);
+    QCOMPARE(commands.at(3).toObject().value("speed").toInt(), 8);
+
+    // A channel the recorder lacks, and a refusal, fail.
+    QCOMPARE(dhPtzControl(m_connection, R"({"channel": 8, "ptz type": "normal", "operation": "up", "flag": "start"})"), -1);
+    QVERIFY(m_devsim.control({{"cmd", "ptz-fail"}, {"device", "dh8"}, {"result", 0}}).value("ok").toBool());
+    QCOMPARE(send({{"ptz type", "normal"}, {"operation", "up"}, {"flag", "start"}}), -1);
+    QVERIFY(m_devsim.control({{"cmd", "ptz-fail"}, {"device", "dh8"}, {"result", 1}}).value("ok").toBool());
     QCOMPARE(dhLogout(m_connection), 0);
 }
 

@@ -204,6 +204,7 @@ private slots:
 
     void ptzControl_data();
     void ptzControl();
+    void ptzRefusedForWantOfTheRight();
     void previewStreamChoice_data();
     void previewStreamChoice();
 
@@ -636,33 +637,50 @@ void tst_HikAdapter::ptzControl_data()
     QTest::addColumn<int>("result");
     QTest::addColumn<QByteArrayList>("functions");
     QTest::addColumn<QVector<int64_t>>("lastValues");
-    QTest::newRow("up, start") << QByteArray(R"({"channel":33,"ptz type":"normal","operation":"up","flag":"start","speed":20})")
+    // 4 analog channels (device channels 1 to 4), then 8 IP channels (33 on);
+    // the panel's speed 0 to 100 becomes the library's 1 to 7.
+    QTest::newRow("IP channel, up, start") << QByteArray(R"({"channel":4,"ptz type":"normal","operation":"up","flag":"start","speed":20})")
                                << 0 << QByteArrayList{"NET_DVR_PTZControlWithSpeed_Other"}
                                << QVector<int64_t>{7, 33, 21, 0, 2};
-    QTest::newRow("up, stop") << QByteArray(R"({"channel":33,"ptz type":"normal","operation":"up","flag":"stop","speed":6})")
+    QTest::newRow("IP channel, up, stop") << QByteArray(R"({"channel":4,"ptz type":"normal","operation":"up","flag":"stop","speed":6})")
                               << 0 << QByteArrayList{"NET_DVR_PTZControlWithSpeed_Other"}
-                              << QVector<int64_t>{7, 33, 21, 1, 0};
+                              << QVector<int64_t>{7, 33, 21, 1, 1};
     QTest::newRow("zoom in without flag") << QByteArray(R"({"channel":1,"ptz type":"normal","operation":"zoom in","speed":49})")
                                           << 0 << QByteArrayList{"NET_DVR_PTZControlWithSpeed_Other"}
-                                          << QVector<int64_t>{7, 1, 11, 0, 7};
-    QTest::newRow("unknown operation") << QByteArray(R"({"channel":1,"ptz type":"normal","operation":"spin"})")
-                                       << -1 << QByteArrayList() << QVector<int64_t>();
-    QTest::newRow("preset set answers 0") << QByteArray(R"({"channel":2,"ptz type":"preset","operation":"set","index":3})")
+                                          << QVector<int64_t>{7, 2, 11, 0, 3};
+    QTest::newRow("full speed on the last IP channel")
+        << QByteArray(R"({"channel":11,"ptz type":"normal","operation":"iris open","flag":"start","speed":100})") << 0
+        << QByteArrayList{"NET_DVR_PTZControlWithSpeed_Other"} << QVector<int64_t>{7, 40, 15, 0, 7};
+    QTest::newRow("channel the device lacks") << QByteArray(R"({"channel":12,"ptz type":"normal","operation":"up"})")
+                                              << -1 << QByteArrayList() << QVector<int64_t>();
+    QTest::newRow("unknown operation is not offered") << QByteArray(R"({"channel":1,"ptz type":"normal","operation":"spin"})")
+                                       << -12 << QByteArrayList() << QVector<int64_t>();
+    QTest::newRow("preset set of row 3 is preset 4") << QByteArray(R"({"channel":2,"ptz type":"preset","operation":"set","index":3})")
                                           << 0 << QByteArrayList{"NET_DVR_PTZPreset_Other"}
-                                          << QVector<int64_t>{7, 2, 8, 3};
+                                          << QVector<int64_t>{7, 3, 8, 4};
     QTest::newRow("preset call joins cruise 1") << QByteArray(R"({"channel":2,"ptz type":"preset","operation":"call","index":3})")
                                                 << 0 << QByteArrayList{"NET_DVR_PTZPreset_Other", "NET_DVR_PTZCruise_Other"}
-                                                << QVector<int64_t>{7, 2, 30, 1, 3, 3};
+                                                << QVector<int64_t>{7, 3, 30, 1, 4, 4};
     QTest::newRow("preset clear leaves cruise 1") << QByteArray(R"({"channel":2,"ptz type":"preset","operation":"clear","index":3})")
                                                   << 0 << QByteArrayList{"NET_DVR_PTZPreset_Other", "NET_DVR_PTZCruise_Other"}
-                                                  << QVector<int64_t>{7, 2, 33, 1, 3, 3};
+                                                  << QVector<int64_t>{7, 3, 33, 1, 4, 4};
+    QTest::newRow("last preset row") << QByteArray(R"({"channel":0,"ptz type":"preset","operation":"call","index":254})")
+                                     << 0 << QByteArrayList{"NET_DVR_PTZPreset_Other", "NET_DVR_PTZCruise_Other"}
+                                     << QVector<int64_t>{7, 1, 30, 1, 255, 255};
+    QTest::newRow("preset row beyond 255") << QByteArray(R"({"channel":0,"ptz type":"preset","operation":"call","index":255})")
+                                           << -1 << QByteArrayList() << QVector<int64_t>();
+    QTest::newRow("cruise start runs route 1") << QByteArray(R"({"channel":0,"ptz type":"cruise","flag":"start","no":1})")
+                                               << 0 << QByteArrayList{"NET_DVR_PTZCruise_Other"}
+                                               << QVector<int64_t>{7, 1, 37, 1, 0, 0};
+    QTest::newRow("cruise stop") << QByteArray(R"({"channel":0,"ptz type":"cruise","flag":"stop","no":1})")
+                                 << 0 << QByteArrayList{"NET_DVR_PTZCruise_Other"} << QVector<int64_t>{7, 1, 38, 1, 0, 0};
     QTest::newRow("other ptz type") << QByteArray(R"({"channel":2,"ptz type":"lens"})") << -12 << QByteArrayList()
                                     << QVector<int64_t>();
     QTest::newRow("channel beyond 31 bits") << QByteArray(R"({"channel":2147483648,"ptz type":"normal","operation":"up"})")
                                             << -1 << QByteArrayList() << QVector<int64_t>();
     QTest::newRow("channel of the wrong kind reads as missing")
         << QByteArray(R"({"channel":"2","ptz type":"normal","operation":"up","speed":7})") << 0
-        << QByteArrayList{"NET_DVR_PTZControlWithSpeed_Other"} << QVector<int64_t>{7, 0, 21, 0, 1};
+        << QByteArrayList{"NET_DVR_PTZControlWithSpeed_Other"} << QVector<int64_t>{7, 1, 21, 0, 1};
     QTest::newRow("negative channel is beyond 31 bits") << QByteArray(R"({"channel":-1,"ptz type":"normal","operation":"up"})")
                                                         << -1 << QByteArrayList() << QVector<int64_t>();
     QTest::newRow("unparsable") << QByteArray("{") << -3 << QByteArrayList() << QVector<int64_t>();
@@ -680,6 +698,17 @@ void tst_HikAdapter::ptzControl()
     QCOMPARE(fakehcnetsdk::functionNames(), functions);
     if (!functions.isEmpty())
         QCOMPARE(fakehcnetsdk::calls().last().values, lastValues);
+}
+
+void tst_HikAdapter::ptzRefusedForWantOfTheRight()
+{
+    Device device(hiktest::device(4, 8), 7);
+    fakehcnetsdk::reset();
+    fakehcnetsdk::setResult("NET_DVR_PTZControlWithSpeed_Other", 0);
+    fakehcnetsdk::setLastError(HIK_ERROR_NO_RIGHT);
+    QCOMPARE(hikPtzControl(device.connection, R"({"channel":0,"ptz type":"normal","operation":"up","flag":"start"})"), -18);
+    fakehcnetsdk::setLastError(HIK_ERROR_NOT_SUPPORTED);
+    QCOMPARE(hikPtzControl(device.connection, R"({"channel":0,"ptz type":"normal","operation":"up","flag":"start"})"), -1);
 }
 
 void tst_HikAdapter::previewStreamChoice_data()

@@ -16,6 +16,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QWidget>
+#include <QtEndian>
 #include <QtTest>
 
 #include <mutex>
@@ -121,6 +122,8 @@ private slots:
     void login();
     void channelReportAndMotionAlarm();
     void ptz();
+    void ptzReachesTheDeviceChannel_data();
+    void ptzReachesTheDeviceChannel();
     void searchAndDownload();
     void remotePlaybackByTime();
     void remotePlaybackSeeksAndEnds();
@@ -249,6 +252,72 @@ void tst_HikAdapterDevsim::ptz()
     QCOMPARE(commands.at(0).toObject().value("action").toInt(), 0);
     QCOMPARE(commands.at(1).toObject().value("command").toInt(), 21);
     QCOMPARE(commands.at(1).toObject().value("action").toInt(), 1);
+    QCOMPARE(hikDestroyConnection(connection), 0);
+}
+
+namespace hikdevsim {
+
+// A 32-bit field of a logged PTZ record ("hex", the 44 bytes after the code).
+quint32 recordField(const QJsonObject &command, int offset)
+{
+    const QByteArray record = QByteArray::fromHex(command.value("hex").toString().toLatin1());
+    return record.size() >= offset + 4 ? qFromLittleEndian<quint32>(record.constData() + offset) : 0xffffffffu;
+}
+
+} // namespace hikdevsim
+
+void tst_HikAdapterDevsim::ptzReachesTheDeviceChannel_data()
+{
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<int>("deviceChannel");
+    // The recorder's 4 analog channels are device channels 1 to 4, its 8 IP
+    // channels 33 to 40.
+    QTest::newRow("analog channel 2") << 1 << 2;
+    QTest::newRow("first IP channel") << 4 << 33;
+    QTest::newRow("last IP channel") << 11 << 40;
+}
+
+void tst_HikAdapterDevsim::ptzReachesTheDeviceChannel()
+{
+    QFETCH(int, channel);
+    QFETCH(int, deviceChannel);
+    void *connection = loggedIn();
+    QTRY_COMPARE_WITH_TIMEOUT(statuses(), QStringList{"success"}, TestTimeScale::ms(30000));
+    m_devsim.control({{"cmd", "ptz_log"}, {"device", "hik"}, {"clear", true}});
+    const auto send = [connection, channel](QJsonObject request) {
+        request.insert("channel", channel);
+        return hikPtzControl(connection, QJsonDocument(request).toJson(QJsonDocument::Compact).constData());
+    };
+    QCOMPARE(send({{"ptz type", "normal"}, {"operation", "left"}, {"flag", "start"}, {"speed", 50}}), 0);
+    QCOMPARE(send({{"ptz type", "normal"}, {"operation", "left"}, {"flag", "stop"}, {"speed", 50}}), 0);
+    QCOMPARE(send({{"ptz type", "preset"}, {"operation", "call"}, {"index", 2}, {"time", 0}}), 0);
+    QCOMPARE(send({{"ptz type", "normal"}, {"operation", "zoom in"}, {"flag", "start"}, {"speed", 100}}), 0);
+
+    const QJsonArray commands = m_devsim.control({{"cmd", "ptz_log"}, {"device", "hik"}}).value("commands").toArray();
+    QCOMPARE(commands.size(), 5);
+    for (const QJsonValue &command : commands) {
+        QCOMPARE(command.toObject().value("channel").toInt(), deviceChannel);
+        QCOMPARE(command.toObject().value("result").toInt(), 1);
+    }
+    // Left (23) starts and stops at the middle of the library's speeds.
+    QCOMPARE(commands.at(0).toObject().value("command").toInt(), 23);
+    QCOMPARE(commands.at(0).toObject().value("action").toInt(), 0);
+    QCOMPARE(commands.at(0).toObject().value("speed").toInt(), 4);
+    QCOMPARE(commands.at(1).toObject().value("command").toInt(), 23);
+    QCOMPARE(commands.at(1).toObject().value("action").toInt(), 1);
+    // Row 2 is preset 3: called (39), then entered into cruise route 1 (30).
+    QCOMPARE(commands.at(2).toObject().value("command").toInt(), 39);
+    QCOMPARE(recordField(commands.at(2).toObject(), 12), 3u);
+    QCOMPARE(commands.at(3).toObject().value("command").toInt(), 30);
+    QCOMPARE(commands.at(4).toObject().value("command").toInt(), 11);
+    QCOMPARE(commands.at(4).toObject().value("speed").toInt(), 7);
+
+    // The device's refusals reach the caller: failed, and for want of the right.
+    QVERIFY(m_devsim.control({{"cmd", "ptz-fail"}, {"device", "hik"}, {"result", 0}}).value("ok").toBool());
+    QCOMPARE(send({{"ptz type", "normal"}, {"operation", "up"}, {"flag", "start"}}), -1);
+    QVERIFY(m_devsim.control({{"cmd", "ptz-fail"}, {"device", "hik"}, {"result", 2}}).value("ok").toBool());
+    QCOMPARE(send({{"ptz type", "normal"}, {"operation", "up"}, {"flag", "start"}}), -18);
+    QVERIFY(m_devsim.control({{"cmd", "ptz-fail"}, {"device", "hik"}, {"result", 1}}).value("ok").toBool());
     QCOMPARE(hikDestroyConnection(connection), 0);
 }
 

@@ -1,6 +1,7 @@
 #include "ptzcontrol.h"
 
 #include "devsimlogging.h"
+#include "hikvendor.h"
 #include "onvif/onvifdevice.h"
 #include "sdksession.h"
 #include "simdevice.h"
@@ -80,6 +81,25 @@ QJsonObject decodedPtzRecord(quint32 command, const QByteArray &record)
     return fields;
 }
 
+// Whether the record's channel is one the device has, for the vendors whose
+// libraries send their own channel numbers: a Hikvision device's (analog
+// channels from 1, IP channels from 33), a Dahua device's (from 1). A
+// command for a channel the device lacks fails, as on a real recorder.
+bool vendorPtzChannelExists(const SimDeviceConfig &config, const std::string &payload)
+{
+    const qint32 channel = qint32(ptzLe32(QByteArray(payload.data() + 4, 4), 0));
+    switch (config.vendor) {
+    case SimVendor::Hikvision:
+        return hikvendor::channelOfDeviceChannel(config, channel) != 0;
+    case SimVendor::Dahua:
+        return channel >= 1 && channel <= config.channels;
+    case SimVendor::Maker:
+    case SimVendor::Onvif:
+        break;
+    }
+    return true;
+}
+
 QJsonObject ptzError(const QString &reason)
 {
     return QJsonObject{{QStringLiteral("ok"), false}, {QStringLiteral("error"), reason}};
@@ -98,10 +118,12 @@ PtzControl *PtzControl::of(SimDevice *device)
     return control ? control : new PtzControl(device);
 }
 
-quint32 PtzControl::take(const std::string &payload, bool userHasRight, const QString &user)
+quint32 PtzControl::take(const std::string &payload, bool userHasRight, const QString &user, bool channelExists)
 {
     Received received;
-    received.result = userHasRight ? m_result : quint32(devsim::ParamRefused);
+    received.result = !userHasRight  ? quint32(devsim::ParamRefused)
+                      : channelExists ? m_result
+                                      : quint32(0);
     received.command = ptzLe32(QByteArray(payload.data(), 4), 0);
     received.record = QByteArray(payload.data() + 4, int(payload.size()) - 4);
     received.user = user;
@@ -150,7 +172,8 @@ void SdkSession::handlePtzControl(const devsim::Frame &frame)
         if (user.name == m_user)
             right = user.ptz;
     }
-    const quint32 result = PtzControl::of(m_device)->take(frame.payload, right, m_user);
+    const quint32 result =
+        PtzControl::of(m_device)->take(frame.payload, right, m_user, vendorPtzChannelExists(m_device->config(), frame.payload));
     QByteArray reply(4, '\0');
     for (int i = 0; i < 4; ++i)
         reply[i] = char((result >> (8 * i)) & 0xff);

@@ -22,8 +22,9 @@ public:
 
     // Takes a command (uint32 code and the 44-byte record) of a user with or
     // without the PTZ right and returns the answer: 1 done, 2 no right, 0
-    // failed. Kept in the log either way.
-    quint32 take(const std::string &payload, bool userHasRight, const QString &user = QString());
+    // failed (also for a channel the device lacks). Kept in the log either way.
+    quint32 take(const std::string &payload, bool userHasRight, const QString &user = QString(),
+                 bool channelExists = true);
 
     // The commands as received (code, channel, the first two words, the bytes).
     QJsonArray log() const;
