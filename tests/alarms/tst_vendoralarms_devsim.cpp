@@ -3,15 +3,20 @@
 // sessions and the alarm distributor into the alarm list, with their sound
 // linkage: Dahua motion, alarm input and video loss raised through devsim's
 // control port, and a video loss that the device still reports, which no
-// silence ends, on either vendor; the device's own restore ends it.
+// silence ends, on either vendor; the device's own restore ends it. The
+// alarm panel of the dock shows the Dahua rows readable in both looks.
 #include "../model/treefixture.h"
 #include "alarmlogdb.h"
 
+#include "alarms/alarm_widget.h"
+#include "alarms/ktdockwidget.h"
+#include "alarms/widget_statusbar.h"
 #include "app/devicesessionservices.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/ktdevparamwrap.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
+#include "core/skinresource.h"
 #include "services/alarms/alarm_modelitem.h"
 #include "services/alarms/alarm_tablemodel.h"
 #include "services/alarms/alarmlinkstate.h"
@@ -19,6 +24,7 @@
 #include "services/alarms/devmsgdistributor.h"
 #include "services/alarms/ktchannelalarm.h"
 #include "services/alarms/ktchannelalarmconfig.h"
+#include "storage/localconfig.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
 
 #include <QElapsedTimer>
@@ -28,6 +34,7 @@
 #include <QtTest>
 
 #include "support/basequeries.h"
+#include "support/contrastscan.h"
 #include "support/devsimprocess.h"
 #include "support/recordingsessionlistener.h"
 #include "support/testtimescale.h"
@@ -107,9 +114,12 @@ private slots:
     void dahuaAlarmsReachTheList_data();
     void dahuaAlarmsReachTheList();
     void hikvisionVideoLossEndsOnlyByTheDevice();
+    // Last: the dark look's brand defaults stay.
+    void dahuaRowsInTheAlarmPanel_data();
+    void dahuaRowsInTheAlarmPanel();
 
 private:
-    DeviceIteminfo *loginSession(qulonglong id, const QString &device, int vendor);
+    DeviceIteminfo *loginSession(qulonglong id, const QString &device, int vendor, const QString &name);
     bool control(const QJsonObject &command);
     // Waits for the channel's newest row to say text; the milliseconds from
     // the watch's start to its row (-1 when it never came).
@@ -164,8 +174,8 @@ void tst_VendorAlarmsDevsim::initTestCase()
     list->setEndTimerInterval(24 * 3600 * 1000);
     list->setLinkageIntervals(600000, 600000, 600000);
 
-    m_dahua = loginSession(kDahuaId, QStringLiteral("dh"), 2);
-    m_hik = loginSession(kHikId, QStringLiteral("hik"), 1);
+    m_dahua = loginSession(kDahuaId, QStringLiteral("dh"), 2, QStringLiteral("Side Gate DVR"));
+    m_hik = loginSession(kHikId, QStringLiteral("hik"), 1, QStringLiteral("Loading Bay NVR"));
     QVERIFY(m_dahua != nullptr && m_hik != nullptr);
     QList<TreeFixture::ChannelRow> channels;
     for (int n = 0; n < kChannels; ++n) {
@@ -181,12 +191,13 @@ void tst_VendorAlarmsDevsim::initTestCase()
                       channels);
 }
 
-DeviceIteminfo *tst_VendorAlarmsDevsim::loginSession(qulonglong id, const QString &device, int vendor)
+DeviceIteminfo *tst_VendorAlarmsDevsim::loginSession(qulonglong id, const QString &device, int vendor,
+                                                    const QString &name)
 {
     auto *session = new DeviceIteminfo(true, nullptr);
     session->ID = id;
     session->GroupID = vendor == 2 ? 3 : 4;
-    session->Name = device;
+    session->Name = name;
     session->Address = QStringLiteral("127.0.0.1");
     session->Port = quint16(m_devsim.devicePort(device));
     session->User = QStringLiteral("admin");
@@ -388,6 +399,81 @@ void tst_VendorAlarmsDevsim::hikvisionVideoLossEndsOnlyByTheDevice()
     QCOMPARE(rowTexts(record), (QStringList{LanguageTable::text(310), LanguageTable::text(308)}));
     QVERIFY(!list->isAlarmActive(record, 2));
     QVERIFY(list->currentSoundEntry() == nullptr || list->currentSoundEntry()->channelId != record);
+}
+
+void tst_VendorAlarmsDevsim::dahuaRowsInTheAlarmPanel_data()
+{
+    QTest::addColumn<QString>("brand");
+    QTest::newRow("default") << QString();
+    QTest::newRow("BRAND_200") << QStringLiteral("BRAND_200");
+}
+
+// The dock's alarm panel in each look, as the operator sees Dahua alarms
+// come and go: every row names the recorder and channel, its type and its
+// text, and every text reads (3:1). ZELVO_E2E_SHOTS names a folder for a
+// picture of it.
+void tst_VendorAlarmsDevsim::dahuaRowsInTheAlarmPanel()
+{
+    using namespace VendorAlarmsDevsim;
+    QFETCH(QString, brand);
+    if (!brand.isEmpty())
+        LocalConfig::instance()->applyBrandDefaults(brand, QString(), false, true);
+    qApp->setStyleSheet(skinStyleSheet(brand));
+    // The dock as the main window makes it: the status bar over the panel.
+    KtDockWidget dock;
+    dock.setObjectName(QStringLiteral("alarm"));
+    dock.setTitleWidget(new Widget_StatusBar(false, false, nullptr));
+    auto *panel = new alarm_widget(&dock);
+    dock.setContentWidget(panel);
+    panel->show();
+    dock.resize(1200, 330);
+    dock.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dock));
+    m_now = QDateTime::currentDateTime();
+
+    const struct
+    {
+        int channel;
+        const char *code;
+        bool start;
+        int text;
+    } steps[] = {{0, "motion", true, 147}, {1, "io", true, 115}, {2, "video_loss", true, 308},
+                 {0, "motion", false, 149}};
+    for (const auto &step : steps) {
+        m_listener->await(0, 0);
+        QVERIFY(control({{"cmd", "alarm"}, {"device", "dh"}, {"channel", step.channel}, {"code", step.code},
+                         {"state", step.start}}));
+        QVERIFY(waitForRow(channelId(kDahuaId, step.channel), step.text) >= 0);
+    }
+    QStandardItemModel *rows = alarm_tablemodel::instance()->itemModel();
+    QCOMPARE(rows->rowCount(), 4);
+    const QStringList sources{"Side Gate DVR Gate 1", "Side Gate DVR Gate 3", "Side Gate DVR Gate 2",
+                              "Side Gate DVR Gate 1"};
+    const QList<int> types{148, 308, 105, 148};
+    const QList<int> texts{149, 308, 115, 147};
+    for (int row = 0; row < 4; ++row) {
+        QCOMPARE(rows->item(row, 1)->text(), sources.at(row));
+        QCOMPARE(rows->item(row, 2)->text(), LanguageTable::text(types.at(row)));
+        QCOMPARE(rows->item(row, 3)->text(), LanguageTable::text(texts.at(row)));
+    }
+    QTest::qWait(0);
+    const QString shots = qEnvironmentVariable("ZELVO_E2E_SHOTS");
+    if (!shots.isEmpty())
+        dock.grab().save(shots + QStringLiteral("/alarms-dahua-%1.png")
+                                      .arg(brand.isEmpty() ? QStringLiteral("default") : brand));
+    const QList<ContrastFinding> measured = ContrastScan::measureWindow(&dock, QStringLiteral("alarm dock"));
+    QVERIFY(!measured.isEmpty());
+    QStringList low;
+    for (const ContrastFinding &finding : ContrastScan::failing(measured))
+        low << finding.describe();
+    QVERIFY2(low.isEmpty(), qPrintable(low.join(QLatin1Char('\n'))));
+
+    for (const auto &step : {steps[1], steps[2]}) {
+        QVERIFY(control({{"cmd", "alarm"}, {"device", "dh"}, {"channel", step.channel}, {"code", step.code},
+                         {"state", false}}));
+        QVERIFY(waitForRow(channelId(kDahuaId, step.channel), step.text == 115 ? 116 : 310) >= 0);
+    }
+    qApp->setStyleSheet(QString());
 }
 
 QTEST_MAIN(tst_VendorAlarmsDevsim)
