@@ -237,10 +237,10 @@ QJsonObject alarmCommand(SimDevice *device, const QJsonObject &command)
         start = state.toString() == QLatin1String("start");
     else if (!state.isUndefined())
         return failure(QStringLiteral("\"state\" must be \"start\", \"end\", 1, 0 or a boolean"));
-    quint16 message = 0;
-    quint32 flags = 0;
     if (device->config().vendor == SimVendor::Dahua)
         return dahuaAlarm(device, channel.toInt(), code, start);
+    quint16 message = 0;
+    quint32 flags = 0;
     wireCode(code, message, flags);
     const int sent = AlarmDesk::of(device)->sendAlarm(channel.toInt(), code, start);
     return QJsonObject{{QStringLiteral("ok"), true},
