@@ -248,6 +248,7 @@ void KTDevParamWrap::updateChannelOnline(const char *jsonText)
     // one, and a channel told asleep again while it plays has not just
     // fallen asleep.
     QList<int> changed;
+    QList<int> online;
     Json::Value report;
     if (wrapperjson::parse(jsonText, &report) && report.isArray()) {
         const int n = qMin(static_cast<int>(qMin<Json::ArrayIndex>(report.size(), maxChannelRecords)),
@@ -260,14 +261,16 @@ void KTDevParamWrap::updateChannelOnline(const char *jsonText)
             // that channel yet, and what is known of it stays.
             if (element.isObject() && !element.isMember("online"))
                 continue;
-            const int online = ParamWrapDetail::reportInt(element, "online");
+            const int code = ParamWrapDetail::reportInt(element, "online");
             quint8 status = 255;
-            if (online == 1)
+            if (code == 1)
                 status = 2;
-            else if (online == 3)
+            else if (code == 3)
                 status = 6;
-            else if (online == 4)
+            else if (code == 4)
                 status = 3;
+            if (status == 2)
+                online.append(i);
             if (m_ChannelList.at(i)->connectStatus != status) {
                 m_ChannelList.at(i)->connectStatus = status;
                 changed.append(i);
@@ -276,6 +279,30 @@ void KTDevParamWrap::updateChannelOnline(const char *jsonText)
     }
     for (int channel : qAsConst(changed))
         emit updateChState(channel, 0);
+    for (int channel : qAsConst(online))
+        endVideoLossOfOnlineChannel(channel);
+}
+
+void KTDevParamWrap::endVideoLossOfOnlineChannel(int channel)
+{
+    // A vendor whose alarm messages tell only that the video was lost tells
+    // its return by the channel's input state: online means the device sees
+    // the channel's signal again. The device's own report, nothing else,
+    // ends the loss.
+    auto kept = m_AlarmTimeouts.find(channel);
+    if (kept == m_AlarmTimeouts.end())
+        return;
+    auto loss = kept->find(189);
+    if (loss == kept->end() || loss->ends != EndsByChannelOnline)
+        return;
+    AlarmEntry end = *loss;
+    kept->erase(loss);
+    if (kept->isEmpty())
+        m_AlarmTimeouts.erase(kept);
+    end.state = 0;
+    end.alarmTime = now();
+    end.lastSeen = end.alarmTime;
+    emitAlarmEntry(channel, end);
 }
 
 void KTDevParamWrap::setAlarmStatus(const char *jsonText)
@@ -285,8 +312,8 @@ void KTDevParamWrap::setAlarmStatus(const char *jsonText)
         int code;
         const char *key;
     } alarmKeys[] = {
-        {187, "pir"},       {191, "motion"},    {192, "io"},       {215, "smart lcd"}, {216, "smart sod"},
-        {218, "smart pid"}, {248, "smart pd"},  {249, "smart fd"}, {250, "smart cc"},
+        {187, "pir"},       {189, "video loss"}, {191, "motion"},  {192, "io"},       {215, "smart lcd"},
+        {216, "smart sod"}, {218, "smart pid"},  {248, "smart pd"}, {249, "smart fd"}, {250, "smart cc"},
     };
 
     Json::Value report;
@@ -309,10 +336,12 @@ void KTDevParamWrap::setAlarmStatus(const char *jsonText)
             if (m_DeviceKind == 4 && (motion == 2 || io == 2 || pir == 2 || smart == 2))
                 channel->recordState = 2;
 
+            // The array tells every channel's state, ends included: its alarms
+            // end by its next report, however long they last.
             for (const auto &alarm : alarmKeys) {
                 const QDateTime time = now();
                 if (ParamWrapDetail::reportInt(element, alarm.key) != 0) {
-                    const AlarmEntry entry{alarm.code, alarm.code, 1, time, time};
+                    const AlarmEntry entry{alarm.code, alarm.code, 1, time, time, EndsByReport};
                     emitAlarmEntry(i, entry);
                     m_AlarmTimeouts[i].insert(alarm.code, entry);
                 } else {
@@ -353,6 +382,10 @@ void KTDevParamWrap::devAlaramProcess(const QString &msgType, const char *jsonTe
         // A vendor adapter's channel report: online true or false per channel.
         updateChannelOnline(jsonText);
         return;
+    } else if (msgType == QLatin1String("RODARIvadoDodaru")) {
+        // A vendor adapter's alarm-state array, the form the maker's devices send.
+        setAlarmStatus(jsonText);
+        return;
     } else {
         return;
     }
@@ -366,7 +399,9 @@ void KTDevParamWrap::devAlaramProcess(const QString &msgType, const char *jsonTe
             QDateTime::fromString(timeText, QLatin1String(ParamWrapDetail::alarmTimePattern));
         const int channel = ParamWrapDetail::reportInt(element, "Channel");
         const int status = ParamWrapDetail::reportInt(element, "Status");
-        AlarmEntry entry{code, kind, 1, alarmTime, now()};
+        // Video loss is a state the messages report the start of only; its
+        // end is the device's word that the video is back.
+        AlarmEntry entry{code, kind, 1, alarmTime, now(), code == 189 ? EndsByChannelOnline : EndsBySilence};
         if (status != 0) {
             emitAlarmEntry(channel, entry);
             m_AlarmTimeouts[channel].insert(code, entry);
@@ -392,7 +427,7 @@ void KTDevParamWrap::sweepAlarmTimeouts()
     for (auto channel = m_AlarmTimeouts.begin(); channel != m_AlarmTimeouts.end();) {
         for (auto entry = channel->begin(); entry != channel->end();) {
             const qint64 elapsed = entry->lastSeen.secsTo(current);
-            if (elapsed > alarmTimeoutSeconds) {
+            if (entry->ends == EndsBySilence && elapsed > alarmTimeoutSeconds) {
                 AlarmEntry end = *entry;
                 end.state = 0;
                 end.alarmTime = end.alarmTime.addSecs(elapsed);

@@ -62,8 +62,23 @@ public:
         quint8 abilities[AbilityCount];
     };
 
+    // How an alarm of the timeout table ends besides its own end report.
+    enum AlarmEnd {
+        // The sweep ends it once it is not refreshed: devices that report
+        // alarm starts only.
+        EndsBySilence,
+        // Only the device ends it: an alarm-state array carries every
+        // channel's state in each report, ends included.
+        EndsByReport,
+        // As EndsByReport, and also a channel report that shows the channel
+        // online, its video back: video loss from a vendor's alarm messages,
+        // which carry starts only.
+        EndsByChannelOnline
+    };
+
     // An alarm reported through the JSON alarm arrays, kept until its end is
-    // reported or it is not refreshed for long enough.
+    // reported or, for one that ends by silence, it is not refreshed for long
+    // enough.
     struct AlarmEntry
     {
         int code = 0;
@@ -73,11 +88,13 @@ public:
         int state = 0;
         QDateTime alarmTime;
         QDateTime lastSeen;
+        AlarmEnd ends = EndsBySilence;
     };
 
     // Ceiling on the channel records a device's "ChannelNum" can ask for.
     static constexpr int maxChannelRecords = 256;
-    // An alarm of the timeout table not refreshed for longer ends.
+    // An alarm of the timeout table that ends by silence and is not
+    // refreshed for longer ends.
     static constexpr int alarmTimeoutSeconds = 35;
 
     explicit KTDevParamWrap(QObject *parent = nullptr);
@@ -225,6 +242,8 @@ private:
     ChannelRecord *record(int channel) const;
     QDateTime now() const;
     void emitAlarmEntry(int channel, const AlarmEntry &entry);
+    // A channel reported online: a video loss that ends so ends.
+    void endVideoLossOfOnlineChannel(int channel);
     bool storeAlarmState(int code, int state, int channel);
     void decidePlaybackStreamChoice();
 

@@ -80,7 +80,8 @@ public:
     std::string deviceInfoJson();
 
     // "KTSDKChannelStatus" to the message callback; 0, or -1 without a
-    // message callback or when the device does not answer.
+    // message callback or when the device does not answer. Query and report
+    // run under the registry lock, in order with the alarm messages.
     int32_t report_channel_online();
     bool channel_has_substream(int32_t loginId, int32_t deviceChannel) const;
 

@@ -176,13 +176,14 @@ void hik_session::sendDiskReports(uint32_t alarmType, const uint8_t *flags, int3
 
 int32_t hik_session::report_channel_online()
 {
-    WrapperMessageCallback callback = nullptr;
-    HikSessionInfo info;
-    {
-        const std::lock_guard<std::recursive_mutex> guard(hik_login_registry::lock());
-        callback = m_messageCallback;
-        info = m_deviceInfo;
-    }
+    // The query and its report are one step under the registry lock, as the
+    // message callback's reports are. A state the device answered before one
+    // of its alarm messages then reaches the callback before that message,
+    // never after it: a channel state read on the caller's thread just before
+    // a video loss cannot arrive behind the loss and read as the video back.
+    const std::lock_guard<std::recursive_mutex> guard(hik_login_registry::lock());
+    const WrapperMessageCallback callback = m_messageCallback;
+    const HikSessionInfo info = m_deviceInfo;
     if (!callback)
         return -1;
 
@@ -208,7 +209,6 @@ int32_t hik_session::report_channel_online()
     }
     if (report.empty())
         return 0;
-    const std::lock_guard<std::recursive_mutex> guard(hik_login_registry::lock());
     if (m_active && m_messageCallback)
         m_messageCallback("KTSDKChannelStatus", wrapperjson::write(report).c_str(), m_user);
     return 0;

@@ -329,6 +329,12 @@ void alarm_tablemodel::checkAlarmTimeout()
     QVector<SqlStatement> statements;
     const QMap<ActiveKey, ActiveAlarm> snapshot = m_activeAlarms;
     for (auto entry = snapshot.cbegin(); entry != snapshot.cend(); ++entry) {
+        // A video loss is the channel's state, not an event: only the
+        // device's report that the video is back ends it, however late. An
+        // end made up here would tell the operator the video is back while
+        // it is not.
+        if (entry.key().second == videoLossType)
+            continue;
         if (entry->receivedAt.secsTo(current) < autoEndSeconds)
             continue;
         const ActiveKey key = entry.key();

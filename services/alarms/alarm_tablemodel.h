@@ -41,8 +41,10 @@ public:
     // Rows kept (shown or not): the oldest goes when a new one comes.
     static const int maxRows = 500;
     static const int defaultEndIntervalMs = 16000;
-    // An alarm whose end has not come this long after its start is ended.
+    // An alarm whose end has not come this long after its start is ended;
+    // a video loss (type 2) ends only by the device's report.
     static const int autoEndSeconds = 32;
+    static const int videoLossType = 2;
 
     static alarm_tablemodel *instance();
     ~alarm_tablemodel() override;
@@ -132,7 +134,8 @@ public slots:
     void addAlarm(DeviceIteminfo *realDev, AlarmCache dataPtr, SqlStatement &sql);
     // One JSON alarm: a row, no linkage.
     void addCurDevJsonAlarm(DeviceIteminfo *dev, AlarmCache dataPtr);
-    // Ends the alarms whose start is 32 s old without an end.
+    // Ends the alarms whose start is 32 s old without an end, video loss
+    // excepted.
     void checkAlarmTimeout();
 
     void stopRecord();

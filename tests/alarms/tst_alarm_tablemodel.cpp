@@ -25,6 +25,8 @@ private slots:
     void repeatedStartAndEnd();
     void endWithoutStartIsDropped();
     void startWithoutEndEndsByItself();
+    void videoLossEndsOnlyByTheDevice_data();
+    void videoLossEndsOnlyByTheDevice();
     void ipcDetectionEndsAfterItsTime();
     void rowLimit_data();
     void rowLimit();
@@ -214,6 +216,41 @@ void tst_AlarmTableModel::startWithoutEndEndsByItself()
     // The device's late end finds no start.
     addRows(m_world.recorder, {report(0, 1, 0, m_world.now)});
     QCOMPARE(shownRows(), 2);
+}
+
+void tst_AlarmTableModel::videoLossEndsOnlyByTheDevice_data()
+{
+    QTest::addColumn<bool>("onIpc");
+    QTest::newRow("recorder") << false;
+    QTest::newRow("IPC") << true;
+}
+
+// A lost video is the channel's state: however long the device says nothing
+// more, the list makes up no "Video restored"; the device's end gives it,
+// with the recorded alarm's start.
+void tst_AlarmTableModel::videoLossEndsOnlyByTheDevice()
+{
+    QFETCH(bool, onIpc);
+    alarm_tablemodel *list = alarm_tablemodel::instance();
+    DeviceIteminfo *device = onIpc ? m_world.ipc : m_world.recorder;
+    const qulonglong channel = onIpc ? ipcChannel : recorderChannel(1);
+    const QDateTime lost = m_world.now;
+    // A motion beside it still ends by itself.
+    addRows(device, {report(2, onIpc ? 0 : 1, 1, lost), report(0, onIpc ? 0 : 1, 1, lost)});
+    for (int seconds : {32, 48, 3600}) {
+        m_world.now = lost.addSecs(seconds);
+        list->checkAlarmTimeout();
+    }
+    QVERIFY(list->isAlarmActive(channel, 2));
+    QVERIFY(!list->isAlarmActive(channel, 0));
+    QCOMPARE(shownRows(), 3);
+    QCOMPARE(cell(0, 3), LanguageTable::text(149));
+    QCOMPARE(cell(2, 3), LanguageTable::text(308));
+
+    addRows(device, {report(2, onIpc ? 0 : 1, 0, m_world.now)});
+    QCOMPARE(shownRows(), 4);
+    QCOMPARE(cell(0, 3), LanguageTable::text(310));
+    QVERIFY(!list->isAlarmActive(channel, 2));
 }
 
 // An IPC reports its detections only as starts; after the end time the next

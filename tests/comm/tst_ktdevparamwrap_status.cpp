@@ -1,5 +1,6 @@
 #include "comm/ktdevparamwrap.h"
 
+#include <QRegularExpression>
 #include <QtTest>
 
 #include "wrapsignallog.h"
@@ -46,6 +47,12 @@ private slots:
     void sweepKeepsRefreshedAlarm();
     void sweepRunsOnItsTimer();
     void sweepWithReceiverReporting();
+
+    void vendorAlarmStateArray_data();
+    void vendorAlarmStateArray();
+    void stateArrayAlarmsEndOnlyByTheirReport();
+    void vendorVideoLossEndsOnlyByTheDevice_data();
+    void vendorVideoLossEndsOnlyByTheDevice();
 
     void refineAlarmCode_data();
     void refineAlarmCode();
@@ -519,7 +526,7 @@ void tst_KTDevParamWrapStatus::sweepKeepsRefreshedAlarm()
     f.wrap.devAlaramProcess("MsgMotionAlarm", ParamWrapStatusTest::vendorAlarm(1, 1, "03-05-2024 10:00:00").constData());
     f.clock = ParamWrapStatusTest::start.addSecs(20);
     f.wrap.devAlaramProcess("MsgMotionAlarm", ParamWrapStatusTest::vendorAlarm(1, 1, "03-05-2024 10:00:20").constData());
-    f.wrap.setAlarmStatus(R"([{"pir":1}])");
+    f.wrap.devAlaramProcess("MsgIOAlarm", ParamWrapStatusTest::vendorAlarm(0, 1, "03-05-2024 10:00:20").constData());
     f.log.take();
 
     f.clock = ParamWrapStatusTest::start.addSecs(36);
@@ -529,7 +536,7 @@ void tst_KTDevParamWrapStatus::sweepKeepsRefreshedAlarm()
     f.clock = ParamWrapStatusTest::start.addSecs(56);
     f.wrap.sweepAlarmTimeouts();
     // Both were last seen at 10:00:20; the alarm time moves on by the silence.
-    QCOMPARE(f.log.take(), (QStringList{"pic 0 187 0 2024-03-05 10:00:56", "alarm 0 187 0 2024-03-05 10:00:56",
+    QCOMPARE(f.log.take(), (QStringList{"pic 0 192 0 2024-03-05 10:00:56", "alarm 0 192 0 2024-03-05 10:00:56",
                                         "pic 1 191 0 2024-03-05 10:00:56", "alarm 1 191 0 2024-03-05 10:00:56"}));
     QVERIFY(f.wrap.m_AlarmTimeouts.isEmpty());
 }
@@ -563,6 +570,122 @@ void tst_KTDevParamWrapStatus::sweepWithReceiverReporting()
     QVERIFY(reported);
     QCOMPARE(f.wrap.m_AlarmTimeouts.size(), 1);
     QVERIFY(f.wrap.m_AlarmTimeouts.value(0).contains(192));
+}
+
+// ---------------------------------------------------------------------------
+// Alarms that only the device ends
+
+// A vendor's alarm-state array (the Dahua adapter's) is read as the maker's:
+// every alarm it holds, video loss too, with its code.
+void tst_KTDevParamWrapStatus::vendorAlarmStateArray_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("code");
+    QTest::newRow("motion") << "motion" << 191;
+    QTest::newRow("alarm input") << "io" << 192;
+    QTest::newRow("video loss") << "video loss" << 189;
+}
+
+void tst_KTDevParamWrapStatus::vendorAlarmStateArray()
+{
+    QFETCH(QString, key);
+    QFETCH(int, code);
+    Fixture f(2, 3, 2);
+    const auto array = [&](int value) {
+        return QStringLiteral(R"([{"%1":0},{"%1":%2}])").arg(key).arg(value).toUtf8();
+    };
+    f.wrap.devAlaramProcess("RODARIvadoDodaru", array(1).constData());
+    QCOMPARE(f.log.take(), (QStringList{QStringLiteral("pic 1 %1 1 2024-03-05 10:00:00").arg(code),
+                                        QStringLiteral("alarm 1 %1 1 2024-03-05 10:00:00").arg(code),
+                                        "state -1 1"}));
+    // Motion and alarm input as channel states, video loss as the video-loss byte.
+    QCOMPARE(f.wrap.channelAlarmActive(1, code), code != 189);
+    QCOMPARE(int(f.wrap.channelRecord(1)->videoLoss), code == 189 ? 1 : 0);
+
+    f.clock = f.clock.addSecs(3);
+    f.wrap.devAlaramProcess("RODARIvadoDodaru", array(0).constData());
+    QCOMPARE(f.log.take(), (QStringList{QStringLiteral("pic 1 %1 0 2024-03-05 10:00:03").arg(code),
+                                        QStringLiteral("alarm 1 %1 0 2024-03-05 10:00:03").arg(code),
+                                        "state -1 1"}));
+    QCOMPARE(int(f.wrap.channelRecord(1)->videoLoss), 0);
+    QVERIFY(f.wrap.m_AlarmTimeouts.isEmpty());
+}
+
+// The array tells ends as well as starts: its alarms outlast any silence, and
+// a channel report does not end them.
+void tst_KTDevParamWrapStatus::stateArrayAlarmsEndOnlyByTheirReport()
+{
+    Fixture f(2, 3, 2);
+    f.wrap.devAlaramProcess("RODARIvadoDodaru", R"([{"motion":1},{"video loss":1}])");
+    f.log.take();
+    f.clock = ParamWrapStatusTest::start.addSecs(3600);
+    f.wrap.sweepAlarmTimeouts();
+    f.wrap.devAlaramProcess("KTSDKChannelStatus", R"([{"online":true},{"online":true}])");
+    QCOMPARE(f.log.take().filter("alarm"), QStringList());
+    QCOMPARE(int(f.wrap.channelRecord(1)->videoLoss), 1);
+
+    f.wrap.devAlaramProcess("RODARIvadoDodaru", R"([{"motion":0},{"video loss":0}])");
+    QCOMPARE(f.log.take().filter("alarm"), (QStringList{"alarm 0 191 0 2024-03-05 11:00:00",
+                                                        "alarm 1 189 0 2024-03-05 11:00:00"}));
+}
+
+// A vendor whose alarm messages tell only that the video was lost (the
+// Hikvision adapter's "MsgVLossAlarm") ends the loss when its channel report
+// shows the channel's input back, or by an end in the messages; never by
+// silence, whatever else is reported meanwhile.
+void tst_KTDevParamWrapStatus::vendorVideoLossEndsOnlyByTheDevice_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QByteArray>("report");
+    QTest::addColumn<bool>("ends");
+    const QByteArray back = R"([{"online":true},{"online":true},{"online":true}])";
+    QTest::newRow("channel report: video back")
+        << "KTSDKChannelStatus" << back << true;
+    QTest::newRow("channel report: still lost")
+        << "KTSDKChannelStatus" << QByteArray(R"([{"online":true},{"online":false},{"online":true}])") << false;
+    QTest::newRow("channel report without the channel")
+        << "KTSDKChannelStatus" << QByteArray(R"([{"online":true}])") << false;
+    QTest::newRow("maker's channel report form: video back")
+        << "KTSDKChannelStatusEx" << QByteArray(R"([{"online":1},{"online":1},{"online":1}])") << true;
+    QTest::newRow("end in the alarm messages")
+        << "MsgVLossAlarm" << ParamWrapStatusTest::vendorAlarm(1, 0, "03-05-2024 10:01:00") << true;
+    QTest::newRow("other channel's loss ends") << "MsgVLossAlarm"
+                                               << ParamWrapStatusTest::vendorAlarm(2, 0, "03-05-2024 10:01:00")
+                                               << false;
+    QTest::newRow("motion of the channel") << "MsgMotionAlarm"
+                                           << ParamWrapStatusTest::vendorAlarm(1, 1, "03-05-2024 10:01:00") << false;
+}
+
+void tst_KTDevParamWrapStatus::vendorVideoLossEndsOnlyByTheDevice()
+{
+    QFETCH(QString, type);
+    QFETCH(QByteArray, report);
+    QFETCH(bool, ends);
+    Fixture f(3, 3, 1);
+    f.wrap.devAlaramProcess("MsgVLossAlarm", ParamWrapStatusTest::vendorAlarm(1, 1, "03-05-2024 10:00:00").constData());
+    f.log.take();
+    // Silence, however long, and its sweep end nothing.
+    for (int seconds : {36, 60, 3600}) {
+        f.clock = ParamWrapStatusTest::start.addSecs(seconds);
+        f.wrap.sweepAlarmTimeouts();
+    }
+    QCOMPARE(f.log.take(), QStringList());
+    QCOMPARE(int(f.wrap.channelRecord(1)->videoLoss), 1);
+
+    if (type == QLatin1String("KTSDKChannelStatusEx"))
+        f.wrap.updateChannelOnline(report.constData());
+    else
+        f.wrap.devAlaramProcess(type, report.constData());
+    const QStringList ended = f.log.take().filter(QRegularExpression("^alarm 1 189 0 "));
+    QCOMPARE(ended.size(), ends ? 1 : 0);
+    QCOMPARE(int(f.wrap.channelRecord(1)->videoLoss), ends ? 0 : 1);
+    QCOMPARE(f.wrap.m_AlarmTimeouts.value(1).contains(189), !ends);
+    if (ends && type.startsWith(QLatin1String("KTSDKChannelStatus")))
+        QCOMPARE(ended.first(), QStringLiteral("alarm 1 189 0 2024-03-05 11:00:00"));
+
+    // Once ended, a later report of the channel ends nothing more.
+    f.wrap.devAlaramProcess("KTSDKChannelStatus", R"([{"online":true},{"online":true},{"online":true}])");
+    QCOMPARE(f.log.take().filter("alarm").size(), ends ? 0 : 1);
 }
 
 // ---------------------------------------------------------------------------

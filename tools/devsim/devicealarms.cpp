@@ -1,6 +1,8 @@
 #include "devicealarms.h"
 
 #include "devicemessages.h"
+#include "dhvendor.h"
+#include "simchannelstate.h"
 #include "simconfig.h"
 #include "simdevice.h"
 
@@ -199,6 +201,23 @@ private:
     int m_seconds = 0;
 };
 
+// A Dahua device has no alarm records of the maker's: its alarm is the
+// change of the channel's state, which sends the vendor's messages (as the
+// "channel" command does). A start of a running alarm changes nothing and
+// sends nothing.
+QJsonObject dahuaAlarm(SimDevice *device, int channel, int code, bool start)
+{
+    SimChannelState state = device->channelStates().value(channel);
+    quint16 message = 0;
+    if (!dhvendor::alarmState(code, start, state, message))
+        return failure(QStringLiteral("a Dahua device sends the alarms 189, 191 and 192 only (video_loss, motion, io)"));
+    const int sent = device->setChannelState(channel, state);
+    return QJsonObject{{QStringLiteral("ok"), true},
+                       {QStringLiteral("sent"), sent},
+                       {QStringLiteral("message"), int(message)},
+                       {QStringLiteral("flags"), 0}};
+}
+
 QJsonObject alarmCommand(SimDevice *device, const QJsonObject &command)
 {
     const QJsonValue channel = command.value(QLatin1String("channel"));
@@ -218,6 +237,8 @@ QJsonObject alarmCommand(SimDevice *device, const QJsonObject &command)
         start = state.toString() == QLatin1String("start");
     else if (!state.isUndefined())
         return failure(QStringLiteral("\"state\" must be \"start\", \"end\", 1, 0 or a boolean"));
+    if (device->config().vendor == SimVendor::Dahua)
+        return dahuaAlarm(device, channel.toInt(), code, start);
     quint16 message = 0;
     quint32 flags = 0;
     wireCode(code, message, flags);

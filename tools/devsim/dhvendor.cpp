@@ -132,6 +132,26 @@ QByteArray flagBytes(const QList<SimChannelState> &states, bool SimChannelState:
 
 } // namespace
 
+bool alarmState(int alarmCode, bool start, SimChannelState &state, quint16 &message)
+{
+    switch (alarmCode) {
+    case 189:
+        state.videoLoss = start;
+        message = devsim::kDhMessageVideoLoss;
+        return true;
+    case 191:
+        state.motion = start;
+        message = devsim::kDhMessageMotion;
+        return true;
+    case 192:
+        state.io = start;
+        message = devsim::kDhMessageAlarmInput;
+        return true;
+    default:
+        return false;
+    }
+}
+
 int typeCodeOf(const SimDeviceConfig &config)
 {
     switch (config.deviceClass) {

@@ -27,6 +27,12 @@ bool handleRequest(SimDevice *device, const devsim::Frame &frame, const Reply &r
 // current one. Returns the logins reached by the last message sent.
 int pushChannelChange(SimDevice *device, int channel, const SimChannelState &before);
 
+// A channel alarm of the maker's codes (189 video loss, 191 motion, 192
+// alarm input) as the change of the channel state that a Dahua device tells
+// by its messages; message is the first one the change sends. False for a
+// code the device has no message of.
+bool alarmState(int alarmCode, bool start, SimChannelState &state, quint16 &message);
+
 QByteArray deviceInfoRecord(const SimDeviceConfig &config);
 // The vendor's type code of the configured device class.
 int typeCodeOf(const SimDeviceConfig &config);
