@@ -21,6 +21,7 @@
 #include <QtTest>
 
 #include "devicetableclient.h"
+#include "skinshots.h"
 #include "tablecellpaint.h"
 #include "support/devsimprocess.h"
 #include "support/netnsguard.h"
@@ -201,8 +202,7 @@ void tst_FoundRowsDevsim::onvifCameraShowsWhatItIs()
     QCOMPARE(rows.keys(), QStringList{kCameraMac});
     QVERIFY(cell(0, 0).data(KTOnlineDevicesModel::AddedRole).toBool());
     QCOMPARE(cell(0, 7).data().toString(), QStringLiteral("V2.2.0 build 231115"));
-    if (!qEnvironmentVariableIsEmpty("ZELVO_E2E_SHOTS"))
-        m_page->grab().save(qEnvironmentVariable("ZELVO_E2E_SHOTS") + QStringLiteral("/lan-search-onvif.png"));
+    SkinShots::shootInBothLooks(m_page, QStringLiteral("lan-search-onvif"));
 }
 
 QTEST_MAIN(tst_FoundRowsDevsim)

@@ -20,6 +20,7 @@
 #include <QtTest>
 
 #include "devicetableclient.h"
+#include "skinshots.h"
 #include "tablecellpaint.h"
 #include "support/devsimprocess.h"
 #include "support/testtimescale.h"
@@ -145,11 +146,6 @@ void tst_FoundTableDevsim::initTestCase()
                                  TestTimeScale::ms(60000));
 }
 
-void tst_FoundTableDevsim::cleanupTestCase()
-{
-    m_client.stop();
-}
-
 DeviceIteminfo *tst_FoundTableDevsim::session(const QString &name) const
 {
     for (DeviceIteminfo *device : DeviceTableClient::devices()->deviceList()) {
@@ -212,8 +208,6 @@ void tst_FoundTableDevsim::p2pIdButtonForDevicesWithAnId()
         else
             QCOMPARE(drawn, 0);
     }
-    if (!qEnvironmentVariableIsEmpty("ZELVO_E2E_SHOTS"))
-        m_client.page()->grab().save(qEnvironmentVariable("ZELVO_E2E_SHOTS") + QStringLiteral("/device-table.png"));
 }
 
 void tst_FoundTableDevsim::exportNamesEveryDevicesType_data()
@@ -250,6 +244,13 @@ void tst_FoundTableDevsim::exportNamesEveryDevicesType()
     }
     QCOMPARE(found, 1);
     QCOMPARE(written, deviceType);
+}
+
+void tst_FoundTableDevsim::cleanupTestCase()
+{
+    // The table with its P2P ids and the firmware offer, in both looks.
+    SkinShots::shootInBothLooks(m_client.page(), QStringLiteral("device-table"));
+    m_client.stop();
 }
 
 QTEST_MAIN(tst_FoundTableDevsim)
