@@ -2067,22 +2067,32 @@ void DeviceIteminfo::stopWaitForDialg()
         services->closeWaitingDialog(dialog);
 }
 
+void DeviceIteminfo::setUpgradeOfferState(int state)
+{
+    if (m_UpgradeOfferState == state)
+        return;
+    m_UpgradeOfferState = state;
+    // The device table draws the offer from it: it must hear of the change.
+    emit upgradeOfferChanged();
+}
+
 void DeviceIteminfo::recvFtpUpgradeInfo(QJsonObject info)
 {
-    m_UpgradeOfferState = 2;
     const int reason = ktUpgrade::ftpUpgradeReason(info);
     DeviceSessionListener *services = DeviceSession::listener();
     UpgradeDialogRequest request;
     if (reason != -1 && reason != 0) {
         if (m_Upgrade.m_bAutoQuery) {
-            m_UpgradeOfferState = 1;
             m_Upgrade.m_StoredOffer = info;
+            setUpgradeOfferState(1);
             return;
         }
+        setUpgradeOfferState(2);
         request.mode = 1;
         request.versionLines = QStringList{LanguageTable::text(574), QString(), QString(), QString()};
         request.followUpgrade = true;
     } else {
+        setUpgradeOfferState(2);
         if (m_Upgrade.m_bAutoQuery)
             return;
         request.mode = 0;
@@ -2099,17 +2109,17 @@ void DeviceIteminfo::recvUpgradeInfo(QJsonObject offer)
         emit upgradeByDevLogin(offer);
         return;
     }
-    m_UpgradeOfferState = 2;
     const QString oldVersion = offer.value(QStringLiteral("OldVersion")).toString();
     const QString newVersion = offer.value(QStringLiteral("NewVersion")).toString();
     const QString model = offer.value(QStringLiteral("model")).toString();
-    if (m_Upgrade.m_bAutoQuery) {
-        if (oldVersion != newVersion) {
-            m_UpgradeOfferState = 1;
-            m_Upgrade.m_StoredOffer = offer;
-        }
+    if (m_Upgrade.m_bAutoQuery && oldVersion != newVersion) {
+        m_Upgrade.m_StoredOffer = offer;
+        setUpgradeOfferState(1);
         return;
     }
+    setUpgradeOfferState(2);
+    if (m_Upgrade.m_bAutoQuery)
+        return;
     UpgradeDialogRequest request;
     request.mode = 0;
     request.followUpgrade = true;

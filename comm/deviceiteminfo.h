@@ -392,6 +392,8 @@ signals:
     // The login status, the lock-out state or its count-down changed (each
     // second while a lock-out or the wait for the next try runs).
     void loginStateChanged();
+    // m_UpgradeOfferState changed: an offer was stored or an answer handled.
+    void upgradeOfferChanged();
 
 public slots:
     void ResetLoginDev();
@@ -429,6 +431,7 @@ private:
     void parseLoginRangeInfo(const QJsonObject &root);
     void handleParamGetReply(int msgId, const char *text);
     void handleDeviceInfoReply(const QJsonObject &reply);
+    void setUpgradeOfferState(int state);
     void handleFaceChannelMessage(QEvent *event, const char *text);
     void handleDeviceMessageEvent(int type, const QString &name, const char *data);
     void showDiskAlarm(const QString &time, const QDateTime &logTime, const QString &content, bool sound);

@@ -105,6 +105,7 @@ bool read(const QByteArray &text, LanSearchAnswer *out)
     answer.mac = answerText(found, "mac addr");
     answer.name = answerText(found, "device name");
     answer.version = answerText(found, "device version");
+    answer.model = answerText(found, "device type");
     answer.gateway = answerText(found, "gateway");
     answer.netmask = answerText(found, "netmask");
     answer.networkMode = answerText(found, "network mode");

@@ -18,6 +18,8 @@ struct LanSearchAnswer
     QString mac;
     QString name;
     QString version;
+    // The model text ("device type").
+    QString model;
     QString p2pId;
     QString networkMode;
     quint16 mediaPort = 0;
@@ -42,7 +44,8 @@ bool checkedCount(qint64 value, qint32 *out);
 // One result of a device SDK's LAN search, the JSON object text the search
 // object posts: "media port", "web port", "channel number", "analogy channel
 // number", "ip", "p2p id", "dns1", "dns2", "mac addr", "device name", "device
-// version", "gateway", "netmask", "network mode" and "device type ull". A
+// version", "gateway", "netmask", "network mode", "device type" (the model)
+// and "device type ull". A
 // missing member, one of another type or a number out of its field's range
 // leaves the field at 0 or empty and the rest of the answer is kept; "device
 // type ull" is read exactly, all 64 bits, from a number or a text of decimal

@@ -19,7 +19,9 @@ void DeviceListExport::addDevices(const QList<DeviceIteminfo *> &devices)
         QDomElement element = m_document.createElement(QStringLiteral("Devices"));
         element.setAttribute(QStringLiteral("DeviceName"), device->Name);
         element.setAttribute(QStringLiteral("IP"), device->Address);
-        element.setAttribute(QStringLiteral("DeviceType"), device->EquipmentType);
+        element.setAttribute(QStringLiteral("DeviceType"),
+                             DeviceListFile::deviceTypeText(device->EquipmentType, device->FactoryType,
+                                                            device->m_DevInfo));
         element.setAttribute(QStringLiteral("Protocol"), QString::number(device->FactoryType));
         element.setAttribute(QStringLiteral("AgreementType"), device->AgreementType);
         // The port the device logs in on, not its media port.

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QTemporaryFile>
 #include <QTime>
 
@@ -29,6 +31,23 @@ int secondsSinceMidnight()
 }
 
 } // namespace
+
+QString deviceTypeText(const QString &equipmentType, int vendor, const QJsonObject &deviceInfo)
+{
+    if (!equipmentType.isEmpty())
+        return equipmentType;
+    // The libraries of the other vendors name the type under keys of their own.
+    switch (vendor) {
+    case 2:
+        return deviceInfo.value(QStringLiteral("device type")).toString();
+    case 3:
+        // The ONVIF library keeps the camera's model where the maker's
+        // devices have their name, and the manufacturer under "DeviceType".
+        return deviceInfo.value(QStringLiteral("DeviceName")).toString();
+    default:
+        return deviceInfo.value(QStringLiteral("DeviceType")).toString();
+    }
+}
 
 QString exportPath(const QString &chosen)
 {

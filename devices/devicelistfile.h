@@ -6,6 +6,8 @@
 
 #include <functional>
 
+class QJsonObject;
+
 // The rules of the device list file that need no window: where an export is
 // written, how the file carries user names and passwords, and the names an
 // import gives to devices and groups whose names are taken.
@@ -15,6 +17,14 @@ namespace DeviceListFile {
 // everything from its first "." on, and ".xml" is appended
 // ("site.a/list.old.backup" is written as "site.a/list.xml").
 QString exportPath(const QString &chosen);
+
+// The "DeviceType" a device is written with: its equipment type text (the
+// model a device of the maker's protocol names in its device information),
+// or, where the session holds none, the type text of the device information
+// its vendor's library gives: a Dahua recorder's "device type" (DVR, NVR,
+// HYDVR or IPC), an ONVIF camera's model. vendor is the session's vendor
+// type, deviceInfo the device information of its last login.
+QString deviceTypeText(const QString &equipmentType, int vendor, const QJsonObject &deviceInfo);
 
 // A user name or password as the file carries it: scrambled, or empty for an
 // empty value or one of more than 32 bytes of UTF-8.

@@ -2,6 +2,9 @@
 
 #include "services/dev_info_s.h"
 
+#include <QJsonObject>
+#include <QJsonValue>
+
 KTEquipment::KTEquipment(QObject *parent)
     : KTModel_Base(1, parent)
 {
@@ -21,6 +24,7 @@ void KTEquipment::copyFrom(const DEV_INFO_S &record)
     m_Name = record.name;
     m_Mac = record.mac;
     m_Version = record.version;
+    m_Model = record.dev_type;
     m_NetworkMode = record.network_mode;
     m_bHttpSupport = record.http_support;
     m_bActivated = record.activated;
@@ -53,4 +57,42 @@ QString KTEquipment::deviceKindText(quint64 typeWord)
     default:
         return QStringLiteral("DVR");
     }
+}
+
+bool KTEquipment::takeOnvifDeviceInfo(const QJsonObject &info)
+{
+    bool changed = false;
+    // The ONVIF library puts the camera's model where the maker's devices
+    // have their name: an ONVIF camera has no name of its own.
+    const struct {
+        const char *key;
+        QString KTEquipment::*field;
+    } texts[] = {{"DeviceName", &KTEquipment::m_Model},
+                 {"MacAddr", &KTEquipment::m_Mac},
+                 {"DevVer", &KTEquipment::m_Version}};
+    for (const auto &text : texts) {
+        const QString value = info.value(QLatin1String(text.key)).toString().trimmed();
+        if (!value.isEmpty() && this->*text.field != value) {
+            this->*text.field = value;
+            changed = true;
+        }
+    }
+    // A byte of the record: 0 to 255.
+    const int channels = info.value(QStringLiteral("ChannelNum")).toInt();
+    if (channels > 0 && channels <= 255 && channels != m_ChannelNum) {
+        m_ChannelNum = channels;
+        changed = true;
+    }
+    // Two 32-bit words; anything else is no type word.
+    const auto word = [&info](const char *key) {
+        const double value = info.value(QLatin1String(key)).toDouble(-1);
+        return value >= 0 && value <= 4294967295.0 ? quint64(value) : quint64(0);
+    };
+    const quint64 high = word("HighType");
+    const quint64 typeWord = (high << 32) | word("LowType");
+    if (high != 0 && typeWord != m_DevTypeULL) {
+        m_DevTypeULL = typeWord;
+        changed = true;
+    }
+    return changed;
 }

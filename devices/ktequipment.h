@@ -6,6 +6,7 @@
 
 #include <string>
 
+class QJsonObject;
 struct DEV_INFO_S;
 
 // One row of the found-device table: what the table shows of a found device,
@@ -22,6 +23,11 @@ public:
     // 7 SWITCH, any other DVR.
     QString deviceKindText() const;
     static QString deviceKindText(quint64 typeWord);
+    // What the device information of the camera's logged-in session tells
+    // (an ONVIF camera's: model, MAC address, firmware version, channels and
+    // the type word by channels), over what the LAN search could not say.
+    // True when the row changed.
+    bool takeOnvifDeviceInfo(const QJsonObject &info);
 
     bool m_bAdded = false;
     qint64 m_ProtocolType = 0;
@@ -37,6 +43,8 @@ public:
     QString m_Name;
     QString m_Mac;
     QString m_Version;
+    // The model text the search or the device information named.
+    QString m_Model;
     QString m_NetworkMode;
     bool m_bCheckedForAdd = false;
     bool m_bHttpSupport = false;

@@ -56,6 +56,9 @@ KTEquipmentDelegate::KTEquipmentDelegate(QObject *parent)
 {
     m_p2pButton = new QPushButton;
     m_p2pButton->setObjectName(QStringLiteral("TableP2Pbtn"));
+    // Never shown, so never polished by being shown: without its style sheet
+    // rules (the QR code glyph) it would be drawn as a plain push button.
+    m_p2pButton->ensurePolished();
     m_modifyButton = EquipmentDelegateParts::spriteButton(QStringLiteral("Equipmentmanagement/Edit"));
     m_remoteButton = EquipmentDelegateParts::spriteButton(QStringLiteral("Equipmentmanagement/Setting"));
     m_deleteButton = EquipmentDelegateParts::spriteButton(QStringLiteral("Equipmentmanagement/delete"));

@@ -32,6 +32,9 @@ KTOnlineDevicesDelegate::KTOnlineDevicesDelegate(QObject *parent)
                << LanguageTable::text(1915);
     m_p2pButton = new QPushButton;
     m_p2pButton->setObjectName(QStringLiteral("TableP2Pbtn"));
+    // Never shown, so never polished by being shown: without its style sheet
+    // rules (the QR code glyph) it would be drawn as a plain push button.
+    m_p2pButton->ensurePolished();
     m_addButton = OnlineDelegateParts::spriteButton(QStringLiteral("playback/Zoom+Timeline"));
     m_editButton = OnlineDelegateParts::spriteButton(QStringLiteral("Equipmentmanagement/Edit"));
     m_recoveryButton = OnlineDelegateParts::spriteButton(QStringLiteral("Equipmentmanagement/Key"));

@@ -1,5 +1,6 @@
 #include "devices/ktonlinedevicesmodel.h"
 
+#include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "devices/ktequipment.h"
@@ -81,6 +82,10 @@ QVariant KTOnlineDevicesModel::data(const QModelIndex &index, int role) const
         }
     case Qt::TextAlignmentRole:
         return static_cast<int>(Qt::AlignCenter);
+    case Qt::ToolTipRole:
+        if (index.column() == KindColumn && !row->m_Model.isEmpty())
+            return LanguageTable::text(2195).arg(row->m_Model);
+        return QVariant();
     case Qt::BackgroundRole: {
         if (index.row() != hoverRow())
             return QVariant();
@@ -185,8 +190,10 @@ void KTOnlineDevicesModel::addDevices(const std::vector<DEV_INFO_S *> &records)
         if (devices != nullptr)
             row->m_bAdded = devices->isFoundDeviceAdded(row->m_P2PID, row->m_Ip, row->m_MediaPort, row->m_WebPort,
                                                         row->m_Mac);
+        takeConfiguredInfo(row);
         fresh.append(row);
     }
+    followConfiguredDevices();
     if (merged && !m_rows.isEmpty())
         emit dataChanged(index(0, 0), index(m_rows.size() - 1, columnCount() - 1));
     if (fresh.isEmpty())
@@ -288,4 +295,37 @@ void KTOnlineDevicesModel::sort(int column, Qt::SortOrder order)
     updateHeaderCheckState();
     beginResetModel();
     endResetModel();
+}
+
+bool KTOnlineDevicesModel::takeConfiguredInfo(KTEquipment *row) const
+{
+    KTEquipmentModel *devices = Model_ServiceLocator::getEquipmentModel();
+    if (devices == nullptr || row->m_ProtocolType != 3)
+        return false;
+    for (const DeviceIteminfo *device : devices->deviceList()) {
+        if (device->FactoryType != 3 || device->Address != row->m_Ip
+            || (device->Port != row->m_MediaPort && device->Port != row->m_WebPort))
+            continue;
+        // Only what a login read: an offline session's record may be old.
+        if (!device->m_bOnline.load() || device->m_DevInfo.isEmpty())
+            return false;
+        return row->takeOnvifDeviceInfo(device->m_DevInfo);
+    }
+    return false;
+}
+
+void KTOnlineDevicesModel::followConfiguredDevices()
+{
+    // The device list model comes after this one: followed from the first rows on.
+    if (KTEquipmentModel *devices = Model_ServiceLocator::getEquipmentModel())
+        connect(devices, &QAbstractItemModel::modelReset, this, &KTOnlineDevicesModel::configuredDevicesChanged,
+                Qt::UniqueConnection);
+}
+
+void KTOnlineDevicesModel::configuredDevicesChanged()
+{
+    for (int i = 0; i < m_rows.size(); ++i) {
+        if (takeConfiguredInfo(m_rows.at(i)))
+            emit dataChanged(index(i, 0), index(i, columnCount() - 1));
+    }
 }

@@ -68,7 +68,18 @@ signals:
 public slots:
     void onCheckStateChange(int state);
 
+private slots:
+    // The configured devices changed or one reported its device information:
+    // found cameras that are configured show what their sessions read.
+    void configuredDevicesChanged();
+
 private:
+    // An ONVIF camera's search answer names its address and port alone;
+    // once the camera is configured and logged in, its device information
+    // fills the rest. True when the row changed.
+    bool takeConfiguredInfo(KTEquipment *row) const;
+    void followConfiguredDevices();
+
     bool m_sortEnabled = true;
     QList<KTEquipment *> m_rows;
     QStringList m_headerLabels;

@@ -18,6 +18,7 @@ bool readSdkSearchResult(const QByteArray &text, DEV_INFO_S *record)
     record->mac = answer.mac;
     record->name = answer.name;
     record->version = answer.version;
+    record->dev_type = answer.model;
     record->gateway = answer.gateway;
     record->netmask = answer.netmask;
     record->network_mode = answer.networkMode;

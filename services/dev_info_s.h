@@ -50,8 +50,8 @@ struct DEV_INFO_S
 // Fills record from one result of a device SDK's LAN search, the JSON object
 // text the search object posts: "media port", "web port", "channel number",
 // "analogy channel number", "ip", "p2p id", "dns1", "dns2", "mac addr",
-// "device name", "device version", "gateway", "netmask", "network mode" and
-// "device type ull". A missing member, one of another type or a number out
+// "device name", "device version", "gateway", "netmask", "network mode",
+// "device type" (into dev_type: the model text) and "device type ull". A missing member, one of another type or a number out
 // of its field's range leaves the field at its default; "device type ull" is
 // read exactly, all 64 bits, from a number or a text of decimal digits.
 // Nothing else of the record changes: a web port 0 stays 0 and the protocol

@@ -279,6 +279,17 @@ void KTEquipmentModel::followLockout(DeviceIteminfo *device)
 {
     connect(device, &DeviceIteminfo::loginStateChanged, this, &KTEquipmentModel::deviceLoginStateChanged,
             Qt::UniqueConnection);
+    connect(device, &DeviceIteminfo::upgradeOfferChanged, this, &KTEquipmentModel::deviceUpgradeOfferChanged,
+            Qt::UniqueConnection);
+}
+
+void KTEquipmentModel::deviceUpgradeOfferChanged()
+{
+    const int row = m_rows.indexOf(qobject_cast<DeviceIteminfo *>(sender()));
+    if (row < 0)
+        return;
+    const QModelIndex cell = index(row, OperationColumn);
+    emit dataChanged(cell, cell, {UpgradeStateRole});
 }
 
 void KTEquipmentModel::deviceLoginStateChanged()

@@ -194,6 +194,8 @@ protected:
 private slots:
     // A session's login status or lock-out changed: its status cell again.
     void deviceLoginStateChanged();
+    // A session stored a firmware offer or handled an answer: its upgrade button.
+    void deviceUpgradeOfferChanged();
 
 private:
     void followLockout(DeviceIteminfo *device);

@@ -1,9 +1,11 @@
 #include "sdk/onvif/onvif_search.h"
 
 #include "sdk/onvif/onvif_api.h"
+#include "sdk/onvif/onvif_session.h"
 #include "sdk/sdklogging.h"
 #include "sdk/wrapper_json.h"
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 
@@ -128,10 +130,16 @@ std::string onvif_search_result_json(const onvif_search_result &result)
     device["dns1"] = resultText(result.dns1);
     device["dns2"] = resultText(result.dns2);
     device["media port"] = Json::UInt(result.mediaPort);
-    device["web port"] = Json::UInt(result.webPort);
+    // A camera's ONVIF services answer on the HTTP port of its device
+    // service address: that is its web port when the library names no other.
+    device["web port"] = Json::UInt(result.webPort != 0 ? result.webPort : result.mediaPort);
     device["network mode"] = networkModeText(result.networkMode);
     device["device type"] = resultText(result.deviceType);
-    device["device type ull"] = Json::UInt64(result.deviceTypeCode);
+    // What answers the probe is a network video transmitter: a camera, of
+    // one channel until its device information tells more.
+    device["device type ull"] = Json::UInt64(
+        result.deviceTypeCode != 0 ? result.deviceTypeCode
+                                   : onvif_type_word(int32_t(std::max<uint32_t>(result.channelNumber, 1))));
     device["device version"] = resultText(result.deviceVersion);
     device["device name"] = resultText(result.deviceName);
     device["mac addr"] = resultText(result.macAddr);

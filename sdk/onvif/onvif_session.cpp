@@ -202,6 +202,13 @@ int32_t onvif_session::deviceKind() const
     return int32_t((m_deviceInfo.highType >> 8) & 0xF);
 }
 
+uint64_t onvif_type_word(int32_t channels)
+{
+    const bool singleChannel = channels == 1;
+    const uint64_t high = singleChannel ? singleChannelHighType : multiChannelHighType;
+    return (high << 32) | (singleChannel ? singleChannelLowType : multiChannelLowType);
+}
+
 void onvif_session::refresh_device_info()
 {
     auto *bytes = reinterpret_cast<uint8_t *>(&m_deviceInfo);
@@ -211,9 +218,9 @@ void onvif_session::refresh_device_info()
     // The library answers from its cache; it never asks the camera here.
     if (!KTOnvifGetDevInfo(m_handle.load(), &m_deviceInfo, int32_t(sizeof m_deviceInfo)))
         return;
-    const bool singleChannel = m_deviceInfo.channelNum == 1;
-    m_deviceInfo.lowType = singleChannel ? singleChannelLowType : multiChannelLowType;
-    m_deviceInfo.highType = singleChannel ? singleChannelHighType : multiChannelHighType;
+    const uint64_t type = onvif_type_word(m_deviceInfo.channelNum);
+    m_deviceInfo.lowType = uint32_t(type);
+    m_deviceInfo.highType = uint32_t(type >> 32);
 }
 
 void onvif_session::report_status(int32_t code)

@@ -20,6 +20,11 @@
 // its device out on the same thread does not block.
 std::recursive_mutex &onvif_lock();
 
+// The type word (HighType above LowType) the rest of the system reads for an
+// ONVIF camera of that many channels, in place of the library's own: the
+// device information of a logged-in camera and the LAN search's results.
+uint64_t onvif_type_word(int32_t channels);
+
 class onvif_session
 {
 public:

@@ -600,8 +600,17 @@ void tst_OnvifAdapter::searchResults()
     fakezuziredi::deliverSearchResult(searchResult("127.0.0.1", "Q7-P2P", 2));
     fakezuziredi::deliverSearchResult(searchResult("127.0.0.2", "-ABC", 9));
     fakezuziredi::deliverSearchResult(searchResult("127.0.0.3", "", 0));
+    // A camera the library gives no type word nor web port of its own, and
+    // one whose web port it names.
+    onvif_search_result plain = searchResult("127.0.0.4", "", 2);
+    plain.deviceTypeCode = 0;
+    plain.channelNumber = 0;
+    fakezuziredi::deliverSearchResult(plain);
+    plain.webPort = 8080;
+    plain.channelNumber = 4;
+    fakezuziredi::deliverSearchResult(plain);
     const QByteArrayList texts = SearchReports::received();
-    QCOMPARE(texts.size(), 3);
+    QCOMPARE(texts.size(), 5);
     QCOMPARE(SearchReports::reports().lastSearcher, static_cast<void *>(&searcherObject));
     const QJsonObject first = objectOf(texts[0]);
     QCOMPARE(first.value("ip").toString(), QString("127.0.0.1"));
@@ -615,6 +624,13 @@ void tst_OnvifAdapter::searchResults()
     QCOMPARE(objectOf(texts[1]).value("p2p id").toString(), QString());
     QCOMPARE(objectOf(texts[1]).value("network mode").toString(), QString("unknown"));
     QCOMPARE(objectOf(texts[2]).value("network mode").toString(), QString("dhcp"));
+    // The web port is the service address's port unless the library names one.
+    QCOMPARE(first.value("web port").toInt(), 27712);
+    QCOMPARE(objectOf(texts[4]).value("web port").toInt(), 8080);
+    // Without a type word of the library's, a camera: the type word of a
+    // one-channel ONVIF camera (kind 4), or of one of several channels.
+    QVERIFY(texts[3].contains("\"device type ull\" : " + QByteArray::number(0x4B48040100010100ULL)));
+    QVERIFY(texts[4].contains("\"device type ull\" : " + QByteArray::number(0x4B54030500120105ULL)));
 }
 
 void tst_OnvifAdapter::searchStartNeedsCallbackAndSearcher()
