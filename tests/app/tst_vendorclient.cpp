@@ -342,6 +342,11 @@ void tst_VendorClient::channelDraggedOntoTheGridPlaysLive()
     QVERIFY(m_screen.drag(liveLabel(treeRow, 2), cellPicture(cell).center()));
     QVERIFY(restPointer());
     WAIT_COMPARE(m_devsim.mediaSessions(device), 1, 30000);
+    // Another vendor's channel opens on the main stream.
+    const QJsonArray asked = m_devsim.mediaRequests(device);
+    QVERIFY(!asked.isEmpty());
+    QCOMPARE(asked.last().toObject().value("channel").toInt(), stripChannel);
+    QCOMPARE(asked.last().toObject().value("stream").toInt(), 0);
     const QPair<int, int> expected(DemoConfig::deviceIndex(m_demo, device), stripChannel);
     WAIT_COMPARE(BlockStripReader::shownChannel(screen().copy(cellPicture(cell))), expected, 30000);
     screen(QStringLiteral("vendor-live-%1").arg(device));

@@ -349,6 +349,11 @@ QJsonArray DevsimProcess::recordRequests(const QString &device, bool clear)
     return control({{"cmd", "record_requests"}, {"device", device}, {"clear", clear}}).value("requests").toArray();
 }
 
+QJsonArray DevsimProcess::mediaRequests(const QString &device, bool clear)
+{
+    return control({{"cmd", "media_requests"}, {"device", device}, {"clear", clear}}).value("requests").toArray();
+}
+
 QJsonObject DevsimProcess::user(const QString &name, const QString &password, bool locked)
 {
     return QJsonObject{{QStringLiteral("name"), name},

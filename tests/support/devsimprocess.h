@@ -85,6 +85,10 @@ public:
     int setVideo(const QString &device, int channel, bool on);
     // Open media sessions of the device, -1 when refused.
     int mediaSessions(const QString &device);
+    // The live stream opens the device received, oldest first: {"channel"
+    // (from 1), "stream" (0 main, 1 sub, 2 mobile), "accepted"}; clear empties
+    // the list after reading it.
+    QJsonArray mediaRequests(const QString &device, bool clear = false);
     // Moves the device's clock to the computer's time plus offsetSeconds.
     bool setClock(const QString &device, qint64 offsetSeconds);
     // The device clock's offset in seconds; 0 when the simulator did not answer.

@@ -370,6 +370,9 @@ void SdkSession::handleMediaOpen(const devsim::Frame &frame)
     const int stream = request.value(QLatin1String("stream")).toInt(0);
     QString reason;
     const int status = m_device->mediaOpenStatus(channel, stream, reason);
+    m_device->recordMediaRequest(QJsonObject{{QStringLiteral("channel"), channel},
+                                             {QStringLiteral("stream"), stream},
+                                             {QStringLiteral("accepted"), status == devsim::MediaAccepted}});
     if (status != devsim::MediaAccepted) {
         qCDebug(lcDevsim, "devsim: %s: media of channel %d stream %d refused with %d: %s",
                 qPrintable(m_device->config().id), channel, stream, status, qPrintable(reason));

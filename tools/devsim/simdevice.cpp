@@ -723,3 +723,8 @@ void SimDevice::recordRecordingRequest(const QJsonObject &request)
 {
     appendBounded(m_recordingRequests, request);
 }
+
+void SimDevice::recordMediaRequest(const QJsonObject &request)
+{
+    appendBounded(m_mediaRequests, request);
+}

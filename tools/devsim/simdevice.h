@@ -188,6 +188,11 @@ public:
     void recordRecordingRequest(const QJsonObject &request);
     QJsonArray recordingRequests() const { return m_recordingRequests; }
     void clearRecordingRequests() { m_recordingRequests = QJsonArray(); }
+    // Live stream opens as the client asked them ({"channel", "stream",
+    // "accepted"}), refused ones too.
+    void recordMediaRequest(const QJsonObject &request);
+    QJsonArray mediaRequests() const { return m_mediaRequests; }
+    void clearMediaRequests() { m_mediaRequests = QJsonArray(); }
 
     // Parameter pages and the JSON page, as the SDK sessions read and write them.
     ParamStore &params() { return m_params; }
@@ -259,6 +264,7 @@ private:
     RecordingCatalogue m_recordings;
     QHash<QString, LoopFrameSizes> m_exactLoopSizes; // by stream key, once every GOP was coded
     QJsonArray m_recordingRequests;
+    QJsonArray m_mediaRequests;
     QString m_searchRefusalText;
     bool m_searchesRefused = false;
     int m_recordReplyDelayMs = 0;

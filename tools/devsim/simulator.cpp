@@ -406,6 +406,10 @@ QJsonObject Simulator::runCommand(const QJsonObject &command)
         target->params().deviceLog().setChunking(rows.toInt(), command.value(QLatin1String("no_end")).toBool(false));
     } else if (name == QLatin1String("video")) {
         return setVideo(target, command);
+    } else if (name == QLatin1String("media_requests")) {
+        reply.insert(QStringLiteral("requests"), target->mediaRequests());
+        if (command.value(QLatin1String("clear")).toBool())
+            target->clearMediaRequests();
     } else if (name.startsWith(QLatin1String("record"))) {
         return recordingCommand(target, name, command);
     } else if (name == QLatin1String("upgrade")) {
