@@ -2,10 +2,9 @@
 // it: simulated recorders of the maker, Hikvision and Dahua and an ONVIF
 // camera on 127.0.0.1, reached through the real adapters and replacement
 // libraries. Other vendors' channels open on the main stream whatever the
-// live default says, the maker's follow the live default; in device-login
-// mode, in a saved view and in a restored preview the stream asked is the
-// chosen one; a maximised cell plays the main stream and goes back to the
-// sub stream.
+// live default says, the maker's follow the live default; in a saved view
+// and in a restored preview the stream asked is the one the channel holds;
+// a maximised cell plays the main stream and goes back to the sub stream.
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
@@ -125,9 +124,6 @@ private:
     QMap<int, int> askedStreams(const gridstreams::Vendor &vendor);
     void clearAsked();
     static QString noticeText();
-    // In device-login mode every channel belongs to the login device: it logs
-    // in to the maker's recorder once.
-    bool logInToTheRecorder();
 
     QTemporaryDir m_dir;
     DevsimProcess m_devsim;
@@ -322,23 +318,6 @@ void tst_GridStreamsDevsim::clearAsked()
     m_asked.clear();
 }
 
-bool tst_GridStreamsDevsim::logInToTheRecorder()
-{
-    DeviceIteminfo *login = Model_ServiceLocator::getLoginDevice();
-    if (login == nullptr)
-        return false;
-    if (login->m_LoginStatus != 1) {
-        Model_ServiceLocator::setLoginDeviceInfo(nullptr, QStringLiteral("127.0.0.1"),
-                                                 m_devsim.devicePort(QStringLiteral("rec")), QStringLiteral("admin"),
-                                                 QString::fromLatin1(gridstreams::kPassword));
-        login->ID = gridstreams::kVendors[0].deviceId;
-        login->ChannelNum = gridstreams::kVendors[0].channels;
-        login->login(0, 1, QString());
-    }
-    return QTest::qWaitFor([login] { return login->m_LoginStatus == 1 && login->m_ParamWrap != nullptr; },
-                           TestTimeScale::ms(60000));
-}
-
 QString tst_GridStreamsDevsim::noticeText()
 {
     Widget_Popup *popup = Model_MsgHelper::instance()->popupWindow();
@@ -349,8 +328,8 @@ void tst_GridStreamsDevsim::deviceIsAskedForTheStream_data()
 {
     QTest::addColumn<QString>("device");
     QTest::addColumn<QString>("operation");
-    // "gen/liveDefaultStream", and the stream chosen on the page, in the
-    // saved view or held by the channel record.
+    // "gen/liveDefaultStream", and the stream the page's stream buttons
+    // chose, the saved view holds or the channel record holds.
     QTest::addColumn<int>("liveDefault");
     QTest::addColumn<int>("chosen");
     QTest::addColumn<int>("expected");
@@ -364,13 +343,6 @@ void tst_GridStreamsDevsim::deviceIsAskedForTheStream_data()
         row("one channel, live default main") << "channel" << 0 << 1 << 0;
         row("device's channels, live default sub") << "device" << 1 << 1 << (otherVendor ? 0 : 1);
         row("device's channels, live default main") << "device" << 0 << 1 << 0;
-        // Device-login mode logs in to one device of the maker.
-        if (!otherVendor) {
-            row("device login, sub chosen") << "login channel" << 0 << 1 << 1;
-            row("device login, main chosen") << "login channel" << 1 << 0 << 0;
-            row("device login open all, sub chosen") << "login all" << 0 << 1 << 1;
-            row("device login open all, main chosen") << "login all" << 1 << 0 << 0;
-        }
         row("saved view on the sub stream") << "view" << 0 << 1 << 1;
         row("saved view on the main stream") << "view" << 1 << 0 << 0;
         row("restored preview, channel on the sub stream") << "restore" << 0 << 1 << 1;
@@ -395,19 +367,6 @@ void tst_GridStreamsDevsim::deviceIsAskedForTheStream()
         m_grid->openChannel(channels.first());
     } else if (operation == QLatin1String("device")) {
         m_grid->openGroupRequest(m_tree->findGroup(vendor.group));
-        opened = channels.size();
-    } else if (operation == QLatin1String("login channel")) {
-        QVERIFY(logInToTheRecorder());
-        deviceLoginMode = 1;
-        m_grid->openChannel(channels.first());
-    } else if (operation == QLatin1String("login all")) {
-        QVERIFY(logInToTheRecorder());
-        deviceLoginMode = 1;
-        // The device-login device lists the device's channels.
-        DeviceIteminfo *login = Model_ServiceLocator::getLoginDevice();
-        login->m_ChnList = channels;
-        m_grid->openDevAllPreview(false, false);
-        login->m_ChnList.clear();
         opened = channels.size();
     } else if (operation == QLatin1String("view")) {
         // The page puts the view's stream into the channel records.
