@@ -16,6 +16,7 @@
 #include "support/clientscreen.h"
 #include "support/democonfig.h"
 #include "support/demoinstall.h"
+#include "support/devicemanagementpage.h"
 #include "support/devsimprocess.h"
 #include "support/privatexdisplay.h"
 #include "support/textbands.h"
@@ -49,7 +50,6 @@ const QPoint devicesTab(127, 83);
 // The LAN search tab (361, 83) comes second.
 const QPoint groupsTab(594, 83);
 const QPoint customTab(827, 83);
-const QPoint fourthDeviceEdit(1818, 273);
 const QPoint groupSearch(110, 121);
 const QPoint thirdChannelDelete(1417, 239);
 // Areas read from grabs: the groups tab's tree, the channel table's first
@@ -255,7 +255,9 @@ void tst_DeviceGroupsClient::groupsTabListsGroupsDevicesAndChannels()
 
     // The device table's modify dialog renames the recorder to a shorter name.
     QVERIFY(click(devicesTab));
-    QVERIFY(click(fourthDeviceEdit));
+    QList<int> buttons;
+    WAIT_VERIFY(!(buttons = DeviceManagementPage::operationCentres(screen(), 3)).isEmpty(), 30000);
+    QVERIFY(click(QPoint(buttons.first(), DeviceManagementPage::rowCentre(3))));
     const QString dialog = m_driver.waitForFocus(deviceDialog);
     QVERIFY(!dialog.isEmpty());
     QVERIFY(m_driver.key(QStringLiteral("ctrl+a")));

@@ -192,6 +192,14 @@ void tst_GridStreamsDevsim::initTestCase()
     createMapIconsAndImages();
     deviceLoginMode = 0;
 
+    // The tree is loaded before the devices log in, as at the client's start.
+    m_tree = Model_ServiceLocator::getTreeModel();
+    QVERIFY(m_tree != nullptr);
+    TreeLoader loader(m_tree);
+    m_tree->loadFromDatabase(&loader);
+    QTRY_VERIFY(loader.groupsDone && loader.channelsDone);
+    m_tree->attachFixedGroups();
+
     for (const Vendor &vendor : kVendors) {
         auto *device = new DeviceIteminfo(true);
         device->ID = vendor.deviceId;
@@ -209,13 +217,6 @@ void tst_GridStreamsDevsim::initTestCase()
     for (DeviceIteminfo *device : qAsConst(sessions()))
         QTRY_VERIFY2_WITH_TIMEOUT(device->m_LoginStatus == 1 && device->m_ParamWrap != nullptr,
                                   qPrintable(device->Name), TestTimeScale::ms(60000));
-
-    m_tree = Model_ServiceLocator::getTreeModel();
-    QVERIFY(m_tree != nullptr);
-    TreeLoader loader(m_tree);
-    m_tree->loadFromDatabase(&loader);
-    QTRY_VERIFY(loader.groupsDone && loader.channelsDone);
-    m_tree->attachFixedGroups();
 
     // An operator who may live-view every channel.
     auto *user = new KTUser;
