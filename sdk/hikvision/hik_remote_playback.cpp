@@ -248,6 +248,17 @@ int32_t hik_remote_playback::stop()
     return result;
 }
 
+int32_t hik_remote_playback::reopenRange(const std::string &operation, bool sound)
+{
+    if (playRange() != 0)
+        return -1;
+    if (!restoreSpeedAndSound(operation, sound)) {
+        stop();
+        return -1;
+    }
+    return 0;
+}
+
 // A playback opened by file name has no range to restart: seeking and
 // switching the stream answer -1 and leave it playing. The page asks with
 // its position request; a bare time text is taken too.
@@ -266,13 +277,7 @@ int32_t hik_remote_playback::seek_time(const char *text)
     if (!hikTimeFromText(seekTimeText(text), &start))
         return -1;
     m_startTime = start;
-    if (playRange() != 0)
-        return -1;
-    if (!restoreSpeedAndSound(operation, sound)) {
-        stop();
-        return -1;
-    }
-    return 0;
+    return reopenRange(operation, sound);
 }
 
 int32_t hik_remote_playback::set_speed(const char *json)
@@ -349,13 +354,7 @@ int32_t hik_remote_playback::start_stream(const char *json)
     if (!wrapperjson::parse(json, &request))
         return -3;
     m_streamType = uint8_t(hikStreamType(wrapperjson::stringMember(request, "stream type")));
-    if (playRange() != 0)
-        return -1;
-    if (!restoreSpeedAndSound(operation, sound)) {
-        stop();
-        return -1;
-    }
-    return 0;
+    return reopenRange(operation, sound);
 }
 
 int32_t hik_remote_playback::start_record(const char *json)

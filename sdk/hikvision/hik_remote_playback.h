@@ -65,6 +65,9 @@ private:
     // A restarted playback plays at normal speed with its sound off: what
     // the page set before is set again. False when the library refused.
     bool restoreSpeedAndSound(const std::string &operation, bool sound);
+    // Plays the range again from m_startTime with the speed and sound it had;
+    // stopped and -1 when the device refuses either.
+    int32_t reopenRange(const std::string &operation, bool sound);
     void watchHandle();
     void forgetHandle();
 
