@@ -102,9 +102,17 @@ QList<FaceGroupRow> faceGroupRows(const QMap<qint64, QJsonObject> &faceGroups)
         const QString name = it.value().value(QStringLiteral("Name")).toString();
         if (name == QLatin1String("Stranger") || it.key() == 4)
             continue;
+        // Group ids pass 32 bits: read whole, from a number or a decimal text.
         const QJsonValue id = it.value().value(QStringLiteral("Id"));
-        const int number = id.isString() ? id.toString().toInt() : id.toInt();
-        rows.append({name, qMax(0, number)});
+        qint64 number = 0;
+        if (id.isString()) {
+            number = id.toString().toLongLong();
+        } else if (id.isDouble()) {
+            const double value = id.toDouble();
+            if (value >= 0 && value < 9007199254740992.0 && value == double(qint64(value)))
+                number = qint64(value);
+        }
+        rows.append({name, qMax<qint64>(0, number)});
     }
     return rows;
 }

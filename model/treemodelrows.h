@@ -40,7 +40,8 @@ ktChannelData *newDeviceViewRow(const DeviceIteminfo *device, int number);
 struct FaceGroupRow
 {
     QString name;
-    int number = 0;
+    // The device's group id, 64 bits wide.
+    qint64 number = 0;
 };
 QList<FaceGroupRow> faceGroupRows(const QMap<qint64, QJsonObject> &faceGroups);
 // "Snapped faces" first, then one row per face group.

@@ -175,20 +175,25 @@ void tst_TreeModelRows::faceGroupRows_data()
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<QVariantList>("ids");
     QTest::addColumn<QStringList>("rowNames");
-    QTest::addColumn<QList<int>>("numbers");
-    QTest::newRow("none") << QList<qint64>() << QStringList() << QVariantList() << QStringList() << QList<int>();
+    QTest::addColumn<QList<qint64>>("numbers");
+    QTest::newRow("none") << QList<qint64>() << QStringList() << QVariantList() << QStringList() << QList<qint64>();
     QTest::newRow("ids as numbers and texts, in key order")
         << QList<qint64>{2, 1} << QStringList{"Staff", "VIP"} << QVariantList{5, QStringLiteral("7")}
-        << QStringList{"VIP", "Staff"} << QList<int>{7, 5};
+        << QStringList{"VIP", "Staff"} << QList<qint64>{7, 5};
     QTest::newRow("the stranger group has no row")
         << QList<qint64>{1, 2} << QStringList{"Stranger", "Staff"} << QVariantList{1, 2} << QStringList{"Staff"}
-        << QList<int>{2};
+        << QList<qint64>{2};
     QTest::newRow("the group of key 4 has no row")
         << QList<qint64>{3, 4} << QStringList{"Staff", "Blocked"} << QVariantList{3, 4} << QStringList{"Staff"}
-        << QList<int>{3};
+        << QList<qint64>{3};
     QTest::newRow("negative or unreadable id is 0")
         << QList<qint64>{1, 2} << QStringList{"A", "B"} << QVariantList{-3, QStringLiteral("x")}
-        << QStringList{"A", "B"} << QList<int>{0, 0};
+        << QStringList{"A", "B"} << QList<qint64>{0, 0};
+    // Ids past 2^31 and 2^32 stay whole, as numbers and as texts.
+    QTest::newRow("ids beyond 32 bits")
+        << QList<qint64>{1, 2, 3} << QStringList{"A", "B", "C"}
+        << QVariantList{2147483648.0, 5000000000.0, QStringLiteral("9000000000")} << QStringList{"A", "B", "C"}
+        << QList<qint64>{2147483648LL, 5000000000LL, 9000000000LL};
 }
 
 void tst_TreeModelRows::faceGroupRows()
@@ -197,14 +202,14 @@ void tst_TreeModelRows::faceGroupRows()
     QFETCH(QStringList, names);
     QFETCH(QVariantList, ids);
     QFETCH(QStringList, rowNames);
-    QFETCH(QList<int>, numbers);
+    QFETCH(QList<qint64>, numbers);
     QMap<qint64, QJsonObject> groups;
     for (int i = 0; i < keys.size(); ++i) {
         groups.insert(keys.at(i), QJsonObject{{QStringLiteral("Name"), names.at(i)},
                                               {QStringLiteral("Id"), QJsonValue::fromVariant(ids.at(i))}});
     }
     QStringList gotNames;
-    QList<int> gotNumbers;
+    QList<qint64> gotNumbers;
     for (const TreeModelRows::FaceGroupRow &row : TreeModelRows::faceGroupRows(groups)) {
         gotNames.append(row.name);
         gotNumbers.append(row.number);

@@ -64,6 +64,8 @@ const qulonglong deviceId = 31;
 const int perChannelAndDay = 48;
 // Faces: 32 in group 1, 5 in group 2, 3 in group 3.
 const QList<int> facesPerGroup{32, 5, 3};
+// The groups' ids on the device; the third passes 32 bits.
+const QList<qint64> groupIds{1, 2, 5000000000LL};
 
 QJsonObject recorder()
 {
@@ -71,12 +73,14 @@ QJsonObject recorder()
     int id = 1;
     for (int group = 1; group <= facesPerGroup.size(); ++group) {
         for (int n = 0; n < facesPerGroup.at(group - 1); ++n, ++id)
-            faces.append(QJsonObject{{"Id", id}, {"GrpId", group}, {"Name", QStringLiteral("Person %1").arg(id)}});
+            faces.append(QJsonObject{{"Id", id},
+                                     {"GrpId", double(groupIds.at(group - 1))},
+                                     {"Name", QStringLiteral("Person %1").arg(id)}});
     }
     const QJsonObject ai{
         {"groups", QJsonArray{QJsonObject{{"Id", 1}, {"Name", "Staff"}, {"Policy", 0}},
                               QJsonObject{{"Id", 2}, {"Name", "Visitors"}, {"Policy", 1}},
-                              QJsonObject{{"Id", 3}, {"Name", "Barred"}, {"Policy", 2}}}},
+                              QJsonObject{{"Id", double(groupIds.at(2))}, {"Name", "Barred"}, {"Policy", 2}}}},
         {"faces", faces},
         {"snapshots", QJsonObject{{"per_hour", 12}, {"objects_per_hour", 0}, {"matched_percent", 40},
                                   {"channels", QJsonArray{1, 2}}}}};
@@ -590,15 +594,16 @@ void tst_SelDevFacePicDialog::groupFacesPageByThirty()
 
     int firstFace = 1;
     for (int group = 1; group <= facesPerGroup.size(); ++group) {
-        const QModelIndex index = picker->treeProxy()->mapFromSource(model->indexForItem(groupRows.value(group)));
+        const qulonglong groupId = qulonglong(groupIds.at(group - 1));
+        const QModelIndex index = picker->treeProxy()->mapFromSource(model->indexForItem(groupRows.value(groupId)));
         QVERIFY(index.isValid());
         QVERIFY(tree->isExpanded(index.parent()));
-        QVERIFY(clickRow(picker.get(), false, qulonglong(group)));
+        QVERIFY(clickRow(picker.get(), false, groupId));
         QCOMPARE(picker->findChild<QStackedWidget *>(QStringLiteral("m_pRightStack"))->currentIndex(), 0);
         QVERIFY(picker->findChild<QPushButton *>(QStringLiteral("m_pBtnSearch"))->isEnabled());
         const QJsonObject search =
             requests(QStringLiteral("AI_searchAddedFaces")).last().toObject().value("data").toObject();
-        QCOMPARE(search.value("FaceInfo").toArray(), (QJsonArray{QJsonObject{{"GrpId", group}}}));
+        QCOMPARE(search.value("FaceInfo").toArray(), (QJsonArray{QJsonObject{{"GrpId", double(groupId)}}}));
 
         const int total = facesPerGroup.at(group - 1);
         QCOMPARE(picker->pageCount(), (total + 29) / 30);
