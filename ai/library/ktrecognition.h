@@ -3,6 +3,7 @@
 #include "comm/devicewatch.h"
 #include "core/noticekind.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QPointer>
@@ -248,6 +249,8 @@ private:
     QPointer<DeviceIteminfo> m_DataBaseDevice;
     QList<FaceModelConfigRow *> m_ModelRows;
     QList<QJsonObject> m_FaceGroups;
+    // The groups the last save sent, until its reply.
+    QJsonArray m_SavedGroups;
     KTFaceGroupsConfigModel *m_GroupsModel = nullptr;
     KTFaceGroupsDelegate *m_GroupsDelegate = nullptr;
     Form *m_ui = nullptr;

@@ -236,6 +236,7 @@ void ktRecognition::SaveFaceGroupInfo()
     }
     QJsonArray groups;
     m_GroupsModel->appendGroupsTo(groups);
+    m_SavedGroups = groups;
     QJsonObject data;
     data.insert(QStringLiteral("Group"), groups);
     postRequest(QStringLiteral("/API/AI/FDGroup/Modify"), groupsRequestBody(data), GroupModifyIndex);
@@ -257,6 +258,17 @@ bool ktRecognition::groupModifyAccepted(const QJsonObject &obj)
 void ktRecognition::parseGroupModifyReply(const QJsonObject &obj)
 {
     const bool saved = groupModifyAccepted(obj);
+    // The other face pages (the move-to dialog among them) read the
+    // session's group map: what the device took is what they offer.
+    if (saved && m_CurDevice != nullptr) {
+        for (const QJsonValue &value : qAsConst(m_SavedGroups)) {
+            const QJsonObject group = value.toObject();
+            const qint64 id = group.value(QLatin1String("Id")).toVariant().toLongLong();
+            if (m_CurDevice->faceGroups.contains(id))
+                m_CurDevice->faceGroups.insert(id, group);
+        }
+    }
+    m_SavedGroups = QJsonArray();
     showNotice(saved ? 1281 : 1171, saved ? NoticeKind::Success : NoticeKind::Failure);
     stopWaitForDialg();
 }

@@ -7,6 +7,7 @@
 #include "ai/library/ktfacegroupsconfigmodel.h"
 #include "ai/library/ktfacemodelconfiguration.h"
 #include "ai/library/ktrecognition.h"
+#include "ai/library/ktselectfacegroupdialog.h"
 #include "app/devicesessionservices.h"
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
@@ -16,6 +17,7 @@
 #include "widgets/buttons/ktalarmconfigbtn.h"
 #include "widgets/dialogs/waitingdialog.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -229,6 +231,15 @@ void tst_ktRecognitionDevsim::groupsAddRenameSaveRemove()
     m_tab->SaveFaceGroupInfo();
     QVERIFY(waitEnds());
     QCOMPARE(m_notices.last(), 1281);
+    // Before any read: the move-to dialog offers the saved name.
+    {
+        KTSelectFaceGroupDialog moveTo(nullptr, m_session);
+        QStringList offered;
+        for (int i = 0; i < moveTo.findChild<QComboBox *>(QStringLiteral("m_pComboxGroup"))->count(); ++i)
+            offered << moveTo.findChild<QComboBox *>(QStringLiteral("m_pComboxGroup"))->itemText(i);
+        QVERIFY2(offered.contains(QStringLiteral("Visitors")) && !offered.contains(QStringLiteral("Group 2")),
+                 qPrintable(offered.join(QLatin1Char(','))));
+    }
     m_tab->GetFaceGroupsInfo();
     QVERIFY(waitEnds());
     QCOMPARE(groupNames(), (QStringList{"Group 1", "Visitors", "Group 3"}));
