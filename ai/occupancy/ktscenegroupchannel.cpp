@@ -284,6 +284,7 @@ void ktSceneGroupChannel::emptyDeviceState()
     m_emapHolder->reset();
     m_GroupEMap->loadEmap(m_emapHolder, false);
     fillStatisticsTable();
+    m_firstChannelCounters = displayNumbar();
     setnumber(displayNumbar());
 }
 
@@ -360,6 +361,9 @@ void ktSceneGroupChannel::setMode(int mode)
     if (mode == 0) {
         wirePaging(m_ChannelScreen);
         stackedWidget_2->setCurrentIndex(0);
+        // The panel held the group's counters: it shows the first channel's
+        // again, as every real-time reply does in this mode.
+        setnumber(m_firstChannelCounters);
         m_ChannelScreen->updatePageInfo();
         fillStatisticsTable();
         setOverlaysVisible(true);
@@ -488,7 +492,8 @@ void ktSceneGroupChannel::applyRealTimeReply(const QJsonObject &reply, bool page
             m_ChannelScreen->setCountersHidden(true);
         if (!element.channels.isEmpty()) {
             m_ChannelScreen->setCounters(element.channels);
-            setnumber(element.channels.first());
+            m_firstChannelCounters = element.channels.first();
+            setnumber(m_firstChannelCounters);
         }
     }
     showGroup(currentGroupId());
@@ -530,7 +535,8 @@ void ktSceneGroupChannel::analyseAppealobj(QJsonObject obj)
     }
     if (!records.isEmpty()) {
         m_ChannelScreen->setCounters(records);
-        setnumber(records.first());
+        m_firstChannelCounters = records.first();
+        setnumber(m_firstChannelCounters);
     }
     showGroup(currentGroupId());
 }

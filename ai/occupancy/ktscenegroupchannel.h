@@ -129,6 +129,8 @@ private:
     void fitCounterPanel(const QSize &room);
     void shrinkCounterPanelToRoom();
     void styleCounterPanel(bool large);
+    // The caption, prompt and counts keep the room of their widest texts in
+    // the page: the panel and the cells beside it keep their widths.
     void keepCaptionRoom();
     int largePx(int px) const;
     void buildForm();
@@ -220,6 +222,9 @@ private:
     // before.
     bool m_notCurrent = false;
     displayNumbar m_shownNumber;
+    // The counters of the first channel of the last real-time reply or
+    // pushed report: what the panel shows in channel mode.
+    displayNumbar m_firstChannelCounters;
     QString m_promptBeforeOffline;
     NotCurrentMark *m_panelMark = nullptr;
     NotCurrentMark *m_tableMark = nullptr;

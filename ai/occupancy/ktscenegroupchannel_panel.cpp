@@ -261,6 +261,16 @@ void ktSceneGroupChannel::keepCaptionRoom()
     const int width = qMax(room, m_pLabCh->sizeHint().width());
     if (width > m_pLabCh->minimumWidth())
         m_pLabCh->setMinimumWidth(width);
+    // So do the prompt, which turns to "wait" when the place fills up, and
+    // the counts, with the room of the longer prompt and of five digits.
+    m_pLabPlease->ensurePolished();
+    const QFontMetrics prompt = m_pLabPlease->fontMetrics();
+    m_pLabPlease->setMinimumWidth(
+        qMax(prompt.horizontalAdvance(LanguageTable::text(1654)), prompt.horizontalAdvance(LanguageTable::text(1655))));
+    for (QLabel *count : {m_pIntAvailable, m_pIntStay, m_pIntEnter, m_pIntExit}) {
+        count->ensurePolished();
+        count->setMinimumWidth(count->fontMetrics().horizontalAdvance(QStringLiteral("88888")));
+    }
 }
 
 void ktSceneGroupChannel::applyAvailableStyle(bool red)
@@ -298,6 +308,8 @@ void ktSceneGroupChannel::styleCounterPanel(bool large)
         if (m_pLabCh->minimumWidth() > 0)
             m_captionRoom = m_pLabCh->minimumWidth();
         m_pLabCh->setMinimumWidth(0);
+        for (QLabel *label : {m_pLabPlease, m_pIntAvailable, m_pIntStay, m_pIntEnter, m_pIntExit})
+            label->setMinimumWidth(0);
     } else {
         m_pLabCh->setMinimumWidth(m_captionRoom);
         keepCaptionRoom();

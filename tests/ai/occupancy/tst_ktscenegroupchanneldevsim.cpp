@@ -81,6 +81,8 @@ private slots:
     void cleanupTestCase();
     void pushedCrossingReachesBandAndPanel();
     void clearingEmptiesTheRecordersCounters();
+    void channelTabShowsChannelCountersAfterTheGroupTab();
+    void panelKeepsItsWidthAsCountsChange();
     void movedMarkerReachesTheRecordersMap_data();
     void movedMarkerReachesTheRecordersMap();
 
@@ -293,6 +295,46 @@ void tst_ktSceneGroupChannelDevsim::clearingEmptiesTheRecordersCounters()
         QCOMPARE(value.toObject().value("EnterCnt").toInt(), 0);
     poll();
     QCOMPARE(cellOf(m_page->channelScreen(), 0)->overlay()->record().entered, 0);
+}
+
+// Back on the channel tab, before any new reply, the panel names and counts
+// the first channel again, not the group shown last.
+void tst_ktSceneGroupChannelDevsim::channelTabShowsChannelCountersAfterTheGroupTab()
+{
+    m_devsim.control({{"cmd", "occupancy_cross"}, {"device", "a"}, {"channel", 0}, {"enter", 5}});
+    poll();
+    const QString channelCaption = LanguageTable::text(1573) + "1";
+    QCOMPARE(labelText("m_pLabCh"), channelCaption);
+    const QString channelEntered = labelText("m_pIntEnter");
+
+    m_page->setMode(1);
+    m_page->findChild<QComboBox *>("m_pComGroup")->setCurrentIndex(1);
+    QVERIFY(labelText("m_pLabCh").startsWith(LanguageTable::text(1648)));
+
+    m_page->setMode(0);
+    QCOMPARE(labelText("m_pLabCh"), channelCaption);
+    QCOMPARE(labelText("m_pIntEnter"), channelEntered);
+}
+
+// Counts that grow by digits, and the prompt that turns to "wait" when the
+// first channel fills up, leave the panel's width, and so the cells', as
+// they were.
+void tst_ktSceneGroupChannelDevsim::panelKeepsItsWidthAsCountsChange()
+{
+    poll();
+    QWidget *panel = m_page->findChild<QWidget *>("m_pWidDisplay");
+    QVERIFY(panel != nullptr);
+    const int panelWidth = panel->width();
+    const int screenWidth = m_page->channelScreen()->width();
+    const QString promptBefore = labelText("m_pLabPlease");
+
+    m_devsim.control({{"cmd", "occupancy_cross"}, {"device", "a"}, {"channel", 0}, {"enter", 1234}});
+    poll();
+    QCOMPARE(labelText("m_pIntAvailable"), QString("0"));
+    QVERIFY(labelText("m_pLabPlease") != promptBefore);
+    QCoreApplication::processEvents();
+    QCOMPARE(panel->width(), panelWidth);
+    QCOMPARE(m_page->channelScreen()->width(), screenWidth);
 }
 
 void tst_ktSceneGroupChannelDevsim::movedMarkerReachesTheRecordersMap_data()
