@@ -3,6 +3,7 @@
 #include "ai/faceidlogging.h"
 #include "ai/faces/alarmgrpwidget.h"
 #include "ai/faces/faceoperateobj.h"
+#include "ai/faces/facepagenames.h"
 #include "ai/statistics/ktfacestatisticsdelegate.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/httpobj.h"
@@ -521,7 +522,9 @@ void ktDataAnalysisFace::updatePieChart()
     QMap<quint64, double> slices;
     int k = 0;
     for (auto it = m_groupTotals.cbegin(); it != m_groupTotals.cend(); ++it, ++k) {
-        const QString name = m_pSearchDevice->faceGroups.value(it.key()).value(QStringLiteral("Name")).toString();
+        // A group the records count but the device does not list still gets
+        // a name the operator can read.
+        const QString name = faceGroupName(m_pSearchDevice.data(), it.key());
         // Shares are of the reply's total, not of the groups' sum.
         auto *row = new KTPieProportionItem(legendColor(k), name, double(it.value()) / m_total, it.value(), nullptr);
         auto *item = new QListWidgetItem(list);
@@ -542,31 +545,32 @@ void ktDataAnalysisFace::OnExportFacePie()
     if (chosen.isEmpty())
         return;
     const QString path = DataAnalysis::exportPath(chosen);
-    const QMap<qint64, QJsonObject> groups = m_pSearchDevice->faceGroups;
+    // One column per group of the result: the device's groups and any group
+    // the records count that the device does not list, so that every count
+    // of a row and of the Summary row stands under its own group.
+    const QList<qint64> groups = m_groupTotals.keys();
     const int n = groups.size();
+    const int summaryColumn = n + 4;
     const int buckets = m_bucketTotals.size();
     XlsxWorkbook book;
     book.write(1, 1, QStringLiteral("Start Time"));
     book.write(1, 2, QStringLiteral("End Time"));
-    int column = 3;
-    for (auto it = groups.cbegin(); it != groups.cend(); ++it, ++column)
-        book.write(1, column, it.value().value(QStringLiteral("Name")).toString());
-    book.write(1, n + 4, QStringLiteral("Summary"));
+    for (int k = 0; k < n; ++k)
+        book.write(1, k + 3, faceGroupName(m_pSearchDevice.data(), groups.at(k)));
+    book.write(1, summaryColumn, QStringLiteral("Summary"));
     for (int i = 0; i < buckets; ++i) {
         const int row = i + 2;
         book.write(row, 1, DataAnalysis::bucketStart(m_period, i).toString(FacePage::timeFormat));
         book.write(row, 2, DataAnalysis::bucketEnd(m_period, i).toString(FacePage::timeFormat));
-        column = 3;
-        for (auto it = groups.cbegin(); it != groups.cend(); ++it, ++column)
-            book.write(row, column, double(m_bucketGroups.value(i).value(it.key(), 0)));
-        book.write(row, n + 4, double(m_bucketTotals.at(i)));
+        for (int k = 0; k < n; ++k)
+            book.write(row, k + 3, double(m_bucketGroups.value(i).value(groups.at(k), 0)));
+        book.write(row, summaryColumn, double(m_bucketTotals.at(i)));
     }
     const int summaryRow = buckets + 3;
     book.write(summaryRow, 1, QStringLiteral("Summary"));
-    column = 3;
-    for (auto it = m_groupTotals.cbegin(); it != m_groupTotals.cend(); ++it, ++column)
-        book.write(summaryRow, column, double(it.value()));
-    book.write(summaryRow, m_groupTotals.size() + 4, double(m_total));
+    for (int k = 0; k < n; ++k)
+        book.write(summaryRow, k + 3, double(m_groupTotals.value(groups.at(k))));
+    book.write(summaryRow, summaryColumn, double(m_total));
     if (!book.saveAs(path)) {
         showTextNotice(481, NoticeKind::Failure);
         return;

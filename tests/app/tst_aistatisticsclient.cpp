@@ -5,7 +5,8 @@
 // with the real pointer and searches: cross counting daily (table, export
 // read back from the sheet) and weekly, a channel without the function, the
 // space heat map as painted and the time map's chart and workbook, face
-// statistics for the week with its legend, human and vehicle with the type
+// statistics for the week with its legend and workbook (a group A counts but
+// does not list among them), human and vehicle with the type
 // pop-up. What A received is read from devsim's control port.
 #include "core/languagetable.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
@@ -401,6 +402,7 @@ void tst_AiStatisticsClient::faceStatisticsOfTheWeek()
     QVERIFY(fix({{"kind", "face"}, {"channel", 1},
                  {"values", QJsonArray{QJsonObject{{"time", at(0, "08:00:00")}, {"group", 1}},
                                        QJsonObject{{"time", at(0, "09:00:00")}, {"group", 1}},
+                                       QJsonObject{{"time", at(1, "11:00:00")}, {"group", -1}},
                                        QJsonObject{{"time", at(2, "10:00:00")}, {"group", 2}},
                                        QJsonObject{{"time", monday.addDays(-1).toString(Qt::ISODate) + " 12:00:00"}, {"group", 2}}}}}));
     QVERIFY(clickTab(0));
@@ -411,19 +413,34 @@ void tst_AiStatisticsClient::faceStatisticsOfTheWeek()
     aiRequests(true);
     QVERIFY(clickPath(QStringLiteral("m_pWidgetFace/m_FaceSearch")));
     const QString legend = QStringLiteral("m_pWidgetFace/m_pieListWidget");
-    WAIT_VERIFY(m_probe.visible(legend) && m_probe.cells(legend).size() == 2, 30000);
+    WAIT_VERIFY(m_probe.visible(legend) && m_probe.cells(legend).size() == 3, 30000);
     const QJsonObject search = lastRequest(QStringLiteral("/API/AI/FaceStatistics/Search")).value("data").toObject();
     QCOMPARE(search.value("StartTime").toString(), monday.toString(Qt::ISODate) + " 00:00:00");
     QCOMPARE(search.value("EndTime").toString(), monday.addDays(6).toString(Qt::ISODate) + " 23:59:59");
     QCOMPARE(compact(search.value("Chn")), QStringLiteral("[0]"));
-    // The shares of the three records of the week, with two decimals.
+    // The shares of the four records of the week, with two decimals; the
+    // group A counts but does not list (-1) is named by its number.
+    const QString unlisted = LanguageTable::text(1968).arg(-1);
     QStringList texts;
     for (const QJsonValue &label : m_probe.widgets(legend + QStringLiteral("/*"), QStringLiteral("QLabel")))
         texts << label.toObject().value("text").toString();
-    QVERIFY2(texts.contains(QStringLiteral("66.67%")) && texts.contains(QStringLiteral("33.33%")),
+    QVERIFY2(texts.contains(QStringLiteral("50.00%")) && texts.contains(QStringLiteral("25.00%"))
+                 && texts.contains(unlisted) && texts.contains(QStringLiteral("Staff")),
              qPrintable(texts.join('|')));
     QVERIFY(m_probe.visible(QStringLiteral("m_pWidgetFace/m_pFaceChart")));
     shot(QStringLiteral("face-week"));
+
+    // The workbook: a column per counted group, each count under its group.
+    const QString written = m_dir.filePath(QStringLiteral("faces.xlsx"));
+    QVERIFY(saveAs(QStringLiteral("m_pWidgetFace/m_ExportFace"), m_dir.filePath(QStringLiteral("faces.week.xlsx"))));
+    WAIT_VERIFY(QFile::exists(written) && XlsxCells::rows(written, 7).size() == 10, 30000);
+    const QList<QStringList> rows = XlsxCells::rows(written, 7);
+    const auto day = [&](int d, const char *time) { return monday.addDays(d).toString(Qt::ISODate) + " " + time; };
+    QCOMPARE(rows.at(0), (QStringList{"Start Time", "End Time", unlisted, "Staff", "Visitors", "", "Summary"}));
+    QCOMPARE(rows.at(1), (QStringList{day(0, "00:00:00"), day(0, "23:59:59"), "#0", "#2", "#0", "", "#2"}));
+    QCOMPARE(rows.at(2), (QStringList{day(1, "00:00:00"), day(1, "23:59:59"), "#1", "#0", "#0", "", "#1"}));
+    QCOMPARE(rows.at(3), (QStringList{day(2, "00:00:00"), day(2, "23:59:59"), "#0", "#0", "#1", "", "#1"}));
+    QCOMPARE(rows.at(9), (QStringList{"Summary", "", "#1", "#2", "#1", "", "#4"}));
 }
 
 void tst_AiStatisticsClient::humanAndVehicleWithTheTypePopup()

@@ -132,6 +132,7 @@ private slots:
     void faceLegendAndBuckets();
     void faceRecordsOutsideThePeriod();
     void faceFailures();
+    void faceWorkbook_data();
     void faceWorkbook();
     void faceGroupChoice();
     void searchRefusals_data();
@@ -515,7 +516,7 @@ void tst_AiStatisticsPages::faceLegendAndBuckets()
     QCOMPARE(row(0)->labColor->styleSheet(), KTPieProportionItem::swatchStyle(QColor(0, 51, 102)));
     QCOMPARE(row(15)->labColor->styleSheet(), KTPieProportionItem::swatchStyle(QColor(153, 102, 153)));
     QCOMPARE(row(16)->labColor->styleSheet(), KTPieProportionItem::swatchStyle(QColor(153, 102, 153)));
-    QCOMPARE(row(16)->labGroupName->text(), QString()); // group 99, unlisted
+    QCOMPARE(row(16)->labGroupName->text(), text(1968).arg(99)); // unlisted: named by its number
     QCOMPARE(row(17)->labGroupName->text(), QStringLiteral("Wide"));
     const ktHollowPieChart *pie = page.form().m_pFacePieChart;
     QCOMPARE(pie->shownData().value(0), 2.0);
@@ -604,8 +605,38 @@ void tst_AiStatisticsPages::faceFailures()
     QVERIFY(m_notices.isEmpty());
 }
 
+void tst_AiStatisticsPages::faceWorkbook_data()
+{
+    QTest::addColumn<qint64>("lastGroup");
+    QTest::addColumn<QStringList>("header");
+    QTest::addColumn<QStringList>("january");
+    QTest::addColumn<QStringList>("december");
+    QTest::addColumn<QStringList>("summary");
+    // Records: Staff and Visitors in January, Visitors and the last group in
+    // December. Columns from C: one per group of the result in ascending id,
+    // an empty one, then "Summary".
+    QTest::newRow("the device's groups only")
+        << qint64(1) << QStringList{"Start Time", "End Time", "Staff", "Visitors", "", "Summary", ""}
+        << QStringList{"2024-01-01 00:00:00", "2024-01-31 23:59:59", "#1", "#1", "", "#2", ""}
+        << QStringList{"2024-12-01 00:00:00", "2024-12-31 23:59:59", "#1", "#1", "", "#2", ""}
+        << QStringList{"Summary", "", "#2", "#2", "", "#4", ""};
+    QTest::newRow("an unlisted group after them")
+        << qint64(9) << QStringList{"Start Time", "End Time", "Staff", "Visitors", text(1968).arg(9), "", "Summary"}
+        << QStringList{"2024-01-01 00:00:00", "2024-01-31 23:59:59", "#1", "#1", "#0", "", "#2"}
+        << QStringList{"2024-12-01 00:00:00", "2024-12-31 23:59:59", "#0", "#1", "#1", "", "#2"}
+        << QStringList{"Summary", "", "#1", "#2", "#1", "", "#4"};
+    // An unlisted id below the device's groups takes the first column.
+    QTest::newRow("an unlisted group before them")
+        << qint64(-1) << QStringList{"Start Time", "End Time", text(1968).arg(-1), "Staff", "Visitors", "", "Summary"}
+        << QStringList{"2024-01-01 00:00:00", "2024-01-31 23:59:59", "#0", "#1", "#1", "", "#2"}
+        << QStringList{"2024-12-01 00:00:00", "2024-12-31 23:59:59", "#1", "#0", "#1", "", "#2"}
+        << QStringList{"Summary", "", "#1", "#1", "#2", "", "#4"};
+}
+
 void tst_AiStatisticsPages::faceWorkbook()
 {
+    QFETCH(qint64, lastGroup);
+    QFETCH(QStringList, header);
     DeviceIteminfo device(false);
     device.faceGroups.insert(1, group(1, "Staff"));
     device.faceGroups.insert(2, group(2, "Visitors"));
@@ -613,7 +644,7 @@ void tst_AiStatisticsPages::faceWorkbook()
     page.setNoticeSink([this](const QString &notice) { m_notices << notice; });
     page.prepareResult(&device, 4, QDateTime(QDate(2024, 6, 6), QTime()));
     QJsonArray records{record("2024-01-05 10:00:00", 1), record("2024-01-06 10:00:00", 2),
-                       record("2024-12-24 10:00:00", 2), record("2024-12-25 10:00:00", 9)};
+                       record("2024-12-24 10:00:00", 2), record("2024-12-25 10:00:00", lastGroup)};
     page.analyzeFaceStatistics(statisticsReply(4, records));
     const QString chosen = m_dir.filePath("faces.old.xlsx");
     page.setSavePathChooser([&] { return chosen; });
@@ -623,13 +654,25 @@ void tst_AiStatisticsPages::faceWorkbook()
     QCOMPARE(m_notices, QStringList{path});
     const QList<QStringList> rows = XlsxCells::rows(path, 7);
     QCOMPARE(rows.size(), 15);
-    // n = 2 groups: column n + 3 (E) stays empty, "Summary" in n + 4 (F).
-    QCOMPARE(rows.at(0), (QStringList{"Start Time", "End Time", "Staff", "Visitors", "", "Summary", ""}));
-    QCOMPARE(rows.at(1), (QStringList{"2024-01-01 00:00:00", "2024-01-31 23:59:59", "#1", "#1", "", "#2", ""}));
-    QCOMPARE(rows.at(12), (QStringList{"2024-12-01 00:00:00", "2024-12-31 23:59:59", "#0", "#1", "", "#2", ""}));
+    QCOMPARE(rows.at(0), header);
+    QTEST(rows.at(1), "january");
+    QTEST(rows.at(12), "december");
     QCOMPARE(rows.at(13), (QStringList{"", "", "", "", "", "", ""}));
-    // The unlisted group follows the device's; the total after it.
-    QCOMPARE(rows.at(14), (QStringList{"Summary", "", "#1", "#2", "#1", "", "#4"}));
+    QTEST(rows.at(14), "summary");
+
+    // The legend names the same groups in the same order as the columns.
+    QStringList legend{"Start Time", "End Time"};
+    for (QWidget *row : page.legendRows())
+        legend << static_cast<KTPieProportionItem *>(row)->labGroupName->text();
+    QCOMPARE(legend, header.mid(0, legend.size()));
+    // Every row's groups add up to its Summary: no count without a column.
+    const int summaryColumn = header.indexOf("Summary");
+    for (int r = 1; r <= 12; ++r) {
+        int sum = 0;
+        for (int c = 2; c < summaryColumn - 1; ++c)
+            sum += rows.at(r).at(c).mid(1).toInt();
+        QCOMPARE(QString("#%1").arg(sum), rows.at(r).at(summaryColumn));
+    }
 
     // A folder that cannot be written.
     page.setSavePathChooser([] { return QStringLiteral("/proc/forbidden/faces"); });
