@@ -34,6 +34,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidgetItem>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegExpValidator>
 #include <QScrollArea>
@@ -88,15 +89,7 @@ KTRepeatVisitors::~KTRepeatVisitors()
     m_QueuedStart = nullptr;
     if (m_TreeModel)
         m_TreeModel->clearRepeatVisitorChecks();
-    if (m_Device) {
-        const QJsonObject body{{QStringLiteral("msgType"), QStringLiteral("AI_stopSearchSnapedFaces")},
-                               {QStringLiteral("data"), QJsonObject{{QStringLiteral("MsgId"), QStringLiteral("Zelvo")},
-                                                                    {QStringLiteral("Engine"), QJsonArray{0, 1}}}}};
-        if (m_requestSink)
-            m_requestSink(body);
-        else if (m_Device->m_FaceOperate)
-            FaceOperateObj::sendToDevice(m_Device, body, RequestIndex);
-    }
+    sendStopSearch();
     unbindHub();
     m_Outstanding.clear();
     if (m_TableModel && m_TableModel->rowCount() > 0)
@@ -194,12 +187,24 @@ void KTRepeatVisitors::buildForm()
     m_pBtnBackup = new QToolButton(this);
     m_pBtnBackup->setObjectName(QStringLiteral("m_pBtnBackup"));
     m_pBtnBackup->setMaximumSize(24, 24);
+    // The progress of a running search and its stop, shown only meanwhile.
+    m_pLabAnalysis = new QLabel(this);
+    m_pLabAnalysis->setObjectName(QStringLiteral("m_pLabAnalysis"));
+    m_pAnalysisProgress = new QProgressBar(this);
+    m_pAnalysisProgress->setObjectName(QStringLiteral("m_pAnalysisProgress"));
+    m_pAnalysisProgress->setFixedWidth(160);
+    m_pBtnStopAnalysis = new QPushButton(this);
+    m_pBtnStopAnalysis->setObjectName(QStringLiteral("m_pBtnStopAnalysis"));
+    m_pBtnStopAnalysis->setMinimumHeight(25);
     bar->addWidget(m_pDevname);
     bar->addWidget(m_pLabSort);
     bar->addWidget(m_pComboBox);
     bar->addWidget(m_pLabMinimum);
     bar->addWidget(m_pLineOccurrences);
     bar->addStretch();
+    bar->addWidget(m_pLabAnalysis);
+    bar->addWidget(m_pAnalysisProgress);
+    bar->addWidget(m_pBtnStopAnalysis);
     bar->addWidget(m_pBtnBackup);
 
     m_PicWidget = new QStackedWidget(this);
@@ -301,6 +306,7 @@ void KTRepeatVisitors::setUpForm()
     m_pLabSimilarity->setText(LanguageTable::text(796));
     m_pBtnGroup->setText(LanguageTable::text(1034));
     m_pBtnSearch->setText(LanguageTable::text(486));
+    m_pBtnStopAnalysis->setText(LanguageTable::text(269));
     m_pLabSort->setText(LanguageTable::text(1352));
     m_pLabMinimum->setText(LanguageTable::text(1353));
     m_pCheckAll->setText(LanguageTable::text(230));
@@ -374,6 +380,7 @@ void KTRepeatVisitors::setUpForm()
     m_pBtnSearch->setEnabled(true);
     m_pBtnGroup->setEnabled(true);
     setControlsEnabled(true, false);
+    hideProgress();
 }
 
 void KTRepeatVisitors::makeConnections()
@@ -407,6 +414,7 @@ void KTRepeatVisitors::makeConnections()
         (m_DetailMode ? m_pDetail : m_pWidPic)->setAllChecked(checked);
     });
     connect(m_pBtnBackup, &QToolButton::clicked, this, &KTRepeatVisitors::onBackupClicked);
+    connect(m_pBtnStopAnalysis, &QPushButton::clicked, this, &KTRepeatVisitors::onStopClicked);
     for (QLineEdit *edit : {m_pLineSimilarity, m_pLineInterval}) {
         connect(edit, &QLineEdit::textChanged, this, [edit](const QString &text) {
             if (text.isEmpty())
@@ -530,6 +538,9 @@ void KTRepeatVisitors::resetAnalysis()
     m_VisitorsBySnap.clear();
     m_VisitorsByFace.clear();
     m_ClickBusy = false;
+    m_FaceTotal = 0;
+    m_Analysing = false;
+    hideProgress();
 }
 
 // ---- results --------------------------------------------------------------

@@ -33,6 +33,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QListWidgetItem;
+class QProgressBar;
 class QPushButton;
 class QStackedWidget;
 class QTableView;
@@ -168,6 +169,9 @@ public:
     QPushButton *searchButton() const { return m_pBtnSearch; }
     QPushButton *groupButton() const { return m_pBtnGroup; }
     QToolButton *backupButton() const { return m_pBtnBackup; }
+    QProgressBar *progressBar() const { return m_pAnalysisProgress; }
+    QLabel *progressLabel() const { return m_pLabAnalysis; }
+    QPushButton *stopButton() const { return m_pBtnStopAnalysis; }
     SSToolButton *firstButton() const { return m_pBtnFirst; }
     SSToolButton *prevButton() const { return m_pBtnPrev; }
     SSToolButton *nextButton() const { return m_pBtnNext; }
@@ -212,6 +216,9 @@ public slots:
     void onVisitorClicked(QVariant id);
     void onVisitorDoubleClicked(QVariant id);
     void onBackupClicked();
+    // The operator ends a running search: nothing more is asked of the
+    // device, and the visitors found so far stay on show.
+    void onStopClicked();
 
 signals:
     void closeDialog();
@@ -242,6 +249,12 @@ private:
     void finishEmpty();
     void stopChain(int textId);
     void onDeviceGone();
+    // The progress of a running search, from the request about to be sent;
+    // hidden when no search runs.
+    void showProgress(const QString &msgId);
+    void hideProgress();
+    // Tells the device to end the search session it keeps.
+    void sendStopSearch();
     void fillGroupPopup(DeviceIteminfo *device);
     void setPageEdit(int page);
     int pageCountShown() const;
@@ -269,6 +282,10 @@ private:
     QJsonArray m_FaceIds;
     QList<QJsonObject> m_AddedFaces;
     QJsonArray m_ClickUuids;
+    // The faces the device found for the running search ("Count").
+    int m_FaceTotal = 0;
+    // A search (not a click or copy fetch) runs.
+    bool m_Analysing = false;
 
     // Page state
     int m_SortRule = -1;
@@ -332,6 +349,9 @@ private:
     QLabel *m_pLabMinimum = nullptr;
     QLineEdit *m_pLineOccurrences = nullptr;
     QToolButton *m_pBtnBackup = nullptr;
+    QLabel *m_pLabAnalysis = nullptr;
+    QProgressBar *m_pAnalysisProgress = nullptr;
+    QPushButton *m_pBtnStopAnalysis = nullptr;
     QStackedWidget *m_PicWidget = nullptr;
     KTSearchPicWidget *m_pWidPic = nullptr;
     KTSearchPicWidget *m_pDetail = nullptr;

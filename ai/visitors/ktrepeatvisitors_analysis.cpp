@@ -22,7 +22,10 @@
 
 #include <QHash>
 #include <QLineEdit>
+#include <QLabel>
 #include <QMetaObject>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QTimer>
 
 #include <algorithm>
@@ -107,6 +110,7 @@ void KTRepeatVisitors::send(const QString &msgType, const QString &msgId, const 
     for (auto it = top.constBegin(); it != top.constEnd(); ++it)
         envelope.insert(it.key(), it.value());
     m_Outstanding = msgId;
+    showProgress(msgId);
     // Armed first: an offline device fails the request at once.
     if (m_Device)
         m_ReplyWait.start(m_Device, ReplyTimeoutMs);
@@ -382,6 +386,8 @@ void KTRepeatVisitors::RepeatVisitor_rspSlot(QJsonObject obj)
 void KTRepeatVisitors::finishEmpty()
 {
     notify(1312, NoticeKind::Failure);
+    m_Analysing = false;
+    hideProgress();
     setControlsEnabled(true, true);
     closeWaitingDialog();
 }
@@ -392,6 +398,8 @@ void KTRepeatVisitors::stopChain(int textId)
     notify(textId, NoticeKind::Failure);
     m_Outstanding.clear();
     // A stopped chain hands the page back: nothing more will come.
+    m_Analysing = false;
+    hideProgress();
     setControlsEnabled(true, true);
     m_ClickBusy = false;
     closeWaitingDialog();
@@ -416,6 +424,7 @@ void KTRepeatVisitors::parseRepeatObj_searchSnapedFaces(const QJsonObject &data,
     }
     m_Remaining = count;
     m_StartIndex = 0;
+    m_FaceTotal = count;
     if (groupMode)
         requestSnapedFacesByIndex();
     else
@@ -593,6 +602,8 @@ void KTRepeatVisitors::parseRepeatObj_GetAddedFacesById(const QJsonObject &data)
     }
     showResults(currentResults(), true);
     setControlsEnabled(true, true);
+    m_Analysing = false;
+    hideProgress();
 }
 
 void KTRepeatVisitors::parseRepeatObj_GetSnapedFaces(const QJsonObject &data)
@@ -722,6 +733,8 @@ KTRepeatVisitorsPtr KTRepeatVisitors::sharedVisitor(const KTRepeatVisitorsObj *v
 void KTRepeatVisitors::endChain(bool enableControls)
 {
     m_ReplyWait.cancel();
+    m_Analysing = false;
+    hideProgress();
     if (enableControls)
         setControlsEnabled(true, true);
     m_Outstanding.clear();
@@ -799,6 +812,7 @@ void KTRepeatVisitors::startSearch()
         }
     }
     m_GroupMode = !m_GroupIds.isEmpty();
+    m_Analysing = true;
     if (device && device->m_IsHttps == 2 && m_GroupMode)
         requestAddedFacesId();
     else
@@ -874,4 +888,83 @@ void KTRepeatVisitors::onReplyWaitFailed(DeviceFailure failure)
         notices->showMessage(deviceFailureText(failure, LanguageTable::text(2042)), NoticeKind::Failure);
     closeWaitingDialog();
     endChain(true);
+}
+
+// ---- progress and stop ----------------------------------------------------
+
+void KTRepeatVisitors::showProgress(const QString &msgId)
+{
+    using namespace repeatvisitors;
+    if (!m_Analysing)
+        return;
+    // What the device has told so far: the faces it found ("Count"), the
+    // faces read or given to a visitor, the enrolled records fetched.
+    int done = 0;
+    int total = 0;
+    QString text;
+    if (msgId == msgAddedFacesId || msgId == msgSearch || msgId == msgSearchGroup) {
+        text = LanguageTable::text(2192);
+    } else if (msgId == msgAddedFaces) {
+        total = qMax(1, int(m_FaceIds.size()));
+        done = m_FaceIds.isEmpty() ? 1 : qBound(0, m_StartIndex, total);
+        text = LanguageTable::text(2196).arg(qMin(done, int(m_FaceIds.size()))).arg(m_FaceIds.size());
+    } else {
+        total = qMax(1, m_FaceTotal);
+        if (msgId == msgFeatureIds)
+            done = 0;
+        else if (msgId == msgFilter || msgId == msgSnapshot)
+            done = m_FaceTotal - m_PendingUuids.size();
+        else if (msgId == msgSnapedFaces)
+            done = m_StartIndex;
+        else
+            done = m_FaceTotal; // the match and the representatives: every face is read
+        done = qBound(0, done, m_FaceTotal);
+        text = LanguageTable::text(2193).arg(done).arg(m_FaceTotal);
+    }
+    // Range 0..0 is the bar's busy look: the search has told no count yet.
+    m_pAnalysisProgress->setRange(0, total);
+    m_pAnalysisProgress->setValue(done);
+    m_pLabAnalysis->setText(text);
+    m_pLabAnalysis->show();
+    m_pAnalysisProgress->show();
+    m_pBtnStopAnalysis->setEnabled(true);
+    m_pBtnStopAnalysis->show();
+}
+
+void KTRepeatVisitors::hideProgress()
+{
+    if (!m_pAnalysisProgress)
+        return;
+    m_pLabAnalysis->hide();
+    m_pAnalysisProgress->hide();
+    m_pBtnStopAnalysis->hide();
+}
+
+void KTRepeatVisitors::sendStopSearch()
+{
+    if (!m_Device)
+        return;
+    const QJsonObject body{{QStringLiteral("msgType"), QStringLiteral("AI_stopSearchSnapedFaces")},
+                           {QStringLiteral("data"), QJsonObject{{QStringLiteral("MsgId"), QStringLiteral("Zelvo")},
+                                                                {QStringLiteral("Engine"), QJsonArray{0, 1}}}}};
+    if (m_requestSink)
+        m_requestSink(body);
+    else if (m_Device->m_FaceOperate)
+        FaceOperateObj::sendToDevice(m_Device, body, RequestIndex);
+}
+
+void KTRepeatVisitors::onStopClicked()
+{
+    if (!m_Analysing)
+        return;
+    // The answer to the outstanding request finds nothing outstanding.
+    m_Outstanding.clear();
+    m_ClickBusy = false;
+    sendStopSearch();
+    // The visitors found so far, without names: the match with the enrolled
+    // faces may not have run.
+    showResults(currentResults(), false);
+    closeWaitingDialog();
+    endChain(true);
+    notify(2197, NoticeKind::Information);
 }

@@ -11,7 +11,11 @@
 // and its back button leaves it, S1 is enrolled into group 2, P1's phone
 // and head picture (one of P1's snapshots, picked in the snapped-face
 // picker) are changed, a failed filter request brings the controls back
-// with the device's notice, and a group search runs on both routes. What the recorders received is read from devsim's control port.
+// with the device's notice, and a group search runs on both routes. On B,
+// whose answers devsim holds until released, a person search shows its
+// progress moving step by step, and Stop ends it: nothing more is asked of
+// the recorder, the controls come back with the information notice, and the
+// visitors found so far can be clicked. What the recorders received is read from devsim's control port.
 #include "core/languagetable.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
 #include "support/blockstripreader.h"
@@ -97,6 +101,7 @@ private slots:
     void personEditedWithSnappedHeadPicture();
     void failedFilterGivesTheControlsBack();
     void groupModeOnBothRoutes();
+    void progressMovesAndStopEndsTheSearch();
 
 private:
     bool startClient();
@@ -124,6 +129,10 @@ private:
         return m_screen.click(QPoint(tile.right() - 3 - 16 - 12 - 10, tile.top() + 14))
             && QTest::qWaitFor([&] { return m_probe.visible(details); }, TestTimeScale::ms(15000));
     }
+    // Ticks or unticks a group in the group pop-up and closes it.
+    bool toggleGroup(const QString &name);
+    // B's face answers: held until released, or answered at once.
+    bool holdAnswers(bool hold, bool release);
     bool chooseSecondItem(const QString &combo)
     {
         if (!click(combo))
@@ -517,23 +526,7 @@ void tst_RepeatVisitorsClient::groupModeOnBothRoutes()
             QVERIFY(tickFirstChannelOf(QStringLiteral("B")));
         }
         // The group pop-up: "Staff" ticked, then the pop-up closed.
-        QVERIFY(click(page + QStringLiteral("/m_pBtnGroup")));
-        QJsonObject staff;
-        WAIT_VERIFY(!(staff = [&] {
-                         for (const QJsonValue &row : m_probe.cells(QStringLiteral("AlarmAttendance/*"),
-                                                                    QStringLiteral("QListWidget"))) {
-                             const QJsonObject cell = row.toArray().at(0).toObject();
-                             if (cell.value("text").toString() == QLatin1String("Staff"))
-                                 return cell;
-                         }
-                         return QJsonObject();
-                     }())
-                         .isEmpty(),
-                    15000);
-        const QRect box = WidgetProbeClient::rectOf(staff);
-        QVERIFY(m_screen.click(QPoint(box.left() + 10, box.center().y())));
-        m_driver.key(QStringLiteral("Escape"));
-        WAIT_VERIFY(!m_probe.visible(QStringLiteral("AlarmAttendance")), 10000);
+        QVERIFY(toggleGroup(QStringLiteral("Staff")));
         received(route.device, QString(), true);
         QVERIFY(search());
         // P1 (five snapshots) and P2 (three); P3 is in the other group.
@@ -544,6 +537,114 @@ void tst_RepeatVisitorsClient::groupModeOnBothRoutes()
         QCOMPARE(searches.first().contains("FaceInfo"), route.name == QLatin1String("B"));
         QCOMPARE(received(route.device, QStringLiteral("AI_filterSnapedFaces")).size(), 0);
     }
+}
+
+bool tst_RepeatVisitorsClient::toggleGroup(const QString &name)
+{
+    if (!click(page + QStringLiteral("/m_pBtnGroup")))
+        return false;
+    QJsonObject item;
+    const bool shown = QTest::qWaitFor(
+        [&] {
+            for (const QJsonValue &row : m_probe.cells(QStringLiteral("AlarmAttendance/*"), QStringLiteral("QListWidget"))) {
+                const QJsonObject cell = row.toArray().at(0).toObject();
+                if (cell.value("text").toString() == name) {
+                    item = cell;
+                    return true;
+                }
+            }
+            return false;
+        },
+        TestTimeScale::ms(15000));
+    if (!shown)
+        return false;
+    const QRect box = WidgetProbeClient::rectOf(item);
+    if (!m_screen.click(QPoint(box.left() + 10, box.center().y())))
+        return false;
+    m_driver.key(QStringLiteral("Escape"));
+    return QTest::qWaitFor([&] { return !m_probe.visible(QStringLiteral("AlarmAttendance")); }, TestTimeScale::ms(10000));
+}
+
+bool tst_RepeatVisitorsClient::holdAnswers(bool hold, bool release)
+{
+    const QJsonObject answer = m_devsim.control({{"cmd", "face_param"}, {"device", "nvrb"},
+                                                 {"fault", hold ? "delay" : "none"}, {"count", 0},
+                                                 {"delay_ms", 600000}, {"release", release}});
+    return !answer.contains("error");
+}
+
+void tst_RepeatVisitorsClient::progressMovesAndStopEndsTheSearch()
+{
+    // B's first channel stays ticked from the group search; without the
+    // group the search is a person search.
+    QVERIFY(toggleGroup(QStringLiteral("Staff")));
+    const QString label = page + QStringLiteral("/m_pLabAnalysis");
+    const QString bar = page + QStringLiteral("/m_pAnalysisProgress");
+    const QString stop = page + QStringLiteral("/m_pBtnStopAnalysis");
+    QVERIFY(!m_probe.visible(stop));
+    QVERIFY(holdAnswers(true, false));
+    received(QStringLiteral("nvrb"), QString(), true);
+    m_probe.clearNotices();
+    const auto asked = [&] { return m_devsim.control({{"cmd", "ai_requests"}, {"device", "nvrb"}})
+                                 .value("requests").toArray().size(); };
+    QVERIFY(click(page + QStringLiteral("/m_pBtnSearch")));
+    WAIT_COMPARE(asked(), 1, 15000);
+    WAIT_COMPARE(m_probe.text(label), LanguageTable::text(2192), 10000);
+    QVERIFY(m_probe.visible(bar));
+    QVERIFY(m_probe.visible(stop));
+    QVERIFY(!m_probe.enabled(page + QStringLiteral("/m_pBtnSearch")));
+
+    // One answer at a time: each next request shows where the analysis is,
+    // in faces of the 17 that B found.
+    QStringList seen{m_probe.text(label)};
+    int requests = 1;
+    int lastDone = -1;
+    while (requests < 12) {
+        QVERIFY(holdAnswers(true, true));
+        WAIT_VERIFY(asked() > requests, 15000);
+        requests = asked();
+        // The page shows the step before it sends its request.
+        const int done = m_probe.text(bar).toInt();
+        QCOMPARE(m_probe.text(label), LanguageTable::text(2193).arg(done).arg(17));
+        QVERIFY(done >= lastDone);
+        seen << m_probe.text(label);
+        lastDone = done;
+        if (done > 0 && done < 17)
+            break;
+    }
+    QVERIFY2(lastDone > 0 && lastDone < 17, qPrintable(seen.join(QStringLiteral(" | "))));
+    QVERIFY(seen.contains(LanguageTable::text(2193).arg(0).arg(17)));
+    const QString shots = qEnvironmentVariable("ZELVO_E2E_SHOTS");
+    if (!shots.isEmpty())
+        m_screen.grab().save(shots + QStringLiteral("/repeatvisitors-progress.png"));
+
+    // Stop while the next request waits for its answer.
+    const int beforeStop = asked();
+    QVERIFY(click(stop));
+    WAIT_VERIFY(m_probe.enabled(page + QStringLiteral("/m_pBtnSearch")), 10000);
+    WAIT_VERIFY(m_probe.notices().contains(LanguageTable::text(2197)), 10000);
+    QVERIFY(!m_probe.visible(stop));
+    QVERIFY(!m_probe.visible(bar));
+    QVERIFY(m_probe.enabled(page + QStringLiteral("/m_pWidPic")));
+    // The held answer arrives now; a click on a visitor found so far is
+    // answered after it on the same channel, so once the table fills, the
+    // page has had that answer too.
+    QVERIFY(holdAnswers(false, true));
+    QList<QRect> shown;
+    WAIT_VERIFY(!(shown = tiles(QStringLiteral("m_pWidPic"))).isEmpty(), 10000);
+    QVERIFY(m_screen.click(shown.first().center()));
+    WAIT_VERIFY(tableRows() >= 2, 15000);
+    const QJsonArray all = m_devsim.control({{"cmd", "ai_requests"}, {"device", "nvrb"}}).value("requests").toArray();
+    QStringList after;
+    for (int i = beforeStop; i < all.size(); ++i) {
+        const QJsonObject r = all.at(i).toObject();
+        const QString msgId = r.value("data").toObject().value("MsgId").toString();
+        if (r.value("msgType").toString() == QLatin1String("AI_stopSearchSnapedFaces")
+            || msgId == QLatin1String("Repeat_GetInfoByTableClick_Zelvo"))
+            continue;
+        after << r.value("msgType").toString() + QLatin1Char(' ') + msgId;
+    }
+    QVERIFY2(after.isEmpty(), qPrintable(after.join(QStringLiteral(", "))));
 }
 
 QTEST_MAIN(tst_RepeatVisitorsClient)

@@ -2,6 +2,7 @@
 // chain fed reply by reply (chunk sizes, the per-person filter, the merge of
 // visitors matched to one face, the fetches of 30), the faults it must not
 // have (a filter that names no pending face, a chain stopped by a failure,
+// the progress of a search and the operator's stop of it,
 // two pages on one device, a device deleted mid-chain), the visitor sort, the
 // sightings table and its play button, the add-to-group chooser, the face
 // tile, the details dialog (access text, age, sex, 64-bit ids, extra faces,
@@ -41,6 +42,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -131,6 +133,8 @@ private slots:
     void enrolledFacesAndSightingsBy30();
     void stoppedChainGivesControlsBack_data();
     void stoppedChainGivesControlsBack();
+    void progressAndStop_data();
+    void progressAndStop();
     void twoPagesOnOneDevice();
     void deletedDeviceEndsTheChain();
     void silentOrLostDeviceEndsTheChain_data();
@@ -561,6 +565,71 @@ void tst_RepeatVisitors::stoppedChainGivesControlsBack()
     const QList<KTRepeatVisitorsObj *> before = page->currentResults();
     emit m_session->m_FaceOperate->Req_Failed();
     QCOMPARE(page->currentResults(), before);
+}
+
+void tst_RepeatVisitors::progressAndStop_data()
+{
+    QTest::addColumn<bool>("groupMode");
+    QTest::newRow("person") << false;
+    QTest::newRow("group") << true;
+}
+
+void tst_RepeatVisitors::progressAndStop()
+{
+    QFETCH(bool, groupMode);
+    auto page = makePage();
+    page->show();
+    if (groupMode)
+        page->setGroupIds({1});
+    QVERIFY(!page->stopButton()->isVisible());
+    page->startSearch();
+    QVERIFY(page->stopButton()->isVisible());
+    QCOMPARE(page->progressLabel()->text(), LanguageTable::text(2192));
+    const QString analysing = LanguageTable::text(2193);
+    if (groupMode) {
+        feed(QStringLiteral("Repeat_getAddedFacesId_Zelvo"), {{"FaceIds", QJsonArray{7, 8}}});
+        feed(QStringLiteral("Repeat_searchSnapedFacesGrp_Zelvo"), {{"Count", 3}});
+        QCOMPARE(page->progressLabel()->text(), analysing.arg(0).arg(3));
+        feed(QStringLiteral("Repeat_GetSnapedFaces_Zelvo"),
+             {{"Count", 3},
+              {"SnapedFaceInfo", QJsonArray{QJsonObject{{"UUId", 11}, {"MatchedFaceId", 7}},
+                                            QJsonObject{{"UUId", 12}, {"MatchedFaceId", 7}},
+                                            QJsonObject{{"UUId", 13}, {"MatchedFaceId", 8}}}}});
+        QCOMPARE(page->progressLabel()->text(), analysing.arg(3).arg(3));
+        feed(QStringLiteral("Repeat_GetGrpSnapedFacesById_Zelvo"), {{"SnapedFaceInfo", QJsonArray()}});
+        QCOMPARE(page->progressLabel()->text(), LanguageTable::text(2196).arg(0).arg(2));
+    } else {
+        startPersonChain(*page, QJsonArray{1, 2, 3, 4});
+        QCOMPARE(page->progressLabel()->text(), analysing.arg(0).arg(4));
+        feed(QStringLiteral("Repeat_FilterSnapedFaces_Zelvo"),
+             {{"MatchedIds", QJsonArray{1, 3}}, {"Counting", QJsonArray{1, 1}}, {"Count", 2}});
+        QCOMPARE(page->progressLabel()->text(), analysing.arg(2).arg(4));
+        QCOMPARE(page->progressBar()->value(), 2);
+        QCOMPARE(page->progressBar()->maximum(), 4);
+    }
+    QVERIFY(!page->searchButton()->isEnabled());
+    takeRequests();
+    QTest::mouseClick(page->stopButton(), Qt::LeftButton);
+    QVERIFY(!page->isBusy());
+    QVERIFY(page->searchButton()->isEnabled());
+    QVERIFY(page->visitorGrid()->isEnabled());
+    QVERIFY(!page->stopButton()->isVisible());
+    QVERIFY(!page->progressBar()->isVisible());
+    QCOMPARE(notice(), LanguageTable::text(2197));
+    // The device is told to end its search, and asked nothing more: the
+    // answer still due changes nothing.
+    const QList<QJsonObject> sent = takeRequests();
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent.first().value("msgType").toString(), QStringLiteral("AI_stopSearchSnapedFaces"));
+    const QList<KTRepeatVisitorsObj *> before = page->currentResults();
+    QCOMPARE(before.size(), groupMode ? 2 : 1);
+    if (groupMode)
+        feed(QStringLiteral("Repeat_GetAddedFacesById_Zelvo"), {{"FaceInfo", QJsonArray{QJsonObject{{"Id", 7}}}}});
+    else
+        feed(QStringLiteral("Repeat_GetSnapedFacesById_Zelvo"), {{"SnapedFaceInfo", QJsonArray()}});
+    QVERIFY(takeRequests().isEmpty());
+    QCOMPARE(page->currentResults(), before);
+    QVERIFY(page->searchButton()->isEnabled());
 }
 
 void tst_RepeatVisitors::twoPagesOnOneDevice()
