@@ -3,14 +3,14 @@
 // Refresh. The Set request and the rule the recorder then holds carry the
 // shape the drag drew (a rectangle for an area, the dragged segment for a
 // line), and after Refresh the page paints that same rule again.
+#include "ai/aidevicelist.h"
+#include "ai/occupancy/crosscountengine.h"
 #include "ai/rules/ktsetupcdwidget.h"
 #include "ai/rules/ktsetupfdwidget.h"
 #include "ai/rules/ktsetuphmwidget.h"
 #include "ai/rules/ktsetuplcdwidget.h"
 #include "ai/rules/ktsetuppidwidget.h"
 #include "ai/rules/ktsetuppvdwidget.h"
-#include "ai/aidevicelist.h"
-#include "ai/occupancy/crosscountengine.h"
 #include "ai/setup/ktsetupccountwidget.h"
 #include "ai/setup/ktsetupwidget.h"
 #include "ai/setup/ktsetupwidget_form.h"
@@ -20,6 +20,7 @@
 #include "storage/databasewrap.h"
 #include "storage/localconfig.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
+#include "widgets/buttons/ktalarmconfigbtn.h"
 #include "widgets/dialogs/waitingdialog.h"
 
 #include <QComboBox>
@@ -422,12 +423,24 @@ void tst_RuleDrawingDevsim::dragSaveRefresh()
             channels = combo;
     }
     QVERIFY(channels != nullptr);
-    const int channelIndex = channels->findData(channel) >= 0 ? channels->findData(channel) : channels->findText(channel);
-    if (channels->currentIndex() != channelIndex && channelIndex >= 0)
-        choose(channels, channels->itemText(channelIndex));
+    const int channelIndex = channels->findText(channel);
+    QVERIFY(channelIndex >= 0);
+    if (channels->currentIndex() != channelIndex)
+        choose(channels, channel);
     if (!kindCombo.isEmpty()) {
         auto *kind = page->findChild<QComboBox *>(kindCombo);
         QVERIFY(kind != nullptr);
+        // The rule's choices are open while the function is on.
+        if (!kind->isEnabled()) {
+            KTAlarmConfigBtn *enable = nullptr;
+            for (KTAlarmConfigBtn *button : page->findChildren<KTAlarmConfigBtn *>()) {
+                if (button->objectName().endsWith(QLatin1String("enable"), Qt::CaseInsensitive))
+                    enable = button;
+            }
+            QVERIFY(enable != nullptr);
+            QTest::mouseClick(enable, Qt::LeftButton);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(kind->isEnabled(), waitMs);
         choose(kind, LanguageTable::text(kindText));
     }
     page->repaint();
@@ -468,8 +481,8 @@ void tst_RuleDrawingDevsim::dragSaveRefresh()
     QVERIFY(refresh != nullptr);
     QTest::mouseClick(refresh, Qt::LeftButton);
     QVERIFY(waitEnds());
-    if (channels->currentText() != channels->itemText(channelIndex))
-        choose(channels, channels->itemText(channelIndex));
+    if (channels->currentText() != channel)
+        choose(channels, channel);
     page->repaint();
     const QVariantMap record = channelRecord(function, channel);
     const QJsonObject reread = record.contains(QStringLiteral("rule_info"))
