@@ -224,6 +224,7 @@ void ktSetupPidWidget::mousePressEvent(QMouseEvent *event)
         RuleQuad quad = RuleQuad::of(rule);
         ++c.cornerCount;
         quad.corners[c.cornerCount - 1] = frame.toDevice(p);
+        c.firstCornerPlaced();
         r.writeBack(shownRule, quad.appliedTo(rule));
     }
     update();

@@ -227,9 +227,21 @@ bool RuleCanvas::pressCorners(QPoint p, QPoint *corners, int count, int wholeMov
     if (dragMode == 0 && cornerCount < count) {
         ++cornerCount;
         corners[cornerCount - 1] = frame.toDevice(p);
+        firstCornerPlaced();
         return true;
     }
     return false;
+}
+
+void RuleCanvas::spanCorners(QPoint from, QPoint to, QPoint *corners, int count, const RuleFrame &frame)
+{
+    const QPoint mid((from.x() + to.x()) / 2, (from.y() + to.y()) / 2);
+    const QPoint round4[4] = {from, QPoint(to.x(), from.y()), to, QPoint(from.x(), to.y())};
+    const QPoint round8[8] = {from, QPoint(mid.x(), from.y()), QPoint(to.x(), from.y()), QPoint(to.x(), mid.y()),
+                              to,   QPoint(mid.x(), to.y()),   QPoint(from.x(), to.y()), QPoint(from.x(), mid.y())};
+    const QPoint *pixels = count == 8 ? round8 : round4;
+    for (int k = 0; k < count && k < 8; ++k)
+        corners[k] = frame.toDevice(pixels[k]);
 }
 
 bool RuleCanvas::track(QPoint p)
@@ -246,7 +258,10 @@ bool RuleCanvas::drag(RuleQuad &quad, const RuleFrame &frame)
 bool RuleCanvas::dragCorners(QPoint *corners, int count, int wholeMove, const RuleFrame &frame)
 {
     const QPoint p = currentPoint;
-    if (dragMode == 0) {
+    if (dragMode == 0 && spanning && cornerCount == 1 && (count == 4 || count == 8)) {
+        spanCorners(pressPoint, p, corners, count, frame);
+        spanned = true;
+    } else if (dragMode == 0) {
         if (cornerCount < count)
             corners[cornerCount] = frame.toDevice(p);
     } else if (dragMode >= 1 && dragMode <= count) {
@@ -279,6 +294,11 @@ void RuleCanvas::release()
 
 void RuleCanvas::releaseCorners(int count)
 {
+    // A drag from the first corner has put every corner down.
+    if (dragMode == 0 && spanning && spanned)
+        cornerCount = count;
+    spanning = false;
+    spanned = false;
     if (dragMode != 0 || cornerCount == count) {
         dragMode = -1;
         cornerCount = 0;

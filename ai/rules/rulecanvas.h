@@ -114,6 +114,12 @@ public:
     bool ruleComplete = false;
     QRect selectBox;
     QPoint pictureOrigin;
+    // The press that placed the first corner of a new outline is still held:
+    // a drag from there spans a rectangle from that corner to the mouse, and
+    // the release ends the placement. A press and release without a drag
+    // leaves the corners to be placed one by one.
+    bool spanning = false;
+    bool spanned = false;
 
     // Moves smaller than this in both x and y since the last processed one
     // are not processed.
@@ -130,8 +136,16 @@ public:
     // by dragMode and advances lastPoint. Returns true when an edit is under
     // way (write quad back); the page repaints in any case.
     bool drag(RuleQuad &quad, const RuleFrame &frame);
-    // The end of a placement (fourth corner), a corner drag or a whole move.
+    // The end of a placement (fourth corner, or a rectangle spanned by a
+    // drag), a corner drag or a whole move.
     void release();
+    // A page that places corners itself calls this once the press has put
+    // down the first corner of a new outline.
+    void firstCornerPlaced() { spanning = cornerCount == 1; spanned = false; }
+    // The corners of the rectangle spanned from picture pixel 'from' to 'to',
+    // in device units: four corners, or eight with the midpoints of the sides
+    // between them, corner 1 at 'from', going round.
+    static void spanCorners(QPoint from, QPoint to, QPoint *corners, int count, const RuleFrame &frame);
     // No selection, not complete, no select box: a channel was loaded or the
     // rule deleted. A placement under way goes on.
     void resetSelection();

@@ -69,6 +69,7 @@ private slots:
     void unusableFrame_data();
     void unusableFrame();
     void placing();
+    void dragSpansRectangle();
     void hitOrder_data();
     void hitOrder();
     void selectBoxToggles();
@@ -163,6 +164,49 @@ void tst_RuleCanvas::unusableFrame()
     paintCanvas(canvas, map, frame);
     QVERIFY(!canvas.ruleComplete);
     QVERIFY(canvas.selectBox.isNull());
+}
+
+// A drag from the first corner spans the rectangle from the press point to
+// the mouse, shown while it goes and finished by the release; a later corner
+// of a placement by clicks is only moved by a drag.
+void tst_RuleCanvas::dragSpansRectangle()
+{
+    AiSetupPage::GetMap map = canvasMap(canvasRule({}));
+    RuleCanvas canvas;
+    QVERIFY(canvas.pressOnPage(QPoint(100, 50), map, canvasChannel, deviceFrame));
+    QVERIFY(canvas.moveOnPage(QPoint(150, 100), map, canvasChannel, deviceFrame));
+    QVERIFY(canvas.moveOnPage(QPoint(220, 170), map, canvasChannel, deviceFrame));
+    const QList<QPoint> round{QPoint(100, 50), QPoint(220, 50), QPoint(220, 170), QPoint(100, 170)};
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(storedQuad(map).corners[i], deviceFrame.toDevice(round.at(i)));
+    QCOMPARE(canvas.dragMode, 0);
+    canvas.release();
+    QCOMPARE(canvas.dragMode, -1);
+    QCOMPARE(canvas.cornerCount, 0);
+    QVERIFY(!canvas.drawingNew);
+    QVERIFY(storedQuad(map).convex());
+    paintCanvas(canvas, map, deviceFrame);
+    QVERIFY(canvas.ruleComplete);
+
+    // A press and release that moved less than 4 pixels is a click: the
+    // corners are placed one by one, and a drag from the second corner on
+    // places nothing more than that corner.
+    map = canvasMap(canvasRule({}));
+    RuleCanvas clicks;
+    QVERIFY(clicks.pressOnPage(QPoint(100, 50), map, canvasChannel, deviceFrame));
+    QVERIFY(!clicks.moveOnPage(QPoint(102, 52), map, canvasChannel, deviceFrame));
+    clicks.release();
+    QCOMPARE(clicks.dragMode, 0);
+    QCOMPARE(clicks.cornerCount, 1);
+    QVERIFY(clicks.pressOnPage(QPoint(220, 60), map, canvasChannel, deviceFrame));
+    QVERIFY(clicks.moveOnPage(QPoint(230, 160), map, canvasChannel, deviceFrame));
+    clicks.release();
+    QCOMPARE(clicks.dragMode, 0);
+    QCOMPARE(clicks.cornerCount, 2);
+    QCOMPARE(storedQuad(map).corners[0], deviceFrame.toDevice(QPoint(100, 50)));
+    QCOMPARE(storedQuad(map).corners[1], deviceFrame.toDevice(QPoint(220, 60)));
+    QCOMPARE(storedQuad(map).corners[2], deviceFrame.toDevice(QPoint(230, 160)));
+    QCOMPARE(storedQuad(map).corners[3], QPoint());
 }
 
 void tst_RuleCanvas::placing()
