@@ -1,5 +1,6 @@
 #include "ai/attendance/attendance_basicsetupwidget.h"
 
+#include "ai/attendance/ktattendanceconfigtable.h"
 #include "ai/faceidlogging.h"
 #include "core/languagetable.h"
 #include "widgets/dialogs/model_msghelper.h"
@@ -57,6 +58,8 @@ Attendance_BasicSetupWidget::Attendance_BasicSetupWidget(QWidget *parent)
 
 void Attendance_BasicSetupWidget::buildForm()
 {
+    // The store serves the same record until rules are saved.
+    const AttendanceBasicRules defaults = AttendanceBasicRules::defaults();
     auto *column = new QVBoxLayout(this);
 
     m_labWorkTitle = basicSetupLabel("Title", 1695, this);
@@ -64,9 +67,9 @@ void Attendance_BasicSetupWidget::buildForm()
 
     auto *workRow = new QHBoxLayout;
     m_labOnWork = basicSetupLabel("m_labOnWork", 1696, this);
-    m_tEditOnWork = basicSetupTimeEdit("m_tEditOnWork", QTime(8, 30), this);
+    m_tEditOnWork = basicSetupTimeEdit("m_tEditOnWork", defaults.onDutyTime, this);
     m_labOffWork = basicSetupLabel("m_labOffWork", 1697, this);
-    m_tEditOffWork = basicSetupTimeEdit("m_tEditOffWork", QTime(17, 30), this);
+    m_tEditOffWork = basicSetupTimeEdit("m_tEditOffWork", defaults.offDutyTime, this);
     workRow->addWidget(m_labOnWork);
     workRow->addWidget(m_tEditOnWork);
     workRow->addWidget(m_labOffWork);
@@ -74,11 +77,11 @@ void Attendance_BasicSetupWidget::buildForm()
 
     auto *windows = new QGridLayout;
     m_labArrive = basicSetupLabel("m_labArrive", 1698, this);
-    m_tEditArriveL = basicSetupTimeEdit("m_tEditArriveL", QTime(8, 0), this);
-    m_tEditArriveR = basicSetupTimeEdit("m_tEditArriveR", QTime(8, 30), this);
+    m_tEditArriveL = basicSetupTimeEdit("m_tEditArriveL", defaults.inEffectiveFrom, this);
+    m_tEditArriveR = basicSetupTimeEdit("m_tEditArriveR", defaults.inEffectiveTo, this);
     m_labLeave = basicSetupLabel("m_labLeave", 1699, this);
-    m_tEditLeaveL = basicSetupTimeEdit("m_tEditLeaveL", QTime(17, 30), this);
-    m_tEditLeaveR = basicSetupTimeEdit("m_tEditLeaveR", QTime(18, 0), this);
+    m_tEditLeaveL = basicSetupTimeEdit("m_tEditLeaveL", defaults.outEffectiveFrom, this);
+    m_tEditLeaveR = basicSetupTimeEdit("m_tEditLeaveR", defaults.outEffectiveTo, this);
     windows->addWidget(m_labArrive, 0, 0);
     windows->addWidget(m_tEditArriveL, 0, 1);
     windows->addWidget(new QLabel(QStringLiteral("-"), this), 0, 2);
@@ -103,7 +106,7 @@ void Attendance_BasicSetupWidget::buildForm()
     }
     weekRow->addStretch(1);
     column->addLayout(weekRow);
-    setWeekendDays(96);
+    setWeekendDays(defaults.weekendSettings);
 
     m_labAbsenceFromDuty = basicSetupLabel("Title", 1709, this);
     column->addWidget(m_labAbsenceFromDuty);
@@ -115,9 +118,10 @@ void Attendance_BasicSetupWidget::buildForm()
     for (QSpinBox *spin : {m_spinBoxLate, m_spinBoxLeaveEarly}) {
         spin->setRange(0, 60);
         spin->setSingleStep(1);
-        spin->setValue(30);
         spin->setMinimumSize(80, 25);
     }
+    m_spinBoxLate->setValue(defaults.late);
+    m_spinBoxLeaveEarly->setValue(defaults.leaveEarly);
     absence->addWidget(new QLabel(LanguageTable::text(1710), this), 0, 0);
     absence->addWidget(m_spinBoxLate, 0, 1);
     absence->addWidget(new QLabel(LanguageTable::text(1711), this), 0, 2);
@@ -137,8 +141,9 @@ void Attendance_BasicSetupWidget::buildForm()
     for (QComboBox *combo : {m_cBoxDisArrive, m_cBoxDisLeave}) {
         combo->setMinimumSize(80, 25);
         combo->setStyleSheet(itemHeight);
-        combo->setCurrentIndex(0);
     }
+    m_cBoxDisArrive->setCurrentIndex(defaults.noSignIn);
+    m_cBoxDisLeave->setCurrentIndex(defaults.notSignedOut);
     absence->addWidget(m_labDisArrive, 2, 0);
     absence->addWidget(m_cBoxDisArrive, 2, 1);
     absence->addWidget(m_labDisLeave, 3, 0);

@@ -146,12 +146,32 @@ bool writeOvertimeLevels(QSqlQuery &query, const QMap<int, OvertimeLevelRecord> 
 
 } // namespace AttendanceConfigTableSql
 
+AttendanceBasicRules AttendanceBasicRules::defaults()
+{
+    AttendanceBasicRules rules;
+    rules.weekendSettings = (1 << 5) | (1 << 6); // Saturday and Sunday
+    rules.late = 30;
+    rules.leaveEarly = 30;
+    rules.noSignIn = 0;
+    rules.notSignedOut = 0;
+    rules.onDutyTime = QTime(8, 30);
+    rules.offDutyTime = QTime(17, 30);
+    rules.inEffectiveFrom = QTime(8, 0);
+    rules.inEffectiveTo = QTime(8, 30);
+    rules.outEffectiveFrom = QTime(17, 30);
+    rules.outEffectiveTo = QTime(18, 0);
+    return rules;
+}
+
 ktAttendanceConfigTable::ktAttendanceConfigTable(QObject *parent)
     : QObject(parent)
+    , m_basicRules(AttendanceBasicRules::defaults())
 {
     DataBaseWrap *base = AttendanceConfigTableSql::base();
     // Without a running base the reads cannot run: the rules stay as made,
-    // as with empty tables.
+    // as with empty tables. Until a row is stored the basic rules are the
+    // defaults the rules page shows, so that a calculation before the first
+    // save counts by what the operator sees.
     if (!base->isRunning())
         return;
     base->sendSql([this](ktDataBase *db) {

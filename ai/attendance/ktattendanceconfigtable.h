@@ -25,6 +25,10 @@ struct AttendanceBasicRules
     QTime outEffectiveTo;
     QTime inEffectiveFrom;
     QTime inEffectiveTo;
+
+    // The rules in force while none has been stored: what the basic rules
+    // page shows when it is made, and what the calculation then counts by.
+    static AttendanceBasicRules defaults();
 };
 
 // One overtime level; its number (1 to 3) is the key it is kept under.

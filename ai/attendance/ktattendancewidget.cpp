@@ -157,8 +157,9 @@ void ktAttendanceWidget::loadStoredRules()
 
 void ktAttendanceWidget::applyBasicRules(const AttendanceBasicRules &rules)
 {
-    // A saved record always has its duty times: without them the store
-    // holds no row yet, and its zero limits and empty weekend would replace
+    // A saved record always has its duty times, and until one is saved the
+    // store serves the page's own defaults. A record without them was not
+    // written by this page: its zero limits and empty weekend would replace
     // the page's defaults (Saturday and Sunday, 30 minutes) unseen.
     if (!rules.onDutyTime.isValid())
         return;

@@ -186,7 +186,8 @@ void tst_AttendanceStore::basicRulesRead_data()
     QTest::addColumn<QTime>("inFrom");
     QTest::addColumn<QTime>("outTo");
 
-    QTest::newRow("empty table: null times") << QStringList() << 0 << QTime() << QTime() << QTime();
+    // Never saved: the basic rules page's defaults, which the page shows.
+    QTest::newRow("empty table: the defaults") << QStringList() << 30 << QTime(8, 30) << QTime(8, 0) << QTime(18, 0);
     QTest::newRow("two rows: the second")
         << QStringList{"1,5,5,0,0,'08:00','17:00','17:00-19:00','07:00-09:00'",
                        "2,10,15,1,1,'09:00','18:00','18:00-20:00','08:00-09:30'"}
@@ -210,8 +211,15 @@ void tst_AttendanceStore::basicRulesRead()
     QTEST(rules.inEffectiveFrom, "inFrom");
     QTEST(rules.outEffectiveTo, "outTo");
     if (rows.isEmpty()) {
-        for (const QTime &t : {rules.offDutyTime, rules.outEffectiveFrom, rules.inEffectiveTo})
-            QVERIFY(t.isNull());
+        const AttendanceBasicRules defaults = AttendanceBasicRules::defaults();
+        QCOMPARE(rules.weekendSettings, 96); // Saturday and Sunday
+        QCOMPARE(defaults.weekendSettings, 96);
+        QCOMPARE(rules.leaveEarly, defaults.leaveEarly);
+        QCOMPARE(rules.noSignIn, defaults.noSignIn);
+        QCOMPARE(rules.notSignedOut, defaults.notSignedOut);
+        QCOMPARE(rules.offDutyTime, defaults.offDutyTime);
+        QCOMPARE(rules.inEffectiveTo, defaults.inEffectiveTo);
+        QCOMPARE(rules.outEffectiveFrom, defaults.outEffectiveFrom);
     }
 }
 
