@@ -35,6 +35,7 @@
 
 #include "support/basequeries.h"
 #include "support/devsimprocess.h"
+#include "support/shownnotice.h"
 #include "support/testtimescale.h"
 
 namespace PersonnelDevsimTest {
@@ -292,9 +293,12 @@ void tst_AttendancePersonnelDevsim::exportWritesTheCheckedRows()
     const QString chosen = m_dir.filePath(QStringLiteral("v1.0/staff.2024.csv"));
     QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("v1.0"))));
     m_page->setSavePathChooser([chosen] { return chosen; });
+    // What the operator is shown: the notices themselves, not the sink.
+    m_page->setNoticeSink({});
+    ShownNotice::dismiss();
     m_page->exportFaceInfo();
     const QString written = m_dir.filePath(QStringLiteral("v1.0/staff.xlsx"));
-    QCOMPARE(m_notices, QStringList{written});
+    QCOMPARE(ShownNotice::now(), ShownNotice::savedFile(written));
     QProcess unzip;
     unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), written, QStringLiteral("xl/sharedStrings.xml"),
                                           QStringLiteral("xl/worksheets/sheet1.xml")});
@@ -313,10 +317,10 @@ void tst_AttendancePersonnelDevsim::exportWritesTheCheckedRows()
 
     // A file that cannot be written: a folder holds its name.
     QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("taken.xlsx"))));
-    m_notices.clear();
+    ShownNotice::dismiss();
     m_page->setSavePathChooser([this] { return m_dir.filePath(QStringLiteral("taken")); });
     m_page->exportFaceInfo();
-    QCOMPARE(m_notices, QStringList{LanguageTable::text(481)});
+    QCOMPARE(ShownNotice::now(), ShownNotice::failure(LanguageTable::text(481)));
 }
 
 void tst_AttendancePersonnelDevsim::modifyReachesRecorderRowAndStore()
