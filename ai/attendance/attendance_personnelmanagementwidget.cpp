@@ -146,9 +146,16 @@ DeviceIteminfo *Attendance_PersonnelManagementWidget::deviceById(quint64 id) con
 
 void Attendance_PersonnelManagementWidget::fillDeviceList()
 {
+    // An offline device stays in the list, marked: the operator sees why it
+    // cannot be obtained now instead of missing it. Its mark goes with the
+    // next refill once it is back.
     for (DeviceIteminfo *device : devices()) {
-        if (device->isOnline() && device->SupportFaceOP)
-            comDevList->addItem(QIcon(), device->Name, QVariant::fromValue<qulonglong>(device->ID));
+        if (!device->SupportFaceOP)
+            continue;
+        const QString text = device->isOnline()
+            ? device->Name
+            : device->Name + QLatin1Char(' ') + LanguageTable::text(2221);
+        comDevList->addItem(QIcon(), text, QVariant::fromValue<qulonglong>(device->ID));
     }
 }
 
@@ -261,8 +268,12 @@ void Attendance_PersonnelManagementWidget::RecvDevFaceInfo()
     DeviceIteminfo *device = comDevList->currentIndex() >= 0
         ? deviceById(comDevList->currentData().toULongLong())
         : nullptr;
-    if (device == nullptr || !device->isOnline())
+    if (device == nullptr)
         return;
+    if (!device->isOnline()) {
+        notify(LanguageTable::text(984), NoticeKind::Failure);
+        return;
+    }
     listenTo(device);
     if (sendFaceIdsRequest(device))
         showWaitDialog(nullptr);
@@ -273,7 +284,10 @@ void Attendance_PersonnelManagementWidget::requestDeviceFaces(DeviceIteminfo *de
     updataDevLogin();
     if (device == nullptr)
         return;
-    comDevList->setCurrentText(device->Name);
+    // By id: an offline device's item carries its mark after the name.
+    const int shown = comDevList->findData(QVariant::fromValue<qulonglong>(device->ID));
+    if (shown >= 0)
+        comDevList->setCurrentIndex(shown);
     // Another device's faces must not stay under this device: its rows would
     // send their face ids to the wrong recorder.
     const bool holdsOther = !modelHoldsFacesOf(device);

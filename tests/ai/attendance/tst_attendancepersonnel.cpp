@@ -457,11 +457,19 @@ void tst_AttendancePersonnel::deleteOfTheModifiedEntryGoesBackToAdding()
     storeEntry(5, "2024-03-04 08:00:00", "2024-03-04 17:00:00");
     storeEntry(5, "2024-03-05 08:00:00", "2024-03-05 17:00:00");
     auto dialog = openFor(5);
+    dialog->show();
+    auto *back = dialog->findChild<QPushButton *>(QStringLiteral("m_pBtnBack"));
+    QVERIFY(back != nullptr);
+    QVERIFY(!back->isVisible());
+    // The operator sees the panel turn to the second entry, with a way back.
     dialog->modfiyRow(1);
-    QVERIFY(dialog->flipper()->isVisible() || !dialog->isVisible());
+    QVERIFY(dialog->flipper()->isVisible());
+    QVERIFY(back->isVisible());
+    QCOMPARE(dialog->calendar()->selectedDates(), QList<QDate>{QDate(2024, 3, 5)});
     dialog->tableModel()->setData(dialog->tableModel()->index(1, 0), 2, Qt::CheckStateRole);
     dialog->onDeleteClicked();
     QVERIFY(!dialog->isModifying());
+    QVERIFY(!back->isVisible());
     QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("m_pLabTitle"))->text(), LanguageTable::text(767));
     QCOMPARE(dialog->calendar()->selectedDates(), QList<QDate>{QDate::currentDate()});
     QCOMPARE(dialog->tableModel()->rowCount(), 1);

@@ -35,6 +35,7 @@
 
 #include "support/basequeries.h"
 #include "support/devsimprocess.h"
+#include "support/shownnotice.h"
 #include "support/testtimescale.h"
 
 namespace PersonnelDevsimTest {
@@ -90,6 +91,7 @@ private slots:
     void recorderWithoutFaces();
     void handOverLoadsAnotherDevicesFaces();
     void offlineAndDeletedDevices();
+    void offlineRecorderStaysListedWithItsMark();
 
 private:
     DeviceIteminfo *logIn(const char *id, const QString &name, qulonglong deviceId);
@@ -291,9 +293,12 @@ void tst_AttendancePersonnelDevsim::exportWritesTheCheckedRows()
     const QString chosen = m_dir.filePath(QStringLiteral("v1.0/staff.2024.csv"));
     QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("v1.0"))));
     m_page->setSavePathChooser([chosen] { return chosen; });
+    // What the operator is shown: the notices themselves, not the sink.
+    m_page->setNoticeSink({});
+    ShownNotice::dismiss();
     m_page->exportFaceInfo();
     const QString written = m_dir.filePath(QStringLiteral("v1.0/staff.xlsx"));
-    QCOMPARE(m_notices, QStringList{written});
+    QCOMPARE(ShownNotice::now(), ShownNotice::savedFile(written));
     QProcess unzip;
     unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), written, QStringLiteral("xl/sharedStrings.xml"),
                                           QStringLiteral("xl/worksheets/sheet1.xml")});
@@ -312,10 +317,10 @@ void tst_AttendancePersonnelDevsim::exportWritesTheCheckedRows()
 
     // A file that cannot be written: a folder holds its name.
     QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("taken.xlsx"))));
-    m_notices.clear();
+    ShownNotice::dismiss();
     m_page->setSavePathChooser([this] { return m_dir.filePath(QStringLiteral("taken")); });
     m_page->exportFaceInfo();
-    QCOMPARE(m_notices, QStringList{LanguageTable::text(481)});
+    QCOMPARE(ShownNotice::now(), ShownNotice::failure(LanguageTable::text(481)));
 }
 
 void tst_AttendancePersonnelDevsim::modifyReachesRecorderRowAndStore()
@@ -541,6 +546,49 @@ void tst_AttendancePersonnelDevsim::offlineAndDeletedDevices()
     m_page->deleteInfo(0);
     m_page->FillCheckSetting(0);
     QCOMPARE(m_waits, 1);
+}
+
+void tst_AttendancePersonnelDevsim::offlineRecorderStaysListedWithItsMark()
+{
+    QComboBox *list = m_page->deviceList();
+    const QVariant emptyId = QVariant::fromValue<qulonglong>(m_empty->ID);
+    const QStringList online{QStringLiteral("Recorder A"), QStringLiteral("Recorder B"), QStringLiteral("Recorder E")};
+    const auto texts = [list] {
+        QStringList shown;
+        for (int row = 0; row < list->count(); ++row)
+            shown << list->itemText(row);
+        return shown;
+    };
+    QCOMPARE(texts(), online);
+    list->setCurrentIndex(list->findData(emptyId));
+
+    // The recorder goes away: the list follows its session on its own.
+    struct Accept {
+        DevsimProcess &devsim;
+        ~Accept() { devsim.control({{"cmd", "refuse"}, {"device", "e"}, {"on", false}}); }
+    } accept{m_devsim};
+    QVERIFY(!m_devsim.control({{"cmd", "refuse"}, {"device", "e"}, {"on", true}}).isEmpty());
+    QVERIFY(!m_devsim.control({{"cmd", "drop"}, {"device", "e"}}).isEmpty());
+    const QString marked = QStringLiteral("Recorder E ") + LanguageTable::text(2221);
+    QTRY_COMPARE_WITH_TIMEOUT(texts(), (QStringList{online.at(0), online.at(1), marked}), PersonnelDevsimTest::waitMs);
+    QCOMPARE(list->currentData(), emptyId);
+    QCOMPARE(list->currentText(), marked);
+
+    // Obtain says why nothing comes, in a failure notice, and asks nothing.
+    requests("e");
+    m_page->setNoticeSink({});
+    m_page->findChild<QPushButton *>(QStringLiteral("btnObtain"))->click();
+    QCOMPARE(m_waits, 0);
+    Widget_Popup *popup = Model_MsgHelper::instance()->popupWindow();
+    QVERIFY(popup != nullptr && popup->isVisible());
+    QCOMPARE(popup->textLabel()->text(), LanguageTable::text(984));
+    QCOMPARE(popup->shownKind(), NoticeKind::Failure);
+
+    // Back again: the mark goes and the same item stays chosen.
+    QVERIFY(!m_devsim.control({{"cmd", "refuse"}, {"device", "e"}, {"on", false}}).isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(texts(), online, PersonnelDevsimTest::waitMs);
+    QCOMPARE(list->currentData(), emptyId);
+    QTRY_VERIFY_WITH_TIMEOUT(m_empty->isOnline() && m_empty->m_FaceOperate != nullptr, PersonnelDevsimTest::waitMs);
 }
 
 QTEST_MAIN(tst_AttendancePersonnelDevsim)

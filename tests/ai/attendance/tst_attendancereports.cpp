@@ -25,6 +25,7 @@
 #include "storage/localconfig.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
 #include "support/basequeries.h"
+#include "support/shownnotice.h"
 #include "support/xlsxcells.h"
 #include "widgets/dialogs/waitingdialog.h"
 
@@ -723,25 +724,27 @@ void tst_AttendanceReports::pageExportsWhatIsChecked()
     QCOMPARE(m_notices, QList<int>{1864});
     page->dataModel()->setRecords({sighting(5, "2026-03-02 08:30:00", "2026-03-02 08:30:03", 0)}, {{5, "Ann"}});
     page->dataModel()->oncheckstatechange(2);
-    m_notices.clear();
+    // From here what the operator is shown: the notices themselves.
+    page->setNoticeSink({});
+    ShownNotice::dismiss();
     chosen = m_dir.filePath(QStringLiteral("page.2026.csv"));
     page->exportTable();
-    QVERIFY(m_notices.isEmpty());
+    QCOMPARE(ShownNotice::now(), ShownNotice::savedFile(m_dir.filePath(QStringLiteral("page.xlsx"))));
     QCOMPARE(cell(m_dir.filePath(QStringLiteral("page.xlsx")), "B2"), QStringLiteral("Ann"));
     // Below a file nothing can be written.
     QFile plain(m_dir.filePath(QStringLiteral("plain-file")));
     QVERIFY(plain.open(QIODevice::WriteOnly));
     plain.close();
-    m_notices.clear();
+    ShownNotice::dismiss();
     chosen = plain.fileName() + QStringLiteral("/page");
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^workbook not saved")));
     page->exportTable();
-    QCOMPARE(m_notices, QList<int>{481});
+    QCOMPARE(ShownNotice::now(), ShownNotice::failure(LanguageTable::text(481)));
     // Cancelled: nothing.
-    m_notices.clear();
+    ShownNotice::dismiss();
     chosen.clear();
     page->exportTable();
-    QVERIFY(m_notices.isEmpty());
+    QCOMPARE(ShownNotice::now(), QString());
     QVERIFY(!page->findChild<QPushButton *>(QStringLiteral("btnReport"))->isVisibleTo(page.get()));
 }
 

@@ -7,6 +7,7 @@
 #include "ai/occupancy/scenerequests.h"
 #include "comm/deviceiteminfo.h"
 #include "comm/httpobj.h"
+#include "core/model_servicelocator.h"
 #include "core/languagetable.h"
 #include "core/skinresource.h"
 #include "widgets/charts/kthollowpiechart.h"
@@ -38,9 +39,13 @@
 
 #include <memory>
 
+#include "support/shownnotice.h"
 #include "support/xlsxcells.h"
 
 namespace {
+
+// The notices the page shows when no sink takes them.
+Model_MsgHelper *g_notices = nullptr;
 
 using Slices = QMap<quint64, double>;
 
@@ -80,6 +85,11 @@ QStringList checkedTexts(const QListWidget *list)
 }
 
 } // namespace
+
+Model_MsgHelper *Model_ServiceLocator::getMsgHelper()
+{
+    return g_notices;
+}
 
 class tst_ktSceneSearch : public QObject
 {
@@ -124,6 +134,7 @@ void tst_ktSceneSearch::initTestCase()
 {
     LanguageTable::load(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/resources/Language/ENU.xml"));
     qRegisterMetaType<Slices>("QMap<quint64,double>");
+    g_notices = new Model_MsgHelper;
 }
 
 void tst_ktSceneSearch::init()
@@ -592,11 +603,13 @@ void tst_ktSceneSearch::exportWritesTheTable()
     for (int month = 1; month <= 12; ++month)
         months.append(bucket(month, 2 * month, 3 * month));
     m_page->onStatisticsReply(QJsonObject{{"data", QJsonObject{{"Channels", QJsonArray{QJsonObject{{"ChnId", 0}, {"Num", months}}}}}}});
-    m_notices.clear();
+    // What the operator is shown: the notice itself.
+    m_page->setNoticeSink({});
+    ShownNotice::dismiss();
     m_page->setSavePathChooser([folder] { return folder + QStringLiteral("/report.old.xlsx"); });
     m_page->onExportClicked();
     const QString written = folder + QStringLiteral("/report.xlsx");
-    QCOMPARE(m_notices, QStringList{written});
+    QCOMPARE(ShownNotice::now(), ShownNotice::savedFile(written));
     QVERIFY(!QFile::exists(folder + QStringLiteral("/report.old.xlsx")));
     const QList<QStringList> rows = XlsxCells::rows(written, 4);
     QCOMPARE(rows.size(), 13);
@@ -620,15 +633,17 @@ void tst_ktSceneSearch::exportFailures()
     QVERIFY(plain.open(QIODevice::WriteOnly));
     plain.close();
     m_page->setSavePathChooser([&dir] { return dir.filePath(QStringLiteral("plain/report.xlsx")); });
+    m_page->setNoticeSink({});
+    ShownNotice::dismiss();
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^workbook not saved")));
     m_page->onExportClicked();
-    QCOMPARE(m_notices, QStringList{text(481)});
+    QCOMPARE(ShownNotice::now(), ShownNotice::failure(text(481)));
 
     // A cancelled dialog does nothing.
-    m_notices.clear();
+    ShownNotice::dismiss();
     m_page->setSavePathChooser([] { return QString(); });
     m_page->onExportClicked();
-    QVERIFY(m_notices.isEmpty());
+    QCOMPARE(ShownNotice::now(), QString());
 }
 
 QTEST_MAIN(tst_ktSceneSearch)

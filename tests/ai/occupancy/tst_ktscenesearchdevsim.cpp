@@ -29,6 +29,7 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QListWidget>
+#include <QRadioButton>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTemporaryDir>

@@ -14,6 +14,7 @@
 #include "ai/statistics/ktheatmapviewer.h"
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
+#include "core/model_servicelocator.h"
 #include "model/ktchanneldata.h"
 #include "widgets/charts/kthollowpiechart.h"
 #include "widgets/charts/ktpieproportionitem.h"
@@ -42,9 +43,13 @@
 #include "support/checkdelegateprobe.h"
 #include "support/hostilepicture.h"
 #include "support/testtimescale.h"
+#include "support/shownnotice.h"
 #include "support/xlsxcells.h"
 
 namespace aistatisticstest {
+
+// The notices the pages show when no sink takes them.
+Model_MsgHelper *notices = nullptr;
 
 QJsonObject group(qint64 id, const QString &name)
 {
@@ -100,6 +105,11 @@ DeviceIteminfo *lookup(qulonglong id)
 
 } // namespace aistatisticstest
 
+Model_MsgHelper *Model_ServiceLocator::getMsgHelper()
+{
+    return aistatisticstest::notices;
+}
+
 using aistatisticstest::group;
 using aistatisticstest::leftAxis;
 using aistatisticstest::near;
@@ -154,6 +164,7 @@ void tst_AiStatisticsPages::initTestCase()
 {
     LanguageTable::load(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/resources/Language/ENU.xml"));
     ktChannelData::setDeviceLookup(&aistatisticstest::lookup);
+    aistatisticstest::notices = new Model_MsgHelper;
     qRegisterMetaType<QMap<QString, qint64>>("QMap<QString,qint64>");
     QVERIFY(m_dir.isValid());
 }
@@ -648,10 +659,12 @@ void tst_AiStatisticsPages::faceWorkbook()
     page.analyzeFaceStatistics(statisticsReply(4, records));
     const QString chosen = m_dir.filePath("faces.old.xlsx");
     page.setSavePathChooser([&] { return chosen; });
-    m_notices.clear();
+    // What the operator is shown: the notices themselves.
+    page.setNoticeSink({});
+    ShownNotice::dismiss();
     page.OnExportFacePie();
     const QString path = m_dir.filePath("faces.xlsx");
-    QCOMPARE(m_notices, QStringList{path});
+    QCOMPARE(ShownNotice::now(), ShownNotice::savedFile(path));
     const QList<QStringList> rows = XlsxCells::rows(path, 7);
     QCOMPARE(rows.size(), 15);
     QCOMPARE(rows.at(0), header);
@@ -676,9 +689,9 @@ void tst_AiStatisticsPages::faceWorkbook()
 
     // A folder that cannot be written.
     page.setSavePathChooser([] { return QStringLiteral("/proc/forbidden/faces"); });
-    m_notices.clear();
+    ShownNotice::dismiss();
     page.OnExportFacePie();
-    QCOMPARE(m_notices, QStringList{text(481)});
+    QCOMPARE(ShownNotice::now(), ShownNotice::failure(text(481)));
 }
 
 void tst_AiStatisticsPages::faceGroupChoice()
@@ -803,10 +816,11 @@ void tst_AiStatisticsPages::crossTableAndWorkbook()
     f.comboBox->setCurrentIndex(2);
     QCOMPARE(page.timeLabels().size(), 31);
     page.setSavePathChooser([&] { return m_dir.filePath("cross"); });
-    m_notices.clear();
+    page.setNoticeSink({});
+    ShownNotice::dismiss();
     page.OnBtnExportClick();
     const QString path = m_dir.filePath("cross.xlsx");
-    QCOMPARE(m_notices, QStringList{path});
+    QCOMPARE(ShownNotice::now(), ShownNotice::savedFile(path));
     const QList<QStringList> rows = XlsxCells::rows(path, 3);
     QCOMPARE(rows.size(), 32);
     QCOMPARE(rows.at(0), (QStringList{"NO", "Time", "Count"}));
