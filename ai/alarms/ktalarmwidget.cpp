@@ -453,6 +453,9 @@ void ktAlarmWidget::loadAlarmPageList()
         m_ui->m_pBtnFDSave->hide();
         m_ui->m_FDtabelView->hide();
         m_ui->m_pLaNopermission->hide();
+        // The page says so, in words, rather than staying blank.
+        m_ui->m_pLaNoFunctions->setText(LanguageTable::text(2215));
+        m_ui->m_pLaNoFunctions->show();
         m_ui->StackedWidget->setCurrentIndex(PageFaceDetection);
         return;
     }
@@ -463,6 +466,7 @@ void ktAlarmWidget::applyPageList(const QJsonArray &pages)
 {
     for (int code = 0; code <= FunctionCount; ++code)
         (code < FunctionCount ? functionButton(code) : m_ui->m_pBtnSOD)->hide();
+    m_ui->m_pLaNoFunctions->hide();
     int columns[2] = {0, 0};
     for (int k = 0; k < pages.size(); ++k) {
         const QString key = pages.at(k).toObject().value(QLatin1String("page")).toString();
@@ -482,6 +486,9 @@ void ktAlarmWidget::applyPageList(const QJsonArray &pages)
         m_isLoading = true;
         m_curFunc = FuncFaceDetection;
         updateFunctionButtons();
+        // Until the groups come, the page shows nothing of an earlier device.
+        resetFunctionPage();
+        m_ui->StackedWidget->setCurrentIndex(PageFaceDetection);
         sendHttpReq(ReqFaceGroupGet);
     }
 }

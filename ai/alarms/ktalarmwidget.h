@@ -123,6 +123,8 @@ public:
         QWidget *m_FDwidget = nullptr;
         QVBoxLayout *verticalLayout_9 = nullptr;
         QLabel *m_pLaNopermission = nullptr;
+        // Says so when the device offers no alarm function.
+        QLabel *m_pLaNoFunctions = nullptr;
         QTableView *m_FDtabelView = nullptr;
         QHBoxLayout *horizontalLayout_14 = nullptr;
         QPushButton *m_pBtnFDSave = nullptr;

@@ -113,6 +113,11 @@ void ktAlarmWidget::buildFaceDetectionPage()
     f.m_pLaNopermission->setStyleSheet(QStringLiteral("padding: 25px 0px 10px 15px;"));
     f.m_pLaNopermission->setMargin(0);
     f.verticalLayout_9->addWidget(f.m_pLaNopermission);
+    f.m_pLaNoFunctions = alarmNamed(new QLabel(f.m_FDwidget), "m_pLaNoFunctions");
+    f.m_pLaNoFunctions->setMargin(0);
+    f.m_pLaNoFunctions->setWordWrap(true);
+    f.m_pLaNoFunctions->hide();
+    f.verticalLayout_9->addWidget(f.m_pLaNoFunctions);
     f.m_FDtabelView = alarmNamed(new QTableView(f.m_FDwidget), "m_FDtabelView");
     f.verticalLayout_9->addWidget(f.m_FDtabelView);
     f.horizontalLayout_14 = alarmNamed(new QHBoxLayout, "horizontalLayout_14");
@@ -376,4 +381,10 @@ void ktAlarmWidget::applyPalette()
     look.setColor(QPalette::Window, colour);
     setPalette(look);
     m_ui->Facedetection->setPalette(look);
+    // The look's label colour is made for the dark ground; on a light one the
+    // text takes the dark colour of the attendance page's labels.
+    QString hint = QStringLiteral("padding: 25px 0px 10px 15px;");
+    if (!Brands::darkStyle())
+        hint += QStringLiteral(" color: #2b353a;");
+    m_ui->m_pLaNoFunctions->setStyleSheet(hint);
 }

@@ -21,6 +21,7 @@
 
 #include <QGridLayout>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -237,11 +238,15 @@ void ktSetupWidget::initView()
     LocalConfig *config = LocalConfig::instance();
     const bool dark = Brands::darkStyle();
     const bool grey = Brands::greyStyle();
+    const QColor ground = dark ? QColor(119, 119, 119) : grey ? QColor(185, 185, 185) : QColor(214, 226, 236);
     QPalette pal = palette();
-    pal.setColor(QPalette::All, QPalette::Window,
-                 dark ? QColor(119, 119, 119) : grey ? QColor(185, 185, 185) : QColor(214, 226, 236));
+    pal.setColor(QPalette::All, QPalette::Window, ground);
     setPalette(pal);
     setAutoFillBackground(true);
+    // The text stands on the ground the pages fill, which the look's text
+    // colour is made for.
+    ui->m_pLaNoFunctions->setStyleSheet(
+        QStringLiteral("padding: 25px 0px 10px 15px; background-color: %1;").arg(ground.name()));
 
     ui->m_pListGroup->setStyleSheet(QStringLiteral("border:1px solid #9cb7c4;"));
     for (int function = 0; function < FunctionCount; ++function) {
@@ -250,6 +255,7 @@ void ktSetupWidget::initView()
         button->hideCloseBtn();
     }
     ui->m_pBtnCopyDev->setText(LanguageTable::text(756));
+    ui->m_pLaNoFunctions->setText(LanguageTable::text(2216));
 
     if (m_pages[FuncFD].hideAllOptions)
         m_pages[FuncFD].hideAllOptions();
@@ -352,22 +358,51 @@ void ktSetupWidget::OnSingleClicked(QListWidgetItem *item)
     m_copyInProgress = false;
     m_pageLoading = false;
     m_savePending = false;
+    m_readBack = false;
     readSetupPages();
 }
 
 void ktSetupWidget::readSetupPages()
 {
-    if (m_curDev == nullptr || m_curDev->m_AiMenu.isEmpty())
+    if (m_curDev == nullptr)
         return;
+    QJsonArray pages;
     for (const QJsonValue &entry : m_curDev->m_AiMenu) {
         const QJsonObject object = entry.toObject();
-        if (object.value(QLatin1String("title")).toString() != QLatin1String("Setup"))
-            continue;
-        const QJsonArray pages = object.value(QLatin1String("pages")).toArray();
-        if (!pages.isEmpty())
-            applyPageButtons(pages);
+        if (object.value(QLatin1String("title")).toString() == QLatin1String("Setup")) {
+            pages = object.value(QLatin1String("pages")).toArray();
+            break;
+        }
+    }
+    if (pages.isEmpty()) {
+        showNoFunctions();
         return;
     }
+    setNoFunctionsShown(false);
+    applyPageButtons(pages);
+}
+
+void ktSetupWidget::showNoFunctions()
+{
+    // Nothing of an earlier device may stay: neither its buttons, which
+    // would ask this device for functions it does not know, nor its pages.
+    for (int function = 0; function < FunctionCount; ++function) {
+        functionButton(function)->hide();
+        if (m_pages[function].clearChannelMaps)
+            m_pages[function].clearChannelMaps();
+    }
+    m_currentFunction = FuncFD;
+    updateButtonStates();
+    if (m_pages[FuncFD].hideAllOptions)
+        m_pages[FuncFD].hideAllOptions();
+    ui->stackedWidget->setCurrentIndex(FuncFD);
+    setNoFunctionsShown(true);
+}
+
+void ktSetupWidget::setNoFunctionsShown(bool shown)
+{
+    ui->m_pLaNoFunctions->setVisible(shown);
+    ui->stackedWidget->setVisible(!shown);
 }
 
 void ktSetupWidget::applyPageButtons(const QJsonArray &pages)
@@ -434,20 +469,27 @@ void ktSetupWidget::updataDevLogin()
     if (m_pages[FuncFD].hideAllOptions)
         m_pages[FuncFD].hideAllOptions();
     ui->stackedWidget->setCurrentIndex(FuncFD);
+    setNoFunctionsShown(false);
 }
 
 // ---------------------------------------------------------------- functions
 
-void ktSetupWidget::openFunction(int function)
+void ktSetupWidget::openFunction(int function, bool readBack)
 {
     if (m_curDev == nullptr)
         return;
     m_pageLoading = true;
+    m_readBack = readBack;
     m_currentFunction = function;
     updateButtonStates();
     if (m_pages[function].clearChannelMaps)
         m_pages[function].clearChannelMaps();
-    sendHttpReq(rangeRequestOf(function));
+    if (!sendHttpReq(rangeRequestOf(function)) && readBack) {
+        // Nothing is outstanding: the dialog of the refused Set closes.
+        m_pageLoading = false;
+        m_readBack = false;
+        stopWaitDialog();
+    }
 }
 
 void ktSetupWidget::savePage(int function)
@@ -577,7 +619,7 @@ void ktSetupWidget::HttpRespSlot(int index, QJsonObject obj, int res)
             ops.parseRangeReply(obj);
         sendHttpReq(index + 1);
         return;
-    case 1:
+    case 1: {
         if (ops.parseGetReply)
             ops.parseGetReply(obj);
         if (m_copyInProgress) {
@@ -585,14 +627,18 @@ void ktSetupWidget::HttpRespSlot(int index, QJsonObject obj, int res)
             return;
         }
         m_pageLoading = false;
+        const bool readBack = m_readBack;
+        m_readBack = false;
         // The editors but RSD and the schedule report their channel here, so
         // the live video of the form's channel opens now.
         if (ops.fillForm)
             ops.fillForm();
         ui->stackedWidget->setCurrentIndex(function);
         stopWaitDialog();
-        showNotice(LanguageTable::text(1348), NoticeKind::Success);
+        if (!readBack)
+            showNotice(LanguageTable::text(1348), NoticeKind::Success);
         return;
+    }
     default:
         break;
     }
@@ -601,13 +647,19 @@ void ktSetupWidget::HttpRespSlot(int index, QJsonObject obj, int res)
         return;
     }
     m_savePending = false;
-    stopWaitDialog();
-    if (obj.value(QLatin1String("result")).toString() == QLatin1String("success"))
+    if (obj.value(QLatin1String("result")).toString() == QLatin1String("success")) {
+        stopWaitDialog();
         showNotice(LanguageTable::text(225), NoticeKind::Success);
-    else if (function == FuncHM || function == FuncSchedule)
+        return;
+    }
+    if (function == FuncHM || function == FuncSchedule)
         showNotice(LanguageTable::text(1171), NoticeKind::Failure);
     else
         showNotice(buildSetFailureText(obj), NoticeKind::Failure);
+    // The form still shows what the device refused (a switch left on, say):
+    // the page is read again, under the same waiting dialog, so that it shows
+    // what the device holds.
+    openFunction(function, true);
 }
 
 void ktSetupWidget::showPageFailure()
@@ -617,6 +669,7 @@ void ktSetupWidget::showPageFailure()
         ops.showFailureHint();
     ui->stackedWidget->setCurrentIndex(m_currentFunction);
     m_pageLoading = false;
+    m_readBack = false;
     stopWaitDialog();
     showNotice(LanguageTable::text(211), NoticeKind::Failure);
 }

@@ -221,9 +221,15 @@ private:
     void connectPages();
 
     void fillDeviceList(bool markOffline);
+    // A device that offers no set-up function: no button, and a text in
+    // place of the pages.
+    void showNoFunctions();
+    void setNoFunctionsShown(bool shown);
     void connectDevice(DeviceIteminfo *dev);
     void disconnectDevice();
-    void openFunction(int function);
+    // Reads the function's page from the device. A read-back after a refused
+    // Set says nothing on success: the refusal is the notice that counts.
+    void openFunction(int function, bool readBack = false);
     // A request the tab did not send: the step it belonged to ends.
     void requestRefused(int index);
     void showNotice(const QString &text, NoticeKind kind);
@@ -241,6 +247,8 @@ private:
     bool m_pageLoading = false;
     bool m_savePending = false;
     bool m_copyInProgress = false;
+    // The page being read is a read-back after a refused Set.
+    bool m_readBack = false;
     // State of the copy to other devices.
     QList<quint64> m_targetDevices;
     QList<int> m_requestQueue;

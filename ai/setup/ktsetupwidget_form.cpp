@@ -6,6 +6,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollArea>
@@ -108,6 +109,15 @@ void Ui_ktSetupWidget::setupUi(QWidget *tab)
     }
     setupPages();
     verticalLayout->addWidget(stackedWidget);
+    // In the stack's place, on the ground the pages fill, when the device
+    // offers no function.
+    m_pLaNoFunctions = new QLabel(scrollArea_Setup);
+    m_pLaNoFunctions->setObjectName(QStringLiteral("m_pLaNoFunctions"));
+    m_pLaNoFunctions->setStyleSheet(QStringLiteral("padding: 25px 0px 10px 15px;"));
+    m_pLaNoFunctions->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_pLaNoFunctions->setWordWrap(true);
+    m_pLaNoFunctions->hide();
+    verticalLayout->addWidget(m_pLaNoFunctions);
     scrollArea->setWidget(scrollArea_Setup);
     gridLayout_2->addWidget(scrollArea, 1, 1);
     gridLayout_2->setRowStretch(1, 1);

@@ -3,6 +3,7 @@
 class KTFaceDevBtn;
 class QGridLayout;
 class QHBoxLayout;
+class QLabel;
 class QListWidget;
 class QPushButton;
 class QScrollArea;
@@ -53,6 +54,8 @@ struct Ui_ktSetupWidget
     QWidget *scrollArea_Setup = nullptr;
     QVBoxLayout *verticalLayout = nullptr;
     QStackedWidget *stackedWidget = nullptr;
+    // Says so in the stack's place when the device offers no function.
+    QLabel *m_pLaNoFunctions = nullptr;
 
     // Stack pages in function order, each with a zero-margin layout that
     // holds its editor.

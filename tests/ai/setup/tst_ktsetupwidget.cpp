@@ -155,7 +155,8 @@ private slots:
     void formNamesCaptionsAndWrap();
     void pageListPlacesButtons_data();
     void pageListPlacesButtons();
-    void deviceWithoutSetupPagesKeepsButtons();
+    void deviceWithoutSetupPagesShowsNone_data();
+    void deviceWithoutSetupPagesShowsNone();
     void requestTable();
     void pageLoadsRangeThenGet();
     void setFailureText_data();
@@ -195,7 +196,7 @@ private:
 void tst_ktSetupWidget::initTestCase()
 {
     LanguageTable::load(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/resources/Language/ENU.xml"));
-    for (int id : {1645, 1640, 1641, 1563, 1310, 1348, 211, 378, 1171, 225})
+    for (int id : {1645, 1640, 1641, 1563, 1310, 1348, 211, 378, 1171, 225, 2216})
         QVERIFY2(!setupText(id).isEmpty(), qPrintable(QString::number(id)));
     AiDeviceList::setDeviceSource([this]() { return m_devices; });
 }
@@ -353,22 +354,45 @@ void tst_ktSetupWidget::pageListPlacesButtons()
     QVERIFY(m_tab->functionButton(ktSetupWidget::FuncFD)->isSelected());
 }
 
-void tst_ktSetupWidget::deviceWithoutSetupPagesKeepsButtons()
+void tst_ktSetupWidget::deviceWithoutSetupPagesShowsNone_data()
 {
+    QTest::addColumn<QJsonArray>("menu");
+    QTest::newRow("no AI pages") << QJsonArray();
+    QTest::newRow("no Setup entry") << QJsonArray{QJsonObject{{"title", "Alarm"}, {"pages", QJsonArray{}}}};
+    QTest::newRow("an empty Setup entry") << QJsonArray{QJsonObject{{"title", "Setup"}, {"pages", QJsonArray{}}}};
+}
+
+void tst_ktSetupWidget::deviceWithoutSetupPagesShowsNone()
+{
+    QFETCH(QJsonArray, menu);
     m_devices << setupDevice(1, QStringLiteral("A"), {"chn_ai_pvd", "chn_ai_rsd"})
               << setupDevice(2, QStringLiteral("B"));
-    m_devices.last()->m_AiMenu = QJsonArray{QJsonObject{{"title", "Alarm"}, {"pages", QJsonArray{}}}};
+    m_devices.last()->m_AiMenu = menu;
     makeTab();
+    m_tab->show();
     chooseDevice(QStringLiteral("A"));
     finishLoad();
+    QVERIFY(m_tab->form().stackedWidget->isVisible());
+    QVERIFY(!m_tab->form().m_pLaNoFunctions->isVisible());
     m_sent.clear();
     chooseDevice(QStringLiteral("B"));
     QVERIFY(m_sent.isEmpty());
     QCOMPARE(m_tab->currentDevice(), m_devices.last());
+    // No button of A stays to ask B for what it does not offer; the tab
+    // says so in place of the pages.
+    for (int function = 0; function < ktSetupWidget::FunctionCount; ++function)
+        QVERIFY(m_tab->functionButton(function)->isHidden());
+    QVERIFY(!m_tab->form().stackedWidget->isVisible());
+    QVERIFY(m_tab->form().m_pLaNoFunctions->isVisible());
+    QCOMPARE(m_tab->form().m_pLaNoFunctions->text(), setupText(2216));
+    QVERIFY(m_tab->waitDialog() == nullptr);
+    // Back to A: its buttons and pages again.
+    chooseDevice(QStringLiteral("A"));
     QVERIFY(!m_tab->functionButton(ktSetupWidget::FuncPVD)->isHidden());
     QVERIFY(!m_tab->functionButton(ktSetupWidget::FuncRSD)->isHidden());
-    QVERIFY(m_tab->functionButton(ktSetupWidget::FuncFD)->isHidden());
-    QVERIFY(m_tab->waitDialog() == nullptr);
+    QVERIFY(m_tab->form().stackedWidget->isVisible());
+    QVERIFY(!m_tab->form().m_pLaNoFunctions->isVisible());
+    QCOMPARE(sentIndexes(), QList<int>{41});
 }
 
 void tst_ktSetupWidget::requestTable()
@@ -512,9 +536,24 @@ void tst_ktSetupWidget::setReplyToast()
     QCOMPARE(m_sent.first().body, body);
     QCOMPARE(built, 1);
     QVERIFY(m_tab->waitDialog() != nullptr);
-    this->reply(m_sent.first().index, reply);
-    QVERIFY(m_tab->waitDialog() == nullptr);
+    const int set = m_sent.first().index;
+    m_sent.clear();
+    this->reply(set, reply);
     QVERIFY(!m_tab->isSavePending());
+    QCOMPARE(m_notices, QStringList{toast});
+    if (reply.value("result").toString() != QLatin1String("success")) {
+        // A refused Set reads the page back under the same dialog, so that
+        // the form shows what the device holds; the read adds no notice.
+        QCOMPARE(sentIndexes(), QList<int>{ktSetupWidget::rangeRequestOf(function)});
+        QVERIFY(m_tab->isPageLoading());
+        QVERIFY(m_tab->waitDialog() != nullptr);
+        const QJsonObject empty{{"result", "success"}, {"data", QJsonObject{{"channel_info", QJsonObject()}}}};
+        this->reply(ktSetupWidget::rangeRequestOf(function), empty);
+        this->reply(ktSetupWidget::rangeRequestOf(function) + 1, empty);
+        QVERIFY(!m_tab->isPageLoading());
+        QCOMPARE(m_tab->form().stackedWidget->currentIndex(), function);
+    }
+    QVERIFY(m_tab->waitDialog() == nullptr);
     QCOMPARE(m_notices, QStringList{toast});
 }
 

@@ -1,9 +1,10 @@
 // The AI set-up tab against a simulated AI recorder on the HTTP route: the
 // buttons of its set-up page list and the face-detection read; the live
 // picture of the page's channel at 320 x 240, and of the next channel
-// chosen; a Set the recorder refuses because an excluding function is on; a
-// read never answered (the HTTP client's clock moved past its 20 s) and an
-// answer that is not JSON; the stream closed when the recorder is deleted,
+// chosen; a Set the recorder refuses because an excluding function is on,
+// and the switch the operator turned on shown off again as the recorder
+// holds it; a read never answered (the HTTP client's clock moved past its
+// 20 s) and an answer that is not JSON; the stream closed when the recorder is deleted,
 // and when a refill drops it.
 #include "ai/aidevicelist.h"
 #include "ai/setup/ktsetupwidget.h"
@@ -15,10 +16,13 @@
 #include "storage/databasewrap.h"
 #include "storage/localconfig.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
+#include "widgets/buttons/ktalarmconfigbtn.h"
 #include "widgets/buttons/ktfacedevbtn.h"
 #include "widgets/dialogs/waitingdialog.h"
 
+#include <QComboBox>
 #include <QDateTime>
+#include <QPushButton>
 #include <QDir>
 #include <QGridLayout>
 #include <QImage>
@@ -47,6 +51,7 @@ QJsonObject recorder()
     for (const char *key : {"chn_ai_pvd", "chn_unknown", "chn_ai_fd", "chn_heat_map", "chn_ai_lpd", "chn_ai_rsd"})
         pages.append(QJsonObject{{"page", key}});
     const QJsonObject setup{{"exclusions", QJsonObject{{"FD", QJsonArray{"PD&VD"}}, {"PD&VD", QJsonArray{"FD"}}}},
+                            {"FD", QJsonObject{{"get", QJsonObject{{"CH3", QJsonObject{{"switch", true}}}}}}},
                             {"PVD", QJsonObject{{"get", QJsonObject{{"CH2", QJsonObject{{"switch", true}}}}}}}};
     return QJsonObject{
         {"id", "a"},
@@ -73,6 +78,8 @@ private slots:
     void cleanupTestCase();
     void choosingTheRecorderOpensFaceDetectionAndItsPicture();
     void refusedSetNamesTheExcludingFunction();
+    void refusedSwitchShowsWhatTheRecorderHolds_data();
+    void refusedSwitchShowsWhatTheRecorderHolds();
     void readNeverAnsweredOrNotJson();
     void deletionAndRefillCloseTheStream();
 
@@ -236,11 +243,69 @@ void tst_ktSetupWidgetDevsim::refusedSetNamesTheExcludingFunction()
     m_tab->setPageOps(ktSetupWidget::FuncFD, fd);
     m_tab->savePage(ktSetupWidget::FuncFD);
     QVERIFY(waitEnds());
-    QCOMPARE(requestedPaths(), QStringList{"/API/AI/Setup/FD/Set"});
+    // The page is read back after the refusal.
+    QCOMPARE(requestedPaths(),
+             (QStringList{"/API/AI/Setup/FD/Set", "/API/AI/Setup/FD/Range", "/API/AI/Setup/FD/Get"}));
     QCOMPARE(m_notices.size(), 1);
     QVERIFY2(m_notices.first().startsWith(LanguageTable::text(1645) + LanguageTable::text(1563)),
              qPrintable(m_notices.first()));
     QVERIFY(!m_tab->isSavePending());
+}
+
+void tst_ktSetupWidgetDevsim::refusedSwitchShowsWhatTheRecorderHolds_data()
+{
+    QTest::addColumn<int>("function");
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QString>("channel");
+    QTest::addColumn<QString>("notice");
+    QTest::addColumn<QStringList>("paths");
+    QTest::newRow("PVD on where face detection is on")
+        << int(ktSetupWidget::FuncPVD) << "PVD" << "CH3" << LanguageTable::text(1645) + QStringLiteral("FD")
+        << QStringList{"/API/AI/Setup/PVD/Set", "/API/AI/Setup/PVD/Range", "/API/AI/Setup/PVD/Get"};
+    QTest::newRow("face detection on where PVD is on")
+        << int(ktSetupWidget::FuncFD) << "FD" << "CH2" << LanguageTable::text(1645) + LanguageTable::text(1563)
+        << QStringList{"/API/AI/Setup/FD/Set", "/API/AI/Setup/FD/Range", "/API/AI/Setup/FD/Get"};
+}
+
+void tst_ktSetupWidgetDevsim::refusedSwitchShowsWhatTheRecorderHolds()
+{
+    QFETCH(int, function);
+    QFETCH(QString, prefix);
+    QFETCH(QString, channel);
+    QFETCH(QString, notice);
+    QFETCH(QStringList, paths);
+    choose();
+    if (function != ktSetupWidget::FuncFD) {
+        m_tab->functionButton(function)->btnClicked();
+        QVERIFY(waitEnds());
+    }
+    QCOMPARE(m_tab->form().stackedWidget->currentIndex(), function);
+    QWidget *page = m_tab->stackPage(function);
+    auto *channels = page->findChild<QComboBox *>(QStringLiteral("m_Comb%1channel").arg(prefix));
+    auto *onOff = page->findChild<KTAlarmConfigBtn *>(QStringLiteral("m_Btn%1enable").arg(prefix));
+    auto *save = page->findChild<QPushButton *>(QStringLiteral("m_Btn%1save").arg(prefix));
+    QVERIFY(channels != nullptr && onOff != nullptr && save != nullptr);
+    channels->setCurrentIndex(channels->findText(channel));
+    emit channels->textActivated(channel);
+    QCOMPARE(channels->currentText(), channel);
+    QVERIFY(!onOff->getStatus());
+
+    // The operator switches the function on and saves; the recorder refuses.
+    requestedPaths();
+    m_notices.clear();
+    QTest::mouseClick(onOff, Qt::LeftButton);
+    QVERIFY(onOff->getStatus());
+    QTest::mouseClick(save, Qt::LeftButton);
+    QVERIFY(waitEnds());
+    QCOMPARE(m_notices, QStringList{notice});
+    QVERIFY(!m_tab->isSavePending());
+    QVERIFY(!m_tab->isPageLoading());
+    // The form shows what the recorder holds: the same channel, switched
+    // off; the page was read back for it.
+    QVERIFY(!onOff->getStatus());
+    QCOMPARE(channels->currentText(), channel);
+    QCOMPARE(m_tab->form().stackedWidget->currentIndex(), function);
+    QCOMPARE(requestedPaths(), paths);
 }
 
 void tst_ktSetupWidgetDevsim::readNeverAnsweredOrNotJson()
