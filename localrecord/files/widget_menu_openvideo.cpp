@@ -31,6 +31,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProxyStyle>
 #include <QSlider>
 #include <QSpacerItem>
 #include <QTime>
@@ -51,6 +52,23 @@ QDateTime wallClock(const QString &text)
     time.setTimeSpec(Qt::UTC);
     return time;
 }
+
+// A left click on the position bar puts the handle under the pointer and
+// holds it there, so a click on the groove and a drag from anywhere on the bar
+// both end in one seek on release. Most styles only page-step on a groove
+// click, which with a page step of one never seeks at all.
+class PositionBarStyle : public QProxyStyle
+{
+public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        if (hint == SH_Slider_AbsoluteSetButtons)
+            return Qt::LeftButton;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
 
 QString clockText(qint64 seconds)
 {
@@ -181,6 +199,9 @@ void Widget_Menu_OpenVideo::buildForm()
     m_slider->setMaximumWidth(730);
     m_slider->setPageStep(1);
     m_slider->setTracking(false);
+    auto *positionBarStyle = new openvideo::PositionBarStyle;
+    positionBarStyle->setParent(m_slider);
+    m_slider->setStyle(positionBarStyle);
     horizontalLayout_5->addWidget(m_slider);
     auto *horizontalLayout_3 = new QHBoxLayout();
     horizontalLayout_3->setObjectName(QStringLiteral("horizontalLayout_3"));
@@ -336,6 +357,9 @@ void Widget_Menu_OpenVideo::setPlayState(int state)
         m_zoomBtn->setEnabled(false);
         m_singleStepBtn->setEnabled(false);
     }
+    // A paused picture can still be moved to another place of the file.
+    if (state == Paused)
+        m_slider->setEnabled(true);
     if (state == Playing || state == Stopped)
         m_speedLabel->clear();
     const bool playing = state == Playing;
@@ -596,6 +620,9 @@ void Widget_Menu_OpenVideo::showPlayedSeconds(quint32 seconds)
 
 void Widget_Menu_OpenVideo::videoSliderPressed()
 {
+    // A click moves the handle before it is held, without a sliderMoved:
+    // released unmoved, the seek goes to where the click put it.
+    m_sliderDragValue = m_slider->sliderPosition();
     m_timerWasRunning = m_positionTimer.isActive();
     if (m_timerWasRunning)
         m_positionTimer.stop();

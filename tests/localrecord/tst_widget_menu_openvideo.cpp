@@ -18,6 +18,7 @@
 
 #include "recordpagetestenv.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -27,9 +28,13 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QMutex>
+#include <QRegularExpression>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTemporaryDir>
 #include <QWheelEvent>
+#include <QWindow>
 #include <QtTest>
 
 #include <memory>
@@ -110,8 +115,13 @@ public:
         g_calls << QStringLiteral("op ") + type;
         return g_results.value(type, 0);
     }
+    // The engine plays on from the place sought.
     int32_t seekTime(const char *text) override
     {
+        {
+            QMutexLocker lock(&g_mutex);
+            g_playedTime = text;
+        }
         return note(QStringLiteral("seek ") + QString::fromUtf8(text));
     }
 };
@@ -240,6 +250,8 @@ private slots:
     void position();
     void sliderSeeks_data();
     void sliderSeeks();
+    void sliderMouseSeeks_data();
+    void sliderMouseSeeks();
     void fileEndStopsAndStartsNothing();
     void snapshot_data();
     void snapshot();
@@ -508,15 +520,19 @@ void tst_WidgetMenuOpenVideo::playStateTable_data()
     QTest::addColumn<bool>("others");
     QTest::addColumn<QString>("speedLabel");
     QTest::addColumn<int>("playTip");
-    QTest::newRow("stopped at start") << QStringList{} << 1 << false << false << false << "" << 193;
-    QTest::newRow("playing") << QStringList{"add"} << 0 << true << true << true << "" << 178;
-    QTest::newRow("paused by the play button") << QStringList{"add", "play"} << 2 << true << true << false << "" << 193;
-    QTest::newRow("faster") << QStringList{"add", "fast"} << 3 << true << true << true << "x2" << 193;
+    // The position slider also seeks a paused playback.
+    QTest::addColumn<bool>("slider");
+    QTest::newRow("stopped at start") << QStringList{} << 1 << false << false << false << "" << 193 << false;
+    QTest::newRow("playing") << QStringList{"add"} << 0 << true << true << true << "" << 178 << true;
+    QTest::newRow("paused by the play button")
+        << QStringList{"add", "play"} << 2 << true << true << false << "" << 193 << true;
+    QTest::newRow("faster") << QStringList{"add", "fast"} << 3 << true << true << true << "x2" << 193 << true;
     QTest::newRow("paused while faster keeps the label")
-        << QStringList{"add", "fast", "play", "play"} << 2 << true << true << false << "" << 193;
-    QTest::newRow("faster then the pause slot") << QStringList{"add", "fast", "pause"} << 3 << true << true << false << "x2"
-                                                << 193;
-    QTest::newRow("stopped again") << QStringList{"add", "fast", "stop"} << 1 << true << false << false << "" << 193;
+        << QStringList{"add", "fast", "play", "play"} << 2 << true << true << false << "" << 193 << true;
+    QTest::newRow("faster then the pause slot")
+        << QStringList{"add", "fast", "pause"} << 3 << true << true << false << "x2" << 193 << true;
+    QTest::newRow("stopped again") << QStringList{"add", "fast", "stop"} << 1 << true << false << false << "" << 193
+                                   << false;
 }
 
 void tst_WidgetMenuOpenVideo::playStateTable()
@@ -528,6 +544,7 @@ void tst_WidgetMenuOpenVideo::playStateTable()
     QFETCH(bool, others);
     QFETCH(QString, speedLabel);
     QFETCH(int, playTip);
+    QFETCH(bool, slider);
     Widget_Menu_OpenVideo *player = makePlayer();
     for (const QString &action : qAsConst(actions)) {
         if (action == QLatin1String("add"))
@@ -540,7 +557,7 @@ void tst_WidgetMenuOpenVideo::playStateTable()
     QCOMPARE(button("stopBtn")->isEnabled(), stop);
     for (const char *name : {"fastBtn", "slowBtn", "single_stepBtn", "zoomBtn", "captureBtn", "soundBtn", "fishBtn"})
         QVERIFY2(button(name)->isEnabled() == others, name);
-    QCOMPARE(slider()->isEnabled(), others);
+    QCOMPARE(this->slider()->isEnabled(), slider);
     QCOMPARE(label("Speed")->text(), speedLabel);
     QCOMPARE(button("playBtn")->toolTip(), LanguageTable::text(playTip));
     QCOMPARE(button("playBtn")->objectName(), QStringLiteral("previewCtrBtn"));
@@ -747,6 +764,116 @@ void tst_WidgetMenuOpenVideo::sliderSeeks()
     bar->setSliderDown(false);
     QCOMPARE(openvideotest::callsOf(QStringLiteral("seek")), QStringList{seek});
     QVERIFY(player->positionTimer()->isActive());
+}
+
+namespace {
+
+// Where the centre of the slider's handle stands when it shows value.
+QPoint handleCentre(const QSlider *bar, int value)
+{
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.subControls = QStyle::SC_None;
+    option.activeSubControls = QStyle::SC_None;
+    option.orientation = bar->orientation();
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = value;
+    option.sliderValue = value;
+    option.singleStep = bar->singleStep();
+    option.pageStep = bar->pageStep();
+    option.upsideDown = bar->invertedAppearance() != (option.direction == Qt::RightToLeft);
+    option.state |= QStyle::State_Horizontal;
+    return bar->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, bar).center();
+}
+
+bool handleUnder(const QSlider *bar, const QPoint &pointer)
+{
+    return qAbs(handleCentre(bar, bar->sliderPosition()).x() - pointer.x()) <= 2;
+}
+
+} // namespace
+
+void tst_WidgetMenuOpenVideo::sliderMouseSeeks_data()
+{
+    // The pointer presses at press, passes through via and lets go at release
+    // (slider values); the handle starts at 1, the file's first second.
+    QTest::addColumn<bool>("paused");
+    QTest::addColumn<int>("press");
+    QTest::addColumn<int>("via");
+    QTest::addColumn<int>("release");
+    for (const bool paused : {false, true}) {
+        const char *state = paused ? "paused" : "playing";
+        QTest::addRow("click on the groove, %s", state) << paused << 750 << -1 << 750;
+        QTest::addRow("drag of the handle, %s", state) << paused << 1 << 400 << 750;
+        QTest::addRow("drag from the groove, %s", state) << paused << 300 << 600 << 250;
+    }
+}
+
+void tst_WidgetMenuOpenVideo::sliderMouseSeeks()
+{
+    using namespace openvideotest;
+    QFETCH(bool, paused);
+    QFETCH(int, press);
+    QFETCH(int, via);
+    QFETCH(int, release);
+    Widget_Menu_OpenVideo *player = makePlayer({ownFile(QStringLiteral("mouse.rf"))});
+    player->resize(1148, 598);
+    QVERIFY(QTest::qWaitForWindowExposed(player));
+    QWindow *window = player->windowHandle();
+    QVERIFY(window != nullptr);
+    g_playedTime = beginText;
+    player->OnTimer();
+    if (paused) {
+        player->play();
+        QCOMPARE(player->playState(), 2);
+    }
+    QSlider *bar = slider();
+    QCOMPARE(bar->sliderPosition(), 1);
+    QVERIFY(bar->isEnabled());
+    clearCalls();
+
+    const auto at = [&](int value) { return bar->mapTo(player, handleCentre(bar, value)); };
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, at(press));
+    QVERIFY(bar->isSliderDown());
+    QVERIFY(!player->positionTimer()->isActive());
+    QVERIFY(handleUnder(bar, handleCentre(bar, press)));
+    for (const int value : {via, release}) {
+        if (value < 0)
+            continue;
+        QTest::mouseMove(window, at(value));
+        QTRY_VERIFY2(handleUnder(bar, handleCentre(bar, value)),
+                     qPrintable(QStringLiteral("handle at %1, pointer at %2").arg(bar->sliderPosition()).arg(value)));
+        QVERIFY(callsOf(QStringLiteral("seek")).isEmpty());
+    }
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, at(release));
+    QVERIFY(!bar->isSliderDown());
+
+    // One seek, to the second under the pointer (a pixel is under 2 s here).
+    const QStringList seeks = callsOf(QStringLiteral("seek"));
+    QCOMPARE(seeks.size(), 1);
+    const QDateTime begin = QDateTime::fromString(QLatin1String(beginText), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    const QDateTime sought =
+        QDateTime::fromString(seeks.first().mid(5), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    QVERIFY2(sought.isValid(), qPrintable(seeks.first()));
+    const qint64 elapsed = begin.secsTo(sought);
+    QVERIFY2(qAbs(elapsed - release) <= 3, qPrintable(seeks.first()));
+
+    // The played position the engine reports from then on is shown.
+    QVERIFY(player->positionTimer()->isActive());
+    const QString shown = QTime(0, 0).addSecs(int(elapsed)).toString(QStringLiteral("hh:mm:ss"))
+                          + QStringLiteral("/00:16:40");
+    QTRY_COMPARE_WITH_TIMEOUT(label("label")->text(), shown, 10000);
+    QCOMPARE(bar->value(), int(elapsed));
+    QCOMPARE(player->playState(), paused ? 2 : 0);
+    QCOMPARE(callsOf(QStringLiteral("op")), QStringList{});
+
+    const QString shots = qEnvironmentVariable("ZELVO_E2E_SHOTS");
+    if (!shots.isEmpty()) {
+        QDir().mkpath(shots);
+        const QString name = QString::fromLatin1(QTest::currentDataTag()).replace(QRegularExpression("[^a-z]+"), "-");
+        QVERIFY(player->grab().save(QDir(shots).filePath(QStringLiteral("player-seek-%1.png").arg(name))));
+    }
 }
 
 void tst_WidgetMenuOpenVideo::fileEndStopsAndStartsNothing()
