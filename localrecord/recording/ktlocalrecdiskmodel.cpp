@@ -418,6 +418,11 @@ void ktLocalRecDiskModel::SaveDiskChangeState()
     }
     saveDisks();
     updateHeaderCheck();
+    const QString inUse = m_currentPath;
+    lock.unlock();
+    // The recorder writes under the disk in use from its next tick on. The
+    // operation model's mutex is never taken inside the disk mutex.
+    LocalRecOperatModel::instance()->setRecordRoot(inUse);
     beginResetModel();
     endResetModel();
     if (Model_MsgHelper *notices = Model_MsgHelper::instance())

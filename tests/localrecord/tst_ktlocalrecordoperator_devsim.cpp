@@ -1,11 +1,16 @@
 // The local recorder against a simulated recorder on 127.0.0.1, through the
 // real device object, wrapper, network and play libraries: two channels
 // record into day folders of a temporary record root, and each finished
-// file's own time range is the one its index row holds.
+// file's own time range is the one its index row holds. A channel given a
+// plan after the record disk was saved on the recording manager records into
+// that disk's folder by itself, the folder made when it is missing.
 #include "comm/deviceiteminfo.h"
 #include "comm/devlocalplay.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
+#include "localrecord/recording/ktlocaldiskmng.h"
+#include "localrecord/recording/ktlocalrecdiskmodel.h"
+#include "localrecord/recording/ktlocalrecmanger.h"
 #include "localrecord/recording/ktlocalrecordoperator.h"
 #include "localrecord/recording/ktlocalrecordstrategy.h"
 #include "localrecord/recording/localrecoperatmodel.h"
@@ -22,9 +27,13 @@
 #include "support/devsimprocess.h"
 #include "support/testtimescale.h"
 
+#include <zelvoos/diskvolumes.h>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSqlQuery>
+#include <QPushButton>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -89,9 +98,11 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void finishedFilesKeepTheirRowsTimes();
+    void plannedChannelsRecordIntoTheSavedDisk();
 
 private:
     void tick();
+    ktChannelData *plannedChannel(int number, const KTLocalRecordStrategy *strategy);
 
     QTemporaryDir m_dir;
     DevsimProcess m_devsim;
@@ -221,6 +232,119 @@ void tst_KTLocalRecordOperatorDevsim::finishedFilesKeepTheirRowsTimes()
         QCOMPARE(asRow(range.value(QStringLiteral("end time"))), row.end);
         QVERIFY(row.start < row.end);
     }
+}
+
+// What the strategy editor's save does to a checked channel: the strategy,
+// switched on, listed with the recorder.
+ktChannelData *tst_KTLocalRecordOperatorDevsim::plannedChannel(int number, const KTLocalRecordStrategy *strategy)
+{
+    auto *channel = new ktChannelData(this);
+    channel->setId(qulonglong(300 + number));
+    channel->setName(QStringLiteral("Planned %1").arg(number));
+    channel->m_deviceId = m_session->ID;
+    channel->m_channelNo = qulonglong(number);
+    channel->m_recordStrategyId = int(strategy->ID);
+    channel->m_localRecordState = 2;
+    channel->m_localRecordFlag = true;
+    m_recorder->addRecordChannel(channel, KTLocalRecordOperator::Waiting);
+    return channel;
+}
+
+void tst_KTLocalRecordOperatorDevsim::plannedChannelsRecordIntoTheSavedDisk()
+{
+    LocalRecOperatModel *model = LocalRecOperatModel::instance();
+    localrecordscheduleModelMng *strategies = Model_ServiceLocator::getLocalRecordScheduleMng();
+    // A fixed Wednesday morning: one plan covers the whole day, the other
+    // starts at 10:00.
+    QDateTime clock(QDate(2026, 12, 30), QTime(9, 0, 5));
+    m_recorder->setClock([&clock] { return clock; });
+    const auto planned = [strategies](const QString &name, int fromCell) {
+        KTLocalRecordStrategy *strategy = strategies->addStrategy(name);
+        if (strategy == nullptr)
+            return strategy;
+        memset(strategy->plans, 0, KTLocalRecordStrategy::PlanSize);
+        memset(strategy->plans + 3 * 48 + fromCell, 1, size_t(48 - fromCell));
+        strategy->LocalRecordStreamType = 1;
+        return strategies->updateStrategy(strategy) ? strategy : nullptr;
+    };
+    KTLocalRecordStrategy *wholeDay = planned(QStringLiteral("Plan-2"), 0);
+    KTLocalRecordStrategy *fromTen = planned(QStringLiteral("Plan-3"), 20);
+    QVERIFY(wholeDay != nullptr && fromTen != nullptr);
+
+    // No record disk in use yet: the operator has still to choose one.
+    model->setRecordRoot(QString());
+    zos::DiskVolume volume;
+    volume.root = m_dir.filePath(QStringLiteral("volume"));
+    volume.fsType = QStringLiteral("ext4");
+    volume.fakeTotalMiB = 500000;
+    volume.fakeFreeMiB = 400000;
+    QVERIFY(QDir().mkpath(volume.root));
+    zos::setVolumeOverride({volume});
+    getUserSettings()->remove(QStringLiteral("LocalRecordSaveMng"));
+    ktLocalRecDiskModel::instance()->reload();
+
+    ktChannelData *allDay = plannedChannel(2, wholeDay);
+    ktChannelData *later = plannedChannel(3, fromTen);
+    QTRY_VERIFY(model->hasChannel(allDay) && model->hasChannel(later));
+    QTRY_VERIFY_WITH_TIMEOUT(m_session->channelConnectStatus(2) == 2 && m_session->channelConnectStatus(3) == 2,
+                             TestTimeScale::ms(60000));
+    tick();
+    QTRY_COMPARE(model->status(allDay), int(KTLocalRecordOperator::NoFileName));
+    QCOMPARE(LocalRecOperatModel::statusText(model->status(allDay)), LanguageTable::text(1095));
+
+    // The disk is chosen and saved on the recording manager; its folder is
+    // not there yet.
+    const QString folder = volume.root + QStringLiteral("/recordings/new");
+    ktLocalRecManger page;
+    page.setFolderChooser([folder](const QString &) { return folder; });
+    page.resize(1100, 600);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    ktLocalRecDiskModel *disks = ktLocalRecDiskModel::instance();
+    QVERIFY(disks->rowCount() >= 1);
+    page.ModifyVideoPath(0);
+    QVERIFY(disks->setData(disks->index(0, 0), Qt::Checked, Qt::CheckStateRole));
+    page.form().m_btnSaveDiskInfo->click();
+    QCOMPARE(ktLocalDiskMng::instance()->currentRecordPath(), folder);
+    QVERIFY(!QDir(folder).exists());
+
+    tick();
+    QTRY_COMPARE(model->status(allDay), int(KTLocalRecordOperator::Recording));
+    QTRY_COMPARE(model->status(later), int(KTLocalRecordOperator::OutsidePlan));
+    const QDir day(folder + QStringLiteral("/20261230"));
+    QVERIFY2(day.exists(), qPrintable(day.path()));
+    QTRY_COMPARE(day.entryList(QDir::Files).size(), 1);
+    QVERIFY(day.entryList(QDir::Files).first().startsWith(QStringLiteral("302_Planned 2_20261230090005")));
+
+    // What the Recording tab says of each.
+    const auto statusShown = [&page](ktChannelData *channel) {
+        QAbstractItemModel *table = page.form().m_pTableRecord->model();
+        for (int row = 0; row < table->rowCount(); ++row) {
+            if (table->index(row, 3).data().toString() == channel->name())
+                return table->index(row, 5).data().toString();
+        }
+        return QString();
+    };
+    QTRY_COMPARE(statusShown(allDay), LanguageTable::text(1110));
+    QCOMPARE(statusShown(later), LanguageTable::text(1112));
+    const QString shots = qEnvironmentVariable("ZELVO_E2E_SHOTS");
+    if (!shots.isEmpty()) {
+        QDir().mkpath(shots);
+        page.grab().save(shots + QStringLiteral("/recording_tab_planned_channels.png"));
+    }
+
+    // The later plan's time comes: that channel records by itself too.
+    clock = clock.addSecs(3600);
+    tick();
+    QTRY_COMPARE(model->status(later), int(KTLocalRecordOperator::Recording));
+    QTRY_COMPARE(statusShown(later), LanguageTable::text(1110));
+    QTRY_VERIFY(day.entryList(QDir::Files).filter(QStringLiteral("303_Planned 3_20261230100005")).size() == 1);
+
+    QSignalSpy complete(model, &LocalRecOperatModel::StopRecordComplete);
+    m_recorder->postRecordCommand(model, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(complete.count(), 1, TestTimeScale::ms(60000));
+    m_recorder->setClock({});
+    zos::clearVolumeOverride();
 }
 
 QTEST_MAIN(tst_KTLocalRecordOperatorDevsim)
