@@ -4,6 +4,7 @@
 #include "playback/recordtypetable.h"
 #include "widgets/inputs/widget_playback_checkbox.h"
 
+#include <QEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QStyledItemDelegate>
@@ -22,9 +23,15 @@ CheckComboBox::CheckComboBox(QWidget *parent)
     setModel(m_list->model());
     setView(m_list);
     setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
     lineEdit()->setReadOnly(true);
     lineEdit()->setText(QStringLiteral("All"));
     setItemDelegate(new QStyledItemDelegate(this));
+    // Installed after the combo's own filter, so it sees a click first: a
+    // row's box takes the click, and the list stays open for the next one.
+    m_list->viewport()->installEventFilter(this);
+    // The rows carry no text: choosing one by the keys would blank the field.
+    connect(this, QOverload<int>::of(&QComboBox::activated), this, &CheckComboBox::showSummary);
 
     connect(m_allBox, &Widget_Playback_CheckBox::checkAll, this, &CheckComboBox::recvChkAll);
     for (Widget_Playback_CheckBox *box : m_typeBoxes)
@@ -47,6 +54,13 @@ void CheckComboBox::showPopup()
     lineEdit()->setText(QString());
     lineEdit()->setReadOnly(true);
     QComboBox::showPopup();
+}
+
+bool CheckComboBox::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_list->viewport() && event->type() == QEvent::MouseButtonRelease)
+        return true;
+    return QComboBox::eventFilter(watched, event);
 }
 
 void CheckComboBox::hidePopup()

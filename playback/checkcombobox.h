@@ -17,6 +17,8 @@ public:
 
     void showPopup() override;
     void hidePopup() override;
+    // Keeps the list open while its rows are ticked.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
     // The mask to search a device of that kind with: -1 when all rows are
     // checked, else the bits of the checked rows (a partial row counts).

@@ -440,6 +440,11 @@ bool Widget_Playback::startRecordSearch(ktChannelData *ch, int windowIndex, bool
     QString streamType;
     int recordType = -1;
     readSearchSource(device, &date, &startText, &endText, &streamType, &recordType);
+    if (recordType == 0) {
+        recsearch::showSearchNotice(2179, NoticeKind::Failure);
+        delete context;
+        return false;
+    }
     searchRecordType = recordType;
     searchTimeText = startText;
     searchEndTimeText = endText;
@@ -732,6 +737,15 @@ void Widget_Playback::searchRecFilesByDay()
     };
     if (channels.isEmpty())
         return refuse(1225);
+    {
+        // No record type ticked: a search for none would only find nothing.
+        QDate day;
+        QString from, to, stream;
+        int types = -1;
+        readSearchSource(channels.first()->device(), &day, &from, &to, &stream, &types);
+        if (types == 0)
+            return refuse(2179);
+    }
     if (smartSearch && channels.size() == 1) {
         DeviceIteminfo *device = channels.first()->device();
         if (device != nullptr && device->m_ParamWrap != nullptr) {

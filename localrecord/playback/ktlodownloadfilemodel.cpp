@@ -11,6 +11,13 @@ namespace lodownload {
 const QString NoTarget = QStringLiteral("null");
 const QString TimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
 
+// Rows of the record index carry the times the recorder wrote the file;
+// rows of the alarm and manual tables carry only the times of the video.
+QString timeText(const QDateTime &written, const QDateTime &recorded)
+{
+    return (written.isValid() ? written : recorded).toString(TimeFormat);
+}
+
 } // namespace lodownload
 
 KTLoDownloadFileModel::KTLoDownloadFileModel(QObject *parent)
@@ -150,11 +157,11 @@ QVariant KTLoDownloadFileModel::data(const QModelIndex &index, int role) const
         break;
     case 1:
         if (role == Qt::DisplayRole)
-            return info->SaveStartTime.toString(lodownload::TimeFormat);
+            return lodownload::timeText(info->SaveStartTime, info->StartTime);
         break;
     case 2:
         if (role == Qt::DisplayRole)
-            return info->SaveTime.toString(lodownload::TimeFormat);
+            return lodownload::timeText(info->SaveTime, info->EndTime);
         break;
     case 3:
         if (role == Qt::DisplayRole) {

@@ -69,6 +69,8 @@ private slots:
 
     // The table.
     void cellTexts();
+    void timeCellsOfEveryKindOfRow_data();
+    void timeCellsOfEveryKindOfRow();
     void selectAllSkipsUnreadableFiles();
     void tickingByTheBoxesFollowsTheirOrder();
 
@@ -240,6 +242,63 @@ void tst_LocalPlaybackExport::cellTexts()
     dialog.reset();
     QCOMPARE(m_records.at(0)->exportState, 0);
     QCOMPARE(m_records.at(1)->exportState, 0);
+}
+
+void tst_LocalPlaybackExport::timeCellsOfEveryKindOfRow_data()
+{
+    QTest::addColumn<QString>("saveStart");
+    QTest::addColumn<QString>("saveEnd");
+    QTest::addColumn<QString>("videoStart");
+    QTest::addColumn<QString>("videoEnd");
+    QTest::addColumn<QString>("startCell");
+    QTest::addColumn<QString>("endCell");
+
+    // The record index: the times the recorder wrote the file.
+    QTest::newRow("record index row") << "20240305 14:07:09" << "20240305 14:17:08" << "20240305 14:07:05"
+                                      << "20240305 14:17:04" << "2024-03-05 14:07:09" << "2024-03-05 14:17:08";
+    // The alarm and manual tables keep only the times of the video.
+    QTest::newRow("alarm or manual row") << "" << "" << "20240306 09:00:00" << "20240306 09:04:30"
+                                         << "2024-03-06 09:00:00" << "2024-03-06 09:04:30";
+    // A file still being written has no end yet.
+    QTest::newRow("being written") << "20240307 23:59:59" << "" << "" << "" << "2024-03-07 23:59:59" << "";
+}
+
+void tst_LocalPlaybackExport::timeCellsOfEveryKindOfRow()
+{
+    QFETCH(QString, saveStart);
+    QFETCH(QString, saveEnd);
+    QFETCH(QString, videoStart);
+    QFETCH(QString, videoEnd);
+    QFETCH(QString, startCell);
+    QFETCH(QString, endCell);
+
+    KTLocalRecordFileInfo *record = addRecord(QStringLiteral("12_0_Gate_20240305140709.rf"), 4096);
+    record->SaveStartTime = QDateTime::fromString(saveStart, Format);
+    record->SaveTime = QDateTime::fromString(saveEnd, Format);
+    record->StartTime = QDateTime::fromString(videoStart, Format);
+    record->EndTime = QDateTime::fromString(videoEnd, Format);
+    auto dialog = makeDialog();
+    dialog->resize(900, 630);
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+
+    // What the table shows in the cells under the two time headers.
+    QTableView *table = dialog->findChild<QTableView *>();
+    QVERIFY(table != nullptr);
+    QAbstractItemModel *shown = table->model();
+    QCOMPARE(shown->headerData(1, Qt::Horizontal).toString(), LanguageTable::text(267));
+    QCOMPARE(shown->headerData(2, Qt::Horizontal).toString(), LanguageTable::text(77));
+    QCOMPARE(shown->index(0, 1).data().toString(), startCell);
+    QCOMPARE(shown->index(0, 2).data().toString(), endCell);
+    QVERIFY(!table->isColumnHidden(1) && table->columnWidth(1) > 0);
+
+    const QString shots = qEnvironmentVariable("ZELVO_E2E_SHOTS");
+    if (!shots.isEmpty()) {
+        QDir().mkpath(shots);
+        dialog->grab().save(shots + QStringLiteral("/local-export-")
+                            + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'))
+                            + QStringLiteral(".png"));
+    }
 }
 
 void tst_LocalPlaybackExport::selectAllSkipsUnreadableFiles()

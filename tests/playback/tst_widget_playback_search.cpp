@@ -10,6 +10,8 @@
 #include "core/model_servicelocator.h"
 #include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
+#include "playback/checkcombobox.h"
+#include "playback/ktrecordtypewidget.h"
 #include "playback/perioddatetimeedit.h"
 #include "playback/perioddatetimepopup.h"
 #include "playback/recsearchcontext.h"
@@ -24,6 +26,7 @@
 #include "widgets/dialogs/model_msghelper.h"
 #include "widgets/dialogs/waitingdialog.h"
 #include "widgets/dialogs/widget_popup.h"
+#include "widgets/inputs/widget_playback_checkbox.h"
 #include "widgets/inputs/ktcalendar.h"
 #include "widgets/inputs/ktcalendarbutton.h"
 #include "widgets/tables/kttreeview.h"
@@ -141,7 +144,7 @@ private:
 void tst_Widget_Playback_Search::initTestCase()
 {
     LanguageTable::load(qEnvironmentVariable("ZELVO_BIN_DIR") + QStringLiteral("/Language/ENU.xml"));
-    for (int id : {155, 156, 183, 229, 285, 825, 826, 1225})
+    for (int id : {155, 156, 183, 229, 285, 825, 826, 1225, 2179})
         QVERIFY2(!LanguageTable::text(id).isEmpty(), qPrintable(QString::number(id)));
     QVERIFY(m_dir.isValid());
     registerSqlCipherDriver();
@@ -678,6 +681,8 @@ void tst_Widget_Playback_Search::refusals_data()
     QTest::newRow("smart search over two channels") << "smart two" << 1381;
     QTest::newRow("smart search on an IP camera") << "smart ipc" << 1412;
     QTest::newRow("smart search without smart recording") << "smart unsupported" << 1437;
+    QTest::newRow("no record type in the box") << "no type" << 2179;
+    QTest::newRow("no record type in the detailed filter") << "no detailed type" << 2179;
 }
 
 void tst_Widget_Playback_Search::refusals()
@@ -709,6 +714,23 @@ void tst_Widget_Playback_Search::refusals()
         m_page->smartSearch = true;
     if (situation == QLatin1String("smart two"))
         check(1);
+    if (situation == QLatin1String("no type")) {
+        CheckComboBox *types = m_page->form()->combo_RecordType;
+        QTest::mouseClick(types->allBox()->checkBox(), Qt::LeftButton);
+        QCOMPARE(types->recordTypeMask(false), 0);
+    }
+    if (situation == QLatin1String("no detailed type")) {
+        ktRecordTYpeWidget *filter = nullptr;
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *found = qobject_cast<ktRecordTYpeWidget *>(widget))
+                filter = found;
+        }
+        QVERIFY(filter != nullptr);
+        filter->show();
+        QTest::mouseClick(filter->allBox()->checkBox(), Qt::LeftButton);
+        filter->close();
+        QCOMPARE(filter->recordTypeMask(false), 0);
+    }
     m_session->m_ParamWrap->m_DeviceKind = situation == QLatin1String("smart ipc") ? 4 : 3;
     m_page->searchRecFilesByDay();
     m_page->smartSearch = false;

@@ -1,10 +1,14 @@
+#include "core/languagetable.h"
 #include "playback/checkcombobox.h"
 #include "playback/ktrecordtypewidget.h"
 #include "playback/recordtypetable.h"
 #include "widgets/inputs/widget_playback_checkbox.h"
 
 #include <QCheckBox>
+#include <QAbstractItemView>
+#include <QDir>
 #include <QLineEdit>
+#include <QMap>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -15,6 +19,7 @@ class tst_RecordTypeFilters : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void groupBits_data();
     void groupBits();
     void comboMask_data();
@@ -29,11 +34,19 @@ private slots:
     void freshComboSearchesEverything();
     void uncheckingEveryComboRowSearchesNothing();
     void comboShowsMotionOnlyAsPartialAlarm();
+    void comboStaysOpenAndShowsTheChoice_data();
+    void comboStaysOpenAndShowsTheChoice();
     void detailedFilterShowsAMask_data();
     void detailedFilterShowsAMask();
     void fullRecorderMaskLeavesTheAllBox();
     void pageWiringKeepsBothInStep();
 };
+
+void tst_RecordTypeFilters::initTestCase()
+{
+    // The rows' labels, for the pictures of the open list.
+    LanguageTable::load(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/resources/Language/ENU.xml"));
+}
 
 void tst_RecordTypeFilters::groupBits_data()
 {
@@ -224,6 +237,81 @@ void tst_RecordTypeFilters::comboShowsMotionOnlyAsPartialAlarm()
     QCOMPARE(combo.lineEdit()->text(), QStringLiteral("All"));
     QCOMPARE(combo.recordTypeMask(true), -1);
     QCOMPARE(combo.alarmBox()->checkState(), Qt::Checked);
+}
+
+void tst_RecordTypeFilters::comboStaysOpenAndShowsTheChoice_data()
+{
+    QTest::addColumn<QStringList>("clicks");
+    QTest::addColumn<int>("closeKey");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("recorderMask");
+
+    // A click lands on a row's label ("normal") or on its check box ("normal box").
+    QTest::newRow("one type off") << QStringList{"normal"} << int(Qt::Key_Escape) << "Alarm; IntelligentAll"
+                                  << int(0x41000Cu | 0x7927270u);
+    QTest::newRow("all off, then all again") << QStringList{"all", "all"} << int(Qt::Key_Escape) << "All" << -1;
+    QTest::newRow("two types in one opening") << QStringList{"all", "alarm", "intelligent"} << int(Qt::Key_Escape)
+                                              << "Alarm; IntelligentAll" << int(0x41000Cu | 0x7927270u);
+    QTest::newRow("by label and by box") << QStringList{"all", "normal box", "alarm"} << int(Qt::Key_Escape)
+                                         << "Alarm; Normal; " << int(0x40001u | 0x41000Cu);
+    QTest::newRow("every type off") << QStringList{"normal", "alarm", "intelligent"} << int(Qt::Key_Escape) << ""
+                                    << 0;
+    // Choosing a row by the keys closes the list; the field keeps the summary.
+    QTest::newRow("closed with Enter") << QStringList{"all", "all"} << int(Qt::Key_Return) << "All" << -1;
+    QTest::newRow("closed with Enter, one type") << QStringList{"all", "normal"} << int(Qt::Key_Return) << "Normal; "
+                                                 << int(0x40001u);
+}
+
+void tst_RecordTypeFilters::comboStaysOpenAndShowsTheChoice()
+{
+    QFETCH(QStringList, clicks);
+    QFETCH(int, closeKey);
+    QFETCH(QString, text);
+    QFETCH(int, recorderMask);
+
+    CheckComboBox combo;
+    combo.resize(200, 30);
+    combo.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&combo));
+    QSignalSpy changed(&combo, &CheckComboBox::chkChange);
+    combo.showPopup();
+    QTRY_VERIFY(combo.view()->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(combo.view()->window()));
+
+    const QMap<QString, Widget_Playback_CheckBox *> rows = {{"all", combo.allBox()},
+                                                            {"normal", combo.normalBox()},
+                                                            {"alarm", combo.alarmBox()},
+                                                            {"intelligent", combo.intelligentBox()}};
+    for (const QString &click : clicks) {
+        const bool onBox = click.endsWith(QLatin1String(" box"));
+        Widget_Playback_CheckBox *row = rows.value(click.section(QLatin1Char(' '), 0, 0));
+        QVERIFY2(row != nullptr, qPrintable(click));
+        const Qt::CheckState before = row->checkState();
+        if (onBox)
+            QTest::mouseClick(row->checkBox(), Qt::LeftButton);
+        else
+            QTest::mouseClick(row->label(), Qt::LeftButton);
+        QVERIFY2(row->checkState() != before, qPrintable(click));
+        // Ticking a row leaves the list open for the next one.
+        QTest::qWait(0);
+        QVERIFY2(combo.view()->isVisible(), qPrintable(click));
+        QCOMPARE(changed.count(), 0);
+    }
+
+    const QString shots = qEnvironmentVariable("ZELVO_E2E_SHOTS");
+    if (!shots.isEmpty()) {
+        QDir().mkpath(shots);
+        combo.view()->window()->grab().save(
+                shots + QStringLiteral("/record-type-box-")
+                + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'))
+                + QStringLiteral(".png"));
+    }
+
+    QTest::keyClick(combo.view(), Qt::Key(closeKey));
+    QTRY_VERIFY(!combo.view()->isVisible());
+    QCOMPARE(combo.lineEdit()->text(), text);
+    QCOMPARE(combo.recordTypeMask(false), recorderMask);
+    QCOMPARE(changed.count(), 1);
 }
 
 void tst_RecordTypeFilters::detailedFilterShowsAMask_data()
