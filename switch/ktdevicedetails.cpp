@@ -215,6 +215,19 @@ void ktDevicedetails::getDevice(QObject *device)
                 Qt::UniqueConnection);
 }
 
+void ktDevicedetails::showPortLinks(const SwitchPortMap &ports)
+{
+    QMap<int, SwitchPortState> states;
+    for (const SwitchPortRecord &record : ports) {
+        // Only a port the port information described has a place on the panel.
+        if (record.category.isEmpty())
+            continue;
+        // The switch's present state, as a first report gives it.
+        states.insert(record.port, SwitchPortState{record.port, record.linkState, record.category, true});
+    }
+    m_pPanel->setReportedPorts(states);
+}
+
 void ktDevicedetails::getDevicedetails()
 {
     SwitchStatusRequest::sendStatusRead(m_Device);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "switch/switchportrecord.h"
 #include "widgets/dialogs/widget_dialogbase.h"
 
 #include <QJsonObject>
@@ -26,6 +27,9 @@ public:
 
     // Binds the page to a switch's device entry; null does nothing.
     void getDevice(QObject *device);
+    // The ports' link states and categories from the switch's port
+    // information, for the front panel's ports no alarm report has named.
+    void showPortLinks(const SwitchPortMap &ports);
 
 public slots:
     // Asks the switch for its port status (request 159).

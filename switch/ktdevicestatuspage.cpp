@@ -223,6 +223,7 @@ void KTDeviceStatusPage::AnalyseStatusInfo(int index, QJsonObject obj, int res)
     m_PoeModel->setPortMap(m_PortMap);
     m_PortStatusModel->setPortMap(m_PortMap);
     m_StatisticsModel->setPortMap(m_PortMap);
+    m_Details->showPortLinks(m_PortMap);
     m_RefreshTimer->stop();
     m_RefreshTimer->start(refreshMs());
 }

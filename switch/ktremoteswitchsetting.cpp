@@ -323,6 +323,7 @@ void ktRemoteSwitchSetting::connectPages()
     connect(v.sysMainPage, &ktRemoteSwitchSettingSysMain::upgradeSig, this, &ktRemoteSwitchSetting::upgradeSlot);
     connect(v.sysMainPage, &ktRemoteSwitchSettingSysMain::disablebtn, this, &ktRemoteSwitchSetting::setVisitTree);
     connect(v.sysMainPage, &ktRemoteSwitchSettingSysMain::loginDevice, this, &ktRemoteSwitchSetting::loginCurDevice);
+    connect(v.sysMainPage, &ktRemoteSwitchSettingSysMain::switchProbe, this, &ktRemoteSwitchSetting::probeSwitch);
     connect(v.logPage, &ktRemoteSwitchSettingLog::SearchSwitchLogReq, this,
             &ktRemoteSwitchSetting::SearchSwitchLogRes);
     if (m_device != nullptr)
@@ -498,6 +499,15 @@ void ktRemoteSwitchSetting::rebootSlot()
                                  QJsonObject{{QStringLiteral("secondary_authentication"), m_device->Password}}}});
 }
 
+void ktRemoteSwitchSetting::probeSwitch()
+{
+    if (!canSend())
+        return;
+    // The general read is the lightest; a restarting switch refuses the
+    // connection at once or lets it time out well before the next probe.
+    m_device->m_httpObj->postJson(requestPath(GeneralGet), QJsonObject(), GeneralGet, ProbeTimeout, -1);
+}
+
 void ktRemoteSwitchSetting::upgradeSlot(QJsonObject obj)
 {
     post(UpgradeToken, obj);
@@ -537,6 +547,10 @@ void ktRemoteSwitchSetting::AnalyseSwitchInfo(int index, QJsonObject obj, int re
     const QString statusKey = QStringLiteral("htt_status");
     const int status = obj.contains(statusKey) ? obj.value(statusKey).toInt() : 0;
     qCDebug(lcSwitch).noquote() << "switch reply" << index << replyForLog(obj) << "res" << res << "status" << status;
+    // While the maintenance page counts a restart down, any HTTP answer to a
+    // read means the switch is up again; none means it is still away.
+    if (index == GeneralGet && m_view->sysMainPage->countingDown())
+        m_view->sysMainPage->switchProbed(status > 0);
     if (status == 200)
         dispatchReply(index, obj);
     else
@@ -606,6 +620,8 @@ void ktRemoteSwitchSetting::reportRefusal(int index, const QJsonObject &obj)
 
     if (code == QLatin1String("no_permission")) {
         notice(LanguageTable::text(1999), NoticeKind::Failure);
+    } else if (code == QLatin1String("file_too_large") && index == UpgradeToken) {
+        notice(LanguageTable::text(2211), NoticeKind::Failure);
     } else if (code == QLatin1String("farswitch_is_open")) {
         notice(LanguageTable::text(1995),
                NoticeKind::Failure);

@@ -55,6 +55,8 @@ public:
     // download, and the firmware upload.
     static constexpr int RequestTimeout = 20;
     static constexpr int UploadTimeout = 120;
+    // Seconds a probe of a restarting switch waits for its answer.
+    static constexpr int ProbeTimeout = 2;
 
     explicit ktRemoteSwitchSetting(DeviceIteminfo *device, QWidget *parent = nullptr);
     ~ktRemoteSwitchSetting() override;
@@ -90,6 +92,8 @@ public slots:
     void sendChangePassword(QJsonObject obj);
     void restoreSlot(QJsonObject obj);
     void rebootSlot();
+    // Asks the restarting switch for its general information.
+    void probeSwitch();
     void upgradeSlot(QJsonObject obj);
     void DownLoadLogSlot();
 

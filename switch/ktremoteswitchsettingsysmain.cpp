@@ -2,11 +2,13 @@
 
 #include "core/languagetable.h"
 #include "core/wholefile.h"
+#include "switch/switchlogging.h"
 #include "widgets/dialogs/ktfiledialog.h"
 #include "widgets/dialogs/ktverifypassword.h"
 #include "widgets/dialogs/model_msghelper.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -24,6 +26,10 @@ namespace {
 
 const char *const HeadingLineStyle = "border-top: 4px solid #336ed3; background-color: #336ed3;";
 const int UpgradeHeadSize = 1024;
+// The largest firmware file the switch takes.
+const qint64 MaxFirmwareBytes = 1048576;
+// A probe of the restarting switch every this many countdown ticks.
+const int ProbeEveryTicks = 2;
 
 // A run under test may shorten the restart countdown's second (ms, 10..1000)
 // by ZELVO_SWITCH_COUNTDOWN_TICK_MS; the numbers shown stay the same.
@@ -225,8 +231,7 @@ void ktRemoteSwitchSettingSysMain::onRebootClicked()
     if (!confirmPassword())
         return;
     setControlsDisabled(true);
-    m_countdownTimer->start();
-    m_countdownSeconds = 60;
+    startCountdown(60);
     m_pLabRestart->setText(LanguageTable::text(1988));
     emit rebootSig();
 }
@@ -271,12 +276,21 @@ void ktRemoteSwitchSettingSysMain::onUpgradeClicked()
         maintenanceNotice(LanguageTable::text(1816), NoticeKind::Failure);
         return;
     }
+    // A file the switch would refuse is not offered to it at all.
+    if (QFileInfo(path).size() > MaxFirmwareBytes) {
+        maintenanceNotice(LanguageTable::text(2211), NoticeKind::Failure);
+        return;
+    }
     if (!confirmPassword())
         return;
     // The file the path names now is the one sent, read whole; a typed path
     // or a file changed since it was chosen counts as it stands.
     if (!loadFirmware(path) || m_fileData.isEmpty()) {
         maintenanceNotice(LanguageTable::text(1816), NoticeKind::Failure);
+        return;
+    }
+    if (m_fileSize > MaxFirmwareBytes) {
+        maintenanceNotice(LanguageTable::text(2211), NoticeKind::Failure);
         return;
     }
 
@@ -309,9 +323,8 @@ void ktRemoteSwitchSettingSysMain::upgradeSucceeded()
     m_pLabRestart->setText(LanguageTable::text(1989));
     m_progressTimer->stop();
     m_pPgBar->setValue(100);
-    m_countdownSeconds = 90;
     setControlsDisabled(true);
-    m_countdownTimer->start();
+    startCountdown(90);
 }
 
 void ktRemoteSwitchSettingSysMain::upgradeFailed()
@@ -327,14 +340,49 @@ void ktRemoteSwitchSettingSysMain::upgradeFailed()
     setControlsDisabled(false);
 }
 
+void ktRemoteSwitchSettingSysMain::startCountdown(int seconds)
+{
+    m_countdownSeconds = seconds;
+    m_countdownTicks = 0;
+    m_switchAway = false;
+    m_countdownTimer->start();
+}
+
+bool ktRemoteSwitchSettingSysMain::countingDown() const
+{
+    return m_countdownTimer->isActive();
+}
+
+void ktRemoteSwitchSettingSysMain::switchProbed(bool answered)
+{
+    if (!countingDown())
+        return;
+    if (!answered) {
+        m_switchAway = true;
+        return;
+    }
+    // An answer before the switch went away comes from before its restart.
+    if (m_switchAway) {
+        qCDebug(lcSwitch) << "switch answers again after its restart," << m_countdownTicks << "ticks";
+        finishCountdown();
+    }
+}
+
 void ktRemoteSwitchSettingSysMain::onCountdownTick()
 {
     const int c = m_countdownSeconds;
     if (c > 0) {
         m_countdownSeconds = c - 1;
         m_pLabCountdown->setText(QString::number(c));
+        if (++m_countdownTicks % ProbeEveryTicks == 0)
+            emit switchProbe();
         return;
     }
+    finishCountdown();
+}
+
+void ktRemoteSwitchSettingSysMain::finishCountdown()
+{
     setControlsDisabled(false);
     m_countdownTimer->stop();
     m_progressValue = 1;

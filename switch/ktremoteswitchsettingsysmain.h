@@ -56,6 +56,12 @@ public:
     // The token request or the upload failed or went unanswered: the page
     // unlocks and says so.
     void upgradeFailed();
+    // The answer to a probe asked for by switchProbe while the restart is
+    // counted down: answered false when the switch took no connection or did
+    // not answer. Once the switch has been away, its first answer ends the
+    // countdown at once; the countdown stays the longest wait.
+    void switchProbed(bool answered);
+    bool countingDown() const;
 
     // The firmware confirmed last; the window uploads exactly these bytes.
     QByteArray fileData() const { return m_fileData; }
@@ -80,6 +86,9 @@ signals:
     void upgradeSig(QJsonObject obj);
     void disablebtn(bool b);
     void loginDevice();
+    // While the restart is counted down: ask the switch whether it answers
+    // (switchProbed gives the outcome).
+    void switchProbe();
 
 private:
     void buildForm();
@@ -87,6 +96,8 @@ private:
     // Reads the whole named file into the firmware members; false, with the
     // firmware emptied, when it cannot be opened or read to its end.
     bool loadFirmware(const QString &path);
+    void startCountdown(int seconds);
+    void finishCountdown();
 
     QString m_password;
     QString m_filePath;
@@ -97,6 +108,9 @@ private:
     QTimer *m_countdownTimer = nullptr;
     int m_progressValue = 1;
     int m_countdownSeconds = 90;
+    // Ticks since the countdown began, and whether a probe found the switch away.
+    int m_countdownTicks = 0;
+    bool m_switchAway = false;
     ConfirmRunner m_confirm;
     FileChooser m_chooseFile;
     SaveFileQuestion m_logFile;

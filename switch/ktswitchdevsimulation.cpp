@@ -40,6 +40,25 @@ void ktSwitchDevSimulation::refreshPanel()
     update();
 }
 
+void ktSwitchDevSimulation::setReportedPorts(const QMap<int, SwitchPortState> &ports)
+{
+    m_ReportedPorts = ports;
+    update();
+}
+
+QList<SwitchPortState> ktSwitchDevSimulation::shownPorts() const
+{
+    if (m_Device == nullptr)
+        return {};
+    QMap<int, SwitchPortState> ports = m_ReportedPorts;
+    if (ktEventHandlingModel *events = Model_ServiceLocator::getEventHandlingModel()) {
+        const QMap<int, SwitchPortState> reported = events->portStates(m_Device);
+        for (auto it = reported.constBegin(); it != reported.constEnd(); ++it)
+            ports.insert(it.key(), it.value());
+    }
+    return ports.values();
+}
+
 QImage ktSwitchDevSimulation::portImage(int state)
 {
     switch (state) {
@@ -88,13 +107,8 @@ void ktSwitchDevSimulation::paintEvent(QPaintEvent *event)
 {
     Q_UNUSED(event)
     QPainter painter(this);
-    if (m_Device == nullptr)
-        return;
-    ktEventHandlingModel *events = Model_ServiceLocator::getEventHandlingModel();
-    if (events == nullptr)
-        return;
     // In ascending port order, so the last uplink drawn is the highest-numbered one.
-    const QList<SwitchPortState> ports = events->portStates(m_Device).values();
+    const QList<SwitchPortState> ports = shownPorts();
     if (ports.isEmpty())
         return;
     const QRect panel = panelRect(m_PanelKind);

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QList>
+#include <QMap>
 #include <QRect>
 #include <QWidget>
 
@@ -26,6 +27,13 @@ public:
     int panelKind() const { return m_PanelKind; }
     // Repaints with the event model's latest port states.
     void refreshPanel();
+    // The ports as the switch's port information last described them (link
+    // state and category). They fill the panel for every port the event model
+    // has no report of, so the panel shows before the first alarm report.
+    void setReportedPorts(const QMap<int, SwitchPortState> &ports);
+    // What the panel draws: the reported ports with the event model's states
+    // over them, in ascending port order.
+    QList<SwitchPortState> shownPorts() const;
 
     // 0 "Switch/switchGreen", 1 "Switch/switchRed", 2 "Switch/switchGray".
     static QImage portImage(int state);
@@ -46,4 +54,5 @@ protected:
 private:
     int m_PanelKind = EightPortPanel;
     DeviceIteminfo *m_Device = nullptr;
+    QMap<int, SwitchPortState> m_ReportedPorts;
 };

@@ -732,8 +732,11 @@ void tst_SwitchSettingClient::firmwareUpgradedAndCountedDown()
         if (!seen.toString().isEmpty())
             numbers << seen.toString();
     }
-    QVERIFY2(!numbers.isEmpty() && numbers.first() == QLatin1String("90") && numbers.last() == QLatin1String("1"),
-             qPrintable(numbers.join(' ')));
+    // Counted down, to 1 or until the switch answers again.
+    bool descending = !numbers.isEmpty() && numbers.first() == QLatin1String("90") && numbers.last().toInt() >= 1;
+    for (int i = 1; descending && i < numbers.size(); ++i)
+        descending = numbers.at(i).toInt() < numbers.at(i - 1).toInt();
+    QVERIFY2(descending, qPrintable(numbers.join(' ')));
     WAIT_VERIFY(loginAttempts() > attempts, 60000);
     WAIT_VERIFY(logins() >= 1, 60000);
 }
@@ -768,8 +771,11 @@ void tst_SwitchSettingClient::rebootCountsDownAndLogsInAgain()
         if (!seen.toString().isEmpty())
             numbers << seen.toString();
     }
-    QVERIFY2(!numbers.isEmpty() && numbers.first() == QLatin1String("60") && numbers.last() == QLatin1String("1"),
-             qPrintable(numbers.join(' ')));
+    // Counted down, to 1 or until the switch answers again.
+    bool descending = !numbers.isEmpty() && numbers.first() == QLatin1String("60") && numbers.last().toInt() >= 1;
+    for (int i = 1; descending && i < numbers.size(); ++i)
+        descending = numbers.at(i).toInt() < numbers.at(i - 1).toInt();
+    QVERIFY2(descending, qPrintable(numbers.join(' ')));
     WAIT_VERIFY(loginAttempts() > attempts, 60000);
     WAIT_VERIFY(logins() >= 1, 60000);
 }
