@@ -113,6 +113,35 @@ struct FileFilter
     }
 };
 
+// Pictures downloaded from a device's recordings lie in their own folder,
+// without day folders, named "<recording time>_<download time in ms since
+// the epoch>.<ext>"; they name no channel. A search of all pictures in the
+// listed channels lists those downloaded within its range.
+QStringList downloadedPictures(const QString &root, const FileFilter &filter)
+{
+    if (filter.searchIn == KTFileSearch::UnlistedChannels)
+        return {};
+    QStringList found;
+    const QFileInfoList files =
+        QDir(root + QStringLiteral("/Download Capture")).entryInfoList(QDir::Files, QDir::Unsorted);
+    for (const QFileInfo &file : files) {
+        const QString name = file.fileName();
+        if (!isPictureFile(name))
+            continue;
+        const int dot = name.lastIndexOf(QLatin1Char('.'));
+        const QString stem = dot < 0 ? name : name.left(dot);
+        bool isNumber = false;
+        const qint64 msecs = stem.section(QLatin1Char('_'), -1).toLongLong(&isNumber);
+        if (!isNumber || msecs <= 0)
+            continue;
+        const QDateTime saved = QDateTime::fromMSecsSinceEpoch(msecs);
+        if (saved < filter.start || filter.end < saved)
+            continue;
+        found.append(file.absoluteFilePath());
+    }
+    return found;
+}
+
 } // namespace
 
 FileCopyWorker::FileCopyWorker(QObject *parent)
@@ -151,6 +180,8 @@ QStringList FileCopyWorker::searchLocalFiles(const KTFileSearch &search)
                 found.append(file.absoluteFilePath());
         }
     }
+    if (search.fileType == KTFileSearch::Pictures && search.category == KTFileSearch::AllFiles)
+        found += downloadedPictures(root, filter);
     qCDebug(lcLocalFiles) << "file search: type" << search.fileType << "category" << search.category
                           << "channels" << search.channelIds.size() << "found" << found.size();
     return found;

@@ -313,6 +313,25 @@ void tst_FileSearchWork::search_data()
         << 0 << 1 << 0 << day << dayEnd << five
         << QStringList{QStringLiteral("pictures/Manual Capture/20240305/5_0_Gate_2024-03-05140709.jpg")};
 
+    // Pictures downloaded from a device's recordings: no day folder, the
+    // download time in milliseconds last in the name, no channel.
+    const auto downloaded = [](const QDateTime &at, const char *extension) {
+        return QStringLiteral("pictures/Download Capture/2024-03-05_14_00_00_%1.%2")
+            .arg(at.toMSecsSinceEpoch())
+            .arg(QLatin1String(extension));
+    };
+    const QString inDay = downloaded(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)), "jpg");
+    const QString nextDay = downloaded(QDateTime(QDate(2024, 3, 6), QTime(9, 0, 0)), "jpg");
+    const QString notPicture = downloaded(QDateTime(QDate(2024, 3, 5), QTime(15, 0, 0)), "tmp");
+    const QString manual = QStringLiteral("pictures/Manual Capture/20240305/5_0_Gate_20240305140709.jpg");
+    const QStringList withDownloads{inDay, nextDay, notPicture, manual};
+    QTest::newRow("all pictures: downloaded ones of the range too")
+        << withDownloads << 0 << 0 << 0 << day << dayEnd << five << QStringList{inDay, manual};
+    QTest::newRow("manual pictures: no downloaded ones")
+        << withDownloads << 0 << 1 << 0 << day << dayEnd << five << QStringList{manual};
+    QTest::newRow("deleted channels: downloaded pictures name no channel")
+        << withDownloads << 0 << 0 << 1 << day << dayEnd << five << QStringList();
+
     const QStringList ofSeveralChannels{
         QStringLiteral("pictures/Manual Capture/20240305/5_0_Gate_20240305140709.jpg"),
         QStringLiteral("pictures/Manual Capture/20240305/7_0_Yard_20240305140709.jpg"),
