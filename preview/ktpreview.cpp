@@ -1086,7 +1086,7 @@ void KTPreview::doSoundButtonClicked()
     if (wrap == nullptr)
         return;
     if (!wrap->supportSound()) {
-        KTPreviewControls::showNotice(183, NoticeKind::Failure);
+        KTPreviewControls::showNotice(2201, NoticeKind::Information);
         return;
     }
     if (frame->video() == nullptr || !frame->video()->isPlaying())
