@@ -373,6 +373,7 @@ void KTPreview::applyControls()
     hideUnless(ui->m_pComSwitch, shown.tourChooser);
     hideUnless(ui->m_pBtnAutoSwitchScreen, shown.autoSwitch);
     hideUnless(ui->m_pComSwitchScale, shown.scaleChooser);
+    m_devTalkButtonOffered = shown.deviceTalk;
     ui->m_pBtnDevTalk->setVisible(shown.deviceTalk);
     ui->m_pShowFace->setVisible(shown.faceStrip);
     ui->m_peasyMode->setVisible(shown.simpleMode);
@@ -1086,7 +1087,7 @@ void KTPreview::doSoundButtonClicked()
     if (wrap == nullptr)
         return;
     if (!wrap->supportSound()) {
-        KTPreviewControls::showNotice(183, NoticeKind::Failure);
+        KTPreviewControls::showNotice(2201, NoticeKind::Information);
         return;
     }
     if (frame->video() == nullptr || !frame->video()->isPlaying())

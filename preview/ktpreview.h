@@ -312,6 +312,10 @@ private:
     void endDeviceTalk(DeviceIteminfo *device);
     // Every device talk of the page ends (the page goes).
     void endAllDeviceTalks();
+    // The bottom bar's talk button shows whether a device talk runs; while
+    // one runs it is shown also where the bar offers no talk of its own, so
+    // that a talk started from the tree is seen and can be ended there.
+    void showDeviceTalkMark();
     // The device session of the tree's group menu or current device node.
     DeviceIteminfo *treeDevice(bool menuDevice) const;
     // Runs a dialog around content (freed here); whileOpen runs after the
@@ -323,6 +327,8 @@ private:
     // Sessions whose logout and deletion the page watches for their talk.
     QList<DeviceIteminfo *> m_watchedTalkDevices;
     QString m_usbRequestedState;
+    // The bottom bar offers the login device's talk.
+    bool m_devTalkButtonOffered = false;
     // end of device talk and USB mobile device
 
     void initControls();

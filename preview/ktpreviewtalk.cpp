@@ -111,10 +111,16 @@ DeviceIteminfo *KTPreview::treeDevice(bool menuDevice) const
 void KTPreview::devTalkClicked()
 {
     DeviceIteminfo *device = nullptr;
-    if (sender() == m_pUi->m_pGroupTree->talkAction())
+    if (sender() == m_pUi->m_pGroupTree->talkAction()) {
         device = treeDevice(true);
-    else if (deviceLoginMode != 0)
+    } else if (deviceLoginMode != 0) {
         device = Model_ServiceLocator::getLoginDevice();
+    } else {
+        // Without a login device the button is shown only while talks
+        // started from the tree run: it ends them.
+        endAllDeviceTalks();
+        return;
+    }
     if (device != nullptr)
         toggleDeviceTalk(device);
 }
@@ -150,7 +156,7 @@ void KTPreview::toggleDeviceTalk(DeviceIteminfo *device)
     device->m_DevTalkHandle = handle;
     m_talkingDevices.append(device);
     deviceTalkActive = true;
-    KTPreviewTalk::showTalkImage(m_pUi->m_pBtnDevTalk, true);
+    showDeviceTalkMark();
     if (m_watchedTalkDevices.contains(device))
         return;
     // A device that logs out or goes takes its talk with it.
@@ -161,7 +167,7 @@ void KTPreview::toggleDeviceTalk(DeviceIteminfo *device)
         if (m_talkingDevices.removeAll(device) == 0)
             return;
         deviceTalkActive = !m_talkingDevices.isEmpty();
-        KTPreviewTalk::showTalkImage(m_pUi->m_pBtnDevTalk, deviceTalkActive);
+        showDeviceTalkMark();
     });
 }
 
@@ -177,7 +183,14 @@ void KTPreview::endDeviceTalk(DeviceIteminfo *device)
     if (device->m_conn != nullptr)
         device->m_conn->stopTalk(handle);
     deviceTalkActive = !m_talkingDevices.isEmpty();
-    KTPreviewTalk::showTalkImage(m_pUi->m_pBtnDevTalk, deviceTalkActive);
+    showDeviceTalkMark();
+}
+
+void KTPreview::showDeviceTalkMark()
+{
+    const bool talking = !m_talkingDevices.isEmpty();
+    KTPreviewTalk::showTalkImage(m_pUi->m_pBtnDevTalk, talking);
+    m_pUi->m_pBtnDevTalk->setVisible(m_devTalkButtonOffered || talking);
 }
 
 void KTPreview::endAllDeviceTalks()

@@ -956,7 +956,7 @@ void tst_KTPreviewControls::soundButtonAndPopUp()
     // The recorder offers no sound.
     m_recorder->m_ParamWrap->m_LoginRsp.remove(QStringLiteral("UserSetRight"));
     page->doSoundButtonClicked();
-    QCOMPARE(noticeText(), LanguageTable::text(183));
+    QCOMPARE(noticeText(), LanguageTable::text(2201));
     QVERIFY(volume->isHidden());
 
     m_recorder->m_ParamWrap->m_LoginRsp.insert(QStringLiteral("UserSetRight"), 1 << 9);

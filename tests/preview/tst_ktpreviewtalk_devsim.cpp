@@ -17,8 +17,10 @@
 #include "preview/previewvideo/previewvideo.h"
 #include "services/ktequipmentmodel.h"
 #include "storage/localconfig.h"
+#include "core/skinresource.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
 #include "support/testtimescale.h"
+#include "widgets/buttons/sstoolbutton.h"
 #include "widgets/dialogs/model_msghelper.h"
 #include "widgets/dialogs/widget_dialogbase.h"
 #include "widgets/dialogs/widget_popup.h"
@@ -56,6 +58,7 @@ private slots:
 
     void treeEntryStartsAndStopsTheTalk();
     void treeEntryWaitsWhileAnotherTalkRuns();
+    void runningTalkIsMarkedInTheBottomBar();
     void deviceStatusEndsTheTalk_data();
     void deviceStatusEndsTheTalk();
     void refusedOpenTellsTheUser();
@@ -247,6 +250,36 @@ void tst_KTPreviewTalkDevsim::treeEntryWaitsWhileAnotherTalkRuns()
     openCameraMenu();
     QVERIFY(talk->isEnabled());
     QCOMPARE(talk->text(), LanguageTable::text(273));
+}
+
+void tst_KTPreviewTalkDevsim::runningTalkIsMarkedInTheBottomBar()
+{
+    SSToolButton *button = m_page->ui()->m_pBtnDevTalk;
+    const QString on = skinImagePath(QStringLiteral("preview/DevTalkOn"), true, QStringLiteral("svg"));
+    QVERIFY(!button->isVisible());
+
+    // A talk from the tree is seen on the page while it runs, whichever way
+    // it ends.
+    openCameraMenu();
+    pageTree()->talkAction()->trigger();
+    QVERIFY(m_camera->m_DevTalkHandle != nullptr);
+    QTRY_COMPARE_WITH_TIMEOUT(talkState().value("sessions").toInt(), 1, TestTimeScale::ms(30000));
+    QVERIFY(button->isVisible());
+    QCOMPARE(button->stateImage(), on);
+    m_devsim.control(QJsonObject{{"cmd", "talk"}, {"device", "cam"}, {"status", "talk close"}});
+    QTRY_COMPARE_WITH_TIMEOUT(m_camera->m_DevTalkHandle, nullptr, TestTimeScale::ms(30000));
+    QVERIFY(!button->isVisible());
+    QVERIFY(button->stateImage() != on);
+
+    // The marked button ends the talk it shows.
+    openCameraMenu();
+    pageTree()->talkAction()->trigger();
+    QVERIFY(button->isVisible());
+    button->click();
+    QCOMPARE(m_camera->m_DevTalkHandle, nullptr);
+    QVERIFY(!deviceTalkActive);
+    QVERIFY(!button->isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(talkState().value("sessions").toInt(), 0, TestTimeScale::ms(30000));
 }
 
 void tst_KTPreviewTalkDevsim::deviceStatusEndsTheTalk_data()

@@ -4,6 +4,7 @@
 #include "widgets/dialogs/model_msghelper.h"
 #include "widgets/dialogs/widget_popup.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
@@ -23,6 +24,7 @@ private slots:
     void cleanup();
     void newNoticeReplacesShownOne();
     void hoverKeepsNoticeOpen();
+    void restingPointerDoesNotHoldNotice();
     void typedNoticeUsesCallersTime();
     void fileLinkIsEscaped_data();
     void fileLinkIsEscaped();
@@ -80,8 +82,11 @@ void tst_Model_MsgHelper::newNoticeReplacesShownOne()
 
 void tst_Model_MsgHelper::hoverKeepsNoticeOpen()
 {
+    QCursor::setPos(0, 0);
     m_helper->showMessage(QStringLiteral("hover me"), NoticeKind::Information);
     Widget_Popup *popup = m_helper->popupWindow();
+    // The pointer comes onto the notice.
+    QCursor::setPos(popup->geometry().center());
     QEvent enter(QEvent::Enter);
     QCoreApplication::sendEvent(popup, &enter);
     QVERIFY(!popup->closeTimer()->isActive());
@@ -92,6 +97,24 @@ void tst_Model_MsgHelper::hoverKeepsNoticeOpen()
     QCoreApplication::sendEvent(popup, &leave);
     QVERIFY(popup->closeTimer()->isActive());
     QVERIFY(popup->closeTimer()->remainingTime() > 100);
+    QTRY_VERIFY_WITH_TIMEOUT(popup->isHidden(), 2000);
+}
+
+void tst_Model_MsgHelper::restingPointerDoesNotHoldNotice()
+{
+    // The notice comes up under a pointer that stays where it was clicked:
+    // it closes on time all the same.
+    m_helper->showMessage(QStringLiteral("first"), NoticeKind::Information);
+    Widget_Popup *popup = m_helper->popupWindow();
+    QCursor::setPos(popup->geometry().center());
+    QTRY_VERIFY_WITH_TIMEOUT(popup->isHidden(), 2000);
+    QCOMPARE(QCursor::pos(), popup->geometry().center());
+
+    m_helper->showMessage(QStringLiteral("saved"), NoticeKind::Success);
+    QCOMPARE(m_helper->popupWindow(), popup);
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(popup, &enter);
+    QVERIFY(popup->closeTimer()->isActive());
     QTRY_VERIFY_WITH_TIMEOUT(popup->isHidden(), 2000);
 }
 

@@ -5,6 +5,8 @@
 #include "widgets/dialogs/dialog_titlebar.h"
 #include "widgets/dialogs/widget_popup.h"
 
+#include <QCursor>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QRect>
 #include <QScreen>
@@ -65,8 +67,10 @@ void Model_MsgHelper::show(const QString &text, NoticeKind kind, const NoticeOpt
 {
     if (text.isEmpty() && !options.largeInPlace)
         return;
-    if (!popup)
+    if (!popup) {
         popup = new Widget_Popup(nullptr, 3000, false, 0);
+        popup->installEventFilter(this);
+    }
     const int titleBar = options.iconTitleBar ? IconTitleBar
                          : kind == NoticeKind::Failure ? FailureTitleBar
                                                        : PlainTitleBar;
@@ -83,6 +87,7 @@ void Model_MsgHelper::show(const QString &text, NoticeKind kind, const NoticeOpt
     }
     if (options.lookAfterContent)
         popup->setLook(kind);
+    m_pointerAtShow = QCursor::pos();
     if (options.largeInPlace) {
         popup->setFixedSize(400, 200);
         popup->raise();
@@ -132,6 +137,16 @@ void Model_MsgHelper::showTitledMessage(const QString &title, const QString &tex
     options.iconTitleBar = true;
     options.largeInPlace = true;
     show(text, kind, options);
+}
+
+bool Model_MsgHelper::eventFilter(QObject *watched, QEvent *event)
+{
+    // Hovering holds a notice the operator moved the pointer onto. One that
+    // comes up under a pointer resting where it was (on the button just
+    // clicked, say) would otherwise never close and cover what lies beneath.
+    if (watched == popup && event->type() == QEvent::Enter && QCursor::pos() == m_pointerAtShow)
+        return true;
+    return QObject::eventFilter(watched, event);
 }
 
 void Model_MsgHelper::supportFaceAlarmResp()

@@ -3,6 +3,7 @@
 #include "core/noticekind.h"
 
 #include <QObject>
+#include <QPoint>
 #include <QString>
 
 class Widget_Popup;
@@ -66,10 +67,16 @@ public slots:
 signals:
     void showFaceAlarm();
 
+protected:
+    // A notice that comes up under a resting pointer is not held by it.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void placeAndShow();
 
     Widget_Popup *popup = nullptr;
+    // Where the pointer stood when the shown notice came up.
+    QPoint m_pointerAtShow;
     int m_commonMs = 3000;
     int m_longMs = 6000;
 };
