@@ -586,8 +586,10 @@ void Widget_AlarmConfig::setUpConnections()
 {
     connect(form->m_pConfigTreeView, &QTreeView::clicked, this, &Widget_AlarmConfig::clickTreeItemRes);
     if (ktTreeModel *tree = Model_ServiceLocator::getTreeModel()) {
+        // Device data changed (a device came or went): the selection is shown
+        // again, without the notices that answer an operator's click.
         connect(tree, &ktTreeModel::UpdataConfig, this,
-                [this] { clickTreeItemRes(form->m_pConfigTreeView->currentIndex()); });
+                [this] { showTreeItem(form->m_pConfigTreeView->currentIndex(), false); });
     }
     connect(form->m_SaveConfig, &QPushButton::clicked, this, &Widget_AlarmConfig::SaveAlarmConfig);
     connect(form->m_CopyConfig, &QPushButton::clicked, this, &Widget_AlarmConfig::CopyChannelConfig);
@@ -607,6 +609,11 @@ void Widget_AlarmConfig::setEditingEnabled(bool enabled)
 }
 
 void Widget_AlarmConfig::clickTreeItemRes(const QModelIndex &index)
+{
+    showTreeItem(index, true);
+}
+
+void Widget_AlarmConfig::showTreeItem(const QModelIndex &index, bool clicked)
 {
     ktTreeModel *tree = Model_ServiceLocator::getTreeModel();
     if (!index.isValid() || tree == nullptr) {
@@ -643,7 +650,8 @@ void Widget_AlarmConfig::clickTreeItemRes(const QModelIndex &index)
     form->SoundSwitch_DeviceOffline->setEnabled(deviceNode);
     if (device == nullptr || !device->isOnline()) {
         setEditingEnabled(false);
-        alarmconfigpage::notice(QStringLiteral("Cannot set offline devices"), NoticeKind::Failure);
+        if (clicked)
+            alarmconfigpage::notice(QStringLiteral("Cannot set offline devices"), NoticeKind::Failure);
         return;
     }
     form->tabAlarmWidget->setEnabled(true);

@@ -79,6 +79,9 @@ private slots:
     void saveEnded();
 
 private:
+    // Shows the configuration of a tree node; clicked: the operator chose
+    // it, and a device that cannot be set is told.
+    void showTreeItem(const QModelIndex &index, bool clicked);
     // The push answer of a device did not come: the device went or stayed
     // silent. The save's wait no longer waits for it; a notice says why.
     void pushWaitFailed(DeviceIteminfo *device, DeviceFailure failure);

@@ -134,6 +134,7 @@ private slots:
     void refusedSubscriptionIsSentAgain();
     void silentDeviceEndsTheSaveWithOneNotice();
     void lostDeviceEndsTheSaveAtOnce();
+    void deviceThatGoesRaisesNoNotice();
 
 private:
     ktTreeModel *tree() const { return Model_ServiceLocator::getTreeModel(); }
@@ -645,6 +646,26 @@ void tst_WidgetAlarmConfig::lostDeviceEndsTheSaveAtOnce()
 
     // The device back for the cases that follow.
     m_devsim.control({{"cmd", "delay"}, {"device", "nvr16"}, {"ms", 0}});
+    m_devsim.control({{"cmd", "refuse"}, {"device", "nvr16"}, {"on", false}});
+    QTRY_VERIFY_WITH_TIMEOUT(device(m_nvr)->isOnline() && device(m_nvr)->m_ConnState == 0, TestTimeScale::ms(60000));
+}
+
+// A device that goes while one of its channels is shown disables the page,
+// and nobody is told "Cannot set offline devices": nobody asked.
+void tst_WidgetAlarmConfig::deviceThatGoesRaisesNoNotice()
+{
+    select(channel(m_nvr, 3));
+    QVERIFY(tabs()->isEnabled());
+    markNotice();
+    m_devsim.control({{"cmd", "refuse"}, {"device", "nvr16"}, {"on", true}});
+    m_devsim.control({{"cmd", "drop"}, {"device", "nvr16"}});
+    QTRY_VERIFY_WITH_TIMEOUT(!device(m_nvr)->isOnline(), TestTimeScale::ms(60000));
+    // The tree tells the page that device data changed, as the client's
+    // device services do when a device goes.
+    emit Model_ServiceLocator::getTreeModel()->UpdataConfig();
+    QVERIFY(!tabs()->isEnabled());
+    QCOMPARE(lastNotice(), QStringLiteral("-"));
+
     m_devsim.control({{"cmd", "refuse"}, {"device", "nvr16"}, {"on", false}});
     QTRY_VERIFY_WITH_TIMEOUT(device(m_nvr)->isOnline() && device(m_nvr)->m_ConnState == 0, TestTimeScale::ms(60000));
 }
