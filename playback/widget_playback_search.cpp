@@ -524,6 +524,7 @@ void Widget_Playback::finishSearch()
         bool ok = false;
         if (searchKind == 1 || searchKind == 2) {
             int found = 0;
+            Widget_Playback_Video *firstFound = nullptr;
             Widget_Playback_Video *lastFound = nullptr;
             for (RecSearchContext *context : qAsConst(searchChannels)) {
                 if (context->month || timeCtrl->recordSpanCount(int(context->windowIndex)) <= 0)
@@ -532,12 +533,22 @@ void Widget_Playback::finishSearch()
                 for (Widget_Playback_Video *video : qAsConst(videos)) {
                     if (video->index() == context->windowIndex) {
                         video->setKeepChannel(true);
+                        if (firstFound == nullptr)
+                            firstFound = video;
                         lastFound = video;
                     }
                 }
             }
             if (found > 0) {
                 ok = true;
+                // Play acts on the current window: one left without records
+                // would play nothing, so a window that found them takes over.
+                if (firstFound != nullptr
+                    && (currentVideo == nullptr || timeCtrl->recordSpanCount(currentVideo->index()) <= 0)) {
+                    firstFound->setSelected(true);
+                    if (layoutIndex == 0)
+                        setVideoLayout(0);
+                }
                 if (searchKind == 2) {
                     if (lastFound != nullptr)
                         QCoreApplication::postEvent(lastFound, new QEvent(QEvent::Enter));

@@ -185,6 +185,7 @@ Widget_Playback_Video::~Widget_Playback_Video()
     waitForCaptures();
     delete captures;
     captures = nullptr;
+    dropMarkPictures(handle);
     if (handle != nullptr && device != nullptr && !syncPlay) {
         device->closeRemotePlayback(handle);
         if (m_channel != nullptr)
@@ -456,6 +457,7 @@ void Widget_Playback_Video::stopPlay()
     void *closing = handle;
     handle = nullptr;
     publishOverlay();
+    dropMarkPictures(closing);
     if (device != nullptr && !syncPlay && closing != nullptr)
         device->closeRemotePlayback(closing);
     if (device != nullptr && m_channel != nullptr)

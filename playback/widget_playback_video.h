@@ -12,6 +12,8 @@
 #include <QTime>
 #include <QTimer>
 
+#include <atomic>
+
 class DeviceWatch;
 class KtIndexObject;
 class PreviewCaptureJobs;
@@ -141,6 +143,8 @@ public:
     QTimer *regionGrabTimerForTest() { return &regionGrabTimer; }
     // What the draw callback outlines.
     const PlaybackSelectionOverlay &selectionOverlay() const { return overlay; }
+    // Where the recording mark lies on a surface of that size, as on a live cell.
+    static QRect recordMarkRect(int width, int height);
     // The draw callback of the stream: the play library calls it on its own
     // thread for every rendered frame, with the stream's callback context.
     static void drawCallback(void *user);
@@ -201,6 +205,8 @@ private:
     bool recording = false;
     bool zoomMode = false;
     bool regionMode = false;
+    // The window played when the region tool paused it.
+    bool regionResumes = false;
     bool fisheyeMouse = false;
     bool soundOn = false;
     bool keepChannel = false;
@@ -251,6 +257,10 @@ private:
     QString recordFilePath;
     qulonglong recordChannelId = 0;
     PlaybackSelectionOverlay overlay;
+    // The channel state pictures handed to the player of the stream, the
+    // recording mark among them, and the mark the player draws now (0 none).
+    QList<qint64> markPictureIds;
+    std::atomic<qint64> recordMarkPicture{0};
     PreviewCaptureJobs *captures = nullptr;
     DialogRunner runDialog;
 
@@ -284,5 +294,9 @@ private:
     void endLocalRecord(bool notify);
     void waitForCaptures();
     QDateTime labelDateTime() const;
+    // The recording mark follows the local recording; the pictures go with
+    // the stream they were handed to.
+    void showRecordMark();
+    void dropMarkPictures(void *closing);
     QDateTime playedDateTime() const;
 };

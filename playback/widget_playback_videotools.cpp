@@ -11,6 +11,7 @@
 #include "core/skinresource.h"
 #include "localrecord/recording/ktlocalmanualrecordfileinfotable.h"
 #include "localrecord/recording/ktlocalrecordfileinfo.h"
+#include "model/iconhelper.h"
 #include "model/ktchanneldata.h"
 #include "playback/ktplaybackscreenshotpic.h"
 #include "playback/playbacklogging.h"
@@ -116,6 +117,49 @@ void Widget_Playback_Video::drawCallback(void *user)
         return;
     playbackvideotools::DevicePainter painter;
     window->overlay.draw(painter);
+    const qint64 mark = window->recordMarkPicture.load();
+    if (mark == 0)
+        return;
+    const std::shared_ptr<const PlaybackSelectionOverlay::State> state = window->overlay.current();
+    if (state->device == nullptr || state->handle == nullptr || state->width <= 0 || state->height <= 0)
+        return;
+    const QRect rect = recordMarkRect(state->width, state->height);
+    const PlaybackSelectionOverlay::Box box{
+        float(rect.left()) / state->width, float(rect.top()) / state->height,
+        float(rect.left() + rect.width()) / state->width, float(rect.top() + rect.height()) / state->height};
+    // The player takes the box's address in place of a second id.
+    state->device->drawPicture(state->handle, mark, qint64(reinterpret_cast<intptr_t>(&box)), 1.0);
+}
+
+QRect Widget_Playback_Video::recordMarkRect(int width, int height)
+{
+    // 32 px at the top right, smaller on windows of at most 200 x 146 px.
+    QSize side(32, 32);
+    if (width <= 200 || height <= 146)
+        side = QSize(qMin(32, width * 32 / 200), qMin(32, height * 32 / 146));
+    return QRect(width - 5 - side.width(), 5, side.width(), side.height());
+}
+
+void Widget_Playback_Video::showRecordMark()
+{
+    // The state pictures' fifth is the recording mark.
+    constexpr int recordPicture = 4;
+    if (recording && markPictureIds.isEmpty() && device != nullptr && handle != nullptr)
+        markPictureIds = device->uploadPictureFromMemory(handle, getChannelStatusImages());
+    recordMarkPicture.store(recording && handle != nullptr && markPictureIds.size() > recordPicture
+                                ? markPictureIds.at(recordPicture)
+                                : 0);
+}
+
+void Widget_Playback_Video::dropMarkPictures(void *closing)
+{
+    // The draw callback stops drawing the mark before its picture goes.
+    recordMarkPicture.store(0);
+    if (device != nullptr && closing != nullptr) {
+        for (qint64 id : qAsConst(markPictureIds))
+            device->deletePicture(closing, id);
+    }
+    markPictureIds.clear();
 }
 
 // --- digital zoom ------------------------------------------------------------
@@ -238,11 +282,15 @@ void Widget_Playback_Video::toggleRegionSnapshot()
         playbackvideotools::notice(852, NoticeKind::Failure);
         return;
     }
-    emit pauseOrStartPreview(regionMode);
     if (regionMode) {
+        emit pauseOrStartPreview(true);
         endRegion();
         return;
     }
+    // The picture stands still while the operator draws; a window that was
+    // playing goes on once the cut has been dealt with.
+    regionResumes = !paused;
+    emit pauseOrStartPreview(false);
     if (zoomMode)
         endZoom();
     regionMode = true;
@@ -297,16 +345,24 @@ void Widget_Playback_Video::grabRegion()
     if (cut.isEmpty() || !regionMode || handle == nullptr)
         return;
     const QPixmap picture = surface->grab(QRect(cut.x() + 2, cut.y() + 2, cut.width() - 4, cut.height() - 4));
+    // Named like the whole snapshot: after the moment of the recording cut.
+    const QDateTime shown = labelDateTime();
     auto *view = new KtPlayBackScreenShotPic;
     view->setPicture(picture);
     QPointer<Widget_Playback_Video> self(this);
     const int result = runDialogContent(runDialog, view, LanguageTable::text(1455));
-    if (self.isNull() || result != ResultConfirmed)
+    if (self.isNull())
+        return;
+    if (regionResumes && regionMode && handle != nullptr) {
+        regionResumes = false;
+        emit pauseOrStartPreview(true);
+    }
+    if (result != ResultConfirmed)
         return;
     KTCurUserRight *rights = Model_ServiceLocator::getCurrentUserRight();
     ktChannelData *ch = m_channel.data();
     const QString path = ch != nullptr && rights != nullptr && rights->canCapture(ch)
-                             ? makeCaptureFilePath(QDateTime::currentDateTime(), ch, FileOrigin::PlaybackCapture)
+                             ? makeCaptureFilePath(shown, ch, FileOrigin::PlaybackCapture)
                              : QString();
     if (path.isEmpty() || picture.isNull() || !picture.save(path)) {
         playbackvideotools::notice(1461, NoticeKind::Failure);
@@ -500,6 +556,7 @@ void Widget_Playback_Video::toggleLocalRecord()
         table->beginRecord(record);
     else
         delete record;
+    showRecordMark();
     playbackvideotools::notice(265, NoticeKind::Success);
     emit updateVideoRecord(recording);
 }
@@ -509,6 +566,7 @@ void Widget_Playback_Video::endLocalRecord(bool notify)
     if (!recording)
         return;
     recording = false;
+    showRecordMark();
     const QDateTime end = playedDateTime();
     const int result = device != nullptr && handle != nullptr ? device->stopLocalRecord(handle) : -1;
     const bool kept = KTLocalManualRecordFileInfoTable::finishClip(

@@ -130,6 +130,9 @@ private slots:
     void monthSearchMarksTheRecordingDays();
     void daySearchFillsTheRowsInTypeColours();
     void windowPlaysSeeksAndChangesSpeed();
+    void playAfterSearchPlaysTheSearchedChannel();
+    void resumedSpeedIsTheShownSpeed_data();
+    void resumedSpeedIsTheShownSpeed();
     void synchronousGroupPlaysAsOne();
     void refusedSearchNamesTheChannels();
     void dayWithoutRecordingsGives155();
@@ -450,6 +453,88 @@ void tst_WidgetPlaybackDevsim::windowPlaysSeeksAndChangesSpeed()
     before = playedMicroseconds(video);
     QVERIFY(time.advanceUntil([&] { return playedMicroseconds(video) <= before - 3000000; }, 20000000));
     QVERIFY(video->speedText().startsWith(QLatin1String("<<")));
+}
+
+void tst_WidgetPlaybackDevsim::playAfterSearchPlaysTheSearchedChannel()
+{
+    // An empty window is current when the search starts; the search fills
+    // window 0 only.
+    m_page->layoutMenuResponse(1);
+    QVERIFY(window(2) != nullptr);
+    window(2)->setSelected(true);
+    QCOMPARE(m_page->currentVideo, window(2));
+    QVERIFY(searchToday({0}));
+    QCOMPARE(m_page->timeline()->recordSpanCount(window(2)->index()), 0);
+
+    // The first press of Play plays the searched channel.
+    m_page->playOrPause();
+    QTRY_VERIFY_WITH_TIMEOUT(window(0)->isPlaying(), TestTimeScale::ms(60000));
+    QCOMPARE(m_page->currentVideo, window(0));
+    QCOMPARE(m_page->playButton(), 2);
+    QVERIFY(showsPlayedSecond(0, 0));
+    QVERIFY(!window(2)->isPlaying());
+}
+
+void tst_WidgetPlaybackDevsim::resumedSpeedIsTheShownSpeed_data()
+{
+    // How the window at 2x is paused and resumed.
+    QTest::addColumn<bool>("regionTool");
+    QTest::newRow("pause, then the play button") << false;
+    QTest::newRow("the region tool on and off") << true;
+}
+
+void tst_WidgetPlaybackDevsim::resumedSpeedIsTheShownSpeed()
+{
+    QFETCH(bool, regionTool);
+    QVERIFY(searchToday({0}));
+    ManualPlayTime time;
+    Widget_Playback_Video *video = window(0);
+    video->setSelected(true);
+    m_page->playVideo();
+    QTRY_VERIFY_WITH_TIMEOUT(video->isPlaying(), TestTimeScale::ms(60000));
+    QVERIFY(showsPlayedSecond(0, 0));
+
+    // Whether the recording runs at that many times the play time: after a
+    // short settling run, two seconds of play time show that many seconds
+    // of recording, to one step of play time either way.
+    const auto playsAtRate = [&](int times) {
+        const qint64 before = playedMicroseconds(video);
+        if (!time.advanceUntil([&] { return playedMicroseconds(video) > before; }, 3000000))
+            return false;
+        const qint64 settleFromUs = playedMicroseconds(video);
+        const qint64 settleAtUs = time.elapsedUs();
+        if (!time.advance(200000, [&](int64_t at) {
+                return playedMicroseconds(video) >= settleFromUs + times * (at - settleAtUs) - ManualPlayTime::kStepUs;
+            }))
+            return false;
+        const qint64 fromUs = playedMicroseconds(video);
+        const qint64 atUs = time.elapsedUs();
+        if (!time.advance(2000000, [&](int64_t at) {
+                return playedMicroseconds(video) >= fromUs + times * (at - atUs) - ManualPlayTime::kStepUs;
+            }))
+            return false;
+        const qint64 gainedUs = playedMicroseconds(video) - fromUs;
+        return gainedUs <= times * 2000000 + 2 * ManualPlayTime::kStepUs;
+    };
+
+    m_page->fasterVideo();
+    QCOMPARE(video->speedText(), QStringLiteral(">>2x"));
+    QVERIFY(playsAtRate(2));
+
+    // Paused at 2x and resumed: the window plays at the speed it shows.
+    if (regionTool) {
+        video->toggleRegionSnapshot();
+        QVERIFY(video->isPaused());
+        video->toggleRegionSnapshot();
+    } else {
+        m_page->pauseVideo();
+        QVERIFY(video->isPaused());
+        m_page->playOrPause();
+    }
+    QVERIFY(!video->isPaused());
+    const QString label = video->speedText();
+    QVERIFY2(label.isEmpty() || label == QLatin1String(">>2x"), qPrintable(label));
+    QVERIFY2(playsAtRate(label.isEmpty() ? 1 : 2), qPrintable(label));
 }
 
 void tst_WidgetPlaybackDevsim::synchronousGroupPlaysAsOne()

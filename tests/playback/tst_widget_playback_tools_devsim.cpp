@@ -13,6 +13,7 @@
 // that stays.
 #include "localrecord/recording/ktlocalmanualrecordfileinfotable.h"
 #include "localrecord/recording/ktlocalrecordfileinfo.h"
+#include "model/iconhelper.h"
 #include "playback/ktplaybackscreenshotpic.h"
 #include "playback/widget_playback_timectrl.h"
 #include "sdk/maker/local_playback.h"
@@ -164,6 +165,7 @@ private slots:
     void snapshotIsNamedAfterThePlayedMoment();
     void regionCutSavesTheDrawnPart_data();
     void regionCutSavesTheDrawnPart();
+    void recordingWindowShowsTheMark();
     void clipRecordingPlaysLocally_data();
     void clipRecordingPlaysLocally();
     void toolRefusedByThePlayer_data();
@@ -372,16 +374,22 @@ void tst_WidgetPlaybackToolsDevsim::regionCutSavesTheDrawnPart()
     const QPoint from(5, size.height() / 2);
     const QPoint to(size.width() - 5, size.height() - 3);
     const QStringList capturedBefore = toolsdevsim::capturedFiles();
-    const QDateTime before = QDateTime::currentDateTime();
     drag(from, to);
     QVERIFY(video()->regionSelection().isEmpty());
     // The cut is grabbed once the outline has left the picture.
     QTRY_COMPARE_WITH_TIMEOUT(asked, 1, TestTimeScale::ms(60000));
-    const QDateTime after = QDateTime::currentDateTime();
     // The grab leaves out the two pixels of outline along each edge.
     const QRect grabbed = QRect(from, to).adjusted(2, 2, -3, -3);
     QCOMPARE(grabbed.size(), QSize(to.x() - from.x() - 4, to.y() - from.y() - 4));
     QVERIFY(!shownInDialog.isNull());
+
+    // Whatever the answer, the window that played goes on once the dialog
+    // has closed: the played time moves again.
+    QVERIFY(!video()->isPaused());
+    QCOMPARE(m_page->playButton(), 2);
+    const QDateTime moment(m_today, at);
+    QVERIFY2(time.advanceUntil([&] { return playedTime() > moment; }, 3000000),
+             qPrintable(playedTime().toString(Qt::ISODate)));
 
     if (answer != int(ResultConfirmed)) {
         // Nothing written, nothing told.
@@ -395,13 +403,11 @@ void tst_WidgetPlaybackToolsDevsim::regionCutSavesTheDrawnPart()
     QCOMPARE(file.suffix(), QStringLiteral("png"));
     QCOMPARE(file.path(), LocalConfig::instance()->picturePath() + QStringLiteral("/Manual Capture/")
                               + file.dir().dirName());
-    // A cut is named after the moment it is saved, not the played one.
-    const QString stamp = file.completeBaseName().section(QLatin1Char('_'), -1);
-    const QDateTime saved = QDateTime::fromString(stamp, QStringLiteral("yyyyMMddhhmmss"));
-    QVERIFY2(saved >= before.addMSecs(-before.time().msec()) && saved <= after, qPrintable(stamp));
-    QCOMPARE(file.dir().dirName(), saved.toString(QStringLiteral("yyyyMMdd")));
+    // A cut is named like the whole snapshot, after the recording's moment
+    // it shows, not the PC's clock.
+    QCOMPARE(file.dir().dirName(), m_today.toString(QStringLiteral("yyyyMMdd")));
     QCOMPARE(file.completeBaseName(), QString::number(channel(0)->id()) + QStringLiteral("_2_") + channel(0)->name()
-                                          + QLatin1Char('_') + stamp);
+                                          + QLatin1Char('_') + moment.toString(QStringLiteral("yyyyMMddhhmmss")));
 
     // The file holds exactly that part of the shown picture, and the strip
     // read in its place is channel 1 at the played second.
@@ -420,6 +426,60 @@ void tst_WidgetPlaybackToolsDevsim::regionCutSavesTheDrawnPart()
     video()->toggleRegionSnapshot();
     QVERIFY(!video()->isRegionMode());
     QVERIFY(!video()->isPaused());
+    QVERIFY(video()->isPlaying());
+}
+
+void tst_WidgetPlaybackToolsDevsim::recordingWindowShowsTheMark()
+{
+    // How closely the top right of the shown picture matches the recording
+    // mark of the channel state pictures, on the mark's opaque pixels: 0 is
+    // the mark itself; video under it differs by far more.
+    const auto markDistance = [this] {
+        const QImage shown = shownPicture().convertToFormat(QImage::Format_ARGB32);
+        const QRect rect = Widget_Playback_Video::recordMarkRect(shown.width(), shown.height());
+        const QImage mark = getChannelStatusImages()
+                                .value(4)
+                                .scaled(rect.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                .convertToFormat(QImage::Format_ARGB32);
+        qint64 sum = 0;
+        qint64 count = 0;
+        // Edges left out: the player places the picture at fractions.
+        for (int y = 3; y < rect.height() - 3; ++y) {
+            for (int x = 3; x < rect.width() - 3; ++x) {
+                const QRgb want = mark.pixel(x, y);
+                if (qAlpha(want) < 250)
+                    continue;
+                const QRgb got = shown.pixel(rect.x() + x, rect.y() + y);
+                sum += qAbs(qRed(got) - qRed(want)) + qAbs(qGreen(got) - qGreen(want))
+                       + qAbs(qBlue(got) - qBlue(want));
+                ++count;
+            }
+        }
+        return count > 0 ? int(sum / count) : -1;
+    };
+    QVERIFY(!getChannelStatusImages().value(4).isNull());
+    video()->setSelected(true);
+    m_page->playVideo();
+    QTRY_VERIFY_WITH_TIMEOUT(video()->isPlaying(), TestTimeScale::ms(60000));
+    QTRY_VERIFY_WITH_TIMEOUT(shownCode().channel == 1, TestTimeScale::ms(60000));
+    // Playing without recording: no mark.
+    QVERIFY2(markDistance() > 60, qPrintable(QString::number(markDistance())));
+
+    video()->toggleLocalRecord();
+    QVERIFY(video()->isRecording());
+    QTRY_VERIFY2_WITH_TIMEOUT(markDistance() >= 0 && markDistance() < 40, qPrintable(QString::number(markDistance())),
+                              TestTimeScale::ms(60000));
+    const QString shots = qEnvironmentVariable("ZELVO_E2E_SHOTS");
+    if (!shots.isEmpty()) {
+        QDir().mkpath(shots);
+        QVERIFY(m_page->grab().save(shots + QStringLiteral("/playback_window_recording.png")));
+    }
+
+    // The recording ends: the mark goes with it, the window plays on.
+    video()->toggleLocalRecord();
+    QVERIFY(!video()->isRecording());
+    QTRY_VERIFY2_WITH_TIMEOUT(markDistance() > 60, qPrintable(QString::number(markDistance())),
+                              TestTimeScale::ms(60000));
     QVERIFY(video()->isPlaying());
 }
 
