@@ -97,9 +97,17 @@ void CheckBoxTableView::modifyChannelRow(int row)
             notices->showResultMessage(LanguageTable::text(61), NoticeKind::Failure);
         return;
     }
-    // The frame deletes the content with itself.
-    Dialog_Base dialog(new widget_channel_modify(channel), LanguageTable::text(1173), nullptr, true, 0);
-    dialog.exec();
+    if (runDialog(new widget_channel_modify(channel), LanguageTable::text(1173)) != ResultAccepted)
+        return;
+    // The rows read the channel's name afresh and take their sorted places;
+    // the checks stay with the channels.
+    auto *table = qobject_cast<ktDevTableModel *>(sourceModel());
+    if (table == nullptr)
+        return;
+    QList<ktChannelData *> rowsShown;
+    for (int i = 0; i < table->rowCount(); ++i)
+        rowsShown.append(table->rowObjectAt(i));
+    table->setChannels(rowsShown);
 }
 
 int CheckBoxTableView::runDialog(QWidget *content, const QString &title)

@@ -76,6 +76,7 @@ void DeviceListImport::clear()
     m_channels.clear();
     m_legacyDevices.clear();
     m_droppedGroups.clear();
+    m_skippedDevices = 0;
     m_newDeviceNames.clear();
 }
 
@@ -143,6 +144,7 @@ void DeviceListImport::readDevicesElement(const DeviceListReader::Element &eleme
         if (sameAddress || sameP2pId) {
             // Configured already: its own group and channels stay out too.
             m_droppedGroups.insert(groupId, fileId);
+            ++m_skippedDevices;
             return;
         }
     }
@@ -223,8 +225,10 @@ void DeviceListImport::readLegacyRow(const DeviceListReader::Element &row)
     bool known = false;
     for (const KnownDevice &device : qAsConst(m_configured))
         known = known || (device.address == ip && device.port == port);
-    if (known)
+    if (known) {
+        ++m_skippedDevices;
         return;
+    }
     auto *device = new DeviceIteminfo(true);
     device->Port = port;
     if (!ip.contains(QLatin1Char('.'))) {

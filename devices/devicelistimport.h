@@ -68,6 +68,8 @@ public:
     // File device id -> the name the import gave it.
     const QMap<qint64, QString> &newDeviceNames() const { return m_newDeviceNames; }
     const QList<DeviceIteminfo *> &legacyDevices() const { return m_legacyDevices; }
+    // Devices of the file left out because they are configured already.
+    int skippedDevices() const { return m_skippedDevices; }
     bool isEmpty() const { return m_devices.isEmpty() && m_groups.isEmpty() && m_channels.isEmpty(); }
 
     // The caller owns them from then on.
@@ -91,6 +93,7 @@ private:
     int m_next = 0;
     // The next row of the legacy list at m_next.
     int m_legacyRow = 0;
+    int m_skippedDevices = 0;
     QList<KnownDevice> m_configured;
     QSet<QString> m_configuredNames;
     QSet<QString> m_treeGroupNames;

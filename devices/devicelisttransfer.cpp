@@ -21,7 +21,9 @@
 #include <QDebug>
 #include <QDomDocument>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFutureWatcher>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -57,6 +59,7 @@ QString DeviceListTransfer::chooseFile(bool save)
         dialog.setNameFilter(QCoreApplication::translate("widget_device_table", "xml(*.xml)"));
         dialog.setViewMode(QFileDialog::Detail);
         dialog.setItemDelegate(new KtItemDelegate(&dialog));
+        dialog.setDirectory(exportFolder());
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return QString();
         return dialog.selectedFiles().first();
@@ -68,12 +71,20 @@ QString DeviceListTransfer::chooseFile(bool save)
     return dialog.selectedFile;
 }
 
+QString DeviceListTransfer::exportFolder() const
+{
+    if (!m_lastExportFolder.isEmpty() && QFileInfo(m_lastExportFolder).isDir())
+        return m_lastExportFolder;
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
 void DeviceListTransfer::exportList()
 {
     const QString chosen = chooseFile(true);
     if (chosen.isEmpty())
         return;
     const QString path = DeviceListFile::exportPath(chosen);
+    m_lastExportFolder = QFileInfo(path).absolutePath();
     DeviceListExport list;
     list.addDevices(m_devices != nullptr ? m_devices->deviceList() : QList<DeviceIteminfo *>());
     appendGroupsAndChannels(list.document(), list.root());
@@ -197,10 +208,33 @@ void DeviceListTransfer::finishRead()
             qDeleteAll(legacyDevices);
         }
     }
+    const int legacyAdded = legacyDevices.size();
+    const int skipped = read->skippedDevices();
     ktTreeModel *tree = Model_ServiceLocator::getTreeModel();
     // What is not handed over goes with the reader.
-    if (read->isEmpty() || tree == nullptr || tree->isImporting())
+    if (read->isEmpty() || tree == nullptr || tree->isImporting()) {
+        showImportResult(legacyAdded, skipped, 0);
         return;
+    }
     read->handOver(tree->importedDevices(), tree->importedGroups(), tree->importedChannels());
+    // The result is told once the tree has stored what it could.
+    disconnect(m_importEnd);
+    m_importEnd = connect(tree, &ktTreeModel::importFinished, this,
+                          [this, legacyAdded, skipped](int stored, int notStored) {
+                              disconnect(m_importEnd);
+                              showImportResult(legacyAdded + stored, skipped, notStored);
+                          });
     tree->importDeviceList();
+}
+
+void DeviceListTransfer::showImportResult(int added, int skipped, int notStored)
+{
+    Model_MsgHelper *notices = Model_MsgHelper::instance();
+    if (notices == nullptr)
+        return;
+    NoticeKind kind = NoticeKind::Success;
+    if (added == 0)
+        kind = notStored > 0 ? NoticeKind::Failure : NoticeKind::Information;
+    // Devices that could not be stored count as not added.
+    notices->showMessage(LanguageTable::text(2207).arg(added).arg(skipped + notStored), kind);
 }

@@ -46,6 +46,9 @@ public:
     void setFileChooser(const FileChooser &chooser) { m_chooseFile = chooser; }
 
     void exportList();
+    // Where the export's save dialog opens: the folder of the last export,
+    // else the user's documents folder.
+    QString exportFolder() const;
     void importList();
     // Reads the elements of a file and hands what they give to the tree's
     // import.
@@ -62,6 +65,8 @@ private:
     void fileRead(const DeviceListReader::Result &read);
     void readSlice();
     void finishRead();
+    // The import's notice: how many devices were added, how many left out.
+    void showImportResult(int added, int skipped, int notStored);
 
     QPointer<QWidget> m_page;
     KTEquipmentModel *m_devices = nullptr;
@@ -71,4 +76,6 @@ private:
     // Set when the page goes: a read still running on its worker ends early.
     std::shared_ptr<std::atomic<bool>> m_stopReading = std::make_shared<std::atomic<bool>>(false);
     std::unique_ptr<DeviceListImport> m_read;
+    QMetaObject::Connection m_importEnd;
+    QString m_lastExportFolder;
 };

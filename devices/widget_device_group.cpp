@@ -5,6 +5,7 @@
 #include "core/model_servicelocator.h"
 #include "core/skinresource.h"
 #include "devices/checkboxtableview.h"
+#include "devices/devicetablecolumns.h"
 #include "devices/ktdevtreeview.h"
 #include "devices/treeviewlinedelegate.h"
 #include "devices/waitpoint.h"
@@ -21,6 +22,7 @@
 #include "widgets/dialogs/widget_confirmbox.h"
 #include "widgets/inputs/searchfieldtrigger.h"
 #include "widgets/tables/checkboxheaderview.h"
+#include "widgets/tables/modeltablepushbuttondelegate.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -30,6 +32,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegExp>
+#include <QTimer>
 #include <QVBoxLayout>
 
 widget_device_group::widget_device_group(QWidget *parent)
@@ -84,6 +87,12 @@ widget_device_group::widget_device_group(QWidget *parent)
     const int widths[] = {60, 120, 120, 180};
     for (int section = 0; section < 4; ++section)
         header->resizeSection(section, widths[section]);
+    // The widths follow the table's width and its rows (see fitChannelColumns).
+    header->setStretchLastSection(false);
+    m_chTableView->viewport()->installEventFilter(this);
+    connect(sortProxy, &QAbstractItemModel::modelReset, this, &widget_device_group::scheduleColumnFit);
+    connect(sortProxy, &QAbstractItemModel::layoutChanged, this, &widget_device_group::scheduleColumnFit);
+    fitChannelColumns();
 
     if (tree != nullptr && tree->fixedGroupsPending())
         tree->attachFixedGroups();
@@ -104,6 +113,61 @@ widget_device_group::widget_device_group(QWidget *parent)
 }
 
 widget_device_group::~widget_device_group() = default;
+
+bool widget_device_group::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_chTableView->viewport() && event->type() == QEvent::Resize)
+        scheduleColumnFit();
+    return QWidget::eventFilter(watched, event);
+}
+
+void widget_device_group::scheduleColumnFit()
+{
+    if (m_columnFitPending)
+        return;
+    m_columnFitPending = true;
+    QTimer::singleShot(0, this, &widget_device_group::fitChannelColumns);
+}
+
+void widget_device_group::fitChannelColumns()
+{
+    m_columnFitPending = false;
+    QHeaderView *header = m_chTableView->horizontalHeader();
+    const int n = header->count();
+    if (n <= OperationSection)
+        return;
+    // Each column asks for its label and cells (the sorted one also for its
+    // arrow) and gets at least its label; the number column keeps 60 px, the
+    // operations column the room of its row buttons (20 px wide, 3 px apart,
+    // a margin around them), the channel names whatever is left.
+    const int labelMargin = 12;
+    const int sorted = header->isSortIndicatorShown() ? header->sortIndicatorSection() : -1;
+    QVector<DeviceTableColumns::Column> columns(n);
+    for (int c = 0; c < n; ++c) {
+        const QString label = header->model()->headerData(c, Qt::Horizontal).toString();
+        columns[c].least = header->fontMetrics().horizontalAdvance(label) + labelMargin;
+        columns[c].wanted = c == sorted ? header->sectionSizeHint(c) : columns[c].least;
+    }
+    columns[0].least = columns[0].wanted = 60;
+    const QAbstractItemModel *rows = m_chTableView->model();
+    for (int c = 1; c <= ChannelNameSection; ++c) {
+        int wanted = qMax(columns[c].wanted, c == ChannelNameSection ? 180 : 120);
+        for (int row = 0; rows != nullptr && row < rows->rowCount(); ++row) {
+            const QString text = rows->index(row, c).data().toString();
+            wanted = qMax(wanted, m_chTableView->fontMetrics().horizontalAdvance(text) + labelMargin);
+        }
+        columns[c].wanted = wanted;
+    }
+    columns[ChannelNameSection].takesRest = true;
+    const ModelTablePushbuttonDelegate *buttons = m_chTableView->buttonDelegate();
+    const int count = buttons != nullptr ? buttons->buttonCount() : 2;
+    DeviceTableColumns::Column &operations = columns[OperationSection];
+    operations.least = qMax(operations.least, count * 20 + (count - 1) * 3 + 10);
+    const QVector<int> widths
+        = DeviceTableColumns::fit(columns, m_chTableView->viewport()->width(), ChannelNameSection);
+    for (int c = 0; c < n; ++c)
+        header->resizeSection(c, widths.at(c));
+}
 
 void widget_device_group::buildForm()
 {

@@ -26,6 +26,9 @@ class widget_device_group : public QWidget
 {
     Q_OBJECT
 public:
+    // Columns of the channel table.
+    enum { ChannelNameSection = 3, OperationSection = 6 };
+
     explicit widget_device_group(QWidget *parent = nullptr);
     ~widget_device_group() override;
 
@@ -64,6 +67,7 @@ signals:
 
 protected:
     void customEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildForm();
@@ -71,6 +75,9 @@ private:
     bool confirm(int textId, int titleId);
     bool tableHasCheckedRows() const;
     void emitWaitAtTable();
+    // The channel table's column widths for its width and rows, once per turn.
+    void scheduleColumnFit();
+    void fitChannelColumns();
 
     ktTreeModelProxy *m_proxy = nullptr;
     QAction *m_searchAction = nullptr;
@@ -83,4 +90,5 @@ private:
     QPushButton *m_delbtn = nullptr;
     CheckBoxTableView *m_chTableView = nullptr;
     DialogRunner m_runDialog;
+    bool m_columnFitPending = false;
 };

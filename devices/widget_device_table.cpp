@@ -255,7 +255,9 @@ void widget_device_table::resizeColumns()
             column.wanted = 25 + buttonMargin;
             break;
         case KTEquipmentModel::OperationColumn:
+            // Never narrower than its buttons: a cut button cannot be pressed.
             column.wanted = operations * 30 - 5 + buttonMargin;
+            column.least = qMax(column.least, column.wanted);
             break;
         default:
             column.wanted = view->sizeHintForColumn(c);

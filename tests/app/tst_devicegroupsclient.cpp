@@ -51,7 +51,8 @@ const QPoint devicesTab(127, 83);
 const QPoint groupsTab(594, 83);
 const QPoint customTab(827, 83);
 const QPoint groupSearch(110, 121);
-const QPoint thirdChannelDelete(1417, 239);
+// The operations column is as wide as its label at the table's right edge.
+const QPoint thirdChannelDelete(1866, 239);
 // Areas read from grabs: the groups tab's tree, the channel table's first
 // column (row numbers), the device name and group name cells of its first
 // row, the page's tab labels, the live page's tree.

@@ -194,7 +194,7 @@ void tst_DeviceListTransfer::hostileFileIsRefusedWithANotice()
     QFile::remove(path);
     QDir(m_dir.path()).rmdir(QStringLiteral("hostile.xml"));
 
-    // The next import is not held up, and a sound file shows no notice.
+    // The next import is not held up, and a sound file tells what it added.
     Model_MsgHelper::instance()->popupWindow()->textLabel()->clear();
     m_stored.clear();
     const QString sound = m_dir.filePath(QStringLiteral("sound.xml"));
@@ -205,7 +205,8 @@ void tst_DeviceListTransfer::hostileFileIsRefusedWithANotice()
     }
     QVERIFY(importFile(sound));
     QCOMPARE(m_stored, QStringList{QStringLiteral("After")});
-    QVERIFY(noticeText().isEmpty());
+    QTRY_COMPARE(noticeText(), LanguageTable::text(2207).arg(1).arg(0));
+    QCOMPARE(Model_MsgHelper::instance()->popupWindow()->shownKind(), NoticeKind::Success);
 }
 
 void tst_DeviceListTransfer::largeListIsReadWithoutBlocking()

@@ -300,9 +300,14 @@ void tst_Widget_Device_Group::editButtonsAreHidden()
     QVERIFY(m_tab->searchField()->isVisible());
     QCOMPARE(m_tab->searchField()->placeholderText(), LanguageTable::text(764));
     QHeaderView *header = m_tab->channelTable()->horizontalHeader();
-    QCOMPARE((QList<int>{header->sectionSize(0), header->sectionSize(1), header->sectionSize(2),
-                         header->sectionSize(3)}),
-             (QList<int>{60, 120, 120, 180}));
+    // The number column keeps 60 px; the group and device names at least
+    // 120 px (more for a longer name), the channel names at least 180 px and
+    // whatever the others leave.
+    QCOMPARE(header->sectionSize(0), 60);
+    const int least[] = {60, 120, 120, 180};
+    for (int section = 1; section < 4; ++section)
+        QVERIFY2(header->sectionSize(section) >= least[section],
+                 qPrintable(QStringLiteral("%1: %2").arg(section).arg(header->sectionSize(section))));
 }
 
 void tst_Widget_Device_Group::deleteCheckedChannels_data()
