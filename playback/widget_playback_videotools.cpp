@@ -22,6 +22,7 @@
 #include "storage/devtime.h"
 #include "widgets/dialogs/model_msghelper.h"
 #include "widgets/playback/kttagwidget.h"
+#include "widgets/video/overlaypicturesize.h"
 #include "widgets/video/previewcapturejobs.h"
 #include "widgets/video/previewcelltools.h"
 #include "widgets/video/widget_video.h"
@@ -133,10 +134,8 @@ void Widget_Playback_Video::drawCallback(void *user)
 
 QRect Widget_Playback_Video::recordMarkRect(int width, int height)
 {
-    // 32 px at the top right, smaller on windows of at most 200 x 146 px.
-    QSize side(32, 32);
-    if (width <= 200 || height <= 146)
-        side = QSize(qMin(32, width * 32 / 200), qMin(32, height * 32 / 146));
+    // At the top right, of the size live cells give their state pictures.
+    const QSize side = overlayPictureSize(width, height);
     return QRect(width - 5 - side.width(), 5, side.width(), side.height());
 }
 

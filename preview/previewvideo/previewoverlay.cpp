@@ -1,5 +1,7 @@
 #include "preview/previewvideo/previewoverlay.h"
 
+#include "widgets/video/overlaypicturesize.h"
+
 #include <algorithm>
 #include <initializer_list>
 
@@ -33,9 +35,7 @@ QRect PreviewOverlay::alarmIconRect() const
 
 QSize PreviewOverlay::pictureSize(int width, int height)
 {
-    if (width <= 200 || height <= 146)
-        return QSize(std::min(32, width * 32 / 200), std::min(32, height * 32 / 146));
-    return QSize(32, 32);
+    return overlayPictureSize(width, height);
 }
 
 PreviewOverlay::Box PreviewOverlay::fractions(const QRect &box, int width, int height)
