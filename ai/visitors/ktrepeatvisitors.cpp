@@ -539,7 +539,6 @@ void KTRepeatVisitors::resetAnalysis()
     m_VisitorsByFace.clear();
     m_ClickBusy = false;
     m_FaceTotal = 0;
-    m_Analysing = false;
     hideProgress();
 }
 

@@ -252,6 +252,7 @@ private:
     // The progress of a running search, from the request about to be sent;
     // hidden when no search runs.
     void showProgress(const QString &msgId);
+    // The search is over (ended, stopped or failed): its progress goes.
     void hideProgress();
     // Tells the device to end the search session it keeps.
     void sendStopSearch();

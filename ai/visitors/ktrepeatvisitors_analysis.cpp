@@ -386,7 +386,6 @@ void KTRepeatVisitors::RepeatVisitor_rspSlot(QJsonObject obj)
 void KTRepeatVisitors::finishEmpty()
 {
     notify(1312, NoticeKind::Failure);
-    m_Analysing = false;
     hideProgress();
     setControlsEnabled(true, true);
     closeWaitingDialog();
@@ -398,7 +397,6 @@ void KTRepeatVisitors::stopChain(int textId)
     notify(textId, NoticeKind::Failure);
     m_Outstanding.clear();
     // A stopped chain hands the page back: nothing more will come.
-    m_Analysing = false;
     hideProgress();
     setControlsEnabled(true, true);
     m_ClickBusy = false;
@@ -602,7 +600,6 @@ void KTRepeatVisitors::parseRepeatObj_GetAddedFacesById(const QJsonObject &data)
     }
     showResults(currentResults(), true);
     setControlsEnabled(true, true);
-    m_Analysing = false;
     hideProgress();
 }
 
@@ -733,7 +730,6 @@ KTRepeatVisitorsPtr KTRepeatVisitors::sharedVisitor(const KTRepeatVisitorsObj *v
 void KTRepeatVisitors::endChain(bool enableControls)
 {
     m_ReplyWait.cancel();
-    m_Analysing = false;
     hideProgress();
     if (enableControls)
         setControlsEnabled(true, true);
@@ -933,6 +929,7 @@ void KTRepeatVisitors::showProgress(const QString &msgId)
 
 void KTRepeatVisitors::hideProgress()
 {
+    m_Analysing = false;
     if (!m_pAnalysisProgress)
         return;
     m_pLabAnalysis->hide();
