@@ -226,6 +226,15 @@ CParamBase *ParamRegistry::page(int32_t messageId) const
     return found == m_pages.end() ? nullptr : found->second.get();
 }
 
+std::vector<int32_t> ParamRegistry::messageIds() const
+{
+    std::vector<int32_t> ids;
+    ids.reserve(m_pages.size());
+    for (const auto &entry : m_pages)
+        ids.push_back(entry.first);
+    return ids;
+}
+
 void ParamRegistry::loginEnded(ParamConnection *connection)
 {
     ParamRegistry *registry = built();

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 class CParamBase;
 class ParamConnection;
@@ -21,6 +22,8 @@ public:
     // The page of a message id, or null.
     CParamBase *page(int32_t messageId) const;
     std::size_t size() const { return m_pages.size(); }
+    // The message ids of every page, in ascending order.
+    std::vector<int32_t> messageIds() const;
 
     // The connection's login ended: pages let go of what was pending on it.
     // Builds nothing when no parameter request has run yet.
