@@ -115,6 +115,9 @@ private:
     void sendWebMessage(int subType, unsigned mainType, const Json::Value *data, int page);
     void sendParamError(int subType, int page);
     bool chooseSaveFile(int message, const Json::Value &request, QString &out);
+    // A parameter import of a file larger than a backup block: refused here,
+    // with the reason for the page, before anything goes to the device.
+    bool refuseOversizeImport(int message, const Json::Value &request);
     bool loadDeviceInfo();
     // {"MainType", "SubType", "Data"} to the built-in page; without data
     // the message has no "Data".
@@ -244,6 +247,8 @@ private:
     // only: a path in the page's message is never used, so a page cannot
     // write or read where the operator did not point.
     QString m_chosenFolder;
+    // The file the last parameter export was to write, named in its answer.
+    QString m_backupFile;
     QString m_chosenFile;
     // The same for the firmware file an upgrade sends to the device and the
     // cloud account file whose keys the page gets.

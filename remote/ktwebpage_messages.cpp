@@ -56,6 +56,8 @@ constexpr int CloudProvisionSubType = 122;
 constexpr int CloudCertificateCommand = 824;
 // A parameter export to a file the user names.
 constexpr int ParamFileMessage = 161121;
+// The largest parameter file a device takes back.
+constexpr qint64 ParamFileMaxBytes = 393216;
 constexpr int DeviceInfoBufferSize = 2 * 1024 * 1024;
 // The status reports the pages ask for right after their login.
 constexpr int ChannelStatusRequest = 611;
@@ -96,6 +98,46 @@ bool flagMember(const Json::Value &object, const char *key)
     if (value.isDouble())
         return value.asDouble() != 0.0;
     return false;
+}
+
+// A number of the device information, given as a number or as text.
+int infoNumber(const QJsonObject &info, const char *key)
+{
+    const QJsonValue value = info.value(QLatin1String(key));
+    if (value.isString())
+        return value.toString().toInt();
+    return value.toInt(int(value.toDouble()));
+}
+
+// What the device offers, for the built-in pages to show only what it has: a
+// channel capability holds when any channel has it.
+QJsonObject deviceCaps(const KTDevParamWrap &wrap)
+{
+    bool ptz = false;
+    bool fisheye = false;
+    bool floodlight = false;
+    bool analog = false;
+    for (int channel = 0; channel < wrap.channelCount(); ++channel) {
+        ptz = ptz || wrap.isChannelPtzShown(channel);
+        fisheye = fisheye || wrap.isFishEye(channel);
+        floodlight = floodlight || wrap.supportFloodLight(channel);
+        analog = analog || !wrap.isIpChannel(channel);
+    }
+    return QJsonObject{
+        {QStringLiteral("channels"), wrap.channelCount()},
+        {QStringLiteral("alarmIn"), qMax(0, infoNumber(wrap.m_LoginRsp, "AlarmInNum"))},
+        {QStringLiteral("alarmOut"), qMax(0, infoNumber(wrap.m_LoginRsp, "AlarmOutNum"))},
+        {QStringLiteral("deviceKind"), wrap.deviceKind()},
+        {QStringLiteral("ipc"), wrap.isIpc()},
+        {QStringLiteral("ptz"), wrap.isPtzShown() && ptz},
+        {QStringLiteral("fisheye"), fisheye},
+        {QStringLiteral("floodlight"), floodlight},
+        {QStringLiteral("sound"), wrap.supportSound()},
+        {QStringLiteral("talk"), wrap.supportTalkback()},
+        {QStringLiteral("smartRecord"), wrap.supportSmartRecord()},
+        {QStringLiteral("pir"), wrap.supportPirRecord()},
+        {QStringLiteral("analog"), analog},
+    };
 }
 
 } // namespace
@@ -208,6 +250,8 @@ void ktWebPage::recvFromWeb(QString msg)
             answerParamFailure(1, message);
             return;
         }
+        if (refuseOversizeImport(message, request))
+            return;
         requests->sendSetMsg(0, device->connection(), message, msg,
                              QString::fromStdString(wrapperjson::stringMember(request, "data")),
                              startParamWait(message, optType));
@@ -295,11 +339,30 @@ bool ktWebPage::chooseSaveFile(int message, const Json::Value &request, QString 
     if (chosen.isEmpty())
         return false;
     const QFileInfo file(chosen);
+    m_backupFile = file.absoluteFilePath();
     data["fileName"] = file.fileName().toStdString();
     data["filePath"] = QDir::toNativeSeparators(file.absolutePath()).toStdString();
     Json::Value prepared = request;
     prepared["data"] = paramjson::write(data);
     out = QString::fromStdString(paramjson::write(prepared));
+    return true;
+}
+
+bool ktWebPage::refuseOversizeImport(int message, const Json::Value &request)
+{
+    if (message != ParamFileMessage)
+        return false;
+    Json::Value data;
+    if (!wrapperjson::parse(wrapperjson::stringMember(request, "data"), &data) || !data.isObject())
+        return false;
+    const QFileInfo file(QString::fromStdString(wrapperjson::stringMember(data, "filePath")));
+    if (!file.isFile() || file.size() <= ParamFileMaxBytes)
+        return false;
+    qCDebug(lcWebBridge) << "parameter import refused, file bytes:" << file.size();
+    Json::Value refused(Json::objectValue);
+    refused["result"] = 0;
+    refused["reason"] = "tooLarge";
+    sendWebMessage(1, MsgGetAndSetParamEvent, &refused, message);
     return true;
 }
 
@@ -324,6 +387,8 @@ void ktWebPage::handleDeviceReply(QEvent *event)
         qCDebug(lcWebBridge) << "parameter reply message:" << reply->msgId() << "result:" << reply->result()
                              << "bytes:" << reply->length();
         if (reply->result() != 0) {
+            if (reply->msgId() == ParamFileMessage)
+                m_backupFile.clear();
             sendParamError(0, reply->msgId());
             return;
         }
@@ -331,6 +396,20 @@ void ktWebPage::handleDeviceReply(QEvent *event)
         Json::Value value;
         if (!wrapperjson::parse(text, &value))
             value = Json::Value(text);
+        if (reply->msgId() == ParamFileMessage && !m_backupFile.isEmpty()) {
+            // The export's answer names the file it wrote, for the page to say where.
+            const QFileInfo written(m_backupFile);
+            m_backupFile.clear();
+            Json::Value answer(Json::objectValue);
+            answer["ParamData"] = value;
+            answer["Page"] = ParamFileMessage;
+            if (value.isString() && value.asString() == "suc" && written.isFile()) {
+                answer["File"] = QDir::toNativeSeparators(written.absoluteFilePath()).toStdString();
+                answer["Size"] = Json::Int64(written.size());
+            }
+            sendToPage(MsgGetAndSetParamEvent, 0, &answer);
+            return;
+        }
         sendWebMessage(0, MsgGetAndSetParamEvent, &value, reply->msgId());
         return;
     }
@@ -409,8 +488,10 @@ void ktWebPage::sendStartData()
         start.insert(QStringLiteral("user"), m_device->User);
         start.insert(QStringLiteral("password"), QString());
         start.insert(QStringLiteral("logintype"), m_device->isP2pIdLogin());
-        if (m_device->m_ParamWrap != nullptr)
+        if (m_device->m_ParamWrap != nullptr) {
             start.insert(QStringLiteral("UiType"), m_device->m_ParamWrap->uiType());
+            start.insert(QStringLiteral("caps"), deviceCaps(*m_device->m_ParamWrap));
+        }
     }
     const QString data = QString::fromUtf8(QJsonDocument(start).toJson(QJsonDocument::Indented));
     m_webView->sendJson(QJsonObject{{QStringLiteral("msgID"), 0}, {QStringLiteral("data"), data}});

@@ -105,6 +105,8 @@ private slots:
     void nothingWithoutBuiltInPage();
 
     void startDataWithoutPassword();
+    void startDataCarriesCapabilities_data();
+    void startDataCarriesCapabilities();
     void parametersReadAndWritten();
     void failedParameterRequests_data();
     void failedParameterRequests();
@@ -155,7 +157,30 @@ void tst_WebPageMessages::initTestCase()
                                // face ability: the session opens a face parameter channel
                                {"capabilities", QJsonObject{{"ControlBitArray", QJsonArray{128, 0, 0, 0, 0, 0, 0, 0}}}},
                                {"users", QJsonArray{DevsimProcess::user("admin", kPassword)}}};
-    QVERIFY2(m_devsim.start(QJsonObject{{"devices", QJsonArray{recorder}}}), qPrintable(m_devsim.errorText()));
+    const auto device = [](const char *id, const char *kind, int channels, const QJsonObject &more) {
+        QJsonObject config{{"id", id}, {"class", kind}, {"channels", channels}, {"http_port", -1},
+                           {"users", QJsonArray{DevsimProcess::user("admin", kPassword)}}};
+        for (auto it = more.begin(); it != more.end(); ++it)
+            config.insert(it.key(), it.value());
+        return config;
+    };
+    // The devices whose capabilities the start data names.
+    const QJsonArray capsDevices{
+        device("caps-nvr", "nvr", 8, {{"alarm_inputs", 4}, {"alarm_outputs", 2}}),
+        device("caps-ipc", "ipc", 1, {{"capabilities", QJsonObject{{"PtzHiddenFlag", true}}}}),
+        device("caps-fisheye", "ipc", 1,
+               {{"alarm_inputs", 1},
+                {"capabilities", QJsonObject{{"isFishEye", 1},
+                                             {"PageControl2", double((1u << 27) | 0x1000u)},
+                                             {"UserSetRight", 512},
+                                             {"DualtalkShowTag", 1},
+                                             {"ControlBit", double(1u << 28)}}}}),
+        device("caps-hvr", "hvr", 4, {{"analog_channels", 2}, {"alarm_outputs", 1}}),
+    };
+    QJsonArray devices{recorder};
+    for (const QJsonValue &value : capsDevices)
+        devices.append(value);
+    QVERIFY2(m_devsim.start(QJsonObject{{"devices", devices}}), qPrintable(m_devsim.errorText()));
 
     m_listener = new RecordingSessionListener;
     m_session = new DeviceIteminfo(true, nullptr);
@@ -495,14 +520,63 @@ void tst_WebPageMessages::startDataWithoutPassword()
     const QJsonObject expected{{"defaultLg", "ENU"}, {"ip", "127.0.0.1"}, {"port", 0},          {"streamUrl", ""}, {"version", 23},
                                {"logo", 23},         {"width", 0},         {"height", 0},        {"user", "admin"},
                                {"password", ""},     {"logintype", false},
-                               {"UiType", m_session->m_ParamWrap->uiType()}};
+                               {"UiType", m_session->m_ParamWrap->uiType()},
+                               {"caps", start.value("caps")}};
     QCOMPARE(compact(start), compact(expected));
+    QCOMPARE(start.value("caps").toObject().value("channels").toInt(), kChannels);
     QVERIFY(!eventText.contains(QLatin1String(kPassword)));
     QVERIFY(m_session->m_ParamWrap->uiType() >= 4);
     // The session's face link follows as its own message.
     QCOMPARE(m_sent->count(), 1);
     QCOMPARE(messages().first().value("MainType").toInt(), 17);
     QCOMPARE(messages().first().value("Data").toObject().value("ConStatus").toBool(), true);
+}
+
+void tst_WebPageMessages::startDataCarriesCapabilities_data()
+{
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<int>("channels");
+    QTest::addColumn<QJsonObject>("caps");
+    const auto caps = [](int in, int out, int kind, bool ptz, QStringList on) {
+        QJsonObject object{{"alarmIn", in}, {"alarmOut", out}, {"deviceKind", kind}, {"ipc", kind == 4}, {"ptz", ptz}};
+        for (const char *name : {"fisheye", "floodlight", "sound", "talk", "smartRecord", "pir", "analog"})
+            object.insert(QLatin1String(name), on.contains(QLatin1String(name)));
+        return object;
+    };
+    QTest::newRow("recorder") << "caps-nvr" << 8 << caps(4, 2, 3, false, {});
+    QTest::newRow("camera without PTZ") << "caps-ipc" << 1 << caps(0, 0, 4, false, {});
+    QTest::newRow("fisheye camera with light, sound and talk")
+        << "caps-fisheye" << 1 << caps(1, 0, 4, true, {"fisheye", "floodlight", "sound", "talk", "smartRecord", "pir"});
+    QTest::newRow("hybrid recorder") << "caps-hvr" << 4 << caps(0, 1, 6, false, {"analog"});
+}
+
+void tst_WebPageMessages::startDataCarriesCapabilities()
+{
+    QFETCH(QString, device);
+    QFETCH(int, channels);
+    QFETCH(QJsonObject, caps);
+    DeviceIteminfo session(true, nullptr);
+    session.ID = 46;
+    session.Name = device;
+    session.Address = QStringLiteral("127.0.0.1");
+    session.Port = quint16(m_devsim.devicePort(device));
+    session.User = QStringLiteral("admin");
+    session.Password = QString::fromLatin1(kPassword);
+    session.ChannelNum = channels;
+    QSignalSpy loggedIn(&session, &DeviceIteminfo::loginSuccess);
+    session.login(0, 1, QString());
+    QTRY_VERIFY_WITH_TIMEOUT(!loggedIn.isEmpty() && session.isOnline(), waitMs());
+    QVERIFY(session.m_ParamWrap != nullptr);
+    QTRY_COMPARE_WITH_TIMEOUT(session.m_ParamWrap->channelCount(), channels, waitMs());
+
+    WebPageProbe::device(*m_page) = &session;
+    m_page->pageLoadFinished(true);
+    WebPageProbe::device(*m_page) = nullptr;
+    session.logout(false);
+    QCOMPARE(m_events->count(), 1);
+    const QJsonObject start = objectOf(objectOf(m_events->first().at(0).toString()).value("data").toString());
+    caps.insert("channels", channels);
+    QCOMPARE(compact(start.value("caps").toObject()), compact(caps));
 }
 
 void tst_WebPageMessages::parametersReadAndWritten()

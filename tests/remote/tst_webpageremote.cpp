@@ -155,10 +155,17 @@ private slots:
     void ipcParameterFiles();
     void offlineDeviceRequestsFailAtOnce_data();
     void offlineDeviceRequestsFailAtOnce();
+    void parameterBackupBothWays();
+    // Last: the recorder is taken away and does not come back.
+    void parameterBackupOfAGoneDevice();
 
 private:
     ktDev *login(const QString &id, EventCatcher *status);
     QString writeFile(const QString &name, const QByteArray &bytes);
+    QByteArray backupOf(const QString &device);
+    // A backup request of the page (export: type 900, optType 0; import:
+    // 2000, 1), and the page's answer to it; empty when none came.
+    QJsonObject backupRequest(int type, int optType, const QJsonObject &data);
     QString upgradeAnswer(const QString &data, int subType);
     QJsonArray remoteTests();
     // The messages the page sent its built-in pages of that main and sub type.
@@ -192,7 +199,10 @@ void tst_WebPageRemote::initTestCase()
     Model_ServiceLocator::createCoreObjects(m_locator.get());
     Model_MsgHelper::instance()->setShowTimes(600000, 600000);
     QCOMPARE(KTNetInit(), 0);
-    QVERIFY2(m_devsim.start(QJsonObject{{"devices", QJsonArray{recorder("nvr"), recorder("nvr-up")}}}),
+    // Another recorder's parameters, for a backup that differs from the recorder's own.
+    QJsonObject other = recorder("nvr-other");
+    other.insert("channels", 4);
+    QVERIFY2(m_devsim.start(QJsonObject{{"devices", QJsonArray{recorder("nvr"), recorder("nvr-up"), other}}}),
              qPrintable(m_devsim.errorText()));
     m_recorder = login("nvr", &m_recorderStatus);
     QVERIFY(m_recorder);
@@ -1085,6 +1095,96 @@ void tst_WebPageRemote::offlineDeviceRequestsFailAtOnce()
     QVERIFY(!WebPageProbe::remoteTestRunning(*m_page));
     QVERIFY(remoteTests().isEmpty());
     QVERIFY(QDir(folder).isEmpty());
+}
+
+QByteArray tst_WebPageRemote::backupOf(const QString &device)
+{
+    const QJsonObject reply = m_devsim.control(QJsonObject{{"cmd", "backup"}, {"device", device}});
+    return QByteArray::fromHex(reply.value("payload").toString().toLatin1());
+}
+
+QJsonObject tst_WebPageRemote::backupRequest(int type, int optType, const QJsonObject &data)
+{
+    const QJsonObject request{{"message", 161121}, {"type", type}, {"optType", optType},
+                              {"data", QString::fromUtf8(QJsonDocument(data).toJson(QJsonDocument::Compact))}};
+    m_sent.clear();
+    m_page->recvFromWeb(QString::fromUtf8(QJsonDocument(request).toJson(QJsonDocument::Compact)));
+    if (!QTest::qWaitFor([this, optType] { return !sent(5, optType).isEmpty(); }, kWaitMs))
+        return QJsonObject();
+    return sent(5, optType).first().value("Data").toObject();
+}
+
+void tst_WebPageRemote::parameterBackupBothWays()
+{
+    const QString folder = QDir(m_dir.path()).filePath(QStringLiteral("backup"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString target = QDir(folder).filePath(QStringLiteral("recorder.bak"));
+    QStringList startedIn;
+    WebPageProbe::fileChooser(*m_page) = [&](KTFileDialog &dialog) {
+        startedIn << dialog.directory;
+        dialog.selectedFile = dialog.acceptMode == QFileDialog::AcceptSave ? target : m_choice;
+        dialog.selectedFiles = QStringList{dialog.selectedFile};
+    };
+    const QByteArray own = backupOf("nvr");
+    const QByteArray other = backupOf("nvr-other");
+    QVERIFY(!own.isEmpty() && !other.isEmpty() && own != other);
+
+    // Export: the save dialog names the file, the answer says where it went and how big it is.
+    const QJsonObject exported = backupRequest(900, 0, {{"filePath", ""}, {"fileName", ""}});
+    QCOMPARE(startedIn.size(), 1);
+    QCOMPARE(exported.value("Page").toInt(), 161121);
+    QCOMPARE(exported.value("ParamData").toString(), QStringLiteral("suc"));
+    QCOMPARE(exported.value("File").toString(), QDir::toNativeSeparators(target));
+    QCOMPARE(exported.value("Size").toInt(), own.size());
+    QFile file(target);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll().toHex(), own.toHex());
+
+    // Import of another recorder's file: the recorder's parameters become that file's.
+    const QString otherFile = writeFile(QStringLiteral("other.bak"), other);
+    QVERIFY(!otherFile.isEmpty());
+    const QJsonObject imported = backupRequest(2000, 1, {{"filePath", otherFile}, {"fileName", "other.bak"}});
+    QCOMPARE(imported.value("ParamData").toObject(), (QJsonObject{{"result", 1}}));
+    QCOMPARE(backupOf("nvr").toHex(), other.toHex());
+    // A file larger than a backup is refused at once, nothing sent: the
+    // recorder keeps what it has, and the page is told why.
+    const QString large = writeFile(QStringLiteral("large.bak"), own + QByteArray(393217 - own.size(), '\0'));
+    QVERIFY(!large.isEmpty());
+    const QJsonObject request{{"message", 161121}, {"type", 2000}, {"optType", 1},
+                              {"data", QString::fromUtf8(QJsonDocument(QJsonObject{{"filePath", large}, {"fileName", "large.bak"}})
+                                                             .toJson(QJsonDocument::Compact))}};
+    m_sent.clear();
+    m_page->recvFromWeb(QString::fromUtf8(QJsonDocument(request).toJson(QJsonDocument::Compact)));
+    QCOMPARE(sent(5, 1).size(), 1);
+    QCOMPARE(sent(5, 1).first().value("Data").toObject().value("ParamData").toObject(),
+             (QJsonObject{{"result", 0}, {"reason", "tooLarge"}}));
+    QCOMPARE(backupOf("nvr").toHex(), other.toHex());
+    // The exported file puts the recorder's own parameters back.
+    const QJsonObject restored = backupRequest(2000, 1, {{"filePath", target}, {"fileName", "recorder.bak"}});
+    QCOMPARE(restored.value("ParamData").toObject(), (QJsonObject{{"result", 1}}));
+    QCOMPARE(backupOf("nvr").toHex(), own.toHex());
+    // Only the export asked for a file.
+    QCOMPARE(startedIn.size(), 1);
+
+    // A cancelled save dialog fails the export with no file and no size.
+    WebPageProbe::fileChooser(*m_page) = [](KTFileDialog &dialog) { dialog.selectedFile.clear(); };
+    const QJsonObject cancelled = backupRequest(900, 0, {{"filePath", ""}, {"fileName", ""}});
+    QCOMPARE(cancelled, (QJsonObject{{"ParamData", "err"}, {"Page", 161121}}));
+}
+
+void tst_WebPageRemote::parameterBackupOfAGoneDevice()
+{
+    const QString target = QDir(m_dir.path()).filePath(QStringLiteral("gone.bak"));
+    WebPageProbe::fileChooser(*m_page) = [&](KTFileDialog &dialog) { dialog.selectedFile = target; };
+    QVERIFY(m_devsim.control({{"cmd", "refuse"}, {"device", "nvr"}, {"on", true}}).value("ok").toBool());
+    QVERIFY(m_devsim.control({{"cmd", "drop"}, {"device", "nvr"}}).value("ok").toBool());
+    // Both end with the page's failure answer, no file written.
+    const QJsonObject exported = backupRequest(900, 0, {{"filePath", ""}, {"fileName", ""}});
+    QCOMPARE(exported, (QJsonObject{{"ParamData", "err"}, {"Page", 161121}}));
+    QVERIFY(!QFileInfo::exists(target));
+    const QString file = writeFile(QStringLiteral("gone-import.bak"), QByteArray("ZPB1"));
+    const QJsonObject imported = backupRequest(2000, 1, {{"filePath", file}, {"fileName", "gone-import.bak"}});
+    QCOMPARE(imported.value("ParamData").toObject(), (QJsonObject{{"result", 0}}));
 }
 
 int main(int argc, char **argv)

@@ -24,6 +24,8 @@ var kt = (function () {
         channelNames: [],
         clientTypeName: "",
         handlers: {},
+        // Further handlers of a main type, called after the one of `on`.
+        listeners: {},
         eventHandlers: {},
         readyHandlers: []
     };
@@ -83,8 +85,17 @@ var kt = (function () {
         document.title = self.text("app_title");
     };
 
+    // The one handler of a main type: a later call replaces it.
     self.on = function (mainType, handler) {
         self.handlers[mainType] = handler;
+    };
+
+    // One more handler of a main type beside the one of `on` and the others
+    // added: a page that shares the main type with other panels.
+    self.listen = function (mainType, handler) {
+        if (!self.listeners[mainType])
+            self.listeners[mainType] = [];
+        self.listeners[mainType].push(handler);
     };
 
     self.onEvent = function (number, handler) {
@@ -131,6 +142,9 @@ var kt = (function () {
         var handler = self.handlers[message.MainType];
         if (handler)
             handler(message.SubType, message.Data, message);
+        var more = self.listeners[message.MainType] || [];
+        for (var i = 0; i < more.length; ++i)
+            more[i](message.SubType, message.Data, message);
     }
 
     function onEvent(text) {
