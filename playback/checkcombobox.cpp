@@ -9,6 +9,8 @@
 #include <QListWidget>
 #include <QStyledItemDelegate>
 
+#include <algorithm>
+
 CheckComboBox::CheckComboBox(QWidget *parent)
     : QComboBox(parent)
 {
@@ -41,9 +43,13 @@ CheckComboBox::CheckComboBox(QWidget *parent)
 Widget_Playback_CheckBox *CheckComboBox::addRow(const QString &text, const QColor &colour, bool allBox, int height)
 {
     auto *item = new QListWidgetItem(m_list);
-    item->setSizeHint(QSize(180, height));
     auto *box = new Widget_Playback_CheckBox(m_list);
     box->setup(text, colour, allBox);
+    // A row is as wide as its words on one line, and the list as wide as
+    // its widest row: a longer text is never wrapped into the row below.
+    const int width = std::max(180, box->oneLineWidth());
+    item->setSizeHint(QSize(width, height));
+    m_list->setMinimumWidth(std::max(m_list->minimumWidth(), width + 2 * m_list->frameWidth()));
     box->setCheckState(Qt::Checked);
     m_list->setItemWidget(item, box);
     return box;

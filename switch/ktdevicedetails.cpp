@@ -23,6 +23,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int DetailsRefreshMs = 5000;
@@ -182,9 +184,7 @@ void ktDevicedetails::buildForm()
     m_pTableWidget->setColumnCount(4);
     m_pTableWidget->setHorizontalHeaderLabels({QStringLiteral("Port name"), QStringLiteral("Device Type"),
                                                QStringLiteral("Device IP"), QStringLiteral("Device Alias")});
-    m_pTableWidget->setColumnWidth(0, 100);
-    m_pTableWidget->setColumnWidth(1, 100);
-    m_pTableWidget->setColumnWidth(2, 220);
+    setPortColumnWidths(220);
     m_pTableWidget->horizontalHeader()->setStretchLastSection(true);
     m_pTableWidget->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     m_pTableWidget->verticalHeader()->hide();
@@ -238,13 +238,22 @@ int ktDevicedetails::electricPortCount() const
     return m_pPanel->panelKind() == ktSwitchDevSimulation::FourPortPanel ? 4 : 8;
 }
 
+// The port table's first columns are 100 pixels, the address column as
+// given; none is narrower than its heading.
+void ktDevicedetails::setPortColumnWidths(int addressWidth)
+{
+    const int widths[] = {100, 100, addressWidth};
+    for (int column = 0; column < 3; ++column)
+        m_pTableWidget->setColumnWidth(column,
+                                       std::max(widths[column], m_pTableWidget->horizontalHeader()->sectionSizeHint(column)));
+}
+
 void ktDevicedetails::AnalyseStatusInfo(int index, QJsonObject obj, int res)
 {
     Q_UNUSED(res)
     if (switchReplyStatus(obj) != 200 || index != SwitchStatusRequest::StatusIndex)
         return;
-    for (int column = 0; column < 3; ++column)
-        m_pTableWidget->setColumnWidth(column, 100);
+    setPortColumnWidths(100);
 
     if (m_Device != nullptr) {
         m_pLabDeviceType->setText(m_Device->deviceKindText());
@@ -314,7 +323,7 @@ void ktDevicedetails::AnalyseStatusInfo(int index, QJsonObject obj, int res)
         for (int column = 0; column < 4; ++column)
             m_pTableWidget->setItem(row, column, new QTableWidgetItem(cells[column]));
     }
-    m_pTableWidget->setColumnWidth(2, 220);
+    setPortColumnWidths(220);
     qCDebug(lcSwitch).noquote() << "switch details:" << m_pLabDeviceType->text() << "poe"
                                 << m_pLabPOEPercentage->text() << "peak" << m_pLabPOEPeakPercentage->text()
                                 << "ports" << names.join(QLatin1Char(',')) << "rows from the topology" << peerRows;

@@ -41,6 +41,7 @@ private:
     void buildForm();
     // The panel's number of electric (PoE) ports: 4 or 8.
     int electricPortCount() const;
+    void setPortColumnWidths(int addressWidth);
 
     bool m_Standalone = false;
     DeviceIteminfo *m_Device = nullptr;

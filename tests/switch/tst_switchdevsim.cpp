@@ -17,10 +17,12 @@
 #include "widgets/dialogs/widget_popup.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -198,6 +200,12 @@ void tst_SwitchDevsim::frontPanelShowsBeforeAnyAlarmReport()
     const QRect uplink = ktSwitchDevSimulation::portRect(ktSwitchDevSimulation::EightPortPanel, ports.last());
     QVERIFY(shown.pixelColor(uplink.center()) != empty.grab().toImage().pixelColor(uplink.center()));
     saveShot(&page, QStringLiteral("switch-front-panel"));
+    // The port table's headings are shown whole.
+    auto *portTable = page.findChild<QTableWidget *>(QStringLiteral("tableWidget"));
+    QVERIFY(portTable != nullptr);
+    for (int column = 0; column + 1 < portTable->columnCount(); ++column)
+        QVERIFY2(portTable->columnWidth(column) >= portTable->horizontalHeader()->sectionSizeHint(column),
+                 qPrintable(portTable->horizontalHeaderItem(column)->text()));
     saveShot(panel, QStringLiteral("switch-front-panel-only"));
 
     // A later alarm report takes over from the port information.

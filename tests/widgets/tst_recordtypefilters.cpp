@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QAbstractItemView>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMap>
 #include <QSignalSpy>
@@ -296,6 +297,16 @@ void tst_RecordTypeFilters::comboStaysOpenAndShowsTheChoice()
         QTest::qWait(0);
         QVERIFY2(combo.view()->isVisible(), qPrintable(click));
         QCOMPARE(changed.count(), 0);
+    }
+
+    // Every row's words fit on one line inside the open list: none is
+    // wrapped into a row too low for two lines, nor cut at the list's edge.
+    for (Widget_Playback_CheckBox *row : rows) {
+        QLabel *label = row->label();
+        const QRect shown(label->mapTo(combo.view()->window(), QPoint(0, 0)), label->size());
+        QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width(),
+                 qPrintable(label->text()));
+        QVERIFY2(combo.view()->window()->rect().contains(shown), qPrintable(label->text()));
     }
 
     const QString shots = qEnvironmentVariable("ZELVO_E2E_SHOTS");

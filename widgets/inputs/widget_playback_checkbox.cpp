@@ -9,6 +9,8 @@
 #include <QMouseEvent>
 #include <QSignalBlocker>
 
+#include <algorithm>
+
 Widget_Playback_CheckBox::Widget_Playback_CheckBox(QWidget *parent)
     : QWidget(parent)
 {
@@ -63,6 +65,13 @@ void Widget_Playback_CheckBox::setup(const QString &text, const QColor &color, b
     m_label->setText(text);
     m_checkBox->setTristate(isAllBox);
     m_colorWidget->setColor(color);
+}
+
+int Widget_Playback_CheckBox::oneLineWidth() const
+{
+    const QMargins margins = layout()->contentsMargins();
+    const int label = std::max(m_label->minimumWidth(), m_label->fontMetrics().horizontalAdvance(m_label->text()) + 4);
+    return margins.left() + 40 + layout()->spacing() + label + margins.right();
 }
 
 bool Widget_Playback_CheckBox::isChecked() const

@@ -18,6 +18,8 @@ public:
     void setup(const QString &text, const QColor &color, bool isAllBox);
 
     // An all box is checked only when fully checked; another box also when partially checked.
+    // The width the row needs to show its text on one line.
+    int oneLineWidth() const;
     bool isChecked() const;
     Qt::CheckState checkState() const;
     void setChecked(bool checked);
