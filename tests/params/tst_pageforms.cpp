@@ -242,7 +242,13 @@ void tst_PageForms::shownMembersAreInTheAnswers()
         if (!shownAsForm(page))
             continue;
         const int id = page.value("page").toInt();
+        // A page that cannot be read (a set-only page) starts from an empty
+        // record: nothing to hold its members to.
+        if (page.value("read") == QJsonValue(false))
+            continue;
         const QJsonObject read = page.value("read").toObject();
+        // The records may be one member of the answer.
+        const QString recordsMember = page.value("records").toString();
         const int type = read.contains("type") ? read.value("type").toInt() : 1000;
         const QString data = read.contains("data")
                                  ? QString::fromUtf8(QJsonDocument(read.value("data").toObject()).toJson(QJsonDocument::Compact))
@@ -253,12 +259,15 @@ void tst_PageForms::shownMembersAreInTheAnswers()
             QVERIFY2(reply.answered, qPrintable(QStringLiteral("page %1 on %2: no answer").arg(id).arg(device)));
             if (reply.result != 0)
                 continue;
-            const QJsonDocument answer = reply.document();
+            const QJsonDocument document = reply.document();
+            QJsonValue answer = document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object());
+            if (!recordsMember.isEmpty())
+                answer = answer.toObject().value(recordsMember);
             if (answer.isArray()) {
-                for (const QJsonValue &record : answer.array())
+                for (const QJsonValue &record : answer.toArray())
                     records.append(record);
             } else if (answer.isObject()) {
-                records.append(answer.object());
+                records.append(answer);
             }
         }
         if (records.isEmpty()) {
