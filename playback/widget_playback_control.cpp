@@ -287,6 +287,9 @@ int Widget_Playback::sendSyncSpeed(bool faster)
         return -1;
     const int result = sendGroupOperation(Widget_Playback_Video::speedOperation(code));
     if (result >= 0) {
+        // A paused group plays on at the new speed.
+        for (Widget_Playback_Video *video : qAsConst(videos))
+            video->setPaused(false);
         setPlayButtonState(false, PlaybackControl::NotNormal);
         emit updateSyncSpeed(Widget_Playback_Video::speedLabel(code));
     }

@@ -569,6 +569,8 @@ int Widget_Playback_Video::playFaster()
     if (fastIndex >= 6 && fastIndex <= 9) {
         result = sendOperation(speedOperation(fastIndex));
         if (result == 0) {
+            // A step taken in pause plays on at the new speed.
+            paused = false;
             speedLabelWidget->setText(speedLabel(fastIndex));
             playState = 1;
         }
@@ -599,6 +601,7 @@ int Widget_Playback_Video::playSlower()
     if (slowIndex >= 1 && slowIndex <= 4) {
         result = sendOperation(speedOperation(slowIndex));
         if (result == 0) {
+            paused = false;
             speedLabelWidget->setText(speedLabel(slowIndex));
             playState = 1;
         }
@@ -622,6 +625,7 @@ void Widget_Playback_Video::setPlaySpeed(uchar index)
         return;
     }
     singleStep = false;
+    paused = false;
     speedLabelWidget->setText(speedLabel(speedIndex));
     if (speedIndex != 5)
         playState = 1;

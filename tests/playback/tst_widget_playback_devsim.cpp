@@ -477,64 +477,126 @@ void tst_WidgetPlaybackDevsim::playAfterSearchPlaysTheSearchedChannel()
 
 void tst_WidgetPlaybackDevsim::resumedSpeedIsTheShownSpeed_data()
 {
-    // How the window at 2x is paused and resumed.
-    QTest::addColumn<bool>("regionTool");
-    QTest::newRow("pause, then the play button") << false;
-    QTest::newRow("the region tool on and off") << true;
+    // How the window at 2x is paused and resumed, alone or with window 1 in
+    // a synchronous group.
+    QTest::addColumn<QString>("route");
+    QTest::addColumn<bool>("group");
+    QTest::newRow("pause, then the play button") << QStringLiteral("play") << false;
+    QTest::newRow("the region tool on and off") << QStringLiteral("region") << false;
+    QTest::newRow("a timeline release, pause, play") << QStringLiteral("seek") << false;
+    QTest::newRow("pause, another window chosen and back, play") << QStringLiteral("select") << false;
+    QTest::newRow("pause, then faster") << QStringLiteral("faster") << false;
+    QTest::newRow("pause, then slower") << QStringLiteral("slower") << false;
+    QTest::newRow("group: pause, then the play button") << QStringLiteral("play") << true;
+    QTest::newRow("group: a timeline release, pause, play") << QStringLiteral("seek") << true;
+    QTest::newRow("group: pause, then faster") << QStringLiteral("faster") << true;
 }
 
 void tst_WidgetPlaybackDevsim::resumedSpeedIsTheShownSpeed()
 {
-    QFETCH(bool, regionTool);
-    QVERIFY(searchToday({0}));
+    QFETCH(QString, route);
+    QFETCH(bool, group);
+    if (group) {
+        m_page->toggleSyncMode(true);
+        QVERIFY(m_page->isSyncMode());
+    }
+    QVERIFY(searchToday(group ? QList<int>{0, 1} : QList<int>{0}));
     ManualPlayTime time;
     Widget_Playback_Video *video = window(0);
     video->setSelected(true);
     m_page->playVideo();
     QTRY_VERIFY_WITH_TIMEOUT(video->isPlaying(), TestTimeScale::ms(60000));
+    if (group) {
+        QTRY_VERIFY_WITH_TIMEOUT(window(1)->isPlaying(), TestTimeScale::ms(60000));
+        QVERIFY(video->isSyncPlay());
+    }
     QVERIFY(showsPlayedSecond(0, 0));
 
     // Whether the recording runs at that many times the play time: after a
     // short settling run, two seconds of play time show that many seconds
-    // of recording, to one step of play time either way.
-    const auto playsAtRate = [&](int times) {
+    // of recording, to a step of play time either way. A stream of key
+    // pictures only (a lone window above 2x) is measured in longer steps,
+    // to a second of recording either way.
+    const auto playsAtRate = [&](double times) {
+        const bool keyPictures = times > 2 && !group;
+        const int64_t stepUs = keyPictures ? 250000 : ManualPlayTime::kStepUs;
+        const qint64 slackUs = keyPictures ? 1000000 : ManualPlayTime::kStepUs;
         const qint64 before = playedMicroseconds(video);
         if (!time.advanceUntil([&] { return playedMicroseconds(video) > before; }, 3000000))
             return false;
         const qint64 settleFromUs = playedMicroseconds(video);
         const qint64 settleAtUs = time.elapsedUs();
-        if (!time.advance(200000, [&](int64_t at) {
-                return playedMicroseconds(video) >= settleFromUs + times * (at - settleAtUs) - ManualPlayTime::kStepUs;
-            }))
+        if (!time.advance(keyPictures ? 1000000 : 200000, [&](int64_t at) {
+                return playedMicroseconds(video) >= settleFromUs + qint64(times * (at - settleAtUs)) - slackUs;
+            }, stepUs))
             return false;
         const qint64 fromUs = playedMicroseconds(video);
         const qint64 atUs = time.elapsedUs();
         if (!time.advance(2000000, [&](int64_t at) {
-                return playedMicroseconds(video) >= fromUs + times * (at - atUs) - ManualPlayTime::kStepUs;
-            }))
+                return playedMicroseconds(video) >= fromUs + qint64(times * (at - atUs)) - slackUs;
+            }, stepUs))
             return false;
         const qint64 gainedUs = playedMicroseconds(video) - fromUs;
-        return gainedUs <= times * 2000000 + 2 * ManualPlayTime::kStepUs;
+        return gainedUs <= qint64(times * 2000000) + 2 * slackUs;
+    };
+    // The speed the window's label tells.
+    const auto shownRate = [](const QString &label) {
+        if (label.isEmpty())
+            return 1.0;
+        if (label == QLatin1String(">>2x"))
+            return 2.0;
+        if (label == QLatin1String(">>4x"))
+            return 4.0;
+        if (label == QLatin1String(">>1/2"))
+            return 0.5;
+        return -1.0;
+    };
+    const auto pause = [&] {
+        m_page->pauseVideo();
+        return video->isPaused() && m_page->playButton() == 1;
     };
 
     m_page->fasterVideo();
     QCOMPARE(video->speedText(), QStringLiteral(">>2x"));
     QVERIFY(playsAtRate(2));
 
+    if (route == QLatin1String("seek")) {
+        // A release on the timeline at 10:30, still at 2x.
+        emit m_page->timeline()->SendChangePos(QTime(10, 30, 0), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(playedTime(video) >= QDateTime(m_today, QTime(10, 30, 0))
+                                     && playedTime(video) < QDateTime(m_today, QTime(10, 31, 0)),
+                                 TestTimeScale::ms(60000));
+        QCOMPARE(video->speedText(), QStringLiteral(">>2x"));
+        QVERIFY(playsAtRate(2));
+    }
+
     // Paused at 2x and resumed: the window plays at the speed it shows.
-    if (regionTool) {
+    if (route == QLatin1String("region")) {
         video->toggleRegionSnapshot();
         QVERIFY(video->isPaused());
         video->toggleRegionSnapshot();
     } else {
-        m_page->pauseVideo();
-        QVERIFY(video->isPaused());
-        m_page->playOrPause();
+        QVERIFY(pause());
+        if (route == QLatin1String("select")) {
+            window(1)->setSelected(true);
+            QCOMPARE(m_page->currentVideo, window(1));
+            video->setSelected(true);
+            QCOMPARE(m_page->currentVideo, video);
+        }
+        if (route == QLatin1String("faster"))
+            m_page->fasterVideo();
+        else if (route == QLatin1String("slower"))
+            m_page->slowerVideo();
+        else
+            m_page->playOrPause();
     }
-    QVERIFY(!video->isPaused());
     const QString label = video->speedText();
-    QVERIFY2(label.isEmpty() || label == QLatin1String(">>2x"), qPrintable(label));
-    QVERIFY2(playsAtRate(label.isEmpty() ? 1 : 2), qPrintable(label));
+    const double rate = shownRate(label);
+    QVERIFY2(rate > 0, qPrintable(label));
+    QVERIFY2(!video->isPaused(), qPrintable(label));
+    QVERIFY2(playsAtRate(rate), qPrintable(label));
+    if (group)
+        QCOMPARE(window(1)->speedText(), label);
 }
 
 void tst_WidgetPlaybackDevsim::synchronousGroupPlaysAsOne()
