@@ -15,7 +15,7 @@ var ktForms = (function () {
         custom: {},
         // An answer the host never sends still ends in words; the host ends
         // a silent request itself well before this.
-        answerTimeoutMs: 20000
+        answerTimeoutMs: 45000
     };
 
     // Every handler of a main type hears its messages: the panels and the
@@ -389,8 +389,8 @@ var ktForms = (function () {
         kt.requestParam(page, type, optType, data, false);
     }
 
-    function readRequest(spec) {
-        var read = spec && typeof spec === "object" ? spec : {};
+    function readRequest(asked) {
+        var read = asked && typeof asked === "object" ? asked : {};
         return { type: typeof read.type === "number" ? read.type : 1000,
                  data: read.data !== undefined ? JSON.stringify(read.data) : "" };
     }
@@ -1062,10 +1062,10 @@ var ktForms = (function () {
             finish(cur.bad[keys[0]], true);
             return false;
         }
-        var saveSpec = cur.page.save && typeof cur.page.save === "object" ? cur.page.save : {};
+        var saving = cur.page.save && typeof cur.page.save === "object" ? cur.page.save : {};
         cur.done = false;
         showState(word("frm_saving"), false);
-        send("save", typeof saveSpec.type === "number" ? saveSpec.type : 2000, 1, JSON.stringify(cur.work));
+        send("save", typeof saving.type === "number" ? saving.type : 2000, 1, JSON.stringify(cur.work));
         return true;
     };
 
