@@ -118,6 +118,7 @@ private slots:
     void formsRenderAndSave_data();
     void formsRenderAndSave();
     void formsFollowCapabilities();
+    void formsEndInWords();
 
 private:
     bool loadPages(const QString &url);
@@ -695,6 +696,41 @@ void tst_WebPageSet::textsFitTheWebArea()
             m_browser->grab().save(QDir(grabFolder).filePath(QStringLiteral("%1_%2.png").arg(uiType, QLatin1String(panel))));
         }
     }
+
+    // A parameter page with long labels and a week grid: labels wrap, the
+    // form scrolls inside the panel, nothing goes sideways.
+    QVERIFY(loadForms());
+    evaluate(QStringLiteral("ktForms.open(524)"));
+    QVERIFY(answerRead(524, QJsonObject{{"Chn", 0}},
+                       QStringLiteral(R"({"Name":"Loading dock west 19","Password":"","Net":{"IPAddr":"192.168.100.200"},)"
+                                      R"("Gateway":"192.168.100.1","Port":65535,"Mode":1,"Dst":true,"Mask":65535,)"
+                                      R"("Week":[{"NormalLo":-1,"NormalHi":65535},{"NormalLo":0,"NormalHi":0},)"
+                                      R"({"NormalLo":0,"NormalHi":0},{"NormalLo":0,"NormalHi":0},{"NormalLo":0,"NormalHi":0},)"
+                                      R"({"NormalLo":0,"NormalHi":0},{"NormalLo":0,"NormalHi":0}],"Version":"V2.3"})")));
+    const QString formClipped = QStringLiteral(
+        "(function () {"
+        "  var bad = [];"
+        "  document.querySelectorAll('#panel-forms label, #panel-forms button, #panel-forms h2, #panel-forms h3,"
+        "      #forms-state, #menu button[data-group], #forms-area table.week').forEach(function (e) {"
+        "    if (!e.offsetParent || !e.textContent && e.tagName !== 'TABLE') return;"
+        "    var r = e.getBoundingClientRect();"
+        "    if (e.scrollWidth > e.clientWidth + 1 || r.right > document.documentElement.clientWidth + 0.5)"
+        "      bad.push(e.id || e.textContent);"
+        "  });"
+        "  var p = kt.byId('panels');"
+        "  if (p.scrollWidth > p.clientWidth + 1) bad.push('panels scroll sideways');"
+        "  return bad.join(',');"
+        "})()");
+    QCOMPARE(evaluate(formClipped).toString(), QString());
+    // The long label takes more than one line rather than being cut.
+    QVERIFY(evaluate(QStringLiteral("(function () { var l = kt.byId('fld-Mode').parentNode.parentNode.firstChild;"
+                                    " return l.getBoundingClientRect().height > 2 * parseFloat(getComputedStyle(l).fontSize); })()"))
+                .toBool());
+    if (!grabFolder.isEmpty()) {
+        QTest::qWait(300);
+        m_browser->grab().save(QDir(grabFolder).filePath(QStringLiteral("%1_forms.png").arg(uiType)));
+    }
+    m_loadedFor.clear();
     evaluate(QStringLiteral("kt.byId('menu-info').click()"));
 }
 
@@ -910,12 +946,12 @@ void tst_WebPageSet::formsFollowCapabilities()
     m_caps = QJsonObject{{"channels", 4}, {"fisheye", false}, {"ptz", true}};
     QVERIFY(loadPages(QStringLiteral("qrc:/www/res/login.html?UiType=52")));
     QVERIFY(loadForms());
-    QCOMPARE(evaluate(groups).toString(), QStringLiteral("alarm:516 524 526|Alarms"));
+    QCOMPARE(evaluate(groups).toString(), QStringLiteral("alarm:516 524 526 528|Alarms"));
     evaluate(QStringLiteral("kt.byId('menu-forms-alarm').click()"));
     QTRY_COMPARE(evaluate(QStringLiteral("Array.prototype.map.call(document.querySelectorAll('#forms-pages button'),"
                                          " function (b) { return b.getAttribute('data-page') + '=' + b.textContent; }).join(',')"))
                      .toString(),
-                 QStringLiteral("516=Motion detection,524=Device,526=Users"));
+                 QStringLiteral("516=Motion detection,524=Device,526=Users,528=Backup"));
     QCOMPARE(evaluate(QStringLiteral("ktForms.state().page")).toInt(), 516);
     QCOMPARE(evaluate(QStringLiteral("ktForms.open(525)")).toBool(), false);
 
@@ -923,17 +959,58 @@ void tst_WebPageSet::formsFollowCapabilities()
     m_caps = QJsonObject{{"fisheye", true}};
     QVERIFY(loadPages(QStringLiteral("qrc:/www/res/login.html?UiType=40")));
     QVERIFY(loadForms());
-    QCOMPARE(evaluate(groups).toString(), QStringLiteral("alarm:516 524 525 526|Alarms"));
+    QCOMPARE(evaluate(groups).toString(), QStringLiteral("alarm:516 524 525 526 528|Alarms"));
     m_caps = QJsonValue(QJsonValue::Undefined);
     QVERIFY(loadPages(QStringLiteral("qrc:/www/res/login.html?UiType=40")));
     QVERIFY(loadForms());
-    QCOMPARE(evaluate(groups).toString(), QStringLiteral("alarm:516 524 525 526|Alarms"));
+    QCOMPARE(evaluate(groups).toString(), QStringLiteral("alarm:516 524 525 526 528|Alarms"));
 
     // The shipped index names files that may be missing: the menu still
     // stands, without their groups.
     QVERIFY(evaluate(QStringLiteral("ktForms.load(); true")).toBool());
     QTRY_VERIFY(evaluate(QStringLiteral("ktForms.ready")).toBool());
     QCOMPARE(evaluate(QStringLiteral("kt.byId('menu-status').textContent")).toString(), QStringLiteral("Status"));
+    m_loadedFor.clear();
+}
+
+void tst_WebPageSet::formsEndInWords()
+{
+    QVERIFY(loadPages(QStringLiteral("qrc:/www/res/login.html?UiType=40")));
+    sendToPage(QStringLiteral(R"({"MainType":0,"SubType":101,"Data":{"LoginRsp":{"ChannelNum":4}}})"));
+    QVERIFY(loadForms());
+    const QString state = QStringLiteral("ktForms.state().busy + '|' + kt.byId('forms-state').textContent + '|'"
+                                         " + kt.byId('forms-state').className");
+
+    // An answer that never comes ends in words all the same.
+    evaluate(QStringLiteral("ktForms.answerTimeoutMs = 50; ktForms.open(516)"));
+    QTRY_COMPARE(evaluate(state).toString(), QStringLiteral("false|Read failed: the device did not answer.|result failed"));
+    // So does a save.
+    evaluate(QStringLiteral("ktForms.answerTimeoutMs = 600000; ktForms.read()"));
+    QVERIFY(answerRead(516, QStringLiteral(""), QStringLiteral(R"([{"ch":0,"Sensitivity":3}])")));
+    evaluate(QStringLiteral("ktForms.answerTimeoutMs = 50; ktForms.set('Sensitivity', 4); ktForms.save()"));
+    QTRY_COMPARE(evaluate(state).toString(), QStringLiteral("false|Save failed: the device refused the values; your values"
+                                                            " are still on screen.|result failed"));
+    QCOMPARE(evaluate(QStringLiteral("ktForms.value('Sensitivity')")).toInt(), 4);
+    evaluate(QStringLiteral("ktForms.answerTimeoutMs = 600000"));
+
+    // While the device is away the values shown are marked as not current.
+    const QString marked = QStringLiteral("kt.byId('panel-forms').classList.contains('not-current') + '|'"
+                                          " + kt.byId('forms-not-current').textContent");
+    sendToPage(QStringLiteral(R"({"MainType":0,"SubType":2})"));
+    QTRY_COMPARE(evaluate(marked).toString(),
+                 QStringLiteral("true|The device is offline; the values shown may not be current."));
+    sendToPage(QStringLiteral(R"({"MainType":0,"SubType":101,"Data":{"LoginRsp":{"ChannelNum":4}}})"));
+    QTRY_COMPARE(evaluate(marked).toString(), QStringLiteral("false|"));
+
+    // A page of its own builds its content; one nobody built is not offered.
+    m_heard.clear();
+    evaluate(QStringLiteral("ktForms.open(528)"));
+    QCOMPARE(evaluate(state).toString(), QStringLiteral("false|This device does not offer this page.|result failed"));
+    evaluate(QStringLiteral("ktForms.custom.fxbackup = function (area, page) { area.textContent = 'built ' + page.page; };"
+                            "ktForms.open(528)"));
+    QCOMPARE(evaluate(QStringLiteral("kt.byId('forms-area').textContent + '|' + kt.byId('forms-buttons').hidden")).toString(),
+             QStringLiteral("built 528|true"));
+    QVERIFY(sentBy(QString()).isEmpty());
     m_loadedFor.clear();
 }
 
