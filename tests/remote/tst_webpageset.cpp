@@ -722,6 +722,11 @@ void tst_WebPageSet::textsFitTheWebArea()
         "  return bad.join(',');"
         "})()");
     QCOMPARE(evaluate(formClipped).toString(), QString());
+    // A device page has no chooser; the week grid fits without a scroll bar.
+    QCOMPARE(evaluate(QStringLiteral("kt.byId('forms-chooser').offsetHeight + '|' + kt.byId('btn-forms-copy').offsetHeight"
+                                     " + '|' + (function (b) { return b.scrollWidth > b.clientWidth; })("
+                                     "kt.byId('fld-Week'))")).toString(),
+             QStringLiteral("0|0|false"));
     // The long label takes more than one line rather than being cut.
     QVERIFY(evaluate(QStringLiteral("(function () { var l = kt.byId('fld-Mode').parentNode.parentNode.firstChild;"
                                     " return l.getBoundingClientRect().height > 2 * parseFloat(getComputedStyle(l).fontSize); })()"))
