@@ -128,7 +128,7 @@ private:
     QJsonObject startData() const;
     QJsonObject startDataWithoutCaps() const;
     bool loadForms();
-    bool answerRead(int page, const QJsonValue &expectedData, const QString &answer);
+    bool answerRead(int page, const QJsonValue &expectedData, const QString &answer, int type = 1000);
     QList<QJsonObject> sentBy(const QString &script);
     bool markerSeen() const;
 
@@ -749,9 +749,9 @@ bool tst_WebPageSet::loadForms()
 
 // Waits for the page's read request of a page and answers it as the host
 // does; false when the request did not come as expected.
-bool tst_WebPageSet::answerRead(int page, const QJsonValue &expectedData, const QString &answer)
+bool tst_WebPageSet::answerRead(int page, const QJsonValue &expectedData, const QString &answer, int type)
 {
-    const QJsonObject read{{"message", page}, {"type", 1000}, {"optType", 0}, {"data", expectedData}};
+    const QJsonObject read{{"message", page}, {"type", type}, {"optType", 0}, {"data", expectedData}};
     const auto asked = [&] {
         for (const QJsonObject &message : qAsConst(m_heard)) {
             if (message.value(QLatin1String("request")).toObject() == read)
@@ -763,8 +763,10 @@ bool tst_WebPageSet::answerRead(int page, const QJsonValue &expectedData, const 
         qWarning("no read request of page %d among %d messages", page, int(m_heard.size()));
         return false;
     }
+    m_heard.clear();
     sendToPage(QStringLiteral(R"({"MainType":5,"SubType":0,"Data":{"Page":%1,"ParamData":%2}})").arg(page).arg(answer));
-    return QTest::qWaitFor([this] { return !evaluate(QStringLiteral("ktForms.state().busy")).toBool(); },
+    // Done, or the next read of the page asked for.
+    return QTest::qWaitFor([this] { return !evaluate(QStringLiteral("ktForms.state().busy")).toBool() || !m_heard.isEmpty(); },
                            TestTimeScale::ms(20000));
 }
 
@@ -862,15 +864,21 @@ void tst_WebPageSet::formsRenderAndSave_data()
            R"({"NormalLo":0,"NormalHi":0},{"NormalLo":0,"NormalHi":0},{"NormalLo":0,"NormalHi":0},)"
            R"({"NormalLo":0,"NormalHi":-2147483648}],"Version":"V2.3","Extra":{"kept":[1,2]}})"
         << R"({"result":1})" << stateLine << "Saved.|result";
-    QTest::newRow("a week cell clicked")
+    QTest::newRow("week cells painted by a drag, one toggled by a click")
         << 524 << deviceRead << device
-        << "var c = document.querySelector('#fld-Week td[data-day=\"3\"][data-slot=\"33\"]');"
-           "c.dispatchEvent(new MouseEvent('mousedown', {bubbles: true, buttons: 1}));"
-           "c.dispatchEvent(new MouseEvent('mouseup', {bubbles: true})); ktForms.save()"
+        << "function cell(d, s) { return document.querySelector('#fld-Week td[data-day=\"' + d + '\"][data-slot=\"' + s + '\"]'); }"
+           "cell(3, 33).dispatchEvent(new MouseEvent('mousedown', {bubbles: true, buttons: 1}));"
+           "cell(3, 34).dispatchEvent(new MouseEvent('mouseover', {bubbles: true, buttons: 1}));"
+           "cell(3, 35).dispatchEvent(new MouseEvent('mouseover', {bubbles: true, buttons: 1}));"
+           "cell(3, 35).dispatchEvent(new MouseEvent('mouseup', {bubbles: true}));"
+           "cell(4, 0).dispatchEvent(new MouseEvent('mouseover', {bubbles: true, buttons: 1}));"
+           "cell(1, 0).dispatchEvent(new MouseEvent('mousedown', {bubbles: true, buttons: 1}));"
+           "cell(1, 0).dispatchEvent(new MouseEvent('mouseup', {bubbles: true})); ktForms.save()"
         << QString(device).replace(QLatin1String(R"({"NormalLo":0,"NormalHi":0},{"NormalLo":0,"NormalHi":0},{"NormalLo":0,"NormalHi":0},)"
                                                 R"({"NormalLo":0,"NormalHi":-2147483648}])"),
-                                   QLatin1String(R"({"NormalLo":0,"NormalHi":2},{"NormalLo":0,"NormalHi":0},{"NormalLo":0,"NormalHi":0},)"
+                                   QLatin1String(R"({"NormalLo":0,"NormalHi":14},{"NormalLo":0,"NormalHi":0},{"NormalLo":0,"NormalHi":0},)"
                                                  R"({"NormalLo":0,"NormalHi":-2147483648}])"))
+               .replace(QLatin1String(R"({"NormalLo":1,"NormalHi":0})"), QLatin1String(R"({"NormalLo":0,"NormalHi":0})"))
         << R"({"result":1})" << stateLine << "Saved.|result";
     QTest::newRow("a number out of range sends nothing")
         << 524 << deviceRead << device << "ktForms.set('Port', 70000); ktForms.save()" << "null" << ""
@@ -951,12 +959,12 @@ void tst_WebPageSet::formsFollowCapabilities()
     m_caps = QJsonObject{{"channels", 4}, {"fisheye", false}, {"ptz", true}};
     QVERIFY(loadPages(QStringLiteral("qrc:/www/res/login.html?UiType=52")));
     QVERIFY(loadForms());
-    QCOMPARE(evaluate(groups).toString(), QStringLiteral("alarm:516 524 526 528|Alarms"));
+    QCOMPARE(evaluate(groups).toString(), QStringLiteral("alarm:516 524 526 528 529|Alarms"));
     evaluate(QStringLiteral("kt.byId('menu-forms-alarm').click()"));
     QTRY_COMPARE(evaluate(QStringLiteral("Array.prototype.map.call(document.querySelectorAll('#forms-pages button'),"
                                          " function (b) { return b.getAttribute('data-page') + '=' + b.textContent; }).join(',')"))
                      .toString(),
-                 QStringLiteral("516=Motion detection,524=Device,526=Users,528=Backup"));
+                 QStringLiteral("516=Motion detection,524=Device,526=Users,528=Backup,529=Limits"));
     QCOMPARE(evaluate(QStringLiteral("ktForms.state().page")).toInt(), 516);
     QCOMPARE(evaluate(QStringLiteral("ktForms.open(525)")).toBool(), false);
 
@@ -964,11 +972,11 @@ void tst_WebPageSet::formsFollowCapabilities()
     m_caps = QJsonObject{{"fisheye", true}};
     QVERIFY(loadPages(QStringLiteral("qrc:/www/res/login.html?UiType=40")));
     QVERIFY(loadForms());
-    QCOMPARE(evaluate(groups).toString(), QStringLiteral("alarm:516 524 525 526 528|Alarms"));
+    QCOMPARE(evaluate(groups).toString(), QStringLiteral("alarm:516 524 525 526 528 529|Alarms"));
     m_caps = QJsonValue(QJsonValue::Undefined);
     QVERIFY(loadPages(QStringLiteral("qrc:/www/res/login.html?UiType=40")));
     QVERIFY(loadForms());
-    QCOMPARE(evaluate(groups).toString(), QStringLiteral("alarm:516 524 525 526 528|Alarms"));
+    QCOMPARE(evaluate(groups).toString(), QStringLiteral("alarm:516 524 525 526 528 529|Alarms"));
 
     // The shipped index names files that may be missing: the menu still
     // stands, without their groups.
@@ -1006,6 +1014,22 @@ void tst_WebPageSet::formsEndInWords()
                  QStringLiteral("true|The device is offline; the values shown may not be current."));
     sendToPage(QStringLiteral(R"({"MainType":0,"SubType":101,"Data":{"LoginRsp":{"ChannelNum":4}}})"));
     QTRY_COMPARE(evaluate(marked).toString(), QStringLiteral("false|"));
+
+    // Limits from a second read of the page and from the record itself.
+    m_heard.clear();
+    evaluate(QStringLiteral("ktForms.open(529)"));
+    QVERIFY(answerRead(529, QString(), QStringLiteral(R"({"Bright":50,"Zoom":2,"ZoomMax":4})")));
+    QVERIFY(answerRead(529, QJsonObject{{"Chn", 0}}, QStringLiteral(R"({"Bright":{"min":10,"max":90}})"), 900));
+    QTRY_COMPARE(evaluate(state).toString(), QStringLiteral("false|Read from the device.|result"));
+    QVERIFY(sentBy(QStringLiteral("ktForms.set('Bright', 95); ktForms.save()")).isEmpty());
+    QCOMPARE(evaluate(state).toString(), QStringLiteral("false|Brightness: the value is out of range (10–90)|result failed"));
+    QVERIFY(sentBy(QStringLiteral("ktForms.set('Bright', 90); ktForms.set('Zoom', 5); ktForms.save()")).isEmpty());
+    QCOMPARE(evaluate(state).toString(), QStringLiteral("false|Zoom: the value is out of range (0–4)|result failed"));
+    const QList<QJsonObject> saved = sentBy(QStringLiteral("ktForms.set('Zoom', 4); ktForms.save()"));
+    QCOMPARE(saved.size(), 1);
+    QCOMPARE(saved.first().value("request").toObject().value("data"), QJsonValue(QJsonObject{{"Bright", 90}, {"Zoom", 4}, {"ZoomMax", 4}}));
+    sendToPage(QStringLiteral(R"({"MainType":5,"SubType":1,"Data":{"Page":529,"ParamData":{"result":0}}})"));
+    QTRY_VERIFY(!evaluate(QStringLiteral("ktForms.state().busy")).toBool());
 
     // A page of its own builds its content; one nobody built is not offered.
     m_heard.clear();
