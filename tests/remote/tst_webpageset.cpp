@@ -727,6 +727,27 @@ void tst_WebPageSet::textsFitTheWebArea()
                                      " + '|' + (function (b) { return b.scrollWidth > b.clientWidth; })("
                                      "kt.byId('fld-Week'))")).toString(),
              QStringLiteral("0|0|false"));
+    // Labels, values, boxes and buttons read well on what lies behind them.
+    const QString contrast = QStringLiteral(
+        "(function () {"
+        "  function rgb(c) { var m = c.match(/[\\d.]+/g).map(Number); return m.length > 3 && m[3] === 0 ? null : m; }"
+        "  function lum(c) { return c.slice(0, 3).map(function (v) { v /= 255;"
+        "    return v <= 0.03928 ? v / 12.92 : Math.pow((v + 0.055) / 1.055, 2.4); })"
+        "    .reduce(function (a, v, i) { return a + v * [0.2126, 0.7152, 0.0722][i]; }, 0); }"
+        "  function back(e) { for (; e; e = e.parentElement) { var c = rgb(getComputedStyle(e).backgroundColor);"
+        "    if (c) return c; } return [255, 255, 255]; }"
+        "  var worst = 99, what = '';"
+        "  document.querySelectorAll('#panel-forms label, #panel-forms h2, #panel-forms h3, #panel-forms button,"
+        "      #forms-area input, #forms-area select, #forms-area .value, #forms-area .unit, #forms-state,"
+        "      #menu button[data-group]').forEach(function (e) {"
+        "    if (!e.offsetParent) return;"
+        "    var a = lum(rgb(getComputedStyle(e).color)), b = lum(back(e));"
+        "    var r = (Math.max(a, b) + 0.05) / (Math.min(a, b) + 0.05);"
+        "    if (r < worst) { worst = r; what = e.id || e.textContent; }"
+        "  });"
+        "  return worst >= 4.5 ? '' : what + ' ' + worst.toFixed(2);"
+        "})()");
+    QCOMPARE(evaluate(contrast).toString(), QString());
     // The long label takes more than one line rather than being cut.
     QVERIFY(evaluate(QStringLiteral("(function () { var l = kt.byId('fld-Mode').parentNode.parentNode.firstChild;"
                                     " return l.getBoundingClientRect().height > 2 * parseFloat(getComputedStyle(l).fontSize); })()"))
