@@ -866,6 +866,17 @@ void tst_WebPageSet::formsRenderAndSave_data()
            R"({"ch":1,"Sensitivity":3,"ChnSwitch":1,"Record":1,"MbRow":18},)"
            R"({"ch":2,"Sensitivity":7,"ChnSwitch":0,"Record":1,"MbRow":18}])"
         << R"({"result":1})" << stateLine << "Saved.|result";
+    QTest::newRow("copy through the page's own buttons, the shown channel not offered")
+        << 516 << "" << motion
+        << "ktForms.choose(1); ktForms.set('Record', false); kt.byId('btn-forms-copy').click();"
+           "window.offered = Array.prototype.map.call(document.querySelectorAll('#forms-copy-channels input'),"
+           " function (b) { return b.value; }).join(',');"
+           "kt.byId('forms-copy-0').checked = true; kt.byId('btn-forms-copy-go').click()"
+        << R"([{"ch":0,"Sensitivity":3,"ChnSwitch":1,"Record":0,"MbRow":18},)"
+           R"({"ch":1,"Sensitivity":3,"ChnSwitch":1,"Record":0,"MbRow":18},)"
+           R"({"ch":2,"Sensitivity":2,"ChnSwitch":0,"Record":1,"MbRow":18}])"
+        << R"({"result":1})" << "offered + '|' + kt.byId('forms-copy').hidden + '|' + " + stateLine
+        << "0,2|true|Saved.|result";
     QTest::newRow("unchanged device page written back as read, password untouched")
         << 524 << deviceRead << device << "ktForms.save()" << device << R"({"result":1})"
         << "kt.byId('fld-Password').value + '|' + kt.byId('fld-Password').placeholder + '|'"
