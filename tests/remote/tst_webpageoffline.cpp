@@ -39,6 +39,11 @@ namespace {
 
 const char kPassword[] = "Offline#Pages26";
 const char kDevice[] = "nvr";
+// The motion page's result lines.
+constexpr char kReadDone[] = "Read from the device.";
+constexpr char kReadFailed[] = "Read failed: the device did not answer.";
+constexpr char kSaveFailed[] = "Save failed: the device refused the values; your values are still on screen.";
+
 // Bytes into a motion record (page 516) of its sensitivity.
 const int kSensitivityOffset = 8;
 // Every request time-out is waited this share of: 30 s become 1.5 s.
@@ -150,7 +155,12 @@ void tst_WebPageOffline::initTestCase()
                              waitMs());
     QTRY_VERIFY_WITH_TIMEOUT(WebPageProbe::webLoggedIn(*m_page), waitMs());
     QTRY_COMPARE_WITH_TIMEOUT(text(QStringLiteral("conn-state")), QStringLiteral("Connected"), waitMs());
-    QVERIFY(click(QStringLiteral("menu-param")));
+    // The motion page from the test's own descriptions.
+    QVERIFY(js(QStringLiteral("ktForms.load('qrc:/formsfixture/'); true")).toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(js(QStringLiteral("ktForms.ready")).toBool(), waitMs());
+    QVERIFY(click(QStringLiteral("menu-forms-alarm")));
+    QTRY_COMPARE_WITH_TIMEOUT(js(QStringLiteral("ktForms.state().page")).toInt(), 516, waitMs());
+    QTRY_VERIFY_WITH_TIMEOUT(!js(QStringLiteral("ktForms.state().busy")).toBool(), waitMs());
 }
 
 void tst_WebPageOffline::cleanupTestCase()
@@ -231,18 +241,18 @@ bool tst_WebPageOffline::bringDeviceBack()
 
 bool tst_WebPageOffline::readMotion()
 {
-    if (!js(QStringLiteral("kt.byId('param-channel').value = '0'; kt.byId('param-channel').value === '0'")).toBool()
-        || !click(QStringLiteral("btn-param-read")))
+    if (!click(QStringLiteral("btn-forms-read")))
         return false;
-    // "Done", or "Failed" for a read that ended without its answer.
+    // Read, or a failure for a read that ended without its answer.
     QString shown;
     (void)QTest::qWaitFor(
         [this, &shown] {
-            shown = text(QStringLiteral("param-state"));
-            return shown == QLatin1String("Done") || shown == QLatin1String("Failed");
+            shown = text(QStringLiteral("forms-state"));
+            return shown == QLatin1String(kReadDone) || shown == QLatin1String(kReadFailed);
         },
         waitMs());
-    return shown == QLatin1String("Done");
+    return shown == QLatin1String(kReadDone)
+        && js(QStringLiteral("ktForms.choose(0); ktForms.state().channel")).toInt() == 0;
 }
 
 int tst_WebPageOffline::heldSensitivity()
@@ -272,10 +282,12 @@ void tst_WebPageOffline::readAndSaveEndWhenTheDeviceGoes_data()
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("what");
     QTest::addColumn<bool>("goneBefore");
-    QTest::newRow("read, device gone before") << "btn-param-read" << "Read" << true;
-    QTest::newRow("save, device gone before") << "btn-param-save" << "Save" << true;
-    QTest::newRow("read, device goes during it") << "btn-param-read" << "Read" << false;
-    QTest::newRow("save, device goes during it") << "btn-param-save" << "Save" << false;
+    QTest::addColumn<QString>("waiting");
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("read, device gone before") << "btn-forms-read" << "Read" << true << "Reading…" << kReadFailed;
+    QTest::newRow("save, device gone before") << "btn-forms-save" << "Save" << true << "Saving…" << kSaveFailed;
+    QTest::newRow("read, device goes during it") << "btn-forms-read" << "Read" << false << "Reading…" << kReadFailed;
+    QTest::newRow("save, device goes during it") << "btn-forms-save" << "Save" << false << "Saving…" << kSaveFailed;
 }
 
 void tst_WebPageOffline::readAndSaveEndWhenTheDeviceGoes()
@@ -283,6 +295,8 @@ void tst_WebPageOffline::readAndSaveEndWhenTheDeviceGoes()
     QFETCH(QString, button);
     QFETCH(QString, what);
     QFETCH(bool, goneBefore);
+    QFETCH(QString, waiting);
+    QFETCH(QString, failure);
     // A save writes back what a read brought.
     QVERIFY(readMotion());
     const QString failed = deviceFailureText(DeviceFailure::Offline, what);
@@ -294,35 +308,34 @@ void tst_WebPageOffline::readAndSaveEndWhenTheDeviceGoes()
         // The device holds its answer back; it goes while the page waits.
         QVERIFY(m_devsim.control({{"cmd", "delay"}, {"device", kDevice}, {"ms", 600000}}).value("ok").toBool());
         QVERIFY(click(button));
-        QTRY_COMPARE_WITH_TIMEOUT(text(QStringLiteral("param-state")), QStringLiteral("Waiting…"), waitMs());
+        QTRY_COMPARE_WITH_TIMEOUT(text(QStringLiteral("forms-state")), waiting, waitMs());
         QVERIFY(takeDeviceAway());
     }
     // The page stops waiting and says so; the operator is told why.
-    QTRY_COMPARE_WITH_TIMEOUT(text(QStringLiteral("param-state")), QStringLiteral("Failed"), waitMs());
-    QVERIFY(failedLook(QStringLiteral("param-state")));
+    QTRY_COMPARE_WITH_TIMEOUT(text(QStringLiteral("forms-state")), failure, waitMs());
+    QVERIFY(failedLook(QStringLiteral("forms-state")));
     QTRY_COMPARE_WITH_TIMEOUT(notice(), failed, waitMs());
     QVERIFY(noticeIsFailure());
     QCOMPARE(failed, QStringLiteral("%1 failed. The device is offline.").arg(what));
     // The page shows the device offline, not connected.
     QTRY_COMPARE_WITH_TIMEOUT(text(QStringLiteral("conn-state")), QStringLiteral("Connection state: Offline"), waitMs());
     if (goneBefore)
-        shot(button == QLatin1String("btn-param-read") ? QStringLiteral("read-offline")
+        shot(button == QLatin1String("btn-forms-read") ? QStringLiteral("read-offline")
                                                          : QStringLiteral("save-offline"));
 
     // Back: Read and Save work on the same page.
     m_devsim.control({{"cmd", "delay"}, {"device", kDevice}, {"ms", 0}});
     QVERIFY(bringDeviceBack());
     QVERIFY(readMotion());
-    QVERIFY(!failedLook(QStringLiteral("param-state")));
+    QVERIFY(!failedLook(QStringLiteral("forms-state")));
     const int held = heldSensitivity();
     QVERIFY(held > 0);
     const int edited = held == 6 ? 3 : 6;
-    QVERIFY(js(QStringLiteral("kt.byId('param-sensitivity').value = '%1'; kt.byId('param-sensitivity').value").arg(edited))
-                .toString()
-            == QString::number(edited));
-    QVERIFY(js(QStringLiteral("kt.byId('param-state').textContent = ''; true")).toBool());
-    QVERIFY(click(QStringLiteral("btn-param-save")));
-    QTRY_COMPARE_WITH_TIMEOUT(text(QStringLiteral("param-state")), QStringLiteral("Done"), waitMs());
+    QVERIFY(js(QStringLiteral("ktForms.set('Sensitivity', %1); ktForms.value('Sensitivity')").arg(edited)).toInt()
+            == edited);
+    QVERIFY(click(QStringLiteral("btn-forms-save")));
+    QTRY_COMPARE_WITH_TIMEOUT(text(QStringLiteral("forms-state")), QStringLiteral("Saved."), waitMs());
+    QTRY_VERIFY_WITH_TIMEOUT(!js(QStringLiteral("ktForms.state().busy")).toBool(), waitMs());
     QCOMPARE(heldSensitivity(), edited);
 }
 
@@ -332,8 +345,8 @@ void tst_WebPageOffline::silentDeviceEndsAtTheTimeOut()
     // The device is there but answers after the page's time-out.
     const int lateMs = 4 * DeviceReplyWait::scaledTimeout(30000);
     QVERIFY(m_devsim.control({{"cmd", "delay"}, {"device", kDevice}, {"ms", lateMs}}).value("ok").toBool());
-    QVERIFY(click(QStringLiteral("btn-param-read")));
-    QTRY_COMPARE_WITH_TIMEOUT(text(QStringLiteral("param-state")), QStringLiteral("Failed"), waitMs());
+    QVERIFY(click(QStringLiteral("btn-forms-read")));
+    QTRY_COMPARE_WITH_TIMEOUT(text(QStringLiteral("forms-state")), QLatin1String(kReadFailed), waitMs());
     QTRY_COMPARE_WITH_TIMEOUT(notice(), QStringLiteral("Read failed. The device did not answer in time."), waitMs());
     QVERIFY(noticeIsFailure());
     QVERIFY(DeviceWatch::sessionIsCurrent(m_session.get()));
@@ -350,7 +363,7 @@ void tst_WebPageOffline::silentDeviceEndsAtTheTimeOut()
     QTRY_VERIFY_WITH_TIMEOUT(!sentinel.events.isEmpty(), waitMs());
     ktDevWrap::instance()->unregisterReceiver(&sentinel);
     QCoreApplication::sendPostedEvents();
-    QCOMPARE(text(QStringLiteral("param-state")), QStringLiteral("Failed"));
+    QCOMPARE(text(QStringLiteral("forms-state")), QLatin1String(kReadFailed));
     QCOMPARE(js(QStringLiteral("(kt.byId('last-5') || {}).textContent || ''")).toString(), kept);
 
     // Answers held back behind the slow one drain; then reads work again.
@@ -413,7 +426,12 @@ void tst_WebPageOffline::emailTestShowsTheDeviceResult()
     if (!offline)
         QCOMPARE(asked.first().toObject().value("type").toInt(), 427);
     shot(QStringLiteral("mail-%1").arg(QString::fromLatin1(QTest::currentDataTag()).remove(QLatin1Char('\'')).replace(QLatin1Char(' '), QLatin1Char('-'))));
-    QVERIFY(click(QStringLiteral("menu-param")));
+    // The motion page from the test's own descriptions.
+    QVERIFY(js(QStringLiteral("ktForms.load('qrc:/formsfixture/'); true")).toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(js(QStringLiteral("ktForms.ready")).toBool(), waitMs());
+    QVERIFY(click(QStringLiteral("menu-forms-alarm")));
+    QTRY_COMPARE_WITH_TIMEOUT(js(QStringLiteral("ktForms.state().page")).toInt(), 516, waitMs());
+    QTRY_VERIFY_WITH_TIMEOUT(!js(QStringLiteral("ktForms.state().busy")).toBool(), waitMs());
 }
 
 void tst_WebPageOffline::logSearchEndsWhenTheDeviceGoes()
@@ -438,7 +456,12 @@ void tst_WebPageOffline::logSearchEndsWhenTheDeviceGoes()
                              waitMs());
     QVERIFY(!failedLook(QStringLiteral("log-count")));
     QCOMPARE(text(QStringLiteral("status-not-current")), QString());
-    QVERIFY(click(QStringLiteral("menu-param")));
+    // The motion page from the test's own descriptions.
+    QVERIFY(js(QStringLiteral("ktForms.load('qrc:/formsfixture/'); true")).toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(js(QStringLiteral("ktForms.ready")).toBool(), waitMs());
+    QVERIFY(click(QStringLiteral("menu-forms-alarm")));
+    QTRY_COMPARE_WITH_TIMEOUT(js(QStringLiteral("ktForms.state().page")).toInt(), 516, waitMs());
+    QTRY_VERIFY_WITH_TIMEOUT(!js(QStringLiteral("ktForms.state().busy")).toBool(), waitMs());
 }
 
 int main(int argc, char **argv)

@@ -115,6 +115,10 @@ private slots:
     void livePictureFromServer();
     void textsFitTheWebArea_data();
     void textsFitTheWebArea();
+    void formsRenderAndSave_data();
+    void formsRenderAndSave();
+    void formsFollowCapabilities();
+    void formsEndInWords();
 
 private:
     bool loadPages(const QString &url);
@@ -122,6 +126,10 @@ private:
     void sendToPage(const QString &json);
     QVariant evaluate(const QString &script);
     QJsonObject startData() const;
+    QJsonObject startDataWithoutCaps() const;
+    bool loadForms();
+    bool answerRead(int page, const QJsonValue &expectedData, const QString &answer, int type = 1000);
+    QList<QJsonObject> sentBy(const QString &script);
     bool markerSeen() const;
 
     std::unique_ptr<QWebEngineView> m_browser;
@@ -130,6 +138,7 @@ private:
     bool m_answerHello = true;
     QString m_loadedFor;              // the table the loaded page serves
     QString m_language = QStringLiteral("ENU");
+    QJsonValue m_caps;                // the start data's capabilities, none when undefined
     QList<QJsonObject> m_heard;       // page messages and parameter requests, in order
 };
 
@@ -159,6 +168,14 @@ void tst_WebPageSet::initTestCase()
 }
 
 QJsonObject tst_WebPageSet::startData() const
+{
+    QJsonObject data = startDataWithoutCaps();
+    if (!m_caps.isUndefined())
+        data.insert(QStringLiteral("caps"), m_caps);
+    return data;
+}
+
+QJsonObject tst_WebPageSet::startDataWithoutCaps() const
 {
     // As the host fills it for a device-table page, but with a password
     // (the host sends it empty) that the pages must not keep.
@@ -301,10 +318,6 @@ void tst_WebPageSet::controlsSendMessages_data()
 
     const QString login = QStringLiteral(
         R"({"MainType":0,"SubType":101,"Data":{"LoginRsp":{"DeviceName":"NVR","ChannelNum":8},"EncodePWD":"EncodePassword"}})");
-    const QString motion = QStringLiteral(
-        R"({"MainType":5,"SubType":0,"Data":{"Page":516,"ParamData":[)"
-        R"({"ch":0,"Sensitivity":3,"ChnSwitch":1,"Record":1,"MbRow":18},)"
-        R"({"ch":1,"Sensitivity":3,"ChnSwitch":1,"Record":1,"MbRow":18}]}})");
     const QString folder = QStringLiteral(R"({"MainType":54,"SubType":55,"Data":{"Code":0,"Path":"/srv/exports"}})");
     const QString file = QStringLiteral(R"({"MainType":54,"SubType":56,"Data":{"Code":0,"Path":"/srv/in/ipc_3.bin"}})");
     const QString names = QStringLiteral(
@@ -313,27 +326,6 @@ void tst_WebPageSet::controlsSendMessages_data()
     const QString tick35 = QStringLiteral("document.querySelectorAll('#ipc-channels input').forEach("
                                           "function (b) { b.checked = b.id === 'ipc-ch-3' || b.id === 'ipc-ch-5'; });");
 
-    QTest::newRow("read motion")
-        << QStringList{login} << "kt.byId('btn-param-read').click()"
-        << QStringList{R"({"request":{"message":516,"type":1000,"optType":0,"data":""}})"};
-    QTest::newRow("write motion of the second channel")
-        << QStringList{login, motion}
-        << "kt.byId('param-channel').value = '1'; kt.byId('param-channel').dispatchEvent(new Event('change'));"
-           "kt.byId('param-sensitivity').value = '5'; kt.byId('param-record').checked = false;"
-           "kt.byId('btn-param-save').click()"
-        << QStringList{R"({"request":{"message":516,"type":2000,"optType":1,"data":[)"
-                       R"({"ch":0,"Sensitivity":3,"ChnSwitch":1,"Record":1,"MbRow":18},)"
-                       R"({"ch":1,"Sensitivity":5,"ChnSwitch":1,"Record":0,"MbRow":18}]}})"};
-    QTest::newRow("write keeps what the device sent beyond the choices")
-        << QStringList{QStringLiteral(R"({"MainType":5,"SubType":0,"Data":{"Page":516,"ParamData":[)"
-                                      R"({"ch":0,"Sensitivity":0,"ChnSwitch":1,"Extra":"x"}]}})")}
-        << "kt.byId('param-channel').value = '0'; kt.byId('param-channel').dispatchEvent(new Event('change'));"
-           "kt.byId('btn-param-save').click()"
-        << QStringList{R"({"request":{"message":516,"type":2000,"optType":1,"data":[)"
-                       R"({"ch":0,"Sensitivity":0,"ChnSwitch":1,"Extra":"x"}]}})"};
-    QTest::newRow("write before a read sends nothing")
-        << QStringList{QStringLiteral(R"({"MainType":5,"SubType":0,"Data":{"Page":516,"ParamData":"err"}})")}
-        << "kt.byId('btn-param-save').click()" << QStringList{};
     QTest::newRow("status refresh asks channels, then device")
         << QStringList{} << "kt.byId('btn-status-refresh').click()"
         << QStringList{R"({"msgID":125,"MainType":125,"SubType":0,"Data":{"CmdMainType":890,"CmdSubType":611}})",
@@ -506,20 +498,6 @@ void tst_WebPageSet::programMessagesShown_data()
         << "kt.byId('stch-name-1').textContent + '|' + kt.byId('stch-state-1').textContent + '|'"
            " + kt.byId('stch-vloss-1').textContent + '|' + kt.byId('live-channel').options[0].textContent"
         << "Yard|Offline|Yes|Gate" << "";
-    QTest::newRow("motion read shows the channel's sensitivity")
-        << R"({"MainType":5,"SubType":0,"Data":{"Page":516,"ParamData":[{"ch":0,"Sensitivity":4,"ChnSwitch":0,"Record":1}]}})"
-        << "kt.byId('param-channel').value = '0'; kt.byId('param-channel').dispatchEvent(new Event('change'));"
-           "kt.byId('param-sensitivity').value + '|' + kt.byId('param-enable').checked + '|'"
-           " + kt.byId('param-record').checked + '|' + kt.byId('param-state').textContent"
-        << "4|false|true|Done" << "";
-    QTest::newRow("motion read failed")
-        << R"({"MainType":5,"SubType":0,"Data":{"Page":516,"ParamData":"err"}})"
-        << "kt.byId('param-state').textContent + '|' + kt.byId('param-state').className" << "Failed|result failed"
-        << "";
-    QTest::newRow("motion written") << R"({"MainType":5,"SubType":1,"Data":{"Page":516,"ParamData":{"result":1}}})"
-                                    << "kt.byId('param-state').textContent" << "Done" << "";
-    QTest::newRow("motion refused") << R"({"MainType":5,"SubType":1,"Data":{"Page":516,"ParamData":{"result":0}}})"
-                                    << "kt.byId('param-state').textContent" << "Failed" << "";
     QTest::newRow("firmware chosen") << R"({"MainType":6,"SubType":37,"Data":{"Code":0,"Data":"/srv/fw/a.sw"}})"
                                      << "kt.byId('upgrade-file').textContent" << "/srv/fw/a.sw" << "";
     QTest::newRow("upgrade progress")
@@ -708,7 +686,7 @@ void tst_WebPageSet::textsFitTheWebArea()
         "  return bad.join(',');"
         "})()");
     const QString grabFolder = qEnvironmentVariable("ZELVO_PAGESET_GRABS");
-    for (const char *panel : {"info", "param", "status", "live", "tests", "upgrade", "files"}) {
+    for (const char *panel : {"info", "status", "live", "tests", "upgrade", "files"}) {
         evaluate(QStringLiteral("kt.byId('menu-%1').click()").arg(QLatin1String(panel)));
         QTRY_VERIFY(evaluate(QStringLiteral("kt.byId('panel-%1').offsetHeight > 0").arg(QLatin1String(panel))).toBool());
         QCOMPARE(evaluate(clipped).toString(), QString());
@@ -718,7 +696,383 @@ void tst_WebPageSet::textsFitTheWebArea()
             m_browser->grab().save(QDir(grabFolder).filePath(QStringLiteral("%1_%2.png").arg(uiType, QLatin1String(panel))));
         }
     }
+
+    // A parameter page with long labels and a week grid: labels wrap, the
+    // form scrolls inside the panel, nothing goes sideways.
+    QVERIFY(loadForms());
+    evaluate(QStringLiteral("ktForms.open(524)"));
+    QVERIFY(answerRead(524, QJsonObject{{"Chn", 0}},
+                       QStringLiteral(R"({"Name":"Loading dock west 19","Password":"","Net":{"IPAddr":"192.168.100.200"},)"
+                                      R"("Gateway":"192.168.100.1","Port":65535,"Mode":1,"Dst":true,"Mask":65535,)"
+                                      R"("Week":[{"NormalLo":-1,"NormalHi":65535},{"NormalLo":0,"NormalHi":0},)"
+                                      R"({"NormalLo":0,"NormalHi":0},{"NormalLo":0,"NormalHi":0},{"NormalLo":0,"NormalHi":0},)"
+                                      R"({"NormalLo":0,"NormalHi":0},{"NormalLo":0,"NormalHi":0}],"Version":"V2.3"})")));
+    const QString formClipped = QStringLiteral(
+        "(function () {"
+        "  var bad = [];"
+        "  document.querySelectorAll('#panel-forms label, #panel-forms button, #panel-forms h2, #panel-forms h3,"
+        "      #forms-state, #menu button[data-group], #forms-area table.week').forEach(function (e) {"
+        "    if (!e.offsetParent || !e.textContent && e.tagName !== 'TABLE') return;"
+        "    var r = e.getBoundingClientRect();"
+        "    if (e.scrollWidth > e.clientWidth + 1 || r.right > document.documentElement.clientWidth + 0.5)"
+        "      bad.push(e.id || e.textContent);"
+        "  });"
+        "  var p = kt.byId('panels');"
+        "  if (p.scrollWidth > p.clientWidth + 1) bad.push('panels scroll sideways');"
+        "  return bad.join(',');"
+        "})()");
+    QCOMPARE(evaluate(formClipped).toString(), QString());
+    // A device page has no chooser; the week grid fits without a scroll bar.
+    QCOMPARE(evaluate(QStringLiteral("kt.byId('forms-chooser').offsetHeight + '|' + kt.byId('btn-forms-copy').offsetHeight"
+                                     " + '|' + (function (b) { return b.scrollWidth > b.clientWidth; })("
+                                     "kt.byId('fld-Week'))")).toString(),
+             QStringLiteral("0|0|false"));
+    // Labels, values, boxes and buttons read well on what lies behind them.
+    const QString contrast = QStringLiteral(
+        "(function () {"
+        "  function rgb(c) { var m = c.match(/[\\d.]+/g).map(Number); return m.length > 3 && m[3] === 0 ? null : m; }"
+        "  function lum(c) { return c.slice(0, 3).map(function (v) { v /= 255;"
+        "    return v <= 0.03928 ? v / 12.92 : Math.pow((v + 0.055) / 1.055, 2.4); })"
+        "    .reduce(function (a, v, i) { return a + v * [0.2126, 0.7152, 0.0722][i]; }, 0); }"
+        "  function back(e) { for (; e; e = e.parentElement) { var c = rgb(getComputedStyle(e).backgroundColor);"
+        "    if (c) return c; } return [255, 255, 255]; }"
+        "  var worst = 99, what = '';"
+        "  document.querySelectorAll('#panel-forms label, #panel-forms h2, #panel-forms h3, #panel-forms button,"
+        "      #forms-area input, #forms-area select, #forms-area .value, #forms-area .unit, #forms-state,"
+        "      #menu button[data-group]').forEach(function (e) {"
+        "    if (!e.offsetParent) return;"
+        "    var a = lum(rgb(getComputedStyle(e).color)), b = lum(back(e));"
+        "    var r = (Math.max(a, b) + 0.05) / (Math.min(a, b) + 0.05);"
+        "    if (r < worst) { worst = r; what = e.id || e.textContent; }"
+        "  });"
+        "  return worst >= 4.5 ? '' : what + ' ' + worst.toFixed(2);"
+        "})()");
+    QCOMPARE(evaluate(contrast).toString(), QString());
+    // The long label takes more than one line rather than being cut.
+    QVERIFY(evaluate(QStringLiteral("(function () { var l = kt.byId('fld-Mode').parentNode.parentNode.firstChild;"
+                                    " return l.getBoundingClientRect().height > 2 * parseFloat(getComputedStyle(l).fontSize); })()"))
+                .toBool());
+    if (!grabFolder.isEmpty()) {
+        QTest::qWait(300);
+        m_browser->grab().save(QDir(grabFolder).filePath(QStringLiteral("%1_forms.png").arg(uiType)));
+    }
+    m_loadedFor.clear();
     evaluate(QStringLiteral("kt.byId('menu-info').click()"));
+}
+
+// The test's own page descriptions take the place of the shipped ones.
+bool tst_WebPageSet::loadForms()
+{
+    evaluate(QStringLiteral("ktForms.load('qrc:/formsfixture/'); true"));
+    return QTest::qWaitFor([this] { return evaluate(QStringLiteral("ktForms.ready")).toBool(); },
+                           TestTimeScale::ms(20000));
+}
+
+// Waits for the page's read request of a page and answers it as the host
+// does; false when the request did not come as expected.
+bool tst_WebPageSet::answerRead(int page, const QJsonValue &expectedData, const QString &answer, int type)
+{
+    const QJsonObject read{{"message", page}, {"type", type}, {"optType", 0}, {"data", expectedData}};
+    const auto asked = [&] {
+        for (const QJsonObject &message : qAsConst(m_heard)) {
+            if (message.value(QLatin1String("request")).toObject() == read)
+                return true;
+        }
+        return false;
+    };
+    if (!QTest::qWaitFor(asked, TestTimeScale::ms(20000))) {
+        qWarning("no read request of page %d among %d messages", page, int(m_heard.size()));
+        return false;
+    }
+    m_heard.clear();
+    sendToPage(QStringLiteral(R"({"MainType":5,"SubType":0,"Data":{"Page":%1,"ParamData":%2}})").arg(page).arg(answer));
+    // Done, or the next read of the page asked for.
+    return QTest::qWaitFor([this] { return !evaluate(QStringLiteral("ktForms.state().busy")).toBool() || !m_heard.isEmpty(); },
+                           TestTimeScale::ms(20000));
+}
+
+// What the page sends for a script, in order.
+QList<QJsonObject> tst_WebPageSet::sentBy(const QString &script)
+{
+    m_heard.clear();
+    evaluate(script);
+    evaluate(QStringLiteral("kt.send({msgID: %1})").arg(kMarker));
+    if (!QTest::qWaitFor([this] { return markerSeen(); }, TestTimeScale::ms(20000)))
+        return {};
+    m_heard.removeLast();
+    return m_heard;
+}
+
+void tst_WebPageSet::formsRenderAndSave_data()
+{
+    // page and read: what is opened and what the device answers (the read
+    // request's "data" as sent); script: what the operator does, then
+    // ktForms.save() or a copy; written: the save's records exactly, or
+    // null when nothing may be sent; reply: the device's answer to the save;
+    // shown: a script's value afterwards, and expected: its value.
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("readData");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("expected");
+
+    const QString motion = QStringLiteral(
+        R"([{"ch":0,"Sensitivity":3,"ChnSwitch":1,"Record":1,"MbRow":18},)"
+        R"({"ch":1,"Sensitivity":3,"ChnSwitch":1,"Record":1,"MbRow":18},)"
+        R"({"ch":2,"Sensitivity":2,"ChnSwitch":0,"Record":1,"MbRow":18}])");
+    const QString device = QStringLiteral(
+        R"({"Name":"Hall","Password":"******","Net":{"IPAddr":[{"item":192},{"item":168},{"item":1},{"item":20}]},)"
+        R"("Gateway":"192.168.1.1","Port":9000,"Mode":7,"Dst":true,"Mask":3,)"
+        R"("Week":[{"NormalLo":0,"NormalHi":0},{"NormalLo":1,"NormalHi":0},{"NormalLo":0,"NormalHi":0},)"
+        R"({"NormalLo":0,"NormalHi":0},{"NormalLo":0,"NormalHi":0},{"NormalLo":0,"NormalHi":0},)"
+        R"({"NormalLo":0,"NormalHi":-2147483648}],"Version":"V2.3","Extra":{"kept":[1,2]}})");
+    const QString deviceRead = QStringLiteral(R"({"Chn":0})");
+    const QString stateLine = QStringLiteral("kt.byId('forms-state').textContent + '|' + kt.byId('forms-state').className");
+
+    QTest::newRow("motion of the second channel, switch and choice")
+        << 516 << "" << motion
+        << "ktForms.choose(1); ktForms.set('Sensitivity', 5); ktForms.set('Record', false); ktForms.save()"
+        << R"([{"ch":0,"Sensitivity":3,"ChnSwitch":1,"Record":1,"MbRow":18},)"
+           R"({"ch":1,"Sensitivity":5,"ChnSwitch":1,"Record":0,"MbRow":18},)"
+           R"({"ch":2,"Sensitivity":2,"ChnSwitch":0,"Record":1,"MbRow":18}])"
+        << R"({"result":1})" << stateLine + " + '|' + ktForms.state().channel" << "Saved.|result|1";
+    QTest::newRow("motion read shows the channel's values")
+        << 516 << "" << motion << "ktForms.choose(2)" << "null" << ""
+        << "ktForms.value('Sensitivity') + '|' + ktForms.value('ChnSwitch') + '|' + ktForms.value('Record') + '|'"
+           " + ktForms.value('MbRow') + '|' + kt.byId('forms-channel').selectedOptions[0].textContent"
+        << "2|false|true|18|CH3";
+    QTest::newRow("a value beyond the choices is written back as read")
+        << 516 << "" << R"([{"ch":0,"Sensitivity":0,"ChnSwitch":1,"Extra":"x"}])" << "ktForms.save()"
+        << R"([{"ch":0,"Sensitivity":0,"ChnSwitch":1,"Extra":"x"}])" << R"({"result":1})"
+        << "ktForms.value('Sensitivity')" << "0";
+    QTest::newRow("a refused save keeps the operator's values")
+        << 516 << "" << motion << "ktForms.set('Sensitivity', 6); ktForms.save()"
+        << R"([{"ch":0,"Sensitivity":6,"ChnSwitch":1,"Record":1,"MbRow":18},)"
+           R"({"ch":1,"Sensitivity":3,"ChnSwitch":1,"Record":1,"MbRow":18},)"
+           R"({"ch":2,"Sensitivity":2,"ChnSwitch":0,"Record":1,"MbRow":18}])"
+        << R"({"result":0})" << "ktForms.value('Sensitivity') + '|' + " + stateLine
+        << "6|Save failed: the device refused the values; your values are still on screen.|result failed";
+    QTest::newRow("a failed read shows the failure and offers nothing to save")
+        << 516 << "" << R"("err")" << "window.readWords = kt.byId('forms-state').textContent; ktForms.save()"
+        << "null" << "" << "readWords + '|' + " + stateLine
+        << "Read failed: the device did not answer.|Read the values from the device first.|result failed";
+    QTest::newRow("copy to the ticked channels only")
+        << 516 << "" << motion
+        << "ktForms.set('Sensitivity', 7); ktForms.set('ChnSwitch', false); ktForms.copyTo([2])"
+        << R"([{"ch":0,"Sensitivity":7,"ChnSwitch":0,"Record":1,"MbRow":18},)"
+           R"({"ch":1,"Sensitivity":3,"ChnSwitch":1,"Record":1,"MbRow":18},)"
+           R"({"ch":2,"Sensitivity":7,"ChnSwitch":0,"Record":1,"MbRow":18}])"
+        << R"({"result":1})" << stateLine << "Saved.|result";
+    QTest::newRow("copy through the page's own buttons, the shown channel not offered")
+        << 516 << "" << motion
+        << "ktForms.choose(1); ktForms.set('Record', false); kt.byId('btn-forms-copy').click();"
+           "window.offered = Array.prototype.map.call(document.querySelectorAll('#forms-copy-channels input'),"
+           " function (b) { return b.value; }).join(',');"
+           "kt.byId('forms-copy-0').checked = true; kt.byId('btn-forms-copy-go').click()"
+        << R"([{"ch":0,"Sensitivity":3,"ChnSwitch":1,"Record":0,"MbRow":18},)"
+           R"({"ch":1,"Sensitivity":3,"ChnSwitch":1,"Record":0,"MbRow":18},)"
+           R"({"ch":2,"Sensitivity":2,"ChnSwitch":0,"Record":1,"MbRow":18}])"
+        << R"({"result":1})" << "offered + '|' + kt.byId('forms-copy').hidden + '|' + " + stateLine
+        << "0,2|true|Saved.|result";
+    QTest::newRow("unchanged device page written back as read, password untouched")
+        << 524 << deviceRead << device << "ktForms.save()" << device << R"({"result":1})"
+        << "kt.byId('fld-Password').value + '|' + kt.byId('fld-Password').placeholder + '|'"
+           " + kt.byId('fld-Net_IPAddr').value + '|' + kt.byId('fld-Mode').value + '|' + ktForms.value('Mask')"
+           " + '|' + document.querySelectorAll('#fld-Week td.on').length"
+        << "|unchanged|192.168.1.20|7|3|1";
+    QTest::newRow("each kind written in the form it was read")
+        << 524 << deviceRead << device
+        << "ktForms.set('Name', 'Büro'); ktForms.set('Password', 'n3w-secret'); ktForms.set('Net.IPAddr', '10.0.0.9');"
+           "ktForms.set('Gateway', '10.0.0.1'); ktForms.set('Port', '8080'); ktForms.set('Mode', 1);"
+           "ktForms.set('Dst', false); ktForms.set('Mask', 5);"
+           "var w = ktForms.value('Week'); w[0].NormalLo = 6; w[1].NormalLo = 0;"
+           "ktForms.set('Week', w); ktForms.save()"
+        << R"({"Name":"Büro","Password":"n3w-secret","Net":{"IPAddr":[{"item":10},{"item":0},{"item":0},{"item":9}]},)"
+           R"("Gateway":"10.0.0.1","Port":8080,"Mode":1,"Dst":false,"Mask":5,)"
+           R"("Week":[{"NormalLo":6,"NormalHi":0},{"NormalLo":0,"NormalHi":0},{"NormalLo":0,"NormalHi":0},)"
+           R"({"NormalLo":0,"NormalHi":0},{"NormalLo":0,"NormalHi":0},{"NormalLo":0,"NormalHi":0},)"
+           R"({"NormalLo":0,"NormalHi":-2147483648}],"Version":"V2.3","Extra":{"kept":[1,2]}})"
+        << R"({"result":1})" << stateLine << "Saved.|result";
+    QTest::newRow("week cells painted by a drag, one toggled by a click")
+        << 524 << deviceRead << device
+        << "function cell(d, s) { return document.querySelector('#fld-Week td[data-day=\"' + d + '\"][data-slot=\"' + s + '\"]'); }"
+           "cell(3, 33).dispatchEvent(new MouseEvent('mousedown', {bubbles: true, buttons: 1}));"
+           "cell(3, 34).dispatchEvent(new MouseEvent('mouseover', {bubbles: true, buttons: 1}));"
+           "cell(3, 35).dispatchEvent(new MouseEvent('mouseover', {bubbles: true, buttons: 1}));"
+           "cell(3, 35).dispatchEvent(new MouseEvent('mouseup', {bubbles: true}));"
+           "cell(4, 0).dispatchEvent(new MouseEvent('mouseover', {bubbles: true, buttons: 1}));"
+           "cell(1, 0).dispatchEvent(new MouseEvent('mousedown', {bubbles: true, buttons: 1}));"
+           "cell(1, 0).dispatchEvent(new MouseEvent('mouseup', {bubbles: true})); ktForms.save()"
+        << QString(device).replace(QLatin1String(R"({"NormalLo":0,"NormalHi":0},{"NormalLo":0,"NormalHi":0},{"NormalLo":0,"NormalHi":0},)"
+                                                R"({"NormalLo":0,"NormalHi":-2147483648}])"),
+                                   QLatin1String(R"({"NormalLo":0,"NormalHi":14},{"NormalLo":0,"NormalHi":0},{"NormalLo":0,"NormalHi":0},)"
+                                                 R"({"NormalLo":0,"NormalHi":-2147483648}])"))
+               .replace(QLatin1String(R"({"NormalLo":1,"NormalHi":0})"), QLatin1String(R"({"NormalLo":0,"NormalHi":0})"))
+        << R"({"result":1})" << stateLine << "Saved.|result";
+    QTest::newRow("a number out of range sends nothing")
+        << 524 << deviceRead << device << "ktForms.set('Port', 70000); ktForms.save()" << "null" << ""
+        << stateLine << "Port: the value is out of range (1–65535)|result failed";
+    QTest::newRow("a text longer than the device holds sends nothing")
+        << 524 << deviceRead << device << "ktForms.set('Name', 'ÄÄÄÄÄ'); ktForms.save()" << "null" << ""
+        << stateLine << "Name: at most 8 bytes|result failed";
+    QTest::newRow("an address that is none sends nothing")
+        << 524 << deviceRead << device << "ktForms.set('Gateway', '10.0.0.256'); ktForms.save()" << "null" << ""
+        << stateLine << "Gateway: not an address of the form a.b.c.d|result failed";
+    QTest::newRow("list entries by their names")
+        << 526 << "" << R"([{"UserName":"admin"},{"UserName":"guard"}])" << "ktForms.choose(1)" << "null" << ""
+        << "Array.prototype.map.call(kt.byId('forms-channel').options, function (o) { return o.textContent; }).join(',')"
+           " + '|' + ktForms.value('UserName') + '|' + kt.byId('btn-forms-save').hidden"
+        << "admin,guard|guard|true";
+}
+
+void tst_WebPageSet::formsRenderAndSave()
+{
+    QFETCH(int, page);
+    QFETCH(QString, readData);
+    QFETCH(QString, answer);
+    QFETCH(QString, script);
+    QFETCH(QString, written);
+    QFETCH(QString, reply);
+    QFETCH(QString, shown);
+    QFETCH(QString, expected);
+    if (m_loadedFor != QLatin1String("forms")) {
+        QVERIFY(loadPages(QStringLiteral("qrc:/www/res/login.html?UiType=40")));
+        sendToPage(QStringLiteral(R"({"MainType":0,"SubType":101,"Data":{"LoginRsp":{"ChannelNum":4}}})"));
+        QVERIFY(loadForms());
+        m_loadedFor = QStringLiteral("forms");
+    }
+
+    m_heard.clear();
+    QVERIFY(evaluate(QStringLiteral("ktForms.open(%1)").arg(page)).toBool());
+    QCOMPARE(evaluate(QStringLiteral("kt.byId('panel-forms').classList.contains('current') + '|'"
+                                     " + kt.byId('forms-state').textContent")).toString(),
+             QStringLiteral("true|Reading…"));
+    const QJsonDocument data = QJsonDocument::fromJson(readData.toUtf8());
+    QVERIFY(answerRead(page, data.isObject() ? QJsonValue(data.object()) : QJsonValue(readData), answer));
+
+    const QList<QJsonObject> sent = sentBy(script);
+    const QJsonDocument records = QJsonDocument::fromJson(written.toUtf8());
+    if (records.isNull()) {
+        QVERIFY2(sent.isEmpty(), sent.isEmpty() ? "" : qPrintable(compact(sent.first())));
+    } else {
+        QCOMPARE(sent.size(), 1);
+        const QJsonObject request = sent.first().value(QLatin1String("request")).toObject();
+        QCOMPARE(request.value(QLatin1String("message")).toInt(), page);
+        QCOMPARE(request.value(QLatin1String("type")).toInt(), 2000);
+        QCOMPARE(request.value(QLatin1String("optType")).toInt(), 1);
+        const QJsonValue expectedRecords = records.isArray() ? QJsonValue(records.array()) : QJsonValue(records.object());
+        QVERIFY2(request.value(QLatin1String("data")) == expectedRecords,
+                 qPrintable(QStringLiteral("sent %1\nexpected %2").arg(compact(request.value("data")), written)));
+        QCOMPARE(evaluate(QStringLiteral("ktForms.state().busy")).toBool(), true);
+        m_heard.clear();
+        sendToPage(QStringLiteral(R"({"MainType":5,"SubType":1,"Data":{"Page":%1,"ParamData":%2}})").arg(page).arg(reply));
+        // A save the device took is read again; a refused one is not.
+        if (QJsonDocument::fromJson(reply.toUtf8()).object().value(QLatin1String("result")).toInt() == 1) {
+            QVERIFY(answerRead(page, data.isObject() ? QJsonValue(data.object()) : QJsonValue(readData),
+                               QString::fromUtf8(QJsonDocument::fromJson(written.toUtf8()).toJson(QJsonDocument::Compact))));
+        } else {
+            QTRY_VERIFY(!evaluate(QStringLiteral("ktForms.state().busy")).toBool());
+            QVERIFY(m_heard.isEmpty());
+        }
+    }
+    QCOMPARE(evaluate(shown).toString(), expected);
+}
+
+void tst_WebPageSet::formsFollowCapabilities()
+{
+    const QString groups = QStringLiteral(
+        "ktForms.groups().map(function (g) { return g.group + ':' + g.pages.map(function (p) {"
+        " return p.page; }).join(' '); }).join(',') + '|' + Array.prototype.map.call("
+        "document.querySelectorAll('#menu button[data-group]'), function (b) { return b.textContent; }).join(',')");
+    // A device without a fisheye lens: no fisheye page; a hidden page never.
+    m_caps = QJsonObject{{"channels", 4}, {"fisheye", false}, {"ptz", true}};
+    QVERIFY(loadPages(QStringLiteral("qrc:/www/res/login.html?UiType=52")));
+    QVERIFY(loadForms());
+    QCOMPARE(evaluate(groups).toString(), QStringLiteral("alarm:516 524 526 528 529|Alarms"));
+    evaluate(QStringLiteral("kt.byId('menu-forms-alarm').click()"));
+    QTRY_COMPARE(evaluate(QStringLiteral("Array.prototype.map.call(document.querySelectorAll('#forms-pages button'),"
+                                         " function (b) { return b.getAttribute('data-page') + '=' + b.textContent; }).join(',')"))
+                     .toString(),
+                 QStringLiteral("516=Motion detection,524=Device,526=Users,528=Backup,529=Limits"));
+    QCOMPARE(evaluate(QStringLiteral("ktForms.state().page")).toInt(), 516);
+    QCOMPARE(evaluate(QStringLiteral("ktForms.open(525)")).toBool(), false);
+
+    // With a fisheye lens it is offered; without capabilities every page is.
+    m_caps = QJsonObject{{"fisheye", true}};
+    QVERIFY(loadPages(QStringLiteral("qrc:/www/res/login.html?UiType=40")));
+    QVERIFY(loadForms());
+    QCOMPARE(evaluate(groups).toString(), QStringLiteral("alarm:516 524 525 526 528 529|Alarms"));
+    m_caps = QJsonValue(QJsonValue::Undefined);
+    QVERIFY(loadPages(QStringLiteral("qrc:/www/res/login.html?UiType=40")));
+    QVERIFY(loadForms());
+    QCOMPARE(evaluate(groups).toString(), QStringLiteral("alarm:516 524 525 526 528 529|Alarms"));
+
+    // The shipped index names files that may be missing: the menu still
+    // stands, without their groups.
+    QVERIFY(evaluate(QStringLiteral("ktForms.load(); true")).toBool());
+    QTRY_VERIFY(evaluate(QStringLiteral("ktForms.ready")).toBool());
+    QCOMPARE(evaluate(QStringLiteral("kt.byId('menu-status').textContent")).toString(), QStringLiteral("Status"));
+    m_loadedFor.clear();
+}
+
+void tst_WebPageSet::formsEndInWords()
+{
+    QVERIFY(loadPages(QStringLiteral("qrc:/www/res/login.html?UiType=40")));
+    sendToPage(QStringLiteral(R"({"MainType":0,"SubType":101,"Data":{"LoginRsp":{"ChannelNum":4}}})"));
+    QVERIFY(loadForms());
+    const QString state = QStringLiteral("ktForms.state().busy + '|' + kt.byId('forms-state').textContent + '|'"
+                                         " + kt.byId('forms-state').className");
+
+    // An answer that never comes ends in words all the same.
+    evaluate(QStringLiteral("ktForms.answerTimeoutMs = 50; ktForms.open(516)"));
+    QTRY_COMPARE(evaluate(state).toString(), QStringLiteral("false|Read failed: the device did not answer.|result failed"));
+    // So does a save.
+    evaluate(QStringLiteral("ktForms.answerTimeoutMs = 600000; ktForms.read()"));
+    QVERIFY(answerRead(516, QStringLiteral(""), QStringLiteral(R"([{"ch":0,"Sensitivity":3}])")));
+    evaluate(QStringLiteral("ktForms.answerTimeoutMs = 50; ktForms.set('Sensitivity', 4); ktForms.save()"));
+    QTRY_COMPARE(evaluate(state).toString(), QStringLiteral("false|Save failed: the device refused the values; your values"
+                                                            " are still on screen.|result failed"));
+    QCOMPARE(evaluate(QStringLiteral("ktForms.value('Sensitivity')")).toInt(), 4);
+    evaluate(QStringLiteral("ktForms.answerTimeoutMs = 600000"));
+
+    // While the device is away the values shown are marked as not current.
+    const QString marked = QStringLiteral("kt.byId('panel-forms').classList.contains('not-current') + '|'"
+                                          " + kt.byId('forms-not-current').textContent");
+    sendToPage(QStringLiteral(R"({"MainType":0,"SubType":2})"));
+    QTRY_COMPARE(evaluate(marked).toString(),
+                 QStringLiteral("true|The device is offline; the values shown may not be current."));
+    sendToPage(QStringLiteral(R"({"MainType":0,"SubType":101,"Data":{"LoginRsp":{"ChannelNum":4}}})"));
+    QTRY_COMPARE(evaluate(marked).toString(), QStringLiteral("false|"));
+
+    // Limits from a second read of the page and from the record itself.
+    m_heard.clear();
+    evaluate(QStringLiteral("ktForms.open(529)"));
+    QVERIFY(answerRead(529, QString(), QStringLiteral(R"({"Bright":50,"Zoom":2,"ZoomMax":4})")));
+    QVERIFY(answerRead(529, QJsonObject{{"Chn", 0}}, QStringLiteral(R"({"Bright":{"min":10,"max":90}})"), 900));
+    QTRY_COMPARE(evaluate(state).toString(), QStringLiteral("false|Read from the device.|result"));
+    QVERIFY(sentBy(QStringLiteral("ktForms.set('Bright', 95); ktForms.save()")).isEmpty());
+    QCOMPARE(evaluate(state).toString(), QStringLiteral("false|Brightness: the value is out of range (10–90)|result failed"));
+    QVERIFY(sentBy(QStringLiteral("ktForms.set('Bright', 90); ktForms.set('Zoom', 5); ktForms.save()")).isEmpty());
+    QCOMPARE(evaluate(state).toString(), QStringLiteral("false|Zoom: the value is out of range (0–4)|result failed"));
+    const QList<QJsonObject> saved = sentBy(QStringLiteral("ktForms.set('Zoom', 4); ktForms.save()"));
+    QCOMPARE(saved.size(), 1);
+    QCOMPARE(saved.first().value("request").toObject().value("data"), QJsonValue(QJsonObject{{"Bright", 90}, {"Zoom", 4}, {"ZoomMax", 4}}));
+    sendToPage(QStringLiteral(R"({"MainType":5,"SubType":1,"Data":{"Page":529,"ParamData":{"result":0}}})"));
+    QTRY_VERIFY(!evaluate(QStringLiteral("ktForms.state().busy")).toBool());
+
+    // A page of its own builds its content; one nobody built is not offered.
+    m_heard.clear();
+    evaluate(QStringLiteral("ktForms.open(528)"));
+    QCOMPARE(evaluate(state).toString(), QStringLiteral("false|This device does not offer this page.|result failed"));
+    evaluate(QStringLiteral("ktForms.custom.fxbackup = function (area, page) { area.textContent = 'built ' + page.page; };"
+                            "ktForms.open(528)"));
+    QCOMPARE(evaluate(QStringLiteral("kt.byId('forms-area').textContent + '|' + kt.byId('forms-buttons').hidden")).toString(),
+             QStringLiteral("built 528|true"));
+    QVERIFY(sentBy(QString()).isEmpty());
+    m_loadedFor.clear();
 }
 
 int main(int argc, char **argv)

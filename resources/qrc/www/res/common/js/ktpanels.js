@@ -47,17 +47,13 @@
     var MsgRemoteCHStatusReq = 611;
     var MsgDevStatReport = 190;
 
-    var MOTION_PAGE = 516;
     var DEVICE_FILE_PAGE = 161121;
-    var PARAM_GET_ALL = 1000;
-    var PARAM_SET_ALL = 2000;
     var EXCEL_TIME_OPER_INFO = 1;
 
     var $ = kt.byId;
 
     var state = {
         panel: "info",
-        motion: null,          // the motion records as last read
         folder: "",            // the folder chosen for files
         file: "",              // the file chosen for an import
         upgradeFile: "",
@@ -167,6 +163,9 @@
             startLive(state.liveChannel, state.liveStream);
     }
 
+    // The parameter pages open their panel through this.
+    kt.showPanel = showPanel;
+
     // ---- information ----
 
     function showLoginInfo(info) {
@@ -221,62 +220,6 @@
         markStatusCurrent(false);
     });
 
-    // ---- parameters: motion detection ----
-
-    function motionRecord() {
-        var ch = Number($("param-channel").value);
-        if (!state.motion || !(ch >= 0))
-            return null;
-        for (var i = 0; i < state.motion.length; ++i) {
-            if (state.motion[i] && state.motion[i].ch === ch)
-                return state.motion[i];
-        }
-        return state.motion[ch] || null;
-    }
-
-    function showMotion() {
-        var record = motionRecord();
-        if (!record)
-            return;
-        $("param-enable").checked = !!record.ChnSwitch;
-        $("param-record").checked = !!record.Record;
-        if (typeof record.Sensitivity !== "number")
-            return;
-        // A value outside the usual range is offered as it stands, so that a
-        // save without a change writes back what was read.
-        var sensitivity = $("param-sensitivity");
-        var value = String(record.Sensitivity);
-        if (!sensitivity.querySelector("option[value='" + value + "']")) {
-            var option = document.createElement("option");
-            option.value = value;
-            option.textContent = value;
-            sensitivity.appendChild(option);
-        }
-        sensitivity.value = value;
-    }
-
-    function readMotion() {
-        showWaiting("param-state");
-        kt.requestParam(MOTION_PAGE, PARAM_GET_ALL, 0, "", false);
-    }
-
-    // Only the members the device sent are written back, each of its kind.
-    function saveMotion() {
-        var record = motionRecord();
-        if (!record) {
-            showResult("param-state", kt.text("param_read_first"), false);
-            return;
-        }
-        if (typeof record.ChnSwitch === "number")
-            record.ChnSwitch = $("param-enable").checked ? 1 : 0;
-        if (typeof record.Record === "number")
-            record.Record = $("param-record").checked ? 1 : 0;
-        if (typeof record.Sensitivity === "number")
-            record.Sensitivity = Number($("param-sensitivity").value);
-        showWaiting("param-state");
-        kt.requestParam(MOTION_PAGE, PARAM_SET_ALL, 1, JSON.stringify(state.motion), true);
-    }
-
     // Which file of the device to save: the program asks for the name.
     function saveDeviceFile() {
         kt.requestParam(DEVICE_FILE_PAGE, 0, 0, JSON.stringify({ filePath: state.folder }), false);
@@ -285,25 +228,9 @@
     kt.on(MsgGetAndSetParamEvent, function (subType, data) {
         if (!data)
             return;
-        if (data.Page === DEVICE_FILE_PAGE) {
+        // The parameter pages' answers are the forms' (ktforms.js).
+        if (data.Page === DEVICE_FILE_PAGE)
             showDone("device-file-result", data.ParamData !== "err");
-            return;
-        }
-        if (data.Page !== MOTION_PAGE)
-            return;
-        if (subType === 0) {
-            if (Array.isArray(data.ParamData)) {
-                state.motion = data.ParamData;
-                showMotion();
-                showDone("param-state", true);
-            } else {
-                // Values not read from the device are not written back.
-                state.motion = null;
-                showDone("param-state", false);
-            }
-        } else if (subType === 1) {
-            showDone("param-state", !!(data.ParamData && data.ParamData.result === 1));
-        }
     });
 
     // ---- status ----
@@ -703,7 +630,7 @@
     // ---- start ----
 
     function wire() {
-        var buttons = document.querySelectorAll("#menu button");
+        var buttons = document.querySelectorAll("#menu button[data-panel]");
         for (var i = 0; i < buttons.length; ++i) {
             buttons[i].addEventListener("click", function (event) {
                 showPanel(event.currentTarget.getAttribute("data-panel"));
@@ -714,9 +641,6 @@
             if (url)
                 kt.send({ msgID: WEB_OPENURL, Url: url });
         });
-        on("btn-param-read", readMotion);
-        on("btn-param-save", saveMotion);
-        $("param-channel").addEventListener("change", showMotion);
         on("btn-status-refresh", refreshStatus);
         on("btn-status-export", exportStatus);
         on("btn-log-query", queryLog);
