@@ -175,6 +175,14 @@ bool tst_WebPageForms::openPage(const QString &deviceId, int page, int channel)
         return false;
     if (channel > 0)
         js(deviceId, QStringLiteral("ktForms.choose(%1); true").arg(channel));
+    // The page list beside the form is the page's group, the page marked in it.
+    const QString marked = js(deviceId, QStringLiteral("(function(){var b=document.querySelector('#forms-pages "
+                                                       "button.current');return b?b.getAttribute('data-page'):'';})()"))
+                               .toString();
+    if (marked != QString::number(page)) {
+        qWarning("page %d open, the list marks \"%s\"", page, qPrintable(marked));
+        return false;
+    }
     return formState(deviceId).value("page").toInt() == page;
 }
 
@@ -218,6 +226,10 @@ void tst_WebPageForms::changeSavesAndRereads_data()
     QTest::newRow("channels and image: brightness of channel 3") << "nvr" << 508 << 2 << "Brightness" << QVariant(77)
                                                                  << QVariant(78);
     QTest::newRow("recording: pre-record") << "nvr" << 519 << 1 << "PreRecSwitch" << QVariant() << QVariant();
+    QTest::newRow("recording: pack time, the device's own value, changed on channel 2")
+        << "nvr" << 519 << 1 << "PackTime" << QVariant(30) << QVariant(45);
+    QTest::newRow("alarms: PTZ linkage, records inside the answer") << "ipc" << 814 << 0 << "MotionLinkage" << QVariant()
+                                                                    << QVariant();
     QTest::newRow("alarms: motion sensitivity") << "nvr" << 516 << 0 << "Sensitivity" << QVariant(6) << QVariant(3);
     QTest::newRow("intelligent analysis: human detection") << "nvr" << 705 << 0 << "Sensitive" << QVariant(40)
                                                            << QVariant(41);

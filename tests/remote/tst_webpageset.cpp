@@ -403,9 +403,9 @@ void tst_WebPageSet::controlsSendMessages_data()
         << "document.querySelectorAll('#ipc-channels input').forEach(function (b) { b.checked = false; });"
            "kt.byId('btn-ipc-export').click()"
         << QStringList{};
-    QTest::newRow("device file saved to the chosen folder")
-        << QStringList{folder} << "kt.byId('btn-device-file').click()"
-        << QStringList{R"({"request":{"message":161121,"type":0,"optType":0,"data":{"filePath":"/srv/exports"}}})"};
+    QTest::newRow("whole-device backup exported from the maintenance page")
+        << QStringList{} << "ktForms.open(161121); kt.byId('btn-backup-export').click()"
+        << QStringList{R"({"request":{"message":161121,"type":900,"optType":0,"data":{"filePath":"","fileName":""}}})"};
     QTest::newRow("address opened on the desktop")
         << QStringList{} << "kt.byId('open-url-text').value = 'http://127.0.0.1:8080/'; kt.byId('btn-open-url').click()"
         << QStringList{R"({"msgID":3,"Url":"http://127.0.0.1:8080/"})"};

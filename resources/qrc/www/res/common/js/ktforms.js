@@ -18,22 +18,6 @@ var ktForms = (function () {
         answerTimeoutMs: 45000
     };
 
-    // Every handler of a main type hears its messages: the panels and the
-    // forms share the parameter answers and the login states.
-    (function shareMessages() {
-        var listeners = {};
-        kt.on = function (mainType, handler) {
-            if (!listeners[mainType]) {
-                listeners[mainType] = [];
-                kt.handlers[mainType] = function () {
-                    var args = arguments;
-                    listeners[mainType].slice().forEach(function (h) { h.apply(null, args); });
-                };
-            }
-            listeners[mainType].push(handler);
-        };
-    })();
-
     var OWN_FOLDER = "../common/forms/";
     var generation = 0;      // a newer load drops the answers of an older one
     var files = [];          // the descriptions loaded, in index order
@@ -257,7 +241,10 @@ var ktForms = (function () {
             buttons[i].classList.toggle("current", buttons[i].getAttribute("data-group") === group);
     }
 
+    var shownGroup = "";     // the group whose page list is shown
+
     function showGroup(group) {
+        shownGroup = group;
         if (kt.showPanel)
             kt.showPanel("forms");
         markMenu(group);
@@ -323,10 +310,15 @@ var ktForms = (function () {
 
     // ---- records ----
 
+    // The records of the answer: the answer itself, or the member the page
+    // names ("records") when the answer holds more than its records.
     function records() {
-        if (Array.isArray(cur.work))
-            return cur.work;
-        return cur.work && typeof cur.work === "object" ? [cur.work] : [];
+        var held = cur.work;
+        if (held && typeof held === "object" && !Array.isArray(held) && cur.page && typeof cur.page.records === "string")
+            held = held[cur.page.records];
+        if (Array.isArray(held))
+            return held;
+        return held && typeof held === "object" ? [held] : [];
     }
 
     function channelOf(record, i) {
@@ -398,12 +390,40 @@ var ktForms = (function () {
     self.read = function () {
         if (!cur.page || cur.page.custom)
             return;
+        // A page the device only takes: its form starts from the fields'
+        // resting values, nothing is read.
+        if (cur.page.read === false) {
+            cur.answer = setOnlyRecord(cur.page);
+            cur.work = copyOf(cur.answer);
+            cur.bad = {};
+            cur.typed = {};
+            drawChooser();
+            drawFields();
+            finish(cur.afterSave ? word("frm_saved") : "", false);
+            cur.afterSave = false;
+            return;
+        }
         cur.done = false;
         if (!cur.afterSave)
             showState(word("frm_reading"), false);
         var read = readRequest(cur.page.read);
         send("read", read.type, 0, read.data);
     };
+
+    // Switches off, numbers at their lowest, texts empty.
+    function setOnlyRecord(page) {
+        var record = {};
+        (page.fields || []).forEach(function (field) {
+            var value = field.kind === "text" || field.kind === "password" || field.kind === "ip" ? ""
+                      : field.kind === "number" && typeof field.min === "number" ? field.min : 0;
+            var parts = String(field.key).split(".");
+            var holder = record;
+            for (var i = 0; i < parts.length - 1; ++i)
+                holder = holder[parts[i]] = holder[parts[i]] || {};
+            holder[parts[parts.length - 1]] = value;
+        });
+        return record;
+    }
 
     function readRange() {
         var range = readRequest(cur.page.range);
@@ -465,13 +485,15 @@ var ktForms = (function () {
         showState(text, failed);
     }
 
-    kt.on(MsgGetAndSetParamEvent, function (subType, data) {
+    // The panels and the forms share the parameter answers and the login
+    // states: the forms listen beside the panels' handlers.
+    kt.listen(MsgGetAndSetParamEvent, function (subType, data) {
         if (!data || !cur.page || data.Page !== cur.page.page || !cur.pending)
             return;
         answered(subType, data.ParamData);
     });
 
-    kt.on(MsgUserLoginEvent, function (subType) {
+    kt.listen(MsgUserLoginEvent, function (subType) {
         online = subType === LOGIN_DONE;
         var panel = $("panel-forms");
         if (panel)
@@ -660,8 +682,17 @@ var ktForms = (function () {
         if (!record || !editable(field))
             return;
         var value = boxValue(field, record);
-        if (value !== undefined)
-            setPath(record, field.key, value);
+        if (value === undefined)
+            return;
+        setPath(record, field.key, value);
+        // A value the device keeps once for all its records, sent in each:
+        // every record carries the edit, whichever the device reads it from.
+        if (field.shared) {
+            records().forEach(function (other) {
+                if (other !== record && getPath(other, field.key) !== undefined)
+                    setPath(other, field.key, copyOf(value));
+            });
+        }
     }
 
     // ---- drawing ----
@@ -777,7 +808,7 @@ var ktForms = (function () {
             if (typeof field.optionsKey === "string") {
                 var texts = getPath(record, field.optionsKey);
                 (Array.isArray(texts) ? texts : []).forEach(function (text, i) {
-                    addOption(box, i, String(text));
+                    addOption(box, i, String(text !== null && typeof text === "object" && "item" in text ? text.item : text));
                 });
             } else {
                 (Array.isArray(field.options) ? field.options : []).forEach(function (option) {
@@ -914,7 +945,8 @@ var ktForms = (function () {
         cur.afterSave = false;
         cur.done = false;
         setBusy(false);
-        if (kt.showPanel && !($("panel-forms").classList.contains("current")))
+        // A page of another group brings its group's list with it.
+        if (kt.showPanel && (!$("panel-forms").classList.contains("current") || shownGroup !== found.group))
             showGroup(found.group);
         markPage();
         kt.setText("forms-title", word(found.page.title));
@@ -1065,7 +1097,10 @@ var ktForms = (function () {
         var saving = cur.page.save && typeof cur.page.save === "object" ? cur.page.save : {};
         cur.done = false;
         showState(word("frm_saving"), false);
-        send("save", typeof saving.type === "number" ? saving.type : 2000, 1, JSON.stringify(cur.work));
+        // The device may take back only one member of what it answered.
+        var body = typeof saving.member === "string" && cur.work && typeof cur.work === "object"
+                   ? cur.work[saving.member] : cur.work;
+        send("save", typeof saving.type === "number" ? saving.type : 2000, 1, JSON.stringify(body));
         return true;
     };
 

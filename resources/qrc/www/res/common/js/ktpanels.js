@@ -7,7 +7,6 @@
     // Main types of the page messages and of the program's messages.
     var MsgUserLoginEvent = 0;
     var MsgStatusEvent = 3;
-    var MsgGetAndSetParamEvent = 5;
     var MsgRemoteUpgradeEvent = 6;
     var MsgRemoteTestEvent = 7;
     var MsgAlarmParamConRet = 17;
@@ -47,7 +46,6 @@
     var MsgRemoteCHStatusReq = 611;
     var MsgDevStatReport = 190;
 
-    var DEVICE_FILE_PAGE = 161121;
     var EXCEL_TIME_OPER_INFO = 1;
 
     var $ = kt.byId;
@@ -218,19 +216,6 @@
         }
         kt.setText("conn-state", kt.text("conn_state") + ": " + loginStateText(subType));
         markStatusCurrent(false);
-    });
-
-    // Which file of the device to save: the program asks for the name.
-    function saveDeviceFile() {
-        kt.requestParam(DEVICE_FILE_PAGE, 0, 0, JSON.stringify({ filePath: state.folder }), false);
-    }
-
-    kt.on(MsgGetAndSetParamEvent, function (subType, data) {
-        if (!data)
-            return;
-        // The parameter pages' answers are the forms' (ktforms.js).
-        if (data.Page === DEVICE_FILE_PAGE)
-            showDone("device-file-result", data.ParamData !== "err");
     });
 
     // ---- status ----
@@ -670,7 +655,6 @@
         on("btn-files-file", function () { kt.post(MainMsgRemoteParamBackup, SubMsgSetParamFile, {}); });
         on("btn-ipc-export", ipcExport);
         on("btn-ipc-import", ipcImport);
-        on("btn-device-file", saveDeviceFile);
     }
 
     kt.whenReady(function (start) {
