@@ -1,7 +1,12 @@
 // devsim's fisheye channels: the picture a fisheye lens sees of a known
 // scene, the flag on their media frames and the abilities the device reports
-// for them, beside channels without the lens that stay as they were.
+// for them, as the client's capability wrapper reads them, beside channels
+// without the lens that stay as they were.
 #include "protocolclient.h"
+#include "statusrecorder.h"
+
+#include "comm/ktdevparamwrap.h"
+#include "sdk/maker/device_info_json.h"
 
 #include <support/blockstripreader.h>
 #include <support/devsimprocess.h>
@@ -153,6 +158,8 @@ private slots:
     void channelListCarriesTheFisheyeBit();
     void cameraInformationSaysFisheye_data();
     void cameraInformationSaysFisheye();
+    void clientWrapperSeesTheLens_data();
+    void clientWrapperSeesTheLens();
 
 private:
     DevsimProcess m_devsim;
@@ -316,6 +323,57 @@ void tst_DevsimFisheye::cameraInformationSaysFisheye()
     const QJsonObject fields = askJson(client, devsim::MsgDeviceInfo, devsim::MsgDeviceInfoReply);
     QVERIFY(fields.contains("DeviceName"));
     QCOMPARE(fields.value("isFishEye").toInt(), isFishEye);
+}
+
+void tst_DevsimFisheye::clientWrapperSeesTheLens_data()
+{
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<QString>("road"); // how the wrapper learns the channels
+    QTest::addColumn<QList<bool>>("fisheye");
+    QTest::newRow("camera: its device information") << "fishcam" << "camera" << QList<bool>{true};
+    QTest::newRow("plain camera: its device information") << "cam" << "camera" << QList<bool>{false};
+    QTest::newRow("recorder: its channel list's bits") << "nvr" << "bits" << QList<bool>{false, true};
+    QTest::newRow("recorder with a web side: the login's abilities") << "nvr" << "abilities"
+                                                                     << QList<bool>{false, true};
+}
+
+void tst_DevsimFisheye::clientWrapperSeesTheLens()
+{
+    QFETCH(QString, device);
+    QFETCH(QString, road);
+    QFETCH(QList<bool>, fisheye);
+    // The device information as the network library delivers it.
+    StatusRecorder statuses;
+    KTNetHandle handle = startLoginAndWait(m_devsim.devicePort(device), "admin", kPassword.toUtf8().constData(),
+                                           statuses, TestTimeScale::ms(60000));
+    QVERIFY(handle != 0);
+    statuses.endsWithRecorder(handle);
+    DeviceInfoRecord info{};
+    QVERIFY(KTNetGetDevInfo(handle, &info) != 0);
+    const QJsonObject deviceInfo =
+        QJsonDocument::fromJson(QByteArray::fromStdString(deviceInfoText(info, QJsonObject()))).object();
+    QCOMPARE(int(info.ChannelNum), fisheye.size());
+
+    KTDevParamWrap wrap;
+    wrap.init(road == QLatin1String("camera") ? 4 : 3, deviceInfo, 0, road == QLatin1String("abilities"));
+    QCOMPARE(wrap.channelCount(), fisheye.size());
+    ProtocolClient client;
+    QVERIFY(client.connectTo(m_devsim.devicePort(device)));
+    const QJsonObject login = client.login("admin", kPassword);
+    QCOMPARE(login.value("status").toInt(), int(devsim::LoginOk));
+    if (road == QLatin1String("abilities")) {
+        wrap.initChnStatus(QJsonDocument::fromJson(login.value("channel_info").toString().toUtf8()).object());
+    } else if (road == QLatin1String("bits")) {
+        client.sendSimpleCommand(890, 611);
+        quint16 code = 0;
+        QByteArray list;
+        while (client.readDeviceMessage(code, list, TestTimeScale::ms(10000)) && code != 611) {
+        }
+        QCOMPARE(int(code), 611);
+        wrap.inputStrcut(611, list.constData(), list.size());
+    }
+    for (int channel = 0; channel < fisheye.size(); ++channel)
+        QVERIFY2(wrap.isFishEye(channel) == fisheye.at(channel), qPrintable(QString::number(channel)));
 }
 
 QTEST_GUILESS_MAIN(tst_DevsimFisheye)
