@@ -31,15 +31,38 @@ QString textOfConnectStatus(int status)
 
 // The login's channel item of a channel: the default with the configured
 // members laid over it.
+QJsonObject configuredChannelItem(const SimDeviceConfig &config, int channel)
+{
+    return channel >= 0 && channel < config.channelInfo.size() ? config.channelInfo.at(channel).toObject()
+                                                               : QJsonObject();
+}
+
+bool listsFisheye(const QJsonArray &abilities)
+{
+    for (const QJsonValue &ability : abilities) {
+        if (ability.toString().contains(QLatin1String("Fisheye"), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+// The login's channel item of a channel: the default with the configured
+// members laid over it. "fisheye" is devsim's own key: it becomes the
+// "Fisheye" ability.
 QJsonObject loginChannelItem(const SimDeviceConfig &config, int channel)
 {
     QJsonObject item{{QStringLiteral("channel"), QStringLiteral("CH%1").arg(channel + 1)},
                      {QStringLiteral("connect_status"), QStringLiteral("Online")},
                      {QStringLiteral("ability"), QJsonArray{QStringLiteral("Mainstream"), QStringLiteral("Substream")}}};
-    const QJsonObject configured =
-        channel < config.channelInfo.size() ? config.channelInfo.at(channel).toObject() : QJsonObject();
+    const QJsonObject configured = configuredChannelItem(config, channel);
     for (auto it = configured.constBegin(); it != configured.constEnd(); ++it)
         item.insert(it.key(), it.value());
+    item.remove(QStringLiteral("fisheye"));
+    QJsonArray abilities = item.value(QLatin1String("ability")).toArray();
+    if (configured.value(QLatin1String("fisheye")).toBool() && !listsFisheye(abilities)) {
+        abilities.append(QStringLiteral("Fisheye"));
+        item.insert(QStringLiteral("ability"), abilities);
+    }
     return item;
 }
 
@@ -73,6 +96,9 @@ QJsonObject deviceInfoFields(const SimDeviceConfig &config, bool userIsAdmin)
         fields.insert(QLatin1String(key), 1);
     // Accounts keep 32-byte passwords beside the 8-byte ones (page 505).
     fields.insert(QStringLiteral("c32PasswordFlag"), config.password.longPasswords ? 1 : 0);
+    // A camera says in its device information whether its lens is a fisheye.
+    if (config.deviceClass == 4 && channelIsFisheye(config, 0))
+        fields.insert(QStringLiteral("isFishEye"), 1);
     for (auto it = config.capabilities.constBegin(); it != config.capabilities.constEnd(); ++it)
         fields.insert(it.key(), it.value());
     return fields;
@@ -135,12 +161,22 @@ QList<SimChannelState> initialChannelStates(const SimDeviceConfig &config)
             // only by this bit.
             if (text.compare(QLatin1String("Floodlight"), Qt::CaseInsensitive) == 0)
                 state.abilities |= 0x4000000;
+            // ... and its fisheye channels by this one.
+            if (text.contains(QLatin1String("Fisheye"), Qt::CaseInsensitive))
+                state.abilities |= 0x80000;
         }
         state.name = channel < config.channelNames.size() ? config.channelNames.at(channel)
                                                           : osdChannelKey(config, channel);
         states.append(state);
     }
     return states;
+}
+
+bool channelIsFisheye(const SimDeviceConfig &config, int index)
+{
+    if (index < 0 || index >= config.channels)
+        return false;
+    return listsFisheye(loginChannelItem(config, index).value(QLatin1String("ability")).toArray());
 }
 
 QString osdChannelKey(const SimDeviceConfig &config, int index)

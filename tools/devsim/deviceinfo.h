@@ -30,6 +30,12 @@ QByteArray loginChannelInfoText(const SimDeviceConfig &config, const QList<SimCh
 // "channel_info", names from "channel_names" (else their OSD keys).
 QList<SimChannelState> initialChannelStates(const SimDeviceConfig &config);
 
+// Whether a channel (index from 0) is a fisheye camera: its "channel_info"
+// entry says "fisheye": true or lists a "Fisheye" ability. Its pictures are a
+// fisheye lens's, its media frames carry the fisheye flag, its abilities the
+// fisheye bit (19) and a camera's device information "isFishEye" 1.
+bool channelIsFisheye(const SimDeviceConfig &config, int index);
+
 // The key of a channel in the device's OSD settings, as the client names it
 // by default: "CH<n>" for recorders and analog channels, "IP_CH<n>" for the
 // IP channels of other devices (n counted from 1).

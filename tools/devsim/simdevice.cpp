@@ -574,6 +574,7 @@ MediaSource SimDevice::mediaSource(int channel, int stream) const
     source.deviceIndex = m_config.index;
     source.channel = channel;
     source.stream = stream == 0 ? 0 : 1;
+    source.fisheye = channelIsFisheye(m_config, channel - 1);
     source.encoding = stream == 0 ? m_config.media.main : m_config.media.sub;
     return source;
 }

@@ -19,6 +19,8 @@ void MediaFrameSender::send(int codec, int kind, qint64 timestampUs, const QByte
     if (kind == devsim::MediaKey || kind == devsim::MediaDelta) {
         header.width = std::uint16_t(m_source.encoding.width);
         header.height = std::uint16_t(m_source.encoding.height);
+        if (m_source.fisheye)
+            header.flags |= devsim::MediaFisheye;
     }
     header.sequence = m_sequence++;
     header.stream = std::uint8_t(m_source.stream);

@@ -35,15 +35,19 @@ struct MediaSource
     int deviceIndex = 0; // place in the configuration
     int channel = 1;     // from 1
     int stream = 0;      // the coding served: 0 main, 1 sub
+    bool fisheye = false; // the picture a fisheye lens sees (MediaPicture)
     MediaEncoding encoding;
 
     QString key() const
     {
         // Bump the first field when the pictures or their coding change.
-        const QString text = QStringLiteral("4|%1|%2|%3|%4|%5|%6x%7|%8|%9|%10")
-                                 .arg(deviceName).arg(deviceIndex).arg(channel).arg(stream)
-                                 .arg(encoding.codec).arg(encoding.width).arg(encoding.height)
-                                 .arg(encoding.bitRate).arg(encoding.framesPerSecond).arg(encoding.loopSeconds);
+        QString text = QStringLiteral("4|%1|%2|%3|%4|%5|%6x%7|%8|%9|%10")
+                           .arg(deviceName).arg(deviceIndex).arg(channel).arg(stream)
+                           .arg(encoding.codec).arg(encoding.width).arg(encoding.height)
+                           .arg(encoding.bitRate).arg(encoding.framesPerSecond).arg(encoding.loopSeconds);
+        // Other channels keep the keys, and so the cached GOPs, they had.
+        if (fisheye)
+            text += QStringLiteral("|fisheye 1");
         return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha1).toHex());
     }
 };
