@@ -138,6 +138,21 @@ private:
                       .arg(quoted(id)))
             .toBool();
     }
+    // The motion detection page of the Alarms group, opened as the operator
+    // does: the group's menu entry, then the page in its list.
+    bool openMotionPage()
+    {
+        return click(QStringLiteral("menu-forms-alarm"))
+            && js(QStringLiteral("(function(){var b=document.querySelector('#forms-pages button[data-page=\"516\"]');"
+                                 "if(!b)return false;b.click();return true;})()"))
+                   .toBool();
+    }
+    bool failedLook(const QString &id)
+    {
+        return js(QStringLiteral("(function(){var e=document.getElementById(%1);return !!e&&e.classList.contains('failed');})()")
+                      .arg(quoted(id)))
+            .toBool();
+    }
     bool choose(const QString &id, const QString &value)
     {
         return js(QStringLiteral("(function(){var e=document.getElementById(%1);if(!e)return false;e.value=%2;"
@@ -453,14 +468,14 @@ void tst_WebConfigClient::builtInPagesOfARecorder()
     const int held = recordByte(recorder, 516, 0, sensitivityOffset);
     QVERIFY(held > 0);
     const int edited = held == 6 ? 2 : 6;
-    QVERIFY(click(QStringLiteral("menu-param")));
-    WAIT_VERIFY(choose(QStringLiteral("param-channel"), QStringLiteral("0")), 30000);
-    QVERIFY(click(QStringLiteral("btn-param-read")));
-    WAIT_COMPARE(js(QStringLiteral("document.getElementById('param-sensitivity').value")).toString(),
+    QVERIFY(openMotionPage());
+    WAIT_VERIFY(choose(QStringLiteral("forms-channel"), QStringLiteral("0")), 30000);
+    QVERIFY(click(QStringLiteral("btn-forms-read")));
+    WAIT_COMPARE(js(QStringLiteral("document.getElementById('fld-Sensitivity').value")).toString(),
                  QString::number(held), 30000);
     screen(QStringLiteral("webconfigclient-b-param"));
-    QVERIFY(choose(QStringLiteral("param-sensitivity"), QString::number(edited)));
-    QVERIFY(click(QStringLiteral("btn-param-save")));
+    QVERIFY(choose(QStringLiteral("fld-Sensitivity"), QString::number(edited)));
+    QVERIFY(click(QStringLiteral("btn-forms-save")));
     WAIT_COMPARE(recordByte(recorder, 516, 0, sensitivityOffset), edited, 30000);
     QCOMPARE(recordByte(recorder, 516, 1, sensitivityOffset), held);
 
@@ -552,10 +567,10 @@ void tst_WebConfigClient::builtInPagesWhileTheRecorderIsAway()
                  60000);
     WAIT_COMPARE(text(QStringLiteral("conn-state")), QStringLiteral("Connected"), 30000);
     WAIT_VERIFY(m_driver.findWindow(waitingDialog).isEmpty(), 30000);
-    QVERIFY(click(QStringLiteral("menu-param")));
-    WAIT_VERIFY(choose(QStringLiteral("param-channel"), QStringLiteral("0")), 30000);
-    QVERIFY(click(QStringLiteral("btn-param-read")));
-    WAIT_COMPARE(text(QStringLiteral("param-state")), QStringLiteral("Done"), 30000);
+    QVERIFY(openMotionPage());
+    WAIT_VERIFY(choose(QStringLiteral("forms-channel"), QStringLiteral("0")), 30000);
+    QVERIFY(click(QStringLiteral("btn-forms-read")));
+    WAIT_COMPARE(text(QStringLiteral("forms-state")), QStringLiteral("Read from the device."), 30000);
 
     // The recorder goes; the page says so, and Read and Save end with a
     // failure and a notice instead of waiting for good.
@@ -571,15 +586,19 @@ void tst_WebConfigClient::builtInPagesWhileTheRecorderIsAway()
         return QString();
     };
     // Save first: a failed read leaves nothing to write back.
-    for (const QString &button : {QStringLiteral("btn-param-save"), QStringLiteral("btn-param-read")}) {
+    for (const QString &button : {QStringLiteral("btn-forms-save"), QStringLiteral("btn-forms-read")}) {
         // The client's own word of the loss goes first.
         WAIT_VERIFY(shownNotice().isEmpty(), 30000);
-        QVERIFY(js(QStringLiteral("kt.byId('param-state').textContent = ''; true")).toBool());
+        QVERIFY(js(QStringLiteral("kt.byId('forms-state').textContent = ''; true")).toBool());
         QVERIFY(click(button));
-        WAIT_COMPARE(text(QStringLiteral("param-state")), QStringLiteral("Failed"), 30000);
+        const QString failed = button == QLatin1String("btn-forms-read")
+                                   ? QStringLiteral("Read failed: the device did not answer.")
+                                   : QStringLiteral("Save failed: the device refused the values; your values are still on screen.");
+        WAIT_COMPARE(text(QStringLiteral("forms-state")), failed, 30000);
+        QVERIFY(failedLook(QStringLiteral("forms-state")));
         QString notice;
         WAIT_VERIFY(!(notice = shownNotice()).isEmpty(), 30000);
-        screen(button == QLatin1String("btn-param-read") ? QStringLiteral("webconfigclient-i-read-offline")
+        screen(button == QLatin1String("btn-forms-read") ? QStringLiteral("webconfigclient-i-read-offline")
                                                           : QStringLiteral("webconfigclient-j-save-offline"));
     }
     // The e-mail test while the recorder is away: failed, not "undefined".
@@ -606,17 +625,17 @@ void tst_WebConfigClient::builtInPagesWhileTheRecorderIsAway()
     screen(QStringLiteral("webconfigclient-l-mail-no-answer"));
     QVERIFY(m_devsim.control({{"cmd", "remote_test"}, {"device", recorder}, {"type", 427}}).value("ok").toBool());
 
-    QVERIFY(click(QStringLiteral("menu-param")));
+    QVERIFY(openMotionPage());
     const int held = recordByte(recorder, 516, 0, sensitivityOffset);
     QVERIFY(held > 0);
     const int edited = held == 4 ? 7 : 4;
-    WAIT_VERIFY(choose(QStringLiteral("param-channel"), QStringLiteral("0")), 30000);
-    QVERIFY(click(QStringLiteral("btn-param-read")));
-    WAIT_COMPARE(text(QStringLiteral("param-state")), QStringLiteral("Done"), 30000);
-    QVERIFY(choose(QStringLiteral("param-sensitivity"), QString::number(edited)));
-    QVERIFY(click(QStringLiteral("btn-param-save")));
+    WAIT_VERIFY(choose(QStringLiteral("forms-channel"), QStringLiteral("0")), 30000);
+    QVERIFY(click(QStringLiteral("btn-forms-read")));
+    WAIT_COMPARE(text(QStringLiteral("forms-state")), QStringLiteral("Read from the device."), 30000);
+    QVERIFY(choose(QStringLiteral("fld-Sensitivity"), QString::number(edited)));
+    QVERIFY(click(QStringLiteral("btn-forms-save")));
     WAIT_COMPARE(recordByte(recorder, 516, 0, sensitivityOffset), edited, 30000);
-    WAIT_COMPARE(text(QStringLiteral("param-state")), QStringLiteral("Done"), 30000);
+    WAIT_COMPARE(text(QStringLiteral("forms-state")), QStringLiteral("Saved."), 30000);
     screen(QStringLiteral("webconfigclient-m-back"));
 }
 

@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 // What the real-client tests share: the path of a built program or file, and
 // devsim's demo configuration with small pictures (16:9, main and sub stream
@@ -33,7 +34,19 @@ inline bool isMakerDevice(const QJsonObject &device)
         && !isSwitch(device);
 }
 
-inline QJsonObject small(int mainWidth, int subWidth, bool vendorDevices = false)
+// The demo devices the real-client tests are written for. Devices the demo
+// gains later, for capabilities of their own, stay out of those tests'
+// configuration unless a test names them in `more`.
+inline const QStringList &clientTestDevices()
+{
+    static const QStringList ids{QStringLiteral("nvr16"),        QStringLiteral("dvr4"),
+                                 QStringLiteral("ipc-entrance"), QStringLiteral("ipc-parking"),
+                                 QStringLiteral("hik-loading-bay"), QStringLiteral("dh-side-gate"),
+                                 QStringLiteral("onvif-car-park")};
+    return ids;
+}
+
+inline QJsonObject small(int mainWidth, int subWidth, bool vendorDevices = false, const QStringList &more = {})
 {
     QFile file(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/tools/devsim/demo.json"));
     if (!file.open(QIODevice::ReadOnly))
@@ -42,8 +55,10 @@ inline QJsonObject small(int mainWidth, int subWidth, bool vendorDevices = false
     QJsonArray devices = config.value(QLatin1String("devices")).toArray();
     for (int i = devices.size() - 1; i >= 0; --i) {
         const QJsonObject device = devices.at(i).toObject();
-        if (device.value(QLatin1String("lan_only")).toBool() || isSwitch(device)
-            || (!vendorDevices && !isMakerDevice(device)))
+        const QString id = device.value(QLatin1String("id")).toString();
+        if (!more.contains(id)
+            && (!clientTestDevices().contains(id) || device.value(QLatin1String("lan_only")).toBool()
+                || isSwitch(device) || (!vendorDevices && !isMakerDevice(device))))
             devices.removeAt(i);
     }
     for (int i = 0; i < devices.size(); ++i) {
