@@ -42,7 +42,7 @@ void addDescriptionSupplement(Json::Value &object, const QJsonObject &lastStatus
         "support_face_attribute", "support_ai_pidlcd", "support_face_attendance",
         "support_cc_scenario", "support_record_tag", "support_pir_record", "sound",
         "support_playback_new_rec_detail", "support_playback_new_rec_file_download",
-        "support_ie_down_snap", "support_smart_record"};
+        "support_ie_down_snap", "support_smart_record", "support_backward_play"};
     static const char *const texts[] = {"talkback", "mac_addr", "device_type"};
 
     const QJsonObject info = lastStatusReport.value(QStringLiteral("info")).toObject();

@@ -695,7 +695,8 @@ void tst_DevsimAiSetup::demoRecorderOffersTheSetupTab()
             }
         }
     }
-    QCOMPARE(pages, (QStringList{"chn_ai_fd", "chn_ai_pvd", "chn_heat_map", "chn_ai_lpd", "chn_ai_rsd"}));
+    QCOMPARE(pages, (QStringList{"chn_ai_fd", "chn_ai_pvd", "chn_heat_map", "chn_ai_lpd", "chn_ai_rsd", "chn_ai_pid",
+                                "chn_ai_lcd", "chn_ai_cc", "chn_ai_cd", "chn_ai_qd", "schedules_ai"}));
     const QJsonObject config = DemoConfig::small(320, 160);
     QVERIFY(member(config, QStringLiteral("devices/%1/device_info/support_face_config")
                                .arg(DemoConfig::deviceIndex(config, kDemoSetupDevice)))

@@ -252,17 +252,21 @@ void tst_DeviceInfoJson::descriptionSupplement_data()
     QTest::addColumn<bool>("supplemented");
     QTest::addColumn<bool>("faceConfig");
     QTest::addColumn<QString>("macAddr");
-    QTest::newRow("no status report") << QJsonObject() << false << false << "";
-    QTest::newRow("report without info") << QJsonObject{{"status", "success"}} << false << false << "";
+    QTest::addColumn<bool>("playsBackwards");
+    QTest::newRow("no status report") << QJsonObject() << false << false << "" << false;
+    QTest::newRow("report without info") << QJsonObject{{"status", "success"}} << false << false << "" << false;
     QTest::newRow("empty info") << QJsonObject{{"status", "success"}, {"info", QJsonObject()}}
-                                << false << false << "";
+                                << false << false << "" << false;
     QTest::newRow("description with data")
         << statusWithDescription(R"({"data":{"support_face_config":true,"mac_addr":"00:11:22","sound":"yes"}})")
-        << true << true << "00:11:22";
+        << true << true << "00:11:22" << false;
+    QTest::newRow("description of a recorder that plays backwards")
+        << statusWithDescription(R"({"data":{"support_backward_play":true,"support_smart_record":true}})")
+        << true << false << "" << true;
     QTest::newRow("description that does not parse")
-        << statusWithDescription("{not json") << true << false << "";
+        << statusWithDescription("{not json") << true << false << "" << false;
     QTest::newRow("data of the wrong type")
-        << statusWithDescription(R"({"data":[1,2]})") << true << false << "";
+        << statusWithDescription(R"({"data":[1,2]})") << true << false << "" << false;
 }
 
 void tst_DeviceInfoJson::descriptionSupplement()
@@ -271,7 +275,10 @@ void tst_DeviceInfoJson::descriptionSupplement()
     QFETCH(bool, supplemented);
     QFETCH(bool, faceConfig);
     QFETCH(QString, macAddr);
+    QFETCH(bool, playsBackwards);
     const Json::Value json = deviceJson(RecordBytes(1232).bytes, lastStatus);
+    QCOMPARE(wrapperjson::boolMember(json, "support_backward_play"), playsBackwards);
+    QCOMPARE(wrapperjson::boolMember(json, "support_smart_record"), playsBackwards);
     QCOMPARE(json.isMember("support_face_config"), supplemented);
     QCOMPARE(json.isMember("talkback"), supplemented);
     QCOMPARE(json.isMember("device_type"), supplemented);
