@@ -128,7 +128,7 @@ void tst_DemoCapabilitiesClient::initTestCase()
     QVERIFY(m_dir.isValid());
     LanguageTable::load(qEnvironmentVariable("ZELVO_SOURCE_DIR") + QStringLiteral("/resources/Language/ENU.xml"));
     registerSqlCipherDriver();
-    m_demo = DemoConfig::small(160, 160);
+    m_demo = DemoConfig::small(160, 160, false, {QStringLiteral("ipc-lobby-fisheye")});
     for (const char *id : {"nvr16", "ipc-parking", "ipc-lobby-fisheye"})
         QVERIFY2(DemoConfig::deviceIndex(m_demo, QLatin1String(id)) >= 0, id);
     QVERIFY2(m_devsim.start(m_demo), qPrintable(m_devsim.errorText()));
