@@ -229,18 +229,25 @@ void tst_VendorRecordFile::addFormats()
     QTest::newRow("DHAV, H.265") << QByteArray("DHAV") << QStringLiteral("h265");
 }
 
-QString tst_VendorRecordFile::recorded(const char *magic, const QString &codec, QVector<Written> &pictures)
+QString tst_VendorRecordFile::recorded(const char *magic, const QString &name, QVector<Written> &pictures)
 {
+    QString codec = name;
+    qint64 stepUs = 0;
+    if (name == QLatin1String("h264 spread") || name == QLatin1String("h264 1.3s")) {
+        codec = QStringLiteral("h264");
+        stepUs = name == QLatin1String("h264 1.3s") ? 1300000 : 600000000LL;
+    }
     if (codec == QLatin1String("h264")) {
         pictures = m_h264;
+        for (int i = 0; stepUs && i < pictures.size(); ++i)
+            pictures[i].timestampUs = kStartUs + i * stepUs;
     } else {
         if (MediaEncoder::encoderName(codec).isEmpty())
             return QString();
         if (!encodePictures(codec, pictures))
             return QString();
     }
-    const QString path =
-        m_dir.filePath(QStringLiteral("%1_%2_%3.mp4").arg(QLatin1String(magic), codec).arg(++m_files));
+    const QString path = m_dir.filePath(QStringLiteral("%1_%2.mp4").arg(QLatin1String(magic)).arg(++m_files));
     const std::uint8_t mediaCodec = codec == QLatin1String("h265") ? devsim::CodecH265 : devsim::CodecH264;
     return record(path, magic, mediaCodec, pictures) ? path : QString();
 }
@@ -248,6 +255,11 @@ QString tst_VendorRecordFile::recorded(const char *magic, const QString &codec, 
 void tst_VendorRecordFile::librariesReadWhatIsWritten_data()
 {
     addFormats();
+    // Pictures far apart: past the 16-bit milliseconds of the Dahua frame
+    // header, and over 16 hours of the program stream's clock.
+    QTest::newRow("IMKH, a picture every 10 minutes") << QByteArray("IMKH") << QStringLiteral("h264 spread");
+    QTest::newRow("DHAV, a picture every 10 minutes") << QByteArray("DHAV") << QStringLiteral("h264 spread");
+    QTest::newRow("DHAV, a picture every 1.3 s") << QByteArray("DHAV") << QStringLiteral("h264 1.3s");
 }
 
 void tst_VendorRecordFile::librariesReadWhatIsWritten()
@@ -256,7 +268,7 @@ void tst_VendorRecordFile::librariesReadWhatIsWritten()
     QFETCH(QString, codec);
     QVector<Written> pictures;
     const QString path = recorded(magic.constData(), codec, pictures);
-    if (path.isEmpty() && MediaEncoder::encoderName(codec).isEmpty())
+    if (path.isEmpty() && MediaEncoder::encoderName(codec.section(QLatin1Char(' '), 0, 0)).isEmpty())
         QSKIP("no encoder for this codec here");
     QVERIFY(!path.isEmpty());
     const QByteArray bytes = fileBytes(path);
@@ -281,12 +293,31 @@ void tst_VendorRecordFile::librariesReadWhatIsWritten()
     QVERIFY(demux(demuxPath, demuxer, read));
     QCOMPARE(read.streams, 1);
     QCOMPARE(int(read.codec), int(codec == QLatin1String("h265") ? AV_CODEC_ID_HEVC : AV_CODEC_ID_H264));
+    // Our reader gives the device times back whole.
+    ktrec::RecordFileReader reader;
+    QCOMPARE(int(reader.open(path.toStdString())), int(ktrec::RecordFileReader::Ok));
+    QCOMPARE(reader.lastTimestampUs(), pictures.last().timestampUs);
+    ktrec::RecordFrame frame;
+    for (const Written &picture : qAsConst(pictures)) {
+        QVERIFY(reader.readFrame(frame));
+        QCOMPARE(frame.timestampUs, picture.timestampUs);
+    }
     QCOMPARE(read.width, kWidth);
     QCOMPARE(read.height, kHeight);
     QCOMPARE(read.frames.size(), pictures.size());
     for (int i = 0; i < pictures.size(); ++i) {
         QCOMPARE(read.frames.at(i).key, pictures.at(i).key);
-        QCOMPARE(read.frames.at(i).timestampUs, pictures.at(i).timestampUs - kStartUs);
+        const qint64 written = pictures.at(i).timestampUs - kStartUs;
+        if (magic == "DHAV") {
+            // The Dahua demuxer takes whole seconds from the date where it
+            // changes, milliseconds from the header within a second.
+            QVERIFY2(qAbs(read.frames.at(i).timestampUs - written) < 1000000,
+                     qPrintable(QStringLiteral("%1: %2").arg(i).arg(read.frames.at(i).timestampUs)));
+            if (codec != QLatin1String("h264 1.3s"))
+                QCOMPARE(read.frames.at(i).timestampUs, written);
+        } else {
+            QCOMPARE(read.frames.at(i).timestampUs, written);
+        }
         QCOMPARE(units(read.frames.at(i).payload).size(), units(pictures.at(i).payload).size());
         QCOMPARE(units(read.frames.at(i).payload), units(pictures.at(i).payload));
     }
@@ -303,7 +334,7 @@ void tst_VendorRecordFile::ourReaderPlaysAndSeeks()
     QFETCH(QString, codec);
     QVector<Written> pictures;
     const QString path = recorded(magic.constData(), codec, pictures);
-    if (path.isEmpty() && MediaEncoder::encoderName(codec).isEmpty())
+    if (path.isEmpty() && MediaEncoder::encoderName(codec.section(QLatin1Char(' '), 0, 0)).isEmpty())
         QSKIP("no encoder for this codec here");
     QVERIFY(!path.isEmpty());
     ktrec::RecordFileReader reader;
@@ -350,6 +381,7 @@ void tst_VendorRecordFile::damagedFilesEndCleanly_data()
         QTest::addRow("%s header only", magic) << QByteArray(magic) << QStringLiteral("header") << false;
         QTest::addRow("%s bad header", magic) << QByteArray(magic) << QStringLiteral("bad header") << false;
         QTest::addRow("%s magic and noise", magic) << QByteArray(magic) << QStringLiteral("all noise") << false;
+        QTest::addRow("%s header and noise", magic) << QByteArray(magic) << QStringLiteral("header noise") << false;
     }
 }
 
@@ -391,6 +423,9 @@ void tst_VendorRecordFile::damagedFilesEndCleanly()
             bytes[8] = char(0x7f); // no system format of that maker
         else
             bytes[16] = bytes[17] = bytes[18] = bytes[19] = char(0xff); // no date
+    } else if (damage == QLatin1String("header noise")) {
+        // A sound header, then nothing of a stream.
+        bytes = bytes.left(magic == "IMKH" ? 40 : 24) + noise(300000);
     } else {
         bytes = magic + noise(300000);
     }

@@ -11,6 +11,7 @@ extern "C" {
 #include <cstring>
 #include <ctime>
 #include <sys/types.h>
+#include <unistd.h>
 
 namespace ktrec {
 
@@ -282,6 +283,20 @@ std::int64_t dahuaSeconds(std::uint32_t packed)
     return std::int64_t(timegm(&fields));
 }
 
+// Device time in milliseconds of a frame header: the one value within the
+// header's second whose remainder modulo 65536 is the header's milliseconds;
+// -1 when the header holds no date.
+std::int64_t dahuaMilliseconds(const char *header)
+{
+    const std::int64_t seconds = dahuaSeconds(std::uint32_t(recordLeAt(header + 16, 4)));
+    if (seconds < 0)
+        return -1;
+    const std::int64_t stored = std::int64_t(recordLeAt(header + 20, 2));
+    const std::int64_t ms = seconds * 1000;
+    const std::int64_t within = ((stored - ms) % 65536 + 65536) % 65536;
+    return within < 1000 ? ms + within : ms;
+}
+
 class DahuaWriter final : public VendorRecordWriter
 {
 public:
@@ -388,6 +403,7 @@ struct VendorRecordReader::Demuxer
     AVFormatContext *context = nullptr;
     AVPacket *packet = nullptr;
     int video = -1;
+    bool dahua = false;
     std::int64_t firstPts = AV_NOPTS_VALUE;
 
     ~Demuxer()
@@ -411,6 +427,7 @@ struct VendorRecordReader::Demuxer
         if (!window.file)
             return false;
         window.start = magic == kHikvisionRecordMagic ? std::int64_t(kHikvisionHeaderSize) : 0;
+        dahua = magic == kDahuaRecordMagic;
         if (::fseeko(window.file, off_t(window.start), SEEK_SET) != 0)
             return false;
         const AVInputFormat *format = av_find_input_format(magic == kHikvisionRecordMagic ? "mpeg" : "dhav");
@@ -441,6 +458,24 @@ struct VendorRecordReader::Demuxer
     }
 
     AVStream *stream() const { return context->streams[video]; }
+
+    // Device time of the packet read last. The Dahua demuxer keeps only whole
+    // seconds where the date changes: the frame's own header, at the
+    // packet's place in the file, gives its milliseconds.
+    std::int64_t timeUs(std::int64_t baseUs) const
+    {
+        if (dahua && packet->pos >= 0) {
+            char header[kDahuaFrameHeaderSize];
+            if (::pread(::fileno(window.file), header, sizeof header, off_t(window.start + packet->pos))
+                    == ssize_t(sizeof header)
+                && std::memcmp(header, "DHAV", 4) == 0) {
+                const std::int64_t ms = dahuaMilliseconds(header);
+                if (ms >= 0)
+                    return ms * 1000;
+            }
+        }
+        return baseUs + av_rescale_q(packet->pts - firstPts, stream()->time_base, AVRational{1, 1000000});
+    }
 
     // The next packet of the video stream; false at the end or an error.
     bool next()
@@ -506,16 +541,10 @@ bool VendorRecordReader::open(const std::string &path, const std::string &magic)
                 return false;
             baseUs = std::int64_t(recordLeAt(head + 24, 8));
         } else {
-            if (got < kDahuaFrameHeaderSize || std::memcmp(head, "DHAV", 4) != 0)
+            const std::int64_t ms =
+                got < kDahuaFrameHeaderSize || std::memcmp(head, "DHAV", 4) != 0 ? -1 : dahuaMilliseconds(head);
+            if (ms < 0)
                 return false;
-            const std::int64_t seconds = dahuaSeconds(std::uint32_t(recordLeAt(head + 16, 4)));
-            if (seconds < 0)
-                return false;
-            // The first picture's milliseconds: within its second, and equal
-            // to the stored ones modulo 65536.
-            const std::int64_t stored = std::int64_t(recordLeAt(head + 20, 2));
-            std::int64_t ms = seconds * 1000;
-            ms += ((stored - ms) % 65536 + 65536) % 65536;
             baseUs = ms * 1000;
         }
     }
@@ -539,13 +568,11 @@ bool VendorRecordReader::open(const std::string &path, const std::string &magic)
     m_info.channel = 1;
     m_firstUs = baseUs;
     // One pass for the key pictures and the times.
-    RecordFrame frame;
     std::int64_t firstPts = AV_NOPTS_VALUE;
     while (m_demuxer->next()) {
         if (firstPts == AV_NOPTS_VALUE)
-            firstPts = m_demuxer->packet->pts;
-        const std::int64_t us = baseUs
-            + av_rescale_q(m_demuxer->packet->pts - firstPts, m_demuxer->stream()->time_base, AVRational{1, 1000000});
+            m_demuxer->firstPts = firstPts = m_demuxer->packet->pts;
+        const std::int64_t us = m_demuxer->timeUs(baseUs);
         if (m_demuxer->packet->flags & AV_PKT_FLAG_KEY)
             m_keyFrames.push_back(KeyFrameEntry{us, m_frames});
         m_lastUs = std::max(m_lastUs, us);
@@ -567,8 +594,7 @@ bool VendorRecordReader::readFrame(RecordFrame &frame)
     devsim::MediaFrameHeader media;
     media.codec = m_info.videoCodec;
     media.kind = (packet->flags & AV_PKT_FLAG_KEY) ? devsim::MediaKey : devsim::MediaDelta;
-    media.timestampUs = m_firstUs
-        + av_rescale_q(packet->pts - m_demuxer->firstPts, m_demuxer->stream()->time_base, AVRational{1, 1000000});
+    media.timestampUs = m_demuxer->timeUs(m_firstUs);
     media.width = m_info.width;
     media.height = m_info.height;
     media.sequence = std::uint32_t(m_place);
