@@ -195,6 +195,8 @@ private slots:
     void ourReaderPlaysAndSeeks();
     void damagedFilesEndCleanly_data();
     void damagedFilesEndCleanly();
+    void randomDamageIsSurvived_data();
+    void randomDamageIsSurvived();
     void playLibrariesPlayToTheEnd_data();
     void playLibrariesPlayToTheEnd();
 
@@ -452,6 +454,51 @@ void tst_VendorRecordFile::damagedFilesEndCleanly()
     QVERIFY(!reader.readFrame(frame));
     reader.rewind();
     QVERIFY(reader.readFrame(frame));
+}
+
+void tst_VendorRecordFile::randomDamageIsSurvived_data()
+{
+    QTest::addColumn<QByteArray>("magic");
+    QTest::newRow("IMKH") << QByteArray("IMKH");
+    QTest::newRow("DHAV") << QByteArray("DHAV");
+}
+
+void tst_VendorRecordFile::randomDamageIsSurvived()
+{
+    QFETCH(QByteArray, magic);
+    QVector<Written> pictures;
+    const QString path = recorded(magic.constData(), QStringLiteral("h264"), pictures);
+    QVERIFY(!path.isEmpty());
+    const QByteArray whole = fileBytes(path);
+    QRandomGenerator random(11);
+    const QString damaged = path + QStringLiteral(".damaged");
+    for (int round = 0; round < 30; ++round) {
+        // Bytes changed anywhere past the magic, and the end cut off.
+        QByteArray bytes = whole.left(4 + int(random.bounded(quint32(whole.size() - 4))) + 1);
+        for (int i = 0; i < 12; ++i) {
+            const int at = 4 + int(random.bounded(quint32(qMax(1, bytes.size() - 4))));
+            if (at < bytes.size())
+                bytes[at] = char(random.generate());
+        }
+        QVERIFY(writeBytes(damaged, bytes));
+        ktrec::RecordFileReader reader;
+        if (reader.open(damaged.toStdString()) != ktrec::RecordFileReader::Ok)
+            continue;
+        ktrec::RecordFrame frame;
+        int count = 0;
+        while (count <= 2 * pictures.size() && reader.readFrame(frame)) {
+            devsim::MediaFrameHeader header;
+            QVERIFY(devsim::parseMediaFrame(frame.bytes.data(), frame.bytes.size(), &header, nullptr));
+            ++count;
+        }
+        QVERIFY(count <= 2 * pictures.size());
+        // Seeks into the damage may fail, never more than that.
+        for (const ktrec::KeyFrameEntry &key : reader.keyFrames()) {
+            if (reader.seekToKeyFrame(key.timestampUs))
+                reader.readFrame(frame);
+        }
+        reader.rewind();
+    }
 }
 
 void tst_VendorRecordFile::playLibrariesPlayToTheEnd_data()
