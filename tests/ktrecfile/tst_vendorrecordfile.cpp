@@ -75,8 +75,15 @@ bool encodePictures(const QString &codec, QVector<Written> &out)
     return true;
 }
 
-// Records the pictures with the recorder the adapters use: a picture before
-// the first key picture and the sound frames are not stored.
+// The sound recorded after picture i, half-way to the next.
+QByteArray soundOf(int i)
+{
+    return QByteArray(320, char(0x40 + i % 64));
+}
+
+// Records the pictures with the recorder the adapters use, each followed by
+// a sound frame: a picture before the first key picture is not stored, nor
+// sound in a Hikvision file.
 bool record(const QString &path, const char *magic, std::uint8_t codec, const QVector<Written> &pictures)
 {
     ktrec::StreamFileRecorder recorder(magic);
@@ -85,11 +92,12 @@ bool record(const QString &path, const char *magic, std::uint8_t codec, const QV
     const std::string early = mediaFrame(codec, devsim::MediaDelta, kStartUs - 40000, pictures.at(1).payload);
     if (!recorder.take(early.data(), early.size()))
         return false;
-    for (const Written &picture : pictures) {
+    for (int i = 0; i < pictures.size(); ++i) {
+        const Written &picture = pictures.at(i);
         const std::string frame =
             mediaFrame(codec, picture.key ? devsim::MediaKey : devsim::MediaDelta, picture.timestampUs, picture.payload);
-        const std::string sound = mediaFrame(devsim::CodecG711A, devsim::MediaAudio, picture.timestampUs,
-                                             QByteArray(320, char(0x55)));
+        const std::string sound =
+            mediaFrame(devsim::CodecG711A, devsim::MediaAudio, picture.timestampUs + 20000, soundOf(i));
         if (!recorder.take(frame.data(), frame.size()) || !recorder.take(sound.data(), sound.size()))
             return false;
     }
@@ -99,6 +107,8 @@ bool record(const QString &path, const char *magic, std::uint8_t codec, const QV
 struct Demuxed
 {
     QVector<Written> frames;
+    QVector<QByteArray> sound;
+    AVCodecID soundCodec = AV_CODEC_ID_NONE;
     AVCodecID codec = AV_CODEC_ID_NONE;
     int width = 0;
     int height = 0;
@@ -113,6 +123,9 @@ bool demux(const QString &path, const char *format, Demuxed &out)
         return false;
     bool ok = avformat_find_stream_info(context, nullptr) >= 0;
     const int video = ok ? av_find_best_stream(context, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0) : -1;
+    const int audio = ok ? av_find_best_stream(context, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0) : -1;
+    if (audio >= 0)
+        out.soundCodec = context->streams[audio]->codecpar->codec_id;
     ok = ok && video >= 0;
     if (ok) {
         out.streams = int(context->nb_streams);
@@ -129,6 +142,8 @@ bool demux(const QString &path, const char *format, Demuxed &out)
                 out.frames.append(Written{(packet->flags & AV_PKT_FLAG_KEY) != 0,
                                           av_rescale_q(packet->pts - firstPts, stream->time_base, AVRational{1, 1000000}),
                                           QByteArray(reinterpret_cast<const char *>(packet->data), packet->size)});
+            } else if (packet->stream_index == audio) {
+                out.sound.append(QByteArray(reinterpret_cast<const char *>(packet->data), packet->size));
             }
             av_packet_unref(packet);
         }
@@ -136,6 +151,18 @@ bool demux(const QString &path, const char *format, Demuxed &out)
     }
     avformat_close_input(&context);
     return ok;
+}
+
+// The next picture of the reader; sound frames on the way are counted.
+bool readPicture(ktrec::RecordFileReader &reader, ktrec::RecordFrame &frame, int *sounds = nullptr)
+{
+    while (reader.readFrame(frame)) {
+        if (frame.kind != devsim::MediaAudio)
+            return true;
+        if (sounds)
+            ++*sounds;
+    }
+    return false;
 }
 
 QByteArray fileBytes(const QString &path)
@@ -293,16 +320,33 @@ void tst_VendorRecordFile::librariesReadWhatIsWritten()
     }
     Demuxed read;
     QVERIFY(demux(demuxPath, demuxer, read));
-    QCOMPARE(read.streams, 1);
+    if (magic == "DHAV") {
+        // Each sound frame as it was given.
+        QCOMPARE(read.streams, 2);
+        QCOMPARE(int(read.soundCodec), int(AV_CODEC_ID_PCM_ALAW));
+        QCOMPARE(read.sound.size(), pictures.size());
+        for (int i = 0; i < pictures.size(); ++i)
+            QCOMPARE(read.sound.at(i), soundOf(i));
+    } else {
+        QCOMPARE(read.streams, 1);
+    }
     QCOMPARE(int(read.codec), int(codec == QLatin1String("h265") ? AV_CODEC_ID_HEVC : AV_CODEC_ID_H264));
     // Our reader gives the device times back whole.
     ktrec::RecordFileReader reader;
     QCOMPARE(int(reader.open(path.toStdString())), int(ktrec::RecordFileReader::Ok));
-    QCOMPARE(reader.lastTimestampUs(), pictures.last().timestampUs);
+    // The file ends with the last picture, or in a Dahua file its sound.
+    QCOMPARE(reader.lastTimestampUs(), pictures.last().timestampUs + (magic == "DHAV" ? 20000 : 0));
     ktrec::RecordFrame frame;
-    for (const Written &picture : qAsConst(pictures)) {
-        QVERIFY(reader.readFrame(frame));
-        QCOMPARE(frame.timestampUs, picture.timestampUs);
+    for (int i = 0; i < pictures.size(); ++i) {
+        QVERIFY(readPicture(reader, frame));
+        QCOMPARE(frame.timestampUs, pictures.at(i).timestampUs);
+        if (magic == "DHAV") {
+            QVERIFY(reader.readFrame(frame));
+            QCOMPARE(int(frame.kind), int(devsim::MediaAudio));
+            QCOMPARE(int(frame.codec), int(devsim::CodecG711A));
+            QCOMPARE(frame.timestampUs, pictures.at(i).timestampUs + 20000);
+            QCOMPARE(QByteArray::fromStdString(frame.bytes).mid(int(devsim::kMediaHeaderSize)), soundOf(i));
+        }
     }
     QCOMPARE(read.width, kWidth);
     QCOMPARE(read.height, kHeight);
@@ -345,12 +389,14 @@ void tst_VendorRecordFile::ourReaderPlaysAndSeeks()
     QCOMPARE(int(reader.streamInfo().width), kWidth);
     QCOMPARE(int(reader.streamInfo().height), kHeight);
     QCOMPARE(reader.firstTimestampUs(), kStartUs);
-    QCOMPARE(reader.lastTimestampUs(), pictures.last().timestampUs);
+    // The file ends with the last picture, or in a Dahua file its sound.
+    QCOMPARE(reader.lastTimestampUs(), pictures.last().timestampUs + (magic == "DHAV" ? 20000 : 0));
     QCOMPARE(int(reader.keyFrames().size()), 2);
     QCOMPARE(reader.keyFrames().at(1).timestampUs, pictures.at(50).timestampUs);
     ktrec::RecordFrame frame;
+    int sounds = 0;
     for (int i = 0; i < pictures.size(); ++i) {
-        QVERIFY2(reader.readFrame(frame), qPrintable(QString::number(i)));
+        QVERIFY2(readPicture(reader, frame, &sounds), qPrintable(QString::number(i)));
         devsim::MediaFrameHeader header;
         const char *payload = nullptr;
         QVERIFY(devsim::parseMediaFrame(frame.bytes.data(), frame.bytes.size(), &header, &payload));
@@ -358,12 +404,13 @@ void tst_VendorRecordFile::ourReaderPlaysAndSeeks()
         QCOMPARE(header.kind == devsim::MediaKey, pictures.at(i).key);
         QCOMPARE(units(QByteArray(payload, int(header.payloadLength))), units(pictures.at(i).payload));
     }
-    QVERIFY(!reader.readFrame(frame));
+    QVERIFY(!readPicture(reader, frame, &sounds));
+    QCOMPARE(sounds, magic == "DHAV" ? pictures.size() : 0);
     // A seek lands on the key picture at or before the time, a range ends
     // after its last picture.
     QVERIFY(reader.setTimeRange(pictures.at(60).timestampUs, pictures.at(70).timestampUs));
     int count = 0;
-    while (reader.readFrame(frame))
+    while (readPicture(reader, frame))
         QCOMPARE(frame.timestampUs, pictures.at(50 + count++).timestampUs);
     QCOMPARE(count, 21);
     reader.rewind();
@@ -444,7 +491,7 @@ void tst_VendorRecordFile::damagedFilesEndCleanly()
     // What is read is the start of what was written, and ends.
     ktrec::RecordFrame frame;
     int count = 0;
-    while (count <= pictures.size() && reader.readFrame(frame)) {
+    while (count <= pictures.size() && readPicture(reader, frame)) {
         if (count == 0)
             QCOMPARE(frame.timestampUs, kStartUs);
         ++count;
@@ -486,12 +533,12 @@ void tst_VendorRecordFile::randomDamageIsSurvived()
             continue;
         ktrec::RecordFrame frame;
         int count = 0;
-        while (count <= 2 * pictures.size() && reader.readFrame(frame)) {
+        while (count <= 4 * pictures.size() && reader.readFrame(frame)) {
             devsim::MediaFrameHeader header;
             QVERIFY(devsim::parseMediaFrame(frame.bytes.data(), frame.bytes.size(), &header, nullptr));
             ++count;
         }
-        QVERIFY(count <= 2 * pictures.size());
+        QVERIFY(count <= 4 * pictures.size());
         // Seeks into the damage may fail, never more than that.
         for (const ktrec::KeyFrameEntry &key : reader.keyFrames()) {
             if (reader.seekToKeyFrame(key.timestampUs))
@@ -525,7 +572,7 @@ void tst_VendorRecordFile::playLibrariesPlayToTheEnd()
              1);
     QCOMPARE(hik ? PlayM4_OpenFile(port, name.data()) : dhplay_open_file(port, name.constData()), 1);
     const quint32 length = hik ? PlayM4_GetFileTime(port) : dhplay_get_file_time(port);
-    QCOMPARE(qint64(length), (pictures.last().timestampUs - kStartUs) / 1000);
+    QCOMPARE(qint64(length), (pictures.last().timestampUs + (hik ? 0 : 20000) - kStartUs) / 1000);
     QCOMPARE(hik ? PlayM4_Play(port, nullptr) : dhplay_play(port, nullptr), 1);
     // Four steps faster, then to the end.
     for (int i = 0; i < 4; ++i)

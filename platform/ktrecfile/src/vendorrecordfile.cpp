@@ -32,6 +32,10 @@ constexpr std::uint8_t kDahuaKey = 0xfd;
 constexpr std::uint8_t kDahuaDelta = 0xfc;
 constexpr std::uint8_t kDahuaH264 = 0x02;
 constexpr std::uint8_t kDahuaH265 = 0x0c;
+constexpr std::uint8_t kDahuaSound = 0xf0;
+constexpr std::uint8_t kDahuaG711U = 0x0a;
+constexpr std::uint8_t kDahuaG711A = 0x0e;
+constexpr std::uint8_t kDahuaRate8000 = 2;
 constexpr int kIoBufferSize = 64 * 1024;
 // The program stream's clock, which starts a second in: the muxer moves
 // earlier times of a stream it just began.
@@ -317,12 +321,18 @@ public:
             return false;
         devsim::MediaFrameHeader media;
         const char *payload = nullptr;
-        if (!frameOf(data, size, media, payload) || !devsim::isVideoCodec(media.codec)
-            || media.codec == devsim::CodecJpeg)
+        if (!frameOf(data, size, media, payload) || media.codec == devsim::CodecJpeg
+            || (!devsim::isVideoCodec(media.codec) && media.kind != devsim::MediaAudio))
             return true;
         const bool key = media.kind == devsim::MediaKey;
+        const bool sound = media.kind == devsim::MediaAudio;
         std::string extension;
-        if (key) {
+        if (sound) {
+            extension.push_back(char(0x83));
+            extension.push_back(1); // channels
+            extension.push_back(char(media.codec == devsim::CodecG711U ? kDahuaG711U : kDahuaG711A));
+            extension.push_back(char(kDahuaRate8000));
+        } else if (key) {
             extension.push_back(char(0x80));
             extension.push_back(0);
             extension.push_back(char(std::min(255, media.width / 8)));
@@ -335,7 +345,7 @@ public:
         const std::uint64_t length = kDahuaFrameHeaderSize + extension.size() + media.payloadLength
             + kDahuaTrailerSize;
         std::string frame("DHAV");
-        frame.push_back(char(key ? kDahuaKey : kDahuaDelta));
+        frame.push_back(char(sound ? kDahuaSound : key ? kDahuaKey : kDahuaDelta));
         frame.push_back(0);
         frame.push_back(char(media.channel > 0 ? media.channel - 1 : 0));
         frame.push_back(0);
@@ -403,6 +413,8 @@ struct VendorRecordReader::Demuxer
     AVFormatContext *context = nullptr;
     AVPacket *packet = nullptr;
     int video = -1;
+    int audio = -1; // G.711 sound, when the file holds any
+    std::uint8_t audioCodec = 0;
     bool dahua = false;
     std::int64_t firstPts = AV_NOPTS_VALUE;
 
@@ -454,6 +466,15 @@ struct VendorRecordReader::Demuxer
         if (avformat_find_stream_info(context, nullptr) < 0)
             return false;
         video = av_find_best_stream(context, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+        audio = av_find_best_stream(context, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+        if (audio >= 0) {
+            const AVCodecParameters *sound = context->streams[audio]->codecpar;
+            audioCodec = sound->codec_id == AV_CODEC_ID_PCM_ALAW ? devsim::CodecG711A
+                : sound->codec_id == AV_CODEC_ID_PCM_MULAW     ? devsim::CodecG711U
+                                                               : 0;
+            if (!audioCodec || sound->sample_rate != 8000)
+                audio = -1;
+        }
         return video >= 0;
     }
 
@@ -474,17 +495,25 @@ struct VendorRecordReader::Demuxer
                     return ms * 1000;
             }
         }
-        return baseUs + av_rescale_q(packet->pts - firstPts, stream()->time_base, AVRational{1, 1000000});
+        if (firstPts == AV_NOPTS_VALUE)
+            return baseUs;
+        return baseUs
+            + av_rescale_q(packet->pts - firstPts, context->streams[packet->stream_index]->time_base,
+                           AVRational{1, 1000000});
     }
 
-    // The next packet of the video stream; false at the end or an error.
+    bool isSound() const { return audio >= 0 && packet->stream_index == audio; }
+
+    // The next packet of the pictures or the sound; false at the end or an
+    // error.
     bool next()
     {
         for (;;) {
             av_packet_unref(packet);
             if (av_read_frame(context, packet) < 0)
                 return false;
-            if (packet->stream_index == video && packet->size > 0 && packet->pts != AV_NOPTS_VALUE)
+            if ((packet->stream_index == video || (audio >= 0 && packet->stream_index == audio))
+                && packet->size > 0 && packet->pts != AV_NOPTS_VALUE)
                 return true;
         }
     }
@@ -563,6 +592,7 @@ bool VendorRecordReader::open(const std::string &path, const std::string &magic)
         close();
         return false;
     }
+    m_info.audioCodec = m_demuxer->audioCodec;
     m_info.width = std::uint16_t(codec->width);
     m_info.height = std::uint16_t(codec->height);
     m_info.channel = 1;
@@ -570,10 +600,11 @@ bool VendorRecordReader::open(const std::string &path, const std::string &magic)
     // One pass for the key pictures and the times.
     std::int64_t firstPts = AV_NOPTS_VALUE;
     while (m_demuxer->next()) {
-        if (firstPts == AV_NOPTS_VALUE)
+        // The stream's clock counts from the first picture.
+        if (firstPts == AV_NOPTS_VALUE && !m_demuxer->isSound())
             m_demuxer->firstPts = firstPts = m_demuxer->packet->pts;
         const std::int64_t us = m_demuxer->timeUs(baseUs);
-        if (m_demuxer->packet->flags & AV_PKT_FLAG_KEY)
+        if (!m_demuxer->isSound() && (m_demuxer->packet->flags & AV_PKT_FLAG_KEY))
             m_keyFrames.push_back(KeyFrameEntry{us, m_frames});
         m_lastUs = std::max(m_lastUs, us);
         ++m_frames;
@@ -592,11 +623,16 @@ bool VendorRecordReader::readFrame(RecordFrame &frame)
         return false;
     const AVPacket *packet = m_demuxer->packet;
     devsim::MediaFrameHeader media;
-    media.codec = m_info.videoCodec;
-    media.kind = (packet->flags & AV_PKT_FLAG_KEY) ? devsim::MediaKey : devsim::MediaDelta;
+    if (m_demuxer->isSound()) {
+        media.codec = m_demuxer->audioCodec;
+        media.kind = devsim::MediaAudio;
+    } else {
+        media.codec = m_info.videoCodec;
+        media.kind = (packet->flags & AV_PKT_FLAG_KEY) ? devsim::MediaKey : devsim::MediaDelta;
+        media.width = m_info.width;
+        media.height = m_info.height;
+    }
     media.timestampUs = m_demuxer->timeUs(m_firstUs);
-    media.width = m_info.width;
-    media.height = m_info.height;
     media.sequence = std::uint32_t(m_place);
     media.channel = m_info.channel;
     std::string bytes = devsim::encodeMediaFrame(media, reinterpret_cast<const char *>(packet->data),

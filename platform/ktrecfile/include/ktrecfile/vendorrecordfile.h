@@ -30,7 +30,7 @@
 // Dahua ("DHAV"): frame after frame, each a 24-byte header, extension
 // fields, the payload and an 8-byte trailer, little-endian:
 //    0  4  "DHAV"
-//    4  1  type: 0xFD key picture, 0xFC other picture
+//    4  1  type: 0xFD key picture, 0xFC other picture, 0xF0 sound
 //    5  1  sub type, 0
 //    6  1  channel, 0-based
 //    7  1  sub number, 0
@@ -43,8 +43,10 @@
 //   23  1  checksum: the low byte of the sum of bytes 0..22
 //   24     extension fields (key pictures only): 0x80 (4 bytes: 0x80, 0,
 //          width / 8, height / 8) and 0x81 (4 bytes: 0x81, 0, codec: 2
-//          H.264 or 0x0C H.265, frames per second)
-//          the payload: the coded picture as received
+//          H.264 or 0x0C H.265, frames per second); sound frames: 0x83
+//          (4 bytes: 0x83, channels 1, codec: 0x0E G.711 A-law or 0x0A
+//          G.711 mu-law, sample rate 2: 8000 Hz)
+//          the payload: the coded picture or the sound samples as received
 //          trailer: "dhav" and the frame's length again
 namespace ktrec {
 
@@ -55,8 +57,8 @@ constexpr std::size_t kDahuaTrailerSize = 8;
 // True when magic is one of the other makers' ("IMKH", "DHAV").
 bool isVendorRecordMagic(const std::string &magic);
 
-// Writes one vendor record file. Only pictures are stored; sound frames are
-// skipped. Not thread-safe.
+// Writes one vendor record file: pictures, and in Dahua files G.711 sound
+// (Hikvision files hold pictures only). Not thread-safe.
 class VendorRecordWriter
 {
 public:
@@ -64,8 +66,8 @@ public:
     // Creates (or empties) the file for the stream info describes.
     virtual bool open(const std::string &path, const StreamInfo &info) = 0;
     // One whole media frame (mediaframe.h); false when the disk refused,
-    // the writer is closed then. Frames of another kind than pictures are
-    // skipped and answer true.
+    // the writer is closed then. Frames the file cannot hold are skipped and
+    // answer true.
     virtual bool writeFrame(const char *data, std::size_t size) = 0;
     // True when everything reached the file; closed either way.
     virtual bool close() = 0;
@@ -76,9 +78,10 @@ public:
 std::unique_ptr<VendorRecordWriter> makeVendorRecordWriter(const std::string &magic);
 
 // Reads a vendor record file through libavformat (the program stream demuxer
-// after the 40-byte header, the Dahua demuxer) and hands its pictures back as
-// media frames. open scans the file once for its key pictures and times; the
-// "offset" of a key-frame entry is the picture's place in the file, from 0.
+// after the 40-byte header, the Dahua demuxer) and hands its pictures and
+// sound back as media frames. open scans the file once for its key pictures
+// and times; the "offset" of a key-frame entry is the frame's place in the
+// file, from 0.
 // Not thread-safe.
 class VendorRecordReader
 {
@@ -98,9 +101,9 @@ public:
     std::int64_t lastTimestampUs() const { return m_lastUs; }
     const std::vector<KeyFrameEntry> &keyFrames() const { return m_keyFrames; }
 
-    // The next picture; false at the end of the file or where it is damaged.
+    // The next frame; false at the end of the file or where it is damaged.
     bool readFrame(RecordFrame &frame);
-    // Goes to the picture at place (0 the first).
+    // Goes to the frame at place (0 the first).
     bool seekToFrame(std::uint64_t place);
 
 private:
