@@ -69,8 +69,11 @@ std::int64_t seekWindow(void *opaque, std::int64_t offset, int whence)
         return std::int64_t(end) - window->start;
     }
     whence &= ~AVSEEK_FORCE;
-    if (whence == SEEK_SET)
+    if (whence == SEEK_SET) {
+        if (offset < 0) // before the window: the vendor's header
+            return -1;
         offset += window->start;
+    }
     if (::fseeko(window->file, off_t(offset), whence) != 0)
         return -1;
     return std::int64_t(::ftello(window->file)) - window->start;
