@@ -479,7 +479,7 @@ void tst_HikVendorDevsim::download()
     for (int i = 1; i < positions.size(); ++i)
         QVERIFY(positions.at(i) >= positions.at(i - 1));
     QCOMPARE(NET_DVR_StopGetFile(handle), 1);
-    QCOMPARE(fileHead(QString::fromUtf8(target), 8), QByteArray("IMKH\0\0\0\0", 8));
+    QCOMPARE(fileHead(QString::fromUtf8(target), 8), QByteArray("IMKH\x01\x01\0\0", 8));
     // The downloaded file plays through the play library.
     int32_t port = -1;
     QCOMPARE(PlayM4_GetPort(&port), 1);
@@ -603,7 +603,7 @@ void tst_HikVendorDevsim::livePlaySaveAndCapture()
     QCOMPARE(NET_DVR_StopSaveRealData(handle), 0);
     QCOMPARE(NET_DVR_StopRealPlay(handle), 1);
     QCOMPARE(NET_DVR_StopRealPlay(handle), 0);
-    QCOMPARE(fileHead(m_savedFile, 8), QByteArray("IMKH\0\0\0\0", 8));
+    QCOMPARE(fileHead(m_savedFile, 8), QByteArray("IMKH\x01\x01\0\0", 8));
     // A channel the device lacks.
     preview.channel = 41;
     QCOMPARE(NET_DVR_RealPlay_V40(id, &preview, nullptr, nullptr), -1);

@@ -28,6 +28,7 @@
 #include "support/basequeries.h"
 #include "tests/support/testmediastream.h"
 
+#include <ktrecfile/streamfilerecorder.h>
 #include <mediaframe.h>
 
 #include <QFile>
@@ -142,6 +143,8 @@ private slots:
     void engineStatuses();
     void brokenFilesLeaveThePaneStopped_data();
     void brokenFilesLeaveThePaneStopped();
+    void vendorFilesPlayToTheEnd_data();
+    void vendorFilesPlayToTheEnd();
     void logoutStopsThePanesOfTheChannel_data();
     void logoutStopsThePanesOfTheChannel();
     void selectionMovesTheSound();
@@ -636,6 +639,48 @@ void tst_WidgetLocalPlaybackVideo::brokenFilesLeaveThePaneStopped()
     QVERIFY(!pane->isPlaying());
     QCOMPARE(pane->playState(), 0);
     QVERIFY(!pane->surface()->isRendering());
+}
+
+void tst_WidgetLocalPlaybackVideo::vendorFilesPlayToTheEnd_data()
+{
+    QTest::addColumn<int>("vendorType");
+    QTest::addColumn<QByteArray>("magic");
+    QTest::newRow("Hikvision") << 1 << QByteArray("IMKH");
+    QTest::newRow("Dahua") << 2 << QByteArray("DHAV");
+}
+
+void tst_WidgetLocalPlaybackVideo::vendorFilesPlayToTheEnd()
+{
+    QFETCH(int, vendorType);
+    QFETCH(QByteArray, magic);
+    // Three seconds saved the way the vendor's adapter saves a stream.
+    const std::vector<QImage> pictures = TestMediaStream::numberedPictures(75, QSize(160, 120));
+    const TestMediaStream stream = TestMediaStream::encode(devsim::CodecH264, pictures, tstlocalpane::kDayStart, 25);
+    QVERIFY(!stream.frames.empty());
+    const QString path = recordPath(QStringLiteral("9_Vendor_%1.mp4").arg(QTest::currentDataTag()));
+    QDir().mkpath(QFileInfo(path).path());
+    ktrec::StreamFileRecorder recorder(magic.toStdString());
+    QVERIFY(recorder.start(path.toStdString()));
+    for (const std::string &frame : stream.frames)
+        QVERIFY(recorder.take(frame.data(), frame.size()));
+    QVERIFY(recorder.stop());
+    QFile saved(path);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.read(4), magic);
+
+    Widget_LocalPlayback_Video *pane = addPane();
+    pane->setChannel(addChannel(addDevice(vendorType), 1));
+    pane->fileList() << tstlocalpane::record(path, QTime(10, 0, 0), QTime(10, 0, 3));
+    QSignalSpy ended(pane, &Widget_LocalPlayback_Video::curWndPlayFileEnd);
+    pane->openPlayback(false);
+    QVERIFY(pane->isOpen());
+    QVERIFY(pane->isPlaying());
+    QVERIFY(pane->surface()->isRendering());
+    // Played to its end, not given up on.
+    QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 60000);
+    QVERIFY(RecordPageTestEnv::noticeText() != LanguageTable::text(1227));
+    QVERIFY(!pane->isOpen());
+    QCOMPARE(pane->playState(), 0);
 }
 
 void tst_WidgetLocalPlaybackVideo::logoutStopsThePanesOfTheChannel_data()

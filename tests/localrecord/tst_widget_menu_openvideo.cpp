@@ -17,6 +17,10 @@
 #include "widgets/video/widget_video.h"
 
 #include "recordpagetestenv.h"
+#include "tests/support/testmediastream.h"
+
+#include <ktrecfile/streamfilerecorder.h>
+#include <mediaframe.h>
 
 #include <QDir>
 #include <QFileDialog>
@@ -253,6 +257,8 @@ private slots:
     void sliderMouseSeeks_data();
     void sliderMouseSeeks();
     void fileEndStopsAndStartsNothing();
+    void vendorFilesPlayToTheEnd_data();
+    void vendorFilesPlayToTheEnd();
     void snapshot_data();
     void snapshot();
     void soundFollowsTheVolumeControl();
@@ -900,6 +906,43 @@ void tst_WidgetMenuOpenVideo::fileEndStopsAndStartsNothing()
     g_statusCallback("{\"status\":\"file play end\"}", g_context);
     QCoreApplication::sendPostedEvents(player, DevOpCode::LocalPlayback);
     QCOMPARE(callsOf(QStringLiteral("close")).size(), 1);
+}
+
+void tst_WidgetMenuOpenVideo::vendorFilesPlayToTheEnd_data()
+{
+    QTest::addColumn<QByteArray>("magic");
+    QTest::addColumn<int>("kind");
+    QTest::newRow("Hikvision") << QByteArray("IMKH") << 1;
+    QTest::newRow("Dahua") << QByteArray("DHAV") << 2;
+}
+
+void tst_WidgetMenuOpenVideo::vendorFilesPlayToTheEnd()
+{
+    QFETCH(QByteArray, magic);
+    QFETCH(int, kind);
+    // Three seconds saved the way the vendor's adapter saves a stream; the
+    // vendor's play library plays it, not the maker's player of this test.
+    const std::vector<QImage> pictures = TestMediaStream::numberedPictures(75, QSize(160, 120));
+    const TestMediaStream stream =
+        TestMediaStream::encode(devsim::CodecH264, pictures, 1709632800LL * 1000000, 25);
+    QVERIFY(!stream.frames.empty());
+    const QString path = m_dir.filePath(QStringLiteral("vendor_%1.mp4").arg(kind));
+    ktrec::StreamFileRecorder recorder(magic.toStdString());
+    QVERIFY(recorder.start(path.toStdString()));
+    for (const std::string &frame : stream.frames)
+        QVERIFY(recorder.take(frame.data(), frame.size()));
+    QVERIFY(recorder.stop());
+
+    Widget_Menu_OpenVideo *player = makePlayer({path});
+    QCOMPARE(player->fileKind(), kind);
+    QVERIFY(player->playHandle() != nullptr);
+    QCOMPARE(player->playState(), 0);
+    QVERIFY(player->videoSurface()->isRendering());
+    QVERIFY(openvideotest::callsOf(QStringLiteral("open")).isEmpty());
+    // Played to its end: the player stops by itself, with no failure shown.
+    QTRY_COMPARE_WITH_TIMEOUT(player->playState(), 1, 60000);
+    QCOMPARE(player->playHandle(), nullptr);
+    QVERIFY(RecordPageTestEnv::noticeText() != LanguageTable::text(679));
 }
 
 void tst_WidgetMenuOpenVideo::snapshot_data()

@@ -55,9 +55,12 @@ std::string recordMagicField(const std::string &magic)
 std::string knownRecordMagic(const char *head8)
 {
     const std::string head(head8, 8);
-    for (const std::string &magic : {std::string(kRecordFileMagic, 8), std::string(kHikvisionRecordMagic),
-                                     std::string(kDahuaRecordMagic)}) {
-        if (head == recordMagicField(magic))
+    if (head == std::string(kRecordFileMagic, 8))
+        return head;
+    // The other makers' files carry more than their four letters in the
+    // first eight bytes.
+    for (const std::string &magic : {std::string(kHikvisionRecordMagic), std::string(kDahuaRecordMagic)}) {
+        if (head.compare(0, magic.size(), magic) == 0)
             return magic;
     }
     return std::string();

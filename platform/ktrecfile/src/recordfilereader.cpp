@@ -1,4 +1,5 @@
 #include <ktrecfile/recordfilereader.h>
+#include <ktrecfile/vendorrecordfile.h>
 
 #include <mediaframe.h>
 
@@ -18,6 +19,14 @@ RecordFileReader::Status RecordFileReader::open(const std::string &path)
     m_file = std::fopen(path.c_str(), "rb");
     if (!m_file)
         return CannotOpen;
+    char magic[8] = {};
+    if (std::fread(magic, 1, sizeof magic, m_file) == sizeof magic
+        && isVendorRecordMagic(knownRecordMagic(magic))) {
+        std::fclose(m_file);
+        m_file = nullptr;
+        return openVendorFile(path, knownRecordMagic(magic));
+    }
+    std::rewind(m_file);
     char head[kFileHeaderSize + kProtectionBlockSize];
     if (std::fread(head, 1, sizeof head, m_file) != sizeof head
         || (m_magic = knownRecordMagic(head)).empty()) {
@@ -66,11 +75,27 @@ RecordFileReader::Status RecordFileReader::open(const std::string &path)
     return Ok;
 }
 
+RecordFileReader::Status RecordFileReader::openVendorFile(const std::string &path, const std::string &magic)
+{
+    auto vendor = std::make_unique<VendorRecordReader>();
+    if (!vendor->open(path, magic))
+        return NotARecordFile;
+    m_vendor = std::move(vendor);
+    m_magic = magic;
+    m_info = m_vendor->streamInfo();
+    m_hasFrames = m_vendor->hasFrames();
+    m_firstUs = m_vendor->firstTimestampUs();
+    m_lastUs = m_vendor->lastTimestampUs();
+    m_keyFrames = m_vendor->keyFrames();
+    return Ok;
+}
+
 void RecordFileReader::close()
 {
     if (m_file)
         std::fclose(m_file);
     m_file = nullptr;
+    m_vendor.reset();
     m_info = StreamInfo();
     m_dataEnd = 0;
     m_position = 0;
@@ -173,6 +198,19 @@ bool RecordFileReader::readAt(std::uint64_t offset, char *data, std::size_t size
 
 bool RecordFileReader::readFrame(RecordFrame &frame)
 {
+    if (m_vendor) {
+        RecordFrame read;
+        if (m_failed || !m_vendor->readFrame(read)) {
+            m_failed = true;
+            return false;
+        }
+        if (m_rangeSet && read.timestampUs > m_rangeEndUs) {
+            m_failed = true;
+            return false;
+        }
+        frame = std::move(read);
+        return true;
+    }
     if (!m_file || m_failed || m_position >= m_dataEnd)
         return false;
     RecordFrame read;
@@ -191,13 +229,15 @@ bool RecordFileReader::readFrame(RecordFrame &frame)
 
 bool RecordFileReader::seekToKeyFrame(std::int64_t timestampUs)
 {
-    if (!m_file || m_keyFrames.empty())
+    if (!isOpen() || m_keyFrames.empty())
         return false;
     const KeyFrameEntry *chosen = &m_keyFrames.front();
     for (const KeyFrameEntry &entry : m_keyFrames) {
         if (entry.timestampUs <= timestampUs)
             chosen = &entry;
     }
+    if (m_vendor && !m_vendor->seekToFrame(chosen->offset))
+        return false;
     m_position = chosen->offset;
     m_failed = false;
     return true;
@@ -205,7 +245,7 @@ bool RecordFileReader::seekToKeyFrame(std::int64_t timestampUs)
 
 bool RecordFileReader::setTimeRange(std::int64_t beginUs, std::int64_t endUs)
 {
-    if (!m_file || endUs < beginUs || !seekToKeyFrame(beginUs))
+    if (!isOpen() || endUs < beginUs || !seekToKeyFrame(beginUs))
         return false;
     m_rangeSet = true;
     m_rangeEndUs = endUs;
@@ -222,6 +262,8 @@ void RecordFileReader::rewind()
     m_rangeSet = false;
     m_failed = false;
     m_position = kFirstRecordOffset;
+    if (m_vendor)
+        m_failed = !m_vendor->seekToFrame(0);
 }
 
 } // namespace ktrec

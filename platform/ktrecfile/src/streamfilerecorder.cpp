@@ -18,6 +18,7 @@ bool createEmptyFile(const std::string &path)
 
 StreamFileRecorder::StreamFileRecorder(std::string magic)
     : m_magic(std::move(magic))
+    , m_vendor(makeVendorRecordWriter(m_magic))
 {
 }
 
@@ -38,7 +39,8 @@ bool StreamFileRecorder::take(const char *data, std::size_t size)
     const char *payload = nullptr;
     if (!devsim::parseMediaFrame(data, size, &header, &payload) || header.kind == devsim::MediaEnd)
         return true;
-    if (!m_writer.isOpen()) {
+    const bool open = m_vendor ? m_vendor->isOpen() : m_writer.isOpen();
+    if (!open) {
         if (!devsim::isVideoCodec(header.codec) || header.kind != devsim::MediaKey)
             return true;
         StreamInfo info;
@@ -47,10 +49,17 @@ bool StreamFileRecorder::take(const char *data, std::size_t size)
         info.height = header.height;
         info.channel = header.channel;
         info.stream = header.stream;
-        if (!m_writer.open(m_path, info, m_magic)) {
+        if (m_vendor ? !m_vendor->open(m_path, info) : !m_writer.open(m_path, info, m_magic)) {
             m_path.clear();
             return false;
         }
+    }
+    if (m_vendor) {
+        if (!m_vendor->writeFrame(data, size)) {
+            m_path.clear();
+            return false;
+        }
+        return true;
     }
     if (m_writer.writeFrame(data, size) == RecordFileWriter::WriteFailed) {
         m_path.clear();
@@ -62,6 +71,8 @@ bool StreamFileRecorder::take(const char *data, std::size_t size)
 bool StreamFileRecorder::stop()
 {
     m_path.clear();
+    if (m_vendor)
+        return m_vendor->close();
     return !m_writer.isOpen() || m_writer.close();
 }
 

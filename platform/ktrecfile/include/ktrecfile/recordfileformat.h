@@ -5,10 +5,12 @@
 #include <string>
 
 // The local record container: the file that local recording writes, that local
-// playback reads and that downloads produce. All numbers little-endian.
+// playback reads and that downloads produce. All numbers little-endian. (The
+// other makers' files, "IMKH" and "DHAV", keep their own layouts:
+// vendorrecordfile.h.)
 //
 // File header, 64 bytes at offset 0:
-//    0  8  magic "ALKTFile", or a vendor's magic ("IMKH", "DHAV") followed by zeros
+//    0  8  magic "ALKTFile"
 //    8  2  version (kRecordFileVersion)
 //   10  2  header size (64)
 //   12  4  reserved, 0
@@ -61,7 +63,7 @@
 namespace ktrec {
 
 constexpr char kRecordFileMagic[8] = {'A', 'L', 'K', 'T', 'F', 'i', 'l', 'e'};
-// The same container as the vendors' adapters save and download it.
+// The other makers' record files (vendorrecordfile.h).
 constexpr char kHikvisionRecordMagic[] = "IMKH";
 constexpr char kDahuaRecordMagic[] = "DHAV";
 constexpr char kProtectionMagic[4] = {'P', 'R', 'O', 'T'};
@@ -108,7 +110,8 @@ struct RecordFrame
 // The 8-byte magic field of a file written with magic (at most 8 bytes, the
 // rest zero).
 std::string recordMagicField(const std::string &magic);
-// The magic a file header starts with, when it is one of ours; empty otherwise.
+// The magic a file starts with, from its first 8 bytes: "ALKTFile" (all 8),
+// "IMKH" or "DHAV" (the first 4); empty otherwise.
 std::string knownRecordMagic(const char *head8);
 
 // CRC-32 (the polynomial of zip and PNG), continuing from crc.

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <ktrecfile/recordfileformat.h>
+#include <ktrecfile/vendorrecordfile.h>
 
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace ktrec {
@@ -10,6 +12,9 @@ namespace ktrec {
 // Reads one record file (layout in recordfileformat.h). A file without a
 // usable index (its writer never closed it) is scanned at open: it plays up to
 // its last whole record and its key-frame index is rebuilt from the scan.
+// The other makers' files ("IMKH", "DHAV", vendorrecordfile.h) are read
+// through VendorRecordReader: their pictures come back as records, the
+// offsets of their key-frame entries are places of pictures.
 // Not thread-safe: one reader belongs to one thread at a time.
 class RecordFileReader
 {
@@ -17,7 +22,8 @@ public:
     enum Status {
         Ok,
         CannotOpen,
-        NotARecordFile,     // none of our magics at the start, or a header too short
+        NotARecordFile,     // none of our magics at the start, a header too short, or
+                            // another maker's file that holds no whole picture
         UnsupportedVersion,
         DamagedHeader,      // the header's or the protection block's checksum fails
         PasswordNeeded      // the protection block names a method
@@ -30,7 +36,7 @@ public:
 
     Status open(const std::string &path);
     void close();
-    bool isOpen() const { return m_file != nullptr; }
+    bool isOpen() const { return m_file != nullptr || m_vendor != nullptr; }
 
     const StreamInfo &streamInfo() const { return m_info; }
     // The magic the open file starts with ("ALKTFile", "IMKH").
@@ -57,6 +63,7 @@ public:
     void rewind();
 
 private:
+    Status openVendorFile(const std::string &path, const std::string &magic);
     bool readIndex(std::uint64_t indexOffset, std::uint64_t fileSize);
     void scanRecords();
     // Reads the record at offset; false when it is not whole and sound.
@@ -64,6 +71,7 @@ private:
     bool readAt(std::uint64_t offset, char *data, std::size_t size);
 
     std::FILE *m_file = nullptr;
+    std::unique_ptr<VendorRecordReader> m_vendor;
     StreamInfo m_info;
     std::string m_magic;
     std::uint64_t m_dataEnd = 0;  // where the records end

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <ktrecfile/recordfilewriter.h>
+#include <ktrecfile/vendorrecordfile.h>
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 namespace ktrec {
@@ -11,10 +13,11 @@ namespace ktrec {
 // the call that names it; false when it cannot.
 bool createEmptyFile(const std::string &path);
 
-// A received stream's frames into one record file that begins with a given
-// magic (a vendor's save or download): the file is created at start, its
-// header written at the stream's next key frame, and every frame from there
-// on until stop. Not thread-safe: the owner serialises the calls.
+// A received stream's frames into one record file of a given magic (a
+// vendor's save or download, in that vendor's own layout: vendorrecordfile.h):
+// the file is created at start, its header written at the stream's next key
+// frame, and every frame from there on until stop. Not thread-safe: the owner
+// serialises the calls.
 class StreamFileRecorder
 {
 public:
@@ -37,6 +40,7 @@ private:
     const std::string m_magic;
     std::string m_path;
     RecordFileWriter m_writer;
+    std::unique_ptr<VendorRecordWriter> m_vendor; // for another maker's magic
 };
 
 } // namespace ktrec
