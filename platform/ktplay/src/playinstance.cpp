@@ -802,6 +802,7 @@ int PlayInstance::setFishMode(int mode)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_fishMode = mode;
+    m_fisheye.setMode(mode);
     return 0;
 }
 
@@ -809,6 +810,7 @@ int PlayInstance::fishControl(const KTPlayFishControlRecord &control)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_fishControl = control;
+    m_fisheye.control(control);
     return 0;
 }
 
@@ -1387,7 +1389,7 @@ void PlayInstance::render(const DecodedPicturePtr &picture, int64_t timestampUs)
                 std::lock_guard<std::mutex> lock(m_mutex);
                 rect = pictureRect(target, area.size());
             }
-            if (m_windowScaler.scale(*picture, area, rect.size(), &m_windowPicture)) {
+            if (paintWindowPicture(*picture, area, rect.size())) {
                 if (drawCallback) {
                     OverlayPainter overlay(this, &m_windowPicture);
                     drawCallback(drawUser);
@@ -1402,6 +1404,18 @@ void PlayInstance::render(const DecodedPicturePtr &picture, int64_t timestampUs)
     }
     if (pictures.Callback || (pictures.SecondCallback && pictures.SecondValue != 0))
         deliverPicture(*picture, timestampUs);
+}
+
+bool PlayInstance::paintWindowPicture(const DecodedPicture &picture, const QRect &area, const QSize &size)
+{
+    // A fisheye mode de-warps the whole circle; the view area does not apply.
+    if (FisheyeDewarper::dewarps(m_fisheye.mode())) {
+        const QRect whole(0, 0, picture.width(), picture.height());
+        if (m_fisheyeScaler.scale(picture, whole, whole.size(), &m_fisheyeSource)
+            && m_fisheye.render(m_fisheyeSource, size, &m_windowPicture))
+            return true;
+    }
+    return m_windowScaler.scale(picture, area, size, &m_windowPicture);
 }
 
 void PlayInstance::deliverPicture(const DecodedPicture &picture, int64_t timestampUs)
