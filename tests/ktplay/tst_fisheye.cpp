@@ -399,6 +399,7 @@ private slots:
     void playedPictureIsDewarped_data();
     void playedPictureIsDewarped();
     void mouseSteersTheViewUnderIt();
+    void changeShowsOnThePictureShown();
     void controlsWithoutViewsAreHarmless();
 };
 
@@ -653,6 +654,27 @@ void tst_Fisheye::mouseSteersTheViewUnderIt()
         QVERIFY(fov >= FisheyeDewarper::kMinFov && fov <= FisheyeDewarper::kMaxFov);
         QVERIFY(fov == (delta > 0 ? FisheyeDewarper::kMinFov : FisheyeDewarper::kMaxFov));
     }
+}
+
+void tst_Fisheye::changeShowsOnThePictureShown()
+{
+    // One picture and no more, as in pause: a new mode and a drag show on it.
+    const QImage fisheye = fisheyePicture(Mount::Ceiling, Pattern::Upright);
+    LivePlay live(fisheye);
+    QVERIFY(QTest::qWaitForWindowExposed(&live.widget));
+    QVERIFY(live.showNext());
+    const QImage expected = fisheye.scaled(kOutWidth, kOutHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QTRY_VERIFY(meanDifference(live.grabbed(), expected) < 10.0);
+    QCOMPARE(KTPlayFishSetMode(live.play, 6), 0);
+    QTRY_VERIFY(meanDifference(live.grabbed(), expected) > 20.0);
+    const QRect first = cellRect(QRectF(0, 0, 0.5, 0.5), QSize(kOutWidth, kOutHeight));
+    double start = 0;
+    QTRY_VERIFY(!std::isnan(start = lineCentreX(live.grabbed(), first)));
+    live.mouse(2, 0.30, 0.25);
+    live.mouse(0, 0.24, 0.25);
+    live.mouse(3, 0.24, 0.25);
+    QTRY_VERIFY(lineCentreX(live.grabbed(), first) < start - 15.0);
+    QCOMPARE(KTPlayGetCurPlayedTime(live.play), kFirstTime);
 }
 
 void tst_Fisheye::controlsWithoutViewsAreHarmless()

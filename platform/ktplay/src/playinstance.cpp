@@ -803,6 +803,8 @@ int PlayInstance::setFishMode(int mode)
     std::lock_guard<std::mutex> lock(m_mutex);
     m_fishMode = mode;
     m_fisheye.setMode(mode);
+    m_fisheyeRepaint = true;
+    m_wake.notify_all();
     return 0;
 }
 
@@ -811,6 +813,8 @@ int PlayInstance::fishControl(const KTPlayFishControlRecord &control)
     std::lock_guard<std::mutex> lock(m_mutex);
     m_fishControl = control;
     m_fisheye.control(control);
+    m_fisheyeRepaint = true;
+    m_wake.notify_all();
     return 0;
 }
 
@@ -859,11 +863,12 @@ void PlayInstance::run()
         bool clearHistory = false;
         bool decoderStale = false;
         int recorderMessage = 0;
+        bool fisheyeRepaint = false;
         bool reverse = false;
         FileTimeline *timeline = nullptr;
         {
             std::unique_lock<std::mutex> lock(m_mutex);
-            const auto ready = [this] { return m_stopping || m_zoomPending || hasWork(); };
+            const auto ready = [this] { return m_stopping || m_zoomPending || m_fisheyeRepaint || hasWork(); };
             if (m_kind == KTPLAY_KIND_REMOTE) {
                 // A record play wakes now and then to ask for data.
                 if (!m_wake.wait_for(lock, kDataRequestInterval, ready)) {
@@ -883,6 +888,8 @@ void PlayInstance::run()
             m_decoderStale = false;
             recorderMessage = m_recorderMessage;
             m_recorderMessage = 0;
+            fisheyeRepaint = m_fisheyeRepaint;
+            m_fisheyeRepaint = false;
             if (m_zoomPending) {
                 m_zoomPending = false;
                 zoomReport = true;
@@ -916,6 +923,8 @@ void PlayInstance::run()
             resetDecoder();
         if (recorderMessage != 0)
             tellMessage(recorderMessage);
+        if (fisheyeRepaint)
+            repaintShown();
         if (zoomReport) {
             if (zoom.Callback)
                 zoom.Callback(&zoomInfo, zoom.User);
@@ -1346,7 +1355,7 @@ bool PlayInstance::waitUntilDue(int64_t timestampUs, int queuedPictures)
         const uint64_t generation = playClock->generation();
         const uint64_t timeGeneration = PlayTime::generation();
         const auto changed = [&] {
-            return m_stopping || m_resetClock || m_seekPending || m_clock != playClock
+            return m_stopping || m_resetClock || m_seekPending || m_fisheyeRepaint || m_clock != playClock
                    || playClock->generation() != generation || PlayTime::generation() != timeGeneration;
         };
         // A manual time moves only when advanced, which wakes us: the
@@ -1359,11 +1368,26 @@ bool PlayInstance::waitUntilDue(int64_t timestampUs, int queuedPictures)
         // schedules it again.
         if (m_stopping || m_resetClock || m_seekPending)
             return false;
+        // A new fisheye mode or view shows on the picture already shown,
+        // also in pause; the waiting one keeps its time.
+        if (m_fisheyeRepaint) {
+            m_fisheyeRepaint = false;
+            lock.unlock();
+            repaintShown();
+            lock.lock();
+        }
     }
 }
 
-void PlayInstance::render(const DecodedPicturePtr &picture, int64_t timestampUs)
+void PlayInstance::repaintShown()
 {
+    if (m_shownPicture)
+        render(m_shownPicture, 0, true);
+}
+
+void PlayInstance::render(const DecodedPicturePtr &picture, int64_t timestampUs, bool windowOnly)
+{
+    m_shownPicture = picture;
     KTPlayDrawCallback drawCallback;
     void *drawUser;
     KTPlayPictureCallbackRecord pictures;
@@ -1402,7 +1426,7 @@ void PlayInstance::render(const DecodedPicturePtr &picture, int64_t timestampUs)
             }
         }
     }
-    if (pictures.Callback || (pictures.SecondCallback && pictures.SecondValue != 0))
+    if (!windowOnly && (pictures.Callback || (pictures.SecondCallback && pictures.SecondValue != 0)))
         deliverPicture(*picture, timestampUs);
 }
 

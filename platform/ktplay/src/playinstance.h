@@ -172,7 +172,10 @@ private:
     void memberMessage(int code);
     void leaveGroup();
     std::shared_ptr<PlayClock> clock() const;
-    void render(const DecodedPicturePtr &picture, int64_t timestampUs);
+    // windowOnly: paints the window again, no picture callbacks.
+    void render(const DecodedPicturePtr &picture, int64_t timestampUs, bool windowOnly = false);
+    // The picture shown last, painted again (a fisheye mode or view changed).
+    void repaintShown();
     void deliverPicture(const DecodedPicture &picture, int64_t timestampUs);
     // The window's picture at size: de-warped in a fisheye mode, else the
     // area scaled.
@@ -216,6 +219,7 @@ private:
     int m_fishMode = 0;
     KTPlayFishControlRecord m_fishControl{};
     FisheyeDewarper m_fisheye;      // its own lock; tables on the decode thread
+    bool m_fisheyeRepaint = false;  // the shown picture is to be painted again
     bool m_disableHardwareDecode = false;
     ktrec::StreamInfo m_streamInfo;     // of the frames received, for record files
     std::string m_recordPicturePath;    // gets the next picture decoded
@@ -264,6 +268,7 @@ private:
     PictureScaler m_pictureScaler;
     PictureScaler m_fisheyeScaler;
     QImage m_fisheyeSource;         // the whole picture in RGB32 for de-warping
+    DecodedPicturePtr m_shownPicture;
     QImage m_windowPicture;         // handed to the window's painter and back
     QImage m_callbackPicture;
     bool m_noDecoder = false;
