@@ -812,7 +812,14 @@ int PlayInstance::fishControl(const KTPlayFishControlRecord &control)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_fishControl = control;
-    m_fisheye.control(control);
+    // The mouse is placed in the window, the views in the picture, which
+    // may not fill it.
+    KTPlayFishControlRecord placed = control;
+    if (control.IsMouse == 1 && !m_pictureInWindow.isEmpty()) {
+        placed.X = float((control.X - m_pictureInWindow.x()) / m_pictureInWindow.width());
+        placed.Y = float((control.Y - m_pictureInWindow.y()) / m_pictureInWindow.height());
+    }
+    m_fisheye.control(placed);
     m_fisheyeRepaint = true;
     m_wake.notify_all();
     return 0;
@@ -1412,6 +1419,9 @@ void PlayInstance::render(const DecodedPicturePtr &picture, int64_t timestampUs,
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
                 rect = pictureRect(target, area.size());
+                m_pictureInWindow = QRectF(double(rect.x()) / target.width(), double(rect.y()) / target.height(),
+                                           double(rect.width()) / target.width(),
+                                           double(rect.height()) / target.height());
             }
             if (paintWindowPicture(*picture, area, rect.size())) {
                 if (drawCallback) {

@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QImage>
 #include <QRect>
+#include <QRectF>
 #include <QWidget>
 
 #include <atomic>
@@ -220,6 +221,7 @@ private:
     KTPlayFishControlRecord m_fishControl{};
     FisheyeDewarper m_fisheye;      // its own lock; tables on the decode thread
     bool m_fisheyeRepaint = false;  // the shown picture is to be painted again
+    QRectF m_pictureInWindow;       // where the picture lies, in fractions of the window
     bool m_disableHardwareDecode = false;
     ktrec::StreamInfo m_streamInfo;     // of the frames received, for record files
     std::string m_recordPicturePath;    // gets the next picture decoded
