@@ -2,10 +2,13 @@
 // the dewarper itself and played through the library into offscreen widgets.
 #include "../../platform/ktplay/src/fisheyedewarper.h"
 
+#include "support/testmediastream.h"
+
 #include <ktplay/ktplay.h>
 #include <mediaframe.h>
 
 #include <QBuffer>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <QWidget>
 
@@ -400,6 +403,8 @@ private slots:
     void playedPictureIsDewarped();
     void mouseSteersTheViewUnderIt();
     void changeShowsOnThePictureShown();
+    void recordPlaysAreDewarped_data();
+    void recordPlaysAreDewarped();
     void controlsWithoutViewsAreHarmless();
 };
 
@@ -675,6 +680,57 @@ void tst_Fisheye::changeShowsOnThePictureShown()
     live.mouse(3, 0.24, 0.25);
     QTRY_VERIFY(lineCentreX(live.grabbed(), first) < start - 15.0);
     QCOMPARE(KTPlayGetCurPlayedTime(live.play), kFirstTime);
+}
+
+void tst_Fisheye::recordPlaysAreDewarped_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("record file") << int(KTPLAY_KIND_LOCAL);
+    QTest::newRow("remote record play") << int(KTPLAY_KIND_REMOTE);
+}
+
+void tst_Fisheye::recordPlaysAreDewarped()
+{
+    // The same de-warping for H.264 of a record file and of a remote play.
+    QFETCH(int, kind);
+    const int mode = 3;
+    const QImage fisheye = fisheyePicture(Mount::Ceiling, Pattern::Ring);
+    const TestMediaStream stream = TestMediaStream::encode(devsim::CodecH264, std::vector<QImage>(5, fisheye),
+                                                           kFirstTime, 25, 1, devsim::MediaFisheye);
+    if (stream.frames.empty())
+        QSKIP("no H.264 encoder here");
+    QWidget widget;
+    widget.resize(kOutWidth, kOutHeight);
+    widget.winId();
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    KTPlayHandle play = KTPlayCreatePlayInstance(kind);
+    KTPlayWndOptions options{};
+    QCOMPARE(KTPlaySetPlayWndEx(play, uintptr_t(widget.winId()), &options), 0);
+    QCOMPARE(KTPlayFishSetMode(play, mode), 0);
+    QTemporaryDir dir;
+    if (kind == KTPLAY_KIND_LOCAL) {
+        const QString path = dir.filePath(QStringLiteral("fisheye.alkt"));
+        QVERIFY(TestMediaStream::writeRecordFile(path, stream.frames, kSide, kSide));
+        KTPlayFileRecord file{};
+        qstrncpy(file.Path, path.toUtf8().constData(), sizeof file.Path);
+        KTPlayFileListRecord list{};
+        list.Files = &file;
+        list.Count = 1;
+        QCOMPARE(KTPlayNewOpenPlayFileListExV1(play, &list), 0);
+    } else {
+        for (const std::string &frame : stream.frames)
+            QCOMPARE(KTPlayInputNetFrame(play, reinterpret_cast<const uint8_t *>(frame.data()),
+                                         uint32_t(frame.size())),
+                     0);
+    }
+    QCOMPARE(KTPlayStartPlay(play), 0);
+    QTRY_VERIFY(KTPlayGetCurPlayedTime(play) >= kFirstTime);
+    const QImage expected = fisheye.scaled(kOutWidth, kOutHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QTRY_VERIFY(showsPicture(widget.grab().toImage()) && meanDifference(widget.grab().toImage(), expected) > 20.0);
+    const QString fault = checkStraight(widget.grab().toImage(), mode, Pattern::Ring);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    QCOMPARE(KTPlayDestroyPlayInstance(play), 0);
 }
 
 void tst_Fisheye::controlsWithoutViewsAreHarmless()
