@@ -24,6 +24,8 @@ public:
     // Decodes one coded picture; true when a picture came out (and was
     // scaled when a target size was given).
     bool decode(const devsim::MediaFrameHeader &header, const char *payload);
+    // The last picture scaled, RGB32 rows of the target width.
+    const std::uint8_t *target() const { return m_target.data(); }
 
 private:
     bool open(const devsim::MediaFrameHeader &header);

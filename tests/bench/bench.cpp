@@ -36,6 +36,7 @@
 #include "localsearchbench.h"
 #include "thumbnailbench.h"
 #include "onvifbench.h"
+#include "fisheyebench.h"
 #include "vendorlivebench.h"
 #include "topologybench.h"
 
@@ -865,6 +866,11 @@ int main(int argc, char *argv[])
                                                              "decodes on as many threads; the GUI thread's longest "
                                                              "stall."));
     parser.addOption(thumbnailsOption);
+    const QCommandLineOption fisheyeOption(QStringLiteral("fisheye"),
+                                           QStringLiteral("Only the de-warped 1080p fisheye: 100 pictures played live "
+                                                          "in a fisheye mode into a 1280 x 720 window, against bare "
+                                                          "decoding plus the same projection."));
+    parser.addOption(fisheyeOption);
     const QCommandLineOption vendorLiveOption(QStringLiteral("vendor-live"),
                                               QStringLiteral("Only live decode and render through the vendors' "
                                                              "libraries: 16 main streams of a Hikvision and of a "
@@ -987,6 +993,8 @@ int main(int argc, char *argv[])
         return FaceGridBench::runMain(parser.isSet(smokeOption), parser.value(jsonOption));
     if (parser.isSet(topologyOption))
         return TopologyBench::runMain(parser.isSet(smokeOption), parser.value(jsonOption));
+    if (parser.isSet(fisheyeOption))
+        return FisheyeBench::runMain(parser.isSet(smokeOption), parser.value(jsonOption));
     if (parser.isSet(thumbnailsOption))
         return ThumbnailBench::runMain(parser.isSet(smokeOption), parser.value(jsonOption));
     if (parser.isSet(localSearchOption))

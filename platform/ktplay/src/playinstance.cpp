@@ -802,6 +802,9 @@ int PlayInstance::setFishMode(int mode)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_fishMode = mode;
+    m_fisheye.setMode(mode);
+    m_fisheyeRepaint = true;
+    m_wake.notify_all();
     return 0;
 }
 
@@ -809,6 +812,16 @@ int PlayInstance::fishControl(const KTPlayFishControlRecord &control)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_fishControl = control;
+    // The mouse is placed in the window, the views in the picture, which
+    // may not fill it.
+    KTPlayFishControlRecord placed = control;
+    if (control.IsMouse == 1 && !m_pictureInWindow.isEmpty()) {
+        placed.X = float((control.X - m_pictureInWindow.x()) / m_pictureInWindow.width());
+        placed.Y = float((control.Y - m_pictureInWindow.y()) / m_pictureInWindow.height());
+    }
+    m_fisheye.control(placed);
+    m_fisheyeRepaint = true;
+    m_wake.notify_all();
     return 0;
 }
 
@@ -857,11 +870,12 @@ void PlayInstance::run()
         bool clearHistory = false;
         bool decoderStale = false;
         int recorderMessage = 0;
+        bool fisheyeRepaint = false;
         bool reverse = false;
         FileTimeline *timeline = nullptr;
         {
             std::unique_lock<std::mutex> lock(m_mutex);
-            const auto ready = [this] { return m_stopping || m_zoomPending || hasWork(); };
+            const auto ready = [this] { return m_stopping || m_zoomPending || m_fisheyeRepaint || hasWork(); };
             if (m_kind == KTPLAY_KIND_REMOTE) {
                 // A record play wakes now and then to ask for data.
                 if (!m_wake.wait_for(lock, kDataRequestInterval, ready)) {
@@ -881,6 +895,8 @@ void PlayInstance::run()
             m_decoderStale = false;
             recorderMessage = m_recorderMessage;
             m_recorderMessage = 0;
+            fisheyeRepaint = m_fisheyeRepaint;
+            m_fisheyeRepaint = false;
             if (m_zoomPending) {
                 m_zoomPending = false;
                 zoomReport = true;
@@ -914,6 +930,8 @@ void PlayInstance::run()
             resetDecoder();
         if (recorderMessage != 0)
             tellMessage(recorderMessage);
+        if (fisheyeRepaint)
+            repaintShown();
         if (zoomReport) {
             if (zoom.Callback)
                 zoom.Callback(&zoomInfo, zoom.User);
@@ -1344,7 +1362,7 @@ bool PlayInstance::waitUntilDue(int64_t timestampUs, int queuedPictures)
         const uint64_t generation = playClock->generation();
         const uint64_t timeGeneration = PlayTime::generation();
         const auto changed = [&] {
-            return m_stopping || m_resetClock || m_seekPending || m_clock != playClock
+            return m_stopping || m_resetClock || m_seekPending || m_fisheyeRepaint || m_clock != playClock
                    || playClock->generation() != generation || PlayTime::generation() != timeGeneration;
         };
         // A manual time moves only when advanced, which wakes us: the
@@ -1357,11 +1375,26 @@ bool PlayInstance::waitUntilDue(int64_t timestampUs, int queuedPictures)
         // schedules it again.
         if (m_stopping || m_resetClock || m_seekPending)
             return false;
+        // A new fisheye mode or view shows on the picture already shown,
+        // also in pause; the waiting one keeps its time.
+        if (m_fisheyeRepaint) {
+            m_fisheyeRepaint = false;
+            lock.unlock();
+            repaintShown();
+            lock.lock();
+        }
     }
 }
 
-void PlayInstance::render(const DecodedPicturePtr &picture, int64_t timestampUs)
+void PlayInstance::repaintShown()
 {
+    if (m_shownPicture)
+        render(m_shownPicture, 0, true);
+}
+
+void PlayInstance::render(const DecodedPicturePtr &picture, int64_t timestampUs, bool windowOnly)
+{
+    m_shownPicture = picture;
     KTPlayDrawCallback drawCallback;
     void *drawUser;
     KTPlayPictureCallbackRecord pictures;
@@ -1386,8 +1419,11 @@ void PlayInstance::render(const DecodedPicturePtr &picture, int64_t timestampUs)
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
                 rect = pictureRect(target, area.size());
+                m_pictureInWindow = QRectF(double(rect.x()) / target.width(), double(rect.y()) / target.height(),
+                                           double(rect.width()) / target.width(),
+                                           double(rect.height()) / target.height());
             }
-            if (m_windowScaler.scale(*picture, area, rect.size(), &m_windowPicture)) {
+            if (paintWindowPicture(*picture, area, rect.size())) {
                 if (drawCallback) {
                     OverlayPainter overlay(this, &m_windowPicture);
                     drawCallback(drawUser);
@@ -1400,8 +1436,20 @@ void PlayInstance::render(const DecodedPicturePtr &picture, int64_t timestampUs)
             }
         }
     }
-    if (pictures.Callback || (pictures.SecondCallback && pictures.SecondValue != 0))
+    if (!windowOnly && (pictures.Callback || (pictures.SecondCallback && pictures.SecondValue != 0)))
         deliverPicture(*picture, timestampUs);
+}
+
+bool PlayInstance::paintWindowPicture(const DecodedPicture &picture, const QRect &area, const QSize &size)
+{
+    // A fisheye mode de-warps the whole circle; the view area does not apply.
+    if (FisheyeDewarper::dewarps(m_fisheye.mode())) {
+        const QRect whole(0, 0, picture.width(), picture.height());
+        if (m_fisheyeScaler.scale(picture, whole, whole.size(), &m_fisheyeSource)
+            && m_fisheye.render(m_fisheyeSource, size, &m_windowPicture))
+            return true;
+    }
+    return m_windowScaler.scale(picture, area, size, &m_windowPicture);
 }
 
 void PlayInstance::deliverPicture(const DecodedPicture &picture, int64_t timestampUs)

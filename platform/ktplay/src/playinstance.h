@@ -2,6 +2,7 @@
 
 #include "decodedpicture.h"
 #include "filetimeline.h"
+#include "fisheyedewarper.h"
 #include "framehistory.h"
 #include "localrecorder.h"
 #include "picturescaler.h"
@@ -12,6 +13,7 @@
 #include <QHash>
 #include <QImage>
 #include <QRect>
+#include <QRectF>
 #include <QWidget>
 
 #include <atomic>
@@ -171,8 +173,14 @@ private:
     void memberMessage(int code);
     void leaveGroup();
     std::shared_ptr<PlayClock> clock() const;
-    void render(const DecodedPicturePtr &picture, int64_t timestampUs);
+    // windowOnly: paints the window again, no picture callbacks.
+    void render(const DecodedPicturePtr &picture, int64_t timestampUs, bool windowOnly = false);
+    // The picture shown last, painted again (a fisheye mode or view changed).
+    void repaintShown();
     void deliverPicture(const DecodedPicture &picture, int64_t timestampUs);
+    // The window's picture at size: de-warped in a fisheye mode, else the
+    // area scaled.
+    bool paintWindowPicture(const DecodedPicture &picture, const QRect &area, const QSize &size);
     void sendMessage(int code);
     bool stopping() const;
     void releaseOutputs();
@@ -211,6 +219,9 @@ private:
     int64_t m_nextPictureId = 1;
     int m_fishMode = 0;
     KTPlayFishControlRecord m_fishControl{};
+    FisheyeDewarper m_fisheye;      // its own lock; tables on the decode thread
+    bool m_fisheyeRepaint = false;  // the shown picture is to be painted again
+    QRectF m_pictureInWindow;       // where the picture lies, in fractions of the window
     bool m_disableHardwareDecode = false;
     ktrec::StreamInfo m_streamInfo;     // of the frames received, for record files
     std::string m_recordPicturePath;    // gets the next picture decoded
@@ -257,6 +268,9 @@ private:
     VideoDecoder m_decoder;
     PictureScaler m_windowScaler;
     PictureScaler m_pictureScaler;
+    PictureScaler m_fisheyeScaler;
+    QImage m_fisheyeSource;         // the whole picture in RGB32 for de-warping
+    DecodedPicturePtr m_shownPicture;
     QImage m_windowPicture;         // handed to the window's painter and back
     QImage m_callbackPicture;
     bool m_noDecoder = false;
