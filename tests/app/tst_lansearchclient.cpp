@@ -131,8 +131,12 @@ void tst_LanSearchClient::initTestCase()
     QJsonObject config = QJsonDocument::fromJson(demo.readAll()).object();
     const QJsonArray smallDevices = DemoConfig::small(160, 160).value(QLatin1String("devices")).toArray();
     QJsonArray devices = config.value(QLatin1String("devices")).toArray();
+    // The devices the client's table is written for, and those left for the search.
     for (int i = devices.size() - 1; i >= 0; --i) {
-        if (!DemoConfig::isMakerDevice(devices.at(i).toObject()))
+        const QJsonObject device = devices.at(i).toObject();
+        if (!DemoConfig::isMakerDevice(device)
+            || (!device.value(QLatin1String("lan_only")).toBool()
+                && !DemoConfig::clientTestDevices().contains(device.value(QLatin1String("id")).toString())))
             devices.removeAt(i);
     }
     for (int i = 0; i < devices.size(); ++i) {
