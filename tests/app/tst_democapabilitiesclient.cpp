@@ -567,6 +567,7 @@ void tst_DemoCapabilitiesClient::aiRuleEditorsOpen()
     WAIT_COMPARE(setupPaths("nvr16", false), (QStringList{function + QStringLiteral("Range"), function + QStringLiteral("Get")}),
                  30000);
     QVERIFY2(m_probe.failureNotices().isEmpty(), qPrintable(m_probe.failureNotices().join(QLatin1Char('|'))));
+    m_screen.grab(QStringLiteral("democapabilities-ai-") + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
 }
 
 QTEST_GUILESS_MAIN(tst_DemoCapabilitiesClient)

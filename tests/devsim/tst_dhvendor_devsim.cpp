@@ -562,7 +562,7 @@ void tst_DhVendorDevsim::liveShowsStripAndSaveReplays()
     QVERIFY(dhplay_get_free_port(&port) != 0);
     QVERIFY(dhplay_open_file(port, QFile::encodeName(path).constData()) != 0);
     const uint32_t length = dhplay_get_file_time(port);
-    QVERIFY2(length >= 2000, qPrintable(QString::number(length)));
+    QVERIFY2(length >= 2, qPrintable(QString::number(length)));
     QVERIFY(dhplay_play(port, reinterpret_cast<void *>(local.winId())) != 0);
     QTRY_VERIFY_WITH_TIMEOUT(stripShows(local, 2, 3), TestTimeScale::ms(30000));
     // Speeds step up to 16 times and no further; play is normal speed again.
@@ -573,9 +573,12 @@ void tst_DhVendorDevsim::liveShowsStripAndSaveReplays()
     QVERIFY(dhplay_slow(port) != 0);
     QVERIFY(dhplay_one_by_one(port) != 0);
     QVERIFY(dhplay_pause(port, 1) != 0);
-    QVERIFY(dhplay_set_played_time(port, length - 1000) != 0);
-    QTRY_VERIFY_WITH_TIMEOUT(dhplay_get_played_time(port) >= length - 1500, TestTimeScale::ms(20000));
-    QCOMPARE(dhplay_set_played_time(port, length + 5000), 0);
+    // The length is in whole seconds (a part second counting as one), the
+    // played time in milliseconds.
+    const uint32_t lengthMs = length * 1000;
+    QVERIFY(dhplay_set_played_time(port, lengthMs - 2000) != 0);
+    QTRY_VERIFY_WITH_TIMEOUT(dhplay_get_played_time(port) >= lengthMs - 2500, TestTimeScale::ms(20000));
+    QCOMPARE(dhplay_set_played_time(port, lengthMs + 5000), 0);
     // Played on from there, the file ends once.
     std::atomic<int> ends{0};
     QVERIFY(dhplay_set_file_end_callback(port, [](int32_t, void *user) { ++*static_cast<std::atomic<int> *>(user); },

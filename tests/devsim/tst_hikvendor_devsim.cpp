@@ -484,7 +484,7 @@ void tst_HikVendorDevsim::download()
     int32_t port = -1;
     QCOMPARE(PlayM4_GetPort(&port), 1);
     QCOMPARE(PlayM4_OpenFile(port, target.data()), 1);
-    QVERIFY(PlayM4_GetFileTime(port) >= (byName ? 110000u : 50000u));
+    QVERIFY(PlayM4_GetFileTime(port) >= (byName ? 110u : 50u));
     QCOMPARE(PlayM4_FreePort(port), 1);
 }
 
@@ -628,7 +628,7 @@ void tst_HikVendorDevsim::savedFilePlaysLocally()
     QCOMPARE(PlayM4_OpenFile(port, path.data()), 1);
     QCOMPARE(PlayM4_Play(port, reinterpret_cast<PlayWindow>(widget.winId())), 1);
     const uint32_t length = PlayM4_GetFileTime(port);
-    QVERIFY(length >= 2000);
+    QVERIFY(length >= 2);
     BlockStripCode code;
     QTRY_VERIFY_WITH_TIMEOUT(BlockStripReader::read(widget.grab().toImage(), &code) && code.channel == 6,
                              TestTimeScale::ms(60000));
@@ -639,7 +639,8 @@ void tst_HikVendorDevsim::savedFilePlaysLocally()
     PlayTime wallClock{};
     QCOMPARE(PlayM4_GetSystemTime(port, &wallClock), 1);
     QVERIFY(wallClock.year >= 2024);
-    QCOMPARE(PlayM4_SetPlayedTimeEx(port, length + 1000), 0);
+    // The length is in seconds, the played time in milliseconds.
+    QCOMPARE(PlayM4_SetPlayedTimeEx(port, length * 1000 + 1000), 0);
     // Speeds: four steps up, no fifth; then back and to the end.
     for (int step = 0; step < 4; ++step)
         QCOMPARE(PlayM4_Fast(port), 1);

@@ -572,7 +572,8 @@ void tst_VendorRecordFile::playLibrariesPlayToTheEnd()
              1);
     QCOMPARE(hik ? PlayM4_OpenFile(port, name.data()) : dhplay_open_file(port, name.constData()), 1);
     const quint32 length = hik ? PlayM4_GetFileTime(port) : dhplay_get_file_time(port);
-    QCOMPARE(qint64(length), (pictures.last().timestampUs + (hik ? 0 : 20000) - kStartUs) / 1000);
+    // Whole seconds, a part second counting as one.
+    QCOMPARE(qint64(length), ((pictures.last().timestampUs + (hik ? 0 : 20000) - kStartUs) / 1000 + 999) / 1000);
     QCOMPARE(hik ? PlayM4_Play(port, nullptr) : dhplay_play(port, nullptr), 1);
     // Four steps faster, then to the end.
     for (int i = 0; i < 4; ++i)

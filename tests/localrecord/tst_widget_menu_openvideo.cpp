@@ -33,6 +33,7 @@
 #include <QMouseEvent>
 #include <QMutex>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -939,6 +940,27 @@ void tst_WidgetMenuOpenVideo::vendorFilesPlayToTheEnd()
     QCOMPARE(player->playState(), 0);
     QVERIFY(player->videoSurface()->isRendering());
     QVERIFY(openvideotest::callsOf(QStringLiteral("open")).isEmpty());
+    // Three seconds long, as the file is.
+    auto *timeLabel = player->findChild<QLabel *>(QStringLiteral("label"));
+    QVERIFY(timeLabel != nullptr);
+    QVERIFY2(timeLabel->text().endsWith(QStringLiteral("/00:00:03")), qPrintable(timeLabel->text()));
+    const QString shots = qEnvironmentVariable("ZELVO_E2E_SHOTS");
+    if (!shots.isEmpty()) {
+        // The player with the file's picture in it, once one is painted.
+        QDir().mkpath(shots);
+        const auto painted = [player] {
+            const QImage shown = player->grab().toImage();
+            if (shown.isNull())
+                return false;
+            QSet<QRgb> colours;
+            for (int y = 0; y < shown.height(); y += 7)
+                for (int x = 0; x < shown.width(); x += 7)
+                    colours.insert(shown.pixel(x, y));
+            return colours.size() > 40;
+        };
+        if (QTest::qWaitFor(painted, 20000))
+            player->grab().save(QDir(shots).filePath(QStringLiteral("player-%1-file.png").arg(QString::fromLatin1(QTest::currentDataTag()).toLower())));
+    }
     // Played to its end: the player stops by itself, with no failure shown.
     QTRY_COMPARE_WITH_TIMEOUT(player->playState(), 1, 60000);
     QCOMPARE(player->playHandle(), nullptr);

@@ -355,7 +355,8 @@ void tst_HikAdapterDevsim::searchAndDownload()
     // The downloaded file plays locally: its length, then a four times faster play.
     char range[128];
     QCOMPARE(hikGetFileTimeRange(target.toUtf8().constData(), range, sizeof(range)), 0);
-    QVERIFY(QJsonDocument::fromJson(range).object().value("end time millisecond").toDouble() >= 2000);
+    // The length in seconds, as the file pages show it.
+    QVERIFY(QJsonDocument::fromJson(range).object().value("end time millisecond").toDouble() >= 2);
     const QByteArray local = QJsonDocument(QJsonObject{{"file name", target}}).toJson();
     LocalPlaybackRecord record{};
     record.request = local.constData();

@@ -111,7 +111,9 @@ int32_t dhplay_set_played_time(int32_t port, uint32_t milliseconds)
 
 uint32_t dhplay_get_file_time(int32_t port)
 {
-    return g_ports.fileMilliseconds(port);
+    // The callers show and seek the length in seconds.
+    const uint64_t milliseconds = g_ports.fileMilliseconds(port);
+    return uint32_t((milliseconds + 999) / 1000);
 }
 
 } // extern "C"

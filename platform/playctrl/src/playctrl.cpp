@@ -99,7 +99,9 @@ uint32_t PlayM4_GetPlayedTimeEx(int32_t number)
 
 uint32_t PlayM4_GetFileTime(int32_t number)
 {
-    return g_ports.fileMilliseconds(number);
+    // The callers show and seek the length in seconds.
+    const uint64_t milliseconds = g_ports.fileMilliseconds(number);
+    return uint32_t((milliseconds + 999) / 1000);
 }
 
 int32_t PlayM4_GetSystemTime(int32_t number, PlayTime *time)

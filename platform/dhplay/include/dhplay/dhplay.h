@@ -80,7 +80,7 @@ DHPLAY_API int32_t dhplay_capture_picture(int32_t port, const char *fileName,
 // the first picture.
 DHPLAY_API uint32_t dhplay_get_played_time(int32_t port);                            // 31
 DHPLAY_API int32_t dhplay_set_played_time(int32_t port, uint32_t milliseconds);      // 32
-// Length of the open file in milliseconds.
+// Length of the open file in whole seconds, a part second counting as one.
 DHPLAY_API uint32_t dhplay_get_file_time(int32_t port);                              // 21
 
 } // extern "C"

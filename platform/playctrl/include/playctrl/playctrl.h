@@ -61,7 +61,8 @@ PLAYCTRL_API int32_t PlayM4_Slow(int32_t port);
 // Played time from the file's start, in milliseconds.
 PLAYCTRL_API int32_t PlayM4_SetPlayedTimeEx(int32_t port, uint32_t milliseconds);
 PLAYCTRL_API uint32_t PlayM4_GetPlayedTimeEx(int32_t port);
-// Length of the open file in milliseconds; 0 when none is open.
+// Length of the open file in whole seconds, a part second counting as one;
+// 0 when none is open.
 PLAYCTRL_API uint32_t PlayM4_GetFileTime(int32_t port);
 PLAYCTRL_API int32_t PlayM4_GetSystemTime(int32_t port, PlayTime *time);
 
