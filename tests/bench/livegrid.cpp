@@ -1,7 +1,8 @@
 // The live grid as the client shows it: native child windows (winId()) of
 // one top-level window on an X server of its own (Xvfb), each playing a live
 // stream from devsim through the wrapper's preview: 8 x 8 sub streams
-// (640x360) by default, 4 x 4 main streams (1920x1080) with --stream main.
+// (640x360) by default, 4 x 4 main streams (1920x1080) with --stream main,
+// the 128-window layout with --cells 128.
 // Prints the process's CPU time per stream-second, the pictures painted per
 // second per cell and the time from each open to its first painted picture
 // (all cells: median and maximum).
@@ -190,7 +191,8 @@ int run(int argc, char **argv)
                                     QStringLiteral("sub (640x360, 64 cells) or main (1920x1080, 16 cells)."),
                                     QStringLiteral("sub|main"), QStringLiteral("sub"));
     const QCommandLineOption cellsOption(QStringLiteral("cells"),
-                                         QStringLiteral("Cells: a square grid up to 64 (64 for sub, 16 for main), or 128 in the 128-window layout."),
+                                         QStringLiteral("Cells: a square grid up to 64 (64 for sub, 16 for "
+                                                        "main), or 128 in the 128-window layout."),
                                          QStringLiteral("n"));
     const QCommandLineOption channels(QStringLiteral("channels"),
                                       QStringLiteral("Device channels the cells share (16)."), QStringLiteral("n"),
