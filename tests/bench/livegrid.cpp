@@ -1,7 +1,8 @@
 // The live grid as the client shows it: native child windows (winId()) of
 // one top-level window on an X server of its own (Xvfb), each playing a live
 // stream from devsim through the wrapper's preview: 8 x 8 sub streams
-// (640x360) by default, 4 x 4 main streams (1920x1080) with --stream main.
+// (640x360) by default, 4 x 4 main streams (1920x1080) with --stream main,
+// the 128-window layout with --cells 128.
 // Prints the process's CPU time per stream-second, the pictures painted per
 // second per cell and the time from each open to its first painted picture
 // (all cells: median and maximum).
@@ -138,6 +139,35 @@ QJsonObject gridConfig(int channels, int cells, const StreamChoice &stream)
                                            {"users", QJsonArray{DevsimProcess::user("admin", kPassword)}}}}}};
 }
 
+// The cells of the live grid's layout for count windows over area: a square
+// grid up to 8 x 8 (the count rounded to the nearest square), and the
+// 128-window layout, 12 x 12 tracks whose two first cells span 3 x 3.
+std::vector<QRect> gridCells(int count, const QSize &area)
+{
+    const bool large = count >= 128;
+    const int tracks = large ? 12 : std::clamp(int(std::lround(std::sqrt(double(std::max(1, count))))), 1, 8);
+    const QSize track(area.width() / tracks, area.height() / tracks);
+    std::vector<QRect> rects;
+    std::vector<bool> taken(size_t(tracks * tracks), false);
+    const auto place = [&](int row, int column, int span) {
+        for (int r = row; r < row + span; ++r) {
+            for (int c = column; c < column + span; ++c)
+                taken[size_t(r * tracks + c)] = true;
+        }
+        rects.emplace_back(column * track.width(), row * track.height(), span * track.width(),
+                           span * track.height());
+    };
+    if (large) {
+        place(0, 0, 3);
+        place(0, 3, 3);
+    }
+    for (int i = 0; i < tracks * tracks; ++i) {
+        if (!taken[size_t(i)])
+            place(i / tracks, i % tracks, 1);
+    }
+    return rects;
+}
+
 void loginStatus(const char *json, void *user)
 {
     if (QJsonDocument::fromJson(QByteArray(json)).object().value("status").toString() == QLatin1String("success"))
@@ -161,7 +191,8 @@ int run(int argc, char **argv)
                                     QStringLiteral("sub (640x360, 64 cells) or main (1920x1080, 16 cells)."),
                                     QStringLiteral("sub|main"), QStringLiteral("sub"));
     const QCommandLineOption cellsOption(QStringLiteral("cells"),
-                                         QStringLiteral("Cells of the square grid (64 for sub, 16 for main)."),
+                                         QStringLiteral("Cells: a square grid up to 64 (64 for sub, 16 for "
+                                                        "main), or 128 in the 128-window layout."),
                                          QStringLiteral("n"));
     const QCommandLineOption channels(QStringLiteral("channels"),
                                       QStringLiteral("Device channels the cells share (16)."), QStringLiteral("n"),
@@ -180,8 +211,8 @@ int run(int argc, char **argv)
     choice.bitRate = choice.main ? 4000000 : 512000;
     const int steadySeconds = std::max(1, parser.value(seconds).toInt());
     const int wantedCells = parser.isSet(cellsOption) ? parser.value(cellsOption).toInt() : (choice.main ? 16 : 64);
-    const int columns = std::clamp(int(std::lround(std::sqrt(double(std::max(1, wantedCells))))), 1, 8);
-    const int cellCount = columns * columns;
+    const std::vector<QRect> cellRects = livegrid::gridCells(wantedCells, QSize(1920, 1080));
+    const int cellCount = int(cellRects.size());
     const int channelCount = std::clamp(parser.value(channels).toInt(), 1, cellCount);
 
     DevsimProcess devsim;
@@ -207,11 +238,9 @@ int run(int argc, char **argv)
     QWidget window;
     window.resize(1920, 1080);
     std::vector<std::unique_ptr<livegrid::Cell>> cells;
-    const QSize tileSize(window.width() / columns, window.height() / columns);
     for (int i = 0; i < cellCount; ++i) {
         auto *tile = new BenchTile(&window);
-        tile->setGeometry((i % columns) * tileSize.width(), (i / columns) * tileSize.height(), tileSize.width(),
-                          tileSize.height());
+        tile->setGeometry(cellRects[size_t(i)]);
         tile->winId();
         cells.push_back(std::make_unique<livegrid::Cell>(tile));
     }
@@ -287,8 +316,9 @@ int run(int argc, char **argv)
     const double cpuPerStreamSecondMs = 1000.0 * cpu / wall / cellCount;
     const double slowestCell = cellRates.empty() ? 0 : *std::min_element(cellRates.begin(), cellRates.end());
     const double maxFirst = firstPictures.empty() ? 0 : *std::max_element(firstPictures.begin(), firstPictures.end());
-    std::printf("%d x %d native windows %dx%d each, %d x %dx%d H.264 %s streams at 25 fps from %d channels\n",
-                columns, columns, tileSize.width(), tileSize.height(), cellCount, choice.size.width(),
+    const QSize smallest = cellRects.back().size();
+    std::printf("%d native windows (the smallest %dx%d), %d x %dx%d H.264 %s streams at 25 fps from %d channels\n",
+                cellCount, smallest.width(), smallest.height(), cellCount, choice.size.width(),
                 choice.size.height(), choice.main ? "main" : "sub", channelCount);
     std::printf("opened %d/%d, first picture shown in %d/%d: median %.0f ms, maximum %.0f ms, all shown after "
                 "%.0f ms (%.2f s CPU until then)\n",

@@ -313,6 +313,7 @@ private slots:
     void handlesSurviveConcurrentUse();
     void clearDropsPictureWaitingForItsTime();
     void burstPaintsEachCellOnceWithItsNewest();
+    void picturesOfOneRefreshArePaintedTogether();
 };
 
 void tst_KTPlay::initTestCase()
@@ -1098,6 +1099,80 @@ void tst_KTPlay::burstPaintsEachCellOnceWithItsNewest()
         QCOMPARE(KTPlayStopPlay(plays[i]), 0);
         QCOMPARE(KTPlayDestroyPlayInstance(plays[i]), 0);
         QVERIFY(!cells[i]->testAttribute(Qt::WA_OpaquePaintEvent));
+    }
+}
+
+void tst_KTPlay::picturesOfOneRefreshArePaintedTogether()
+{
+    // Cells of one window whose pictures come one after another while the
+    // GUI thread runs its event loop, as a live grid's do: nothing is painted
+    // before the screen's next refresh, which paints them all in one pass.
+    constexpr int kCells = 3;
+    PaintCountingWidget window;
+    window.resize(kCells * kWidth, kHeight);
+    PaintCountingWidget *cells[kCells];
+    for (int i = 0; i < kCells; ++i) {
+        cells[i] = new PaintCountingWidget;
+        cells[i]->setParent(&window);
+        cells[i]->setGeometry(i * kWidth, 0, kWidth, kHeight);
+        cells[i]->winId();
+    }
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY(cells[0]->paints > 0 && cells[1]->paints > 0 && cells[2]->paints > 0);
+
+    QCOMPARE(KTPlayTestUseManualRefresh(1), 0);
+    struct RefreshBack
+    {
+        ~RefreshBack() { KTPlayTestUseManualRefresh(0); }
+    } refreshBack;
+    const QColor colours[kCells] = {Qt::blue, Qt::green, Qt::yellow};
+    CallbackLog logs[kCells];
+    KTPlayHandle plays[kCells];
+    int paintsBefore[kCells];
+    for (int i = 0; i < kCells; ++i) {
+        plays[i] = startLive(cells[i], &logs[i]);
+        KTPlayPictureCallbackRecord pictures{};
+        pictures.SecondCallback = onPicture;
+        pictures.SecondValue = 1;
+        pictures.User = &logs[i];
+        QCOMPARE(KTPlayRegisterPictureCallback(plays[i], &pictures), 0);
+        QCOMPARE(KTPlayStartPlay(plays[i]), 0);
+    }
+    const int windowPaints = window.paints;
+    for (int i = 0; i < kCells; ++i) {
+        paintsBefore[i] = cells[i]->paints;
+        QCOMPARE(feed(plays[i], mediaFrame(devsim::CodecJpeg, devsim::MediaKey, kFirstTime,
+                                           jpegBytes(solidPicture(colours[i])))),
+                 0);
+        // Each picture is handed to its window while the event loop runs.
+        QTRY_COMPARE(logs[i].pictures.load(), 1);
+    }
+    // Whatever the hand-overs asked of the GUI thread has been done.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    for (int i = 0; i < kCells; ++i)
+        QCOMPARE(cells[i]->paints.load(), paintsBefore[i]);
+
+    QCOMPARE(KTPlayTestRefresh(), 0);
+    for (int i = 0; i < kCells; ++i)
+        QTRY_COMPARE(cells[i]->paints.load(), paintsBefore[i] + 1);
+    QCOMPARE(window.paints.load(), windowPaints);
+    const QImage shown = window.screen()->grabWindow(window.winId()).toImage();
+    for (int i = 0; i < kCells; ++i)
+        QVERIFY(near(shown.pixel(i * kWidth + kWidth / 2, kHeight / 2), colours[i]));
+
+    // At the screen's own refresh again, a picture waiting is painted by
+    // itself.
+    QCOMPARE(feed(plays[0], mediaFrame(devsim::CodecJpeg, devsim::MediaKey, kFirstTime + kFrameStep,
+                                       jpegBytes(solidPicture(Qt::red)))),
+             0);
+    QTRY_COMPARE(logs[0].pictures.load(), 2);
+    QCOMPARE(KTPlayTestUseManualRefresh(0), 0);
+    QTRY_COMPARE(cells[0]->paints.load(), paintsBefore[0] + 2);
+    for (int i = 0; i < kCells; ++i) {
+        QCOMPARE(KTPlayStopPlay(plays[i]), 0);
+        QCOMPARE(KTPlayDestroyPlayInstance(plays[i]), 0);
     }
 }
 

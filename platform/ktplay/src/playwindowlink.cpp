@@ -2,10 +2,14 @@
 
 #include "livepaintstats.h"
 
+#include <ktplay/ktplay_testprobe.h>
+
 #include <QApplication>
 #include <QEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -83,13 +87,17 @@ QSize PlayWindowLink::targetSize() const
 
 namespace {
 
+using SteadyClock = std::chrono::steady_clock;
+
 // The links with a picture waiting for its paint. The GUI thread paints them
-// all in one pass: one wake-up and one backing-store pass for every picture
-// handed over since the last, however many cells play.
+// all in one pass, at most once per screen refresh: one wake-up and one
+// backing-store pass for every picture handed over since the last, however
+// many cells play.
 struct WaitingPaints
 {
     std::mutex mutex;
     std::vector<PlayWindowLink *> links;
+    // A pass is asked for and has not run yet.
     bool passPosted = false;
 };
 
@@ -99,7 +107,60 @@ WaitingPaints &waitingPaints()
     return waiting;
 }
 
+// When the passes run: GUI thread only, but for manual, which tests set from
+// any thread.
+struct PassPacing
+{
+    QPointer<QTimer> timer;
+    SteadyClock::time_point lastPass;
+    // Passes run only when a test asks for one (the refresh is the test's).
+    std::atomic<bool> manual{false};
+};
+
+PassPacing &passPacing()
+{
+    static PassPacing pacing;
+    return pacing;
+}
+
+// The shortest refresh of the screens: nothing shows a picture sooner.
+SteadyClock::duration refreshInterval()
+{
+    qreal rate = 0;
+    for (const QScreen *screen : QGuiApplication::screens())
+        rate = std::max(rate, screen->refreshRate());
+    // A screen that reports no usable rate is taken for the usual 60 Hz.
+    if (rate < 24 || rate > 500)
+        rate = 60;
+    return std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(1.0 / rate));
+}
+
 } // namespace
+
+void PlayWindowLink::schedulePass()
+{
+    PassPacing &pacing = passPacing();
+    if (pacing.manual)
+        return;
+    // The first pictures after a pause are painted at once; later ones wait
+    // for the refresh after the last pass, gathering all cells' pictures.
+    const SteadyClock::duration wait = pacing.lastPass + refreshInterval() - SteadyClock::now();
+    if (wait <= SteadyClock::duration::zero()) {
+        paintWaiting();
+        return;
+    }
+    if (!pacing.timer) {
+        pacing.timer = new QTimer(QCoreApplication::instance());
+        pacing.timer->setSingleShot(true);
+        pacing.timer->setTimerType(Qt::PreciseTimer);
+        QObject::connect(pacing.timer, &QTimer::timeout, [] {
+            if (!passPacing().manual)
+                paintWaiting();
+        });
+    }
+    const auto waitMs = std::chrono::ceil<std::chrono::milliseconds>(wait);
+    pacing.timer->start(int(waitMs.count()));
+}
 
 QImage PlayWindowLink::publish(QImage frame, const QRect &pictureRect)
 {
@@ -128,7 +189,7 @@ QImage PlayWindowLink::publish(QImage frame, const QRect &pictureRect)
         // takes no posted event with it.
         if (QCoreApplication *app = QCoreApplication::instance()) {
             waiting.passPosted = true;
-            QMetaObject::invokeMethod(app, &PlayWindowLink::paintWaiting, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(app, &PlayWindowLink::schedulePass, Qt::QueuedConnection);
         }
     }
     return frame;
@@ -136,6 +197,7 @@ QImage PlayWindowLink::publish(QImage frame, const QRect &pictureRect)
 
 void PlayWindowLink::paintWaiting()
 {
+    passPacing().lastPass = SteadyClock::now();
     std::vector<PlayWindowLink *> links;
     {
         WaitingPaints &waiting = waitingPaints();
@@ -213,4 +275,35 @@ void PlayWindowLink::paint()
     if (!target.contains(QRectF(m_widget->rect())))
         painter.fillRect(m_widget->rect(), Qt::black);
     painter.drawImage(target, m_frame);
+}
+
+void PlayWindowLink::setManualRefresh(bool on)
+{
+    passPacing().manual = on;
+    // Pictures left waiting meanwhile go at the next refresh.
+    if (!on)
+        requestPass(&PlayWindowLink::schedulePass);
+}
+
+void PlayWindowLink::refreshNow()
+{
+    requestPass(&PlayWindowLink::paintWaiting);
+}
+
+void PlayWindowLink::requestPass(void (*pass)())
+{
+    if (QCoreApplication *app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, pass, Qt::QueuedConnection);
+}
+
+int32_t KTPlayTestUseManualRefresh(int32_t on)
+{
+    PlayWindowLink::setManualRefresh(on != 0);
+    return 0;
+}
+
+int32_t KTPlayTestRefresh(void)
+{
+    PlayWindowLink::refreshNow();
+    return 0;
 }

@@ -15,7 +15,8 @@
 // painted from its own paint events, so grabs show the video. The decode
 // thread hands over pictures already scaled to the widget's size in device
 // pixels; only the newest is kept. The links with a new picture are painted
-// together, in one pass of the GUI thread over all of them. From its first
+// together, in one pass of the GUI thread over all of them at most once per
+// screen refresh, however many cells play. From its first
 // picture on, the link paints the whole widget, which it marks opaque to Qt
 // meanwhile, so that nothing under the widget is painted again with each
 // picture. The pictures change hands by move under the paint lock, never
@@ -30,6 +31,11 @@ public:
     // Any thread. frame is placed at pictureRect (device pixels); the rest of
     // the widget is black. Returns the picture it replaces, for reuse.
     QImage publish(QImage frame, const QRect &pictureRect);
+    // Any thread, for tests: with on, the waiting pictures are painted only
+    // at refreshNow(), which stands for the screen's refresh; off, at the
+    // screen's own again.
+    static void setManualRefresh(bool on);
+    static void refreshNow();
     // The widget's size in device pixels; empty until the widget is found.
     QSize targetSize() const;
     // Any thread: waits for a paint under way, then paints no more and is
@@ -52,6 +58,9 @@ private:
     void releaseWidget();
     // GUI thread: paints every link waiting, in one pass.
     static void paintWaiting();
+    // GUI thread: runs the pass now or at the screen refresh after the last.
+    static void schedulePass();
+    static void requestPass(void (*pass)());
 
     const WId m_window;
     QPointer<QWidget> m_widget;

@@ -27,4 +27,12 @@ KTPLAY_API int32_t KTPlayTestSoundVolume(KTPlayHandle play);
 // instance paints into it. For measures of plays that other libraries open.
 KTPLAY_API int64_t KTPlayTestShownPictures(uintptr_t window);
 
+// on != 0: the pictures handed to windows are painted only at
+// KTPlayTestRefresh(), which stands for the screen's refresh, so a test sees
+// what one refresh paints; 0: at the screen's own refresh again. Always 0.
+KTPLAY_API int32_t KTPlayTestUseManualRefresh(int32_t on);
+// Paints every picture waiting, in one pass of the GUI thread (asked for
+// from any thread, run by the GUI thread's event loop). Always 0.
+KTPLAY_API int32_t KTPlayTestRefresh(void);
+
 } // extern "C"
