@@ -14,6 +14,7 @@
 #include "benchtile.h"
 #include "gridphases.h"
 #include "seekbench.h"
+#include "firstpicturebench.h"
 #include "treefilterbench.h"
 #include "facegridbench.h"
 #include "facesearchbench.h"
@@ -846,6 +847,12 @@ int main(int argc, char *argv[])
                                                            "a bare fillRect loop, and 16 windows' day search results "
                                                            "(2 of 40) taken in against a bare QJsonDocument loop."));
     parser.addOption(timelineOption);
+    const QCommandLineOption playbackFirstPictureOption(
+        QStringLiteral("playback-first-picture"),
+        QStringLiteral("Only the first picture of a remote playback: the maker's recorder coded in H.264 and in "
+                       "H.265, from the open to the first paint (15 opens, 2 with --smoke), against the live "
+                       "stream of the same channel and a bare record play decoding its first key frame."));
+    parser.addOption(playbackFirstPictureOption);
     const QCommandLineOption alarmBurstOption(QStringLiteral("alarm-burst"),
                                               QStringLiteral("Only the alarm road: a 64-channel recorder sends 1,000 "
                                                              "alarms a second for 30 s (8 channels, 100 for 2 s with "
@@ -1001,6 +1008,8 @@ int main(int argc, char *argv[])
         return LocalSearchBench::runMain(parser.isSet(smokeOption), parser.value(jsonOption));
     if (parser.isSet(alarmBurstOption))
         return AlarmBurstBench::runMain(parser.isSet(smokeOption), parser.value(jsonOption));
+    if (parser.isSet(playbackFirstPictureOption))
+        return FirstPictureBench::runMain(parser.isSet(smokeOption), parser.value(jsonOption));
     if (parser.isSet(timelineOption))
         return TimelineBench::runMain(parser.isSet(smokeOption), parser.value(jsonOption));
     if (parser.isSet(viewStoreOption))

@@ -1,5 +1,6 @@
 // The play library's decoder: which pictures come out with one thread and with
-// several, and after a reset while the threads are busy (a seek). Pictures are
+// several, with a play's first picture asked for at once, and after a reset
+// while the threads are busy (a seek). Pictures are
 // told apart by the number each shows in its block strip.
 #include <platform/ktplay/src/videodecoder.h>
 
@@ -84,10 +85,11 @@ private:
     // The stream of the test row's codec; null (and the row skipped) when no
     // encoder is there for it.
     const CodedStream *rowStream();
-    // Frames from..to-1 into the decoder; the pictures that came out of the
-    // first call and of all calls.
+    // Frames from..to-1 into the decoder (the first with keyAtOnce); the
+    // pictures that came out of the first call and of all calls.
     void decode(VideoDecoder &decoder, const CodedStream &coded, int from, int to,
-                std::vector<VideoDecoder::Output> *first, std::vector<VideoDecoder::Output> *all);
+                std::vector<VideoDecoder::Output> *first, std::vector<VideoDecoder::Output> *all,
+                bool keyAtOnce = false);
 
     CodedStream m_h264;
     CodedStream m_h265;
@@ -120,11 +122,12 @@ const CodedStream *tst_VideoDecoder::rowStream()
 }
 
 void tst_VideoDecoder::decode(VideoDecoder &decoder, const CodedStream &coded, int from, int to,
-                              std::vector<VideoDecoder::Output> *first, std::vector<VideoDecoder::Output> *all)
+                              std::vector<VideoDecoder::Output> *first, std::vector<VideoDecoder::Output> *all,
+                              bool keyAtOnce)
 {
     for (int i = from; i < to; ++i) {
         std::vector<VideoDecoder::Output> out;
-        QVERIFY(decoder.decode(coded.frames[i].header, coded.frames[i].payload, &out)
+        QVERIFY(decoder.decode(coded.frames[i].header, coded.frames[i].payload, &out, keyAtOnce && i == from)
                 != VideoDecoder::Result::NoDecoder);
         if (i == from)
             *first = out;
@@ -136,30 +139,38 @@ void tst_VideoDecoder::picturesComeOutOnceInOrder_data()
 {
     QTest::addColumn<bool>("h265");
     QTest::addColumn<int>("threads");
+    QTest::addColumn<bool>("keyAtOnce");
+    QTest::addColumn<int>("from");
     for (const bool h265 : {false, true}) {
         const char *codec = h265 ? "H.265" : "H.264";
-        QTest::addRow("%s, one thread", codec) << h265 << 1;
-        QTest::addRow("%s, four threads", codec) << h265 << 4;
+        QTest::addRow("%s, one thread", codec) << h265 << 1 << false << 0;
+        QTest::addRow("%s, four threads", codec) << h265 << 4 << false << 0;
+        QTest::addRow("%s, one thread, key at once", codec) << h265 << 1 << true << 0;
+        QTest::addRow("%s, four threads, key at once", codec) << h265 << 4 << true << 0;
+        QTest::addRow("%s, four threads, second key at once", codec) << h265 << 4 << true << kGroup;
     }
 }
 
 void tst_VideoDecoder::picturesComeOutOnceInOrder()
 {
     QFETCH(int, threads);
+    QFETCH(bool, keyAtOnce);
+    QFETCH(int, from);
     const CodedStream *coded = rowStream();
     if (!coded)
         QSKIP("no encoder for this codec");
     VideoDecoder decoder;
     decoder.setThreadCount(threads);
     std::vector<VideoDecoder::Output> first, all;
-    decode(decoder, *coded, 0, kPictures, &first, &all);
+    decode(decoder, *coded, from, kPictures, &first, &all, keyAtOnce);
     // One thread hands each picture out of the call that carries its frame;
-    // several hold it until further frames have filled them.
-    QCOMPARE(numbersOf(first), threads == 1 ? QList<int>{0} : QList<int>{});
+    // several hold it until further frames have filled them, but for a key
+    // frame asked for at once.
+    QCOMPARE(numbersOf(first), threads == 1 || keyAtOnce ? QList<int>{from} : QList<int>{});
     decoder.drain(&all);
-    QCOMPARE(numbersOf(all), range(0, kPictures));
-    for (int i = 0; i < kPictures; ++i)
-        QCOMPARE(all[i].timestampUs, coded->stream.times[i]);
+    QCOMPARE(numbersOf(all), range(from, kPictures));
+    for (int i = from; i < kPictures; ++i)
+        QCOMPARE(all[i - from].timestampUs, coded->stream.times[i]);
 }
 
 void tst_VideoDecoder::resetForgetsPicturesInFlight_data()

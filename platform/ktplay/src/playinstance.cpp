@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QLoggingCategory>
 #include <QSaveFile>
 
 #include <ktrecfile/recordfilereader.h>
@@ -22,9 +23,18 @@
 #include <cmath>
 #include <functional>
 
+Q_LOGGING_CATEGORY(lcFirstPicture, "zelvo.ktplay.firstpicture", QtWarningMsg)
+
 namespace {
 
 std::atomic<bool> g_decoderFailed{false};
+
+double msBetween(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to)
+{
+    if (from == std::chrono::steady_clock::time_point() || to == std::chrono::steady_clock::time_point())
+        return -1;
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
 
 } // namespace
 
@@ -135,6 +145,7 @@ int PlayInstance::start()
         if (m_started)
             return 0;
         m_started = true;
+        m_trace.started = std::chrono::steady_clock::now();
         std::shared_ptr<PlayInstance> self = shared_from_this();
         m_ownClock->addListener(self);
         if (m_kind != KTPLAY_KIND_SYNC_GROUP) {
@@ -261,6 +272,8 @@ int PlayInstance::inputFrame(const uint8_t *data, uint32_t length)
         m_endQueued = true;
     if (video)
         livepaintstats::add(livepaintstats::Received);
+    if (video && m_trace.frameIn == std::chrono::steady_clock::time_point())
+        m_trace.frameIn = std::chrono::steady_clock::now();
     if (video && m_dropToKey) {
         if (header.kind != devsim::MediaKey) {
             livepaintstats::add(livepaintstats::QueueDropped);
@@ -1218,7 +1231,16 @@ void PlayInstance::handleVideo(const QueuedFrame &frame, int queuedPictures, boo
         m_skipToKey = false;
     }
     std::vector<VideoDecoder::Output> pictures;
-    const VideoDecoder::Result result = m_decoder.decode(header, frame.payload.data(), &pictures);
+    if (!m_firstPictureShown) {
+        if (m_trace.framesFed++ == 0)
+            m_trace.decodeBegun = std::chrono::steady_clock::now();
+    }
+    // A record play's first picture comes out of its key frame at once; the
+    // threads that decode playback faster would hold it for the frames after it.
+    const bool keyAtOnce = m_kind == KTPLAY_KIND_REMOTE && !m_firstPictureShown && !hidden;
+    const VideoDecoder::Result result = m_decoder.decode(header, frame.payload.data(), &pictures, keyAtOnce);
+    if (!pictures.empty() && m_trace.decoded == std::chrono::steady_clock::time_point())
+        m_trace.decoded = std::chrono::steady_clock::now();
     if (result == VideoDecoder::Result::NoDecoder) {
         m_noDecoder = true;
         g_decoderFailed = true;
@@ -1322,6 +1344,22 @@ bool PlayInstance::showPicture(const DecodedPicturePtr &picture, int64_t timesta
     m_playedTime = timestampUs;
     render(picture, timestampUs);
     ++m_shownPictures;
+    if (!m_trace.logged && lcFirstPicture().isDebugEnabled()) {
+        m_trace.logged = true;
+        std::chrono::steady_clock::time_point started, frameIn;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            started = m_trace.started;
+            frameIn = m_trace.frameIn;
+        }
+        const auto handed = std::chrono::steady_clock::now();
+        qCDebug(lcFirstPicture,
+                "kind %d: first frame in %.1f ms after the start, to the decoder %.1f ms later, first picture out "
+                "%.1f ms later after %d frames, handed to the window %.1f ms later (%.1f ms in all)",
+                m_kind, msBetween(started, frameIn), msBetween(frameIn, m_trace.decodeBegun),
+                msBetween(m_trace.decodeBegun, m_trace.decoded), m_trace.framesFed,
+                msBetween(m_trace.decoded, handed), msBetween(started, handed));
+    }
     return true;
 }
 

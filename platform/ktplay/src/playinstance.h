@@ -275,6 +275,17 @@ private:
     QImage m_callbackPicture;
     bool m_noDecoder = false;
     bool m_firstPictureShown = false;
+    // What the first picture waited for (debug lines of zelvo.ktplay.firstpicture).
+    struct FirstPictureTrace
+    {
+        std::chrono::steady_clock::time_point started;
+        std::chrono::steady_clock::time_point frameIn;     // first video frame queued
+        std::chrono::steady_clock::time_point decodeBegun; // first frame given to the decoder
+        std::chrono::steady_clock::time_point decoded;     // first picture out of the decoder
+        int framesFed = 0;                                  // frames given to the decoder by then
+        bool logged = false;
+    };
+    FirstPictureTrace m_trace; // started and frameIn under m_mutex, the rest on the decode thread
     bool m_skipToKey = false;
     int64_t m_hiddenUpTo = INT64_MIN;   // pictures up to here are not shown
     int64_t m_lastFedUs = INT64_MIN;    // frame given to the decoder last

@@ -30,10 +30,12 @@ void VideoDecoder::close()
     av_frame_free(&m_frame);
     m_codec = -1;
     m_width = m_height = 0;
+    m_dropPending = false;
 }
 
 void VideoDecoder::reset()
 {
+    m_dropPending = false;
     if (m_context)
         avcodec_flush_buffers(m_context);
 }
@@ -42,6 +44,34 @@ bool VideoDecoder::sizeAllowed(int width, int height)
 {
     return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide
            && std::int64_t(width) * height <= kMaxPixels;
+}
+
+AVCodecContext *VideoDecoder::makeContext(int threads) const
+{
+    const AVCodec *codec = avcodec_find_decoder(m_codec == devsim::CodecH265 ? AV_CODEC_ID_HEVC : AV_CODEC_ID_H264);
+    if (!codec)
+        return nullptr;
+    AVCodecContext *context = avcodec_alloc_context3(codec);
+    if (!context)
+        return nullptr;
+    if (threads > 1) {
+        context->thread_count = threads;
+        context->thread_type = FF_THREAD_FRAME;
+    } else {
+        // Each picture out as soon as it is in: live video has no B-frames
+        // to wait for.
+        context->thread_count = 1;
+        context->flags |= AV_CODEC_FLAG_LOW_DELAY;
+    }
+    // The coded stream may claim another size than the frame header does:
+    // a picture larger than the stream was opened at is refused before its
+    // memory is taken.
+    context->max_pixels = std::int64_t(m_width + kCodedSlack) * (m_height + kCodedSlack);
+    if (avcodec_open2(context, codec, nullptr) < 0) {
+        avcodec_free_context(&context);
+        return nullptr;
+    }
+    return context;
 }
 
 bool VideoDecoder::open(const devsim::MediaFrameHeader &header)
@@ -54,31 +84,10 @@ bool VideoDecoder::open(const devsim::MediaFrameHeader &header)
     m_height = header.height;
     if (header.codec == devsim::CodecJpeg)
         return true;
-    const AVCodec *codec = avcodec_find_decoder(header.codec == devsim::CodecH265 ? AV_CODEC_ID_HEVC
-                                                                                 : AV_CODEC_ID_H264);
-    if (!codec)
-        return false;
-    m_context = avcodec_alloc_context3(codec);
+    m_context = makeContext(m_threads);
     m_packet = av_packet_alloc();
     m_frame = av_frame_alloc();
     if (!m_context || !m_packet || !m_frame) {
-        close();
-        return false;
-    }
-    if (m_threads > 1) {
-        m_context->thread_count = m_threads;
-        m_context->thread_type = FF_THREAD_FRAME;
-    } else {
-        // Each picture out as soon as it is in: live video has no B-frames
-        // to wait for.
-        m_context->thread_count = 1;
-        m_context->flags |= AV_CODEC_FLAG_LOW_DELAY;
-    }
-    // The coded stream may claim another size than the frame header does:
-    // a picture larger than the stream was opened at is refused before its
-    // memory is taken.
-    m_context->max_pixels = std::int64_t(header.width + kCodedSlack) * (header.height + kCodedSlack);
-    if (avcodec_open2(m_context, codec, nullptr) < 0) {
         close();
         return false;
     }
@@ -94,7 +103,7 @@ void VideoDecoder::setThreadCount(int threads)
 }
 
 VideoDecoder::Result VideoDecoder::decode(const devsim::MediaFrameHeader &header,
-                                          const char *payload, std::vector<Output> *pictures)
+                                          const char *payload, std::vector<Output> *pictures, bool keyAtOnce)
 {
     if (header.codec != m_codec || header.width != m_width || header.height != m_height) {
         if (!open(header))
@@ -116,11 +125,21 @@ VideoDecoder::Result VideoDecoder::decode(const devsim::MediaFrameHeader &header
     m_packet->pts = header.timestampUs;
     if (header.kind == devsim::MediaKey)
         m_packet->flags |= AV_PKT_FLAG_KEY;
+    const std::size_t before = pictures->size();
+    if (keyAtOnce && m_threads > 1 && header.kind == devsim::MediaKey) {
+        // The threads would hold the picture until further frames came: a
+        // decoder of one thread gives it now, and the threads, which need the
+        // key frame for the frames after it, decode it unseen.
+        if (DecodedPicturePtr picture = decodeKeyAlone(header)) {
+            pictures->push_back(Output{std::move(picture), header.timestampUs});
+            m_dropPending = true;
+            m_dropTimestampUs = header.timestampUs;
+        }
+    }
     const int sent = avcodec_send_packet(m_context, m_packet);
     av_packet_unref(m_packet);
     if (sent < 0 && sent != AVERROR(EAGAIN))
-        return Result::NoPicture;
-    const std::size_t before = pictures->size();
+        return pictures->size() > before ? Result::Picture : Result::NoPicture;
     receive(header.timestampUs, pictures);
     return pictures->size() > before ? Result::Picture : Result::NoPicture;
 }
@@ -129,11 +148,44 @@ void VideoDecoder::receive(int64_t fallbackTimestampUs, std::vector<Output> *pic
 {
     while (avcodec_receive_frame(m_context, m_frame) == 0) {
         const int64_t timestamp = m_frame->pts != AV_NOPTS_VALUE ? m_frame->pts : fallbackTimestampUs;
+        if (m_dropPending && timestamp == m_dropTimestampUs) {
+            m_dropPending = false;
+            av_frame_unref(m_frame);
+            continue;
+        }
         auto picture = std::make_shared<const DecodedPicture>(m_frame);
         av_frame_unref(m_frame);
         if (picture->width() > 0)
             pictures->push_back(Output{std::move(picture), timestamp});
     }
+}
+
+DecodedPicturePtr VideoDecoder::decodeKeyAlone(const devsim::MediaFrameHeader &header)
+{
+    AVCodecContext *alone = makeContext(1);
+    if (!alone)
+        return nullptr;
+    DecodedPicturePtr picture;
+    AVPacket *packet = av_packet_alloc();
+    AVFrame *frame = av_frame_alloc();
+    if (packet && frame) {
+        packet->data = m_input.data();
+        packet->size = int(header.payloadLength);
+        packet->pts = header.timestampUs;
+        packet->flags |= AV_PKT_FLAG_KEY;
+        if (avcodec_send_packet(alone, packet) == 0 && avcodec_receive_frame(alone, frame) == 0) {
+            auto decoded = std::make_shared<const DecodedPicture>(frame);
+            if (decoded->width() > 0)
+                picture = std::move(decoded);
+        }
+        // The packet borrows the input: only the frame's buffers go.
+        packet->data = nullptr;
+        packet->size = 0;
+    }
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    avcodec_free_context(&alone);
+    return picture;
 }
 
 void VideoDecoder::drain(std::vector<Output> *pictures)

@@ -45,9 +45,13 @@ public:
 
     // Threads for the decoders made from now on.
     void setThreadCount(int threads);
-    // Picture when at least one picture came out into *pictures.
+    // Picture when at least one picture came out into *pictures. With
+    // keyAtOnce a key frame's picture comes out of this call also when the
+    // decoder has several threads (a play's first picture, which should not
+    // wait for the frames after it); the frames after it come out as usual,
+    // each picture once.
     Result decode(const devsim::MediaFrameHeader &header, const char *payload,
-                  std::vector<Output> *pictures);
+                  std::vector<Output> *pictures, bool keyAtOnce = false);
     // Hands out the pictures still being decoded (the end of a stream); the
     // decoder is then ready for a new one.
     void drain(std::vector<Output> *pictures);
@@ -60,6 +64,9 @@ private:
     bool open(const devsim::MediaFrameHeader &header);
     Result decodeJpeg(const char *payload, std::size_t size, DecodedPicturePtr *picture);
     void receive(int64_t fallbackTimestampUs, std::vector<Output> *pictures);
+    // The key frame decoded alone on one thread: its picture, or null.
+    DecodedPicturePtr decodeKeyAlone(const devsim::MediaFrameHeader &header);
+    AVCodecContext *makeContext(int threads) const;
 
     AVCodecContext *m_context = nullptr;
     AVPacket *m_packet = nullptr;
@@ -69,4 +76,8 @@ private:
     int m_height = 0;
     int m_threads = 1;
     std::vector<uint8_t> m_input;
+    // The picture of this time stamp came out already (keyAtOnce): its copy
+    // from the threads is not handed out again.
+    bool m_dropPending = false;
+    int64_t m_dropTimestampUs = 0;
 };
