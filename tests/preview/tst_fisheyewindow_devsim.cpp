@@ -7,9 +7,9 @@
 // (the red 0-degree one a quarter across, the green 90-degree one at the
 // seam) and the elevation rings lie as straight rows; in the four-view
 // layout each view looks along its own azimuth line; a drag in a view turns
-// that view only, its picture following the pointer. The plain fisheye
-// picture fails the same checks, so they tell a de-warped picture from a
-// raw one.
+// that view only, its picture following the pointer; the wall's panorama
+// puts the rings where its elevation scale says. The plain fisheye picture
+// fails the same checks, so they tell a de-warped picture from a raw one.
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
@@ -32,6 +32,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTransform>
 #include <QtTest>
 
 #include "support/basequeries.h"
@@ -215,6 +216,48 @@ QString panoramaFaults(const QImage &image)
     return faults;
 }
 
+// The wall's panorama: the lens looks along the horizon, azimuth a from -90
+// (left) to 90 degrees (right), elevation from 60 above (top) to 60 below
+// (bottom). The scene's 90-degree line, straight down from the lens axis in
+// the picture, is the middle column's lower half; its 0-degree line, to the
+// right, the middle row's right half. A ring at angle t from the lens axis
+// crosses a column at azimuth a where cos t = cos a * cos e.
+QString wallFaults(const QImage &image)
+{
+    const int w = image.width(), h = image.height();
+    QString faults;
+    faults += bandFaults("green line", verticalBand(image, QRect(0, h / 2, w, h - h / 2), isGreen, w / 2.0, w / 8.0),
+                         int(0.3 * h), 4.0);
+    // The red row, turned a quarter clockwise: row y becomes column h - y.
+    const QImage turned = image.transformed(QTransform().rotate(90));
+    faults += bandFaults("red line",
+                         verticalBand(turned, QRect(0, w / 2, h, w - w / 2), isRed, h / 2.0, h / 8.0), int(0.3 * w),
+                         4.0);
+    // The rings crossing the column just beside the green line, below the horizon.
+    const int column = w / 2 + w / 40;
+    const double azimuth = ((column + 0.5) / w * 180.0 - 90.0) * M_PI / 180.0;
+    std::vector<double> crossings;
+    int start = -1;
+    for (int y = h / 2; y <= h; ++y) {
+        const bool dark = y < h && isDark(image.pixel(column, y));
+        if (dark && start < 0)
+            start = y;
+        if (!dark && start >= 0) {
+            crossings.push_back((start + y) / 2.0);
+            start = -1;
+        }
+    }
+    for (int t = 15; t <= 45; t += 15) {
+        const double below = std::acos(std::cos(t * M_PI / 180.0) / std::cos(azimuth)) * 180.0 / M_PI;
+        const double expected = h * (60.0 + below) / 120.0;
+        const bool found = std::any_of(crossings.begin(), crossings.end(),
+                                       [&](double crossing) { return std::abs(crossing - expected) <= 4.0; });
+        if (!found)
+            faults += QStringLiteral("no ring %1 degrees off the lens axis near row %2; ").arg(t).arg(expected);
+    }
+    return faults;
+}
+
 // The ceiling's four views, two by two, looking 45 degrees below the horizon
 // at azimuths a = 0, 90, 180, 270: each along the scene's line at
 // phi = 90 - a, which then runs straight down the middle of the view.
@@ -385,6 +428,7 @@ void tst_FisheyeWindowDevsim::modesDewarpTheCamerasSky()
         QVERIFY(image.width() >= 400 && image.height() >= 300);
         QVERIFY(!panoramaFaults(image).isEmpty());
         QVERIFY(!fourViewFaults(image, {0, 1, 2, 3}).isEmpty());
+        QVERIFY(!wallFaults(image).isEmpty());
 
         // The 360-degree panorama.
         QVERIFY(button("m_pBtnCeil7"));
@@ -429,6 +473,18 @@ void tst_FisheyeWindowDevsim::modesDewarpTheCamerasSky()
                  qPrintable(QStringLiteral("the red line moved %1 for a drag of %2").arg(moved).arg(drag)));
         faults = fourViewFaults(image, {0, 2, 3});
         QVERIFY2(faults.isEmpty(), qPrintable(faults));
+
+        // The wall mount's panorama.
+        QVERIFY(button("m_pBtnWall"));
+        QVERIFY(button("m_pBtnWall3"));
+        QCOMPARE(KTPlayTestLastFishMode(), int(FISH_WALL_NORMAL));
+        grabAfterPick("wall-normal");
+        if (QTest::currentTestFailed())
+            return;
+        image = picture();
+        faults = wallFaults(image);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults));
+        QVERIFY(!panoramaFaults(image).isEmpty());
         checked = true;
     });
     cell.openFisheye();
