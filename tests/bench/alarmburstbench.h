@@ -11,7 +11,7 @@
 // writer, with the sound linkage on every channel (into a PulseAudio null
 // sink of the bench's own); then again with the picture linkage on as well.
 // Measured on the GUI thread: the longest gap of a 5 ms heartbeat timer, the
-// time of each 500 ms drain (median and maximum); then the rows shown, the
+// time of each pass of the distributor (median and maximum); then the rows shown, the
 // alarm-log rows written against the alarms sent, and the resident memory
 // before and after. Beside the burst, single video-loss alarms go out a few
 // times a second, each timed from its control command to devsim until the
