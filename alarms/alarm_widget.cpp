@@ -65,6 +65,11 @@ alarm_widget::alarm_widget(QWidget *parent)
     // Each new row widens the columns its texts need; the rest stay put.
     connect(alarms->itemModel(), &QAbstractItemModel::rowsInserted, this,
             [this](const QModelIndex &, int first, int last) { fitColumns(first, last); });
+    // So does a row's picture or recording when it comes.
+    connect(alarms->itemModel(), &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
+                fitColumns(topLeft.row(), bottomRight.row(), topLeft.column(), bottomRight.column());
+            });
     connect(m_alarmTable, &QAbstractItemView::clicked, this, &alarm_widget::clicked);
     for (QCheckBox *box : {m_filterRow->motionBox, m_filterRow->humanBox, m_filterRow->pirBox,
                            m_filterRow->alarmInputBox, m_filterRow->smartBox, m_filterRow->modelBox})
@@ -107,13 +112,13 @@ int alarm_widget::neededWidth(const QString &text) const
     return m_alarmTable->fontMetrics().horizontalAdvance(text) + 2 * timeCellPadding;
 }
 
-void alarm_widget::fitColumns(int firstRow, int lastRow)
+void alarm_widget::fitColumns(int firstRow, int lastRow, int firstColumn, int lastColumn)
 {
     const QAbstractItemModel *model = m_alarmTable->model();
     if (model == nullptr)
         return;
-    const int columns = qMin(model->columnCount(), 6);
-    for (int column = 1; column < columns; ++column) {
+    const int columns = qMin(qMin(model->columnCount(), 6), lastColumn + 1);
+    for (int column = qMax(1, firstColumn); column < columns; ++column) {
         const ColumnBounds &bounds = textColumns[column - 1];
         int width = m_alarmTable->columnWidth(column);
         if (width >= bounds.most)

@@ -44,8 +44,9 @@ signals:
 
 private:
     static void setUpTable(alarm_tableview *table);
-    // Widens the text columns to what the rows' texts need, within their bounds.
-    void fitColumns(int firstRow, int lastRow);
+    // Widens the text columns (of those given) to what the rows' texts need,
+    // within their bounds.
+    void fitColumns(int firstRow, int lastRow, int firstColumn = 1, int lastColumn = 5);
     int neededWidth(const QString &text) const;
     void showPicture(const QString &path);
 

@@ -413,10 +413,24 @@ void alarm_tablemodel::refreshRow(const alarm_modelitem *row)
     for (int r = 0; r < m_itemModel->rowCount(); ++r) {
         if (rowOfCell(m_itemModel->item(r, 0)) != row)
             continue;
+        // Written into the shown cells in place: the table repaints the two
+        // cells and widens their columns if need be, where new cells would
+        // have it lay out and measure every row again for each picture.
         const QList<QStandardItem *> cells = fileCells(row);
-        for (int c = 0; c < cells.size(); ++c)
-            m_itemModel->setItem(r, pictureColumn + c, cells.at(c));
-        emit SetTableColumnWidth();
+        for (int c = 0; c < cells.size(); ++c) {
+            QStandardItem *shown = m_itemModel->item(r, pictureColumn + c);
+            QStandardItem *made = cells.at(c);
+            if (shown == nullptr) {
+                m_itemModel->setItem(r, pictureColumn + c, made);
+                continue;
+            }
+            for (int role : {int(Qt::DisplayRole), int(Qt::ToolTipRole), int(Qt::ForegroundRole)}) {
+                const QVariant value = made->data(role);
+                if (shown->data(role) != value)
+                    shown->setData(value, role);
+            }
+            delete made;
+        }
         return;
     }
 }

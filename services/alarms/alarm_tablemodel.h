@@ -70,8 +70,9 @@ public:
     // Shows the rows' pictures and recordings again and lets the dock reset
     // its column widths.
     void refreshRows();
-    // The same for one row whose picture or recording has just come: a burst
-    // of pictures must not rewrite the whole table for each.
+    // One row whose picture or recording has just come: its two cells change
+    // in place (a burst of pictures must not rewrite or measure the whole
+    // table for each), and the dock widens their columns if need be.
     void refreshRow(const alarm_modelitem *row);
     // Fills the table again from the kept rows of the shown groups.
     void rebuildRows();

@@ -81,9 +81,16 @@ DevMsgDistributor::DevMsgDistributor(QObject *parent)
     : QObject(parent)
 {
     m_drainTimer = new QTimer(this);
-    m_drainTimer->setInterval(500);
+    m_drainTimer->setInterval(drainIntervalMs);
     connect(m_drainTimer, &QTimer::timeout, this, &DevMsgDistributor::processAlarmCache);
     m_drainTimer->start();
+    // A report is shown by the next screen refresh, not up to half a second
+    // later; those that come meanwhile go in the same pass.
+    m_firstReportTimer = new QTimer(this);
+    m_firstReportTimer->setSingleShot(true);
+    m_firstReportTimer->setTimerType(Qt::PreciseTimer);
+    m_firstReportTimer->setInterval(firstReportWaitMs);
+    connect(m_firstReportTimer, &QTimer::timeout, this, &DevMsgDistributor::processAlarmCache);
     DeviceForgetting::add(DeviceForgetting::AlarmReports, this);
 }
 
@@ -114,6 +121,14 @@ void DevMsgDistributor::stopTimer()
     m_drainTimer->stop();
     delete m_drainTimer;
     m_drainTimer = nullptr;
+    delete m_firstReportTimer;
+    m_firstReportTimer = nullptr;
+}
+
+void DevMsgDistributor::setDrainInterval(int ms)
+{
+    if (m_drainTimer)
+        m_drainTimer->start(ms);
 }
 
 void DevMsgDistributor::setAlarmPopup(int on)
@@ -196,6 +211,8 @@ void DevMsgDistributor::enqueue(DeviceIteminfo *device, const Entry &entry)
                 Qt::UniqueConnection);
     }
     m_cache.insert(device, entry);
+    if (m_firstReportTimer != nullptr && !m_inDrain && !m_firstReportTimer->isActive())
+        m_firstReportTimer->start();
 }
 
 void DevMsgDistributor::forgetDestroyedDevice(QObject *device)
@@ -293,8 +310,11 @@ QList<DevMsgDistributor::CachedAlarm> DevMsgDistributor::cachedAlarms(const Devi
 
 void DevMsgDistributor::processAlarmCache()
 {
-    if (m_pendingDevices.isEmpty() || m_drainTimer == nullptr)
+    if (m_pendingDevices.isEmpty() || m_drainTimer == nullptr || m_inDrain)
         return;
+    if (m_firstReportTimer != nullptr)
+        m_firstReportTimer->stop();
+    m_inDrain = true;
     const QVector<DeviceIteminfo *> devices = std::exchange(m_pendingDevices, {});
     AlarmDrainTarget *target = m_drainTarget != nullptr ? m_drainTarget : DevMsgDistribution::listAndLog();
     QVector<SqlStatement> statements;
@@ -321,8 +341,12 @@ void DevMsgDistributor::processAlarmCache()
         }
     }
     m_drainingDevice = nullptr;
+    m_inDrain = false;
     if (deviceLoginMode == 0 && !statements.isEmpty())
         target->queueStatements(statements);
+    // Reports that came while the list ran an event loop wait for their own pass.
+    if (!m_pendingDevices.isEmpty() && m_firstReportTimer != nullptr)
+        m_firstReportTimer->start();
 }
 
 void DevMsgDistributor::updateChannelAlarmStates(DeviceIteminfo *device, int code, int channelNo, bool active)

@@ -45,8 +45,9 @@ public:
 };
 
 // Takes the devices' alarm reports on the GUI thread, keeps them per device,
-// and every 500 ms hands them to the alarm list in one pass, with one batched
-// log write per pass. Two live at once: the service locator's (channel
+// and hands them to the alarm list in one pass, with one batched log write
+// per pass: a screen refresh after the first report since the last pass, and
+// every 500 ms besides. Two live at once: the service locator's (channel
 // alarms, the dock's sound and pop-up switches) and the function-static one
 // (device offline / online, JSON alarms, device-login disk alarms). Each
 // drops a device's reports when the device list deletes it
@@ -67,6 +68,11 @@ public:
         QByteArray json;
     };
 
+    // How long the first report since the last pass waits for those that
+    // come with it: one screen refresh.
+    static const int firstReportWaitMs = 16;
+    static const int drainIntervalMs = 500;
+
     explicit DevMsgDistributor(QObject *parent = nullptr);
     ~DevMsgDistributor() override;
 
@@ -74,9 +80,11 @@ public:
     // application object goes.
     static DevMsgDistributor *instance();
 
-    // Stops and deletes the drain timer; called first at shutdown. A drain
+    // Stops and deletes the drain timers; called first at shutdown. A drain
     // without a timer does nothing.
     void stopTimer();
+    // The period of the repeating pass; tests lengthen it.
+    void setDrainInterval(int ms);
     void setAlarmPopup(int on);
     void setAlarmSoundEnabled(bool on);
 
@@ -147,6 +155,10 @@ private:
     void forgetDevice(DeviceIteminfo *device, int flag) override;
 
     QTimer *m_drainTimer = nullptr;
+    // Single shot, started by the first report since the last pass.
+    QTimer *m_firstReportTimer = nullptr;
+    // A pass is running: one that a nested event loop would start waits.
+    bool m_inDrain = false;
     QVector<DeviceIteminfo *> m_pendingDevices;
     // Entries of one session come out newest first (insert puts them in front).
     QMultiMap<const DeviceIteminfo *, Entry> m_cache;

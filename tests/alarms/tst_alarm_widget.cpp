@@ -31,6 +31,7 @@ private slots:
     void motionRowsHideAndReturn();
     void pictureColumn();
     void missingPicture();
+    void lateFileWidensItsColumn();
     void videoColumn();
     void everyCellReadsWhole();
 
@@ -190,6 +191,31 @@ void tst_AlarmWidget::missingPicture()
     Widget_Popup *notice = Model_MsgHelper::instance()->popupWindow();
     QVERIFY(notice != nullptr);
     QCOMPARE(notice->textLabel()->text(), LanguageTable::text(32).arg(path));
+}
+
+// A picture and a recording that come after their row, under a newer row,
+// land in their own row's cells and widen those columns to the file names,
+// within their bound; the newer row and the other columns stay as they were.
+void tst_AlarmWidget::lateFileWidensItsColumn()
+{
+    alarm_tableview *table = m_panel->alarmTable();
+    alarm_modelitem *older = addRow(0, 0);
+    addRow(0, 1);
+    const QString newerPicture = cell(0, 4);
+    const QList<int> textWidths{table->columnWidth(1), table->columnWidth(2), table->columnWidth(3)};
+    QCOMPARE(table->columnWidth(4), 130);
+    const QString picture = QStringLiteral("side gate at night.jpg");
+    older->RecUpdataTab(m_world.dir.filePath(picture));
+    QCOMPARE(cell(1, 4), picture);
+    QCOMPARE(cell(0, 4), newerPicture);
+    const int needed = table->fontMetrics().horizontalAdvance(picture) + 16;
+    QVERIFY2(needed > 130, "the name must need more than the column's least width");
+    QCOMPARE(table->columnWidth(4), qMin(needed, 260));
+    const QString record = QStringLiteral("side gate alarm recording of the night shift.rf");
+    older->setDownloadResult(m_world.dir.filePath(record), true);
+    QCOMPARE(cell(1, 5), record);
+    QCOMPARE(table->columnWidth(5), 260);
+    QCOMPARE((QList<int>{table->columnWidth(1), table->columnWidth(2), table->columnWidth(3)}), textWidths);
 }
 
 void tst_AlarmWidget::videoColumn()

@@ -31,6 +31,7 @@ private slots:
     void drainWithoutPendingDevices();
     void stoppedTimerDrainsNothing();
     void timerDrains();
+    void firstReportIsHandedOnSoon();
     void statementsQueuedOncePerDrain_data();
     void statementsQueuedOncePerDrain();
     void removedDeviceIsNotHandedOn();
@@ -394,6 +395,29 @@ void tst_DevMsgDistributor::removedDeviceIsNotHandedOn()
     target.onAlarm = [&](DeviceIteminfo *device) { distributor.removeDevice(device); };
     distributor.processAlarmCache();
     QCOMPARE(target.handed.size(), 1);
+}
+
+// A report is handed on a screen refresh after it came, together with those
+// that came with it, without waiting for the repeating pass (lengthened here
+// to a day); a later report gets a pass of its own.
+void tst_DevMsgDistributor::firstReportIsHandedOnSoon()
+{
+    DevMsgDistributor distributor;
+    distributor.setDrainInterval(24 * 3600 * 1000);
+    RecordingTarget target;
+    distributor.setDrainTarget(&target);
+    DeviceIteminfo device(false, nullptr);
+    target.names.insert(&device, QStringLiteral("d"));
+    distributor.postAlarm(&device, 191, 1, 1, timeAt(1));
+    distributor.postAlarm(&device, 192, 2, 1, timeAt(2));
+    QVERIFY(target.handed.isEmpty());
+    QTRY_COMPARE(target.handed, (QStringList{"d 1 2 1", "d 0 1 1"}));
+    QCOMPARE(target.batches, (QList<QStringList>{{"INSERT 2", "INSERT 1"}}));
+    QVERIFY(distributor.pendingDevices().isEmpty());
+    distributor.postAlarm(&device, 191, 1, 0, timeAt(3));
+    QTRY_COMPARE(target.handed.size(), 3);
+    QCOMPARE(target.handed.last(), QStringLiteral("d 0 1 0"));
+    QCOMPARE(target.batches.size(), 2);
 }
 
 // Device online / offline, JSON alarms and the disk alarms of device login go

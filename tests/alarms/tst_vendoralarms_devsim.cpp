@@ -114,6 +114,7 @@ private slots:
     void dahuaAlarmsReachTheList_data();
     void dahuaAlarmsReachTheList();
     void hikvisionVideoLossEndsOnlyByTheDevice();
+    void alarmNeedsNoRepeatingPass();
     // Last: the dark look's brand defaults stay.
     void dahuaRowsInTheAlarmPanel_data();
     void dahuaRowsInTheAlarmPanel();
@@ -217,6 +218,7 @@ DeviceIteminfo *tst_VendorAlarmsDevsim::loginSession(qulonglong id, const QStrin
 
 void tst_VendorAlarmsDevsim::cleanup()
 {
+    Model_ServiceLocator::getDevMsgDistributor()->setDrainInterval(DevMsgDistributor::drainIntervalMs);
     alarm_tablemodel::instance()->clearAlarms();
     for (KTChannelAlarmConfig *record : qAsConst(ktChannelAlarm::configMap))
         record->TriggerSound = false;
@@ -399,6 +401,22 @@ void tst_VendorAlarmsDevsim::hikvisionVideoLossEndsOnlyByTheDevice()
     QCOMPARE(rowTexts(record), (QStringList{LanguageTable::text(310), LanguageTable::text(308)}));
     QVERIFY(!list->isAlarmActive(record, 2));
     QVERIFY(list->currentSoundEntry() == nullptr || list->currentSoundEntry()->channelId != record);
+}
+
+// The recorder's alarm and its end reach the list each by itself soon after
+// they came, not on the distributor's repeating pass (lengthened here to a
+// day).
+void tst_VendorAlarmsDevsim::alarmNeedsNoRepeatingPass()
+{
+    using namespace VendorAlarmsDevsim;
+    Model_ServiceLocator::getDevMsgDistributor()->setDrainInterval(24 * 3600 * 1000);
+    const qulonglong record = channelId(kDahuaId, 1);
+    m_listener->await(191, 1);
+    QVERIFY(control({{"cmd", "alarm"}, {"device", "dh"}, {"channel", 1}, {"code", "motion"}, {"state", "start"}}));
+    QVERIFY2(waitForRow(record, 147) >= 0, qPrintable(rowTexts(record).join(", ")));
+    QVERIFY(control({{"cmd", "alarm"}, {"device", "dh"}, {"channel", 1}, {"code", "motion"}, {"state", "end"}}));
+    QVERIFY2(waitForRow(record, 149) >= 0, qPrintable(rowTexts(record).join(", ")));
+    QCOMPARE(rowTexts(record), (QStringList{LanguageTable::text(149), LanguageTable::text(147)}));
 }
 
 void tst_VendorAlarmsDevsim::dahuaRowsInTheAlarmPanel_data()

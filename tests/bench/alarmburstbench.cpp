@@ -2,11 +2,15 @@
 
 #include "benchheartbeat.h"
 
+#include "alarms/alarm_tableview.h"
+#include "alarms/alarm_widget.h"
+
 #include "comm/deviceiteminfo.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
 #include "model/ktchanneldata.h"
 #include "model/kttreemodel.h"
+#include "services/alarms/alarm_modelitem.h"
 #include "services/alarms/alarm_tablemodel.h"
 #include "services/alarms/devmsgdistributor.h"
 #include "services/alarms/ktchannelalarm.h"
@@ -39,9 +43,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 void upgradeBaseSchema();
@@ -58,6 +68,28 @@ const int kLogBatchMs = 5000;
 // Linkage types the burst's codes fall under: motion, alarm input, PIR and
 // the intelligent group.
 const int kLinkageTypes[] = {0, 1, 4, 8};
+// The timed single alarms: video loss, which the burst does not send, this
+// often beside it.
+const int kProbeCode = 189;
+const int kProbeType = 2;
+const int kProbeEveryMs = 100;
+const int kProbeChannels = 8;
+
+qint64 steadyNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The value below which the share p of the values lies.
+double percentile(std::vector<double> values, double p)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const auto rank = size_t(std::ceil(p * double(values.size())));
+    return values[rank > 0 ? rank - 1 : 0];
+}
 
 double residentMb()
 {
@@ -98,29 +130,25 @@ int alarmLogRows()
     return rows;
 }
 
-// Times each drain of the distributor: its timer's event starts it, and a
-// slot connected after the distributor's own ends it.
+// Times each drain of the distributor: an event of one of its timers (the
+// repeating one, and the one a first report starts) starts it, and a slot
+// connected after the distributor's own ends it.
 class DrainClock : public QObject
 {
 public:
     explicit DrainClock(DevMsgDistributor *distributor)
     {
         for (QTimer *timer : distributor->findChildren<QTimer *>()) {
-            if (timer->interval() == 500) {
-                m_timer = timer;
-                break;
-            }
+            m_timers.push_back(timer);
+            timer->installEventFilter(this);
+            connect(timer, &QTimer::timeout, this, [this] {
+                if (m_started)
+                    m_times.push_back(double(m_clock.nsecsElapsed()) / 1e6);
+                m_started = false;
+            });
         }
-        if (m_timer == nullptr)
-            return;
-        m_timer->installEventFilter(this);
-        connect(m_timer, &QTimer::timeout, this, [this] {
-            if (m_started)
-                m_times.push_back(double(m_clock.nsecsElapsed()) / 1e6);
-            m_started = false;
-        });
     }
-    bool found() const { return m_timer != nullptr; }
+    bool found() const { return !m_timers.empty(); }
     void reset() { m_times.clear(); }
     // Every drain since the last reset, empty ones too.
     std::vector<double> times() const { return m_times; }
@@ -128,7 +156,8 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == m_timer && event->type() == QEvent::Timer) {
+        if (event->type() == QEvent::Timer
+            && std::find(m_timers.begin(), m_timers.end(), watched) != m_timers.end()) {
             m_started = true;
             m_clock.start();
         }
@@ -136,10 +165,135 @@ protected:
     }
 
 private:
-    QTimer *m_timer = nullptr;
+    std::vector<QObject *> m_timers;
     QElapsedTimer m_clock;
     bool m_started = false;
     std::vector<double> m_times;
+};
+
+// Single video-loss alarms sent from a thread of their own (its own control
+// connections, so the GUI thread never waits for devsim), starts and ends in
+// turn over the channels. Each is timed from just before its control command
+// (devsim sends the device message before it answers) until its row comes
+// into the alarm list's model, and until the dock's table next paints.
+class RowClock : public QObject
+{
+public:
+    RowClock(DevsimProcess &devsim, int channels, alarm_widget *dock)
+        : m_devsim(devsim)
+        , m_channels(channels)
+        , m_viewport(dock->alarmTable()->viewport())
+    {
+        m_viewport->installEventFilter(this);
+        connect(alarm_tablemodel::instance()->itemModel(), &QStandardItemModel::rowsInserted, this,
+                [this](const QModelIndex &, int, int) { rowCame(); });
+    }
+    ~RowClock() override { stop(); }
+
+    void start()
+    {
+        stop();
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_sent.clear();
+        }
+        m_shown.clear();
+        m_toModel.clear();
+        m_toPaint.clear();
+        m_sentCount = 0;
+        m_running = true;
+        m_finished = false;
+        m_thread = std::thread([this] { sendLoop(); });
+    }
+    // The GUI thread goes on handling the rows until the last end is sent.
+    void stop()
+    {
+        m_running = false;
+        if (!m_thread.joinable())
+            return;
+        runUntil([this] { return m_finished.load(); }, 60000);
+        m_thread.join();
+    }
+    int sent() const { return m_sentCount; }
+    const std::vector<double> &toModel() const { return m_toModel; }
+    const std::vector<double> &toPaint() const { return m_toPaint; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_viewport && event->type() == QEvent::Paint && !m_shown.empty()) {
+            const qint64 now = steadyNs();
+            for (qint64 sentAt : m_shown)
+                m_toPaint.push_back(double(now - sentAt) / 1e6);
+            m_shown.clear();
+        }
+        return false;
+    }
+
+private:
+    struct Probe
+    {
+        int channel;
+        bool start;
+        qint64 sentAt;
+    };
+
+    void sendLoop()
+    {
+        // All probe channels start, then all end: a start and its end never
+        // meet in one drain, which hands a device's reports newest first.
+        // Every start gets its end, so that no channel's video loss stays on
+        // into the next phase.
+        const int probeChannels = qMin(m_channels, kProbeChannels);
+        for (int k = 0; m_running || k % (2 * probeChannels) != 0; ++k) {
+            const int channel = k % probeChannels;
+            const bool start = (k / probeChannels) % 2 == 0;
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_sent.push_back(Probe{channel, start, steadyNs()});
+            }
+            m_devsim.control({{"cmd", "alarm"}, {"device", kDevice}, {"channel", channel}, {"code", kProbeCode},
+                              {"state", start ? 1 : 0}});
+            ++m_sentCount;
+            std::this_thread::sleep_for(std::chrono::milliseconds(kProbeEveryMs));
+        }
+        m_finished = true;
+    }
+
+    // The row just made is the list's newest.
+    void rowCame()
+    {
+        const QList<alarm_modelitem *> &rows = alarm_tablemodel::instance()->rowObjects();
+        const alarm_modelitem *row = rows.isEmpty() ? nullptr : rows.last();
+        if (row == nullptr || row->type != kProbeType || row->channel == nullptr)
+            return;
+        const int channel = int(row->channel->channelNo());
+        const bool start = row->isStart == 1;
+        const qint64 now = steadyNs();
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (auto it = m_sent.begin(); it != m_sent.end(); ++it) {
+            if (it->channel == channel && it->start == start) {
+                m_toModel.push_back(double(now - it->sentAt) / 1e6);
+                m_shown.push_back(it->sentAt);
+                m_sent.erase(it);
+                return;
+            }
+        }
+    }
+
+    DevsimProcess &m_devsim;
+    const int m_channels;
+    QWidget *m_viewport;
+    std::thread m_thread;
+    std::atomic<bool> m_running{false};
+    std::atomic<bool> m_finished{false};
+    std::atomic<int> m_sentCount{0};
+    std::mutex m_mutex;
+    std::deque<Probe> m_sent;
+    // On the GUI thread only: rows in the model not yet painted, and the times.
+    std::vector<qint64> m_shown;
+    std::vector<double> m_toModel;
+    std::vector<double> m_toPaint;
 };
 
 ktChannelData *channelOf(qulonglong deviceId, int number)
@@ -178,8 +332,8 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-Phase runPhase(DevsimProcess &devsim, DrainClock &drains, qulonglong deviceId, int channels, int perSecond,
-               int seconds, bool capture)
+Phase runPhase(DevsimProcess &devsim, DrainClock &drains, RowClock &rowClock, qulonglong deviceId, int channels,
+               int perSecond, int seconds, bool capture)
 {
     Phase phase;
     phase.name = capture ? QStringLiteral("sound and picture linkage") : QStringLiteral("sound linkage");
@@ -208,9 +362,20 @@ Phase runPhase(DevsimProcess &devsim, DrainClock &drains, qulonglong deviceId, i
     burstClock.start();
     drains.reset();
     heartbeat.start();
+    rowClock.start();
+    runFor(seconds * 1000);
+    rowClock.stop();
     // The ends of the last second follow the last start.
-    runFor(seconds * 1000 + 2500);
+    runFor(2500);
     phase.longestStallMs = heartbeat.stop();
+    phase.probesSent = rowClock.sent();
+    phase.probesShown = int(rowClock.toPaint().size());
+    phase.toModelP50Ms = percentile(rowClock.toModel(), 0.5);
+    phase.toModelP95Ms = percentile(rowClock.toModel(), 0.95);
+    phase.toModelMaxMs = percentile(rowClock.toModel(), 1.0);
+    phase.toPaintP50Ms = percentile(rowClock.toPaint(), 0.5);
+    phase.toPaintP95Ms = percentile(rowClock.toPaint(), 0.95);
+    phase.toPaintMaxMs = percentile(rowClock.toPaint(), 1.0);
     phase.seconds = double(burstClock.elapsed()) / 1000.0;
     const std::vector<double> times = drains.times();
     phase.drains = int(times.size());
@@ -335,11 +500,20 @@ Figures run(int channels, int perSecond, int seconds)
             getUserSettings()->setValue(item->key, sound);
         distributor->setAlarmSoundEnabled(true);
         DrainClock drains(distributor);
+        // The dock's alarm panel in a window of its own, shown as the
+        // operator sees it: its table paints every row that comes.
+        QWidget window;
+        auto *dock = new alarm_widget(&window);
+        window.resize(1600, 320);
+        dock->resize(window.size());
+        window.show();
+        runUntil([&] { return dock->alarmTable()->isVisible(); }, 5000);
+        RowClock rowClock(devsim, channels, dock);
         if (!drains.found()) {
             figures.error = QStringLiteral("the distributor has no drain timer");
         } else {
-            figures.phases.append(runPhase(devsim, drains, deviceId, channels, perSecond, seconds, false));
-            figures.phases.append(runPhase(devsim, drains, deviceId, channels, perSecond, seconds, true));
+            figures.phases.append(runPhase(devsim, drains, rowClock, deviceId, channels, perSecond, seconds, false));
+            figures.phases.append(runPhase(devsim, drains, rowClock, deviceId, channels, perSecond, seconds, true));
         }
     }
     if (devices != nullptr)
@@ -366,7 +540,15 @@ QJsonObject toJson(const Figures &figures)
                                   {"log_rows_written", phase.logRowsWritten},
                                   {"captures", phase.captures},
                                   {"rss_before_mb", phase.rssBeforeMb},
-                                  {"rss_after_mb", phase.rssAfterMb}});
+                                  {"rss_after_mb", phase.rssAfterMb},
+                                  {"probes_sent", phase.probesSent},
+                                  {"probes_shown", phase.probesShown},
+                                  {"alarm_to_model_p50_ms", phase.toModelP50Ms},
+                                  {"alarm_to_model_p95_ms", phase.toModelP95Ms},
+                                  {"alarm_to_model_max_ms", phase.toModelMaxMs},
+                                  {"alarm_to_row_p50_ms", phase.toPaintP50Ms},
+                                  {"alarm_to_row_p95_ms", phase.toPaintP95Ms},
+                                  {"alarm_to_row_max_ms", phase.toPaintMaxMs}});
     }
     return QJsonObject{{"channels", figures.channels},
                        {"per_second", figures.perSecond},
@@ -394,6 +576,11 @@ int runMain(bool smoke, const QString &json)
                     qPrintable(p.name), p.alarmsSent, p.seconds, kHeartbeatMs, p.longestStallMs, p.idleStallMs,
                     p.drainMedianMs, p.drainMaxMs, p.drains, p.rowsMade, p.rowsShown, p.logRowsWritten, p.captures, p.rssBeforeMb,
                     p.rssAfterMb, p.rssAfterMb - p.rssBeforeMb);
+        std::printf("    alarm to row shown in the dock: %d of %d single alarms, p50 %.1f ms, p95 %.1f ms, max %.1f ms "
+                    "(to the model: p50 %.1f, p95 %.1f, max %.1f ms); longest GUI stall %.1f ms "
+                    "(goal: p95 500 ms or less, no stall over 50 ms)\n",
+                    p.probesShown, p.probesSent, p.toPaintP50Ms, p.toPaintP95Ms, p.toPaintMaxMs, p.toModelP50Ms,
+                    p.toModelP95Ms, p.toModelMaxMs, p.longestStallMs);
     }
     QFile out(json);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)

@@ -11,9 +11,11 @@
 // writer, with the sound linkage on every channel (into a PulseAudio null
 // sink of the bench's own); then again with the picture linkage on as well.
 // Measured on the GUI thread: the longest gap of a 5 ms heartbeat timer, the
-// time of each 500 ms drain (median and maximum); then the rows shown, the
+// time of each pass of the distributor (median and maximum); then the rows shown, the
 // alarm-log rows written against the alarms sent, and the resident memory
-// before and after.
+// before and after. Beside the burst, single video-loss alarms go out a few
+// times a second, each timed from its control command to devsim until the
+// dock's table, shown in a window, first paints after its row came.
 namespace AlarmBurstBench {
 
 struct Phase
@@ -33,6 +35,16 @@ struct Phase
     int captures = 0;           // pictures devsim was asked for
     double rssBeforeMb = 0;
     double rssAfterMb = 0;
+    // The timed single alarms: sent, shown, and from the alarm to its row in
+    // the model and to the table's paint (50th, 95th percentile, maximum).
+    int probesSent = 0;
+    int probesShown = 0;
+    double toModelP50Ms = 0;
+    double toModelP95Ms = 0;
+    double toModelMaxMs = 0;
+    double toPaintP50Ms = 0;
+    double toPaintP95Ms = 0;
+    double toPaintMaxMs = 0;
 };
 
 struct Figures
