@@ -719,9 +719,27 @@ void tst_DevsimRecordings::oneStreamPerMediaLink()
     QVERIFY(client.connectTo(m_devsim.devicePort("nvr")));
     QCOMPARE(client.play(1, "2024-02-29 10:00:00", "2024-02-29 10:05:00").value("status").toInt(),
              int(devsim::RecordOpened));
-    QVERIFY(client.play(1, "2024-02-29 10:00:00", "2024-02-29 10:05:00").contains("error"));
-    QVERIFY(client.lastFlags() & devsim::FrameError);
+    devsim::MediaFrameHeader header;
+    QByteArray payload;
+    client.allow(3);
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(client.readMedia(header, payload));
+    QCOMPARE(header.timestampUs, timeUs("2024-02-29 10:00:00") + 2 * 40000);
+
+    // A record play on the link of an open one replaces it: answered as a
+    // first one, its frames from the new time on, still one play.
+    QCOMPARE(client.play(1, "2024-02-29 10:02:01", "2024-02-29 10:05:00").value("status").toInt(),
+             int(devsim::RecordOpened));
+    QCOMPARE(m_devsim.recordSessions("nvr").value("plays").toInt(), 1);
+    client.allow(1);
+    QVERIFY(client.readMedia(header, payload));
+    QCOMPARE(int(header.kind), int(devsim::MediaKey));
+    QVERIFY(header.timestampUs <= timeUs("2024-02-29 10:02:01"));
+    QVERIFY(header.timestampUs > timeUs("2024-02-29 10:01:50"));
+
+    // Other streams are not opened on it.
     QVERIFY(client.open(devsim::MsgDownloadOpen, QJsonObject{{"record id", 1}}).contains("error"));
+    QVERIFY(client.lastFlags() & devsim::FrameError);
     QVERIFY(client.open(devsim::MsgMediaOpen, QJsonObject{{"channel", 1}, {"stream", 0}}).contains("error"));
     QCOMPARE(m_devsim.recordSessions("nvr").value("plays").toInt(), 1);
 

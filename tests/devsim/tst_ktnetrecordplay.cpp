@@ -225,6 +225,9 @@ private slots:
     void devsimDropMidwayIsAClose();
     void devsimLoginStopEndsItsPlays();
     void devsimStartStopCycles();
+    void devsimNextPlayKeepsTheMediaLink_data();
+    void devsimNextPlayKeepsTheMediaLink();
+    void devsimUntakenLinkIsClosed();
 
 private:
     KTNetHandle login(StatusRecorder &statuses, int port = 0);
@@ -957,6 +960,84 @@ void tst_KtNetRecordPlay::devsimStartStopCycles()
     QCOMPARE(outcome.lateCalls, 0);
     QCOMPARE(outcome.refusedStarts, 0);
     QVERIFY(outcome.withFrames > 0);
+}
+
+void tst_KtNetRecordPlay::devsimNextPlayKeepsTheMediaLink_data()
+{
+    QTest::addColumn<uint>("channel");
+    QTest::addColumn<int>("second");
+    QTest::addColumn<int>("keySecond");
+
+    QTest::newRow("a seek to a key frame") << 0u << 6 << 6;
+    QTest::newRow("a seek inside a group") << 0u << 7 << 6;
+    QTest::newRow("another channel") << 1u << 9 << 8;
+}
+
+void tst_KtNetRecordPlay::devsimNextPlayKeepsTheMediaLink()
+{
+    QFETCH(uint, channel);
+    QFETCH(int, second);
+    QFETCH(int, keySecond);
+
+    RecordPlayRecorder &first = newRecorder();
+    KTNetHandle play = startDevsimPlay(first, 0, recordTime(2026, 3, 4, 10, 1, 0));
+    QVERIFY(play != 0);
+    QVERIFY(first.waitForFrames(KTNET_RECORD_FRAMES_PER_REQUEST, kWaitMs));
+    const QJsonObject before = m_devsim.control({{"cmd", "sessions"}, {"device", "nvr"}});
+    QCOMPARE(before.value("record_plays").toInt(), 1);
+
+    // A seek: the play stops and the next one opens at once, on the same
+    // login.
+    QCOMPARE(KTNetStopRecordPlay(&play), 0);
+    first.markStopped();
+    RecordPlayRecorder &next = newRecorder();
+    RecordPlayRecord request = next.request(channel);
+    request.BeginTime = recordTime(2026, 3, 4, 10, 5, second);
+    request.Seek = 1;
+    QVERIFY(startPlay(next, request, m_devsimLogin) != 0);
+    QVERIFY(next.waitForFrames(KTNET_RECORD_FRAMES_PER_REQUEST, kWaitMs));
+
+    // Only frames of the new range reach the new play: from the key frame
+    // before the target, the target second the first picture to show.
+    const std::vector<devsim::MediaFrameHeader> frames = next.frames();
+    QCOMPARE(frames.front().timestampUs, recordedUs(10, 5, keySecond));
+    QCOMPARE(int(frames.front().channel), int(channel) + 1);
+    const auto shown = std::find_if(frames.begin(), frames.end(), [](const devsim::MediaFrameHeader &frame) {
+        return !(frame.flags & devsim::MediaBeforeBegin);
+    });
+    QVERIFY(shown != frames.end());
+    QCOMPARE(shown->timestampUs, recordedUs(10, 5, second));
+    for (size_t i = 1; i < frames.size(); ++i)
+        QCOMPARE(frames[i].timestampUs, frames[i - 1].timestampUs + 1000000 / kDevsimFps);
+    QCOMPARE(next.statuses(), (std::vector<int>{KTNET_RECORD_PLAY_STARTED, KTNET_RECORD_PLAY_OPENED,
+                                                KTNET_RECORD_PLAY_FIRST_FRAME}));
+
+    // No new link, no new login: the device serves one play on the link the
+    // first one had.
+    const QJsonObject after = m_devsim.control({{"cmd", "sessions"}, {"device", "nvr"}});
+    QCOMPARE(after.value("login_attempts").toInt(), before.value("login_attempts").toInt());
+    QCOMPARE(after.value("connections").toInt(), before.value("connections").toInt());
+    QCOMPARE(after.value("record_plays").toInt(), 1);
+    QCOMPARE(first.callbacksAfterStop(), 0);
+}
+
+void tst_KtNetRecordPlay::devsimUntakenLinkIsClosed()
+{
+    RecordPlayRecorder &recorder = newRecorder();
+    KTNetHandle play = startDevsimPlay(recorder, 0, recordTime(2026, 3, 4, 10, 1, 0));
+    QVERIFY(play != 0);
+    QVERIFY(recorder.waitForFrames(1, kWaitMs));
+    const int connections =
+        m_devsim.control({{"cmd", "sessions"}, {"device", "nvr"}}).value("connections").toInt();
+    QCOMPARE(KTNetStopRecordPlay(&play), 0);
+    // No play takes the link: the device sees it closed.
+    QVERIFY(waitForDevsimPlays(0));
+    QVERIFY(m_device->waitFor(
+        [&] {
+            return m_devsim.control({{"cmd", "sessions"}, {"device", "nvr"}}).value("connections").toInt()
+                   == connections - 1;
+        },
+        kWaitMs));
 }
 
 QTEST_GUILESS_MAIN(tst_KtNetRecordPlay)

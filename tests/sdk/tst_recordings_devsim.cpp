@@ -215,6 +215,7 @@ private slots:
     void daySearchReportsFiles_data();
     void daySearchReportsFiles();
     void remotePlaybackSeeksChangesSpeedAndStream();
+    void seekKeepsTheMediaLink();
     void reverseNeedsTheDevicesReverseBit();
     void remotePlaybackRefused_data();
     void remotePlaybackRefused();
@@ -494,6 +495,44 @@ void tst_RecordingsDevsim::remotePlaybackSeeksChangesSpeedAndStream()
     const int reported = reports.texts().size();
     QTest::qWait(300);
     QCOMPARE(reports.texts().size(), reported);
+}
+
+// Seeks to seconds on and between key frames: each shows the picture of
+// its second while the played time names it, and none opens a new media
+// link or logs in again.
+void tst_RecordingsDevsim::seekKeepsTheMediaLink()
+{
+    recordingsdevsim::Leftovers open;
+    recordingsdevsim::PlayWindow window;
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    Reports reports;
+    void *session = openRemote(m_nvr, 1, "10:05:00", &window, &reports);
+    QVERIFY(session);
+    open.sessions.append(qMakePair(m_nvr, session));
+    auto *playback = static_cast<base_instance *>(session);
+    QTRY_VERIFY_WITH_TIMEOUT(recordingsdevsim::playedTime(session).isValid(), TestTimeScale::ms(60000));
+    const auto sessions = [this] { return m_devsim.control({{"cmd", "sessions"}, {"device", "nvr"}}); };
+    const QJsonObject before = sessions();
+
+    for (const char *target : {"10:08:20", "10:03:41", "10:06:13", "10:06:14"}) {
+        const QByteArray seek =
+            QStringLiteral(R"({"curDateTime": "%1", "isBrand102": false})").arg(recordingsdevsim::day(target)).toUtf8();
+        QCOMPARE(playback->seekTime(seek.constData()), 0);
+        const QDateTime expected = recordingsdevsim::utc(recordingsdevsim::day(target));
+        const auto showsTarget = [&] {
+            return recordingsdevsim::stripOf(window).second == expected.time().second()
+                && recordingsdevsim::playedTime(session) == expected;
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(showsTarget(), target, TestTimeScale::ms(60000));
+    }
+    const QJsonObject after = sessions();
+    QCOMPARE(after.value("login_attempts").toInt(), before.value("login_attempts").toInt());
+    QCOMPARE(after.value("connections").toInt(), before.value("connections").toInt());
+    QCOMPARE(after.value("record_plays").toInt(), 1);
+
+    open.sessions.clear();
+    QCOMPARE(wrapperReleaseInstance(m_nvr, session), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(recordPlays(), 0, TestTimeScale::ms(60000));
 }
 
 void tst_RecordingsDevsim::reverseNeedsTheDevicesReverseBit()

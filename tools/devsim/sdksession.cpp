@@ -73,6 +73,9 @@ SdkSession::SdkSession(SimDevice *device, QTcpSocket *socket, QObject *parent)
 {
     m_socket->setParent(this);
     m_socket->setReadBufferSize(kReadChunk);
+    // A short answer behind a media frame the client has not acknowledged
+    // yet would otherwise wait for the client's delayed acknowledgement.
+    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     m_clock.start();
     m_idleTimer->setSingleShot(true);
     m_idleTimer->start(kSdkIdleTimeoutMs);
@@ -283,7 +286,14 @@ void SdkSession::handleFrame(const devsim::Frame &frame)
         if (!m_media)
             sendError(devsim::replyTypeOf(frame.type), frame.requestId, 2,
                       QStringLiteral("record plays and downloads open on media links"));
-        else if (m_mediaSession || m_mediaChannel || m_recordKind != NoRecord)
+        else if (frame.type == devsim::MsgRecordPlayOpen && !m_mediaSession && !m_mediaChannel
+                 && m_recordKind == RecordPlaySession) {
+            // A new record play on the link of one still open replaces it:
+            // the old one sends nothing after this, and the new one's frames
+            // follow its answer.
+            replaceRecordPlay();
+            handleRecordPlayOpen(frame);
+        } else if (m_mediaSession || m_mediaChannel || m_recordKind != NoRecord)
             sendError(devsim::replyTypeOf(frame.type), frame.requestId, 4, QStringLiteral("a stream is open already"));
         else if (frame.type == devsim::MsgRecordPlayOpen)
             handleRecordPlayOpen(frame);
@@ -655,6 +665,15 @@ bool SdkSession::endRecordPlay(int status, const QString &reason)
     return true;
 }
 
+void SdkSession::replaceRecordPlay()
+{
+    // Deleted at once, not later: a frame it still queued would follow the
+    // new play's answer.
+    delete m_recordStream;
+    m_recordStream = nullptr;
+    m_recordKind = NoRecord;
+}
+
 void SdkSession::handleRecordPlayOpen(const devsim::Frame &frame)
 {
     const QJsonObject request = recordRequestOf(frame, "play");
@@ -685,12 +704,17 @@ void SdkSession::handleRecordPlayOpen(const devsim::Frame &frame)
     if (!openRecordSession(replyType, frame.requestId, RecordPlaySession, source, segments))
         return;
     const int armedDrop = m_device->takeArmedRecordDrop(RecordPlaySession);
+    // An answer held back past a play that replaced this one starts nothing.
+    const quint64 play = ++m_recordPlays;
     answerRecording(replyType, frame.requestId,
                     QJsonObject{{QStringLiteral("status"), devsim::RecordOpened},
                                 {QStringLiteral("codec"), source.encoding.codecId()},
                                 {QStringLiteral("width"), source.encoding.width},
                                 {QStringLiteral("height"), source.encoding.height}},
-                    [this, armedDrop] { startRecordStream(armedDrop); });
+                    [this, armedDrop, play] {
+                        if (play == m_recordPlays)
+                            startRecordStream(armedDrop);
+                    });
 }
 
 void SdkSession::handleRecordData(const devsim::Frame &frame)

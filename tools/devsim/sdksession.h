@@ -80,6 +80,8 @@ private:
     void handleRecordSearchDay(const devsim::Frame &frame);
     void handleRecordSearchMonth(const devsim::Frame &frame);
     void handleRecordPlayOpen(const devsim::Frame &frame);
+    // Ends the record play of the link without closing it.
+    void replaceRecordPlay();
     void handleRecordData(const devsim::Frame &frame);
     void handleDownloadOpen(const devsim::Frame &frame);
     void openDownloadWhenCoded(quint32 requestId);
@@ -167,6 +169,7 @@ private:
     int m_mediaChannel = 0;
     int m_recordKind = NoRecord;
     RecordStream *m_recordStream = nullptr; // starts once its open answer has left
+    quint64 m_recordPlays = 0;              // record plays opened on the link, the current one's number
     QObject *m_downloadWait = nullptr;      // a download waiting for its GOPs to be coded
     int m_capturesInFlight = 0;
     QTimer *m_idleTimer;

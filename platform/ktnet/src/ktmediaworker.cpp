@@ -38,11 +38,21 @@ bool KtMediaWorker::startWorker(std::function<void()> work)
     if (m_stopping)
         return false;
     try {
-        m_thread = std::thread(std::move(work));
+        m_thread = std::thread([this, work = std::move(work)] {
+            work();
+            callbacksDone();
+        });
     } catch (const std::system_error &) {
         return false;
     }
     return true;
+}
+
+void KtMediaWorker::callbacksDone()
+{
+    std::lock_guard<std::mutex> lock(m_releaseMutex);
+    m_callbacksDone = true;
+    m_released.notify_all();
 }
 
 void KtMediaWorker::releaseReports()
@@ -166,7 +176,7 @@ void KtMediaWorker::stop()
         m_released.notify_all();
     }
     m_wake.wake();
-    {
+    if (!m_lingers) {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_link)
             m_link->shutdown();
@@ -176,6 +186,13 @@ void KtMediaWorker::stop()
     std::lock_guard<std::mutex> lock(m_joinMutex);
     if (std::this_thread::get_id() == m_thread.get_id())
         return;
+    if (m_lingers) {
+        if (!m_thread.joinable())
+            return;
+        std::unique_lock<std::mutex> released(m_releaseMutex);
+        m_released.wait(released, [this] { return m_callbacksDone; });
+        return;
+    }
     if (m_thread.joinable())
         m_thread.join();
 }

@@ -52,6 +52,12 @@ protected:
     bool waitForRelease();
     // Sleeps up to ms, or less when stopped; false when stopping.
     bool pause(int ms);
+    // Before startWorker: a stop wakes the worker without shutting its link
+    // down and returns once the worker has called callbacksDone() (or ended),
+    // while the worker may go on with the link (handing it on, closing it).
+    void lingerAfterStop() { m_lingers = true; }
+    // No callback of the session runs from here on.
+    void callbacksDone();
 
     // Connects the link to the device and logs in with purpose "media",
     // logging what failed (unless stopping). The device's login status
@@ -93,4 +99,6 @@ private:
     std::mutex m_releaseMutex;
     std::condition_variable m_released;
     bool m_reportsReleased = false;
+    bool m_lingers = false;
+    bool m_callbacksDone = false; // under m_releaseMutex
 };

@@ -9,7 +9,13 @@
 
 #include <json/json.h>
 
+#include <algorithm>
+#include <chrono>
 #include <climits>
+#include <condition_variable>
+#include <list>
+#include <mutex>
+#include <vector>
 
 namespace {
 
@@ -34,12 +40,79 @@ constexpr std::int64_t kReplacedAtOnce = 5;
 // Where a media frame's 16-bit little-endian flags lie.
 constexpr std::size_t kMediaFlagsOffset = 6;
 
+// How long a stopped play keeps its link for the next play of its login.
+constexpr int kSpareLinkMs = 300;
+
+// The links stopped plays leave for the next play of their login. Whoever
+// takes a link out of the list owns it: a new play, the stopped play's worker
+// when the time is over, or a login that stops.
+struct SpareRecordLinks
+{
+    struct Spare
+    {
+        KTNetHandle login = 0;
+        std::shared_ptr<SocketLink> link;
+    };
+    std::mutex mutex;
+    std::condition_variable taken;
+    std::list<Spare> spares;
+};
+
+// Never destroyed, like the library's registries.
+SpareRecordLinks &spareRecordLinks()
+{
+    static SpareRecordLinks *instance = new SpareRecordLinks;
+    return *instance;
+}
+
+std::shared_ptr<SocketLink> takeSpareLink(KTNetHandle login)
+{
+    SpareRecordLinks &spares = spareRecordLinks();
+    std::lock_guard<std::mutex> lock(spares.mutex);
+    for (auto spare = spares.spares.begin(); spare != spares.spares.end(); ++spare) {
+        if (spare->login == login) {
+            std::shared_ptr<SocketLink> link = std::move(spare->link);
+            spares.spares.erase(spare);
+            spares.taken.notify_all();
+            return link;
+        }
+    }
+    return nullptr;
+}
+
+void closeMediaLink(SocketLink &link)
+{
+    link.send(devsim::MsgMediaClose, 0, 0, std::string(), 200);
+    link.shutdown();
+}
+
 } // namespace
+
+void ktCloseSpareRecordLinks(KTNetHandle login)
+{
+    std::vector<std::shared_ptr<SocketLink>> taken;
+    {
+        SpareRecordLinks &spares = spareRecordLinks();
+        std::lock_guard<std::mutex> lock(spares.mutex);
+        for (auto spare = spares.spares.begin(); spare != spares.spares.end();) {
+            if (login == 0 || spare->login == login) {
+                taken.push_back(std::move(spare->link));
+                spare = spares.spares.erase(spare);
+            } else {
+                ++spare;
+            }
+        }
+        spares.taken.notify_all();
+    }
+    for (const std::shared_ptr<SocketLink> &link : taken)
+        closeMediaLink(*link);
+}
 
 KtRecordPlay::KtRecordPlay(KTNetHandle login, Settings settings)
     : KtMediaWorker(login, "record play")
     , m_settings(std::move(settings))
 {
+    lingerAfterStop();
 }
 
 bool KtRecordPlay::start()
@@ -50,17 +123,17 @@ bool KtRecordPlay::start()
 
 void KtRecordPlay::requestData()
 {
-    std::shared_ptr<SocketLink> link;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (!m_link) {
-            // Not open yet (or over): the worker sends it with the first batch.
-            ++m_pendingBatches;
-            return;
-        }
-        link = m_link;
+    // Sent under the lock: once the worker has taken the link back, no
+    // request of this play reaches the play that uses the link next.
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_stopping)
+        return;
+    if (!m_link) {
+        // Not open yet (or over): the worker sends it with the first batch.
+        ++m_pendingBatches;
+        return;
     }
-    sendDataRequest(*link, KTNET_RECORD_FRAMES_PER_REQUEST);
+    sendDataRequest(*m_link, KTNET_RECORD_FRAMES_PER_REQUEST);
 }
 
 void KtRecordPlay::sendDataRequest(SocketLink &link, std::int64_t frames)
@@ -84,12 +157,17 @@ void KtRecordPlay::report(int code)
 void KtRecordPlay::run()
 {
     report(KTNET_RECORD_PLAY_STARTED);
-    // Until the play is open a stop reaches the link through the wake
-    // descriptor only; the link is shared once the play runs.
-    auto link = std::make_shared<SocketLink>(m_wake.fd());
+    // A stop reaches the worker through the wake descriptor only; the link
+    // is shared once the play runs, for the data requests of other threads.
+    std::shared_ptr<SocketLink> link;
     const int refusal = open(link);
-    if (m_stopping)
+    if (m_stopping) {
+        // Stopped in the middle of an exchange: the link is of no use to
+        // anyone.
+        if (link)
+            link->shutdown();
         return;
+    }
     if (refusal != 0) {
         report(refusal);
         return;
@@ -101,40 +179,79 @@ void KtRecordPlay::run()
         pending = m_pendingBatches;
         m_pendingBatches = 0;
     }
-    if (m_stopping)
-        link->shutdown(); // a stop that came before the link was shared
     report(KTNET_RECORD_PLAY_OPENED);
     int end = 0;
     if (!m_stopping) {
         sendDataRequest(*link, std::int64_t(1 + pending) * KTNET_RECORD_FRAMES_PER_REQUEST);
         end = serve(*link);
     }
+    if (end == 0 && m_stopping) {
+        handOnOrClose(link);
+        return;
+    }
     closeLink(*link, m_nextRequestId.fetch_add(1));
     if (end != 0 && !m_stopping)
         report(end);
 }
 
-int KtRecordPlay::open(const std::shared_ptr<SocketLink> &link)
+void KtRecordPlay::handOnOrClose(const std::shared_ptr<SocketLink> &link)
 {
-    const int status = loginMediaLink(*link, m_settings);
-    if (m_stopping)
-        return 0;
-    if (status != devsim::LoginOk)
-        return KTNET_RECORD_PLAY_FAILED;
-    Json::Value request(Json::objectValue);
-    request["channel"] = Json::UInt(m_settings.channel + 1);
-    request["type"] = Json::UInt(m_settings.recordType);
-    request["begin"] = m_settings.begin;
-    request["end"] = m_settings.end;
-    request["stream"] = m_settings.stream;
-    request["class"] = m_settings.streamClass;
-    request["speed"] = m_settings.speedChange;
-    request["seek"] = m_settings.seek;
-    Json::Value reply;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_link.reset();
+    }
+    if (!link->intact()) {
+        link->shutdown();
+        return;
+    }
+    // Offered before the stop returns, so that a play opened right after it
+    // finds the link.
+    link->setWakeFd(-1);
+    SpareRecordLinks &spares = spareRecordLinks();
+    std::unique_lock<std::mutex> lock(spares.mutex);
+    spares.spares.push_back(SpareRecordLinks::Spare{m_login, link});
+    callbacksDone();
+    const auto offered = [&spares, &link] {
+        return std::any_of(spares.spares.begin(), spares.spares.end(),
+                           [&link](const SpareRecordLinks::Spare &spare) { return spare.link == link; });
+    };
+    spares.taken.wait_for(lock, std::chrono::milliseconds(kSpareLinkMs), [&offered] { return !offered(); });
+    for (auto spare = spares.spares.begin(); spare != spares.spares.end(); ++spare) {
+        if (spare->link == link) {
+            spares.spares.erase(spare);
+            lock.unlock();
+            closeMediaLink(*link);
+            return;
+        }
+    }
+}
+
+int KtRecordPlay::open(std::shared_ptr<SocketLink> &link)
+{
     std::int64_t opened = -1;
-    const bool answered = requestOnLink(*link, m_settings, "play", devsim::MsgRecordPlayOpen,
-                                        devsim::MsgRecordPlayOpenReply, m_nextRequestId.fetch_add(1), request, reply,
-                                        opened);
+    bool answered = false;
+    link = takeSpareLink(m_login);
+    if (link) {
+        link->setWakeFd(m_wake.fd());
+        answered = askForPlay(*link, opened);
+        if (m_stopping)
+            return 0;
+        if (!answered || opened == -1) {
+            // The device let the spare link go meanwhile, or serves a play
+            // only on a link of its own.
+            link->shutdown();
+            link.reset();
+        }
+    }
+    if (!link) {
+        link = std::make_shared<SocketLink>(m_wake.fd());
+        const int status = loginMediaLink(*link, m_settings);
+        if (m_stopping)
+            return 0;
+        if (status != devsim::LoginOk)
+            return KTNET_RECORD_PLAY_FAILED;
+        answered = askForPlay(*link, opened);
+    }
     if (m_stopping)
         return 0;
     if (!answered)
@@ -146,6 +263,24 @@ int KtRecordPlay::open(const std::shared_ptr<SocketLink> &link)
     if (opened == devsim::RecordNoData || opened == devsim::RecordOverLimit)
         return int(opened);
     return KTNET_RECORD_PLAY_FAILED;
+}
+
+bool KtRecordPlay::askForPlay(SocketLink &link, std::int64_t &opened)
+{
+    Json::Value request(Json::objectValue);
+    request["channel"] = Json::UInt(m_settings.channel + 1);
+    request["type"] = Json::UInt(m_settings.recordType);
+    request["begin"] = m_settings.begin;
+    request["end"] = m_settings.end;
+    request["stream"] = m_settings.stream;
+    request["class"] = m_settings.streamClass;
+    request["speed"] = m_settings.speedChange;
+    request["seek"] = m_settings.seek;
+    Json::Value reply;
+    // Frames a play before this one left on the link are skipped until the
+    // answer.
+    return requestOnLink(link, m_settings, "play", devsim::MsgRecordPlayOpen, devsim::MsgRecordPlayOpenReply,
+                         m_nextRequestId.fetch_add(1), request, reply, opened);
 }
 
 int KtRecordPlay::serve(SocketLink &link)

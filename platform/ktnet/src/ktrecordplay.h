@@ -26,6 +26,12 @@ struct Frame;
 // Callbacks run on that thread only, never with a lock of the library held.
 // stop() is synchronous: when it returns no callback runs any more (when a
 // callback itself calls it, that callback is the last one).
+//
+// A stopped play keeps its logged-in link a moment for the next record play
+// of its login (a seek or speed change stops one play and opens the next at
+// once): that play asks for its range on the same link, which the device
+// takes as replacing the old play, and saves a connection and a login. A
+// link no play takes in that time is closed.
 class KtRecordPlay : public KtMediaWorker, public std::enable_shared_from_this<KtRecordPlay>
 {
 public:
@@ -59,9 +65,16 @@ public:
 
 private:
     void run();
-    // Opens the play; the status to report when it was not opened (0 once
-    // it runs or when stopping).
-    int open(const std::shared_ptr<SocketLink> &link);
+    // Opens the play, on the link a stopped play of the login left when
+    // there is one, else on a new one (link gets the one used); the status
+    // to report when it was not opened (0 once it runs or when stopping).
+    int open(std::shared_ptr<SocketLink> &link);
+    // Asks the device for the play on a logged-in link; false when the link
+    // gave no answer.
+    bool askForPlay(SocketLink &link, std::int64_t &opened);
+    // Leaves the link of a play stopped by its caller to the next play of
+    // the login, or closes it when none takes it in time.
+    void handOnOrClose(const std::shared_ptr<SocketLink> &link);
     // Serves an opened play until it ends; the status to report (0: none).
     int serve(SocketLink &link);
     // Hands a frame on; true when it was a picture before the begin.
@@ -80,3 +93,6 @@ private:
 // Stops every record play of a login (of every login for 0), each
 // completely; defined with the library's entries.
 void ktStopRecordPlaysOfLogin(KTNetHandle login);
+// Closes the links stopped plays of a login (of every login for 0) left for
+// the next one; defined with the record play.
+void ktCloseSpareRecordLinks(KTNetHandle login);

@@ -67,6 +67,7 @@ void ktStopRecordPlaysOfLogin(KTNetHandle login)
     }
     for (const std::shared_ptr<KtRecordPlay> &play : taken)
         play->stop();
+    ktCloseSpareRecordLinks(login);
 }
 
 extern "C" {

@@ -169,11 +169,15 @@ SocketLink::Result SocketLink::send(std::uint16_t type, std::uint16_t flags, std
             // swallow its wake-up.
             const std::int64_t left = deadline - KtNetTiming::nowMs();
             pollfd fd{m_fd, POLLOUT, 0};
-            if (left <= 0 || ::poll(&fd, 1, int(left)) == 0)
+            if (left <= 0 || ::poll(&fd, 1, int(left)) == 0) {
+                if (sent > 0)
+                    m_cut = true;
                 return TimedOut;
+            }
             continue;
         }
         setLastError(written < 0 ? std::strerror(errno) : "connection closed");
+        m_cut = true;
         return Closed;
     }
     return Ok;

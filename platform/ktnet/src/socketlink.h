@@ -2,6 +2,7 @@
 
 #include <frame.h>
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -29,6 +30,11 @@ public:
 
     // Signals the peer and unblocks a receive in another thread.
     void shutdown();
+    // Hands the link to another owner, who waits on its own wake descriptor
+    // (-1: none). Only while no one receives on the link.
+    void setWakeFd(int wakeFd) { m_wakeFd = wakeFd; }
+    // False once a frame left only in part: the link then carries nothing more.
+    bool intact() const { return !m_cut.load(); }
     // The last failure's text. A sender on another thread may set it while
     // the owner receives, so it is read as a copy.
     std::string lastError() const;
@@ -40,6 +46,7 @@ private:
 
     int m_fd = -1;
     int m_wakeFd;
+    std::atomic<bool> m_cut{false};
     devsim::FrameDecoder m_decoder;
     std::mutex m_sendMutex;
     void setLastError(std::string text);

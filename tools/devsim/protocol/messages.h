@@ -85,6 +85,9 @@ enum MessageType : std::uint16_t {
     //   MsgRecordDataRequest  {"frames": n} (client -> device, no reply) lets n more frames go.
     //   A MediaEnd frame follows the last frame of the range; MsgMediaStatus
     //   {"status": RecordStatus, "reason"} reports a play the device ends itself.
+    //   A MsgRecordPlayOpen on the link of an open record play replaces it (a
+    //   seek without a new link): the old play sends nothing after the
+    //   request is read; what came before the reply belongs to it.
     //   MsgDownloadOpen       {"channel", "type", "begin", "end", "stream", "record id" (0: by time)}
     //   reply                 {"status": RecordStatus, "size": bytes the range holds}
     //   Frames of the range follow as fast as the link takes them, then a MediaEnd frame.

@@ -208,7 +208,9 @@ KTNET_API KTNetHandle KTNetAsyncStartSetParamJson(KTNetHandle login, const JsonS
 
 // record play
 // Starts playing a channel's recordings of a logged-in login on a connection
-// of its own and returns its handle, 0 when the login is unknown or the
+// of its own (the one a play of the login stopped a moment before leaves,
+// when there is one: a seek or speed change costs no new connection and
+// login) and returns its handle, 0 when the login is unknown or the
 // request unusable. The request's times are sent as texts of the device's
 // clock together with its record type, stream type, stream class and the
 // speed and seek bytes. The outcome arrives through the record's status
@@ -233,7 +235,9 @@ KTNET_API KTNetHandle KTNetStartRecordPlayEx(KTNetHandle login, const RecordPlay
 // Stops a record play and sets *recordPlay to 0. Synchronous like
 // KTNetStopPreview: when it returns no callback of that play runs or is still
 // running (called from one of the play's own callbacks, that callback is the
-// last). KTNetConnectionStop stops the login's record plays first.
+// last). Its connection stays open a moment for the login's next record play
+// and is closed when none comes. KTNetConnectionStop stops the login's record
+// plays first and closes their connections.
 // 0 is success, -1 for an unknown record play.
 KTNET_API int32_t KTNetStopRecordPlay(KTNetHandle *recordPlay);
 
