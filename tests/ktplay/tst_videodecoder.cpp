@@ -178,11 +178,18 @@ void tst_VideoDecoder::resetForgetsPicturesInFlight_data()
     QTest::addColumn<bool>("h265");
     QTest::addColumn<int>("threads");
     QTest::addColumn<int>("resets");
+    QTest::addColumn<int>("fedBefore");  // frames given before the reset
+    QTest::addColumn<bool>("keyAtOnce"); // the key frame after it asked for at once
     for (const bool h265 : {false, true}) {
         const char *codec = h265 ? "H.265" : "H.264";
-        QTest::addRow("%s, one thread", codec) << h265 << 1 << 1;
-        QTest::addRow("%s, four threads", codec) << h265 << 4 << 1;
-        QTest::addRow("%s, four threads, reset twice", codec) << h265 << 4 << 2;
+        QTest::addRow("%s, one thread", codec) << h265 << 1 << 1 << 7 << false;
+        QTest::addRow("%s, four threads", codec) << h265 << 4 << 1 << 7 << false;
+        QTest::addRow("%s, four threads, reset twice", codec) << h265 << 4 << 2 << 7 << false;
+        QTest::addRow("%s, one thread, key at once after it", codec) << h265 << 1 << 1 << 7 << true;
+        QTest::addRow("%s, four threads, key at once after it", codec) << h265 << 4 << 1 << 7 << true;
+        QTest::addRow("%s, four threads, reset twice, key at once", codec) << h265 << 4 << 2 << 7 << true;
+        QTest::addRow("%s, four threads, key frame alone in flight", codec) << h265 << 4 << 1 << 1 << true;
+        QTest::addRow("%s, four threads, reset before any frame", codec) << h265 << 4 << 1 << 0 << true;
     }
 }
 
@@ -190,6 +197,8 @@ void tst_VideoDecoder::resetForgetsPicturesInFlight()
 {
     QFETCH(int, threads);
     QFETCH(int, resets);
+    QFETCH(int, fedBefore);
+    QFETCH(bool, keyAtOnce);
     const CodedStream *coded = rowStream();
     if (!coded)
         QSKIP("no encoder for this codec");
@@ -197,14 +206,19 @@ void tst_VideoDecoder::resetForgetsPicturesInFlight()
     decoder.setThreadCount(threads);
     // A seek while the threads still work on the pictures of the first group.
     std::vector<VideoDecoder::Output> first, before;
-    decode(decoder, *coded, 0, 7, &first, &before);
+    decode(decoder, *coded, 0, fedBefore, &first, &before);
     for (int i = 0; i < resets; ++i)
         decoder.reset();
-    // On from the second group's key frame: only its pictures come out.
+    // On from the second group's key frame: only its pictures come out, each
+    // once and in order, the key frame's out of its own call when asked for.
     std::vector<VideoDecoder::Output> after;
-    decode(decoder, *coded, kGroup, kPictures, &first, &after);
+    decode(decoder, *coded, kGroup, kPictures, &first, &after, keyAtOnce);
+    if (fedBefore > 0)
+        QCOMPARE(numbersOf(first), threads == 1 || keyAtOnce ? QList<int>{kGroup} : QList<int>{});
     decoder.drain(&after);
     QCOMPARE(numbersOf(after), range(kGroup, kPictures));
+    for (int i = kGroup; i < kPictures; ++i)
+        QCOMPARE(after[i - kGroup].timestampUs, coded->stream.times[i]);
 
     // Drained, it is ready for the stream to start again.
     std::vector<VideoDecoder::Output> again;
