@@ -88,6 +88,9 @@ void tst_WebPageBackup::initTestCase()
     m_page->load(QUrl(QStringLiteral("qrc:/www/res/login.html?UiType=40")));
     QTRY_COMPARE_WITH_TIMEOUT(evaluate(QStringLiteral("typeof kt !== 'undefined' ? kt.state : ''")).toString(),
                               QStringLiteral("ready"), TestTimeScale::ms(60000));
+    // The backup page takes its words from the descriptions' tables.
+    QTRY_VERIFY_WITH_TIMEOUT(evaluate(QStringLiteral("typeof ktForms !== 'undefined' && ktForms.ready")).toBool(),
+                             TestTimeScale::ms(60000));
 }
 
 void tst_WebPageBackup::init()

@@ -15,38 +15,9 @@
     var EXPORT_TYPE = 900;
     var IMPORT_TYPE = 2000;
 
-    // English words where the description tables give none.
-    var WORDS = {
-        mnt_backup_intro: "Save all the device's parameters to a file, or load such a file back into the device.",
-        mnt_backup_export: "Export to a file",
-        mnt_backup_import: "Import from a file",
-        mnt_backup_exporting: "Exporting the device's parameters...",
-        mnt_backup_importing: "Importing the parameters into the device...",
-        mnt_backup_choosing: "Choose the file to import.",
-        mnt_backup_confirm: "Importing replaces all the device's parameters with those of this file:",
-        mnt_backup_confirm_yes: "Import",
-        mnt_backup_confirm_no: "Cancel",
-        mnt_backup_export_done: "The parameters were exported to",
-        mnt_backup_bytes: "bytes",
-        mnt_backup_export_done_here: "The parameters were exported to the file chosen.",
-        mnt_backup_export_failed: "The export failed: no file was chosen, the device did not give its parameters, or the file could not be written.",
-        mnt_backup_import_done: "The parameters were imported into the device from",
-        mnt_backup_import_failed: "The import failed: the device refused the file or did not answer.",
-        mnt_backup_too_large: "The file is larger than a parameter backup can be.",
-        mnt_backup_no_file: "No file was chosen; nothing was imported.",
-        mnt_backup_cancelled: "The import was cancelled; the device's parameters are unchanged."
-    };
-
+    // The page's words are the maintenance descriptions' labels.
     function word(name) {
-        var forms = window.ktForms;
-        var text = "";
-        if (forms && typeof forms.label === "function")
-            text = forms.label(name) || "";
-        if (!text && forms && typeof forms.text === "function")
-            text = forms.text(name) || "";
-        if (!text && typeof kt !== "undefined")
-            text = kt.text(name);
-        return text && text !== name ? text : WORDS[name] || name;
+        return ktForms.label(name);
     }
 
     function baseName(path) {

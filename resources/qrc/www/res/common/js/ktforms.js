@@ -153,6 +153,9 @@ var ktForms = (function () {
         return name ? String(name) : "";
     }
 
+    // A label of the descriptions' tables, for the pages of their own.
+    self.label = word;
+
     // ---- which pages ----
 
     function allowed(page) {
