@@ -255,14 +255,17 @@ void KTEquipmentTable::loadDevices(QList<DeviceIteminfo *> &devices, QObject *re
 
 void KTEquipmentTable::addDevices(QMap<int, PendingDevice> &pending, QObject *receiver)
 {
-    QMap<int, PendingDevice> *entries = &pending;
+    // The work keeps its own copy of the entries: the caller may register the
+    // next device in its map while these are stored. The entries' objects are
+    // shared, and the ids the store gives them are what the caller reads.
+    const QMap<int, PendingDevice> entries = pending;
     const QPointer<QObject> notify(receiver);
     DataBaseWrap::instance(QStringLiteral("base"))->postSql([entries, notify](ktDataBase *db) {
         int ok = 1;
         {
             SqlTransactionGuard guard(db);
-            for (auto it = entries->begin(); it != entries->end(); ++it) {
-                if (!storePendingDevice(it.value(), db))
+            for (PendingDevice entry : entries) {
+                if (!storePendingDevice(entry, db))
                     ok = 0;
             }
             if (guard.begun() && !guard.commit())
