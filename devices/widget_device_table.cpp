@@ -56,6 +56,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace DeviceTablePage {
 
 // Gives every newly registered session a distinct number before it has an id.
@@ -110,11 +112,11 @@ widget_device_table::widget_device_table(QWidget *parent)
     // Legacy list devices are registered and stored as added ones are.
     m_listFile = std::make_unique<DeviceListTransfer>(
         this, m_model,
-        DeviceListTransfer::NewDeviceStore{[this] { return !m_pending.isEmpty(); },
+        DeviceListTransfer::NewDeviceStore{[this] { return storingDevices(); },
                                            [this](const QList<DeviceIteminfo *> &devices) {
                                                for (DeviceIteminfo *device : devices)
                                                    registerNewDevice(device);
-                                               KTEquipmentTable().addDevices(m_pending, this);
+                                               storeRegistered();
                                            }});
     if (m_model != nullptr) {
         m_tableView->setModel(m_model);
@@ -362,7 +364,7 @@ void widget_device_table::addDevice()
     if (r != ResultAccepted || session == nullptr)
         return;
     registerNewDevice(session);
-    KTEquipmentTable().addDevices(m_pending, this);
+    storeRegistered();
 }
 
 void widget_device_table::registerNewDevice(DeviceIteminfo *session)
@@ -370,6 +372,14 @@ void widget_device_table::registerNewDevice(DeviceIteminfo *session)
     if (session == nullptr)
         return;
     m_pending.insert(DeviceTablePage::nextRegistrationNumber(), newDeviceEntry(session));
+}
+
+void widget_device_table::storeRegistered()
+{
+    if (m_pending.isEmpty())
+        return;
+    m_storing.append(std::exchange(m_pending, {}));
+    KTEquipmentTable().addDevices(m_storing.last(), this);
 }
 
 PendingDevice widget_device_table::newDeviceEntry(DeviceIteminfo *session)
@@ -432,7 +442,7 @@ void widget_device_table::addFoundDevices(const QList<KTEquipment *> &rows, QPoi
         session->m_bHasP2PID = !row->m_P2PID.isEmpty();
         registerNewDevice(session);
     }
-    KTEquipmentTable().addDevices(m_pending, this);
+    storeRegistered();
     emit StartWaitForDialgRequest(centre.x(), centre.y());
 }
 
@@ -443,14 +453,14 @@ void widget_device_table::customEvent(QEvent *event)
     auto *done = static_cast<QDataBaseEvent *>(event);
     switch (done->kind()) {
     case 4:
-        devicesStored();
+        if (!m_storing.isEmpty())
+            devicesStored(m_storing.takeFirst());
         break;
     case 5:
-        emit StopWaitForDialgRequest();
-        if (m_storedCount > 30 && m_model != nullptr)
+        if (!m_writingDefaults.isEmpty() && m_writingDefaults.takeFirst() > 30 && m_model != nullptr)
             m_model->startLoginQueue();
-        m_pending.clear();
-        m_storedCount = 0;
+        if (!storingDevices())
+            emit StopWaitForDialgRequest();
         break;
     case 2:
         if (m_model == nullptr || (m_model->blockedDevice() == nullptr && m_model->busyCheckedIds().isEmpty()))
@@ -461,15 +471,15 @@ void widget_device_table::customEvent(QEvent *event)
     }
 }
 
-void widget_device_table::devicesStored()
+void widget_device_table::devicesStored(QMap<int, PendingDevice> batch)
 {
     ktTreeModel *tree = Model_ServiceLocator::getTreeModel();
-    m_storedCount = m_pending.size();
-    const bool few = m_storedCount <= 30;
+    m_writingDefaults.append(batch.size());
+    const bool few = batch.size() <= 30;
     // Copied here: the alarm task must read nothing the GUI thread owns.
     QList<qulonglong> storedChannels;
     QStringList failed;
-    for (auto it = m_pending.begin(); it != m_pending.end(); ++it) {
+    for (auto it = batch.begin(); it != batch.end(); ++it) {
         PendingDevice &entry = it.value();
         if (entry.device == nullptr || entry.group == nullptr)
             continue;

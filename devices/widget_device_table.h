@@ -85,7 +85,11 @@ public:
     QTableView *tableView() const { return m_tableView; }
     KTEquipmentHeadView *headerView() const { return m_headView; }
     KTEquipmentDelegate *delegate() const { return m_delegate; }
-    const QMap<int, PendingDevice> &pendingDevices() const { return m_pending; }
+    // New devices are being stored, or their channels' alarm settings written.
+    bool storingDevices() const
+    {
+        return !m_pending.isEmpty() || !m_storing.isEmpty() || !m_writingDefaults.isEmpty();
+    }
     ktWebPage *webPage() const { return m_webPage; }
     ktRemoteParameterSetting *onvifWindow() const { return m_onvifWindow; }
 
@@ -157,7 +161,9 @@ private:
     int runDialog(QWidget *content, const QString &title, QObject **result = nullptr,
                   const std::function<void()> &beforeClose = {});
     bool confirm(const QString &text, const QString &title);
-    void devicesStored();
+    // Hands the registered devices to the database as one batch.
+    void storeRegistered();
+    void devicesStored(QMap<int, PendingDevice> batch);
     void emitWaitAtTable();
 
     // The password flows' helpers.
@@ -184,9 +190,14 @@ private:
     KTEquipmentHeadView *m_headView = nullptr;
     KTEquipmentDelegate *m_delegate = nullptr;
     KTEquipmentModel *m_model = nullptr;
+    // Registered, not yet handed to the database.
     QMap<int, PendingDevice> m_pending;
-    // Devices of the last stored batch: more than 30 log in through the queue.
-    int m_storedCount = 0;
+    // Batches handed to the database, oldest first: its answers come in that
+    // order, and each answer speaks for its own batch only.
+    QList<QMap<int, PendingDevice>> m_storing;
+    // Sizes of the stored batches whose alarm settings are being written:
+    // more than 30 devices log in through the queue.
+    QList<int> m_writingDefaults;
     QPointer<ktWebPage> m_webPage;
     QPointer<ktRemoteParameterSetting> m_onvifWindow;
     DialogRunner m_runDialog;

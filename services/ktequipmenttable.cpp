@@ -122,6 +122,19 @@ bool runUpdate(DeviceIteminfo *device, const DeviceUpdate &update, ktDataBase *d
     return db->exec(query);
 }
 
+// Nothing of the entry was kept: its objects must not carry ids of rows that
+// do not exist.
+void forgetStoredIds(const PendingDevice &entry)
+{
+    entry.group->m_id = 0;
+    entry.device->ID = 0;
+    entry.device->GroupID = 0;
+    for (ktChannelData *channel : qAsConst(entry.channels)) {
+        if (channel != nullptr)
+            channel->m_id = 0;
+    }
+}
+
 // Stores one pending device: node, row, channels and their rights, inside a
 // savepoint so that a failing step leaves none of them behind.
 bool storePendingDevice(PendingDevice &entry, ktDataBase *db)
@@ -145,15 +158,7 @@ bool storePendingDevice(PendingDevice &entry, ktDataBase *db)
         return db->exec(QStringLiteral("RELEASE device_add"));
     db->exec(QStringLiteral("ROLLBACK TO device_add"));
     db->exec(QStringLiteral("RELEASE device_add"));
-    // Nothing of this entry was kept: its objects must not carry ids of rows
-    // that do not exist.
-    entry.group->m_id = 0;
-    entry.device->ID = 0;
-    entry.device->GroupID = 0;
-    for (ktChannelData *channel : qAsConst(entry.channels)) {
-        if (channel != nullptr)
-            channel->m_id = 0;
-    }
+    forgetStoredIds(entry);
     return false;
 }
 
@@ -268,8 +273,14 @@ void KTEquipmentTable::addDevices(QMap<int, PendingDevice> &pending, QObject *re
                 if (!storePendingDevice(entry, db))
                     ok = 0;
             }
-            if (guard.begun() && !guard.commit())
+            if (guard.begun() && !guard.commit()) {
+                // The rows went with the transaction.
                 ok = 0;
+                for (const PendingDevice &entry : entries) {
+                    if (entry.device != nullptr && entry.group != nullptr)
+                        forgetStoredIds(entry);
+                }
+            }
         }
         postDataBaseEvent(EventType, 4, ok, notify);
     });

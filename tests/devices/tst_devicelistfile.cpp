@@ -517,7 +517,7 @@ void tst_DeviceListFile::unreadableOrMalformedFileChangesNothing()
     QCOMPARE(deviceNames(), devicesBefore);
     QCOMPARE(DeviceListFileTest::count("base", "SELECT COUNT(*) FROM TGroup"), groups);
     QCOMPARE(DeviceListFileTest::count("base", "SELECT COUNT(*) FROM TGroupChannel"), channels);
-    QVERIFY(m_page->pendingDevices().isEmpty());
+    QVERIFY(!m_page->storingDevices());
 }
 
 void tst_DeviceListFile::duplicates_data()
@@ -646,7 +646,7 @@ void tst_DeviceListFile::legacyLayout()
     // Other builds ignore the layout.
     LocalConfig::instance()->applyBrandDefaults(QStringLiteral("BRAND_006"), QStringLiteral("1.0"), false, true);
     QVERIFY(!importFile(path));
-    QVERIFY(m_page->pendingDevices().isEmpty());
+    QVERIFY(!m_page->storingDevices());
     QVERIFY(!deviceNames().contains(QStringLiteral("Old DVR")));
 
     LocalConfig::instance()->applyBrandDefaults(QStringLiteral("BRAND_003"), QStringLiteral("1.0"), false, true);

@@ -20,6 +20,7 @@
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QSemaphore>
 #include <QStyle>
 #include <QStyleOptionHeader>
 #include <QToolTip>
@@ -91,6 +92,8 @@ private slots:
     void foundDevicesStored_data();
     void foundDevicesStored();
     void deviceWhoseRowsFailAppearsNowhere();
+    void registrationDuringAStore_data();
+    void registrationDuringAStore();
     void modifyActsOnTheClickedDevice();
     void deleteActsOnTheClickedDevice();
     void otherColumnsDoNotSort();
@@ -180,7 +183,7 @@ void tst_Widget_Device_Table::foundDevicesStored()
     QCOMPARE(count(QStringLiteral("base"), QStringLiteral("SELECT COUNT(*) FROM TDevice")), devices);
     QCOMPARE(count(QStringLiteral("base"), QStringLiteral("SELECT COUNT(*) FROM TGroupChannel")), 2 * devices);
     QVERIFY(count(QStringLiteral("Alarm"), QStringLiteral("SELECT COUNT(*) FROM TChannelAlarmConfig")) >= 12 * devices);
-    QVERIFY(m_page->pendingDevices().isEmpty());
+    QVERIFY(!m_page->storingDevices());
     // No HTTP probe answer: the media port, without HTTP check.
     DeviceIteminfo *first = m_devices->deviceList().first();
     QCOMPARE(int(first->Port), 9000);
@@ -206,6 +209,54 @@ void tst_Widget_Device_Table::deviceWhoseRowsFailAppearsNowhere()
     QCOMPARE(int(m_devices->deviceList().first()->Port), 80);
     QCOMPARE(count(QStringLiteral("base"), QStringLiteral("SELECT COUNT(*) FROM TDevice")), 2);
     qDeleteAll(rows);
+}
+
+void tst_Widget_Device_Table::registrationDuringAStore_data()
+{
+    QTest::addColumn<bool>("firstAnswered");
+    // The database is held while the second batch waits behind the first,
+    // before or after the first batch's answer reached the page.
+    QTest::newRow("both batches wait") << false;
+    QTest::newRow("the first batch answered") << true;
+}
+
+void tst_Widget_Device_Table::registrationDuringAStore()
+{
+    QFETCH(bool, firstAnswered);
+    QSemaphore held;
+    auto holdDatabase = [&held] {
+        DataBaseWrap::instance(QStringLiteral("base"))->postSql([&held](ktDataBase *) { held.acquire(); });
+    };
+    struct Release
+    {
+        QSemaphore &held;
+        ~Release() { held.release(8); }
+    } release{held};
+    QList<KTEquipment *> first{DeviceTableTest::foundRow(QStringLiteral("first-a"), QStringLiteral("10.2.0.1"), false),
+                               DeviceTableTest::foundRow(QStringLiteral("first-b"), QStringLiteral("10.2.0.2"), false)};
+    QList<KTEquipment *> second{DeviceTableTest::foundRow(QStringLiteral("second"), QStringLiteral("10.2.0.3"), false)};
+    QSignalSpy stopped(m_page, &widget_device_table::StopWaitForDialgRequest);
+    if (!firstAnswered)
+        holdDatabase();
+    m_page->addFoundDevices(first, QPoint(10, 10));
+    if (firstAnswered)
+        holdDatabase();
+    m_page->addFoundDevices(second, QPoint(10, 10));
+    if (firstAnswered)
+        QTRY_COMPARE_WITH_TIMEOUT(m_devices->deviceList().size(), 2, 20000);
+    held.release();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_page->storingDevices(), 20000);
+    QStringList names;
+    for (DeviceIteminfo *device : m_devices->deviceList())
+        names << device->Name;
+    names.sort();
+    QCOMPARE(names, (QStringList{"first-a", "first-b", "second"}));
+    QCOMPARE(count(QStringLiteral("base"), QStringLiteral("SELECT COUNT(*) FROM TDevice")), 3);
+    QCOMPARE(count(QStringLiteral("base"), QStringLiteral("SELECT COUNT(*) FROM TGroupChannel")), 6);
+    // The wait ends once, with the last batch.
+    QCOMPARE(stopped.count(), 1);
+    qDeleteAll(first);
+    qDeleteAll(second);
 }
 
 void tst_Widget_Device_Table::modifyActsOnTheClickedDevice()
