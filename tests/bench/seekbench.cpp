@@ -152,6 +152,7 @@ SeekBench::Figures SeekBench::measure(void *connection, BenchTile *tile, const s
     }
     auto *playback = static_cast<base_instance *>(session);
     std::vector<double> library;
+    std::vector<double> paired;
     std::vector<double> libraryByKind[2];
     std::vector<double> bareByKind[2];
     for (size_t i = 0; i < targets.size(); ++i) {
@@ -168,6 +169,8 @@ SeekBench::Figures SeekBench::measure(void *connection, BenchTile *tile, const s
             continue;
         }
         library.push_back(seekbench::millisecondsBetween(start, painted));
+        if (bare[i] > 0)
+            paired.push_back(library.back() / bare[i]);
         libraryByKind[target % 2].push_back(library.back());
         bareByKind[target % 2].push_back(bare[i]);
     }
@@ -177,6 +180,9 @@ SeekBench::Figures SeekBench::measure(void *connection, BenchTile *tile, const s
     const BenchSpread measured = BenchSpread::of(library);
     figures.medianMs = measured.median;
     figures.maximumMs = measured.maximum;
+    const BenchSpread pairedSpread = BenchSpread::of(paired);
+    figures.pairedRatioMedian = pairedSpread.median;
+    figures.pairedRatioMaximum = pairedSpread.maximum;
     Figures::Part *parts[2] = {&figures.keyFrame, &figures.midGroup};
     for (int kind = 0; kind < 2; ++kind) {
         parts[kind]->seeks = int(libraryByKind[kind].size());
@@ -204,8 +210,10 @@ QJsonObject SeekBench::report(const Figures &f)
     std::printf("\n(e) seek in a recording of main, %d seeks to random seconds (goal: ratio <= 1.3)\n", f.seeks);
     std::printf("  devsim -> KTNet64 record play -> remote playback seekTime -> KTPlay64 -> painted target second:"
                 " median %.1f ms, max %.1f ms, failures %d\n", f.medianMs, f.maximumMs, f.failures);
-    std::printf("  bare libavcodec, key frame to target: median %.1f ms, max %.1f ms -> ratio median %.3f, max %.3f\n",
+    std::printf("  bare libavcodec, key frame to target: median %.1f ms, max %.1f ms (medians %.3f, maxima %.3f)\n",
                 f.bareMedianMs, f.bareMaximumMs, ratioMedian, ratioMaximum);
+    std::printf("  each seek against the bare decode of its target -> ratio median %.3f, max %.3f\n",
+                f.pairedRatioMedian, f.pairedRatioMaximum);
     QJsonObject parts;
     for (const auto &part : {std::make_pair("key_frame", &f.keyFrame), std::make_pair("mid_group", &f.midGroup)}) {
         const double ratio = BenchSpread::ratio(part.second->medianMs, part.second->bareMedianMs);
@@ -219,5 +227,7 @@ QJsonObject SeekBench::report(const Figures &f)
     std::fflush(stdout);
     return QJsonObject{{"seeks", f.seeks},       {"median_ms", f.medianMs},        {"max_ms", f.maximumMs},
                        {"failures", f.failures}, {"bare_median_ms", f.bareMedianMs}, {"bare_max_ms", f.bareMaximumMs},
-                       {"ratio_median", ratioMedian}, {"ratio_max", ratioMaximum}, {"targets", parts}};
+                       {"ratio_of_medians", ratioMedian}, {"ratio_of_maxima", ratioMaximum},
+                       {"ratio_median", f.pairedRatioMedian}, {"ratio_max", f.pairedRatioMaximum},
+                       {"targets", parts}};
 }

@@ -25,6 +25,11 @@ public:
         int failures = 0;
         double bareMedianMs = 0;
         double bareMaximumMs = 0;
+        // Each seek against the bare decode to its own target: the median and
+        // the largest of those ratios (the medians of the times above mix the
+        // two kinds of target in different shares).
+        double pairedRatioMedian = 0;
+        double pairedRatioMaximum = 0;
         // The same apart for targets on a key frame (even seconds) and
         // targets inside a group (odd seconds): the two differ tenfold.
         struct Part

@@ -314,6 +314,7 @@ private slots:
     void clearDropsPictureWaitingForItsTime();
     void burstPaintsEachCellOnceWithItsNewest();
     void picturesOfOneRefreshArePaintedTogether();
+    void seekPictureIsPaintedWithoutWaitingForTheRefresh();
 };
 
 void tst_KTPlay::initTestCase()
@@ -1174,6 +1175,58 @@ void tst_KTPlay::picturesOfOneRefreshArePaintedTogether()
         QCOMPARE(KTPlayStopPlay(plays[i]), 0);
         QCOMPARE(KTPlayDestroyPlayInstance(plays[i]), 0);
     }
+}
+
+void tst_KTPlay::seekPictureIsPaintedWithoutWaitingForTheRefresh()
+{
+    // A record play's seek: the picture of the new position is painted as
+    // soon as it is decoded, the pictures after it at the screen's refresh.
+    PaintCountingWidget cell;
+    showWidget(cell);
+    QTRY_VERIFY(cell.paints > 0);
+    QCOMPARE(KTPlayTestUseManualRefresh(1), 0);
+    struct RefreshBack
+    {
+        ~RefreshBack() { KTPlayTestUseManualRefresh(0); }
+    } refreshBack;
+    CallbackLog log;
+    KTPlayHandle play = startLive(&cell, &log, KTPLAY_KIND_REMOTE);
+    KTPlayPictureCallbackRecord pictures{};
+    pictures.SecondCallback = onPicture;
+    pictures.SecondValue = 1;
+    pictures.User = &log;
+    QCOMPARE(KTPlayRegisterPictureCallback(play, &pictures), 0);
+    QCOMPARE(KTPlayStartPlay(play), 0);
+    const auto feedPicture = [&](int64_t time, const QColor &colour) {
+        return feed(play, mediaFrame(devsim::CodecJpeg, devsim::MediaKey, time, jpegBytes(solidPicture(colour))));
+    };
+    QCOMPARE(feedPicture(kFirstTime, Qt::blue), 0);
+    QTRY_COMPARE(log.pictures.load(), 1);
+    int paints = cell.paints;
+    QCOMPARE(KTPlayTestRefresh(), 0);
+    QTRY_COMPARE(cell.paints.load(), paints + 1);
+
+    // The wrapper's seek, then the new record play's first frame.
+    QCOMPARE(KTPlayClearFrameBuffer(play), 0);
+    QCOMPARE(KTPlayClearFlagEx(play, 1), 0);
+    QCOMPARE(KTPlayClearTime(play), 0);
+    const int64_t target = kFirstTime + 600 * kFrameStep;
+    paints = cell.paints;
+    QCOMPARE(feedPicture(target, Qt::yellow), 0);
+    QTRY_COMPARE(cell.paints.load(), paints + 1);
+    QVERIFY(near(grabbedPixel(cell, QPoint(kWidth / 2, kHeight / 2)), Qt::yellow));
+
+    // (The grab painted the cell too.)
+    paints = cell.paints - 1;
+    QCOMPARE(feedPicture(target + kFrameStep, Qt::green), 0);
+    QTRY_COMPARE(log.pictures.load(), 3);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    QCOMPARE(cell.paints.load(), paints + 1);
+    QCOMPARE(KTPlayTestRefresh(), 0);
+    QTRY_COMPARE(cell.paints.load(), paints + 2);
+    QCOMPARE(KTPlayStopPlay(play), 0);
+    QCOMPARE(KTPlayDestroyPlayInstance(play), 0);
 }
 
 QTEST_MAIN(tst_KTPlay)

@@ -64,6 +64,8 @@ private slots:
     void scalesToExactlyTheSize_data();
     void scalesToExactlyTheSize();
     void reusesItsPictureWhileTheSizeStays();
+    void threadsScaleAsOneDoes_data();
+    void threadsScaleAsOneDoes();
 };
 
 void tst_PictureScaler::scalesToExactlyTheSize_data()
@@ -114,6 +116,38 @@ void tst_PictureScaler::reusesItsPictureWhileTheSizeStays()
     QCOMPARE(target.size(), QSize(200, 113));
     QVERIFY(dark(target.pixel(0, 0)));
     QVERIFY(dark(target.pixel(199, 112)));
+}
+
+void tst_PictureScaler::threadsScaleAsOneDoes_data()
+{
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("whole, down") << QRect(0, 0, 1920, 1080) << QSize(960, 540);
+    QTest::newRow("whole, odd width") << QRect(0, 0, 1920, 1080) << QSize(479, 269);
+    QTest::newRow("zoomed area, up") << QRect(301, 151, 640, 360) << QSize(1280, 720);
+    QTest::newRow("fewer lines than threads") << QRect(0, 0, 1920, 1080) << QSize(64, 3);
+}
+
+void tst_PictureScaler::threadsScaleAsOneDoes()
+{
+    // A playback's scaler shares each picture among threads: the same
+    // pixels come out, the corners where they belong.
+    QFETCH(QRect, area);
+    QFETCH(QSize, size);
+    const DecodedPicturePtr picture = quarters(1920, 1080);
+    QVERIFY(picture);
+    PictureScaler alone;
+    PictureScaler shared;
+    shared.setThreads(4);
+    QImage one, many;
+    QVERIFY(alone.scale(*picture, area, size, &one));
+    // Twice: the second time with the context made for the first.
+    for (int round = 0; round < 2; ++round) {
+        many.fill(Qt::red);
+        QVERIFY(shared.scale(*picture, area, size, &many));
+        QCOMPARE(many.size(), size);
+        QVERIFY(many == one);
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_PictureScaler)

@@ -78,6 +78,8 @@ private slots:
     void picturesComeOutOnceInOrder();
     void resetForgetsPicturesInFlight_data();
     void resetForgetsPicturesInFlight();
+    void tellsFramesThatStartAfresh_data();
+    void tellsFramesThatStartAfresh();
     void refusesPicturesBeyondItsStream_data();
     void refusesPicturesBeyondItsStream();
 
@@ -110,6 +112,11 @@ void tst_VideoDecoder::initTestCase()
     }
     QCOMPARE(int(m_h264.frames.size()), kPictures);
     QVERIFY(m_h264.stream.keys[0] && m_h264.stream.keys[kGroup] && !m_h264.stream.keys[kGroup + 1]);
+    // The resets below go on from the second group's key frame behind the
+    // pictures in flight (H.265's encoder opens its later groups with a
+    // clean random access picture: there the decoder is emptied first).
+    const Frame &second = m_h264.frames[kGroup];
+    QVERIFY(VideoDecoder::startsAfresh(devsim::CodecH264, second.payload, second.header.payloadLength));
 }
 
 const CodedStream *tst_VideoDecoder::rowStream()
@@ -225,6 +232,37 @@ void tst_VideoDecoder::resetForgetsPicturesInFlight()
     decode(decoder, *coded, 0, kGroup, &first, &again);
     decoder.drain(&again);
     QCOMPARE(numbersOf(again), range(0, kGroup));
+}
+
+void tst_VideoDecoder::tellsFramesThatStartAfresh_data()
+{
+    // After a reset such a frame goes in behind the pictures still in flight;
+    // any other empties the decoder first.
+    QTest::addColumn<int>("codec");
+    QTest::addColumn<QByteArray>("payload");
+    QTest::addColumn<bool>("afresh");
+    const QByteArray sps("\x00\x00\x00\x01\x67\x42\x00\x1f", 8);
+    const QByteArray pps("\x00\x00\x01\x68\xce\x3c\x80", 7);
+    const int h264 = devsim::CodecH264;
+    const int h265 = devsim::CodecH265;
+    QTest::newRow("H.264 parameter sets, IDR") << h264 << sps + pps + QByteArray("\x00\x00\x01\x65\x88", 5) << true;
+    QTest::newRow("H.264 IDR alone, three-byte start") << h264 << QByteArray("\x00\x00\x01\x65\x88", 5) << true;
+    QTest::newRow("H.264 I slice without IDR") << h264 << sps + pps + QByteArray("\x00\x00\x01\x01\x88", 5) << false;
+    QTest::newRow("H.264 parameter sets only") << h264 << sps + pps << false;
+    QTest::newRow("H.265 IDR_W_RADL") << h265 << QByteArray("\x00\x00\x00\x01\x40\x01\x00\x00\x01\x26\x01", 11) << true;
+    QTest::newRow("H.265 IDR_N_LP") << h265 << QByteArray("\x00\x00\x01\x28\x01", 5) << true;
+    QTest::newRow("H.265 CRA") << h265 << QByteArray("\x00\x00\x01\x40\x01\x00\x00\x01\x2a\x01", 10) << false;
+    QTest::newRow("no start code") << h264 << QByteArray("\x65\x88\x84\x00", 4) << false;
+    QTest::newRow("start code at the very end") << h264 << QByteArray("\x00\x00\x01", 3) << false;
+    QTest::newRow("empty") << h264 << QByteArray() << false;
+}
+
+void tst_VideoDecoder::tellsFramesThatStartAfresh()
+{
+    QFETCH(int, codec);
+    QFETCH(QByteArray, payload);
+    QFETCH(bool, afresh);
+    QCOMPARE(VideoDecoder::startsAfresh(codec, payload.constData(), std::size_t(payload.size())), afresh);
 }
 
 void tst_VideoDecoder::refusesPicturesBeyondItsStream_data()

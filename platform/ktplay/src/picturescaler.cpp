@@ -1,10 +1,14 @@
 #include "picturescaler.h"
 
 extern "C" {
+#include <libavutil/buffer.h>
+#include <libavutil/frame.h>
 #include <libavutil/pixdesc.h>
 #include <libavutil/opt.h>
 #include <libswscale/swscale.h>
 }
+
+#include <algorithm>
 
 #include <cstring>
 
@@ -54,10 +58,7 @@ bool PictureScaler::scale(const DecodedPicture &picture, const QRect &area, cons
     // without that last column.
     const bool oddWidth = size.width() % 2 != 0;
     const QSize scaled(oddWidth ? size.width() + 1 : size.width(), size.height());
-    m_context = sws_getCachedContext(m_context, width, height, AVPixelFormat(picture.pixelFormat()),
-                                     scaled.width(), scaled.height(), AV_PIX_FMT_RGB32,
-                                     SWS_BILINEAR, nullptr, nullptr, nullptr);
-    if (!m_context)
+    if (!makeContext(width, height, picture.pixelFormat(), scaled))
         return false;
     // A picture is made anew only when its size differs.
     const auto fit = [](QImage *picture, const QSize &pictureSize) {
@@ -66,9 +67,7 @@ bool PictureScaler::scale(const DecodedPicture &picture, const QRect &area, cons
     };
     QImage *into = oddWidth ? &m_evenPicture : target;
     fit(into, scaled);
-    uint8_t *planes[4] = {into->bits(), nullptr, nullptr, nullptr};
-    const int lines[4] = {int(into->bytesPerLine()), 0, 0, 0};
-    sws_scale(m_context, source, sourceLines, 0, height, planes, lines);
+    run(source, sourceLines, width, height, into);
     if (oddWidth) {
         fit(target, size);
         const size_t rowBytes = size_t(size.width()) * 4;
@@ -76,6 +75,94 @@ bool PictureScaler::scale(const DecodedPicture &picture, const QRect &area, cons
             std::memcpy(target->scanLine(y), m_evenPicture.constScanLine(y), rowBytes);
     }
     return true;
+}
+
+void PictureScaler::setThreads(int threads)
+{
+    threads = std::clamp(threads, 1, 16);
+    if (threads == m_threads)
+        return;
+    m_threads = threads;
+    sws_freeContext(m_context);
+    m_context = nullptr;
+}
+
+bool PictureScaler::makeContext(int width, int height, int format, const QSize &size)
+{
+    if (m_context && width == m_sourceWidth && height == m_sourceHeight && format == m_sourceFormat
+        && size == m_scaledSize)
+        return true;
+    sws_freeContext(m_context);
+    m_context = nullptr;
+    if (m_threads <= 1) {
+        m_context = sws_getContext(width, height, AVPixelFormat(format), size.width(), size.height(),
+                                   AV_PIX_FMT_RGB32, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    } else if (SwsContext *context = sws_alloc_context()) {
+        // The threads take slices of the picture.
+        const bool set = av_opt_set_int(context, "srcw", width, 0) >= 0
+                         && av_opt_set_int(context, "srch", height, 0) >= 0
+                         && av_opt_set_int(context, "src_format", format, 0) >= 0
+                         && av_opt_set_int(context, "dstw", size.width(), 0) >= 0
+                         && av_opt_set_int(context, "dsth", size.height(), 0) >= 0
+                         && av_opt_set_int(context, "dst_format", AV_PIX_FMT_RGB32, 0) >= 0
+                         && av_opt_set_int(context, "sws_flags", SWS_BILINEAR, 0) >= 0
+                         && av_opt_set_int(context, "threads", m_threads, 0) >= 0;
+        if (set && sws_init_context(context, nullptr, nullptr) >= 0)
+            m_context = context;
+        else
+            sws_freeContext(context);
+    }
+    if (!m_context)
+        return false;
+    m_sourceWidth = width;
+    m_sourceHeight = height;
+    m_sourceFormat = format;
+    m_scaledSize = size;
+    return true;
+}
+
+namespace {
+
+void keepMemory(void *, uint8_t *)
+{
+}
+
+// A frame over memory that stays the caller's: the references free nothing.
+bool wrap(AVFrame *frame, const uint8_t *const planes[4], const int lines[4], int width, int height, int format,
+          int flags)
+{
+    frame->width = width;
+    frame->height = height;
+    frame->format = format;
+    for (int plane = 0; plane < 4 && planes[plane]; ++plane) {
+        frame->data[plane] = const_cast<uint8_t *>(planes[plane]);
+        frame->linesize[plane] = lines[plane];
+        frame->buf[plane] = av_buffer_create(frame->data[plane], 1, keepMemory, nullptr, flags);
+        if (!frame->buf[plane])
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void PictureScaler::run(const uint8_t *const source[4], const int sourceLines[4], int width, int height,
+                        QImage *into)
+{
+    uint8_t *planes[4] = {into->bits(), nullptr, nullptr, nullptr};
+    const int lines[4] = {int(into->bytesPerLine()), 0, 0, 0};
+    if (m_threads > 1) {
+        AVFrame *from = av_frame_alloc();
+        AVFrame *to = av_frame_alloc();
+        const bool wrapped = from && to && wrap(from, source, sourceLines, width, height, m_sourceFormat, AV_BUFFER_FLAG_READONLY)
+                             && wrap(to, planes, lines, into->width(), into->height(), AV_PIX_FMT_RGB32, 0);
+        const bool scaled = wrapped && sws_scale_frame(m_context, to, from) >= 0;
+        av_frame_free(&from);
+        av_frame_free(&to);
+        if (scaled)
+            return;
+    }
+    sws_scale(m_context, source, sourceLines, 0, height, planes, lines);
 }
 
 int PictureScaler::contextFlags() const

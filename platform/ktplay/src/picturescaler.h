@@ -24,8 +24,19 @@ public:
     bool scale(const DecodedPicture &picture, const QRect &area, const QSize &size, QImage *target);
     // The libswscale flags the last scaling ran with (SWS_*); -1 before one.
     int contextFlags() const;
+    // Threads one scaling is shared among (1, the default: the caller's own).
+    void setThreads(int threads);
 
 private:
+    bool makeContext(int width, int height, int format, const QSize &size);
+    void run(const uint8_t *const source[4], const int sourceLines[4], int width, int height, QImage *into);
+
     SwsContext *m_context = nullptr;
+    int m_threads = 1;
+    // What m_context was made for.
+    int m_sourceWidth = 0;
+    int m_sourceHeight = 0;
+    int m_sourceFormat = -1;
+    QSize m_scaledSize;
     QImage m_evenPicture;   // an odd width's picture, one pixel wider
 };

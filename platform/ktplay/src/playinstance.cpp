@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcFirstPicture, "zelvo.ktplay.firstpicture", QtWarningMsg)
 
@@ -45,8 +46,12 @@ PlayInstance::PlayInstance(int kind)
 {
     // Playback decodes several frames at once: a seek's frames before its
     // time go by faster. Live video keeps one picture out per frame in.
-    if (kind == KTPLAY_KIND_LOCAL || kind == KTPLAY_KIND_REMOTE)
-        m_decoder.setThreadCount(int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u)));
+    if (kind == KTPLAY_KIND_LOCAL || kind == KTPLAY_KIND_REMOTE) {
+        const int threads = int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+        m_decoder.setThreadCount(threads);
+        // A seek's picture is scaled by as many: it shows that much sooner.
+        m_windowScaler.setThreads(threads);
+    }
 }
 
 PlayInstance::~PlayInstance()
@@ -1266,6 +1271,7 @@ bool PlayInstance::keyFrameAhead(int64_t timestampUs)
 
 void PlayInstance::resetDecoder()
 {
+    m_newPosition = true;
     m_decoder.reset();
     m_hiddenUpTo = INT64_MIN;
     m_lastFedUs = m_lastOutUs = INT64_MIN;
@@ -1342,7 +1348,7 @@ bool PlayInstance::showPicture(const DecodedPicturePtr &picture, int64_t timesta
     if (!waitUntilDue(timestampUs, queuedPictures))
         return false;
     m_playedTime = timestampUs;
-    render(picture, timestampUs);
+    render(picture, timestampUs, false, std::exchange(m_newPosition, false));
     ++m_shownPictures;
     if (!m_trace.logged && lcFirstPicture().isDebugEnabled()) {
         m_trace.logged = true;
@@ -1430,7 +1436,7 @@ void PlayInstance::repaintShown()
         render(m_shownPicture, 0, true);
 }
 
-void PlayInstance::render(const DecodedPicturePtr &picture, int64_t timestampUs, bool windowOnly)
+void PlayInstance::render(const DecodedPicturePtr &picture, int64_t timestampUs, bool windowOnly, bool paintAtOnce)
 {
     m_shownPicture = picture;
     KTPlayDrawCallback drawCallback;
@@ -1470,7 +1476,7 @@ void PlayInstance::render(const DecodedPicturePtr &picture, int64_t timestampUs,
                     return;
                 std::lock_guard<std::mutex> lock(m_outputMutex);
                 if (m_link)
-                    m_windowPicture = m_link->publish(std::move(m_windowPicture), rect);
+                    m_windowPicture = m_link->publish(std::move(m_windowPicture), rect, paintAtOnce);
             }
         }
     }

@@ -174,7 +174,8 @@ private:
     void leaveGroup();
     std::shared_ptr<PlayClock> clock() const;
     // windowOnly: paints the window again, no picture callbacks.
-    void render(const DecodedPicturePtr &picture, int64_t timestampUs, bool windowOnly = false);
+    void render(const DecodedPicturePtr &picture, int64_t timestampUs, bool windowOnly = false,
+                bool paintAtOnce = false);
     // The picture shown last, painted again (a fisheye mode or view changed).
     void repaintShown();
     void deliverPicture(const DecodedPicture &picture, int64_t timestampUs);
@@ -275,6 +276,9 @@ private:
     QImage m_callbackPicture;
     bool m_noDecoder = false;
     bool m_firstPictureShown = false;
+    // The decoder was reset for a new position: its first picture is painted
+    // at once (decode thread only).
+    bool m_newPosition = false;
     // What the first picture waited for (debug lines of zelvo.ktplay.firstpicture).
     struct FirstPictureTrace
     {

@@ -99,6 +99,8 @@ struct WaitingPaints
     std::vector<PlayWindowLink *> links;
     // A pass is asked for and has not run yet.
     bool passPosted = false;
+    // A picture waits that is not to wait for the refresh.
+    bool atOnce = false;
 };
 
 WaitingPaints &waitingPaints()
@@ -162,7 +164,20 @@ void PlayWindowLink::schedulePass()
     pacing.timer->start(int(waitMs.count()));
 }
 
-QImage PlayWindowLink::publish(QImage frame, const QRect &pictureRect)
+void PlayWindowLink::passAtOnce()
+{
+    bool due = false;
+    {
+        WaitingPaints &waiting = waitingPaints();
+        std::lock_guard<std::mutex> lock(waiting.mutex);
+        due = waiting.atOnce;
+    }
+    // Not when a pass has painted it meanwhile.
+    if (due)
+        paintWaiting();
+}
+
+QImage PlayWindowLink::publish(QImage frame, const QRect &pictureRect, bool atOnce)
 {
     {
         std::lock_guard<std::mutex> paintLock(m_paintMutex);
@@ -176,12 +191,20 @@ QImage PlayWindowLink::publish(QImage frame, const QRect &pictureRect)
         }
         m_framePainted = false;
     }
-    if (m_paintWaiting.exchange(true))
+    const bool listed = m_paintWaiting.exchange(true);
+    if (listed && !atOnce)
         return frame;
     WaitingPaints &waiting = waitingPaints();
     std::lock_guard<std::mutex> lock(waiting.mutex);
     // Under the list's lock: a link detached is out of the list for good.
     if (m_detached)
+        return frame;
+    if (atOnce && !waiting.atOnce) {
+        waiting.atOnce = true;
+        if (QCoreApplication *app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(app, &PlayWindowLink::passAtOnce, Qt::QueuedConnection);
+    }
+    if (listed)
         return frame;
     waiting.links.push_back(this);
     if (!waiting.passPosted) {
@@ -204,6 +227,7 @@ void PlayWindowLink::paintWaiting()
         std::lock_guard<std::mutex> lock(waiting.mutex);
         links.swap(waiting.links);
         waiting.passPosted = false;
+        waiting.atOnce = false;
     }
     // A link is taken out of the list when detached and deleted later on
     // this thread: the ones taken are alive throughout.

@@ -29,11 +29,13 @@ public:
     static PlayWindowLink *create(WId window);
 
     // Any thread. frame is placed at pictureRect (device pixels); the rest of
-    // the widget is black. Returns the picture it replaces, for reuse.
-    QImage publish(QImage frame, const QRect &pictureRect);
+    // the widget is black. Returns the picture it replaces, for reuse. A
+    // picture atOnce (the first of a new position) is painted without
+    // waiting for the next refresh.
+    QImage publish(QImage frame, const QRect &pictureRect, bool atOnce = false);
     // Any thread, for tests: with on, the waiting pictures are painted only
-    // at refreshNow(), which stands for the screen's refresh; off, at the
-    // screen's own again.
+    // at refreshNow(), which stands for the screen's refresh (but for those
+    // painted at once); off, at the screen's own again.
     static void setManualRefresh(bool on);
     static void refreshNow();
     // The widget's size in device pixels; empty until the widget is found.
@@ -60,6 +62,7 @@ private:
     static void paintWaiting();
     // GUI thread: runs the pass now or at the screen refresh after the last.
     static void schedulePass();
+    static void passAtOnce();
     static void requestPass(void (*pass)());
 
     const WId m_window;

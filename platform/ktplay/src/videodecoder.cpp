@@ -26,6 +26,9 @@ VideoDecoder::~VideoDecoder()
 void VideoDecoder::close()
 {
     avcodec_free_context(&m_context);
+    m_sent = m_received = 0;
+    m_resetPending = false;
+    m_dropOld = 0;
     av_packet_free(&m_packet);
     av_frame_free(&m_frame);
     m_codec = -1;
@@ -36,8 +39,44 @@ void VideoDecoder::close()
 void VideoDecoder::reset()
 {
     m_dropPending = false;
+    if (!m_context)
+        return;
+    if (m_threads <= 1) {
+        flush();
+        return;
+    }
+    m_resetPending = true;
+}
+
+void VideoDecoder::flush()
+{
     if (m_context)
         avcodec_flush_buffers(m_context);
+    m_sent = m_received = 0;
+    m_resetPending = false;
+    m_dropOld = 0;
+}
+
+bool VideoDecoder::startsAfresh(int codec, const char *payload, std::size_t size)
+{
+    const auto *bytes = reinterpret_cast<const uint8_t *>(payload);
+    for (std::size_t i = 0; i + 3 < size; ++i) {
+        if (bytes[i] != 0 || bytes[i + 1] != 0 || bytes[i + 2] != 1)
+            continue;
+        const uint8_t head = bytes[i + 3];
+        if (codec == devsim::CodecH265) {
+            const int type = (head >> 1) & 0x3f;
+            // Parameter sets and other units before the picture are passed.
+            if (type < 32)
+                return type == 19 || type == 20;
+        } else {
+            const int type = head & 0x1f;
+            if (type >= 1 && type <= 5)
+                return type == 5;
+        }
+        i += 2;
+    }
+    return false;
 }
 
 bool VideoDecoder::sizeAllowed(int width, int height)
@@ -125,6 +164,15 @@ VideoDecoder::Result VideoDecoder::decode(const devsim::MediaFrameHeader &header
     m_packet->pts = header.timestampUs;
     if (header.kind == devsim::MediaKey)
         m_packet->flags |= AV_PKT_FLAG_KEY;
+    if (m_resetPending) {
+        m_resetPending = false;
+        if (header.kind == devsim::MediaKey && startsAfresh(m_codec, payload, header.payloadLength)) {
+            m_dropOld = m_sent - m_received;
+            m_resumeTimestampUs = header.timestampUs;
+        } else {
+            flush();
+        }
+    }
     const std::size_t before = pictures->size();
     if (keyAtOnce && m_threads > 1 && header.kind == devsim::MediaKey) {
         // The threads would hold the picture until further frames came: a
@@ -138,6 +186,8 @@ VideoDecoder::Result VideoDecoder::decode(const devsim::MediaFrameHeader &header
     }
     const int sent = avcodec_send_packet(m_context, m_packet);
     av_packet_unref(m_packet);
+    if (sent >= 0)
+        ++m_sent;
     if (sent < 0 && sent != AVERROR(EAGAIN))
         return pictures->size() > before ? Result::Picture : Result::NoPicture;
     receive(header.timestampUs, pictures);
@@ -148,6 +198,17 @@ void VideoDecoder::receive(int64_t fallbackTimestampUs, std::vector<Output> *pic
 {
     while (avcodec_receive_frame(m_context, m_frame) == 0) {
         const int64_t timestamp = m_frame->pts != AV_NOPTS_VALUE ? m_frame->pts : fallbackTimestampUs;
+        ++m_received;
+        if (m_dropOld > 0) {
+            // Of the frames before the reset, unless the frame the decoder
+            // resumed with comes already (one of those did not decode).
+            if (timestamp != m_resumeTimestampUs) {
+                --m_dropOld;
+                av_frame_unref(m_frame);
+                continue;
+            }
+            m_dropOld = 0;
+        }
         if (m_dropPending && timestamp == m_dropTimestampUs) {
             m_dropPending = false;
             av_frame_unref(m_frame);
@@ -192,9 +253,11 @@ void VideoDecoder::drain(std::vector<Output> *pictures)
 {
     if (!m_context)
         return;
+    if (m_resetPending)
+        flush();
     if (avcodec_send_packet(m_context, nullptr) == 0)
         receive(0, pictures);
-    avcodec_flush_buffers(m_context);
+    flush();
 }
 
 VideoDecoder::Result VideoDecoder::decodeJpeg(const char *payload, std::size_t size,

@@ -60,10 +60,16 @@ public:
     // the next key frame given.
     void reset();
 
+    // Whether a coded frame holds an instantaneous decoder refresh picture,
+    // after which no frame refers to one before it.
+    static bool startsAfresh(int codec, const char *payload, std::size_t size);
+
 private:
     bool open(const devsim::MediaFrameHeader &header);
     Result decodeJpeg(const char *payload, std::size_t size, DecodedPicturePtr *picture);
     void receive(int64_t fallbackTimestampUs, std::vector<Output> *pictures);
+    // Empties the decoder now, waiting for each of its threads.
+    void flush();
     // The key frame decoded alone on one thread: its picture, or null.
     DecodedPicturePtr decodeKeyAlone(const devsim::MediaFrameHeader &header);
     AVCodecContext *makeContext(int threads) const;
@@ -80,4 +86,15 @@ private:
     // from the threads is not handed out again.
     bool m_dropPending = false;
     int64_t m_dropTimestampUs = 0;
+    // Frames given to the decoder and pictures taken from it since it was
+    // last emptied: the difference is what its threads still decode.
+    int64_t m_sent = 0;
+    int64_t m_received = 0;
+    // A reset waits for the next frame: one that starts afresh goes in behind
+    // the pictures still in flight, which are then dropped as they come out
+    // (a flush would wait for every thread to finish its frame first);
+    // anything else gets the decoder emptied before it.
+    bool m_resetPending = false;
+    int64_t m_dropOld = 0;
+    int64_t m_resumeTimestampUs = 0;
 };
