@@ -512,6 +512,8 @@ Figures run(int channels, int perSecond, int seconds)
         if (!drains.found()) {
             figures.error = QStringLiteral("the distributor has no drain timer");
         } else {
+            figures.firstUse =
+                runPhase(devsim, drains, rowClock, deviceId, channels, perSecond, std::min(seconds, 2), true);
             figures.phases.append(runPhase(devsim, drains, rowClock, deviceId, channels, perSecond, seconds, false));
             figures.phases.append(runPhase(devsim, drains, rowClock, deviceId, channels, perSecond, seconds, true));
         }
@@ -554,6 +556,9 @@ QJsonObject toJson(const Figures &figures)
                        {"per_second", figures.perSecond},
                        {"seconds", figures.seconds},
                        {"sound_sink", figures.soundSink},
+                       {"first_use", QJsonObject{{"seconds", figures.firstUse.seconds},
+                                                 {"rss_before_mb", figures.firstUse.rssBeforeMb},
+                                                 {"rss_after_mb", figures.firstUse.rssAfterMb}}},
                        {"phases", phases}};
 }
 
@@ -568,6 +573,10 @@ int runMain(bool smoke, const QString &json)
                 "library, the wrapper, the distributor, the alarm list and the alarm log, sound linkage on every "
                 "channel%s (goal: no stall over 50 ms, one log row per start and end, memory within 10 MB)\n",
                 f.channels, f.perSecond, f.seconds, f.soundSink ? " into a null sink" : " (no PulseAudio: no sink)");
+    std::printf("  first use (a %.0f s burst with sound and picture linkage before the measured ones): memory %.1f MB "
+                "before, %.1f MB after (%+.1f MB)\n",
+                f.firstUse.seconds, f.firstUse.rssBeforeMb, f.firstUse.rssAfterMb,
+                f.firstUse.rssAfterMb - f.firstUse.rssBeforeMb);
     for (const Phase &p : f.phases) {
         std::printf("  %s: %d alarms sent in %.1f s; longest stall of a %d ms heartbeat %.1f ms (%.1f ms idle); "
                     "drain per tick median %.2f ms, max %.2f ms over %d drains; %d rows made (%d shown), %d log rows "

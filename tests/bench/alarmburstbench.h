@@ -54,6 +54,9 @@ struct Figures
     int seconds = 0;
     bool soundSink = false;     // the null sink ran
     QVector<Phase> phases;
+    // A short burst before the measured ones: what it adds to the memory is
+    // the first use of the sound output, the alarm log and the list.
+    Phase firstUse;
     QString error;
 };
 
