@@ -12,13 +12,14 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QJsonArray>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <random>
-#include <thread>
 
 namespace seekbench {
 
@@ -53,21 +54,25 @@ int playedSecond(void *session)
     return time.isValid() ? time.msecsSinceStartOfDay() / 1000 : -1;
 }
 
-// Polls every millisecond, handling events in between, until the tile paints
-// while the session's played second is the target. The paint's time, or a
-// time point of the epoch when none came in time.
+// Runs the event loop as the client's GUI thread does, waking for each event
+// (and at least every millisecond to look), until the tile paints while the
+// session's played second is the target. The paint's time, or a time point of
+// the epoch when none came in time.
 SteadyClock::time_point paintOfSecond(void *session, BenchTile *tile, int target)
 {
     QElapsedTimer clock;
     clock.start();
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    tick.start(1);
+    QEventLoop loop;
     int paints = tile->paints();
     while (!clock.hasExpired(kSeekTimeoutMs)) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        loop.processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         const int now = tile->paints();
         if (now != paints && playedSecond(session) == target)
             return tile->lastPaint();
         paints = now;
-        std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
     return SteadyClock::time_point();
 }
