@@ -234,6 +234,16 @@ void onPicture(const uint8_t *data, int32_t length, int64_t value, void *user)
     ++log->pictures;
 }
 
+// Each shown picture also to log's picture callback, as a JPEG.
+int32_t watchShownPictures(KTPlayHandle play, CallbackLog *log)
+{
+    KTPlayPictureCallbackRecord pictures{};
+    pictures.SecondCallback = onPicture;
+    pictures.SecondValue = 1;
+    pictures.User = log;
+    return KTPlayRegisterPictureCallback(play, &pictures);
+}
+
 void onZoom(const KTPlayZoomInfo *zoom, void *user)
 {
     auto *log = static_cast<CallbackLog *>(user);
@@ -667,11 +677,7 @@ void tst_KTPlay::noCallbackOrPaintAfterStop()
     CallbackLog log;
     KTPlayHandle play = startLive(&widget, &log);
     QCOMPARE(KTPlayRegisterSdkwrapperDrawCallback(play, onDrawCount, &log), 0);
-    KTPlayPictureCallbackRecord pictures{};
-    pictures.SecondCallback = onPicture;
-    pictures.SecondValue = 1;
-    pictures.User = &log;
-    QCOMPARE(KTPlayRegisterPictureCallback(play, &pictures), 0);
+    QCOMPARE(watchShownPictures(play, &log), 0);
     QCOMPARE(KTPlayStartPlay(play), 0);
 
     const std::string jpeg = jpegBytes(solidPicture(Qt::red));
@@ -1057,11 +1063,7 @@ void tst_KTPlay::burstPaintsEachCellOnceWithItsNewest()
     for (int i = 0; i < kCells; ++i) {
         plays[i] = startLive(cells[i], &logs[i]);
         // Called after the picture has gone to the window.
-        KTPlayPictureCallbackRecord pictures{};
-        pictures.SecondCallback = onPicture;
-        pictures.SecondValue = 1;
-        pictures.User = &logs[i];
-        QCOMPARE(KTPlayRegisterPictureCallback(plays[i], &pictures), 0);
+        QCOMPARE(watchShownPictures(plays[i], &logs[i]), 0);
         QCOMPARE(KTPlayStartPlay(plays[i]), 0);
     }
     const int windowPaints = window.paints;
@@ -1133,11 +1135,7 @@ void tst_KTPlay::picturesOfOneRefreshArePaintedTogether()
     int paintsBefore[kCells];
     for (int i = 0; i < kCells; ++i) {
         plays[i] = startLive(cells[i], &logs[i]);
-        KTPlayPictureCallbackRecord pictures{};
-        pictures.SecondCallback = onPicture;
-        pictures.SecondValue = 1;
-        pictures.User = &logs[i];
-        QCOMPARE(KTPlayRegisterPictureCallback(plays[i], &pictures), 0);
+        QCOMPARE(watchShownPictures(plays[i], &logs[i]), 0);
         QCOMPARE(KTPlayStartPlay(plays[i]), 0);
     }
     const int windowPaints = window.paints;
@@ -1191,11 +1189,7 @@ void tst_KTPlay::seekPictureIsPaintedWithoutWaitingForTheRefresh()
     } refreshBack;
     CallbackLog log;
     KTPlayHandle play = startLive(&cell, &log, KTPLAY_KIND_REMOTE);
-    KTPlayPictureCallbackRecord pictures{};
-    pictures.SecondCallback = onPicture;
-    pictures.SecondValue = 1;
-    pictures.User = &log;
-    QCOMPARE(KTPlayRegisterPictureCallback(play, &pictures), 0);
+    QCOMPARE(watchShownPictures(play, &log), 0);
     QCOMPARE(KTPlayStartPlay(play), 0);
     const auto feedPicture = [&](int64_t time, const QColor &colour) {
         return feed(play, mediaFrame(devsim::CodecJpeg, devsim::MediaKey, time, jpegBytes(solidPicture(colour))));
