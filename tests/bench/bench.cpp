@@ -31,6 +31,7 @@
 #include "celltoolsbench.h"
 #include "tourstepbench.h"
 #include "benchevents.h"
+#include "benchlogins.h"
 #include "viewstorebench.h"
 #include "timelinebench.h"
 #include "alarmburstbench.h"
@@ -295,45 +296,6 @@ void feedPlayInstance(const uint8_t *data, uint32_t length, void *user)
     KTPlayInputNetFrame(static_cast<KTPlayHandle>(user), data, length);
 }
 
-// A login of the network library, kept for the opens of (b).
-class NetLogin
-{
-public:
-    explicit NetLogin(int port)
-    {
-        ConnectionStartRecord start{};
-        start.Address = "127.0.0.1";
-        start.MediaPort = port;
-        start.UserName = m_user.c_str();
-        start.Password = m_password.c_str();
-        start.User = this;
-        start.AlarmEnable = 1;
-        start.MessageEnable = 1;
-        start.StatusTextsCallback = &NetLogin::onStatus;
-        m_handle = KTNetConnectionStartV1(&start);
-        runEventsUntil([this] { return m_status >= 100; }, 15000);
-    }
-    ~NetLogin()
-    {
-        if (m_handle)
-            KTNetConnectionStop(&m_handle);
-    }
-
-    KTNetHandle handle() const { return m_status == KTNET_STATUS_LOGIN_OK ? m_handle : 0; }
-
-private:
-    static void onStatus(int32_t status, const char *, const char *, void *user)
-    {
-        if (status >= 100)
-            static_cast<NetLogin *>(user)->m_status = status;
-    }
-
-    std::string m_user = kUser.toStdString();
-    std::string m_password = kPassword.toStdString();
-    KTNetHandle m_handle = 0;
-    std::atomic<int> m_status{0};
-};
-
 // (b): one open the way the client opens a live channel, short of the
 // preview instance: a play instance on the tile, the network library's
 // preview of the logged-in device feeding it, up to the first paint.
@@ -359,40 +321,6 @@ double netFirstFrame(KTNetHandle login, BenchTile *tile)
     return ms;
 }
 
-// A connection of the client's wrapper logged in to devsim, kept for the
-// opens of (b).
-class WrapperLogin
-{
-public:
-    explicit WrapperLogin(int port)
-        : m_connection(wrapperCreateConnection())
-    {
-        const QJsonObject request{{"ip or id", "127.0.0.1"}, {"media port", port}, {"user", kUser},
-                                  {"password", kPassword}, {"p2p type", "ip"}, {"oem type", "default"}};
-        const QByteArray text = QJsonDocument(request).toJson(QJsonDocument::Compact);
-        LoginCallRecord call{m_connection, text.constData(), &WrapperLogin::onStatus, nullptr, nullptr, this};
-        if (wrapperLogin(&call) == 0)
-            runEventsUntil([this] { return m_loggedIn.load(); }, 15000);
-    }
-    ~WrapperLogin() { wrapperDestroyConnection(m_connection); }
-
-    void *connection() const { return m_loggedIn ? m_connection : nullptr; }
-
-private:
-    static void onStatus(const char *json, void *user)
-    {
-        if (QJsonDocument::fromJson(json).object().value("status").toString() == QLatin1String("success"))
-            static_cast<WrapperLogin *>(user)->m_loggedIn = true;
-    }
-
-    void *m_connection = nullptr;
-    std::atomic<bool> m_loggedIn{false};
-};
-
-void ignoreStatus(const char *, void *)
-{
-}
-
 // (b): one open the way the client's live view opens a channel: the
 // wrapper's preview instance into the tile, up to the first paint.
 double wrapperFirstFrame(void *connection, BenchTile *tile)
@@ -403,7 +331,7 @@ double wrapperFirstFrame(void *connection, BenchTile *tile)
     record.connection = connection;
     record.request = R"({"channel":0,"stream type":"main stream"})";
     record.window = reinterpret_cast<void *>(uintptr_t(tile->winId()));
-    record.statusCallback = ignoreStatus;
+    record.statusCallback = bench::ignoreStatus;
     void *session = wrapperOpenPreview(&record);
     double ms = -1;
     if (session && runEventsUntil([&] { return tile->paints() > paintsBefore; }, 20000, 1))
@@ -490,8 +418,9 @@ int run(const Options &options)
     std::vector<double> wrapper, net, link, bare;
     SeekBench::Figures seek;
     {
-        NetLogin login(port);
-        WrapperLogin wrapperLogin(port);
+        // Kept for the opens of (b).
+        const bench::NetLogin login(port, kUser, kPassword, true);
+        const bench::WrapperLogin wrapperLogin(port, kUser, kPassword);
         if (!login.handle() || !wrapperLogin.connection()) {
             std::fprintf(stderr, "bench: the network library or the wrapper did not log in to devsim\n");
             return 1;

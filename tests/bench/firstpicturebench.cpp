@@ -2,6 +2,7 @@
 
 #include "baredecoder.h"
 #include "benchevents.h"
+#include "benchlogins.h"
 #include "benchspread.h"
 #include "benchtile.h"
 
@@ -85,76 +86,6 @@ QByteArray playbackRequest()
                           "\"begin time\": \"%1 00:00:00\", \"end time\": \"%1 23:59:59\"}")
         .arg(kDay)
         .toUtf8();
-}
-
-// A login of the network library, kept for the bare opens.
-class NetLogin
-{
-public:
-    explicit NetLogin(int port)
-    {
-        ConnectionStartRecord start{};
-        start.Address = "127.0.0.1";
-        start.MediaPort = port;
-        start.UserName = m_user.c_str();
-        start.Password = m_password.c_str();
-        start.User = this;
-        start.StatusTextsCallback = &NetLogin::onStatus;
-        m_handle = KTNetConnectionStartV1(&start);
-        runEventsUntil([this] { return m_status >= 100; }, 15000);
-    }
-    ~NetLogin()
-    {
-        if (m_handle)
-            KTNetConnectionStop(&m_handle);
-    }
-
-    KTNetHandle handle() const { return m_status == KTNET_STATUS_LOGIN_OK ? m_handle : 0; }
-
-private:
-    static void onStatus(int32_t status, const char *, const char *, void *user)
-    {
-        if (status >= 100)
-            static_cast<NetLogin *>(user)->m_status = status;
-    }
-
-    std::string m_user = kUser.toStdString();
-    std::string m_password = kPassword.toStdString();
-    KTNetHandle m_handle = 0;
-    std::atomic<int> m_status{0};
-};
-
-// A connection of the client's wrapper logged in to one recorder.
-class WrapperLogin
-{
-public:
-    explicit WrapperLogin(int port)
-        : m_connection(wrapperCreateConnection())
-    {
-        const QJsonObject request{{"ip or id", "127.0.0.1"}, {"media port", port}, {"user", kUser},
-                                  {"password", kPassword}, {"p2p type", "ip"}, {"oem type", "default"}};
-        const QByteArray text = QJsonDocument(request).toJson(QJsonDocument::Compact);
-        LoginCallRecord call{m_connection, text.constData(), &WrapperLogin::onStatus, nullptr, nullptr, this};
-        if (wrapperLogin(&call) == 0)
-            runEventsUntil([this] { return m_loggedIn.load(); }, 15000);
-    }
-    ~WrapperLogin() { wrapperDestroyConnection(m_connection); }
-
-    void *connection() const { return m_loggedIn ? m_connection : nullptr; }
-
-private:
-    static void onStatus(const char *json, void *user)
-    {
-        if (QJsonDocument::fromJson(json).object().value("status").toString() == QLatin1String("success"))
-            static_cast<WrapperLogin *>(user)->m_loggedIn = true;
-    }
-
-    void *m_connection = nullptr;
-    std::atomic<bool> m_loggedIn{false};
-};
-
-void ignoreStatus(const char *, void *)
-{
 }
 
 // The bare client's record play: the first key frame that comes is decoded
@@ -241,7 +172,7 @@ double playbackFirstPicture(void *connection, BenchTile *tile)
     record.connection = connection;
     record.request = request.constData();
     record.window = reinterpret_cast<void *>(uintptr_t(tile->winId()));
-    record.statusCallback = ignoreStatus;
+    record.statusCallback = bench::ignoreStatus;
     void *session = wrapperOpenRemotePlayback(&record);
     double ms = -1;
     if (session && runEventsUntil([&] { return tile->paints() > paintsBefore; }, kOpenLimitMs))
@@ -261,7 +192,7 @@ double liveFirstPicture(void *connection, BenchTile *tile)
     record.connection = connection;
     record.request = R"({"channel":0,"stream type":"main stream"})";
     record.window = reinterpret_cast<void *>(uintptr_t(tile->winId()));
-    record.statusCallback = ignoreStatus;
+    record.statusCallback = bench::ignoreStatus;
     void *session = wrapperOpenPreview(&record);
     double ms = -1;
     if (session && runEventsUntil([&] { return tile->paints() > paintsBefore; }, kOpenLimitMs))
@@ -277,8 +208,8 @@ Line measure(const QString &codec, int port, BenchTile *tile, int opens)
     Line line;
     line.codec = codec;
     line.opens = opens;
-    NetLogin login(port);
-    WrapperLogin wrapper(port);
+    const bench::NetLogin login(port, kUser, kPassword, false);
+    const bench::WrapperLogin wrapper(port, kUser, kPassword);
     if (!login.handle() || !wrapper.connection()) {
         std::fprintf(stderr, "bench: the network library or the wrapper did not log in to the %s recorder\n",
                      qPrintable(codec));

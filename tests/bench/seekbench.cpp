@@ -1,6 +1,7 @@
 #include "seekbench.h"
 
 #include "baredecoder.h"
+#include "benchlogins.h"
 #include "benchspread.h"
 #include "benchtile.h"
 
@@ -77,10 +78,6 @@ SteadyClock::time_point paintOfSecond(void *session, BenchTile *tile, int target
     return SteadyClock::time_point();
 }
 
-void ignoreStatus(const char *, void *)
-{
-}
-
 } // namespace seekbench
 
 QJsonArray SeekBench::recordings()
@@ -146,7 +143,7 @@ SeekBench::Figures SeekBench::measure(void *connection, BenchTile *tile, const s
     record.connection = connection;
     record.request = request.constData();
     record.window = reinterpret_cast<void *>(uintptr_t(tile->winId()));
-    record.statusCallback = seekbench::ignoreStatus;
+    record.statusCallback = bench::ignoreStatus;
     void *session = wrapperOpenRemotePlayback(&record);
     if (!session || seekbench::paintOfSecond(session, tile, seekbench::kFirstSecond)
                         == seekbench::SteadyClock::time_point()) {

@@ -19,6 +19,7 @@
 #include "settings/widget_config_general.h"
 #include "storage/databasewrap.h"
 #include "storage/ktuser.h"
+#include "storage/localconfig.h"
 #include "storage/sqlcipher/sqlcipherdriver.h"
 #include "widgets/buttons/sstoolbutton.h"
 #include "widgets/inputs/ktxpcombobox.h"
