@@ -10,6 +10,7 @@
 
 #include <support/blockstripreader.h>
 #include <support/devsimprocess.h>
+#include <support/keyframepicture.h>
 #include <support/testtimescale.h>
 
 #include <mediaframe.h>
@@ -18,11 +19,6 @@
 #include <QJsonArray>
 #include <QtMath>
 #include <QtTest>
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libswscale/swscale.h>
-}
 
 namespace {
 
@@ -49,35 +45,6 @@ QJsonObject fisheyeTestConfig()
                                 {"media", media}, {"http_port", -1}, {"users", users}}}}};
 }
 
-// A key frame decoded to a picture.
-QImage decodeKeyFrame(const QByteArray &bytes)
-{
-    const AVCodec *codec = avcodec_find_decoder(AV_CODEC_ID_H264);
-    AVCodecContext *context = codec ? avcodec_alloc_context3(codec) : nullptr;
-    AVPacket *packet = av_packet_alloc();
-    AVFrame *frame = av_frame_alloc();
-    QImage image;
-    if (context && packet && frame && avcodec_open2(context, codec, nullptr) == 0) {
-        packet->data = reinterpret_cast<uint8_t *>(const_cast<char *>(bytes.constData()));
-        packet->size = bytes.size();
-        avcodec_send_packet(context, packet);
-        avcodec_send_packet(context, nullptr);
-        if (avcodec_receive_frame(context, frame) == 0) {
-            image = QImage(frame->width, frame->height, QImage::Format_RGB32);
-            SwsContext *scaler = sws_getContext(frame->width, frame->height, AVPixelFormat(frame->format), frame->width,
-                                                frame->height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
-            uint8_t *target[1] = {image.bits()};
-            const int stride[1] = {int(image.bytesPerLine())};
-            sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, target, stride);
-            sws_freeContext(scaler);
-        }
-    }
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-    avcodec_free_context(&context);
-    return image;
-}
-
 // The first key frame of a channel's stream: its header and its picture.
 bool firstKeyFrame(int port, int channel, int stream, devsim::MediaFrameHeader &header, QImage &picture)
 {
@@ -93,7 +60,7 @@ bool firstKeyFrame(int port, int channel, int stream, devsim::MediaFrameHeader &
     while (clock.elapsed() < TestTimeScale::ms(120000) && client.readFrame(frame, TestTimeScale::ms(120000))) {
         QByteArray payload;
         if (ProtocolClient::mediaOf(frame, header, payload) && header.kind == devsim::MediaKey) {
-            picture = decodeKeyFrame(payload);
+            picture = TestMedia::keyFramePicture(devsim::CodecH264, payload);
             return !picture.isNull();
         }
         if (frame.type == devsim::MsgMediaStatus)

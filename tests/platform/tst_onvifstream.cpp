@@ -1,6 +1,7 @@
 #include "onvifstream.h"
 #include "support/blockstripreader.h"
 #include "support/devsimprocess.h"
+#include "support/keyframepicture.h"
 #include "support/testtimescale.h"
 
 #include <mediaframe.h>
@@ -17,9 +18,7 @@
 #include <QtTest>
 
 extern "C" {
-#include <libavcodec/avcodec.h>
 #include <libavutil/log.h>
-#include <libswscale/swscale.h>
 }
 
 #include <unistd.h>
@@ -120,34 +119,6 @@ quint16 closedPort()
     QTcpServer server;
     server.listen(QHostAddress::LocalHost, 0);
     return server.serverPort();
-}
-
-QImage decodeKeyFrame(int codecId, const QByteArray &bytes)
-{
-    const AVCodec *codec = avcodec_find_decoder(codecId == devsim::CodecH265 ? AV_CODEC_ID_HEVC : AV_CODEC_ID_H264);
-    AVCodecContext *context = codec ? avcodec_alloc_context3(codec) : nullptr;
-    AVPacket *packet = av_packet_alloc();
-    AVFrame *frame = av_frame_alloc();
-    QImage image;
-    if (context && packet && frame && avcodec_open2(context, codec, nullptr) == 0) {
-        packet->data = reinterpret_cast<uint8_t *>(const_cast<char *>(bytes.constData()));
-        packet->size = bytes.size();
-        avcodec_send_packet(context, packet);
-        avcodec_send_packet(context, nullptr);
-        if (avcodec_receive_frame(context, frame) == 0) {
-            image = QImage(frame->width, frame->height, QImage::Format_RGB32);
-            SwsContext *scaler = sws_getContext(frame->width, frame->height, AVPixelFormat(frame->format), frame->width,
-                                                frame->height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
-            uint8_t *target[1] = {image.bits()};
-            const int stride[1] = {int(image.bytesPerLine())};
-            sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, target, stride);
-            sws_freeContext(scaler);
-        }
-    }
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-    avcodec_free_context(&context);
-    return image;
 }
 
 // SystemReboot signed with a UsernameToken digest.
@@ -348,7 +319,7 @@ void tst_OnvifStream::framesAreTheChannelsStream()
         if (i == 0) {
             QCOMPARE(int(header.kind), int(devsim::MediaKey));
             // The key frame decodes on its own into the channel's picture.
-            const QImage picture = decodeKeyFrame(header.codec, QByteArray(payload, int(header.payloadLength)));
+            const QImage picture = TestMedia::keyFramePicture(header.codec, QByteArray(payload, int(header.payloadLength)));
             QCOMPARE(picture.size(), size);
             BlockStripCode code;
             QVERIFY(BlockStripReader::read(picture, &code));
