@@ -1,3 +1,4 @@
+#include "pagescript.h"
 #include "remote/ktwebclientdef.h"
 #include "remote/ktwebconext.h"
 #include "remote/ktwebview.h"
@@ -63,20 +64,6 @@ QStringList *recordSignals(ktWebView *view)
     });
     QObject::connect(view, &ktWebView::upgradeWebReq, [seen] { seen->append(QStringLiteral("upgradeWebReq")); });
     return seen;
-}
-
-// The result of a script in the page, waited for.
-QVariant evaluate(QWebEnginePage *page, const QString &script)
-{
-    auto result = std::make_shared<QVariant>();
-    auto done = std::make_shared<bool>(false);
-    page->runJavaScript(script, [result, done](const QVariant &value) {
-        *result = value;
-        *done = true;
-    });
-    if (!QTest::qWaitFor([done] { return *done; }, TestTimeScale::ms(20000)))
-        qWarning("script in the page gave no result: %s", qPrintable(script));
-    return *result;
 }
 
 } // namespace
@@ -351,7 +338,7 @@ bool tst_RemoteWebView::loadBridgePage()
         m_page->setWebChannel(channel);
         m_browser->resize(640, 480);
         m_browser->show();
-    } else if (m_page->url() == bridgePage && evaluate(m_page, bridgeReady).toBool()) {
+    } else if (m_page->url() == bridgePage && PageScript::result(m_page, bridgeReady).toBool()) {
         return true;
     }
     QSignalSpy loaded(m_page, &QWebEnginePage::loadFinished);
@@ -361,7 +348,7 @@ bool tst_RemoteWebView::loadBridgePage()
     if (!loaded.last().at(0).toBool())
         return false;
     // The channel opens after the load; the page's script then holds the bridge.
-    return QTest::qWaitFor([this, &bridgeReady] { return evaluate(m_page, bridgeReady).toBool(); },
+    return QTest::qWaitFor([this, &bridgeReady] { return PageScript::result(m_page, bridgeReady).toBool(); },
                            TestTimeScale::ms(20000));
 }
 
@@ -373,14 +360,14 @@ void tst_RemoteWebView::pageOnTheWebChannel()
     // A number or null where the text belongs comes to nothing (the channel
     // itself refuses objects and arrays); the page's handshake after its
     // load reaches the host as the load answer.
-    evaluate(m_page, QStringLiteral("bridge.recvJsonData(1); bridge.recvJsonData(null)"));
-    evaluate(m_page, QStringLiteral("bridge.recvJsonData(JSON.stringify({msgID: 0}))"));
+    PageScript::result(m_page, QStringLiteral("bridge.recvJsonData(1); bridge.recvJsonData(null)"));
+    PageScript::result(m_page, QStringLiteral("bridge.recvJsonData(JSON.stringify({msgID: 0}))"));
     QTRY_COMPARE(*seen, QStringList{"pageLoadFinished 1"});
 
     // A parameter request reaches the host unchanged, plain or encoded.
     const QString request = QStringLiteral("{\"message\":516,\"type\":\"get\"}");
-    evaluate(m_page, QStringLiteral("bridge.recvMsgFromWeb('%1')").arg(request));
-    evaluate(m_page, QStringLiteral("bridge.recvFromWebEncode(btoa('%1'))").arg(request));
+    PageScript::result(m_page, QStringLiteral("bridge.recvMsgFromWeb('%1')").arg(request));
+    PageScript::result(m_page, QStringLiteral("bridge.recvFromWebEncode(btoa('%1'))").arg(request));
     QTRY_COMPARE(seen->size(), 3);
     QCOMPARE(seen->mid(1), (QStringList{"recvMsg " + request, "recvMsg " + request}));
 
@@ -390,13 +377,13 @@ void tst_RemoteWebView::pageOnTheWebChannel()
     message["Data"]["ChannelNum"] = 8;
     m_page->sendToWeb(message);
     m_page->sendJson(QJsonObject{{"MainType", 201}});
-    QTRY_COMPARE(evaluate(m_page, QStringLiteral("messages.length + events.length")).toInt(), 2);
-    QCOMPARE(evaluate(m_page, QStringLiteral("messages[0]")).toString(),
+    QTRY_COMPARE(PageScript::result(m_page, QStringLiteral("messages.length + events.length")).toInt(), 2);
+    QCOMPARE(PageScript::result(m_page, QStringLiteral("messages[0]")).toString(),
              QStringLiteral("{\"Data\":{\"ChannelNum\":8},\"MainType\":7}\n"));
-    QCOMPARE(evaluate(m_page, QStringLiteral("JSON.parse(events[0]).MainType")).toInt(), 201);
+    QCOMPARE(PageScript::result(m_page, QStringLiteral("JSON.parse(events[0]).MainType")).toInt(), 201);
 
     // The page indexes the same client list the program reads.
-    const QStringList pageList = evaluate(m_page, QStringLiteral("ktClientTypes")).toStringList();
+    const QStringList pageList = PageScript::result(m_page, QStringLiteral("ktClientTypes")).toStringList();
     QCOMPARE(pageList, KTWebClientDef::instance()->clientTypes());
     QCOMPARE(pageList.value(KTWebClientDef::NeutralClientType), QStringLiteral("BRAND_020"));
 
@@ -450,7 +437,7 @@ void tst_RemoteWebView::navigation()
     QVERIFY(loadBridgePage());
 
     QSignalSpy loads(m_page, &QWebEnginePage::loadFinished);
-    evaluate(m_page, script);
+    PageScript::result(m_page, script);
     if (handedOut.isEmpty()) {
         QTRY_COMPARE(m_page->url().toString(), pageAfter);
         QTRY_VERIFY(!loads.isEmpty());
@@ -462,13 +449,13 @@ void tst_RemoteWebView::navigation()
         // A web link after it comes through alone: the refused one never
         // reached the desktop.
         handedOut = QStringLiteral("http://127.0.0.1:9/after");
-        evaluate(m_page, QStringLiteral("location.href = '%1'").arg(handedOut));
+        PageScript::result(m_page, QStringLiteral("location.href = '%1'").arg(handedOut));
     }
     QTRY_COMPARE(m_desktop.urls.size(), 1);
     QCOMPARE(m_desktop.urls.first().toString(), handedOut);
     // The refused navigation left the page as it was, bridge and all.
     QCOMPARE(m_page->url().toString(), pageAfter);
-    QCOMPARE(evaluate(m_page, QStringLiteral("bridge !== null && document.title")).toString(),
+    QCOMPARE(PageScript::result(m_page, QStringLiteral("bridge !== null && document.title")).toString(),
              QStringLiteral("bridge"));
 }
 

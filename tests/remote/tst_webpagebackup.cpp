@@ -3,6 +3,7 @@
 // send their requests, the busy bar runs from the request to the answer, an
 // import waits for the operator's file and confirmation, and every answer is
 // said in words, failures marked as such.
+#include "pagescript.h"
 #include "remote/ktwebconext.h"
 #include "remote/ktwebview.h"
 #include "support/webengineenv.h"
@@ -14,9 +15,6 @@
 #include <QWebChannel>
 #include <QWebEngineView>
 #include <QtTest>
-
-#include <json/reader.h>
-#include <json/value.h>
 
 #include <memory>
 
@@ -107,25 +105,12 @@ void tst_WebPageBackup::init()
 
 void tst_WebPageBackup::sendToPage(const QString &json)
 {
-    Json::Value value;
-    Json::CharReaderBuilder builder;
-    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    const QByteArray bytes = json.toUtf8();
-    QVERIFY2(reader->parse(bytes.constData(), bytes.constData() + bytes.size(), &value, nullptr), bytes.constData());
-    m_page->sendToWeb(value);
+    PageScript::send(m_page, json);
 }
 
 QVariant tst_WebPageBackup::evaluate(const QString &script)
 {
-    auto result = std::make_shared<QVariant>();
-    auto done = std::make_shared<bool>(false);
-    m_page->runJavaScript(script, [result, done](const QVariant &value) {
-        *result = value;
-        *done = true;
-    });
-    if (!QTest::qWaitFor([done] { return *done; }, TestTimeScale::ms(20000)))
-        qWarning("script in the page gave no result: %s", qPrintable(script));
-    return *result;
+    return PageScript::result(m_page, script);
 }
 
 bool tst_WebPageBackup::chooseFile(const QString &answer)

@@ -9,6 +9,7 @@
 #include "comm/ktdevparamwrap.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
+#include "pagescript.h"
 #include "remote/ktwebpage.h"
 #include "remote/ktwebview.h"
 #include "support/devsimprocess.h"
@@ -140,15 +141,7 @@ bool tst_WebPageForms::openSession(const QString &id, Session *session)
 
 QVariant tst_WebPageForms::js(const QString &deviceId, const QString &script)
 {
-    auto result = std::make_shared<QVariant>();
-    auto done = std::make_shared<bool>(false);
-    WebPageProbe::webView(*m_sessions.value(deviceId)->page)->runJavaScript(script, [result, done](const QVariant &value) {
-        *result = value;
-        *done = true;
-    });
-    if (!QTest::qWaitFor([done] { return *done; }, TestTimeScale::ms(20000)))
-        qWarning("script in the page gave no result: %s", qPrintable(script));
-    return *result;
+    return PageScript::result(WebPageProbe::webView(*m_sessions.value(deviceId)->page), script);
 }
 
 QJsonObject tst_WebPageForms::formState(const QString &deviceId)

@@ -14,6 +14,7 @@
 #include "comm/ktdevwrap.h"
 #include "core/languagetable.h"
 #include "core/model_servicelocator.h"
+#include "pagescript.h"
 #include "remote/ktwebpage.h"
 #include "remote/ktwebview.h"
 #include "storage/localconfig.h"
@@ -188,15 +189,7 @@ void tst_WebPageOffline::cleanup()
 
 QVariant tst_WebPageOffline::js(const QString &script)
 {
-    auto result = std::make_shared<QVariant>();
-    auto done = std::make_shared<bool>(false);
-    WebPageProbe::webView(*m_page)->runJavaScript(script, [result, done](const QVariant &value) {
-        *result = value;
-        *done = true;
-    });
-    if (!QTest::qWaitFor([done] { return *done; }, TestTimeScale::ms(20000)))
-        qWarning("script in the page gave no result: %s", qPrintable(script));
-    return *result;
+    return PageScript::result(WebPageProbe::webView(*m_page), script);
 }
 
 QString tst_WebPageOffline::notice() const
