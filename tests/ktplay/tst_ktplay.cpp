@@ -43,6 +43,32 @@ protected:
     void paintEvent(QPaintEvent *) override { ++paints; }
 };
 
+// Three cells side by side in one window, as a live grid has them.
+struct CellRow
+{
+    static constexpr int kCells = 3;
+    PaintCountingWidget window;
+    PaintCountingWidget *cells[kCells];
+
+    CellRow()
+    {
+        window.resize(kCells * kWidth, kHeight);
+        for (int i = 0; i < kCells; ++i) {
+            cells[i] = new PaintCountingWidget;
+            cells[i]->setParent(&window);
+            cells[i]->setGeometry(i * kWidth, 0, kWidth, kHeight);
+            cells[i]->winId();
+        }
+    }
+};
+
+// The screen's own refresh again when a test that took it over ends, also
+// when it fails midway.
+struct RefreshBack
+{
+    ~RefreshBack() { KTPlayTestUseManualRefresh(0); }
+};
+
 QImage solidPicture(const QColor &colour, int width = kWidth, int height = kHeight)
 {
     QImage image(width, height, QImage::Format_RGB32);
@@ -1042,16 +1068,10 @@ void tst_KTPlay::burstPaintsEachCellOnceWithItsNewest()
     // Three cells of one window, as a live grid has them. Each gets several
     // pictures while the GUI thread paints nothing; the third is stopped
     // before it gets round to it.
-    constexpr int kCells = 3;
-    PaintCountingWidget window;
-    window.resize(kCells * kWidth, kHeight);
-    PaintCountingWidget *cells[kCells];
-    for (int i = 0; i < kCells; ++i) {
-        cells[i] = new PaintCountingWidget;
-        cells[i]->setParent(&window);
-        cells[i]->setGeometry(i * kWidth, 0, kWidth, kHeight);
-        cells[i]->winId();
-    }
+    constexpr int kCells = CellRow::kCells;
+    CellRow row;
+    PaintCountingWidget &window = row.window;
+    PaintCountingWidget *const *cells = row.cells;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTRY_VERIFY(cells[0]->paints > 0 && cells[1]->paints > 0 && cells[2]->paints > 0);
@@ -1110,25 +1130,16 @@ void tst_KTPlay::picturesOfOneRefreshArePaintedTogether()
     // Cells of one window whose pictures come one after another while the
     // GUI thread runs its event loop, as a live grid's do: nothing is painted
     // before the screen's next refresh, which paints them all in one pass.
-    constexpr int kCells = 3;
-    PaintCountingWidget window;
-    window.resize(kCells * kWidth, kHeight);
-    PaintCountingWidget *cells[kCells];
-    for (int i = 0; i < kCells; ++i) {
-        cells[i] = new PaintCountingWidget;
-        cells[i]->setParent(&window);
-        cells[i]->setGeometry(i * kWidth, 0, kWidth, kHeight);
-        cells[i]->winId();
-    }
+    constexpr int kCells = CellRow::kCells;
+    CellRow row;
+    PaintCountingWidget &window = row.window;
+    PaintCountingWidget *const *cells = row.cells;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTRY_VERIFY(cells[0]->paints > 0 && cells[1]->paints > 0 && cells[2]->paints > 0);
 
     QCOMPARE(KTPlayTestUseManualRefresh(1), 0);
-    struct RefreshBack
-    {
-        ~RefreshBack() { KTPlayTestUseManualRefresh(0); }
-    } refreshBack;
+    const RefreshBack refreshBack;
     const QColor colours[kCells] = {Qt::blue, Qt::green, Qt::yellow};
     CallbackLog logs[kCells];
     KTPlayHandle plays[kCells];
@@ -1183,10 +1194,7 @@ void tst_KTPlay::seekPictureIsPaintedWithoutWaitingForTheRefresh()
     showWidget(cell);
     QTRY_VERIFY(cell.paints > 0);
     QCOMPARE(KTPlayTestUseManualRefresh(1), 0);
-    struct RefreshBack
-    {
-        ~RefreshBack() { KTPlayTestUseManualRefresh(0); }
-    } refreshBack;
+    const RefreshBack refreshBack;
     CallbackLog log;
     KTPlayHandle play = startLive(&cell, &log, KTPLAY_KIND_REMOTE);
     QCOMPARE(watchShownPictures(play, &log), 0);
