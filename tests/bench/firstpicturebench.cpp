@@ -26,6 +26,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -161,19 +162,13 @@ double bareFirstPicture(KTNetHandle login)
     return ms;
 }
 
-// One open of the recording the way the playback window opens it: the
-// wrapper's remote playback into the tile, up to the first paint.
-double playbackFirstPicture(void *connection, BenchTile *tile)
+// From open() to the tile's first paint after it; the opened instance is
+// then released. -1 when no paint came.
+double firstPaintOf(void *connection, BenchTile *tile, const std::function<void *()> &open)
 {
-    const QByteArray request = playbackRequest();
     const int paintsBefore = tile->paints();
     const SteadyClock::time_point start = SteadyClock::now();
-    PlaybackOpenRecord record{};
-    record.connection = connection;
-    record.request = request.constData();
-    record.window = reinterpret_cast<void *>(uintptr_t(tile->winId()));
-    record.statusCallback = bench::ignoreStatus;
-    void *session = wrapperOpenRemotePlayback(&record);
+    void *session = open();
     double ms = -1;
     if (session && runEventsUntil([&] { return tile->paints() > paintsBefore; }, kOpenLimitMs))
         ms = millisecondsBetween(start, tile->lastPaint());
@@ -183,24 +178,32 @@ double playbackFirstPicture(void *connection, BenchTile *tile)
     return ms;
 }
 
+// One open of the recording the way the playback window opens it: the
+// wrapper's remote playback into the tile, up to the first paint.
+double playbackFirstPicture(void *connection, BenchTile *tile)
+{
+    const QByteArray request = playbackRequest();
+    return firstPaintOf(connection, tile, [&] {
+        PlaybackOpenRecord record{};
+        record.connection = connection;
+        record.request = request.constData();
+        record.window = reinterpret_cast<void *>(uintptr_t(tile->winId()));
+        record.statusCallback = bench::ignoreStatus;
+        return wrapperOpenRemotePlayback(&record);
+    });
+}
+
 // One open of the same channel live, as the live view opens it.
 double liveFirstPicture(void *connection, BenchTile *tile)
 {
-    const int paintsBefore = tile->paints();
-    const SteadyClock::time_point start = SteadyClock::now();
-    PreviewOpenRecord record{};
-    record.connection = connection;
-    record.request = R"({"channel":0,"stream type":"main stream"})";
-    record.window = reinterpret_cast<void *>(uintptr_t(tile->winId()));
-    record.statusCallback = bench::ignoreStatus;
-    void *session = wrapperOpenPreview(&record);
-    double ms = -1;
-    if (session && runEventsUntil([&] { return tile->paints() > paintsBefore; }, kOpenLimitMs))
-        ms = millisecondsBetween(start, tile->lastPaint());
-    if (session)
-        wrapperReleaseInstance(connection, session);
-    QCoreApplication::processEvents();
-    return ms;
+    return firstPaintOf(connection, tile, [&] {
+        PreviewOpenRecord record{};
+        record.connection = connection;
+        record.request = R"({"channel":0,"stream type":"main stream"})";
+        record.window = reinterpret_cast<void *>(uintptr_t(tile->winId()));
+        record.statusCallback = bench::ignoreStatus;
+        return wrapperOpenPreview(&record);
+    });
 }
 
 Line measure(const QString &codec, int port, BenchTile *tile, int opens)
