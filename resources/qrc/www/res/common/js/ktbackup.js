@@ -153,30 +153,28 @@
 
     var listening = false;
 
+    // A plain button of the page with its words and what a click does.
+    function button(id, wordName, onClick) {
+        var made = element("button", id, word(wordName));
+        made.type = "button";
+        made.addEventListener("click", onClick);
+        return made;
+    }
+
     function build(area) {
         area.textContent = "";
         var root = element("div", "backup-page");
         root.appendChild(element("p", "backup-intro", word("mnt_backup_intro")));
         var buttons = element("div", "backup-buttons");
-        var exportButton = element("button", "btn-backup-export", word("mnt_backup_export"));
-        var importButton = element("button", "btn-backup-import", word("mnt_backup_import"));
-        exportButton.type = importButton.type = "button";
-        exportButton.addEventListener("click", startExport);
-        importButton.addEventListener("click", chooseImport);
-        buttons.appendChild(exportButton);
-        buttons.appendChild(importButton);
+        buttons.appendChild(button("btn-backup-export", "mnt_backup_export", startExport));
+        buttons.appendChild(button("btn-backup-import", "mnt_backup_import", chooseImport));
         root.appendChild(buttons);
 
         var confirm = element("div", "backup-confirm");
         confirm.appendChild(element("p", "backup-confirm-text", word("mnt_backup_confirm")));
         confirm.appendChild(element("p", "backup-confirm-file"));
-        var yes = element("button", "btn-backup-confirm", word("mnt_backup_confirm_yes"));
-        var no = element("button", "btn-backup-cancel", word("mnt_backup_confirm_no"));
-        yes.type = no.type = "button";
-        yes.addEventListener("click", confirmImport);
-        no.addEventListener("click", cancelImport);
-        confirm.appendChild(yes);
-        confirm.appendChild(no);
+        confirm.appendChild(button("btn-backup-confirm", "mnt_backup_confirm_yes", confirmImport));
+        confirm.appendChild(button("btn-backup-cancel", "mnt_backup_confirm_no", cancelImport));
         root.appendChild(confirm);
 
         var busy = element("progress", "backup-busy");
