@@ -212,18 +212,17 @@ void KtRecordPlay::handOnOrClose(const std::shared_ptr<SocketLink> &link)
     spares.spares.push_back(SpareRecordLinks::Spare{m_login, link});
     callbacksDone();
     const auto offered = [&spares, &link] {
-        return std::any_of(spares.spares.begin(), spares.spares.end(),
-                           [&link](const SpareRecordLinks::Spare &spare) { return spare.link == link; });
+        return std::find_if(spares.spares.begin(), spares.spares.end(),
+                            [&link](const SpareRecordLinks::Spare &spare) { return spare.link == link; });
     };
-    spares.taken.wait_for(lock, std::chrono::milliseconds(kSpareLinkMs), [&offered] { return !offered(); });
-    for (auto spare = spares.spares.begin(); spare != spares.spares.end(); ++spare) {
-        if (spare->link == link) {
-            spares.spares.erase(spare);
-            lock.unlock();
-            closeMediaLink(*link);
-            return;
-        }
-    }
+    spares.taken.wait_for(lock, std::chrono::milliseconds(kSpareLinkMs),
+                          [&] { return offered() == spares.spares.end(); });
+    const auto untaken = offered();
+    if (untaken == spares.spares.end())
+        return;
+    spares.spares.erase(untaken);
+    lock.unlock();
+    closeMediaLink(*link);
 }
 
 int KtRecordPlay::open(std::shared_ptr<SocketLink> &link)
